@@ -1,0 +1,40 @@
+#pragma once
+// The line layer under every file the program keeps: "key: value" lines, the
+// per-direction and per-test keys, key lookup in a text, and whole UTF-16LE data files
+// of the user data folder.
+#include <QString>
+
+namespace CFileText {
+
+// prefix + key + " " + value + "\n"
+QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
+// "P_" + key for direction 0, "D_" + key for any other value
+QString MakeDirectionKey(int direction, const QString &key);
+// "P_Stem_for_Test_3:" from ("Stem:", 0, 2)
+QString MakeTestKey(const QString &key, int direction, int test);
+// empty when the value is empty, so that no line is written for it
+QString MakeDirectionFileLine(int direction, const QString &key, const QString &value);
+
+// The value of the first line that begins with key (at the start of the text or after a
+// line feed or carriage return), without its leading blanks; empty when there is none.
+QString GetValueFromText(const QString &key, const QString &text);
+// The looser rule of the small preference files: the first occurrence anywhere, the
+// value up to the next carriage return, nothing trimmed.
+QString FindKeyInText(const QString &key, const QString &text);
+
+QString CollapseDoubleCarriageReturns(const QString &text);
+QString TrimLeadingSpaces(const QString &text);
+QString RemoveCommas(const QString &text);
+
+// UTF-16LE without byte-order mark, as the data files are kept.
+QByteArray EncodeUtf16Le(const QString &text);
+// Takes the bytes as UTF-16LE code units: ends at the first zero code unit; an odd last
+// byte is a code unit of its own. A leading byte-order mark stays in the text.
+QString DecodeUtf16Le(const QByteArray &bytes);
+
+// Whole files of a folder (the user data folder); a missing file reads as empty.
+QString ReadDataFile(const QString &folder, const QString &fileName);
+// Replaces the file atomically; false when it could not be written.
+bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions = 0);
+
+} // namespace CFileText

@@ -1,0 +1,38 @@
+#include "app/CUserDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/Globals.h"
+#include "platform/CAtomicFile.h"
+#include "platform/CSpecialFolders.h"
+
+namespace CUserDataFolder {
+
+QString PathFor(const QString &appDataFolder)
+{
+    return zv::JoinPath(zv::JoinPath(appDataFolder, RegistryKey()), AppTitle()) + QLatin1Char('/');
+}
+
+namespace {
+void CopyReplacing(const QString &programFolder, const QString &userFolder, const QString &name)
+{
+    QFile source(zv::JoinPath(programFolder, name));
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    zv::WriteFileAtomically(zv::JoinPath(userFolder, name), source.readAll());
+}
+} // namespace
+
+bool Prepare(const QString &userFolder, const QString &programFolder)
+{
+    if (QFile::exists(zv::JoinPath(userFolder, QStringLiteral("DefaultUnits.dat"))))
+        return false;
+    QDir().mkpath(userFolder);
+    CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultUnits.dat"));
+    CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultEquipmentInfo.dat"));
+    CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultSettings.dat"));
+    return true;
+}
+
+} // namespace CUserDataFolder

@@ -1,0 +1,74 @@
+#pragma once
+// The two view timers: timer 1 (10 ms) steps the test screen and, every 241st tick,
+// checks the devices; timer 2 (6000 ms) keeps WiFi gauges connected. The logic lives
+// here, apart from any window, so that it can be driven tick by tick.
+#include <array>
+
+#include <QString>
+
+// What the timer needs of the test screen.
+class ITimerTestScreen {
+public:
+    virtual ~ITimerTestScreen() = default;
+    virtual bool WindowExists() const = 0;
+    virtual bool MarkedForRecreation() const = 0;
+    virtual bool TestRunning() const = 0;
+    virtual bool StartingSequence() const = 0;
+    virtual bool RingListOpen() const = 0;
+    virtual bool ReconnectingWifi() const = 0;
+    virtual int GaugeCount() const = 0;
+    virtual void UpdateReadings(int afterCheck) = 0;
+    virtual bool DevicesReady() = 0;
+    virtual bool AssignGaugeChannels() = 0;
+    virtual void SetStatusText(int stringId, const QString &text) = 0;
+    virtual void UpdateChannelLabels() = 0;
+    virtual void AutoTestStep() = 0;
+    virtual void MonitorStep() = 0;
+    virtual bool CreateTestWindow() = 0;
+    virtual void DestroyTestWindow() = 0;
+};
+
+// What the keep-alive needs of a device object.
+class IKeepAliveDevice {
+public:
+    virtual ~IKeepAliveDevice() = default;
+    virtual bool NeedsKeepAlive() const = 0; // port open, connected, over WiFi, no query in progress
+    virtual void SendKeepAlive() = 0;        // "KA\r\n", without waiting for a reply
+};
+
+// The view's timer guards and counters.
+struct ViewTimerState {
+    int m_bTimersSuspended = 0;
+    int m_bTimer1Held = 0;
+    int m_bPdfOutput = 0;
+    int m_bSkipNextTick = 0;
+    int m_bOffLine = 0;
+    int m_bDeviceCheckBusy = 0;
+    int m_bMonitorStepBusy = 0;
+    int m_bAutoStepBusy = 0;
+    int m_bDeviceViewerOpen = 0;
+    int m_bPortDialogOpen = 0;
+    int m_bRestartAcquisition = 0;
+    int m_bShowScanningStatus = 1;
+    int m_bChannelsAssigned = 0;
+    int m_bRelabelPages = 0;
+    int m_nTimerTick = 0;
+};
+
+constexpr int kTimer1Id = 1;
+constexpr int kTimer2Id = 2;
+constexpr int kTimer1PeriodMs = 10;
+constexpr int kTimer2PeriodMs = 6000;
+constexpr int kDeviceCheckTick = 240;
+
+struct TimerContext {
+    ITimerTestScreen *testScreen = nullptr; // null while the program has no test screen
+    std::array<IKeepAliveDevice *, 4> devices{};
+    bool primaryDeviceExists = false;
+    char methodLetter = 'A';                  // of the current direction: 'A', 'S' or 'M'
+    bool allRequiredDevicesConnected = false; // the view's AllRequiredDevicesConnected
+    bool testScreenActive = false;            // g_TestScreenActive
+};
+
+// One tick of timer 1 or 2, with every guard, in the order the program relies on.
+void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &context);

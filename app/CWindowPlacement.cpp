@@ -1,0 +1,94 @@
+#include "app/CWindowPlacement.h"
+
+#include <QSettings>
+
+namespace CWindowPlacement {
+
+namespace {
+const QString kSection = QStringLiteral("Window size");
+
+int ParseIntAt(const QString &text, int position)
+{
+    if (position >= text.size())
+        return 0;
+    qsizetype i = position;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > 1000000000)
+            value = 1000000000; // a damaged text cannot overflow
+        ++i;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+} // namespace
+
+WinRect ParseRectText(const QString &text)
+{
+    return {ParseIntAt(text, 0), ParseIntAt(text, 5), ParseIntAt(text, 10), ParseIntAt(text, 15)};
+}
+
+QString FormatRectText(const WinRect &r)
+{
+    return QString::asprintf("%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
+}
+
+WindowPlacement Load(QSettings &settings)
+{
+    settings.beginGroup(kSection);
+    const QString rect = settings.value(QStringLiteral("Rect")).toString();
+    WindowPlacement placement;
+    if (rect.isEmpty()) {
+        placement.normal = g_DefaultWindowRect;
+        placement.icon = 0;
+        placement.max = 1;
+    } else {
+        placement.normal = ParseRectText(rect);
+        placement.icon = settings.value(QStringLiteral("icon"), 0).toInt();
+        placement.max = settings.value(QStringLiteral("max"), 0).toInt();
+    }
+    settings.endGroup();
+    return placement;
+}
+
+void Store(QSettings &settings, const WindowPlacement &placement)
+{
+    settings.beginGroup(kSection);
+    settings.setValue(QStringLiteral("Rect"), FormatRectText(placement.normal));
+    settings.setValue(QStringLiteral("icon"), placement.icon);
+    settings.setValue(QStringLiteral("max"), placement.max);
+    settings.endGroup();
+}
+
+ShowState InitialShowState(const WindowPlacement &placement)
+{
+    if (placement.icon)
+        return ShowState::Minimised;
+    if (placement.max)
+        return ShowState::Maximised;
+    return ShowState::Normal;
+}
+
+WindowPlacement PlacementOnClose(const WinRect &normal, ShowState state, bool minimisedFromMaximised)
+{
+    WindowPlacement placement;
+    placement.normal = normal;
+    switch (state) {
+    case ShowState::Normal: placement.icon = 0; placement.max = 0; break;
+    case ShowState::Maximised: placement.icon = 0; placement.max = 1; break;
+    case ShowState::Minimised:
+        placement.icon = 1;
+        placement.max = minimisedFromMaximised ? 1 : 0;
+        break;
+    }
+    return placement;
+}
+
+} // namespace CWindowPlacement

@@ -1,0 +1,26 @@
+#include "app/Globals.h"
+
+QString g_CommandLineFile;
+const QString g_DepressKeyPrefix = QStringLiteral("D_");
+const QString g_PressKeyPrefix = QStringLiteral("P_");
+const QStringList g_MarkupTags = {
+    QStringLiteral("\\light"), QStringLiteral("\\norm"), QStringLiteral("\\bold"), QStringLiteral("\\ital"),
+    QStringLiteral("\\xital"), QStringLiteral("\\ul"), QStringLiteral("\\xul"), QStringLiteral("\\reg"),
+    QStringLiteral("\\sub"), QStringLiteral("\\super"), QStringLiteral("\\n"), QStringLiteral("\\sp"),
+    QStringLiteral("\\indent"), QStringLiteral("\\col"),
+};
+QString g_CommonDataFolder;
+QString g_VersionText;
+QString g_AppDataFolder;
+QString g_DocumentsFolder;
+const WinRect g_DefaultWindowRect{1, 1, 640, 480};
+const QString g_SettingDefault90 = QStringLiteral("90");
+const QString g_SettingDefault1_0 = QStringLiteral("1.0");
+const QString g_SettingDefault100 = QStringLiteral("100");
+const QString g_SettingDefault2_0 = QStringLiteral("2.0");
+const QString g_SettingDefault0_0 = QStringLiteral("0.0");
+
+int g_CurrentDirection = 0;
+int g_TestScreenActive = 0;
+int g_bVerboseWifiErrors = 0;
+int g_UkEdition = 0;

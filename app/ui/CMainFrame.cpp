@@ -1,0 +1,153 @@
+#include "app/ui/CMainFrame.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "app/Globals.h"
+#include "app/ui/COstrun1View.h"
+#include "app/ui/CWelcomePanel.h"
+#include "devices/CZelCommunications.h"
+#include "platform/CSpecialFolders.h"
+
+bool CMainFrame::s_bShowStartupPanel = true;
+
+CMainFrame::CMainFrame()
+{
+    const zv::SpecialFolders folders = zv::FindSpecialFolders();
+    if (!folders.commonData.isEmpty()) {
+        g_CommonDataFolder = zv::JoinPath(folders.commonData, RegistryKey());
+        QDir().mkpath(g_CommonDataFolder);
+    }
+    g_AppDataFolder = folders.appData;
+    g_DocumentsFolder = folders.documents;
+}
+
+CMainFrame::~CMainFrame()
+{
+    StorePlacement();
+}
+
+bool CMainFrame::Create()
+{
+    ShowStartupPanel();
+    m_pView = new COstrun1View(this);
+    setCentralWidget(m_pView);
+    BuildMenus();
+    m_pView->OnInitialUpdate();
+    return true;
+}
+
+void CMainFrame::ShowStartupPanel()
+{
+    CWelcomePanel panel(nullptr);
+    if (s_bShowStartupPanel)
+        panel.exec();
+    g_VersionText = panel.VersionText();
+}
+
+void CMainFrame::BuildMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("E&xit"), this, &QWidget::close);
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About"), this, &CMainFrame::OnAppAbout);
+}
+
+void CMainFrame::ActivateFrame()
+{
+    if (!m_bFirstActivation) {
+        show();
+        return;
+    }
+    m_bFirstActivation = 0;
+    QSettings settings;
+    const WindowPlacement placement = CWindowPlacement::Load(settings);
+    const WinRect &r = placement.normal;
+    setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+    switch (CWindowPlacement::InitialShowState(placement)) {
+    case ShowState::Minimised:
+        m_bWasMaximisedBeforeMinimise = placement.max != 0;
+        showMinimized();
+        break;
+    case ShowState::Maximised: showMaximized(); break;
+    case ShowState::Normal: showNormal(); break;
+    }
+}
+
+void CMainFrame::StorePlacement()
+{
+    if (m_bPlacementStored || m_bFirstActivation)
+        return;
+    m_bPlacementStored = true;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const WinRect rect{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+    ShowState state = ShowState::Normal;
+    if (isMinimized())
+        state = ShowState::Minimised;
+    else if (isMaximized())
+        state = ShowState::Maximised;
+    QSettings settings;
+    CWindowPlacement::Store(settings, CWindowPlacement::PlacementOnClose(rect, state, m_bWasMaximisedBeforeMinimise));
+    settings.sync();
+}
+
+void CMainFrame::OnAppAbout()
+{
+    const int active = g_TestScreenActive;
+    g_TestScreenActive = 0;
+    CWelcomePanel panel(this);
+    panel.SetAboutMode(true);
+    panel.exec();
+    g_TestScreenActive = active;
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_pView) {
+        CZelCommunications *primary = m_pView->Device(0);
+        if (primary && primary->IsPortOpen()) {
+            primary->SetFanSpeedControl(0);
+            m_pView->StopAllDevices();
+            m_pView->m_bClosing = 1;
+            for (int i = 0; i < 4; ++i)
+                if (CZelCommunications *device = m_pView->Device(i))
+                    device->MarkNoDevice();
+        }
+        m_pView->CommitOpenPages();
+        if (!m_pView->PromptSaveChanges()) {
+            // The user asked to save and then cancelled the save: keep the test and
+            // stay open rather than drop it.
+            event->ignore();
+            return;
+        }
+        m_pView->HideAllPages();
+    }
+    StorePlacement();
+    event->accept();
+}
+
+void CMainFrame::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (m_pView)
+        m_pView->OnFrameMove(x(), y());
+}
+
+void CMainFrame::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_pView)
+        m_pView->OnFrameSize(isMinimized() ? 1 : (isMaximized() ? 2 : 0), width(), height());
+}
+
+void CMainFrame::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if (isMinimized())
+            m_bWasMaximisedBeforeMinimise = (change->oldState() & Qt::WindowMaximized) != 0;
+    }
+    QMainWindow::changeEvent(event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The main window: finds the special folders, shows the start-up panel before the view
+// exists, restores and stores its placement, and runs the first half of shut-down.
+#include <QMainWindow>
+
+#include "app/CWindowPlacement.h"
+
+class COstrun1View;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Builds the window: start-up panel, then the view. False when it failed.
+    bool Create();
+    // Shows the window with its stored placement (first activation) or as it is.
+    void ActivateFrame();
+    void OnAppAbout();
+    COstrun1View *View() const { return m_pView; }
+
+    // Whether the start-up panel is shown at creation (tests turn it off).
+    static bool s_bShowStartupPanel;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void ShowStartupPanel();
+    void BuildMenus();
+    void StorePlacement();
+
+    COstrun1View *m_pView = nullptr;
+    int m_bFirstActivation = 1;
+    bool m_bPlacementStored = false;
+    bool m_bWasMaximisedBeforeMinimise = false;
+};

@@ -1,0 +1,37 @@
+#include "app/ui/COstrun1App.h"
+
+#include "app/CCommandLine.h"
+#include "app/Globals.h"
+#include "app/ui/CMainFrame.h"
+#include "platform/CNumericLocale.h"
+
+COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The settings profile lives under "Brimwold" and the application title.
+    setOrganizationName(RegistryKey());
+    setApplicationName(AppTitle());
+    zv::ForceCNumeric();
+}
+
+COstrun1App::~COstrun1App() = default;
+
+bool COstrun1App::InitInstance()
+{
+    g_CommandLineFile = CCommandLine::FileFromArguments(arguments());
+    m_pFrame = std::make_unique<CMainFrame>();
+    if (!m_pFrame->Create())
+        return false;
+    m_pFrame->ActivateFrame();
+    return true;
+}
+
+int COstrun1App::Run()
+{
+    return exec();
+}
+
+int COstrun1App::ExitInstance(int code)
+{
+    m_pFrame.reset();
+    return code;
+}

@@ -1,0 +1,246 @@
+#include "app/ui/COstrun1View.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QSettings>
+#include <QTimerEvent>
+
+#include "app/CFileText.h"
+#include "app/CUserDataFolder.h"
+#include "app/Globals.h"
+#include "devices/CZelCommunications.h"
+#include "platform/CKeyring.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testrun/CTestGraph1.h"
+
+COstrun1View *g_pMainView = nullptr;
+
+
+COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
+{
+    m_pTestGraph = std::make_unique<CTestGraph1>();
+    for (auto &device : m_pDevices)
+        device = std::make_unique<CZelCommunications>();
+
+    InitProgramFolder();
+    m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
+    CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
+    ApplyUnits();
+    TransferPreferences(false);
+    g_UkEdition = 1;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+COstrun1View::~COstrun1View()
+{
+    m_Timer1.stop();
+    m_Timer2.stop();
+    TransferPreferences(true);
+    for (auto &device : m_pDevices) {
+        if (device && device->IsPortOpen())
+            device->Disconnect();
+        device.reset();
+    }
+    if (g_pMainView == this)
+        g_pMainView = nullptr;
+}
+
+void COstrun1View::OnInitialUpdate()
+{
+    m_strFileTitle = CStringTable::Get(Str::TestFileNotOpen);
+    if (window())
+        window()->setWindowTitle(m_strFileTitle + QStringLiteral(" - ") + GetAppTitle());
+    ApplyUnits();
+    g_pMainView = this;
+}
+
+QString COstrun1View::GetAppTitle()
+{
+    return CStringTable::Get(Str::AppTitle);
+}
+
+void COstrun1View::InitProgramFolder()
+{
+    m_strProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void COstrun1View::ApplyUnits()
+{
+    for (int d = 0; d < 2; ++d) {
+        m_strFlowLabel[d] = QStringLiteral("m\u00b3/h");
+        m_strLengthLabel[d] = QStringLiteral("m");
+        m_strLeakageLabel[d] = QStringLiteral("cm");
+        m_strTemperatureLabel[d] = QStringLiteral("C");
+    }
+    m_dFlowFactor = 1.6990107955200004;
+    m_dLengthFactor = 0.3048;
+    m_dLeakageFactor = 0.39370078740157477;
+}
+
+void COstrun1View::TransferPreferences(bool write)
+{
+    QSettings settings;
+    zv::CKeyring keyring(GetAppTitle());
+    Preferences prefs;
+    if (write) {
+        prefs.portNumbers = m_nPortNumbers;
+        prefs.autoSelect = m_bAutoSelect;
+        prefs.offLine = m_Timer.m_bOffLine;
+        prefs.openSaveFolder = m_strOpenSaveFolder;
+        prefs.pdfSaveFolder = m_strPdfSaveFolder;
+        prefs.credentials = m_LodgementCredentials;
+        prefs.micromanometerModel = m_strMicromanometerModel;
+        CPreferences::Save(settings, m_strUserFolder, &keyring, prefs);
+        return;
+    }
+    const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, &keyring, prefs);
+    m_nPortNumbers = prefs.portNumbers;
+    m_bAutoSelect = prefs.autoSelect;
+    m_Timer.m_bOffLine = prefs.offLine;
+    m_strOpenSaveFolder = prefs.openSaveFolder;
+    m_strPdfSaveFolder = prefs.pdfSaveFolder;
+    m_LodgementCredentials = prefs.credentials;
+    m_strMicromanometerModel = prefs.micromanometerModel;
+    Q_UNUSED(result);
+}
+
+int COstrun1View::SetTestScreenActive(int active)
+{
+    const int old = g_TestScreenActive;
+    g_TestScreenActive = active;
+    return old;
+}
+
+// --- timers ---------------------------------------------------------------------------
+
+TimerContext COstrun1View::MakeTimerContext()
+{
+    TimerContext context;
+    context.testScreen = m_pTestGraph.get();
+    context.primaryDeviceExists = m_pDevices[0] != nullptr;
+    context.allRequiredDevicesConnected = AllRequiredDevicesConnected();
+    context.testScreenActive = g_TestScreenActive != 0;
+    context.methodLetter = 'A';
+    return context;
+}
+
+void COstrun1View::OnTimer(int timerId)
+{
+    TimerContext context = MakeTimerContext();
+    for (int i = 0; i < 4; ++i)
+        context.devices[i] = m_pDevices[i].get();
+    RunViewTimerTick(timerId, m_Timer, context);
+}
+
+void COstrun1View::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_Timer1.timerId())
+        OnTimer(kTimer1Id);
+    else if (event->timerId() == m_Timer2.timerId())
+        OnTimer(kTimer2Id);
+    else
+        QWidget::timerEvent(event);
+}
+
+void COstrun1View::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool first = m_bFirstPaint != 0;
+    m_bFirstPaint = 0;
+    if (first) {
+        m_Timer2.start(kTimer2PeriodMs, this);
+        m_Timer1.start(kTimer1PeriodMs, this);
+        m_Timer.m_nTimerTick = kDeviceCheckTick;
+        OnTimer(kTimer1Id);
+    }
+    if (!m_bTestOpen)
+        PaintBackgroundImage(painter);
+}
+
+void COstrun1View::PaintBackgroundImage(QPainter &painter)
+{
+    painter.fillRect(rect(), palette().window());
+}
+
+// --- messages -------------------------------------------------------------------------
+
+int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic)
+{
+    zv::MessageRequest request;
+    request.stringId = stringId;
+    request.text = text.isEmpty() ? CStringTable::Get(stringId) : text;
+    request.icon = icon;
+    request.buttonSet = buttonSet;
+    request.helpTopic = helpTopic;
+    const bool pressureWarning = stringId == 4041;
+    request.showTurnOff = pressureWarning && m_bShowPressureWarning;
+    const zv::MessageAnswer answer = zv::CMessageService::Ask(request);
+    if (pressureWarning && m_bShowPressureWarning)
+        m_bShowPressureWarning = answer.turnOffTicked ? 0 : 1;
+    return answer.result;
+}
+
+int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint, int icon, int buttonSet)
+{
+    return ShowMessage(stringId, text, icon, buttonSet, zv::kNoHelpTopic);
+}
+
+void COstrun1View::ShowHelpTopic(int) {}
+
+// --- file text ------------------------------------------------------------------------
+
+QString COstrun1View::GetFileValue(const QString &key) const { return CFileText::GetValueFromText(key, m_strFileText); }
+QString COstrun1View::GetFileValueOf(const QString &prefix, const QString &key) const { return GetFileValue(prefix + key); }
+QString COstrun1View::GetValueFromText(const QString &key, const QString &text) { return CFileText::GetValueFromText(key, text); }
+QString COstrun1View::FindKeyInText(const QString &key, const QString &text) { return CFileText::FindKeyInText(key, text); }
+QString COstrun1View::MakeFileLine(const QString &p, const QString &k, const QString &v) { return CFileText::MakeFileLine(p, k, v); }
+QString COstrun1View::MakeDirectionKey(int d, const QString &k) { return CFileText::MakeDirectionKey(d, k); }
+QString COstrun1View::MakeTestKey(const QString &k, int d, int t) { return CFileText::MakeTestKey(k, d, t); }
+QString COstrun1View::MakeDirectionFileLine(int d, const QString &k, const QString &v) { return CFileText::MakeDirectionFileLine(d, k, v); }
+QString COstrun1View::ReadDataFile(const QString &name) const { return CFileText::ReadDataFile(m_strUserFolder, name); }
+int COstrun1View::WriteDataFile(const QString &text, const QString &name) const { return CFileText::WriteDataFile(m_strUserFolder, text, name) ? 1 : 0; }
+QString COstrun1View::CollapseDoubleCarriageReturns(const QString &t) { return CFileText::CollapseDoubleCarriageReturns(t); }
+QString COstrun1View::TrimLeadingSpaces(const QString &t) { return CFileText::TrimLeadingSpaces(t); }
+QString COstrun1View::RemoveCommas(const QString &t) { return CFileText::RemoveCommas(t); }
+
+// --- devices --------------------------------------------------------------------------
+
+CZelCommunications *COstrun1View::Device(int index) const
+{
+    if (index < 0 || index >= 4)
+        return nullptr;
+    return m_pDevices[index].get();
+}
+
+bool COstrun1View::AllRequiredDevicesConnected() const
+{
+    return m_pDevices[0] && m_pDevices[0]->m_bConnected;
+}
+
+void COstrun1View::StopAllDevices()
+{
+    for (auto &device : m_pDevices)
+        if (device && device->IsPortOpen())
+            device->Disconnect();
+}
+
+// --- shut-down ------------------------------------------------------------------------
+
+void COstrun1View::CommitOpenPages() {}
+
+bool COstrun1View::IsTestChanged() const
+{
+    return m_bTestOpen && m_strFileText != m_strSavedText && m_strFileText != m_strOpenedText;
+}
+
+bool COstrun1View::PromptSaveChanges()
+{
+    return true;
+}
+
+void COstrun1View::HideAllPages() {}
+
+void COstrun1View::OnFrameMove(int, int) {}
+void COstrun1View::OnFrameSize(int, int, int) {}

@@ -1,0 +1,131 @@
+#pragma once
+// The main view: owner of every page, engine and device object, of the file text and of
+// the shared services that the pages use.
+#include <array>
+#include <memory>
+
+#include <QBasicTimer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/CPreferences.h"
+#include "app/CViewTimer.h"
+
+class CZelCommunications;
+class CTestGraph1;
+class QSettings;
+
+class COstrun1View : public QWidget {
+    Q_OBJECT
+public:
+    explicit COstrun1View(QWidget *parent = nullptr);
+    ~COstrun1View() override;
+
+    void OnInitialUpdate();
+    // One tick of timer 1 or 2 (also called once by the first paint).
+    void OnTimer(int timerId);
+    // Stores a new value of g_TestScreenActive and returns the old one.
+    int SetTestScreenActive(int active);
+
+    // --- message box -------------------------------------------------------------
+    // The text of the id when text is empty. Returns the id of the button pressed.
+    int ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic);
+    int ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet);
+    void ShowHelpTopic(int topic);
+
+    // --- file text lines and keys -------------------------------------------------
+    QString GetFileValue(const QString &key) const;
+    QString GetFileValueOf(const QString &prefix, const QString &key) const;
+    static QString GetValueFromText(const QString &key, const QString &text);
+    static QString FindKeyInText(const QString &key, const QString &text);
+    static QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
+    static QString MakeDirectionKey(int direction, const QString &key);
+    static QString MakeTestKey(const QString &key, int direction, int test);
+    static QString MakeDirectionFileLine(int direction, const QString &key, const QString &value);
+    QString ReadDataFile(const QString &fileName) const;
+    int WriteDataFile(const QString &text, const QString &fileName) const;
+    static QString CollapseDoubleCarriageReturns(const QString &text);
+    static QString TrimLeadingSpaces(const QString &text);
+    static QString RemoveCommas(const QString &text);
+    static QString GetEmptyText() { return {}; }
+
+    // --- preferences, folders -----------------------------------------------------
+    static QString GetAppTitle();
+    void TransferPreferences(bool write);
+    void ApplyUnits();
+    const QString &UserFolder() const { return m_strUserFolder; }
+    const QString &ProgramFolder() const { return m_strProgramFolder; }
+
+    // --- device services ------------------------------------------------------------
+    CZelCommunications *Device(int index) const;
+    bool AllRequiredDevicesConnected() const;
+    void StopAllDevices();
+
+    // --- shut-down ----------------------------------------------------------------
+    void CommitOpenPages();
+    // Asks whether a changed test is to be saved; false when the user cancelled a save
+    // that he asked for (the program then stays open).
+    bool PromptSaveChanges();
+    void HideAllPages();
+    bool IsTestChanged() const;
+
+    // Frame notifications.
+    void OnFrameMove(int x, int y);
+    void OnFrameSize(int type, int cx, int cy);
+
+    CTestGraph1 *TestGraph() const { return m_pTestGraph.get(); }
+
+    // Timer guards and counters (public: the test screen and the commands set them).
+    ViewTimerState m_Timer;
+
+    int m_bClosing = 0;
+    int m_bTestOpen = 0;
+    int m_bFirstPaint = 1;
+    int m_bShowPressureWarning = 1;
+    int m_bAutoSelect = 1;
+    int m_bPdfDriverAvailable = 1;
+    std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
+
+    QString m_strFileText;   // the whole text of the open test or configuration file
+    QString m_strSavedText;  // the text as last saved
+    QString m_strOpenedText; // the text as last opened
+    QString m_strFileTitle;
+    QString m_strOpenSaveFolder;
+    QString m_strPdfSaveFolder;
+    QString m_strMicromanometerModel = QStringLiteral("KM-410");
+    LodgementCredentials m_LodgementCredentials;
+    QStringList m_strHelpPdfPath;
+
+    // Units (fixed metric).
+    double m_dFlowFactor = 1.6990107955200004;
+    double m_dLengthFactor = 0.3048;
+    double m_dLeakageFactor = 0.39370078740157477;
+    QString m_strFlowLabel[2];
+    QString m_strLengthLabel[2];
+    QString m_strLeakageLabel[2];
+    QString m_strTemperatureLabel[2];
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    TimerContext MakeTimerContext();
+    void PaintBackgroundImage(class QPainter &painter);
+    void InitProgramFolder();
+    void PrepareUserDataFolder();
+
+    QString m_strProgramFolder;
+    QString m_strUserFolder;
+    QBasicTimer m_Timer1;
+    QBasicTimer m_Timer2;
+
+    // Owned engines and devices.
+    std::unique_ptr<CTestGraph1> m_pTestGraph;
+    std::array<std::unique_ptr<CZelCommunications>, 4> m_pDevices;
+    // Owned pages of the test information are added here.
+};
+
+// The one view, published at its initial update.
+extern COstrun1View *g_pMainView;

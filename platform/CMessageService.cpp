@@ -1,0 +1,65 @@
+#include "platform/CMessageService.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace zv {
+
+namespace {
+std::mutex g_presenterLock;
+CMessageService::Presenter &PresenterSlot()
+{
+    static CMessageService::Presenter presenter;
+    return presenter;
+}
+} // namespace
+
+ButtonSetResults ResultsOfButtonSet(int buttonSet)
+{
+    switch (buttonSet) {
+    case 1: return {kIdOk, kIdCancel};
+    case 4: return {kIdYes, kIdNo};
+    case 5: return {kIdRetry, kIdCancel};
+    case 6: return {kIdOk, 0}; // no buttons: the box closes itself with 1
+    case 7: return {kIdYes, kIdNo};
+    case 9: return {kIdRetry, kIdCancel};
+    default: return {kIdOk, 0};
+    }
+}
+
+CMessageService::Presenter CMessageService::SetPresenter(Presenter presenter)
+{
+    std::lock_guard<std::mutex> lock(g_presenterLock);
+    Presenter old = std::move(PresenterSlot());
+    PresenterSlot() = std::move(presenter);
+    return old;
+}
+
+MessageAnswer CMessageService::Ask(const MessageRequest &request)
+{
+    Presenter presenter;
+    {
+        std::lock_guard<std::mutex> lock(g_presenterLock);
+        presenter = PresenterSlot();
+    }
+    if (presenter)
+        return presenter(request);
+    // Nobody to ask (a tool run without a window): log it and decline where the set
+    // offers a choice, so that nothing is done on the user's behalf.
+    std::fprintf(stderr, "message %d: %s\n", request.stringId, request.text.toLocal8Bit().constData());
+    const ButtonSetResults results = ResultsOfButtonSet(request.buttonSet);
+    return {results.second != 0 ? results.second : results.first, false};
+}
+
+int CMessageService::Show(const QString &text, int icon, int buttonSet, int helpTopic, int stringId)
+{
+    MessageRequest request;
+    request.stringId = stringId;
+    request.text = text;
+    request.icon = icon;
+    request.buttonSet = buttonSet;
+    request.helpTopic = helpTopic;
+    return Ask(request).result;
+}
+
+} // namespace zv

@@ -1,0 +1,62 @@
+#pragma once
+// The one way the program asks the user anything. Core code and windows alike build a
+// MessageRequest and call CMessageService::Ask; the program installs a presenter that
+// shows the message box, tests install a script that answers without any modal loop.
+#include <functional>
+
+#include <QString>
+
+namespace zv {
+
+// Button ids returned by a message box.
+enum MessageResult {
+    kIdOk = 1,
+    kIdCancel = 2,
+    kIdRetry = 4,
+    kIdYes = 6,
+    kIdNo = 7,
+};
+
+// Icon resource ids used by callers.
+enum MessageIconId {
+    kIconCaution = 175,
+    kIconStop = 176,
+};
+
+constexpr int kNoHelpTopic = 255;
+
+struct MessageRequest {
+    int stringId = 0;        // string-table id; also identifies the message for scripts
+    QString text;            // the text shown (already resolved from the id when empty)
+    int icon = kIconCaution;
+    int buttonSet = 0;       // see ButtonSetResults
+    int helpTopic = kNoHelpTopic;
+    bool showTurnOff = false; // the "Turn off this warning" box
+    bool standardBox = false; // one of the few places that use the plain system box
+};
+
+struct MessageAnswer {
+    int result = kIdOk;
+    bool turnOffTicked = false;
+};
+
+// What the two buttons of a button set return; 0 where the button is hidden.
+struct ButtonSetResults {
+    int first;
+    int second;
+};
+ButtonSetResults ResultsOfButtonSet(int buttonSet);
+
+class CMessageService {
+public:
+    using Presenter = std::function<MessageAnswer(const MessageRequest &)>;
+
+    // Installs the presenter; returns the one it replaced.
+    static Presenter SetPresenter(Presenter presenter);
+    static MessageAnswer Ask(const MessageRequest &request);
+    // Convenience for callers that only need the button id.
+    static int Show(const QString &text, int icon = kIconCaution, int buttonSet = 0, int helpTopic = kNoHelpTopic,
+                    int stringId = 0);
+};
+
+} // namespace zv

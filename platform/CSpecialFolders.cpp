@@ -1,0 +1,38 @@
+#include "platform/CSpecialFolders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace zv {
+
+namespace {
+QString FindAndCreate(QStandardPaths::StandardLocation where)
+{
+    const QString path = QStandardPaths::writableLocation(where);
+    if (path.isEmpty())
+        return {};
+    if (!QDir().mkpath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+} // namespace
+
+SpecialFolders FindSpecialFolders()
+{
+    SpecialFolders folders;
+    folders.appData = FindAndCreate(QStandardPaths::GenericDataLocation);
+    folders.commonData = FindAndCreate(QStandardPaths::GenericConfigLocation);
+    folders.documents = FindAndCreate(QStandardPaths::DocumentsLocation);
+    return folders;
+}
+
+QString JoinPath(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace zv

@@ -1,0 +1,21 @@
+#pragma once
+// The special folders the program keeps its files in, from QStandardPaths (and so from
+// the XDG variables): the user data root, a common data folder, and the documents folder.
+#include <QString>
+
+namespace zv {
+
+struct SpecialFolders {
+    QString appData;    // root of the user data folder (XDG data home)
+    QString commonData; // shared program data; "/Brimwold" is appended by the frame
+    QString documents;  // default folder of the file dialogs
+};
+
+// Looks each folder up and creates it when missing; a folder that cannot be found or
+// created is returned empty.
+SpecialFolders FindSpecialFolders();
+
+// Joins a folder and a name with exactly one separator.
+QString JoinPath(const QString &folder, const QString &name);
+
+} // namespace zv

@@ -1,0 +1,18 @@
+// Test main for code that links QtCore only.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "platform/CNumericLocale.h"
+#include "tests/support/CTestEnvironment.h"
+
+int main(int argc, char **argv)
+{
+    CTestEnvironment::SetUp();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimwold"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZELVORN Vovedor UK 4.0"));
+    zv::ForceCNumeric();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

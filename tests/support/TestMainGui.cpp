@@ -1,0 +1,21 @@
+// Test main for windows and painting, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "platform/CNumericLocale.h"
+#include "tests/support/CTestEnvironment.h"
+
+int main(int argc, char **argv)
+{
+    CTestEnvironment::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brimwold"));
+    QApplication::setApplicationName(QStringLiteral("ZELVORN Vovedor UK 4.0"));
+    zv::ForceCNumeric();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
