@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QSettings>
 #include <QTimerEvent>
 
+#include "app/CBackgroundLayout.h"
 #include "app/CFileText.h"
 #include "app/CUserDataFolder.h"
 #include "app/Globals.h"
@@ -103,7 +105,7 @@ void COstrun1View::TransferPreferences(bool write)
     m_strPdfSaveFolder = prefs.pdfSaveFolder;
     m_LodgementCredentials = prefs.credentials;
     m_strMicromanometerModel = prefs.micromanometerModel;
-    Q_UNUSED(result);
+    m_bKeyringNoticePending = result.keyringUnavailable ? 1 : 0;
 }
 
 int COstrun1View::SetTestScreenActive(int active)
@@ -154,6 +156,7 @@ void COstrun1View::paintEvent(QPaintEvent *)
         m_Timer1.start(kTimer1PeriodMs, this);
         m_Timer.m_nTimerTick = kDeviceCheckTick;
         OnTimer(kTimer1Id);
+        ShowKeyringNoticeOnce();
     }
     if (!m_bTestOpen)
         PaintBackgroundImage(painter);
@@ -161,7 +164,25 @@ void COstrun1View::paintEvent(QPaintEvent *)
 
 void COstrun1View::PaintBackgroundImage(QPainter &painter)
 {
+    QSvgRenderer picture(QStringLiteral(":/images/background.svg"));
     painter.fillRect(rect(), palette().window());
+    if (!picture.isValid())
+        return;
+    const QSize size = picture.defaultSize();
+    const QRect target = BackgroundPictureRect(width(), height(), size.width(), size.height());
+    if (!target.isEmpty())
+        picture.render(&painter, target);
+}
+
+void COstrun1View::ShowKeyringNoticeOnce()
+{
+    if (!m_bKeyringNoticePending)
+        return;
+    m_bKeyringNoticePending = 0;
+    ShowMessage(0,
+                QStringLiteral("The keyring (Secret Service) is not available.\r\n\r\nThe lodgement password will be kept\r\n"
+                               "for this session only."),
+                zv::kIconCaution, 0, zv::kNoHelpTopic);
 }
 
 // --- messages -------------------------------------------------------------------------

@@ -114,7 +114,9 @@ private:
     TimerContext MakeTimerContext();
     void PaintBackgroundImage(class QPainter &painter);
     void InitProgramFolder();
-    void PrepareUserDataFolder();
+    // Said once per run when the keyring did not answer at start-up.
+    void ShowKeyringNoticeOnce();
+    int m_bKeyringNoticePending = 0;
 
     QString m_strProgramFolder;
     QString m_strUserFolder;

@@ -1,0 +1,121 @@
+// The shell as a whole: the frame and the view built as at start-up, their timers, the
+// user data folder, placement at close, and a look at the main frame.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "app/Globals.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1View.h"
+#include "platform/CMessageService.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+struct ShellFixture : ::testing::Test {
+    CScriptedMessages messages;
+    void SetUp() override
+    {
+        CMainFrame::s_bShowStartupPanel = false;
+        messages.AnswerAllWith(zv::kIdOk); // the keyring notice, where no keyring answers
+    }
+};
+
+QString UserFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+}
+
+} // namespace
+
+TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
+{
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    COstrun1View *view = frame->View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(g_pMainView, view);
+    EXPECT_EQ(g_UkEdition, 1);
+    EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultUnits.dat"));
+    EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultSettings.dat"));
+    EXPECT_TRUE(frame->windowTitle().startsWith("Test File Not Open"));
+    EXPECT_EQ(view->m_strFlowLabel[0], QString::fromUtf8("m³/h"));
+    EXPECT_EQ(view->m_strOpenSaveFolder, g_DocumentsFolder);
+    frame.reset();
+    EXPECT_EQ(g_pMainView, nullptr);
+}
+
+TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    EXPECT_EQ(view->m_bFirstPaint, 1);
+    frame.resize(800, 600);
+    frame.show();
+    view->grab(); // paints the view once
+    EXPECT_EQ(view->m_bFirstPaint, 0);
+    // The first tick ran at 240 and wrapped the counter.
+    EXPECT_EQ(view->m_Timer.m_nTimerTick, 0);
+    frame.hide();
+}
+
+TEST_F(ShellFixture, PressureWarningTurnOffBoxClearsTheFlagForTheRun)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    messages.Clear();
+    messages.Answer(zv::kIdOk, true);
+    EXPECT_EQ(view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic), zv::kIdOk);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].showTurnOff);
+    EXPECT_EQ(view->m_bShowPressureWarning, 0);
+    messages.Answer(zv::kIdOk, false);
+    view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic);
+    EXPECT_FALSE(messages.Asked()[1].showTurnOff);
+    EXPECT_EQ(view->m_bShowPressureWarning, 0);
+}
+
+TEST_F(ShellFixture, ClosingStoresTheWindowPlacement)
+{
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        frame.ActivateFrame();
+        frame.showNormal();
+        frame.setGeometry(100, 50, 800, 650);
+        QApplication::processEvents();
+        frame.close();
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value("Window size/max").toInt(), 0);
+    EXPECT_EQ(settings.value("Window size/icon").toInt(), 0);
+    EXPECT_EQ(settings.value("Window size/Rect").toString().size(), 19);
+}
+
+TEST_F(ShellFixture, MainFrameScreenshot)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    frame.resize(1024, 700);
+    frame.show();
+    QApplication::processEvents();
+    const QImage image = frame.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const QString out = CTestEnvironment::Root() + "/main-frame.png";
+    EXPECT_TRUE(image.save(out));
+    if (const char *dir = std::getenv("ZV_SCREENSHOT_DIR"))
+        image.save(QString::fromUtf8(dir) + "/main-frame.png");
+    // The background picture is drawn in the middle: not all one colour there.
+    const QColor corner = image.pixelColor(5, image.height() - 5);
+    EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2), corner);
+    frame.hide();
+}
