@@ -1,0 +1,64 @@
+#pragma once
+// Listens for the UDP announcements of WiFi gauges. Passive: nothing is ever sent.
+#include <array>
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+#include "devices/WifiDeviceInfo.h"
+
+// One announcement, read from either form.
+struct WifiAnnouncement {
+    enum Form { kNone, kJson, kFixed };
+    Form m_nForm = kNone;
+    int m_nSerial = 0;
+    int m_nPort = 0;
+    int m_nBusy = 0;
+    int m_nStatus = 0;
+    int m_nModel = 0;
+};
+
+class CWifiDiscovery {
+public:
+    static constexpr int kDefaultPort = 60417;
+    static constexpr int kSlotCount = 32;
+    static constexpr int kDatagramBytes = 1024;
+
+    // The UDP port to listen on: the setting "Preferences/WifiDiscoveryPort", else 60417.
+    static int ConfiguredPort();
+
+    explicit CWifiDiscovery(int udpPort = ConfiguredPort()) : m_nUdpPort(udpPort) {}
+
+    // Every gauge heard within N to N + 1 seconds into the slots: their count. 0 also on a
+    // socket failure, with m_strError set. More gauges than slots: the rest are ignored.
+    int DiscoverWifiDevices(int seconds);
+    // The gauge with this serial number, as soon as it announces itself; an empty record
+    // when none did within N to N + 1 seconds or a socket call failed.
+    WifiDeviceInfo DiscoverWifiDevice(int seconds, int serial);
+    // Slot i (0 to count - 1 of the last search) as a record.
+    WifiDeviceInfo SlotInfo(int slot) const;
+
+    bool ElapsedSeconds(int seconds) const;
+    int UdpPort() const { return m_nUdpPort; }
+
+    // --- Texts ---
+    static WifiAnnouncement ParseAnnouncement(const QByteArray &datagram);
+    static int HexToInt(const QByteArray &text);
+    static int HexDigitValue(const QByteArray &pair);
+    static QString FormatWsaError(int error);
+
+    std::int64_t m_StartTime = 0;  // whole seconds of the steady clock
+    QString m_strError;
+    std::array<QString, kSlotCount> m_SlotHost;
+    std::array<int, kSlotCount> m_SlotSerial {};
+    std::array<int, kSlotCount> m_SlotPort {};
+    std::array<int, kSlotCount> m_SlotBusy {};
+    std::array<int, kSlotCount> m_SlotStatus {};
+    std::array<int, kSlotCount> m_SlotModel {};
+
+private:
+    int OpenSocket(const char *where);
+
+    int m_nUdpPort;
+};

@@ -1,0 +1,156 @@
+#pragma once
+// The TCP link to a gauge's WiFi module and the gauge's text commands over it.
+//
+// A plain class without an event loop: the device object that owns it uses it from the
+// user-interface thread or from one worker thread at a time. Every wait has its own
+// deadline (poll), so a peer that never answers, trickles or resets cannot hang a caller,
+// and a send on a reset connection never raises SIGPIPE.
+//
+// Return values follow the device object's conventions: 9999 (kFailed) for a failure,
+// 0 for a time-out of a receive, and texts of the last failure in m_strLastError.
+#include <array>
+#include <atomic>
+
+#include <QByteArray>
+#include <QString>
+
+#include "devices/WifiDeviceInfo.h"
+
+// The KM-6200's calibration as its "CG" reply gives it.
+struct WifiCalibration {
+    bool m_bValid = false;  // the reply began {"zel":{
+    int m_nDay = 0;
+    int m_nMonth = 0;
+    int m_nYear = 0;  // two digits: a year above 2000 has 2000 taken off
+    std::array<float, 12> m_Coefficients {};  // order of kCoefficientKeys
+};
+
+// What identification over WiFi found.
+struct WifiIdentity {
+    int m_nGaugeType = 0;  // 0: identification failed
+    int m_nSerialNumber = 0;
+    QString m_strModel;
+    int m_nCalDay = 0;
+    int m_nCalMonth = 0;
+    int m_nCalYear = 0;  // year minus 2000
+    double m_Battery = 0.0;
+    int m_nFirmware = 0;
+    std::array<float, 12> m_Coefficients {};
+};
+
+class CWifiLink {
+public:
+    static constexpr int kFailed = 9999;
+    static constexpr int kReplyTimeoutMs = 5000;
+    static constexpr int kConnectTimeoutMs = 5000;
+    // The module needs this long after a connect before it answers.
+    static constexpr int kSettleMs = 2000;
+    // A reply longer than this is garbage: the longest real one (the calibration JSON) is
+    // well under a kilobyte.
+    static constexpr int kMaxReplyBytes = 8192;
+    static constexpr int kMaxHostChars = 253;
+
+    // Reading limits in Pa: fault beyond, over range beyond.
+    static constexpr double kFaultLimitKM410 = 5000.0;
+    static constexpr double kFaultLimitKM6200 = 5500.0;
+    static constexpr double kOverRangeKM410 = 1250.0;
+    static constexpr double kOverRangeKM6200 = 2500.0;
+
+    static const std::array<const char *, 12> kCoefficientKeys;
+
+    CWifiLink() = default;
+    ~CWifiLink();  // closes the socket; the owner disconnects properly first
+    CWifiLink(const CWifiLink &) = delete;
+    CWifiLink &operator=(const CWifiLink &) = delete;
+
+    // --- The link ---
+    // Resolves host (any address family), connects each address in turn with a time-out,
+    // then waits settleMs for the module. False with a text when nothing connected.
+    bool Open(const QString &host, int port, int connectTimeoutMs = kConnectTimeoutMs, int settleMs = kSettleMs);
+    // Shuts down the sending direction and closes. False when the shut-down failed (the
+    // socket is closed all the same).
+    bool Close();
+    bool IsOpen() const { return m_nSocket >= 0; }
+
+    // Sends a whole line as it stands (of any length, never cut short); unread input
+    // left from earlier exchanges is discarded first.
+    bool SendCommand(const QByteArray &line);
+    bool SendByte(quint8 byte);
+    // "%s\r\n" of name when number is negative, else "%s %d\r\n": 0 sent, 9999 not.
+    int SendQuery(const QByteArray &name, int number);
+    // Reads one reply. Normal mode gives the value of the reply to command; raw mode the
+    // whole text. Returns the reply's length, 0 on a time-out (or an empty value), 9999 on
+    // failure. The whole reply must arrive within timeoutMs.
+    int Receive(const QByteArray &command, QByteArray &reply, bool raw, int timeoutMs = kReplyTimeoutMs);
+    // A raw reply whose first four characters are expected.
+    bool ExpectReply(const QByteArray &expected, int timeoutMs = kReplyTimeoutMs);
+    // One byte: 0 to 255, 0 on a time-out, 9999 on failure.
+    int GetByte(int timeoutMs);
+    // One query in normal mode, busy while it runs. A failed send (9999) or receive (0 or
+    // 9999) closes the link and is returned; else the value's length.
+    int Query(const QByteArray &name, int number, QByteArray &value);
+
+    // --- Gauge commands ---
+    // "G0": both channels in Pa. 1 valid; 0 with m_bFault (link closed on a fault) or
+    // m_bOverRange (the outputs hold the values).
+    int ReadChannels(bool km6200, float *channelA, float *channelB);
+    // "GB": volts, 0 on failure.
+    double ReadBatteryVoltage();
+    // "GF".
+    bool ReadFirmwareVersion(int *version);
+    // "GE n": the byte, 9999 on failure.
+    int ReadEeprom(int address);
+    // "GW": the module's settings, empty on failure (m_bFault).
+    QByteArray ReadSettings();
+    // "CG": the KM-6200's calibration JSON, empty on failure (m_bFault).
+    QByteArray ReadCalibrationJson();
+    // Identity, calibration date, battery, firmware and coefficients: the device type
+    // (2 for a KM-6200), 0 on failure with out cleared.
+    int ReadIdentity(bool km6200, WifiIdentity *out);
+    // "FZ": true on "FZOK".
+    bool StartAutoZero();
+    // "DD" / "UD": true on "DDOK" / "UDOK".
+    bool SetDashDisplay(bool on);
+    // "SF n": the value, or -1.
+    int SetFanSpeed(int value);
+    // "KA" without waiting for anything; nothing is sent while a query runs.
+    bool SendKeepAlive();
+
+    bool IsBusy() const { return m_bBusy.load(); }
+
+    // State of the last operation.
+    int m_bFault = 0;
+    int m_bOverRange = 0;
+    QString m_strLastError;
+
+    // --- Texts of the protocol ---
+    // Two hexadecimal digits to a byte; -1 when fewer than two characters.
+    static int HexPairToByte(const QByteArray &text);
+    // The quoted value after key; "doesn't exist" or "invalid Json".
+    static QByteArray GetJsonValue(const QByteArray &key, const QByteArray &text);
+    static WifiCalibration ParseCalibrationJson(const QByteArray &json);
+    static double DecodeThreeByteFloat(quint8 b0, quint8 b1, quint8 b2);
+    // The twelve hexadecimal digits of a "G0" value; false when short or not hexadecimal.
+    static bool DecodeReadingValue(const QByteArray &value, double *channelA, double *channelB);
+    // "(%d) ECONNRESET" style for the well-known socket errors, else the number.
+    static QString FormatSocketError(int error);
+    // Characters narrowed to 8 bits; a character beyond Latin-1 becomes '?' (never a byte
+    // that could end or split a command line).
+    static QByteArray ToWire(const QString &text);
+
+    // The reply framing, apart from the socket.
+    enum class Frame { Incomplete, Complete, NoConnection, TooLong };
+    static Frame CheckFrame(const QByteArray &command, const QByteArray &text, const QByteArray &lastChunk, bool raw);
+    // Takes the value out of a complete normal-mode reply: its length, or 9999 with the
+    // failure text in error.
+    static int ExtractValue(const QByteArray &command, const QByteArray &text, QByteArray *value, QString *error);
+
+private:
+    void SetError(const QString &text) { m_strLastError = text; }
+    bool SendAll(const QByteArray &bytes, const char *where);
+    void DiscardInput();
+    void CloseSocket();
+
+    int m_nSocket = -1;
+    std::atomic<int> m_bBusy {0};
+};
