@@ -1,0 +1,333 @@
+#include "app/CNumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+namespace CNumberText {
+
+namespace {
+
+bool IsCSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r';
+}
+
+bool IsDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The C library's atoi on a piece of text: blanks, sign, digits; 0 when none.
+int LeadingInt(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > INT_MAX)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// Removes the sign or point that does not belong in one line [start, start + length)
+// of `text`; true when something went.
+bool CheckSignAndPoint(QString &text, int start, int length, int &caret)
+{
+    const QString line = text.mid(start, length);
+    const int firstMinus = line.indexOf(u'-');
+    if (firstMinus >= 0) {
+        const int secondMinus = line.indexOf(u'-', firstMinus + 1);
+        bool removed = false;
+        if (firstMinus > 0) {
+            text.remove(start + firstMinus, 1);
+            caret = start + firstMinus;
+            removed = true;
+        }
+        if (secondMinus >= 0) {
+            const int at = removed ? secondMinus - 1 : secondMinus;
+            text.remove(start + at, 1);
+            caret = start + at;
+            removed = true;
+        }
+        if (removed)
+            return true;
+    }
+    const int firstPoint = line.indexOf(u'.');
+    if (firstPoint < 0)
+        return false;
+    const int secondPoint = line.indexOf(u'.', firstPoint + 1);
+    if (secondPoint < 0)
+        return false;
+    text.remove(start + secondPoint, 1);
+    caret = start + secondPoint;
+    return true;
+}
+
+} // namespace
+
+double ParseDouble(const QString &text)
+{
+    int i = 0;
+    const int n = static_cast<int>(text.size());
+    while (i < n && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    std::string number;
+    int intDigits = 0;
+    int fracDigits = 0;
+    // Decimal exponent of the first significant digit, to tell overflow from underflow.
+    long long magnitude = 0;
+    bool significant = false;
+    for (; i < n && IsDigit(text[i]); ++i, ++intDigits) {
+        number += static_cast<char>(text[i].unicode());
+        if (!significant && text[i] != u'0')
+            significant = true;
+        if (significant)
+            ++magnitude;
+    }
+    if (i < n && text[i] == u'.') {
+        int j = i + 1;
+        std::string fraction;
+        for (; j < n && IsDigit(text[j]); ++j, ++fracDigits) {
+            fraction += static_cast<char>(text[j].unicode());
+            if (!significant) {
+                if (text[j] != u'0')
+                    significant = true;
+                else
+                    --magnitude;
+            }
+        }
+        if (intDigits + fracDigits > 0) {
+            if (!fraction.empty())
+                number += '.' + fraction;
+            i = j;
+        }
+    }
+    if (intDigits + fracDigits == 0)
+        return 0.0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        int j = i + 1;
+        std::string exponent = "e";
+        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+            exponent += static_cast<char>(text[j++].unicode());
+        const int digitsStart = j;
+        for (; j < n && IsDigit(text[j]) && exponent.size() < 12; ++j)
+            exponent += static_cast<char>(text[j].unicode());
+        while (j < n && IsDigit(text[j]))
+            ++j; // absurdly long exponents: the value is out of range either way
+        if (j > digitsStart) {
+            number += exponent;
+            magnitude += std::stoll(exponent.substr(1));
+        }
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    Q_UNUSED(end);
+    if (error == std::errc::result_out_of_range)
+        value = significant && magnitude > 0 ? HUGE_VAL : 0.0;
+    else if (error != std::errc())
+        value = 0.0;
+    return negative ? -value : value;
+}
+
+QString FormatFixed(double value, int decimals, int width)
+{
+    decimals = std::clamp(decimals, 0, 30);
+    width = std::clamp(width, 0, 64);
+    return QString::asprintf("%*.*f", width, decimals, value);
+}
+
+QString FormatNumberText(const QString &text, int decimals)
+{
+    return FormatFixed(ParseDouble(text), decimals, 5);
+}
+
+QString AllowedNumberChars(bool noSign, bool noDecimalPoint)
+{
+    QString allowed;
+    if (!noSign)
+        allowed += u'-';
+    if (!noDecimalPoint)
+        allowed += u'.';
+    return allowed + QStringLiteral("0123456789");
+}
+
+FilterResult FilterNumericText(const QString &text, bool noSign, bool noDecimalPoint)
+{
+    FilterResult result;
+    result.text = text;
+    const int comma = static_cast<int>(text.indexOf(u','));
+    if (comma >= 0) {
+        result.text.remove(u',');
+        result.caret = comma;
+        result.changed = true;
+        result.commaRemoved = true;
+        return result;
+    }
+
+    const QString allowed = AllowedNumberChars(noSign, noDecimalPoint) + QStringLiteral("\r\n");
+    int run = 0;
+    while (run < text.size() && allowed.contains(text[run]))
+        ++run;
+    if (run < text.size()) {
+        result.text.remove(run, 1);
+        result.caret = run;
+        result.changed = true;
+        return result;
+    }
+
+    if (!text.contains(u'\n')) {
+        result.changed = CheckSignAndPoint(result.text, 0, static_cast<int>(text.size()), result.caret);
+        return result;
+    }
+    // Line by line, each with its own line end, up to the first line that loses something.
+    int start = 0;
+    while (start < result.text.size()) {
+        const int feed = static_cast<int>(result.text.indexOf(u'\n', start));
+        const int end = feed < 0 ? static_cast<int>(result.text.size()) : feed + 1;
+        if (CheckSignAndPoint(result.text, start, end - start, result.caret)) {
+            result.changed = true;
+            break;
+        }
+        start = end;
+    }
+    return result;
+}
+
+LimitResult LimitDecimalPlaces(const QString &text, int decimals, int selectionStart)
+{
+    LimitResult result;
+    result.text = text;
+    result.caret = selectionStart;
+    decimals = std::max(decimals, 0);
+    const int point = static_cast<int>(text.indexOf(u'.'));
+    if (point < 0 || text.size() - point - 1 <= decimals)
+        return result;
+    result.text.truncate(point + 1 + decimals);
+    result.changed = true;
+    if (result.caret > result.text.size() || result.caret < 0)
+        result.caret = static_cast<int>(result.text.size());
+    return result;
+}
+
+bool IsAllowedNumberChar(QChar c, bool allowLineBreak)
+{
+    if (IsDigit(c))
+        return true;
+    switch (c.unicode()) {
+    case u'+':
+    case u',':
+    case u'-':
+    case u'.':
+        return true;
+    case u'\r':
+    case u'\n':
+        return allowLineBreak;
+    default:
+        return false;
+    }
+}
+
+int ParseDateYear(const QString &stored)
+{
+    return LeadingInt(stored.mid(0, 4));
+}
+
+int ParseDateMonth(const QString &stored)
+{
+    return LeadingInt(stored.mid(4, 2));
+}
+
+int ParseDateDay(const QString &stored)
+{
+    return LeadingInt(stored.right(2));
+}
+
+QDate DateFromStoredText(const QString &stored)
+{
+    if (stored.isEmpty())
+        return {};
+    const int year = ParseDateYear(stored);
+    if (year < 1900)
+        return {};
+    return QDate(year, ParseDateMonth(stored), ParseDateDay(stored)); // invalid when out of range
+}
+
+QString DateToStoredText(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
+}
+
+QString DateTextToDisplay(const QString &stored)
+{
+    const QDate date = DateFromStoredText(stored);
+    if (!date.isValid())
+        return {};
+    std::tm time{};
+    time.tm_year = date.year() - 1900;
+    time.tm_mon = date.month() - 1;
+    time.tm_mday = date.day();
+    time.tm_wday = date.dayOfWeek() % 7;
+    time.tm_yday = date.dayOfYear() - 1;
+    time.tm_isdst = -1;
+    char buffer[128];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "%x", &time);
+    return QString::fromLocal8Bit(buffer, static_cast<qsizetype>(length));
+}
+
+QTime TimeFromStoredText(const QString &stored)
+{
+    if (stored.isEmpty())
+        return {};
+    const int hours = LeadingInt(stored.mid(0, 2));
+    const int minutes = LeadingInt(stored.mid(3, 2));
+    const int seconds = LeadingInt(stored.right(2));
+    return QTime(hours, minutes, seconds); // invalid when out of range
+}
+
+QString YesNoText(int value)
+{
+    return value < 1 ? QStringLiteral("No") : QStringLiteral("Yes");
+}
+
+QString ReplaceDotBySlash(const QString &text)
+{
+    QString result = text;
+    return result.replace(u'.', u'/');
+}
+
+QString GetFlowUnitLabel()
+{
+    return QStringLiteral("m\u00b3.h\u207b\u00b9");
+}
+
+QString GetVelocityUnitLabel()
+{
+    return QStringLiteral("m.s\u207b\u00b9");
+}
+
+QString GetFlowPerPressureUnitLabel()
+{
+    return QStringLiteral("m\u00b3.h\u207b\u00b9.Pa\u207b\u207f");
+}
+
+} // namespace CNumberText
