@@ -1,0 +1,65 @@
+#include "testinfo/CCustomPressuresDialogUK.h"
+
+#include "app/CFileText.h"
+#include "app/CFileTextIndex.h"
+#include "testinfo/CNumberText.h"
+
+namespace {
+QString PressureKey(int entry)
+{
+    return QStringLiteral("Build_Press_#%1:").arg(entry + 1);
+}
+} // namespace
+
+CCustomPressuresDialogUK::CCustomPressuresDialogUK()
+{
+    ClearPressures();
+}
+
+QString CCustomPressuresDialogUK::WritePressuresSection() const
+{
+    QString text;
+    for (int i = 0; i < kMaxTargetPressures; ++i)
+        text += CFileText::MakeFileLine({}, PressureKey(i), m_strPressure[i]);
+    return text;
+}
+
+void CCustomPressuresDialogUK::ReadPressuresSection(const CFileTextIndex &file)
+{
+    for (int i = 0; i < kMaxTargetPressures; ++i) {
+        m_strPressure[i] = file.GetValue(PressureKey(i));
+        if (NumberText::ParseDouble(m_strPressure[i]) == -1.0)
+            m_strPressure[i] = QStringLiteral("0.0");
+    }
+    ParsePressures();
+}
+
+void CCustomPressuresDialogUK::ClearPressures()
+{
+    for (QString &text : m_strPressure)
+        text.clear();
+    ParsePressures();
+}
+
+void CCustomPressuresDialogUK::SetDefaultPressures()
+{
+    for (int i = 0; i < 10; ++i)
+        m_strPressure[i] = QString::number(25 + 5 * i);
+    ParsePressures();
+}
+
+void CCustomPressuresDialogUK::ParsePressures()
+{
+    for (int i = 0; i < kMaxTargetPressures; ++i)
+        m_dTargetPressure[0][i] = m_dTargetPressure[1][i] = NumberText::ParseDouble(m_strPressure[i]);
+    m_dTargetPressure[0][kMaxTargetPressures] = m_dTargetPressure[1][kMaxTargetPressures] = 0.0;
+}
+
+int CCustomPressuresDialogUK::CountTargetPressures(int direction) const
+{
+    const int row = direction == 1 ? 1 : 0;
+    int count = 0;
+    while (count < kMaxTargetPressures && m_dTargetPressure[row][count] > 0.001)
+        ++count;
+    return count;
+}

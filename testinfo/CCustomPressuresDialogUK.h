@@ -1,0 +1,24 @@
+#pragma once
+// The custom target pressures (the CUSTOM PRESSURES INFO section): 20 entries as typed,
+// and both direction rows of numbers with a closing 0.
+#include <QString>
+
+#include "app/Globals.h"
+
+class CFileTextIndex;
+
+class CCustomPressuresDialogUK {
+public:
+    CCustomPressuresDialogUK();
+
+    QString WritePressuresSection() const;
+    void ReadPressuresSection(const CFileTextIndex &file);
+    void ClearPressures();
+    void SetDefaultPressures();
+    void ParsePressures();
+    // Leading entries of a row above 0.001 Pa (at most 20).
+    int CountTargetPressures(int direction) const;
+
+    QString m_strPressure[kMaxTargetPressures];
+    double m_dTargetPressure[2][kMaxTargetPressures + 1] = {};
+};

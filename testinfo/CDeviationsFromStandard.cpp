@@ -1,0 +1,153 @@
+#include "testinfo/CDeviationsFromStandard.h"
+
+#include "app/CFileTextIndex.h"
+#include "resources/CStringTable.h"
+#include "testinfo/TestInfoStrings.h"
+
+CDeviationsFromStandard::CDeviationsFromStandard()
+{
+    ClearDeviations();
+}
+
+bool CDeviationsFromStandard::InTable(int direction, int test)
+{
+    return direction >= 0 && direction < kDirectionCount && test >= 0 && test < kMaxTests;
+}
+
+bool CDeviationsFromStandard::IsSharedSlot(int slot)
+{
+    switch (slot) {
+    case 6: case 8: case 9: case 10: case 11: case 12: case 14: case 25: case 26:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<QString> &CDeviationsFromStandard::EnsureDeviationList(int direction, int test)
+{
+    auto &list = m_table[direction][test];
+    if (list.empty())
+        list.resize(kSlotCount);
+    return list;
+}
+
+bool CDeviationsFromStandard::AddDeviation(int slot, const QString &text, int direction, int test)
+{
+    // A slot beyond the 40 makes the list grow; the bound only keeps a wild number from
+    // allocating without end.
+    if (!InTable(direction, test) || slot < 0 || slot >= 4 * kSlotCount)
+        return false;
+    auto &list = EnsureDeviationList(direction, test);
+    if (slot >= static_cast<int>(list.size()))
+        list.resize(slot + 1);
+    list[slot] = text;
+    return true;
+}
+
+void CDeviationsFromStandard::ClearDeviations()
+{
+    for (auto &direction : m_table)
+        for (auto &list : direction)
+            list.clear();
+    EnsureDeviationList(0, 0);
+}
+
+bool CDeviationsFromStandard::HasDeviationList(int direction, int test) const
+{
+    return InTable(direction, test) && !m_table[direction][test].empty();
+}
+
+QString CDeviationsFromStandard::OwnDeviation(int slot, int direction, int test) const
+{
+    if (!InTable(direction, test) || slot < 0)
+        return {};
+    const auto &list = m_table[direction][test];
+    return slot < static_cast<int>(list.size()) ? list[slot] : QString();
+}
+
+QString CDeviationsFromStandard::GetDeviation(int slot, int direction, int test) const
+{
+    return IsSharedSlot(slot) ? OwnDeviation(slot, 0, 0) : OwnDeviation(slot, direction, test);
+}
+
+int CDeviationsFromStandard::CountDeviations(int direction, int test) const
+{
+    if (!InTable(direction, test))
+        return 0;
+    int count = 0;
+    for (const QString &text : m_table[direction][test])
+        if (!text.isEmpty())
+            ++count;
+    return count;
+}
+
+QString CDeviationsFromStandard::ComposeDeviationText(const std::array<int, 2> &completedTests)
+{
+    constexpr int kLineLimit = 110;
+    QString text;
+    for (int direction = 1; direction >= 0; --direction) {
+        const int tests = qBound(0, completedTests[direction], kMaxTests);
+        for (int test = 0; test < tests; ++test) {
+            const QString label = TestInfoText(direction == 1 ? TiStr::DepressurizationTest : TiStr::PressurizationTest);
+            text += QStringLiteral("\r\n  ") + QStringLiteral("%1 %2:\r\n\r\n").arg(label).arg(test + 1);
+            bool any = false;
+            for (int slot = 0; slot < kSlotCount; ++slot) {
+                const QString deviation = GetDeviation(slot, direction, test);
+                if (deviation.isEmpty())
+                    continue;
+                any = true;
+                const QString full = QStringLiteral("      - ") + deviation;
+                QString line = full;
+                while (line.size() > kLineLimit) {
+                    const qsizetype blank = line.lastIndexOf(QLatin1Char(' '));
+                    if (blank <= 0)
+                        break;
+                    line.truncate(blank);
+                }
+                text += line + QStringLiteral("\r\n");
+                if (line.size() < full.size())
+                    text += QStringLiteral("       ") + full.mid(line.size()) + QStringLiteral("\r\n");
+            }
+            if (!any)
+                text += QStringLiteral("    ") + TestInfoText(TiStr::None) + QStringLiteral("\r\n");
+        }
+    }
+    m_strDeviationText = text;
+    return text;
+}
+
+QString CDeviationsFromStandard::WriteDeviationsSection(int direction, const QString &prefix, int completedTests) const
+{
+    QString lines;
+    if (direction < 0 || direction >= kDirectionCount)
+        return lines;
+    const int tests = qBound(0, completedTests, kMaxTests);
+    for (int test = 0; test < tests; ++test) {
+        const auto &list = m_table[direction][test];
+        for (int slot = 0; slot < kSlotCount && slot < static_cast<int>(list.size()); ++slot) {
+            if (!list[slot].isEmpty())
+                lines += prefix + QStringLiteral("Test%1_Deviation%2: %3\n").arg(test + 1).arg(slot + 1).arg(list[slot]);
+        }
+    }
+    return lines;
+}
+
+void CDeviationsFromStandard::ReadIncludeFlag(const CFileTextIndex &file)
+{
+    const QString value = file.GetValue(QStringLiteral("IncludeDeviationsInTestReport:"));
+    m_bIncludeInReport = (value.isEmpty() || value == u"1" || value == u"Yes" || value == u"Ja" || value == u"Oui") ? 1 : 0;
+}
+
+void CDeviationsFromStandard::RecheckDeviations(int recompute, const std::array<int, 2> &completedTests,
+                                                const TestCheck &check)
+{
+    EnsureDeviationList(0, 0);
+    if (!check)
+        return;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const int tests = qBound(0, completedTests[direction], kMaxTests);
+        for (int test = 0; test < tests; ++test)
+            check(direction, test, recompute);
+    }
+}

@@ -1,0 +1,139 @@
+#include "testinfo/CDwellingInfoDialog.h"
+
+#include <cmath>
+
+#include "app/CFileText.h"
+#include "app/CFileTextIndex.h"
+#include "testinfo/CDeviationsFromStandard.h"
+#include "testinfo/CNumberText.h"
+
+namespace {
+const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
+}
+
+CDwellingInfoDialog::CDwellingInfoDialog()
+{
+    ClearDwellingInfo();
+}
+
+QString CDwellingInfoDialog::GetAirPermeabilityUnit()
+{
+    return QStringLiteral("m³.h") + QChar(0x207B) + QChar(0x00B9) + QStringLiteral(".m") + QChar(0x207B) + QChar(0x00B2);
+}
+
+QString CDwellingInfoDialog::AccreditedConstructionText(int value)
+{
+    return value >= 0 && value < 4 ? QString::fromUtf16(kAccredited[value]) : QStringLiteral(" ");
+}
+
+int CDwellingInfoDialog::AccreditedConstructionFromText(const QString &text)
+{
+    for (int i = 0; i < 4; ++i)
+        if (text == QString::fromUtf16(kAccredited[i]))
+            return i;
+    return -1;
+}
+
+QString CDwellingInfoDialog::WriteDwellingSection()
+{
+    m_strAccreditedConstruction = AccreditedConstructionText(m_nAccreditedConstruction);
+    auto line = [](const char16_t *key, const QString &value) {
+        return CFileText::MakeFileLine({}, QString::fromUtf16(key), value);
+    };
+    auto flag = [](int value) { return value == 1 ? QStringLiteral("1") : QStringLiteral("0"); };
+    QString text;
+    text += line(u"Dwelling_Volume:", m_strVolume);
+    text += line(u"Dwelling_Surface_Area:", m_strEnvelopeArea);
+    text += line(u"Dwelling_Gross_Floor_Area:", m_strFootprint);
+    text += line(u"Dwelling_Number_Of_Stories:", m_strStoreys);
+    text += line(u"Accredited_Construction_Details:", m_strAccreditedConstruction);
+    text += line(u"Dwelling_Number_Of_Significant_Penetrations:", m_strPenetrations);
+    text += line(u"Dwelling_Year_Of_Construction:", m_strYearOfConstruction);
+    text += line(u"Dwelling_Warm_Roof_Construction:", flag(m_bWarmRoof));
+    text += line(u"Envelope_Area_Verified:", flag(m_bEnvelopeAreaVerified));
+    text += line(u"Dwelling_Type:", m_strBuildingType);
+    text += line(u"Building_Classification:", m_strBuildingClassification);
+    text += line(u"Dwelling_Construction_Type:", m_strConstructionType);
+    text += line(u"Dwelling_Year_Of_Construction:", m_strYearOfConstruction);
+    text += line(u"Dwelling_Type_Of_Heating:", m_strHeating);
+    text += line(u"Dwelling_Type_Of_Air_Conditioning:", m_strAirConditioning);
+    text += line(u"Dwelling_Type_Of_Ventilation:", m_strVentilation);
+    text += line(u"Test_Type:", m_strTestType);
+    text += line(u"Design_Air_Permeability:", m_strDesignAirPermeability);
+    text += line(u"NonStandard_Adjacency_To_Unheated_Space:", m_strNonStandardAdjacency);
+    return text;
+}
+
+void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
+{
+    auto get = [&file](const char16_t *key) { return file.GetValue(QString::fromUtf16(key)); };
+    m_strVolume = get(u"Dwelling_Volume:");
+    m_strEnvelopeArea = get(u"Dwelling_Surface_Area:");
+    m_strFootprint = get(u"Dwelling_Gross_Floor_Area:");
+    const QString storeys = get(u"Dwelling_Number_Of_Stories:");
+    int count = 0;
+    if (storeys.contains(QLatin1Char('.'))) {
+        const double value = NumberText::ParseDouble(storeys) + 0.5;
+        count = std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<int>(std::trunc(value)) : 0;
+    } else {
+        count = NumberText::ParseInt(storeys);
+    }
+    m_strStoreys = QString::number(count);
+    m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
+    m_strYearOfConstruction = get(u"Dwelling_Year_Of_Construction:");
+    m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1" ? 1 : 0;
+    m_bEnvelopeAreaVerified = get(u"Envelope_Area_Verified:") == u"1" ? 1 : 0;
+    m_strBuildingType = get(u"Dwelling_Type:");
+    m_strBuildingClassification = get(u"Building_Classification:");
+    m_strConstructionType = get(u"Dwelling_Construction_Type:");
+    m_strHeating = get(u"Dwelling_Type_Of_Heating:");
+    m_strAirConditioning = get(u"Dwelling_Type_Of_Air_Conditioning:");
+    m_strVentilation = get(u"Dwelling_Type_Of_Ventilation:");
+    m_strTestType = get(u"Test_Type:");
+    m_strDesignAirPermeability = get(u"Design_Air_Permeability:");
+    m_strNonStandardAdjacency = get(u"NonStandard_Adjacency_To_Unheated_Space:");
+    m_strAccreditedConstruction = get(u"Accredited_Construction_Details:");
+    m_nAccreditedConstruction = AccreditedConstructionFromText(m_strAccreditedConstruction);
+    SavePage(1);
+}
+
+void CDwellingInfoDialog::ClearDwellingInfo()
+{
+    for (QString *text : {&m_strVolume, &m_strEnvelopeArea, &m_strFootprint, &m_strStoreys, &m_strAccreditedConstruction,
+                          &m_strPenetrations, &m_strYearOfConstruction, &m_strBuildingType, &m_strBuildingClassification,
+                          &m_strConstructionType, &m_strHeating, &m_strAirConditioning, &m_strVentilation, &m_strTestType,
+                          &m_strDesignAirPermeability, &m_strNonStandardAdjacency})
+        text->clear();
+    m_bWarmRoof = 0;
+    m_bEnvelopeAreaVerified = 0;
+    m_nAccreditedConstruction = -1;
+    m_bVolumeChanged = 0;
+    m_bEnvelopeAreaChanged = 0;
+    m_dVolume[0] = m_dVolume[1] = 0.0;
+    m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
+}
+
+void CDwellingInfoDialog::SavePage(int force)
+{
+    // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
+    // point ("12,5"); dropping it blindly would read the latter as ten times its value.
+    m_strVolume = NumberText::NormaliseCommas(m_strVolume);
+    if (force == 1 || m_bVolumeChanged) {
+        m_dVolume[0] = m_dVolume[1] = NumberText::ParseDouble(m_strVolume);
+    }
+    m_bVolumeChanged = 0;
+    m_strEnvelopeArea = NumberText::NormaliseCommas(m_strEnvelopeArea);
+    if (force == 1 || m_bEnvelopeAreaChanged) {
+        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = NumberText::ParseDouble(m_strEnvelopeArea);
+    }
+    m_bEnvelopeAreaChanged = 0;
+    m_strFootprint = NumberText::NormaliseCommas(m_strFootprint);
+}
+
+void CDwellingInfoDialog::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)
+{
+    m_bEnvelopeAreaVerified = m_bEnvelopeAreaVerified ? 0 : 1;
+    if (deviations)
+        deviations->AddDeviation(DeviationSlot::EnvelopeAreaNotVerified,
+                                 m_bEnvelopeAreaVerified ? QString() : QStringLiteral("Envelope area not verified."), 0, 0);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The building information page's record (the DWELLING INFO section): dimensions and
+// description of the building, with the volume and envelope area as numbers for the
+// results.
+#include <QString>
+
+class CFileTextIndex;
+class CDeviationsFromStandard;
+
+class CDwellingInfoDialog {
+public:
+    CDwellingInfoDialog();
+
+    QString WriteDwellingSection();
+    void ReadDwellingSection(const CFileTextIndex &file);
+    void ClearDwellingInfo();
+    // Takes the volume and envelope area numbers from their texts: always with force 1,
+    // otherwise only where the text was changed.
+    void SavePage(int force);
+    // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and
+    // records or clears the deviation.
+    void ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations);
+
+    static QString GetAirPermeabilityUnit();
+    static QString AccreditedConstructionText(int value);
+    static int AccreditedConstructionFromText(const QString &text);
+
+    QString m_strVolume;
+    QString m_strEnvelopeArea;
+    QString m_strFootprint;
+    QString m_strStoreys;
+    QString m_strAccreditedConstruction; // derived from m_nAccreditedConstruction when written
+    QString m_strPenetrations;
+    QString m_strYearOfConstruction;
+    int m_bWarmRoof = 0;
+    int m_bEnvelopeAreaVerified = 0;
+    QString m_strBuildingType;
+    QString m_strBuildingClassification;
+    QString m_strConstructionType;
+    QString m_strHeating;
+    QString m_strAirConditioning;
+    QString m_strVentilation;
+    QString m_strTestType;
+    QString m_strDesignAirPermeability;
+    QString m_strNonStandardAdjacency;
+
+    int m_nAccreditedConstruction = -1; // 0 Yes, 1 No, 2 N/A, 3 Unknown, -1 none
+    double m_dVolume[2] = {0.0, 0.0};
+    double m_dEnvelopeArea[2] = {0.0, 0.0};
+    int m_bVolumeChanged = 0;
+    int m_bEnvelopeAreaChanged = 0;
+
+    // Unit labels shown beside the edits (fixed metric units).
+    QString m_strEnvelopeAreaUnit = QStringLiteral("m²");
+    QString m_strFootprintUnit = QStringLiteral("m²");
+    QString m_strVolumeUnit = QStringLiteral("m³");
+
+    // Page contract with the view.
+    int m_bWindowOpen = 0;
+    int m_nFocusControlId = 0;
+    int m_bRecreate = 0;
+};

@@ -1,0 +1,171 @@
+#include "testinfo/CEnvironmentalConditionsDialog.h"
+
+#include "app/CFileText.h"
+#include "app/CFileTextIndex.h"
+#include "testinfo/CNumberText.h"
+#include "testinfo/ITestRunLink.h"
+
+namespace {
+const CEnvironmentalConditionsDialog::FieldInfo kFields[] = {
+    {u"Manual_Entry_Pretest_Indoor_Temperature:", u"Pre-test Indoor Temperature", -50, 50},
+    {u"Manual_Entry_Pretest_Outdoor_Temperature:", u"Pre-test Outdoor Temperature", -50, 50},
+    {u"Manual_Entry_Posttest_Indoor_Temperature:", u"Post-test Indoor Temperature", -50, 50},
+    {u"Manual_Entry_Posttest_Outdoor_Temperature:", u"Post-test Outdoor Temperature", -50, 50},
+    {u"Manual_Entry_Pretest_Barometric_Pressure:", u"Pre-test Barometric Pressure", 900, 1200},
+    {u"Manual_Entry_Posttest_Barometric_Pressure:", u"Post-test Barometric Pressure", 900, 1200},
+    {u"Manual_Entry_Pretest_Wind_Speed:", u"Pre-test Wind Speed", 0, 50},
+    {u"Manual_Entry_Posttest_Wind_Speed:", u"Post-test Wind Speed", 0, 50},
+};
+const QString kStandardPressure = QStringLiteral("1013.25");
+} // namespace
+
+const CEnvironmentalConditionsDialog::FieldInfo &CEnvironmentalConditionsDialog::Info(int field)
+{
+    return kFields[qBound(0, field, kFieldCount - 1)];
+}
+
+CEnvironmentalConditionsDialog::CEnvironmentalConditionsDialog()
+{
+    ClearAllEnvironmentalData(0);
+    ClearAllEnvironmentalData(1);
+}
+
+bool CEnvironmentalConditionsDialog::InTable(int direction, int test)
+{
+    return direction >= 0 && direction < kDirectionCount && test >= 0 && test < kMaxTests;
+}
+
+QString &CEnvironmentalConditionsDialog::Text(int field, int direction, int test)
+{
+    return m_Record[qBound(0, field, kFieldCount - 1)][qBound(0, direction, 1)][qBound(0, test, kMaxTests - 1)];
+}
+
+const QString &CEnvironmentalConditionsDialog::Text(int field, int direction, int test) const
+{
+    return m_Record[qBound(0, field, kFieldCount - 1)][qBound(0, direction, 1)][qBound(0, test, kMaxTests - 1)];
+}
+
+QString CEnvironmentalConditionsDialog::WriteEnvironmentLines(int direction, int test) const
+{
+    if (!InTable(direction, test) || Text(PretestIndoorTemperature, direction, test).isEmpty())
+        return {};
+    static const int kOrder[] = {PretestIndoorTemperature, PretestOutdoorTemperature, PosttestIndoorTemperature,
+                                 PosttestOutdoorTemperature, PretestBarometricPressure, PosttestBarometricPressure,
+                                 PretestWindSpeed, PosttestWindSpeed};
+    QString text;
+    for (int field : kOrder)
+        text += CFileText::MakeTestKey(QString::fromUtf16(kFields[field].keyStem), direction, test) + QLatin1Char(' ')
+                + Text(field, direction, test) + QStringLiteral("\r\n");
+    return text;
+}
+
+void CEnvironmentalConditionsDialog::ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat,
+                                                         ITestRunLink &testRun)
+{
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const int tests = qBound(0, testRun.CompletedTests(direction), kMaxTests);
+        for (int test = 0; test < tests; ++test) {
+            auto lookUp = [&](const QString &stem) {
+                QString value = file.GetValue(CFileText::MakeTestKey(stem, direction, test));
+                if (value.isEmpty())
+                    value = file.GetValue(CFileText::MakeDirectionKey(direction, stem));
+                return value;
+            };
+            if (newFileFormat) {
+                for (int field : {PretestIndoorTemperature, PretestOutdoorTemperature, PosttestIndoorTemperature,
+                                  PosttestOutdoorTemperature})
+                    Text(field, direction, test) = lookUp(QString::fromUtf16(kFields[field].keyStem));
+                Text(PretestBarometricPressure, direction, test).clear();
+                Text(PosttestBarometricPressure, direction, test).clear();
+                if (lookUp(QStringLiteral("Manual_Entry_Pretest_Barometric_Pressure_Source:")) == u"0") {
+                    Text(PretestBarometricPressure, direction, test) = kStandardPressure;
+                    Text(PosttestBarometricPressure, direction, test) = kStandardPressure;
+                } else {
+                    for (int field : {PretestBarometricPressure, PosttestBarometricPressure})
+                        Text(field, direction, test) = lookUp(QString::fromUtf16(kFields[field].keyStem));
+                }
+                for (int field : {PretestWindSpeed, PosttestWindSpeed})
+                    Text(field, direction, test) = lookUp(QString::fromUtf16(kFields[field].keyStem));
+            } else {
+                // Older files keep one pre-test and one post-test record for all tests.
+                ParseEnvironmentalRecord(direction, test,
+                                         file.GetValue(QStringLiteral("Manual_Pretest_Environmental_Conditions_Data:")), true);
+                ParseEnvironmentalRecord(direction, test,
+                                         file.GetValue(QStringLiteral("Manual_Posttest_Environmental_Conditions_Data:")),
+                                         false);
+            }
+            std::array<double, 8> values{};
+            values[0] = NumberText::ParseDouble(Text(PretestIndoorTemperature, direction, test));
+            values[1] = NumberText::ParseDouble(Text(PosttestIndoorTemperature, direction, test));
+            values[2] = NumberText::ParseDouble(Text(PretestOutdoorTemperature, direction, test));
+            values[3] = NumberText::ParseDouble(Text(PosttestOutdoorTemperature, direction, test));
+            values[4] = NumberText::ParseDouble(Text(PretestBarometricPressure, direction, test)) * 100.0;
+            values[5] = NumberText::ParseDouble(Text(PosttestBarometricPressure, direction, test)) * 100.0;
+            values[6] = NumberText::ParseDouble(Text(PretestWindSpeed, direction, test));
+            values[7] = NumberText::ParseDouble(Text(PosttestWindSpeed, direction, test));
+            testRun.SetStationEnvironment(direction, test, values);
+        }
+    }
+    m_nDirection = g_CurrentDirection == 1 ? 1 : 0;
+    m_nTest = 0;
+    for (int field = 0; field < kFieldCount; ++field)
+        m_strField[field] = Text(field, m_nDirection, m_nTest);
+}
+
+void CEnvironmentalConditionsDialog::ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest)
+{
+    if (!InTable(direction, test))
+        return;
+    const int indoor = pretest ? PretestIndoorTemperature : PosttestIndoorTemperature;
+    const int outdoor = pretest ? PretestOutdoorTemperature : PosttestOutdoorTemperature;
+    const int pressure = pretest ? PretestBarometricPressure : PosttestBarometricPressure;
+    const int wind = pretest ? PretestWindSpeed : PosttestWindSpeed;
+    QString rest = record;
+    for (int field : {indoor, outdoor, pressure}) {
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            QString part = rest.left(blank);
+            if (field == indoor && part == kStandardPressure)
+                part.clear();
+            Text(field, direction, test) = part;
+            rest = rest.mid(blank + 1);
+        }
+    }
+    Text(wind, direction, test) = rest;
+}
+
+void CEnvironmentalConditionsDialog::ClearEnvironmentalData(int direction, int test)
+{
+    if (!InTable(direction, test))
+        return;
+    for (int field = 0; field < kFieldCount; ++field)
+        m_Record[field][direction][test].clear();
+}
+
+void CEnvironmentalConditionsDialog::ClearAllEnvironmentalData(int direction)
+{
+    if (direction < 0 || direction >= kDirectionCount)
+        return;
+    for (auto &text : m_strField)
+        text.clear();
+    for (int test = 0; test < kMaxTests; ++test)
+        ClearEnvironmentalData(direction, test);
+}
+
+int CEnvironmentalConditionsDialog::IsDataComplete(int type) const
+{
+    for (int field : {PretestIndoorTemperature, PretestOutdoorTemperature, PretestBarometricPressure, PretestWindSpeed})
+        if (m_strField[field].isEmpty())
+            return 0;
+    if (type == 2 || type == 3)
+        for (int field : {PosttestIndoorTemperature, PosttestOutdoorTemperature, PosttestBarometricPressure, PosttestWindSpeed})
+            if (m_strField[field].isEmpty())
+                return 0;
+    return 1;
+}
+
+int CEnvironmentalConditionsDialog::CheckRange(int field, double value)
+{
+    const FieldInfo &info = Info(field);
+    return value >= info.minimum && value <= info.maximum ? 1 : 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The environmental conditions of every test (per direction and test, eight texts as
+// typed), written as per-test lines inside each test's part of the test data and read
+// back for every completed test.
+#include <array>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "app/Globals.h"
+
+class CFileTextIndex;
+class ITestRunLink;
+
+class CEnvironmentalConditionsDialog {
+public:
+    enum Field {
+        PretestIndoorTemperature,
+        PretestOutdoorTemperature,
+        PosttestIndoorTemperature,
+        PosttestOutdoorTemperature,
+        PretestBarometricPressure,
+        PosttestBarometricPressure,
+        PretestWindSpeed,
+        PosttestWindSpeed,
+        kFieldCount
+    };
+    struct FieldInfo {
+        const char16_t *keyStem;
+        const char16_t *name;
+        double minimum;
+        double maximum;
+    };
+    static const FieldInfo &Info(int field);
+
+    CEnvironmentalConditionsDialog();
+
+    QString WriteEnvironmentLines(int direction, int test) const;
+    // Reads every completed test of both directions and hands the numbers to the test screen.
+    void ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat, ITestRunLink &testRun);
+    void ClearEnvironmentalData(int direction, int test);
+    void ClearAllEnvironmentalData(int direction);
+    int IsDataComplete(int type) const;
+    // Splits an older record "indoor outdoor pressure wind" into one test's texts.
+    void ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest);
+    // 1 when the number is inside the field's range (both ends included).
+    static int CheckRange(int field, double value);
+
+    QString &Text(int field, int direction, int test);
+    const QString &Text(int field, int direction, int test) const;
+
+    // The record: [field][direction][test].
+    std::array<std::array<std::array<QString, kMaxTests>, kDirectionCount>, kFieldCount> m_Record;
+    // The page's field texts and state.
+    std::array<QString, kFieldCount> m_strField;
+    int m_nDirection = 0;
+    int m_nTest = 0;
+    int m_nEntryMode = 1;
+    int m_bSelectTest = 0;
+    std::vector<std::pair<int, int>> m_TestList;
+
+private:
+    static bool InTable(int direction, int test);
+};

@@ -1,0 +1,291 @@
+#include "testinfo/CTestSettingsDialog.h"
+
+#include "app/CFileText.h"
+#include "app/CFileTextIndex.h"
+#include "app/Globals.h"
+#include "platform/CMessageService.h"
+#include "testinfo/CNumberText.h"
+#include "testinfo/ITestRunLink.h"
+#include "testinfo/TestInfoStrings.h"
+
+namespace {
+const QString kFactoryTolerance = QStringLiteral("2.0");
+const QString kFactorySamples = QStringLiteral("100");
+const QString kFactoryHighLimit = QStringLiteral("90");
+const QString kFactoryFanAdjust = QStringLiteral("1.0");
+const QString kFactoryFanStart = QStringLiteral("0.0");
+const QString kDefaultSettingsFile = QStringLiteral("DefaultSettings.dat");
+
+QChar FirstChar(const QString &text)
+{
+    return text.isEmpty() ? QChar() : text[0];
+}
+} // namespace
+
+CTestSettingsDialog::CTestSettingsDialog()
+{
+    ResetTestSettings();
+    m_strTestStandardUK = QStringLiteral("TS1");
+    m_nFocusControlId = 0;
+    m_bSetAsDefaults = 0;
+}
+
+int CTestSettingsDialog::ModeIndexFromLetter(QChar letter)
+{
+    return letter == QLatin1Char('D') ? 1 : letter == QLatin1Char('P') ? 0 : -1;
+}
+
+QChar CTestSettingsDialog::ModeLetterFromIndex(int index)
+{
+    return index == 1 ? QLatin1Char('D') : QLatin1Char('P');
+}
+
+int CTestSettingsDialog::MethodIndexFromLetter(QChar letter)
+{
+    return letter == QLatin1Char('A') ? 1 : letter == QLatin1Char('M') ? 0 : letter == QLatin1Char('S') ? 2 : -1;
+}
+
+QChar CTestSettingsDialog::MethodLetterFromIndex(int index)
+{
+    return index == 0 ? QLatin1Char('M') : index == 2 ? QLatin1Char('S') : QLatin1Char('A');
+}
+
+int CTestSettingsDialog::PressureSetIndexFromLetter(QChar letter)
+{
+    return (letter == QLatin1Char('E') || letter == QLatin1Char('U')) ? 1 : letter == QLatin1Char('K') ? 0 : -1;
+}
+
+QChar CTestSettingsDialog::PressureSetLetterFromIndex(int index)
+{
+    return index == 1 ? QLatin1Char('U') : QLatin1Char('K');
+}
+
+void CTestSettingsDialog::ResetZones(int testIndex)
+{
+    if (testIndex < 0 || testIndex > 1)
+        return;
+    for (int slot = 3; slot < kZoneSlots; ++slot) {
+        m_bZoneActive[testIndex][slot] = 0;
+        m_nZoneReference[testIndex][slot] = 0;
+        m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - 3));
+    }
+}
+
+void CTestSettingsDialog::ResetTestSettings()
+{
+    m_chPressureSet = QLatin1Char('K');
+    m_chTestMethod[0] = m_chTestMethod[1] = QLatin1Char('A');
+    m_chTestMode[0] = QLatin1Char('D');
+    m_chTestMode[1] = QLatin1Char('P');
+    g_CurrentDirection = 1;
+    m_nTestIndex = 1;
+    m_strTargetTolerance = kFactoryTolerance;
+    m_strDataSamples = kFactorySamples;
+    m_strHighPressureLimit = kFactoryHighLimit;
+    m_strFanAdjust = kFactoryFanAdjust;
+    m_strFanStartPercent = kFactoryFanStart;
+    m_bZonalPressures = 0;
+    ResetZones(0);
+    ResetZones(1);
+    SyncSettingsIndices(0);
+    ParseNumericSettings();
+    m_strTestStandardUK.clear();
+    m_strRegulationUK.clear();
+    m_strTestMethodType.clear();
+    m_strLodgementType.clear();
+    m_strRetest.clear();
+}
+
+int CTestSettingsDialog::SyncSettingsIndices(int testIndex)
+{
+    const int index = testIndex == 1 ? 1 : 0;
+    m_nPressureSet = PressureSetIndexFromLetter(m_chPressureSet);
+    m_nStandardIndex = 1;
+    m_nTestMethod = MethodIndexFromLetter(m_chTestMethod[index]);
+    m_nTestIndex = ModeIndexFromLetter(m_chTestMode[index]);
+    return m_nTestIndex;
+}
+
+void CTestSettingsDialog::StoreIndicesAsLetters()
+{
+    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    m_chPressureSet = PressureSetLetterFromIndex(m_nPressureSet);
+    m_chTestMethod[direction] = MethodLetterFromIndex(m_nTestMethod);
+    m_chTestMode[direction] = ModeLetterFromIndex(m_nTestIndex);
+}
+
+void CTestSettingsDialog::ParseNumericSettings()
+{
+    m_dTargetTolerance = NumberText::ParseDouble(m_strTargetTolerance);
+    m_dDataSamples = NumberText::ParseDouble(m_strDataSamples);
+    m_dHighPressureLimit = NumberText::ParseDouble(m_strHighPressureLimit);
+    m_dFanStartPercent = NumberText::ParseDouble(m_strFanStartPercent);
+    m_dFanAdjust = NumberText::ParseDouble(m_strFanAdjust);
+}
+
+QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &prefix) const
+{
+    const int index = testIndex == 1 ? 1 : 0;
+    auto line = [](const QString &pre, const char16_t *key, const QString &value) {
+        return CFileText::MakeFileLine(pre, QString::fromUtf16(key), value);
+    };
+    QString text;
+    text += line({}, u"Build_Test_Mode:", QString(m_chTestMode[index]));
+    text += line(prefix, u"Build_Standard:", QString(m_chPressureSet));
+    text += line(prefix, u"Build_Test_Method:", QString(m_chTestMethod[index]));
+    text += line(prefix, u"Target_Tolerance:", m_strTargetTolerance);
+    text += line(prefix, u"Fan_adjust:", m_strFanAdjust);
+    text += line(prefix, u"Data_samples:", m_strDataSamples);
+    text += line(prefix, u"Building_High_Pressure_Limit:", m_strHighPressureLimit);
+    text += line(prefix, u"Fan_Start_Percent:", m_strFanStartPercent);
+    text += line({}, u"Type_of_Test_Method:", m_strTestMethodType);
+    text += line({}, u"Test_Standard_UK:", GetTestStandardUK());
+    text += line({}, u"Regulation_Complied_With_UK:", m_strRegulationUK);
+    text += line({}, u"Lodgement_Type:", m_strLodgementType);
+    text += line({}, u"Retest:", m_strRetest);
+    text += line(prefix, u"Zonal_Pressures_Active:", QString::number(m_bZonalPressures));
+    if (m_bZonalPressures) {
+        for (int slot = 3; slot < kZoneSlots; ++slot) {
+            text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot]);
+            text += prefix + QStringLiteral("Zone%1_Name: ").arg(slot) + m_strZoneName[index][slot] + QLatin1Char('\n');
+            text += prefix + QStringLiteral("Zone%1_Reference: %2\n").arg(slot).arg(m_nZoneReference[index][slot]);
+        }
+    }
+    return text;
+}
+
+void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int testIndex, const QString &prefix)
+{
+    Q_UNUSED(prefix); // every settings key is read unprefixed, whatever the caller passes
+    const int index = testIndex == 1 ? 1 : 0;
+    auto get = [&file](const char16_t *key) { return file.GetValue(QString::fromUtf16(key)); };
+    const QString mode = get(u"Build_Test_Mode:");
+    // Only 'P' and 'D' name a direction; any other letter is ignored like a missing key,
+    // so it can never become a direction index.
+    const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
+    if (modeIndex >= 0) {
+        m_chTestMode[0] = m_chTestMode[1] = mode[0];
+        g_CurrentDirection = modeIndex;
+        m_nTestIndex = modeIndex;
+    }
+    const QString standard = get(u"Build_Standard:");
+    m_chPressureSet = standard.isEmpty() ? QLatin1Char('K') : standard[0];
+    const QString method = get(u"Build_Test_Method:");
+    m_chTestMethod[index] = method.isEmpty() ? QLatin1Char('A') : method[0];
+    auto orFactory = [](const QString &value, const QString &factory) { return value.isEmpty() ? factory : value; };
+    m_strTargetTolerance = orFactory(get(u"Target_Tolerance:"), kFactoryTolerance);
+    m_strFanAdjust = orFactory(get(u"Fan_adjust:"), kFactoryFanAdjust);
+    m_strDataSamples = orFactory(get(u"Data_samples:"), kFactorySamples);
+    m_strHighPressureLimit = orFactory(get(u"Building_High_Pressure_Limit:"), kFactoryHighLimit);
+    m_strTestMethodType = get(u"Type_of_Test_Method:");
+    m_strLodgementType = get(u"Lodgement_Type:");
+    m_strRetest = get(u"Retest:");
+    m_strTestStandardUK = get(u"Test_Standard_UK:");
+    m_strRegulationUK = get(u"Regulation_Complied_With_UK:");
+    m_strFanStartPercent = orFactory(get(u"Fan_Start_Percent:"), kFactoryFanStart);
+    ParseNumericSettings();
+    if (m_pTestGraph)
+        m_pTestGraph->RefreshFanRange(index);
+    m_bZonalPressures = NumberText::ParseInt(get(u"Zonal_Pressures_Active:"));
+    for (int slot = 3; slot < kZoneSlots; ++slot) {
+        m_bZoneActive[index][slot] = NumberText::ParseInt(file.GetValue(QStringLiteral("Zone%1_Active:").arg(slot)));
+        m_strZoneName[index][slot] = file.GetValue(QStringLiteral("Zone%1_Name:").arg(slot));
+        m_nZoneReference[index][slot] = NumberText::ParseInt(file.GetValue(QStringLiteral("Zone%1_Reference:").arg(slot)));
+    }
+    SyncSettingsIndices(index);
+}
+
+void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)
+{
+    if (to < 0 || to > 1 || from < 0 || from > 1)
+        return;
+    m_chTestMethod[to] = m_chTestMethod[from];
+    if (m_pTestGraph)
+        m_pTestGraph->CopyTestIndex(to, from, ringFlag);
+    for (int slot = 0; slot < kZoneSlots; ++slot) {
+        m_bZoneActive[to][slot] = m_bZoneActive[from][slot];
+        m_strZoneName[to][slot] = m_strZoneName[from][slot];
+        m_nZoneReference[to][slot] = m_nZoneReference[from][slot];
+    }
+}
+
+bool CTestSettingsDialog::SetTestMode(QChar letter)
+{
+    const int current = g_CurrentDirection == 1 ? 1 : 0;
+    if (m_chTestMode[current] == letter)
+        return false;
+    const bool press = letter == QLatin1Char('P');
+    zv::MessageRequest request;
+    request.stringId = press ? 4487 : 4502;
+    request.text = press ? QStringLiteral("Reminder:  You have chosen Pressurize mode.\n\nMake sure that the B/P2 "
+                                          "Reference tap\nis measuring outside pressure.")
+                         : QStringLiteral("Reminder:  You have chosen Depressurize mode.\n\nMake sure that the B/P2 "
+                                          "Reference tap\nis measuring inside pressure.");
+    request.icon = zv::kIconCaution;
+    zv::CMessageService::Ask(request);
+    const int direction = press ? 0 : 1;
+    g_CurrentDirection = direction;
+    m_chTestMode[direction] = press ? QLatin1Char('P') : QLatin1Char('D');
+    CopyTestSettings(direction, 1 - direction, 1);
+    return true;
+}
+
+QString CTestSettingsDialog::BuildDefaultSettingsText() const
+{
+    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    QString text = QStringLiteral("Default Settings\r\n");
+    text += CFileText::MakeFileLine({}, QStringLiteral("Test_Standard_UK:"), GetTestStandardUK());
+    text += CFileText::MakeFileLine({}, QStringLiteral("Build_Test_Mode:"), QString(m_chTestMode[direction]));
+    text += CFileText::MakeFileLine({}, QStringLiteral("Build_Test_Method:"), QString(MethodLetterFromIndex(m_nTestMethod)));
+    text += CFileText::MakeFileLine({}, QStringLiteral("Data_samples:"), m_strDataSamples);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Target_Tolerance:"), m_strTargetTolerance);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Fan_adjust:"), m_strFanAdjust);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Building_High_Pressure_Limit:"), m_strHighPressureLimit);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Fan_Start_Percent:"), m_strFanStartPercent);
+    return text;
+}
+
+bool CTestSettingsDialog::SaveDefaultSettings(const QString &folder)
+{
+    const bool written = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
+    if (!written) {
+        zv::MessageRequest request;
+        request.text = TestFileText::kUnableToSave.arg(kDefaultSettingsFile);
+        request.icon = zv::kIconCaution;
+        zv::CMessageService::Ask(request);
+    }
+    return written;
+}
+
+void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
+{
+    auto get = [&text](const char16_t *key) { return CFileText::GetValueFromText(QString::fromUtf16(key), text); };
+    m_strTestStandardUK = get(u"Test_Standard_UK:");
+    if (m_strTestStandardUK.isEmpty())
+        m_strTestStandardUK = QStringLiteral("TS1");
+    const QString mode = get(u"Build_Test_Mode:");
+    const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
+    if (modeIndex >= 0) {
+        m_chTestMode[0] = m_chTestMode[1] = mode[0];
+        g_CurrentDirection = modeIndex;
+        m_nTestIndex = modeIndex;
+    }
+    const QString method = get(u"Build_Test_Method:");
+    if (!method.isEmpty()) {
+        m_chTestMethod[0] = m_chTestMethod[1] = method[0];
+        m_nTestMethod = MethodIndexFromLetter(m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0]);
+    }
+    m_strDataSamples = get(u"Data_samples:");
+    m_strTargetTolerance = get(u"Target_Tolerance:");
+    m_strFanAdjust = get(u"Fan_adjust:");
+    m_strHighPressureLimit = get(u"Building_High_Pressure_Limit:");
+    m_strFanStartPercent = get(u"Fan_Start_Percent:");
+}
+
+void CTestSettingsDialog::LoadDefaultSettings(const QString &folder)
+{
+    const QString text = CFileText::ReadDataFile(folder, kDefaultSettingsFile);
+    if (text.isEmpty())
+        return;
+    ApplyDefaultSettingsText(text);
+}

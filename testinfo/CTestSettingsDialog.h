@@ -1,0 +1,73 @@
+#pragma once
+// The settings of the current test (the TEST SETTINGS INFO section) and
+// "DefaultSettings.dat": mode and method letters per test index, the target pressure set,
+// the automatic test parameters as typed, the UK lodgement texts and the zone settings.
+#include <QString>
+
+class CFileTextIndex;
+class ITestRunLink;
+
+class CTestSettingsDialog {
+public:
+    CTestSettingsDialog();
+
+    void ResetTestSettings();
+    int SyncSettingsIndices(int testIndex);
+    void StoreIndicesAsLetters();
+    void ParseNumericSettings();
+    QString WriteSettingsSection(int testIndex, const QString &prefix) const;
+    void ReadSettingsSection(const CFileTextIndex &file, int testIndex, const QString &prefix);
+    void CopyTestSettings(int to, int from, int ringFlag);
+    // Switches the current test to 'P' or 'D' after the reminder; false when the letter
+    // already was the current mode.
+    bool SetTestMode(QChar letter);
+    QString GetTestStandardUK() const { return m_strTestStandardUK; }
+    int IsStandard1Or3() const { return m_nStandardIndex == 1 || m_nStandardIndex == 3; }
+    void ResetZones(int testIndex);
+
+    // "DefaultSettings.dat" in the folder; false when it could not be written.
+    QString BuildDefaultSettingsText() const;
+    bool SaveDefaultSettings(const QString &folder);
+    void ApplyDefaultSettingsText(const QString &text);
+    void LoadDefaultSettings(const QString &folder);
+
+    static int ModeIndexFromLetter(QChar letter);   // 'P' 0, 'D' 1, else -1
+    static QChar ModeLetterFromIndex(int index);
+    static int MethodIndexFromLetter(QChar letter); // 'M' 0, 'A' 1, 'S' 2, else -1
+    static QChar MethodLetterFromIndex(int index);
+    static int PressureSetIndexFromLetter(QChar letter); // 'K' 0, 'U'/'E' 1, else -1
+    static QChar PressureSetLetterFromIndex(int index);
+
+    static constexpr int kZoneSlots = 9;
+
+    QString m_strTargetTolerance;
+    QString m_strDataSamples;
+    QString m_strFanAdjust;
+    int m_nPressureSet = 0;
+    int m_nTestMethod = 1;
+    int m_nTestIndex = 1;
+    QString m_strHighPressureLimit;
+    QString m_strFanStartPercent;
+    int m_bZonalPressures = 0;
+    QString m_strTestStandardUK;
+    QString m_strRegulationUK;
+    QString m_strTestMethodType;
+    QString m_strLodgementType;
+    QString m_strRetest;
+    ITestRunLink *m_pTestGraph = nullptr; // the test screen's side, may be null
+    int m_bWindowCreated = 0;
+    QChar m_chPressureSet = QLatin1Char('K');
+    QChar m_chTestMethod[2] = {QLatin1Char('A'), QLatin1Char('A')};
+    QChar m_chTestMode[2] = {QLatin1Char('D'), QLatin1Char('P')};
+    double m_dTargetTolerance = 2.0;
+    double m_dDataSamples = 100.0;
+    double m_dHighPressureLimit = 90.0;
+    double m_dFanStartPercent = 0.0;
+    double m_dFanAdjust = 1.0;
+    int m_bZoneActive[2][kZoneSlots] = {};
+    QString m_strZoneName[2][kZoneSlots];
+    int m_nZoneReference[2][kZoneSlots] = {};
+    int m_nFocusControlId = 0;
+    int m_nStandardIndex = 1;
+    int m_bSetAsDefaults = 0;
+};

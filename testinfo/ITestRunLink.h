@@ -1,0 +1,68 @@
+#pragma once
+// What the test information and the test file need of the test screen, the fan
+// calibration store and the results: their file sections and a few of their members.
+// The test run implements it; until it does, CTestRunLinkStub keeps the counts alone, so
+// the pages and the file work (and are tested) without it.
+#include <array>
+
+#include <QString>
+
+class CFileTextIndex;
+
+class ITestRunLink {
+public:
+    virtual ~ITestRunLink() = default;
+
+    // Completed tests per direction (CTestGraph1::m_nCompletedTests).
+    virtual int CompletedTests(int direction) const = 0;
+    virtual void SetCompletedTests(int direction, int count) = 0;
+    std::array<int, 2> CompletedTestCounts() const { return {CompletedTests(0), CompletedTests(1)}; }
+
+    // Test screen.
+    virtual void ResetTest() {}            // discards the test data of both directions
+    virtual void SetDefaultGraphRanges() {} // run state, counts 0, default ranges
+    virtual void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) {}
+    virtual void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
+                                    double postMinus) {}
+    // Graph ranges and ring of one test index follow another (settings copy).
+    virtual void CopyTestIndex(int to, int from, int ringFlag) {}
+    // Flow range and coefficients of the test index after the settings were read.
+    virtual void RefreshFanRange(int testIndex) {}
+
+    // File sections written by the test run and the calculations.
+    virtual QString WriteTestDataSection(int direction, const QString &prefix) { return {}; }
+    virtual QString WriteResultsSection(int direction, const QString &prefix) { return {}; }
+    virtual QString WriteGaugeSection() { return {}; }
+    virtual QString BuildFanCalibrationText() { return {}; }
+    virtual QString BuildManualDataText(int direction) { return {}; }
+
+    // Readers; a false result with a message means the file is refused.
+    virtual bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix,
+                                     int fileVersion, QString *problem) { return true; }
+    virtual void LoadFanCalibrations(const CFileTextIndex &file) {}
+    virtual void ResetAllFanCalibrations() {}
+    virtual void LoadManualData(const CFileTextIndex &file) {}
+    virtual void ClearManualData(int direction) {}
+    virtual void ReadReferencePressure(const CFileTextIndex &file) {}
+    virtual void RecalculateResults(int direction) {}
+    // The checks of one test for the deviations recheck (test, zero-flow); the calibration
+    // checks are run by the test file itself.
+    virtual void CheckTestDeviations(int direction, int test, int recompute) {}
+};
+
+class CTestRunLinkStub : public ITestRunLink {
+public:
+    int CompletedTests(int direction) const override
+    {
+        return direction >= 0 && direction < 2 ? m_nCompletedTests[direction] : 0;
+    }
+    void SetCompletedTests(int direction, int count) override
+    {
+        if (direction >= 0 && direction < 2)
+            m_nCompletedTests[direction] = count;
+    }
+    void SetDefaultGraphRanges() override { m_nCompletedTests = {0, 0}; }
+    void ResetTest() override { m_nCompletedTests = {0, 0}; }
+
+    std::array<int, 2> m_nCompletedTests{0, 0};
+};

@@ -1,0 +1,26 @@
+#include "testinfo/TestInfoStrings.h"
+
+#include "resources/CStringTable.h"
+
+QString TestInfoText(int id)
+{
+    const QString text = CStringTable::Get(id);
+    if (!text.isEmpty())
+        return text;
+    switch (id) {
+    case TiStr::FileFormatInvalid: return QStringLiteral("This file format is invalid.");
+    case TiStr::FileFromPlainProduct:
+        return QStringLiteral("This test file was generated with ZELVORN\nand is not supported by this ZELVORN Vovedor version.");
+    case TiStr::ConfigurationDropsTestData:
+        return QStringLiteral("WARNING! Test data is not saved in a Configuration File.\r\n\r\n"
+                              "Do you wish to proceed with the saving of this Configuration File?");
+    case TiStr::Untitled: return QStringLiteral("Untitled");
+    case TiStr::Zone: return QStringLiteral("Zone");
+    case TiStr::PressurizationTest: return QStringLiteral("Pressurization Test");
+    case TiStr::DepressurizationTest: return QStringLiteral("Depressurization Test");
+    case TiStr::None: return QStringLiteral("None");
+    case TiStr::ClearAllEntries:
+        return QStringLiteral("WARNING!  All entries will be cleared.\r\n\r\nDo you wish for all entries to be cleared?");
+    default: return {};
+    }
+}

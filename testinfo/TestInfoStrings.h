@@ -1,0 +1,26 @@
+#pragma once
+// String-table ids of the test information and the test file, with the program's own
+// text of each, used while the string table lacks an id.
+#include <QString>
+
+namespace TiStr {
+constexpr int FileFormatInvalid = 4480;
+constexpr int FileFromPlainProduct = 20013;
+constexpr int ConfigurationDropsTestData = 4423;
+constexpr int Untitled = 4424;
+constexpr int Zone = 4098;
+constexpr int PressurizationTest = 17034;
+constexpr int DepressurizationTest = 17035;
+constexpr int None = 5079;
+constexpr int ClearAllEntries = 4024;
+} // namespace TiStr
+
+QString TestInfoText(int id);
+
+// Texts of the test file's messages that have no string-table id.
+namespace TestFileText {
+inline const QString kNonUkVersion = QStringLiteral("\n\nThis file was generated on\n a non-UK version of ZELVORN Vovedor.");
+inline const QString kUnableToOpen = QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.");
+inline const QString kUnableToSave = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\nThe file was not changed.");
+inline const QString kTooManyTests = QStringLiteral("\n\nThe file holds %1 completed tests in one direction;\nat most %2 can be kept.");
+} // namespace TestFileText
