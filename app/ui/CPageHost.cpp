@@ -1,0 +1,282 @@
+#include "app/ui/CPageHost.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include "app/ui/CommandIds.h"
+
+namespace {
+// The orders in which the view visits its pages.
+constexpr int kHideOrder[] = {PageCode::ClientInfo,   PageCode::TestResults, PageCode::TestSettings,
+                              PageCode::TestingConditions, PageCode::TestGraph, PageCode::BuildingInfo,
+                              PageCode::Observations, PageCode::Deviations};
+constexpr int kCommitOrder[] = {PageCode::ClientInfo,        PageCode::TestResults,  PageCode::BuildingInfo,
+                                PageCode::Observations,      PageCode::TestingConditions, PageCode::TestSettings,
+                                PageCode::TestGraph};
+constexpr int kRecreateOrder[] = {PageCode::ClientInfo,   PageCode::TestResults, PageCode::BuildingInfo,
+                                  PageCode::Observations, PageCode::Deviations,  PageCode::TestingConditions,
+                                  PageCode::TestSettings, PageCode::TestGraph};
+constexpr int kFocusOrder[] = {PageCode::ClientInfo,        PageCode::TestResults, PageCode::BuildingInfo,
+                               PageCode::TestingConditions, PageCode::TestSettings, PageCode::TestGraph};
+} // namespace
+
+// --- slot of a page window ------------------------------------------------------------
+
+CWindowPageSlot::~CWindowPageSlot() = default;
+
+bool CWindowPageSlot::ShowPage()
+{
+    if (m_pWindow)
+        return true;
+    if (!m_Factory)
+        return false;
+    m_pWindow = m_Factory(m_Host.Area());
+    if (!m_pWindow)
+        return false;
+    CPageWindow *window = m_pWindow.get();
+    window->SetNavigator([this](int code, int kind) { m_Host.PostNavigate(code, kind); });
+    window->TransferData(false);
+    window->Relabel();
+    m_Host.FitPageToView(window);
+    m_Host.m_bRelabelPages = 0;
+    window->show();
+    window->Initialise();
+    if (!m_nFocusControlId || !window->FocusControl(m_nFocusControlId))
+        window->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CWindowPageSlot::HidePage()
+{
+    if (!m_pWindow)
+        return;
+    m_pWindow->Commit();
+    m_nFocusControlId = m_pWindow->FocusControlId();
+    // Leave the window to the event loop: it may be the one whose key press led here.
+    std::unique_ptr<CPageWindow> window = std::move(m_pWindow);
+    window->hide();
+    window->SetNavigator(nullptr);
+    window.release()->deleteLater();
+}
+
+void CWindowPageSlot::CommitPage()
+{
+    if (m_pWindow)
+        m_pWindow->Commit();
+}
+
+void CWindowPageSlot::RestoreFocus()
+{
+    if (!m_pWindow)
+        return;
+    m_pWindow->Relabel();
+    if (!m_pWindow->FocusControl(m_pWindow->FocusControlId()))
+        m_pWindow->setFocus(Qt::OtherFocusReason);
+}
+
+// --- host -------------------------------------------------------------------------------
+
+CPageHost::CPageHost(QWidget *area, int &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area) {}
+
+CPageHost::~CPageHost() = default;
+
+void CPageHost::AddSlot(int code, std::unique_ptr<IPageSlot> slot)
+{
+    m_Slots[code] = std::move(slot);
+}
+
+void CPageHost::AddWindowPage(int code, CWindowPageSlot::Factory factory)
+{
+    AddSlot(code, std::make_unique<CWindowPageSlot>(*this, std::move(factory)));
+}
+
+IPageSlot *CPageHost::Slot(int code) const
+{
+    const auto it = m_Slots.find(code);
+    return it == m_Slots.end() ? nullptr : it->second.get();
+}
+
+CPageWindow *CPageHost::Window(int code) const
+{
+    auto *slot = dynamic_cast<CWindowPageSlot *>(Slot(code));
+    return slot ? slot->Window() : nullptr;
+}
+
+bool CPageHost::ShowPage(int code)
+{
+    IPageSlot *slot = Slot(code);
+    return slot && slot->ShowPage();
+}
+
+void CPageHost::PostNavigate(int code, int kind)
+{
+    QMetaObject::invokeMethod(this, [this, code, kind] { OnPageNavigate(code, kind); }, Qt::QueuedConnection);
+}
+
+int CPageHost::NextPageCode(int code, int kind)
+{
+    using namespace PageCode;
+    const bool next = kind == NavKind::Next;
+    const bool previous = kind == NavKind::Previous;
+    switch (code) {
+    case ClientInfo: return next ? BuildingInfo : 0;
+    case BuildingInfo: return next ? TestingConditions : previous ? ClientInfo : 0;
+    case TestingConditions: return next ? Observations : previous ? BuildingInfo : 0;
+    case Observations: return next ? TestSettings : previous ? TestingConditions : 0;
+    case TestSettings: return next ? TestGraph : previous ? Observations : 0;
+    case TestGraph:
+        if (previous)
+            return TestSettings;
+        return kind == NavKind::ToTestingConditions ? TestingConditions : TestResults;
+    case TestResults: return next ? Deviations : TestGraph;
+    case Deviations: return TestResults;
+    default: return 0;
+    }
+}
+
+void CPageHost::OnPageNavigate(int code, int kind)
+{
+    m_bRelabelPages = 1;
+    if (IPageSlot *sender = Slot(code))
+        sender->HidePage();
+    if (const int next = NextPageCode(code, kind))
+        ShowPage(next);
+    m_bReshowRequest = 0;
+}
+
+void CPageHost::GotoPage(int code)
+{
+    CommitOpenPages();
+    HideAllPages();
+    m_bReshowRequest = 0;
+    m_bRelabelPages = 1;
+    if (code == PageCode::TestGraph) {
+        if (m_PrepareTestGraph)
+            m_PrepareTestGraph();
+        if (!ShowPage(PageCode::TestGraph))
+            ShowPage(PageCode::TestSettings); // so that the user can correct the settings
+        return;
+    }
+    ShowPage(code);
+}
+
+void CPageHost::ClosePages()
+{
+    CommitOpenPages();
+    HideAllPages();
+    m_bReshowRequest = 0;
+    m_bRelabelPages = 1;
+}
+
+void CPageHost::HideAllPages()
+{
+    for (int code : kHideOrder)
+        if (IPageSlot *slot = Slot(code); slot && slot->IsPageOpen())
+            slot->HidePage();
+}
+
+void CPageHost::CommitOpenPages()
+{
+    for (int code : kCommitOrder) {
+        IPageSlot *slot = Slot(code);
+        if (!slot || !slot->IsPageOpen())
+            continue;
+        slot->CommitPage();
+        if (m_bReshowPages) {
+            slot->HidePage();
+            slot->ShowPage();
+        }
+    }
+    if (m_AfterCommit)
+        m_AfterCommit();
+}
+
+void CPageHost::RecreateOpenPage(int flag)
+{
+    if (m_bPreviewReport)
+        return;
+    m_bRelabelPages = 1;
+    for (int code : kRecreateOrder) {
+        IPageSlot *slot = Slot(code);
+        if (!slot)
+            continue;
+        if (slot->m_bRecreatePending && flag == 0) {
+            slot->ShowPage();
+            slot->m_bRecreatePending = 0;
+            m_bReshowRequest = 1;
+        } else if (slot->IsPageOpen()) {
+            slot->HidePage();
+            if (flag == 1)
+                slot->m_bRecreatePending = 1;
+            else
+                slot->ShowPage();
+        }
+    }
+    m_bPreviewEnded = 0;
+}
+
+void CPageHost::FocusOpenPage()
+{
+    for (int code : kFocusOrder)
+        if (IPageSlot *slot = Slot(code); slot && slot->IsPageOpen())
+            slot->RestoreFocus();
+}
+
+int CPageHost::OpenPageCode() const
+{
+    for (const auto &[code, slot] : m_Slots)
+        if (slot->IsPageOpen())
+            return code;
+    return 0;
+}
+
+// --- placement ------------------------------------------------------------------------
+
+double CPageHost::GetPageFontScale() const
+{
+    return CPagePlacement::PageFontScale(m_PageAreaSize);
+}
+
+QFont CPageHost::ScaleFontToDevice(double factor)
+{
+    const double dpi = m_pArea ? m_pArea->logicalDpiX() : 96.0;
+    const int height = CPagePlacement::PageFontPixelHeight(m_PageAreaSize, dpi, factor);
+    QFont font = QGuiApplication::font();
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(std::max(1, height));
+    m_PageFont = font;
+    return font;
+}
+
+void CPageHost::FitPageToView(CPageWindow *page)
+{
+    if (!page)
+        return;
+    if (m_pArea && m_pArea->size() != m_PageAreaSize && !m_pArea->size().isEmpty())
+        m_PageAreaSize = m_pArea->size();
+    if (m_PageAreaSize.isEmpty())
+        m_PageAreaSize = page->TemplateSize() + QSize(8, 5);
+    // A minimised frame shows nothing; the page keeps its size until it is restored.
+    if (m_bFrameMinimized)
+        return;
+    // The page is a child of the area, so it is placed from the area's own origin.
+    const PageFit fit = CPagePlacement::FitPage(page->TemplateSize(), QPoint(0, 0), m_PageAreaSize);
+    m_dPageScale = fit.scale;
+    page->setGeometry(fit.rect);
+    page->ApplyScale(fit.scale, ScaleFontToDevice(1.0));
+}
+
+void CPageHost::OnAreaMoved(QPoint origin)
+{
+    m_PageAreaOrigin = origin;
+}
+
+void CPageHost::OnAreaResized(QSize size, bool minimized)
+{
+    const bool changed = size != m_PageAreaSize || (minimized ? 1 : 0) != m_bFrameMinimized;
+    m_PageAreaSize = size;
+    m_bFrameMinimized = minimized ? 1 : 0;
+    if (changed && !m_bPreviewReport)
+        RecreateOpenPage(minimized ? 1 : 0);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The pages of the view: at most one shown at a time, walked in a fixed order with Next
+// and Previous or reached from the Goto menu. Each page code has a slot that can show
+// the page's window, store its data and destroy the window again; the page objects
+// themselves (and their data) live in the view for its whole life.
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QFont>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+
+#include "app/ui/CPageWindow.h"
+
+class QWidget;
+
+class IPageSlot {
+public:
+    virtual ~IPageSlot() = default;
+    // Creates and shows the window; false when the page refuses to open.
+    virtual bool ShowPage() = 0;
+    // Stores the page's data and destroys the window.
+    virtual void HidePage() = 0;
+    virtual bool IsPageOpen() const = 0;
+    // Stores the page's data; the window stays.
+    virtual void CommitPage() = 0;
+    // Gives the focus back to the control that had it last.
+    virtual void RestoreFocus() {}
+    int m_bRecreatePending = 0;
+};
+
+class CPageHost;
+
+// A slot whose window is a CPageWindow made by a factory.
+class CWindowPageSlot : public IPageSlot {
+public:
+    using Factory = std::function<std::unique_ptr<CPageWindow>(QWidget *parent)>;
+    CWindowPageSlot(CPageHost &host, Factory factory) : m_Host(host), m_Factory(std::move(factory)) {}
+    ~CWindowPageSlot() override;
+
+    bool ShowPage() override;
+    void HidePage() override;
+    bool IsPageOpen() const override { return m_pWindow != nullptr; }
+    void CommitPage() override;
+    void RestoreFocus() override;
+    CPageWindow *Window() const { return m_pWindow.get(); }
+
+private:
+    CPageHost &m_Host;
+    Factory m_Factory;
+    std::unique_ptr<CPageWindow> m_pWindow;
+    int m_nFocusControlId = 0;
+};
+
+class CPageHost : public QObject {
+    Q_OBJECT
+public:
+    // area: the widget the pages are shown in; relabelFlag: the view's flag that makes
+    // the next page shown re-read its captions and rescale.
+    CPageHost(QWidget *area, int &relabelFlag);
+    ~CPageHost() override;
+
+    QWidget *Area() const { return m_pArea; }
+    void AddSlot(int code, std::unique_ptr<IPageSlot> slot);
+    void AddWindowPage(int code, CWindowPageSlot::Factory factory);
+    IPageSlot *Slot(int code) const;
+    bool HasPage(int code) const { return Slot(code) != nullptr; }
+    // The window of a page built by AddWindowPage, when it is shown.
+    CPageWindow *Window(int code) const;
+
+    // Shows the page of the code; false when there is none or it refused.
+    bool ShowPage(int code);
+    // A page's request, handled once the event loop dispatches it.
+    void PostNavigate(int code, int kind);
+    // Destroys the sender's window and shows the page that follows by the walking table.
+    void OnPageNavigate(int code, int kind);
+    // The page that follows code for kind; 0 for none.
+    static int NextPageCode(int code, int kind);
+    // Goto menu: store, hide all, show the page. Test Graph falls back on Test Settings.
+    void GotoPage(int code);
+    void ClosePages();
+    void HideAllPages();
+    void CommitOpenPages();
+    void RecreateOpenPage(int flag);
+    void FocusOpenPage();
+    // The code of the open page, 0 when none is open.
+    int OpenPageCode() const;
+
+    // Placement of a page window into the area.
+    void FitPageToView(CPageWindow *page);
+    QFont ScaleFontToDevice(double factor);
+    double GetPageFontScale() const;
+    void OnAreaMoved(QPoint origin);
+    void OnAreaResized(QSize size, bool minimized);
+
+    // Hooks the view sets: run before the test screen is shown from Goto when the
+    // current direction has no completed test; run at the end of a commit of all pages.
+    std::function<void()> m_PrepareTestGraph;
+    std::function<void()> m_AfterCommit;
+
+    int &m_bRelabelPages;
+    int m_bReshowRequest = 0;
+    int m_bReshowPages = 0;
+    int m_bPreviewReport = 0;
+    int m_bPreviewEnded = 0;
+    int m_bFrameMinimized = 0;
+    double m_dPageScale = 1.0;
+    QPoint m_PageAreaOrigin;
+    QSize m_PageAreaSize;
+    QFont m_PageFont;
+
+private:
+    QWidget *m_pArea;
+    std::map<int, std::unique_ptr<IPageSlot>> m_Slots;
+};

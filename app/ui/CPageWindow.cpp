@@ -1,0 +1,139 @@
+#include "app/ui/CPageWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+CPageWindow::CPageWindow(int pageCode, QSize templateSize, QWidget *parent)
+    : QWidget(parent), m_nPageCode(pageCode), m_TemplateSize(templateSize)
+{
+    setAutoFillBackground(true);
+    resize(templateSize);
+    m_FocusConnection = connect(qApp, &QApplication::focusChanged, this, &CPageWindow::OnFocusChanged);
+}
+
+CPageWindow::~CPageWindow()
+{
+    disconnect(m_FocusConnection);
+}
+
+void CPageWindow::AddControl(int id, QWidget *widget, const QRect &rect, PlacementOffsets offsets)
+{
+    widget->setParent(this);
+    widget->setGeometry(rect);
+    widget->setObjectName(QStringLiteral("c%1").arg(id));
+    m_Controls[id] = ControlEntry{widget, rect, offsets};
+}
+
+QWidget *CPageWindow::Control(int id) const
+{
+    const auto it = m_Controls.find(id);
+    return it == m_Controls.end() ? nullptr : it->second.widget.data();
+}
+
+QRect CPageWindow::TemplateRect(int id) const
+{
+    const auto it = m_Controls.find(id);
+    return it == m_Controls.end() ? QRect() : it->second.rect;
+}
+
+void CPageWindow::ApplyScale(double scale, const QFont &font)
+{
+    setFont(font);
+    for (auto &[id, entry] : m_Controls) {
+        if (!entry.widget)
+            continue;
+        entry.widget->setGeometry(CPagePlacement::ScaleRect(entry.rect, entry.offsets, scale));
+        entry.widget->setFont(font);
+    }
+}
+
+void CPageWindow::SetCaption(int id, const QString &text)
+{
+    QWidget *w = Control(id);
+    if (!w)
+        return;
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->setText(text);
+    else if (w->metaObject()->indexOfProperty("text") >= 0)
+        w->setProperty("text", text);
+    else if (w->metaObject()->indexOfProperty("title") >= 0)
+        w->setProperty("title", text);
+}
+
+bool CPageWindow::FocusControl(int id)
+{
+    QWidget *w = Control(id);
+    if (!w || !w->isEnabled() || w->isHidden())
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    m_nFocusControlId = id;
+    return true;
+}
+
+void CPageWindow::OnFocusChanged(QWidget *, QWidget *now)
+{
+    if (!now || !isAncestorOf(now))
+        return;
+    for (const auto &[id, entry] : m_Controls)
+        if (entry.widget && (entry.widget == now || entry.widget->isAncestorOf(now))) {
+            m_nFocusControlId = id;
+            return;
+        }
+}
+
+void CPageWindow::FocusNextInput()
+{
+    // Walk the tab chain from the focused widget to the next one that is an input field.
+    QWidget *start = focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget *w = start->nextInFocusChain();
+    for (int guard = 0; w && w != start && guard < 1000; ++guard, w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this) || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        for (int id : m_InputIds) {
+            QWidget *input = Control(id);
+            if (input && (input == w || input->isAncestorOf(w)) && input->isEnabled() && input->isVisibleTo(this)) {
+                input->setFocus(Qt::TabFocusReason);
+                m_nFocusControlId = id;
+                return;
+            }
+        }
+    }
+}
+
+void CPageWindow::Navigate(int kind, int codeOverride)
+{
+    Commit();
+    if (m_Navigator)
+        m_Navigator(codeOverride ? codeOverride : m_nPageCode, kind);
+}
+
+void CPageWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter never closes a page: it moves on to the next field.
+        FocusNextInput();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        if (m_bEscLeaves)
+            Navigate(2);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CPageWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+}
