@@ -1,0 +1,228 @@
+// The checks of a test against the rules of the test standard: warnings for the operator
+// and numbered deviation entries for the report.
+#include <algorithm>
+#include <cmath>
+
+#include "calc/CCalcText.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestDataModel.h"
+#include "calc/CTestResultsDialog.h"
+#include "platform/CMessageService.h"
+
+namespace {
+// Deviation slots written by these checks.
+enum DeviationCode {
+    kDevExponent = 0,
+    kDevCorrelation = 1,
+    kDevFanOffPressure = 2,
+    kDevFiveTimesFanOff = 3,
+    kDevPressureInterval = 4,
+    kDevMaximumBelow35 = 5,
+    kDevEnvelopeArea = 6,
+    kDevTooFewPoints = 7,
+    kDevCalibrationCoefficients = 13,
+    kDevAccreditation = 14,
+    kDevWindSpeed = 27,
+};
+
+QString FormatWithNumber(const QString &format, double value)
+{
+    return QString::asprintf(format.toUtf8().constData(), value);
+}
+
+void AppendWarning(QString *message, const QString &warning)
+{
+    if (!message->isEmpty())
+        *message += CTestDataModel::WarningSeparator();
+    *message += warning;
+}
+
+void ShowWarning(const QString &message)
+{
+    zv::CMessageService::Show(message, zv::kIconStop, 0, zv::kNoHelpTopic);
+}
+} // namespace
+
+QString CTestDataModel::WarningSeparator()
+{
+    return QStringLiteral("\r\n\r\n") + CCalcText::Text(5062, u"and") + QStringLiteral("\r\n\r\n");
+}
+
+double CTestDataModel::FindPressureGap(const double *pressures, int count, double *smallest, double *largest)
+{
+    *smallest = 1000.0;
+    *largest = 0.0;
+    double gap = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double a = std::fabs(pressures[i]);
+        *smallest = std::min(*smallest, a);
+        *largest = std::max(*largest, a);
+        double distance = 100.0;
+        for (int j = 0; j < count; ++j) {
+            const double b = std::fabs(pressures[j]);
+            if (j != i && b < a && a - b < distance)
+                distance = a - b;
+        }
+        if (distance >= 100.0)
+            distance = 0.0;
+        if (distance > 10.0)
+            gap = distance;
+    }
+    return gap;
+}
+
+void CTestDataModel::CheckTargetPlan(const double *targets, int count)
+{
+    double smallest = 0.0;
+    double largest = 0.0;
+    const bool marked = FindPressureGap(targets, count, &smallest, &largest) > 0.0;
+    QString message;
+    if (marked && count > 1)
+        message = CCalcText::Text(5053, u"WARNING!  An interval between target\r\npressures exceeds 10 Pascals.");
+    if (count < 7)
+        AppendWarning(&message, CCalcText::Text(11040, u"WARNING! Less than seven data points"));
+    if (largest < 50.0)
+        AppendWarning(&message,
+                      CCalcText::Text(5055, u"WARNING! The maximum target pressure\r\nis less than 50 Pascals."));
+    if (!message.isEmpty())
+        ShowWarning(message);
+}
+
+void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s)
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return;
+    if (m_pResults)
+        m_pResults->ComputeTestResults(t);
+    const int first = m_nStationStart[t][s] + 1;
+    const int points = std::min(m_nStationLength[t][s] - 2, kMaxPoints - first);
+    if (points <= 0 || first <= 0)
+        return;
+
+    if (m_pPages->HasDeviationList(t, s)) {
+        for (int code : {kDevExponent, kDevCorrelation, kDevFiveTimesFanOff, kDevPressureInterval,
+                         kDevMaximumBelow35, kDevEnvelopeArea, kDevTooFewPoints, kDevCalibrationCoefficients,
+                         kDevWindSpeed})
+            m_pPages->AddDeviation(code, QString(), t, s);
+    }
+
+    double smallest = 0.0;
+    double largest = 0.0;
+    const double gap = FindPressureGap(&m_dBuildingPressure[t][first], points, &smallest, &largest);
+
+    bool defaultCoefficients = false;
+    if (m_pFanCalibration) {
+        for (int i = first; i < first + points; ++i)
+            if (m_nRingCode[t][i] >= 0 && !m_pFanCalibration->HasCustomRingCalibration(m_nRingCode[t][i]))
+                defaultCoefficients = true;
+    }
+
+    QString message;
+    if (gap > 0.0 && points > 1) {
+        m_pPages->AddDeviation(kDevPressureInterval,
+                               CCalcText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
+        message = CCalcText::Text(5066, u"WARNING!  An interval between building\r\npressures exceeds 10 Pascals.");
+    }
+    if (points < 7) {
+        m_pPages->AddDeviation(kDevTooFewPoints, QStringLiteral("Minimum number of building envelope Δp's not taken."),
+                               t, s);
+        AppendWarning(&message, CCalcText::Text(11040, u"WARNING! Less than seven data points"));
+    }
+    if (largest >= 35.0 && largest < 50.0)
+        AppendWarning(&message, CCalcText::Text(5056, u"WARNING! The maximum building pressure\r\nis less than 50 "
+                                                      u"Pascals but greater than 35 Pa.\r\nThe reasons for failure to "
+                                                      u"acheive 50 Pa must be\r\naccounted for in the Comments section "
+                                                      u"of the report."));
+    if (show == 1 && !message.isEmpty())
+        ShowWarning(message);
+
+    const double fanOff = std::max({std::fabs(m_dZeroFlowPlusPre[t][s]), std::fabs(m_dZeroFlowMinusPre[t][s]),
+                                    std::fabs(m_dZeroFlowPlusPost[t][s]), std::fabs(m_dZeroFlowMinusPost[t][s])});
+    message.clear();
+    if (5.0 * fanOff > smallest) {
+        m_pPages->AddDeviation(kDevFiveTimesFanOff,
+                               QStringLiteral("Minimum building pressure not 5 times fan-off pressure."), t, s);
+        message = CCalcText::Text(5067, u"WARNING! The lowest building pressure is less\r\nthan 5 times the greatest "
+                                        u"of p(-) or p(+) ");
+    }
+    if (largest < 35.0) {
+        m_pPages->AddDeviation(kDevMaximumBelow35, QStringLiteral("Maximum corrected building Δp below 35 Pa."), t, s);
+        AppendWarning(&message, CCalcText::Text(11041, u"WARNING! The maximum building pressure\r\nis less than 35 "
+                                                       u"Pascals and, accordingly,\r\nthis test is not valid"));
+    }
+    if (show == 1 && !message.isEmpty())
+        ShowWarning(message);
+
+    message.clear();
+    const bool exponentValid = m_pResults && m_pResults->m_TestResults[t][RQ_FlowExponent].m_bValid;
+    const bool correlationValid = m_pResults && m_pResults->m_TestResults[t][RQ_Correlation].m_bValid;
+    if (exponentValid && (m_dStationN[t][s] < 0.5 || m_dStationN[t][s] > 1.0)) {
+        m_pPages->AddDeviation(kDevExponent,
+                               CCalcText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
+        message = FormatWithNumber(CCalcText::Text(11043, u"WARNING! The Exponent (n) = %0.3f is\r\nout of the range "
+                                                          u"0.500 <= n <= 1.000\r\nand, accordingly, this test is not "
+                                                          u"valid"),
+                                   m_dTestN[t]);
+    }
+    if ((m_dWindSpeedPre[t][s] > 3.0 || m_dWindSpeedPost[t][s] > 3.0) && m_nStationLength[t][s] < 12)
+        m_pPages->AddDeviation(kDevWindSpeed,
+                               QStringLiteral("Wind speed in excess of 3m/s - 10 or more readings have not been taken."),
+                               t, s);
+    const double stationR2 = m_dStationR[t][s] * m_dStationR[t][s];
+    if (correlationValid && stationR2 < 0.98) {
+        m_pPages->AddDeviation(kDevCorrelation, CCalcText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
+                               t, s);
+        AppendWarning(&message,
+                      FormatWithNumber(CCalcText::Text(11042, u"WARNING! The Coefficient of Determination (r²) = "
+                                                              u"%0.3f\r\n is less than 0.980 and, accordingly,\r\nthis "
+                                                              u"test is not valid"),
+                                       m_dTestR[t] * m_dTestR[t]));
+    }
+    if (show == 1 && !message.isEmpty())
+        ShowWarning(message);
+
+    if (!m_pPages->EnvelopeAreaVerified())
+        m_pPages->AddDeviation(kDevEnvelopeArea, QStringLiteral("Envelope area not verified."), 0, 0);
+    if (m_pPages->AccreditationScheme().isEmpty() || m_pPages->RegistrationNumber().isEmpty())
+        m_pPages->AddDeviation(kDevAccreditation, QStringLiteral("Engineer's accreditation must be verified."), 0, 0);
+    if (defaultCoefficients)
+        m_pPages->AddDeviation(kDevCalibrationCoefficients,
+                               QStringLiteral("Equipment specific calibration coefficients have not been used."), t, s);
+}
+
+void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minusPre, double plusPost,
+                                           double minusPost, int t, int s)
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return;
+    const auto outside = [](double plus, double minus) {
+        if (!(minus < -5.0 || plus > 5.0))
+            return 0.0;
+        return std::fabs(minus) > plus ? minus : plus;
+    };
+    const double before = outside(plusPre, minusPre);
+    const double after = outside(plusPost, minusPost);
+    const QString preTest = CCalcText::Text(5060, u"Pre-Test");
+    const QString postTest = CCalcText::Text(5061, u"Post-Test");
+    QString phase;
+    if (before != 0.0)
+        phase = preTest;
+    if (before != 0.0 || after != 0.0) {
+        const double worst = std::fabs(before) > std::fabs(after) ? before : after;
+        m_pPages->AddDeviation(kDevFanOffPressure,
+                               CCalcText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
+        if (before != 0.0 && after != 0.0)
+            phase = preTest + QLatin1Char(' ') + CCalcText::Text(5062, u"and") + QLatin1Char(' ') + postTest;
+        else if (after != 0.0)
+            phase = postTest;
+    } else if (m_pPages->HasDeviationList(t, s)) {
+        m_pPages->AddDeviation(kDevFanOffPressure, QString(), t, s);
+    }
+    if (show == 1 && !phase.isEmpty()) {
+        const QString format = CCalcText::Text(5049, u"WARNING! %s Zero Flow Pressure p(+) or p(-)\r\n exceeds 5 "
+                                                     u"Pascal limit.");
+        QString text = format;
+        text.replace(QStringLiteral("%s"), phase);
+        ShowWarning(text);
+    }
+}

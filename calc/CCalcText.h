@@ -1,0 +1,23 @@
+#pragma once
+// Reading and writing numbers in the file text and the result texts: the C locale always,
+// never an infinity or NaN from a damaged file.
+#include <QString>
+
+namespace CCalcText {
+
+// The number at the start of the text (leading white space skipped; reading stops at the
+// first character that does not belong to it); 0 when there is none. "inf", "nan" and
+// out-of-range values are not numbers here.
+double ParseDouble(const QString &text);
+// The integer at the start of the text; 0 when there is none or it does not fit an int.
+int ParseInt(const QString &text);
+// printf with the C locale.
+QString Format(const char *format, double value);
+QString FormatInt(const char *format, int value);
+
+} // namespace CCalcText
+
+namespace CCalcText {
+// The string-table text of the id; the given English text while the table lacks it.
+QString Text(int id, const char16_t *fallback);
+} // namespace CCalcText

@@ -1,0 +1,219 @@
+// The leakage curve Q = C·ΔPⁿ of a whole test or of one station.
+#include <algorithm>
+#include <cmath>
+
+#include "calc/CTestDataModel.h"
+
+namespace {
+// The single-precision limits of the exponent.
+constexpr double kMinExponent = static_cast<double>(0.3f);
+constexpr double kMaxExponent = static_cast<double>(1.2f);
+constexpr double kPressureSearchStart = static_cast<double>(9999.9f);
+} // namespace
+
+void CTestDataModel::ComputeStationFlowFactors(int t)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return;
+    m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
+    const double n = m_dTestN[t] > 0.0 ? m_dTestN[t] : ZelMath::kAssumedExponent;
+    const int unit = m_pPages->TemperatureUnit();
+    const int stations = std::clamp(m_nCompletedTests[t], 0, kMaxTests);
+    for (int s = 0; s < stations; ++s) {
+        const double indoor = (m_dIndoorTempPre[t][s] + m_dIndoorTempPost[t][s]) / 2.0;
+        const double outdoor = (m_dOutdoorTempPre[t][s] + m_dOutdoorTempPost[t][s]) / 2.0;
+        const double baro = (m_dBaroPressurePre[t][s] + m_dBaroPressurePost[t][s]) / 2.0;
+        m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(n, unit, indoor, outdoor, baro, m_nDirectionFlag[t]);
+        m_pMath->AirDensities(unit, indoor, outdoor, baro, &m_dIndoorDensity[t][s], &m_dOutdoorDensity[t][s]);
+    }
+}
+
+int CTestDataModel::FitLeakageCurve(const double *buildingPressure, const double *flow, const int *ringCode,
+                                    int count, double *n, double *c, int t)
+{
+    return FitPoints(buildingPressure, flow, ringCode, 0, count, true, n, c, t, 0);
+}
+
+int CTestDataModel::FitStationCurve(const double *buildingPressure, const double *flow, const int *ringCode,
+                                    int first, int count, double *n, double *c, int t, int s)
+{
+    return FitPoints(buildingPressure, flow, ringCode, first, count, false, n, c, t, s);
+}
+
+void CTestDataModel::FitAllStations()
+{
+    for (int t = 0; t < kDirectionCount; ++t) {
+        ComputeStationFlowFactors(t);
+        const int stations = std::clamp(m_nCompletedTests[t], 0, kMaxTests);
+        for (int s = 0; s < stations; ++s) {
+            FitStationCurve(m_dBuildingPressure[t], m_dFlow[t], m_nRingCode[t], m_nStationStart[t][s],
+                            m_nStationLength[t][s], &m_dStationN[t][s], &m_dStationC[t][s], t, s);
+            m_dStationR[t][s] = m_pMath->m_dCorrelation[t][s];
+        }
+    }
+}
+
+int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow, const int *ringCode, int first,
+                              int count, bool wholeTest, double *n, double *c, int t, int slot)
+{
+    if (t < 0 || t >= kDirectionCount || slot < 0 || slot >= kMaxTests)
+        return kFitNoPoints;
+    double &r = m_pMath->m_dCorrelation[t][slot];
+    m_bNAssumed[t] = 0;
+    m_bTwoPointN[t] = 0;
+
+    // Never look outside the point arrays, whatever the tables say.
+    first = std::max(first, 0);
+    const int end = std::clamp(first + std::max(count, 0), first, kMaxPoints);
+
+    const bool depressurisation = IsDepressurization(t);
+    double largestTarget = -999.9;
+    double smallestTarget = 999.9;
+    for (int i = first; i < end; ++i) {
+        if (ringCode[i] == kZeroFlowRing)
+            continue;
+        largestTarget = std::max(largestTarget, m_dPointTarget[t][i]);
+        smallestTarget = std::min(smallestTarget, m_dPointTarget[t][i]);
+    }
+    const bool equalTargets = largestTarget - smallestTarget < 0.001;
+    if (equalTargets)
+        m_bNAssumed[t] = 1;
+
+    if (wholeTest)
+        ComputeStationFlowFactors(t);
+
+    double deltaP[kMaxPoints];
+    double q[kMaxPoints];
+    int points = 0;
+    int status = kFitOk;
+    bool factorUnknown = false;
+
+    if (wholeTest) {
+        int station = 0;
+        bool open = false;
+        int latestZeroFlow = -1;
+        for (int k = first; k < end; ++k) {
+            if (ringCode[k] == kZeroFlowRing) {
+                latestZeroFlow = k;
+                if (open)
+                    ++station;
+                open = !open;
+                continue;
+            }
+            const double factor = m_dFlowFactor[t][std::min(station, kMaxTests - 1)];
+            factorUnknown = factorUnknown || !(factor > 0.0);
+            q[points] = flow[k] * factor;
+            if (flow[k] <= 0.0)
+                status = kFitNonPositiveFlow;
+            int nextZeroFlow = -1;
+            for (int j = k + 1; j < end; ++j)
+                if (ringCode[j] == kZeroFlowRing) {
+                    nextZeroFlow = j;
+                    break;
+                }
+            double baseline = 0.0;
+            if (latestZeroFlow >= 0 && nextZeroFlow >= 0)
+                baseline = (buildingPressure[latestZeroFlow] + buildingPressure[nextZeroFlow]) / 2.0;
+            else if (latestZeroFlow >= 0)
+                baseline = buildingPressure[latestZeroFlow];
+            else if (nextZeroFlow >= 0)
+                baseline = buildingPressure[nextZeroFlow];
+            double dp = buildingPressure[k] - baseline;
+            if ((dp < 0.0 && !depressurisation) || (dp > 0.0 && depressurisation))
+                status = kFitWrongSign;
+            if (!depressurisation && dp < 0.01)
+                dp = 0.01;
+            if (depressurisation && dp > -0.01)
+                dp = -0.01;
+            deltaP[points++] = dp;
+        }
+    } else {
+        const double factor = m_dFlowFactor[t][slot];
+        factorUnknown = !(factor > 0.0);
+        const double baseline = end > first ? (buildingPressure[first] + buildingPressure[end - 1]) / 2.0 : 0.0;
+        for (int k = first; k < end; ++k) {
+            if (ringCode[k] == kZeroFlowRing)
+                continue;
+            q[points] = flow[k] * factor;
+            if (flow[k] <= 0.0)
+                status = kFitNonPositiveFlow;
+            const double dp = buildingPressure[k] - baseline;
+            if ((dp < 0.0 && !depressurisation) || (dp > 0.0 && depressurisation))
+                status = kFitWrongSign;
+            deltaP[points++] = dp;
+        }
+    }
+
+    if (points == 0)
+        status = kFitNoPoints;
+    // A station whose air density is unknown (no barometric pressure) has no flow factor.
+    if (status == kFitOk && factorUnknown)
+        status = kFitNotComputable;
+    if (depressurisation)
+        for (int j = 0; j < points; ++j)
+            deltaP[j] = -deltaP[j];
+    if (status != kFitOk) {
+        *n = -1.0;
+        *c = -1.0;
+        r = -1.0;
+        return status;
+    }
+
+    const double assumed = ZelMath::kAssumedExponent;
+    if (points == 1) {
+        *n = assumed;
+        *c = q[0] / std::pow(deltaP[0], assumed);
+        r = -1.0;
+        m_bNAssumed[t] = 1;
+    } else if (points == 2) {
+        const double gap = deltaP[0] - deltaP[1];
+        if (gap * gap <= 25.0 || equalTargets) {
+            const double meanP = (deltaP[0] + deltaP[1]) / 2.0;
+            const double meanQ = (q[0] + q[1]) / 2.0;
+            *n = assumed;
+            *c = meanQ / std::pow(meanP, assumed);
+            m_bNAssumed[t] = 1;
+            if (!equalTargets)
+                status = kFitPointsTooClose;
+        } else {
+            *n = std::log(q[0] / q[1]) / std::log(deltaP[0] / deltaP[1]);
+            *c = q[0] / std::pow(deltaP[0], *n);
+            m_bTwoPointN[t] = 1;
+        }
+        r = -1.0;
+        if (*n < kMinExponent || *n > kMaxExponent)
+            status = kFitOutsideLimits;
+    } else {
+        double largest = -kPressureSearchStart;
+        double smallest = kPressureSearchStart;
+        double sumP = 0.0;
+        double sumQ = 0.0;
+        for (int j = 0; j < points; ++j) {
+            largest = std::max(largest, deltaP[j]);
+            smallest = std::min(smallest, deltaP[j]);
+            sumP += deltaP[j];
+            sumQ += q[j];
+        }
+        if (largest - smallest <= 5.0 || equalTargets) {
+            *n = assumed;
+            *c = (sumQ / points) / std::pow(sumP / points, assumed);
+            r = -1.0;
+            m_bNAssumed[t] = 1;
+            if (!equalTargets)
+                status = kFitPointsTooClose;
+        } else {
+            m_pMath->FitPowerLaw(t, slot, deltaP, q, points, n, c);
+        }
+        if (*n < kMinExponent || *n > kMaxExponent || (!equalTargets && r < 0.5))
+            status = kFitOutsideLimits;
+    }
+
+    // A station pressure difference of exactly 0 has no power law through it.
+    if (!std::isfinite(*n) || !std::isfinite(*c)) {
+        *n = -1.0;
+        *c = -1.0;
+        r = -1.0;
+        return kFitNotComputable;
+    }
+    return status;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The measured data of both test directions (test 0 pressurisation, test 1
+// depressurisation): up to 128 points and 32 stations each, the station tables, the
+// leakage curve fits and the acceptance checks against the test standard. The test
+// screen (CTestGraph1) is built on this class and adds the run state, the file sections
+// and the test engine.
+#include <QChar>
+#include <QString>
+
+#include "app/Globals.h"
+#include "calc/CZelMathFunctions.h"
+#include "calc/ITestPages.h"
+
+class CFanCalibrationDialog;
+class CTestResultsDialog;
+
+constexpr int kZoneCount = 6;              // zones 3..8 at index zone − 3
+constexpr int kBaselineAverages = 30;      // one-second zero-flow averages per phase
+constexpr int kMaxDeletedPoints = 12;      // deleted-point records per direction
+constexpr double kNoBaselineValue = 10000.0;
+constexpr int kZeroFlowRing = -1;
+
+// What a leakage curve fit found.
+enum FitStatus {
+    kFitOk = 0,              // fitted, or n assumed for one point or equal targets
+    kFitNoPoints = 1,
+    kFitNonPositiveFlow = 2,
+    kFitWrongSign = 3,
+    kFitOutsideLimits = 4,   // n outside 0.3..1.2, or r below 0.5
+    kFitPointsTooClose = 5,  // two points at most 5 Pa apart: n assumed
+    kFitNotComputable = 6,   // a pressure difference of 0 or unknown air density: no finite C
+};
+
+class CTestDataModel {
+public:
+    CTestDataModel();
+    virtual ~CTestDataModel() = default;
+    CTestDataModel(const CTestDataModel &) = delete;
+    CTestDataModel &operator=(const CTestDataModel &) = delete;
+
+    // --- presence and station tables ------------------------------------------------------
+    int GetTestsPresent() const;
+    int OtherDirectionHasTests() const;
+    void FindStations();
+    void NumberStations(int t);
+    static QString GetRingLabel(int ring, QChar fanCode);
+    bool IsDepressurization(int t) const;
+    // Room for one more point in direction t; otherwise the user is told and false returned.
+    bool CanAddPoint(int t) const;
+    // Room for one more station in direction t; otherwise the user is told and false returned.
+    bool CanStartStation(int t) const;
+
+    // --- leakage curve fit ----------------------------------------------------------------
+    void ComputeStationFlowFactors(int t);
+    int FitLeakageCurve(const double *buildingPressure, const double *flow, const int *ringCode, int count,
+                        double *n, double *c, int t);
+    int FitStationCurve(const double *buildingPressure, const double *flow, const int *ringCode, int first,
+                        int count, double *n, double *c, int t, int s);
+    void FitAllStations();
+
+    // --- acceptance checks ------------------------------------------------------------------
+    void CheckTargetPlan(const double *targets, int count);
+    void CheckTestAgainstStandard(int show, int t, int s);
+    void CheckZeroFlowPressure(int show, double plusPre, double minusPre, double plusPost, double minusPost, int t,
+                               int s);
+    static double FindPressureGap(const double *pressures, int count, double *smallest, double *largest);
+    // The separator between warnings joined in one box.
+    static QString WarningSeparator();
+
+    // The one-decimal form of a flow format for test t, empty when the test does not
+    // qualify (the test screen decides).
+    virtual QString GetValueFormat(const QString &format, int t) const { return {}; }
+
+    // --- links ----------------------------------------------------------------------------
+    CZelMathFunctions *m_pMath = nullptr;
+    ITestPages *m_pPages = nullptr;
+    CFanCalibrationDialog *m_pFanCalibration = nullptr;
+    CTestResultsDialog *m_pResults = nullptr;
+
+    // --- test data, [t] test direction, [i] point, [s] station ------------------------------
+    int m_nLastDeletedPoint[kDirectionCount] = {-1, -1};
+    QString m_strDeletedPoint[kDirectionCount][kMaxDeletedPoints];
+    double m_dTestN[kDirectionCount] = {};
+    double m_dTestC[kDirectionCount] = {};
+    double m_dTestR[kDirectionCount] = {};
+    int m_bNAssumed[kDirectionCount] = {};
+    int m_bTwoPointN[kDirectionCount] = {};
+    double m_dTargetPressure[kDirectionCount][kMaxTargetPressures + 1] = {};
+    int m_nStationNumber[kDirectionCount][kMaxPoints] = {};
+    double m_dBuildingPressure[kDirectionCount][kMaxPoints] = {};
+    double m_dFlow[kDirectionCount][kMaxPoints] = {};
+    double m_dFanPressure[kDirectionCount][kMaxPoints] = {};
+    int m_nRingCode[kDirectionCount][kMaxPoints] = {};
+    double m_dZonePressure[kDirectionCount][kZoneCount][kMaxPoints] = {};
+    int m_nPointCount[kDirectionCount] = {};
+    double m_dFlowFactor[kDirectionCount][kMaxTests] = {};
+    double m_dBuildingPressureSD[kDirectionCount][kMaxPoints] = {};
+    int m_nCompletedTests[kDirectionCount] = {};
+    double m_dZonePressureSD[kDirectionCount][kZoneCount][kMaxPoints] = {};
+    double m_dFlowSD[kDirectionCount][kMaxPoints] = {};
+    double m_dPointTarget[kDirectionCount][kMaxPoints] = {};
+    double m_dZeroFlowPlusPre[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowMinusPre[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowPlusPost[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowMinusPost[kDirectionCount][kMaxTests] = {};
+    double m_dIndoorDensity[kDirectionCount][kMaxTests] = {};
+    double m_dOutdoorDensity[kDirectionCount][kMaxTests] = {};
+    double m_dStationN[kDirectionCount][kMaxTests] = {};
+    double m_dStationC[kDirectionCount][kMaxTests] = {};
+    double m_dStationR[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowAvgPre[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowAvgPost[kDirectionCount][kMaxTests] = {};
+    double m_dIndoorTempPre[kDirectionCount][kMaxTests] = {};
+    double m_dIndoorTempPost[kDirectionCount][kMaxTests] = {};
+    double m_dOutdoorTempPre[kDirectionCount][kMaxTests] = {};
+    double m_dOutdoorTempPost[kDirectionCount][kMaxTests] = {};
+    double m_dBaroPressurePre[kDirectionCount][kMaxTests] = {};
+    double m_dBaroPressurePost[kDirectionCount][kMaxTests] = {};
+    double m_dWindSpeedPre[kDirectionCount][kMaxTests] = {};
+    double m_dWindSpeedPost[kDirectionCount][kMaxTests] = {};
+    int m_nStationStart[kDirectionCount][kMaxTests] = {};
+    int m_nStationLength[kDirectionCount][kMaxTests] = {};
+    double m_dBaselinePre[kDirectionCount][kMaxTests][kBaselineAverages] = {};
+    double m_dBaselinePost[kDirectionCount][kMaxTests][kBaselineAverages] = {};
+
+    // Run state the fit refreshes: 1 for a depressurisation test.
+    int m_nDirectionFlag[kDirectionCount] = {};
+
+protected:
+    // Stand-ins used until the view links the shared objects.
+    CZelMathFunctions m_OwnMath;
+    CTestPageValues m_OwnPages;
+
+private:
+    int FitPoints(const double *buildingPressure, const double *flow, const int *ringCode, int first, int count,
+                  bool wholeTest, double *n, double *c, int t, int slot);
+};
