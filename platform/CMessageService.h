@@ -33,6 +33,9 @@ struct MessageRequest {
     int helpTopic = kNoHelpTopic;
     bool showTurnOff = false; // the "Turn off this warning" box
     bool standardBox = false; // one of the few places that use the plain system box
+    bool sizable = false;     // the small box that opens at a screen position
+    int screenX = 0;          // its top-left corner on the screen
+    int screenY = 0;
 };
 
 struct MessageAnswer {

@@ -273,6 +273,15 @@ constexpr int PreviewZoomIn = 22106;
 constexpr int PreviewZoomOut = 22107;
 constexpr int PreviewClose = 22108;
 constexpr int UnitPascal = 22205;
+// Captions of the message box that the design names without an id.
+constexpr int Retry = 30200;
+constexpr int CancelTest = 30201;
+constexpr int EndTest = 30202;
+constexpr int Reenter = 30203;
+constexpr int Proceed = 30204;
+constexpr int MessageTitle = 30205;
+constexpr int TurnOffThisWarning = 30206;
+constexpr int NoAction = 30207;
 constexpr int AppTitle = 57344;
 constexpr int CommandFailed = 61705;
 } // namespace Str

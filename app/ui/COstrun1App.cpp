@@ -3,6 +3,7 @@
 #include "app/CCommandLine.h"
 #include "app/Globals.h"
 #include "app/ui/CMainFrame.h"
+#include "app/ui/CMessagePresenter.h"
 #include "platform/CNumericLocale.h"
 
 COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)
@@ -18,6 +19,7 @@ COstrun1App::~COstrun1App() = default;
 bool COstrun1App::InitInstance()
 {
     g_CommandLineFile = CCommandLine::FileFromArguments(arguments());
+    CMessagePresenter::Install();
     m_pFrame = std::make_unique<CMainFrame>();
     if (!m_pFrame->Create())
         return false;

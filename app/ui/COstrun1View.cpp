@@ -203,9 +203,17 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
     return answer.result;
 }
 
-int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint, int icon, int buttonSet)
+int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet)
 {
-    return ShowMessage(stringId, text, icon, buttonSet, zv::kNoHelpTopic);
+    zv::MessageRequest request;
+    request.stringId = stringId;
+    request.text = text.isEmpty() ? CStringTable::Get(stringId) : text;
+    request.icon = icon;
+    request.buttonSet = buttonSet;
+    request.sizable = true;
+    request.screenX = screenPos.x();
+    request.screenY = screenPos.y();
+    return zv::CMessageService::Ask(request).result;
 }
 
 void COstrun1View::ShowHelpTopic(int) {}

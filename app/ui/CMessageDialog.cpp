@@ -1,0 +1,389 @@
+#include "app/ui/CMessageDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimerEvent>
+
+#include "app/ui/CDrawButton.h"
+#include "app/ui/COstrun1View.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+
+namespace {
+
+// Client sizes of the two boxes: their templates in dialog units at the usual 1.5 by
+// 1.625 pixels per unit.
+constexpr QSize kMessageClient(441, 275);
+constexpr QSize kSizableClient(300, 151);
+constexpr QPoint kIconPosition(18, 15);
+constexpr int kIconSize = 32;
+
+Qt::WindowFlags BoxFlags()
+{
+    // Caption without system menu or close box, always on top.
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+}
+
+QString BoxTitle()
+{
+    return CStringTable::Get(Str::AppTitle) + u' ' + CStringTable::Get(Str::MessageTitle);
+}
+
+void DrawProhibitionSign(QPainter &painter, QRect box)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(120, 90, 0), 1));
+    painter.setBrush(QColor(255, 215, 0));
+    painter.drawEllipse(box.adjusted(0, 0, -1, -1));
+    const QRectF ring = QRectF(box).adjusted(6, 6, -6, -6);
+    painter.setPen(QPen(QColor(210, 0, 0), 3.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring);
+    const double d = ring.width() / 2.0 * std::sqrt(0.5);
+    const QPointF c = ring.center();
+    painter.drawLine(c + QPointF(-d, -d), c + QPointF(d, d));
+    painter.restore();
+}
+
+} // namespace
+
+namespace MessageText {
+
+ButtonSet ButtonSetOf(int buttonSet)
+{
+    ButtonSet set;
+    set.firstCaptionId = Str::Ok;
+    switch (buttonSet) {
+    case 0: set.centred = true; break;
+    case 1:
+        set.secondCaptionId = Str::Cancel;
+        set.secondShown = true;
+        break;
+    case 4:
+        set = {Str::Yes, Str::No, 6, 7, true, true, false, false};
+        break;
+    case 5:
+        set = {Str::Retry, Str::Cancel, 4, 2, true, true, false, false};
+        break;
+    case 6:
+        set = {0, 0, 1, 2, false, false, false, true};
+        break;
+    case 7:
+        set = {Str::ProceedWithTest, Str::CancelTest, 6, 7, true, true, false, false};
+        break;
+    case 8:
+        set.firstCaptionId = Str::EndTest;
+        set.centred = true;
+        break;
+    case 9:
+        set = {Str::Reenter, Str::Proceed, 4, 2, true, true, false, false};
+        break;
+    default: break; // OK alone, where the template puts it
+    }
+    return set;
+}
+
+QString NormaliseLineBreaks(const QString &text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(u'\r', u'\n');
+    return result;
+}
+
+TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor)
+{
+    const int w = client.width();
+    const int h = client.height();
+    const int side = w / 16;
+    const int top = h / 6;
+    const int baseHeight = std::max(1, h / 20);
+    const int largest = std::max(1, h / maxDivisor);
+    QRect rect(QPoint(side, top), QSize(w - 2 * side, h - top - top / 2 - top));
+
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(baseHeight);
+    const QString lines = NormaliseLineBreaks(text);
+    const QSize measured = QFontMetrics(font).size(0, lines);
+    int height = largest;
+    if (measured.width() > 0 && measured.height() > 0) {
+        const int byWidth = static_cast<int>(double(rect.width()) / measured.width() * baseHeight);
+        const int byHeight = static_cast<int>(double(rect.height()) / measured.height() * baseHeight);
+        height = std::min({byWidth, byHeight, largest});
+    }
+    // Font metrics do not scale exactly with the height: step down until it really fits.
+    height = std::max(1, height);
+    font.setPixelSize(height);
+    QSize fitted = QFontMetrics(font).size(0, lines);
+    while (height > 1 && (fitted.width() > rect.width() || fitted.height() > rect.height())) {
+        font.setPixelSize(--height);
+        fitted = QFontMetrics(font).size(0, lines);
+    }
+    rect.translate(0, (rect.height() - fitted.height()) / 2);
+    return {font, rect};
+}
+
+void DrawMessageText(QPainter &painter, const QString &text, QSize client, int maxDivisor)
+{
+    const TextLayout layout = FitMessageText(text, client, maxDivisor);
+    painter.save();
+    painter.setFont(layout.font);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(layout.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, NormaliseLineBreaks(text));
+    painter.restore();
+}
+
+void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft)
+{
+    const QRect box(topLeft, QSize(kIconSize, kIconSize));
+    if (icon == zv::kIconCaution) {
+        const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        painter.drawPixmap(box, warning.pixmap(kIconSize, kIconSize));
+    } else if (icon == zv::kIconStop) {
+        DrawProhibitionSign(painter, box);
+    }
+    // The program has no other icon resources: any other id draws nothing.
+}
+
+} // namespace MessageText
+
+int MessageKeyResult(int buttonSet, int key, const QString &keyText, int firstResult, int secondResult)
+{
+    Q_UNUSED(key);
+    if (buttonSet != 4 || keyText.isEmpty())
+        return 0;
+    const QChar letter = keyText.at(0).toUpper();
+    if (letter == CStringTable::FirstLetterOfString(Str::Yes, true))
+        return firstResult;
+    if (letter == CStringTable::FirstLetterOfString(Str::No, true))
+        return secondResult;
+    return 0;
+}
+
+// --- CMessageDialog -------------------------------------------------------------------
+
+CMessageDialog::CMessageDialog(QWidget *parent) : QDialog(parent, BoxFlags())
+{
+    setWindowModality(Qt::ApplicationModal);
+    BuildControls();
+}
+
+CMessageDialog::CMessageDialog(COstrun1View *view) : QDialog(nullptr, BoxFlags()), m_pView(view)
+{
+    BuildControls();
+}
+
+CMessageDialog::~CMessageDialog() = default;
+
+void CMessageDialog::BuildControls()
+{
+    setFixedSize(kMessageClient);
+    const int w = kMessageClient.width();
+    const int buttonTop = 226;
+    const QSize buttonSize(120, 32);
+
+    m_pNoAction = MakeNoActionButton(this);
+    m_pFirst = new CDrawPushButton(QString(), this);
+    m_pFirst->setGeometry(QRect(QPoint(w / 2 - 10 - buttonSize.width(), buttonTop), buttonSize));
+    m_pSecond = new CDrawPushButton(QString(), this);
+    m_pSecond->setGeometry(QRect(QPoint(w / 2 + 10, buttonTop), buttonSize));
+    m_pHelp = new CDrawPushButton(QString(), this);
+    m_pHelp->setGeometry(QRect(QPoint(w - 12 - 66, buttonTop), QSize(66, buttonSize.height())));
+    m_pTurnOff = new QCheckBox(this);
+    m_pTurnOff->setGeometry(10, buttonTop + 6, 148, 22);
+    m_pTurnOff->hide();
+    for (CDrawPushButton *button : {m_pFirst, m_pSecond, m_pHelp})
+        button->SetNoActionButton(m_pNoAction);
+
+    connect(m_pFirst, &QPushButton::clicked, this, [this] { done(m_nFirstResult); });
+    connect(m_pSecond, &QPushButton::clicked, this, [this] { done(m_nSecondResult); });
+    connect(m_pHelp, &QPushButton::clicked, this, &CMessageDialog::OnHelp);
+    connect(m_pTurnOff, &QCheckBox::toggled, this, [this](bool ticked) { m_nTurnOff = ticked ? 1 : 0; });
+}
+
+void CMessageDialog::OnInitDialog()
+{
+    m_bInitialised = true;
+    m_pNoAction->setDefault(true);
+    setWindowTitle(BoxTitle());
+    m_pHelp->setText(CStringTable::Get(Str::Help));
+    m_pTurnOff->setText(CStringTable::Get(Str::TurnOffThisWarning));
+    m_pTurnOff->setVisible(m_bShowTurnOff);
+    m_pHelp->setVisible(m_nHelpTopic != zv::kNoHelpTopic && !m_bPdfOutput);
+
+    const MessageText::ButtonSet set = MessageText::ButtonSetOf(m_nButtonSet);
+    m_nFirstResult = set.firstResult;
+    m_nSecondResult = set.secondResult;
+    if (set.selfClosing) {
+        m_nTimerPeriod = kSelfCloseMs;
+        m_Timer.start(m_nTimerPeriod, this);
+    }
+
+    m_pFirst->setText(CStringTable::Get(set.firstCaptionId));
+    m_pFirst->setEnabled(set.firstShown);
+    m_pFirst->setVisible(set.firstShown && !m_bPdfOutput);
+    if (set.centred) {
+        QRect r = m_pFirst->geometry();
+        r.moveLeft(width() / 2 - r.width() / 2);
+        m_pFirst->setGeometry(r);
+    }
+    m_pSecond->setText(CStringTable::Get(set.secondCaptionId));
+    m_pSecond->setEnabled(set.secondShown);
+    m_pSecond->setVisible(set.secondShown);
+}
+
+void CMessageDialog::CreateModeless()
+{
+    setWindowModality(Qt::NonModal);
+    show();
+}
+
+void CMessageDialog::showEvent(QShowEvent *event)
+{
+    if (!m_bInitialised)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CMessageDialog::OnTimer()
+{
+    m_Timer.stop();
+    done(m_nFirstResult);
+}
+
+void CMessageDialog::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_Timer.timerId())
+        OnTimer();
+    else
+        QDialog::timerEvent(event);
+}
+
+void CMessageDialog::OnHelp()
+{
+    if (m_fnHelp) {
+        m_fnHelp(m_nHelpTopic);
+        return;
+    }
+    COstrun1View *view = m_pView ? m_pView : g_pMainView;
+    if (view)
+        view->ShowHelpTopic(m_nHelpTopic);
+}
+
+void CMessageDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    MessageText::DrawMessageIcon(painter, m_nIcon, kIconPosition);
+    MessageText::DrawMessageText(painter, m_strText, size(), 16);
+}
+
+void CMessageDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    const int result = MessageKeyResult(m_nButtonSet, event->key(), event->text(), m_nFirstResult, m_nSecondResult);
+    if (result != 0) {
+        done(result);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMessageDialog::closeEvent(QCloseEvent *event)
+{
+    // No close box: the window manager cannot end the box behind the caller's back.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// --- CSizableMessageDialog ------------------------------------------------------------
+
+CSizableMessageDialog::CSizableMessageDialog(QWidget *parent) : QDialog(parent, BoxFlags())
+{
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(kSizableClient);
+    const int w = kSizableClient.width();
+    const QSize buttonSize(86, 26);
+    const int top = kSizableClient.height() - buttonSize.height() - 8;
+    m_pFirst = new QPushButton(this);
+    m_pFirst->setGeometry(QRect(QPoint(w / 2 - 8 - buttonSize.width(), top), buttonSize));
+    m_pSecond = new QPushButton(this);
+    m_pSecond->setGeometry(QRect(QPoint(w / 2 + 8, top), buttonSize));
+    connect(m_pFirst, &QPushButton::clicked, this, [this] { done(m_nFirstResult); });
+    connect(m_pSecond, &QPushButton::clicked, this, [this] { done(m_nSecondResult); });
+}
+
+void CSizableMessageDialog::OnInitDialog()
+{
+    m_bInitialised = true;
+    setWindowTitle(BoxTitle());
+    const MessageText::ButtonSet set = MessageText::ButtonSetOf(m_nButtonSet);
+    m_nFirstResult = set.firstResult;
+    m_nSecondResult = set.secondResult;
+    m_pFirst->setText(CStringTable::Get(set.firstCaptionId));
+    m_pFirst->setEnabled(set.firstShown);
+    m_pFirst->setVisible(set.firstShown);
+    if (set.centred) {
+        QRect r = m_pFirst->geometry();
+        r.moveLeft(width() / 2 - r.width() / 2);
+        m_pFirst->setGeometry(r);
+    }
+    m_pSecond->setText(CStringTable::Get(set.secondCaptionId));
+    m_pSecond->setEnabled(set.secondShown);
+    m_pSecond->setVisible(set.secondShown);
+    move(m_Position);
+}
+
+void CSizableMessageDialog::showEvent(QShowEvent *event)
+{
+    if (!m_bInitialised)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CSizableMessageDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    MessageText::DrawMessageIcon(painter, m_nIcon, kIconPosition);
+    MessageText::DrawMessageText(painter, m_strText, size(), 12);
+}
+
+void CSizableMessageDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    const int result = MessageKeyResult(m_nButtonSet, event->key(), event->text(), m_nFirstResult, m_nSecondResult);
+    if (result != 0) {
+        done(result);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CSizableMessageDialog::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

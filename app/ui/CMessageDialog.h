@@ -1,0 +1,161 @@
+#pragma once
+// The program's message box: a text drawn large and centred in a fixed-size box, with an
+// icon, one of the button sets, an optional Help button and, for the building pressure
+// warning, a "Turn off this warning" box. CSizableMessageDialog is the smaller variant
+// that opens at a screen position the caller gives.
+#include <functional>
+
+#include <QBasicTimer>
+#include <QDialog>
+
+class COstrun1View;
+class CDrawPushButton;
+class QCheckBox;
+class QPushButton;
+
+namespace MessageText {
+// Captions and results of a button set; an empty caption means the button is hidden
+// and disabled.
+struct ButtonSet {
+    int firstCaptionId = 0;
+    int secondCaptionId = 0;
+    int firstResult = 1;
+    int secondResult = 2;
+    bool firstShown = true;
+    bool secondShown = false;
+    bool centred = false;  // the one button stands in the middle
+    bool selfClosing = false;
+};
+ButtonSet ButtonSetOf(int buttonSet);
+
+// The message font fitted to the text rectangle of a client area of height H: the
+// largest height (at most H / maxDivisor) at which every line fits, lines breaking only
+// at the text's own line breaks.
+struct TextLayout {
+    QFont font;
+    QRect rect;  // where the lines go, already moved down to centre them vertically
+};
+TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor);
+void DrawMessageText(QPainter &painter, const QString &text, QSize client, int maxDivisor);
+void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft);
+// "\r\n" as "\n": the painter breaks lines at line feeds only.
+QString NormaliseLineBreaks(const QString &text);
+} // namespace MessageText
+
+class CMessageDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId { kFirstButton = 1, kSecondButton = 2, kHelpButton = 1359, kTurnOffBox = 1425, kNoActionButton = 1763 };
+    static constexpr int kSelfCloseMs = 4000;
+
+    // Modal box (no parent: it stays on top of everything).
+    explicit CMessageDialog(QWidget *parent = nullptr);
+    // Modeless wait notice owned by the view.
+    explicit CMessageDialog(COstrun1View *view);
+    ~CMessageDialog() override;
+
+    void SetText(const QString &text) { m_strText = text; update(); }
+    void SetIcon(int icon) { m_nIcon = icon; }
+    void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
+    void SetHelpTopic(int topic) { m_nHelpTopic = topic; }
+    void SetShowTurnOff(bool show) { m_bShowTurnOff = show; }
+    void SetView(COstrun1View *view) { m_pView = view; }
+    // While a report goes to PDF the box shows no buttons and no Help.
+    void SetPdfOutput(bool pdfOutput) { m_bPdfOutput = pdfOutput; }
+    // Where Help goes; by default the view's help panel.
+    void SetHelpHandler(std::function<void(int)> handler) { m_fnHelp = std::move(handler); }
+
+    // Applies the settings to the controls; showEvent runs it once.
+    void OnInitDialog();
+    // Shows the box without waiting; its owner destroys it when the work is done.
+    void CreateModeless();
+    // The self-closing timer of set 6.
+    void OnTimer();
+
+    int TurnOffState() const { return m_nTurnOff; }
+    int FirstResult() const { return m_nFirstResult; }
+    int SecondResult() const { return m_nSecondResult; }
+    const QString &Text() const { return m_strText; }
+    bool TimerRunning() const { return m_Timer.isActive(); }
+
+    CDrawPushButton *FirstButton() const { return m_pFirst; }
+    CDrawPushButton *SecondButton() const { return m_pSecond; }
+    CDrawPushButton *HelpButton() const { return m_pHelp; }
+    QCheckBox *TurnOffBox() const { return m_pTurnOff; }
+    QPushButton *NoActionButton() const { return m_pNoAction; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void BuildControls();
+    void OnHelp();
+
+    int m_nTurnOff = 0;
+    COstrun1View *m_pView = nullptr;
+    int m_nTimerPeriod = 0;
+    int m_nHelpTopic = 255;
+    int m_nButtonSet = 0;
+    QString m_strText;
+    int m_nIcon = 175;
+    bool m_bShowTurnOff = false;
+    QBasicTimer m_Timer;
+    int m_nFirstResult = 1;
+    int m_nSecondResult = 2;
+
+    bool m_bPdfOutput = false;
+    bool m_bInitialised = false;
+    std::function<void(int)> m_fnHelp;
+    CDrawPushButton *m_pFirst = nullptr;
+    CDrawPushButton *m_pSecond = nullptr;
+    CDrawPushButton *m_pHelp = nullptr;
+    QCheckBox *m_pTurnOff = nullptr;
+    QPushButton *m_pNoAction = nullptr;
+};
+
+class CSizableMessageDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSizableMessageDialog(QWidget *parent = nullptr);
+
+    void SetText(const QString &text) { m_strText = text; }
+    void SetIcon(int icon) { m_nIcon = icon; }
+    void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
+    void SetView(COstrun1View *view) { m_pView = view; }
+    // Top-left corner of the box on the screen.
+    void SetScreenPosition(QPoint position) { m_Position = position; }
+
+    void OnInitDialog();
+
+    QPushButton *FirstButton() const { return m_pFirst; }
+    QPushButton *SecondButton() const { return m_pSecond; }
+    int FirstResult() const { return m_nFirstResult; }
+    int SecondResult() const { return m_nSecondResult; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    COstrun1View *m_pView = nullptr;
+    QPoint m_Position;
+    int m_nIcon = 175;
+    QString m_strText;
+    int m_nButtonSet = 0;
+    int m_nFirstResult = 1;
+    int m_nSecondResult = 2;
+
+    bool m_bInitialised = false;
+    QPushButton *m_pFirst = nullptr;
+    QPushButton *m_pSecond = nullptr;
+};
+
+// Both boxes: Esc does nothing, and with the Yes/No set the first letters of "Yes" and
+// "No" answer. Returns the result the key gives, or 0 when the key has no meaning here.
+int MessageKeyResult(int buttonSet, int key, const QString &keyText, int firstResult, int secondResult);

@@ -1,0 +1,89 @@
+#include "app/ui/CMessagePresenter.h"
+
+#include <QMessageBox>
+
+#include "app/Globals.h"
+#include "app/ui/CMessageDialog.h"
+#include "app/ui/COstrun1View.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+
+namespace CMessagePresenter {
+
+namespace {
+
+// A box closed some other way than by its buttons (the application quitting) declines
+// where the set offers a choice, so nothing is done on the user's behalf.
+int DeclineUnlessAnswered(int result, int buttonSet)
+{
+    if (result != 0)
+        return result;
+    const zv::ButtonSetResults results = zv::ResultsOfButtonSet(buttonSet);
+    return results.second != 0 ? results.second : results.first;
+}
+
+// The few places that use the system's own box.
+int ShowStandardBox(const zv::MessageRequest &request)
+{
+    QMessageBox box(request.icon == zv::kIconStop ? QMessageBox::Critical : QMessageBox::Warning,
+                    CStringTable::Get(Str::AppTitle), request.text);
+    const zv::ButtonSetResults results = zv::ResultsOfButtonSet(request.buttonSet);
+    const auto buttonFor = [](int result) {
+        switch (result) {
+        case zv::kIdCancel: return QMessageBox::Cancel;
+        case zv::kIdRetry: return QMessageBox::Retry;
+        case zv::kIdYes: return QMessageBox::Yes;
+        case zv::kIdNo: return QMessageBox::No;
+        default: return QMessageBox::Ok;
+        }
+    };
+    box.addButton(buttonFor(results.first));
+    if (results.second != 0)
+        box.addButton(buttonFor(results.second));
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return zv::kIdCancel;
+    case QMessageBox::Retry: return zv::kIdRetry;
+    case QMessageBox::Yes: return zv::kIdYes;
+    case QMessageBox::No: return zv::kIdNo;
+    case QMessageBox::Ok: return zv::kIdOk;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+zv::MessageAnswer Present(const zv::MessageRequest &request)
+{
+    zv::MessageAnswer answer;
+    if (request.standardBox) {
+        answer.result = DeclineUnlessAnswered(ShowStandardBox(request), request.buttonSet);
+        return answer;
+    }
+    if (request.sizable) {
+        CSizableMessageDialog box;
+        box.SetView(g_pMainView);
+        box.SetText(request.text);
+        box.SetIcon(request.icon);
+        box.SetButtonSet(request.buttonSet);
+        box.SetScreenPosition(QPoint(request.screenX, request.screenY));
+        answer.result = DeclineUnlessAnswered(box.exec(), request.buttonSet);
+        return answer;
+    }
+    CMessageDialog box;
+    box.SetView(g_pMainView);
+    box.SetShowTurnOff(request.showTurnOff);
+    box.SetIcon(request.icon);
+    box.SetText(request.text);
+    box.SetButtonSet(request.buttonSet);
+    box.SetHelpTopic(request.helpTopic);
+    answer.result = DeclineUnlessAnswered(box.exec(), request.buttonSet);
+    answer.turnOffTicked = box.TurnOffState() != 0;
+    return answer;
+}
+
+void Install()
+{
+    zv::CMessageService::SetPresenter(&Present);
+}
+
+} // namespace CMessagePresenter

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "app/ui/CDrawButton.h"
+#include "app/ui/CMessageDialog.h"
+#include "app/ui/COstrun1View.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "tests/support/CScriptedMessages.h"
+
+namespace {
+
+void SendKey(QWidget *target, int key, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+struct SetCase {
+    int set;
+    QString first;  // empty: hidden
+    QString second; // empty: hidden
+    int firstResult;
+    int secondResult;
+    bool centred;
+};
+
+} // namespace
+
+TEST(MessageDialog, EveryButtonSetHasItsCaptionsAndResults)
+{
+    const SetCase cases[] = {
+        {0, "OK", "", 1, 0, true},
+        {1, "OK", "Cancel", 1, 2, false},
+        {2, "OK", "", 1, 0, false},
+        {3, "OK", "", 1, 0, false},
+        {4, "Yes", "No", 6, 7, false},
+        {5, "Retry", "Cancel", 4, 2, false},
+        {6, "", "", 1, 0, false},
+        {7, "Proceed with Test", "Cancel Test", 6, 7, false},
+        {8, "End Test", "", 1, 0, true},
+        {9, "Reenter", "Proceed", 4, 2, false},
+        {42, "OK", "", 1, 0, false},
+    };
+    for (const SetCase &c : cases) {
+        SCOPED_TRACE(c.set);
+        CMessageDialog box;
+        box.SetText("Question");
+        box.SetButtonSet(c.set);
+        box.OnInitDialog();
+        EXPECT_EQ(box.FirstButton()->isVisibleTo(&box), !c.first.isEmpty());
+        EXPECT_EQ(box.FirstButton()->isEnabled(), !c.first.isEmpty());
+        EXPECT_EQ(box.SecondButton()->isVisibleTo(&box), !c.second.isEmpty());
+        EXPECT_EQ(box.SecondButton()->isEnabled(), !c.second.isEmpty());
+        if (!c.first.isEmpty()) {
+            EXPECT_EQ(box.FirstButton()->text(), c.first);
+            EXPECT_EQ(box.FirstResult(), c.firstResult);
+        }
+        if (!c.second.isEmpty()) {
+            EXPECT_EQ(box.SecondButton()->text(), c.second);
+            EXPECT_EQ(box.SecondResult(), c.secondResult);
+        }
+        if (c.centred)
+            EXPECT_EQ(box.FirstButton()->x(), box.width() / 2 - box.FirstButton()->width() / 2);
+        EXPECT_EQ(box.TimerRunning(), c.set == 6);
+
+        // The service's idea of a set, used when nobody can be asked, agrees.
+        const zv::ButtonSetResults service = zv::ResultsOfButtonSet(c.set);
+        EXPECT_EQ(service.first, c.firstResult);
+        EXPECT_EQ(service.second, c.secondResult);
+    }
+}
+
+TEST(MessageDialog, ButtonsCloseWithTheirResults)
+{
+    for (int set : {1, 4, 5, 7, 9}) {
+        CMessageDialog first;
+        first.SetButtonSet(set);
+        first.open();
+        first.FirstButton()->click();
+        EXPECT_EQ(first.result(), zv::ResultsOfButtonSet(set).first) << set;
+        EXPECT_FALSE(first.isVisible());
+
+        CMessageDialog second;
+        second.SetButtonSet(set);
+        second.open();
+        second.SecondButton()->click();
+        EXPECT_EQ(second.result(), zv::ResultsOfButtonSet(set).second) << set;
+    }
+}
+
+TEST(MessageDialog, EscIsSwallowed)
+{
+    for (int set : {0, 1, 4}) {
+        CMessageDialog box;
+        box.SetButtonSet(set);
+        box.open();
+        SendKey(&box, Qt::Key_Escape);
+        EXPECT_TRUE(box.isVisible()) << set;
+        box.FirstButton()->click();
+    }
+}
+
+TEST(MessageDialog, YesAndNoLettersAnswerTheYesNoSet)
+{
+    const QString yes = CStringTable::FirstLetterOfString(Str::Yes, false);
+    const QString no = CStringTable::FirstLetterOfString(Str::No, false);
+    ASSERT_EQ(yes, "y");
+    ASSERT_EQ(no, "n");
+    struct Case {
+        int set;
+        int key;
+        QString text;
+        int result; // 0: still open
+    };
+    const Case cases[] = {
+        {4, Qt::Key_Y, "y", 6}, {4, Qt::Key_N, "n", 7}, {4, Qt::Key_Y, "Y", 6}, {4, Qt::Key_X, "x", 0},
+        {1, Qt::Key_Y, "y", 0}, {7, Qt::Key_N, "n", 0},
+    };
+    for (const Case &c : cases) {
+        CMessageDialog box;
+        box.SetButtonSet(c.set);
+        box.open();
+        SendKey(&box, c.key, c.text);
+        EXPECT_EQ(box.isVisible(), c.result == 0) << c.set << c.text.toStdString();
+        if (c.result != 0)
+            EXPECT_EQ(box.result(), c.result);
+        else
+            box.FirstButton()->click();
+    }
+}
+
+TEST(MessageDialog, SelfClosingSetEndsWithOneOnItsTimer)
+{
+    CMessageDialog box;
+    box.SetButtonSet(6);
+    box.open();
+    EXPECT_TRUE(box.TimerRunning());
+    EXPECT_FALSE(box.FirstButton()->isVisible());
+    EXPECT_FALSE(box.SecondButton()->isVisible());
+    box.OnTimer();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), 1);
+    EXPECT_FALSE(box.TimerRunning());
+}
+
+TEST(MessageDialog, HelpShowsTheTopicAndLeavesTheBoxOpen)
+{
+    {
+        CMessageDialog box;
+        box.SetHelpTopic(zv::kNoHelpTopic);
+        box.open();
+        EXPECT_FALSE(box.HelpButton()->isVisible());
+        box.FirstButton()->click();
+    }
+    CMessageDialog box;
+    std::vector<int> shown;
+    box.SetHelpHandler([&](int topic) { shown.push_back(topic); });
+    box.SetHelpTopic(105);
+    box.SetButtonSet(4);
+    box.open();
+    ASSERT_TRUE(box.HelpButton()->isVisible());
+    EXPECT_EQ(box.HelpButton()->text(), "Help");
+    box.HelpButton()->click();
+    EXPECT_EQ(shown, std::vector<int>{105});
+    EXPECT_TRUE(box.isVisible());
+    box.SecondButton()->click();
+    EXPECT_EQ(box.result(), 7);
+}
+
+TEST(MessageDialog, PdfWaitNoticeShowsNoButtons)
+{
+    CMessageDialog notice(static_cast<COstrun1View *>(nullptr));
+    notice.SetText(CStringTable::Get(Str::PdfBeingGenerated));
+    notice.SetButtonSet(0);
+    notice.SetHelpTopic(5);
+    notice.SetPdfOutput(true);
+    notice.CreateModeless();
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(notice.isModal());
+    EXPECT_FALSE(notice.FirstButton()->isVisible());
+    EXPECT_FALSE(notice.HelpButton()->isVisible());
+}
+
+TEST(MessageDialog, TitleAndTurnOffBox)
+{
+    CMessageDialog box;
+    box.SetShowTurnOff(true);
+    box.SetButtonSet(8);
+    box.open();
+    EXPECT_EQ(box.windowTitle(), "ZELVORN Vovedor UK 4.0 Message");
+    ASSERT_TRUE(box.TurnOffBox()->isVisible());
+    EXPECT_EQ(box.TurnOffBox()->text(), "Turn off this warning");
+    box.TurnOffBox()->click();
+    EXPECT_EQ(box.TurnOffState(), 1);
+    box.TurnOffBox()->click();
+    box.TurnOffBox()->click();
+    EXPECT_EQ(box.TurnOffState(), 1);
+    box.FirstButton()->click();
+    EXPECT_EQ(box.result(), 1);
+
+    CMessageDialog plain;
+    plain.open();
+    EXPECT_FALSE(plain.TurnOffBox()->isVisible());
+    plain.FirstButton()->click();
+}
+
+// The pressure warning offers its turn-off box until the user ticks it; after that it
+// is never offered again in this run.
+TEST(MessageDialog, PressureWarningTurnsOffForTheRestOfTheRun)
+{
+    CScriptedMessages script;
+    COstrun1View view;
+    ASSERT_EQ(view.m_bShowPressureWarning, 1);
+    script.Answer(1, false);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_TRUE(script.Asked().back().showTurnOff);
+    EXPECT_EQ(view.m_bShowPressureWarning, 1);
+    script.Answer(1, true);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_EQ(view.m_bShowPressureWarning, 0);
+    script.Answer(1, false);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_FALSE(script.Asked().back().showTurnOff);
+    EXPECT_EQ(view.m_bShowPressureWarning, 0);
+    // Other messages never offer the box.
+    script.Answer(1);
+    view.ShowMessage(4024, "", 176, 4, 255);
+    EXPECT_FALSE(script.Asked().back().showTurnOff);
+    EXPECT_EQ(script.Asked().back().text, CStringTable::Get(4024));
+}
+
+TEST(MessageDialog, SizableMessageGoesThroughTheServiceWithItsPosition)
+{
+    CScriptedMessages script;
+    COstrun1View view;
+    script.Answer(6);
+    EXPECT_EQ(view.ShowSizableMessage(0, "Are you sure?", QPoint(300, 200), 175, 4), 6);
+    const zv::MessageRequest &asked = script.Asked().back();
+    EXPECT_TRUE(asked.sizable);
+    EXPECT_EQ(asked.screenX, 300);
+    EXPECT_EQ(asked.screenY, 200);
+    EXPECT_EQ(asked.text, "Are you sure?");
+}
+
+TEST(MessageDialog, SizableBoxOpensAtThePointWithItsOwnButtons)
+{
+    CSizableMessageDialog box;
+    box.SetText("Are you sure?");
+    box.SetButtonSet(4);
+    box.SetScreenPosition(QPoint(321, 123));
+    box.open();
+    EXPECT_EQ(box.pos(), QPoint(321, 123));
+    EXPECT_EQ(box.FirstButton()->text(), "Yes");
+    EXPECT_EQ(box.SecondButton()->text(), "No");
+    SendKey(&box, Qt::Key_Escape);
+    EXPECT_TRUE(box.isVisible());
+    SendKey(&box, Qt::Key_N, "n");
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), 7);
+}
+
+TEST(MessageDialog, TextFontFitsEveryLineAndNeverExceedsTheLargest)
+{
+    const QSize client(441, 275);
+    // A short text grows only to a sixteenth of the height.
+    const MessageText::TextLayout small = MessageText::FitMessageText("OK?", client, 16);
+    EXPECT_EQ(small.font.pixelSize(), client.height() / 16);
+    // Three long lines shrink until the widest fits.
+    const QString three = "WARNING!  Test information\r\nor data has changed since it was last saved to a file.\r\nThird";
+    const MessageText::TextLayout fitted = MessageText::FitMessageText(three, client, 16);
+    EXPECT_LT(fitted.font.pixelSize(), client.height() / 16);
+    const QSize measured = QFontMetrics(fitted.font).size(0, MessageText::NormaliseLineBreaks(three));
+    EXPECT_LE(measured.width(), client.width() - 2 * (client.width() / 16));
+    EXPECT_LE(measured.height(), client.height() - 2 * (client.height() / 6) - client.height() / 12);
+    // Many short lines shrink by height.
+    const QString tall = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+    const MessageText::TextLayout byHeight = MessageText::FitMessageText(tall, client, 16);
+    EXPECT_LE(QFontMetrics(byHeight.font).size(0, tall).height(), client.height() - 2 * (client.height() / 6) - client.height() / 12);
+    // The sizable box allows a twelfth.
+    EXPECT_EQ(MessageText::FitMessageText("OK?", QSize(300, 151), 12).font.pixelSize(), 151 / 12);
+}
