@@ -80,10 +80,12 @@ public:
     int SendQuery(const QByteArray &name, int number);
     // Reads one reply. Normal mode gives the value of the reply to command; raw mode the
     // whole text. Returns the reply's length, 0 on a time-out (or an empty value), 9999 on
-    // failure. The whole reply must arrive within timeoutMs.
-    int Receive(const QByteArray &command, QByteArray &reply, bool raw, int timeoutMs = kReplyTimeoutMs);
+    // failure. The whole reply must arrive within timeoutMs (-1: the link's reply time-out).
+    int Receive(const QByteArray &command, QByteArray &reply, bool raw, int timeoutMs = -1);
     // A raw reply whose first four characters are expected.
-    bool ExpectReply(const QByteArray &expected, int timeoutMs = kReplyTimeoutMs);
+    bool ExpectReply(const QByteArray &expected, int timeoutMs = -1);
+    // The time a whole reply may take (5000 ms unless a caller knows better).
+    void SetReplyTimeoutMs(int ms) { m_nReplyTimeoutMs = ms; }
     // One byte: 0 to 255, 0 on a time-out, 9999 on failure.
     int GetByte(int timeoutMs);
     // One query in normal mode, busy while it runs. A failed send (9999) or receive (0 or
@@ -134,6 +136,10 @@ public:
     static bool DecodeReadingValue(const QByteArray &value, double *channelA, double *channelB);
     // "(%d) ECONNRESET" style for the well-known socket errors, else the number.
     static QString FormatSocketError(int error);
+    // A signed decimal integer from the leading characters (blanks skipped), 0 when there
+    // is none or it does not fit; a decimal number likewise, 0 when none or not finite.
+    static int LeadingInt(const QByteArray &text);
+    static double LeadingDouble(const QByteArray &text);
     // Characters narrowed to 8 bits; a character beyond Latin-1 becomes '?' (never a byte
     // that could end or split a command line).
     static QByteArray ToWire(const QString &text);
@@ -152,5 +158,6 @@ private:
     void CloseSocket();
 
     int m_nSocket = -1;
+    int m_nReplyTimeoutMs = kReplyTimeoutMs;
     std::atomic<int> m_bBusy {0};
 };

@@ -1,0 +1,280 @@
+#include "devices/CWifiDiscovery.h"
+
+#include <cerrno>
+#include <chrono>
+
+#include <QSettings>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "devices/CWifiLink.h"
+
+namespace {
+
+const QByteArray kJsonMarker = QByteArrayLiteral("{\"zel\":{");
+const QByteArray kFixedMarker = QByteArrayLiteral("wifilinkKM");
+// Characters 0 to 27 of a fixed-position announcement carry its fields.
+constexpr int kFixedLength = 28;
+// How long one wait for a datagram may last; short, so the end of the listening time is
+// seen at once.
+constexpr int kPollMs = 50;
+
+std::int64_t SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The listening socket of one search, closed on every way out.
+class CUdpSocket {
+public:
+    explicit CUdpSocket(int fd) : m_fd(fd) {}
+    ~CUdpSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CUdpSocket(const CUdpSocket &) = delete;
+    CUdpSocket &operator=(const CUdpSocket &) = delete;
+    int Fd() const { return m_fd; }
+    // Closes now; false when close itself failed.
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class Wait { Datagram, Nothing, Failed };
+
+// One datagram, or nothing within kPollMs.
+Wait ReceiveOne(int fd, QByteArray *datagram, QString *host, int *error)
+{
+    pollfd p {fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, kPollMs);
+    if (ready < 0) {
+        *error = errno;
+        return errno == EINTR ? Wait::Nothing : Wait::Failed;
+    }
+    if (ready == 0)
+        return Wait::Nothing;
+    char buffer[CWifiDiscovery::kDatagramBytes];
+    sockaddr_in source {};
+    socklen_t length = sizeof(source);
+    const ssize_t n = ::recvfrom(fd, buffer, sizeof(buffer), MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&source), &length);
+    if (n < 0) {
+        *error = errno;
+        return (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) ? Wait::Nothing : Wait::Failed;
+    }
+    if (n == 0)
+        return Wait::Nothing;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &source.sin_addr, text, sizeof(text));
+    *host = QString::fromLatin1(text);
+    *datagram = QByteArray(buffer, n);
+    return Wait::Datagram;
+}
+
+} // namespace
+
+int CWifiDiscovery::ConfiguredPort()
+{
+    const QSettings settings;
+    bool ok = false;
+    const int port = settings.value(QStringLiteral("Preferences/WifiDiscoveryPort")).toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? port : kDefaultPort;
+}
+
+int CWifiDiscovery::OpenSocket(const char *where)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        m_strError = QStringLiteral("WSA socket() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(errno));
+        return -1;
+    }
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(static_cast<uint16_t>(m_nUdpPort));
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) < 0) {
+        m_strError = QStringLiteral("WSA bind() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int CWifiDiscovery::DiscoverWifiDevices(int seconds)
+{
+    const char *where = "DiscoverWifiDevices()";
+    m_strError.clear();
+    CUdpSocket socket(OpenSocket(where));
+    if (socket.Fd() < 0)
+        return 0;
+    m_StartTime = SteadySeconds();
+    int count = 0;
+    while (!ElapsedSeconds(seconds)) {
+        QByteArray datagram;
+        QString host;
+        int error = 0;
+        const Wait wait = ReceiveOne(socket.Fd(), &datagram, &host, &error);
+        if (wait == Wait::Failed) {
+            m_strError = QStringLiteral("WSA recvfrom() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(error));
+            return 0;
+        }
+        if (wait == Wait::Nothing)
+            continue;
+        const WifiAnnouncement a = ParseAnnouncement(datagram);
+        if (a.m_nForm == WifiAnnouncement::kNone)
+            continue;
+        bool known = false;
+        for (int i = 0; i < count && !known; ++i) {
+            // A JSON device is known by its serial number, a fixed-position one by its
+            // address and port.
+            known = a.m_nForm == WifiAnnouncement::kJson ? m_SlotSerial[i] == a.m_nSerial
+                                                         : (m_SlotHost[i] == host && m_SlotPort[i] == a.m_nPort);
+        }
+        // A device beyond the last slot is ignored; the search goes on to its end.
+        if (known || count >= kSlotCount)
+            continue;
+        m_SlotHost[count] = host;
+        m_SlotSerial[count] = a.m_nSerial;
+        m_SlotPort[count] = a.m_nPort;
+        m_SlotBusy[count] = a.m_nBusy;
+        m_SlotStatus[count] = a.m_nStatus;
+        m_SlotModel[count] = a.m_nModel;
+        ++count;
+    }
+    if (!socket.Close()) {
+        m_strError = QStringLiteral("WSA closesocket() failed in %1 with error %2.\n").arg(QLatin1String(where), FormatWsaError(errno));
+        return 0;
+    }
+    return count;
+}
+
+WifiDeviceInfo CWifiDiscovery::DiscoverWifiDevice(int seconds, int serial)
+{
+    const char *where = "DiscoverWifiDevice()";
+    CUdpSocket socket(OpenSocket(where));
+    if (socket.Fd() < 0)
+        return {};
+    m_StartTime = SteadySeconds();
+    while (!ElapsedSeconds(seconds)) {
+        QByteArray datagram;
+        QString host;
+        int error = 0;
+        const Wait wait = ReceiveOne(socket.Fd(), &datagram, &host, &error);
+        if (wait == Wait::Failed) {
+            m_strError = QStringLiteral("WSA recvfrom() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(error));
+            return {};
+        }
+        if (wait == Wait::Nothing)
+            continue;
+        const WifiAnnouncement a = ParseAnnouncement(datagram);
+        if (a.m_nForm == WifiAnnouncement::kNone || a.m_nSerial != serial)
+            continue;
+        WifiDeviceInfo info;
+        info.m_strHost = host;
+        info.m_nPort = a.m_nPort;
+        info.m_nSerial = a.m_nSerial;
+        info.m_bInUse = a.m_nBusy;
+        info.m_nStatus = a.m_nStatus;
+        info.m_nModel = a.m_nModel;
+        return info;
+    }
+    return {};
+}
+
+WifiDeviceInfo CWifiDiscovery::SlotInfo(int slot) const
+{
+    WifiDeviceInfo info;
+    if (slot < 0 || slot >= kSlotCount)
+        return info;
+    info.m_strHost = m_SlotHost[slot];
+    info.m_nPort = m_SlotPort[slot];
+    info.m_nSerial = m_SlotSerial[slot];
+    info.m_bInUse = m_SlotBusy[slot];
+    info.m_nStatus = m_SlotStatus[slot];
+    info.m_nModel = m_SlotModel[slot];
+    return info;
+}
+
+bool CWifiDiscovery::ElapsedSeconds(int seconds) const
+{
+    return SteadySeconds() - m_StartTime > seconds;
+}
+
+WifiAnnouncement CWifiDiscovery::ParseAnnouncement(const QByteArray &datagram)
+{
+    WifiAnnouncement a;
+    if (datagram.startsWith(kJsonMarker)) {
+        a.m_nForm = WifiAnnouncement::kJson;
+        a.m_nModel = CWifiLink::GetJsonValue("type", datagram).startsWith("6200") ? 0 : kWifiModelKM6200;
+        a.m_nSerial = CWifiLink::LeadingInt(CWifiLink::GetJsonValue("sn", datagram));
+        a.m_nPort = CWifiLink::LeadingInt(CWifiLink::GetJsonValue("port", datagram));
+        a.m_nBusy = CWifiLink::GetJsonValue("status", datagram) == "free" ? 0 : 1;
+        a.m_nStatus = 0;
+        return a;
+    }
+    // Shorter than its fields: ignored, never read past the datagram.
+    if (datagram.startsWith(kFixedMarker) && datagram.size() >= kFixedLength) {
+        const int serial = HexToInt(datagram.mid(10, 8));
+        if (serial <= 0)
+            return a;
+        a.m_nForm = WifiAnnouncement::kFixed;
+        a.m_nSerial = serial;
+        a.m_nPort = HexToInt(datagram.mid(18, 4));
+        a.m_nBusy = HexToInt(datagram.mid(22, 2));
+        a.m_nStatus = HexToInt(datagram.mid(24, 2));
+        // The character code of the model's digit: "37" is model 7.
+        a.m_nModel = HexToInt(datagram.mid(26, 2)) - 0x30;
+    }
+    return a;
+}
+
+int CWifiDiscovery::HexToInt(const QByteArray &text)
+{
+    const qsizetype pairs = text.size() / 2;
+    quint32 value = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const qsizetype shift = 8 * (pairs - 1 - i);
+        if (shift < 32)
+            value += static_cast<quint32>(HexDigitValue(text.mid(2 * i, 2))) << shift;
+    }
+    return static_cast<int>(value);
+}
+
+int CWifiDiscovery::HexDigitValue(const QByteArray &pair)
+{
+    if (pair.size() < 2)
+        return 0;
+    const auto digit = [](char c) {
+        const int u = (c >= 'a' && c <= 'z') ? c - 32 : static_cast<unsigned char>(c);
+        return u >= 'A' ? u - 55 : u - 48;
+    };
+    return (16 * digit(pair.at(0)) + digit(pair.at(1))) & 0xFF;
+}
+
+QString CWifiDiscovery::FormatWsaError(int error)
+{
+    const char *name = nullptr;
+    switch (error) {
+    case EADDRINUSE: name = "EADDRINUSE"; break;
+    case ECONNABORTED: name = "ECONNABORTED"; break;
+    case ECONNRESET: name = "ECONNRESET"; break;
+    case ETIMEDOUT: name = "ETIMEDOUT"; break;
+    case EACCES: name = "EACCES"; break;
+    default: break;
+    }
+    if (!name)
+        return QString::number(error);
+    return QStringLiteral("%1 %2").arg(error).arg(QLatin1String(name));
+}
