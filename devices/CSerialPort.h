@@ -1,0 +1,52 @@
+#pragma once
+// One open serial port: a file descriptor in raw mode at 9600 baud, 8 data bits, no
+// parity, one stop bit, no flow control. Every read waits with poll() against a steady
+// deadline, so no call blocks longer than the time-out it was given. Not a QObject: the
+// device object that owns it is used in turn by the interface thread and by workers.
+#include <cstddef>
+#include <cstdint>
+
+#include <QString>
+
+#include <termios.h>
+
+class CSerialPort {
+public:
+    // Results of Open and Probe, in the numbers the port dialogs show.
+    enum Status {
+        kOpened = 0,
+        kNotSerial = -1,   // opens, but is no terminal device
+        kAbsent = 2,       // no such device
+        kAccessDenied = 5, // held by another program (or no permission)
+        kOtherFailure = 31,
+    };
+
+    CSerialPort() = default;
+    ~CSerialPort() { Close(); }
+    CSerialPort(const CSerialPort &) = delete;
+    CSerialPort &operator=(const CSerialPort &) = delete;
+
+    // Opens the device with the link settings; kOpened or why not.
+    int Open(const QString &path);
+    // Opens, reads the line settings and closes at once.
+    static int Probe(const QString &path);
+    // Restores the settings the port had when opened and closes it.
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // The next byte (0 to 255), or -1 when none arrived within timeoutMs.
+    int ReadByte(int timeoutMs);
+    // Writes all bytes within timeoutMs; false when the port refused them.
+    bool Write(const std::uint8_t *data, std::size_t size, int timeoutMs = 100);
+    bool WriteByte(std::uint8_t byte, int timeoutMs = 100) { return Write(&byte, 1, timeoutMs); }
+    // Discards what is waiting in both directions / only what has been received.
+    void Purge();
+    void PurgeInput();
+
+private:
+    static int StatusOfErrno(int error);
+
+    int m_fd = -1;
+    bool m_bSavedValid = false;
+    termios m_Saved{};
+};

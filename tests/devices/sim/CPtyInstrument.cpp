@@ -1,0 +1,152 @@
+#include "tests/devices/sim/CPtyInstrument.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+CPtyInstrument::CPtyInstrument()
+{
+    m_masterFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_masterFd < 0)
+        return;
+    if (::grantpt(m_masterFd) != 0 || ::unlockpt(m_masterFd) != 0) {
+        ::close(m_masterFd);
+        m_masterFd = -1;
+        return;
+    }
+    char name[128] = {};
+    if (::ptsname_r(m_masterFd, name, sizeof name) != 0) {
+        ::close(m_masterFd);
+        m_masterFd = -1;
+        return;
+    }
+    m_strPath = name;
+    // Holding the terminal side open keeps the line up between the program's opens; raw
+    // so that nothing the instrument sends is changed on the way.
+    m_slaveFd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_slaveFd >= 0) {
+        termios t{};
+        ::tcgetattr(m_slaveFd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_slaveFd, TCSANOW, &t);
+    }
+    int flags = ::fcntl(m_masterFd, F_GETFL);
+    ::fcntl(m_masterFd, F_SETFL, flags | O_NONBLOCK);
+}
+
+CPtyInstrument::~CPtyInstrument()
+{
+    Stop();
+    if (m_slaveFd >= 0)
+        ::close(m_slaveFd);
+    if (m_masterFd >= 0)
+        ::close(m_masterFd);
+}
+
+void CPtyInstrument::Start()
+{
+    if (m_Thread.joinable() || m_masterFd < 0)
+        return;
+    m_bStop = false;
+    m_Thread = std::thread([this] { Run(); });
+}
+
+void CPtyInstrument::Stop()
+{
+    m_bStop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void CPtyInstrument::SetMode(Mode mode)
+{
+    m_Mode = static_cast<int>(mode);
+}
+
+std::vector<std::uint8_t> CPtyInstrument::Received() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Received;
+}
+
+void CPtyInstrument::ClearReceived()
+{
+    std::lock_guard lock(m_Lock);
+    m_Received.clear();
+}
+
+void CPtyInstrument::Flush()
+{
+    while (!m_Out.empty() && !m_bStop) {
+        if (m_Out.front().pauseMs > 0) {
+            // Sleep in short steps so that Stop is not held up.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_Out.front().pauseMs);
+            while (!m_bStop && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            m_Out.front().pauseMs = 0;
+            m_NextSlot = std::chrono::steady_clock::now();
+        }
+        if (m_bPaced) {
+            m_NextSlot = std::max(m_NextSlot, std::chrono::steady_clock::now()) + kByteTime;
+            std::this_thread::sleep_until(m_NextSlot);
+        }
+        const std::uint8_t b = m_Out.front().byte;
+        const ssize_t n = ::write(m_masterFd, &b, 1);
+        if (n == 1) {
+            m_Out.pop_front();
+            ++m_nExchanged;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            m_Out.clear();
+        } else {
+            pollfd p{m_masterFd, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+    }
+}
+
+void CPtyInstrument::Run()
+{
+    while (!m_bStop) {
+        pollfd p{m_masterFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, 10);
+        if (r <= 0 || !(p.revents & POLLIN)) {
+            if (r > 0 && (p.revents & (POLLHUP | POLLERR)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        std::uint8_t buffer[256];
+        const ssize_t n = ::read(m_masterFd, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (m_bPaced) {
+                // The byte has only just begun to arrive: wait out its wire time.
+                m_NextSlot = std::max(m_NextSlot, std::chrono::steady_clock::now()) + kByteTime;
+                std::this_thread::sleep_until(m_NextSlot);
+            }
+            ++m_nExchanged;
+            {
+                std::lock_guard lock(m_Lock);
+                m_Received.push_back(buffer[i]);
+            }
+            switch (static_cast<Mode>(m_Mode.load())) {
+            case Mode::Silent:
+                break;
+            case Mode::Garbage:
+                Send(m_nGarbage);
+                m_nGarbage = static_cast<std::uint8_t>(m_nGarbage * 5 + 3);
+                break;
+            case Mode::Normal: {
+                std::lock_guard lock(m_Lock);
+                OnByte(buffer[i]);
+                break;
+            }
+            }
+            Flush();
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// A simulated instrument behind a pseudo-terminal. The program opens the terminal's
+// device path like a serial port; a thread here reads what it sends, byte by byte, and
+// writes the instrument's answers. Written from the byte protocol alone: it shares no
+// code with the program's device layer.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CPtyInstrument {
+public:
+    enum class Mode {
+        Normal,
+        Silent,  // reads everything, answers nothing
+        Garbage, // answers every byte with a byte that means nothing
+    };
+
+    CPtyInstrument();
+    virtual ~CPtyInstrument();
+    CPtyInstrument(const CPtyInstrument &) = delete;
+    CPtyInstrument &operator=(const CPtyInstrument &) = delete;
+
+    // The terminal device the program opens (/dev/pts/N).
+    const std::string &DevicePath() const { return m_strPath; }
+    bool Ok() const { return m_masterFd >= 0; }
+
+    void Start();
+    void Stop();
+
+    void SetMode(Mode mode);
+    // Bytes go out no faster than a 9600-baud line carries them (10 bits a byte), and a
+    // received byte counts only once its own wire time has passed.
+    void SetPaced(bool paced) { m_bPaced = paced; }
+    // Every byte the program sent, in order; ClearReceived forgets them.
+    std::vector<std::uint8_t> Received() const;
+    void ClearReceived();
+    std::size_t BytesExchanged() const { return m_nExchanged.load(); }
+    static constexpr std::chrono::nanoseconds kByteTime{1041667}; // 10 bits at 9600 baud
+
+protected:
+    // Called on the instrument's thread for each byte received; queue answers with Send.
+    virtual void OnByte(std::uint8_t byte) = 0;
+    void Send(std::uint8_t byte)
+    {
+        m_Out.push_back({byte, m_nHoldMs});
+        m_nHoldMs = 0;
+    }
+    void Send(std::initializer_list<std::uint8_t> bytes)
+    {
+        for (std::uint8_t b : bytes)
+            Send(b);
+    }
+    // The next byte queued waits this long before it goes (an instrument that thinks).
+    void PauseBeforeNext(int ms) { m_nHoldMs = ms; }
+    mutable std::mutex m_Lock; // guards the instrument's state against the test thread
+
+private:
+    void Run();
+    void Flush();
+
+    int m_masterFd = -1;
+    int m_slaveFd = -1;
+    std::string m_strPath;
+    std::thread m_Thread;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bPaced{false};
+    std::atomic<int> m_Mode{0};
+    std::atomic<std::size_t> m_nExchanged{0};
+    std::vector<std::uint8_t> m_Received; // guarded by m_Lock
+    struct Outgoing {
+        std::uint8_t byte;
+        int pauseMs;
+    };
+    std::deque<Outgoing> m_Out; // instrument thread only
+    int m_nHoldMs = 0;
+    std::chrono::steady_clock::time_point m_NextSlot{};
+    std::uint8_t m_nGarbage = 0x5A;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// A KM-410 or KM-6200 gauge on its serial line: one-byte commands answered by the byte
+// plus one, an EEPROM of 256 bytes, readings as three-byte floats.
+#include <array>
+#include <cstdint>
+
+#include "tests/devices/sim/CPtyInstrument.h"
+
+class CSimGauge : public CPtyInstrument {
+public:
+    enum class Model { KM410, KM6200 };
+
+    explicit CSimGauge(Model model = Model::KM410, int serial = 4321);
+
+    // Three bytes in the gauge's number format (sign in bit 7 of the second byte,
+    // exponent in the first byte offset by 129, fifteen fraction bits).
+    static std::array<std::uint8_t, 3> Encode(double value);
+
+    void SetReading(int channel, double pascal);
+    void SetReadingBytes(int channel, std::array<std::uint8_t, 3> bytes);
+    void SetEeprom(int address, std::uint8_t value);
+    void SetCoefficient(int index, double value);
+    void SetBatteryByte(std::uint8_t b);
+    // Readings stop after this many of their three bytes (3: whole).
+    void SetReadingBytesSent(int count);
+    // Auto-zero: how long before its first data byte, and how many data bytes follow.
+    void SetAutoZero(int delayMs, int dataBytes);
+    // The EEPROM read at this address gets no data byte.
+    void SetMissingEeprom(int address);
+
+    int FanSpeed() const;
+    int FanCommands() const;
+    int AutoZeroCount() const;
+    bool DashOn() const;
+    int OwnAutoZeroOnCount() const;
+
+protected:
+    void OnByte(std::uint8_t byte) override;
+
+private:
+    enum class Expect { Command, EepromAddress, FanLow, FanHigh, FanEnd };
+
+    std::array<std::uint8_t, 256> m_Eeprom{};
+    std::array<std::array<std::uint8_t, 3>, 2> m_Reading{};
+    std::uint8_t m_nBattery = 112; // (112 + 13) / 25 = 5.0 V
+    std::uint8_t m_nFirmware = 17;
+    int m_nReadingBytes = 3;
+    int m_nAutoZeroDelayMs = 20;
+    int m_nAutoZeroBytes = 4;
+    int m_nMissingEeprom = -1;
+    Expect m_Expect = Expect::Command;
+    int m_nFanLow = 0;
+    int m_nFanHigh = 0;
+    int m_nFanSpeed = -1;
+    int m_nFanCommands = 0;
+    int m_nAutoZeros = 0;
+    bool m_bDash = false;
+    int m_nOwnAutoZeroOn = 0;
+};
