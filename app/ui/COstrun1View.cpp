@@ -8,6 +8,9 @@
 
 #include "app/CBackgroundLayout.h"
 #include "app/CFileText.h"
+#include "app/CNumberText.h"
+#include "app/ui/CDatePicker.h"
+#include "app/ui/CEditFilters.h"
 #include "app/CUserDataFolder.h"
 #include "app/Globals.h"
 #include "devices/CZelCommunications.h"
@@ -217,6 +220,31 @@ int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint s
 }
 
 void COstrun1View::ShowHelpTopic(int) {}
+
+// --- numbers, dates and unit labels --------------------------------------------------
+
+int COstrun1View::FilterNumericEdit(QWidget *dialog, int warnComma, int noSign, int noDecimalPoint)
+{
+    return CEditFilters::FilterFocusedEdit(dialog, warnComma != 0, noSign != 0, noDecimalPoint != 0);
+}
+int COstrun1View::LimitDecimalPlaces(QWidget *dialog, int decimals) { return CEditFilters::LimitFocusedDecimalPlaces(dialog, decimals); }
+int COstrun1View::IsAllowedNumberChar(QChar c, int allowLineBreak) { return CNumberText::IsAllowedNumberChar(c, allowLineBreak != 0) ? 1 : 0; }
+double COstrun1View::ParseDouble(const QString &text) { return CNumberText::ParseDouble(text); }
+QString COstrun1View::FormatNumberText(const QString &text, int decimals) { return CNumberText::FormatNumberText(text, decimals); }
+void COstrun1View::InitDatePicker(int today, CDatePicker *picker, const QString &stored, QString *display) { DatePickers::InitDatePicker(today != 0, picker, stored, display); }
+void COstrun1View::SetDatePickerFormat(CDatePicker *picker) { DatePickers::SetDatePickerFormat(picker); }
+void COstrun1View::SetDatePickerFromText(CDatePicker *picker, const QString &stored, QString *display) { DatePickers::SetDatePickerFromText(picker, stored, display); }
+int COstrun1View::GetDatePickerDate(CDatePicker *picker, QString *stored, QString *display) { return DatePickers::GetDatePickerDate(picker, stored, display); }
+int COstrun1View::ParseDateYear(const QString &stored) { return CNumberText::ParseDateYear(stored); }
+int COstrun1View::ParseDateMonth(const QString &stored) { return CNumberText::ParseDateMonth(stored); }
+int COstrun1View::ParseDateDay(const QString &stored) { return CNumberText::ParseDateDay(stored); }
+QString COstrun1View::DateTextToDisplay(const QString &stored) { return CNumberText::DateTextToDisplay(stored); }
+void COstrun1View::InitTimePicker(CDatePicker *picker, const QString &stored) { DatePickers::InitTimePicker(picker, stored); }
+QString COstrun1View::GetFlowUnitLabel() { return CNumberText::GetFlowUnitLabel(); }
+QString COstrun1View::GetVelocityUnitLabel() { return CNumberText::GetVelocityUnitLabel(); }
+QString COstrun1View::GetFlowPerPressureUnitLabel() { return CNumberText::GetFlowPerPressureUnitLabel(); }
+QString COstrun1View::YesNoText(int value) { return CNumberText::YesNoText(value); }
+QString COstrun1View::ReplaceDotBySlash(const QString &text) { return CNumberText::ReplaceDotBySlash(text); }
 
 // --- file text ------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "app/CPreferences.h"
 #include "app/CViewTimer.h"
 
+class CDatePicker;
 class CZelCommunications;
 class CTestGraph1;
 class QSettings;
@@ -33,6 +34,28 @@ public:
     int ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic);
     int ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet);
     void ShowHelpTopic(int topic);
+
+    // --- numbers, dates and unit labels ---------------------------------------------
+    // The focused numeric field of the dialog, filtered; 1 when it changed.
+    int FilterNumericEdit(QWidget *dialog, int warnComma, int noSign, int noDecimalPoint);
+    int LimitDecimalPlaces(QWidget *dialog, int decimals);
+    static int IsAllowedNumberChar(QChar c, int allowLineBreak);
+    static double ParseDouble(const QString &text);
+    static QString FormatNumberText(const QString &text, int decimals);
+    static void InitDatePicker(int today, CDatePicker *picker, const QString &stored, QString *display);
+    static void SetDatePickerFormat(CDatePicker *picker);
+    static void SetDatePickerFromText(CDatePicker *picker, const QString &stored, QString *display);
+    static int GetDatePickerDate(CDatePicker *picker, QString *stored, QString *display);
+    static int ParseDateYear(const QString &stored);
+    static int ParseDateMonth(const QString &stored);
+    static int ParseDateDay(const QString &stored);
+    static QString DateTextToDisplay(const QString &stored);
+    static void InitTimePicker(CDatePicker *picker, const QString &stored);
+    static QString GetFlowUnitLabel();
+    static QString GetVelocityUnitLabel();
+    static QString GetFlowPerPressureUnitLabel();
+    static QString YesNoText(int value);
+    static QString ReplaceDotBySlash(const QString &text);
 
     // --- file text lines and keys -------------------------------------------------
     QString GetFileValue(const QString &key) const;
