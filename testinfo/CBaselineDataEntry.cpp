@@ -6,7 +6,7 @@
 
 #include "app/Globals.h"
 #include "testinfo/CCommentsDialog.h"
-#include "testinfo/CNumberText.h"
+#include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 
 CBaselineDataEntry::CBaselineDataEntry()
@@ -23,7 +23,7 @@ ZeroFlowStats CBaselineDataEntry::ComputeStats(const QString &readings)
     for (const QString &line : readings.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         if (line.isEmpty())
             continue;
-        const double value = NumberText::ParseDouble(line);
+        const double value = FileNumber::ParseDouble(line);
         sum += value;
         ++count;
         if (value >= 0) {
@@ -103,7 +103,7 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
             return prefix + QString::fromUtf16(newFileFormat ? current : legacy);
         };
         ManualZeroFlowRecord &r = m_Record[direction];
-        r.ZeroFlowDataSource = NumberText::ParseInt(
+        r.ZeroFlowDataSource = FileNumber::ParseInt(
             file.GetValue(key(u"Manual_Entry_Baseline_Data_Source:", u"Baseline_Data_Source:")));
         if (r.ZeroFlowDataSource == 1) {
             r.PretestZeroFlowAverage = file.GetValue(key(u"Manual_Entry_Pretest_Baseline_Average:", u"Pretest_Baseline_Average:"));
@@ -113,10 +113,10 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
             r.PosttestZeroFlowPlus = file.GetValue(key(u"Manual_Entry_Posttest_Baseline_Plus:", u"Posttest_Baseline_Plus:"));
             r.PosttestZeroFlowMinus = file.GetValue(key(u"Manual_Entry_Posttest_Baseline_Minus:", u"Posttest_Baseline_Minus:"));
             if (testRun)
-                testRun->SetStationZeroFlow(direction, 0, NumberText::ParseDouble(r.PretestZeroFlowPlus),
-                                            NumberText::ParseDouble(r.PretestZeroFlowMinus),
-                                            NumberText::ParseDouble(r.PosttestZeroFlowPlus),
-                                            NumberText::ParseDouble(r.PosttestZeroFlowMinus));
+                testRun->SetStationZeroFlow(direction, 0, FileNumber::ParseDouble(r.PretestZeroFlowPlus),
+                                            FileNumber::ParseDouble(r.PretestZeroFlowMinus),
+                                            FileNumber::ParseDouble(r.PosttestZeroFlowPlus),
+                                            FileNumber::ParseDouble(r.PosttestZeroFlowMinus));
         } else {
             auto list = [&](const char16_t *current, const char16_t *legacy) {
                 QString value = file.GetFormFeedValue(key(current, legacy));
@@ -143,12 +143,12 @@ QString CBaselineDataEntry::ValidateTypedStats(const ManualZeroFlowRecord &r)
         return QStringLiteral("Data must be entered into all\npre-test Zero Flow Pressure data fields.");
     if (partly(r.PosttestZeroFlowAverage, r.PosttestZeroFlowPlus, r.PosttestZeroFlowMinus))
         return QStringLiteral("Data must be entered into all\npost-test Zero Flow Pressure data fields.");
-    const double preAvg = NumberText::ParseDouble(r.PretestZeroFlowAverage);
-    const double prePlus = NumberText::ParseDouble(r.PretestZeroFlowPlus);
-    const double preMinus = NumberText::ParseDouble(r.PretestZeroFlowMinus);
-    const double postAvg = NumberText::ParseDouble(r.PosttestZeroFlowAverage);
-    const double postPlus = NumberText::ParseDouble(r.PosttestZeroFlowPlus);
-    const double postMinus = NumberText::ParseDouble(r.PosttestZeroFlowMinus);
+    const double preAvg = FileNumber::ParseDouble(r.PretestZeroFlowAverage);
+    const double prePlus = FileNumber::ParseDouble(r.PretestZeroFlowPlus);
+    const double preMinus = FileNumber::ParseDouble(r.PretestZeroFlowMinus);
+    const double postAvg = FileNumber::ParseDouble(r.PosttestZeroFlowAverage);
+    const double postPlus = FileNumber::ParseDouble(r.PosttestZeroFlowPlus);
+    const double postMinus = FileNumber::ParseDouble(r.PosttestZeroFlowMinus);
     if (prePlus < 0 || preMinus > 0 || postPlus < 0 || postMinus > 0)
         return QStringLiteral("There is an incorrect sign on p(+) or p(-)");
     if (preAvg > prePlus || preAvg < preMinus || postAvg > postPlus || postAvg < postMinus)

@@ -2,7 +2,7 @@
 
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
-#include "testinfo/CNumberText.h"
+#include "testinfo/CFileNumber.h"
 
 namespace {
 QString PressureKey(int entry)
@@ -28,7 +28,7 @@ void CCustomPressuresDialogUK::ReadPressuresSection(const CFileTextIndex &file)
 {
     for (int i = 0; i < kMaxTargetPressures; ++i) {
         m_strPressure[i] = file.GetValue(PressureKey(i));
-        if (NumberText::ParseDouble(m_strPressure[i]) == -1.0)
+        if (FileNumber::ParseDouble(m_strPressure[i]) == -1.0)
             m_strPressure[i] = QStringLiteral("0.0");
     }
     ParsePressures();
@@ -51,7 +51,7 @@ void CCustomPressuresDialogUK::SetDefaultPressures()
 void CCustomPressuresDialogUK::ParsePressures()
 {
     for (int i = 0; i < kMaxTargetPressures; ++i)
-        m_dTargetPressure[0][i] = m_dTargetPressure[1][i] = NumberText::ParseDouble(m_strPressure[i]);
+        m_dTargetPressure[0][i] = m_dTargetPressure[1][i] = FileNumber::ParseDouble(m_strPressure[i]);
     m_dTargetPressure[0][kMaxTargetPressures] = m_dTargetPressure[1][kMaxTargetPressures] = 0.0;
 }
 

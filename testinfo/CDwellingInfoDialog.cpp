@@ -5,7 +5,7 @@
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
 #include "testinfo/CDeviationsFromStandard.h"
-#include "testinfo/CNumberText.h"
+#include "testinfo/CFileNumber.h"
 
 namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
@@ -73,10 +73,10 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     const QString storeys = get(u"Dwelling_Number_Of_Stories:");
     int count = 0;
     if (storeys.contains(QLatin1Char('.'))) {
-        const double value = NumberText::ParseDouble(storeys) + 0.5;
+        const double value = FileNumber::ParseDouble(storeys) + 0.5;
         count = std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<int>(std::trunc(value)) : 0;
     } else {
-        count = NumberText::ParseInt(storeys);
+        count = FileNumber::ParseInt(storeys);
     }
     m_strStoreys = QString::number(count);
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
@@ -117,17 +117,17 @@ void CDwellingInfoDialog::SavePage(int force)
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
     // point ("12,5"); dropping it blindly would read the latter as ten times its value.
-    m_strVolume = NumberText::NormaliseCommas(m_strVolume);
+    m_strVolume = FileNumber::NormaliseCommas(m_strVolume);
     if (force == 1 || m_bVolumeChanged) {
-        m_dVolume[0] = m_dVolume[1] = NumberText::ParseDouble(m_strVolume);
+        m_dVolume[0] = m_dVolume[1] = FileNumber::ParseDouble(m_strVolume);
     }
     m_bVolumeChanged = 0;
-    m_strEnvelopeArea = NumberText::NormaliseCommas(m_strEnvelopeArea);
+    m_strEnvelopeArea = FileNumber::NormaliseCommas(m_strEnvelopeArea);
     if (force == 1 || m_bEnvelopeAreaChanged) {
-        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = NumberText::ParseDouble(m_strEnvelopeArea);
+        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = FileNumber::ParseDouble(m_strEnvelopeArea);
     }
     m_bEnvelopeAreaChanged = 0;
-    m_strFootprint = NumberText::NormaliseCommas(m_strFootprint);
+    m_strFootprint = FileNumber::NormaliseCommas(m_strFootprint);
 }
 
 void CDwellingInfoDialog::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)

@@ -2,7 +2,7 @@
 
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
-#include "testinfo/CNumberText.h"
+#include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 
 namespace {
@@ -95,14 +95,14 @@ void CEnvironmentalConditionsDialog::ReadEnvironmentData(const CFileTextIndex &f
                                          false);
             }
             std::array<double, 8> values{};
-            values[0] = NumberText::ParseDouble(Text(PretestIndoorTemperature, direction, test));
-            values[1] = NumberText::ParseDouble(Text(PosttestIndoorTemperature, direction, test));
-            values[2] = NumberText::ParseDouble(Text(PretestOutdoorTemperature, direction, test));
-            values[3] = NumberText::ParseDouble(Text(PosttestOutdoorTemperature, direction, test));
-            values[4] = NumberText::ParseDouble(Text(PretestBarometricPressure, direction, test)) * 100.0;
-            values[5] = NumberText::ParseDouble(Text(PosttestBarometricPressure, direction, test)) * 100.0;
-            values[6] = NumberText::ParseDouble(Text(PretestWindSpeed, direction, test));
-            values[7] = NumberText::ParseDouble(Text(PosttestWindSpeed, direction, test));
+            values[0] = FileNumber::ParseDouble(Text(PretestIndoorTemperature, direction, test));
+            values[1] = FileNumber::ParseDouble(Text(PosttestIndoorTemperature, direction, test));
+            values[2] = FileNumber::ParseDouble(Text(PretestOutdoorTemperature, direction, test));
+            values[3] = FileNumber::ParseDouble(Text(PosttestOutdoorTemperature, direction, test));
+            values[4] = FileNumber::ParseDouble(Text(PretestBarometricPressure, direction, test)) * 100.0;
+            values[5] = FileNumber::ParseDouble(Text(PosttestBarometricPressure, direction, test)) * 100.0;
+            values[6] = FileNumber::ParseDouble(Text(PretestWindSpeed, direction, test));
+            values[7] = FileNumber::ParseDouble(Text(PosttestWindSpeed, direction, test));
             testRun.SetStationEnvironment(direction, test, values);
         }
     }

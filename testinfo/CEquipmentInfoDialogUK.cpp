@@ -180,7 +180,10 @@ int CEquipmentInfoDialogUK::CheckCalibrationExpiry(int showMessage, const QStrin
     Q_UNUSED(direction);
     Q_UNUSED(test);
     if (storedDate.isEmpty()) {
-        ShowStandardMessage(QStringLiteral("%1 Calibration Expiry date field is empty.").arg(name));
+        // Only where messages are wanted: the silent recheck after opening a file would
+        // otherwise show it once per direction, test and empty date.
+        if (showMessage)
+            ShowStandardMessage(QStringLiteral("%1 Calibration Expiry date field is empty.").arg(name));
         return 1;
     }
     // A damaged date cannot show a valid calibration: it counts as out of date.

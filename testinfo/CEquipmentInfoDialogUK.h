@@ -23,7 +23,8 @@ public:
     QString GetSelectedFanSerial() const;
     void StoreSelectedFanSerial(const QString &serial);
 
-    // 1 when the date is empty, unreadable or out of date on asOf, 0 when valid. An
+    // 1 when the date is empty (reported when showMessage is set), unreadable or out of
+    // date on asOf, 0 when valid. An
     // expiry date counts as out of date from its own day on. The deviation goes to
     // direction 0, test 0 whatever direction and test are named.
     int CheckCalibrationExpiry(int showMessage, const QString &name, const QString &storedDate, int slot,

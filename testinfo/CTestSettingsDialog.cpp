@@ -4,7 +4,7 @@
 #include "app/CFileTextIndex.h"
 #include "app/Globals.h"
 #include "platform/CMessageService.h"
-#include "testinfo/CNumberText.h"
+#include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
 
@@ -116,11 +116,11 @@ void CTestSettingsDialog::StoreIndicesAsLetters()
 
 void CTestSettingsDialog::ParseNumericSettings()
 {
-    m_dTargetTolerance = NumberText::ParseDouble(m_strTargetTolerance);
-    m_dDataSamples = NumberText::ParseDouble(m_strDataSamples);
-    m_dHighPressureLimit = NumberText::ParseDouble(m_strHighPressureLimit);
-    m_dFanStartPercent = NumberText::ParseDouble(m_strFanStartPercent);
-    m_dFanAdjust = NumberText::ParseDouble(m_strFanAdjust);
+    m_dTargetTolerance = FileNumber::ParseDouble(m_strTargetTolerance);
+    m_dDataSamples = FileNumber::ParseDouble(m_strDataSamples);
+    m_dHighPressureLimit = FileNumber::ParseDouble(m_strHighPressureLimit);
+    m_dFanStartPercent = FileNumber::ParseDouble(m_strFanStartPercent);
+    m_dFanAdjust = FileNumber::ParseDouble(m_strFanAdjust);
 }
 
 QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &prefix) const
@@ -186,11 +186,11 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
     ParseNumericSettings();
     if (m_pTestGraph)
         m_pTestGraph->RefreshFanRange(index);
-    m_bZonalPressures = NumberText::ParseInt(get(u"Zonal_Pressures_Active:"));
+    m_bZonalPressures = FileNumber::ParseInt(get(u"Zonal_Pressures_Active:"));
     for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[index][slot] = NumberText::ParseInt(file.GetValue(QStringLiteral("Zone%1_Active:").arg(slot)));
+        m_bZoneActive[index][slot] = FileNumber::ParseInt(file.GetValue(QStringLiteral("Zone%1_Active:").arg(slot)));
         m_strZoneName[index][slot] = file.GetValue(QStringLiteral("Zone%1_Name:").arg(slot));
-        m_nZoneReference[index][slot] = NumberText::ParseInt(file.GetValue(QStringLiteral("Zone%1_Reference:").arg(slot)));
+        m_nZoneReference[index][slot] = FileNumber::ParseInt(file.GetValue(QStringLiteral("Zone%1_Reference:").arg(slot)));
     }
     SyncSettingsIndices(index);
 }

@@ -36,7 +36,10 @@ public:
     virtual QString BuildFanCalibrationText() { return {}; }
     virtual QString BuildManualDataText(int direction) { return {}; }
 
-    // Readers; a false result with a message means the file is refused.
+    // Checks the test data of a file before anything is reset; false with the reason in
+    // problem refuses the file.
+    virtual bool ValidateTestData(const CFileTextIndex &file, int fileVersion, QString *problem) { return true; }
+    // Readers (the file has passed ValidateTestData).
     virtual bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix,
                                      int fileVersion, QString *problem) { return true; }
     virtual void LoadFanCalibrations(const CFileTextIndex &file) {}

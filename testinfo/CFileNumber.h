@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace NumberText {
+namespace FileNumber {
 
 // The leading decimal number of the text (leading white space skipped), 0 when the text
 // does not begin with one. A decimal comma ("2,5") counts as a decimal point, so a value
@@ -17,4 +17,4 @@ int ParseInt(QStringView text);
 // a point. "1,250.5" gives "1250.5", "2,5" gives "2.5".
 QString NormaliseCommas(const QString &text);
 
-} // namespace NumberText
+} // namespace FileNumber

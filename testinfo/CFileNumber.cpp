@@ -1,10 +1,10 @@
-#include "testinfo/CNumberText.h"
+#include "testinfo/CFileNumber.h"
 
 #include <charconv>
 #include <limits>
 #include <string>
 
-namespace NumberText {
+namespace FileNumber {
 
 namespace {
 
@@ -135,4 +135,4 @@ int ParseInt(QStringView text)
     return ec == std::errc() ? value : 0;
 }
 
-} // namespace NumberText
+} // namespace FileNumber

@@ -1,0 +1,473 @@
+#include "testinfo/CTestFile.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "app/CFileText.h"
+#include "app/Globals.h"
+#include "platform/CAtomicFile.h"
+#include "platform/CMessageService.h"
+#include "testinfo/CFileNumber.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ITestRunLink.h"
+#include "testinfo/TestInfoStrings.h"
+
+namespace {
+
+// The version written when the program's own version text is not known yet; an empty
+// version line would make the file read back as the oldest layout.
+const QString kDefaultVersionText = QStringLiteral("4.0.60.2");
+// No test file comes near this; a larger file is not one of ours.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+void ShowCaution(const QString &text, int stringId = 0)
+{
+    zv::MessageRequest request;
+    request.stringId = stringId;
+    request.text = text;
+    request.icon = zv::kIconCaution;
+    zv::CMessageService::Ask(request);
+}
+
+QString FileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString TitleOf(const QString &path)
+{
+    const QString name = FileNameOf(path);
+    const qsizetype point = name.lastIndexOf(QLatin1Char('.'));
+    return point < 0 ? name : name.left(point);
+}
+
+int ChosenDirection(const std::array<int, 2> &counts)
+{
+    if (counts[0] > 0 && counts[1] > 0)
+        return 1;
+    if (counts[0] > 0)
+        return 0;
+    if (counts[1] > 0)
+        return 1;
+    return g_CurrentDirection == 1 ? 1 : 0;
+}
+
+} // namespace
+
+CTestFile::CTestFile(CTestInfoPages &pages, ITestRunLink &testRun)
+    : m_Pages(pages)
+    , m_TestRun(testRun)
+{
+    m_Pages.m_TestSettings.m_pTestGraph = &m_TestRun;
+}
+
+QString CTestFile::VersionLine()
+{
+    return QStringLiteral("ZELVORN_Vovedor_Version: ") + (g_VersionText.isEmpty() ? kDefaultVersionText : g_VersionText)
+           + QLatin1Char('\n');
+}
+
+QString CTestFile::BuildTestFileText(int configuration)
+{
+    std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
+    for (int &count : counts)
+        count = qBound(0, count, kMaxTests);
+    const int chosen = ChosenDirection(counts);
+    CTestInfoPages &p = m_Pages;
+
+    QString text = VersionLine();
+    text += QStringLiteral("\nBUSINESS INFO\n") + p.m_BusinessInfo.WriteBusinessSection();
+    text += p.m_ClientInfo.WriteClientSection(p.m_strUkasRegistered);
+    text += QStringLiteral("\nDWELLING INFO\n") + p.m_DwellingInfo.WriteDwellingSection();
+    text += QStringLiteral("\nTEST SETTINGS INFO\n") + p.m_TestSettings.WriteSettingsSection(chosen, {});
+    text += QStringLiteral("\nCOMMENTS\n") + p.m_TestingConditions.WriteCommentsSection()
+            + p.m_Observations.WriteCommentsSection();
+    text += QStringLiteral("\nTEST UNITS INFO\n");
+    text += CFileText::MakeFileLine({}, QStringLiteral("Flow_Units:"), p.m_strFlowLabel[chosen]);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Building_Dimension_Units:"), p.m_strLengthLabel[chosen]);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Leakage_Dimension_Units:"), p.m_strLeakageLabel[chosen]);
+    text += CFileText::MakeFileLine({}, QStringLiteral("Temperature_Units:"), p.m_strTemperatureLabel[chosen]);
+    if (p.m_TestSettings.m_nTestMethod != 0)
+        text += QStringLiteral("\nCUSTOM PRESSURES INFO\n") + p.m_CustomPressures.WritePressuresSection();
+    if (!configuration) {
+        // Depressurisation before pressurisation.
+        struct DirectionTitles {
+            int direction;
+            const char *prefix;
+            const char *data;
+            const char *results;
+            const char *deviations;
+        };
+        const DirectionTitles directions[] = {
+            {1, "D_", "\nDEPRESSURIZATION TEST DATA\n", "\nDEPRESSURIZATION TEST RESULTS\n",
+             "\nDEPRESSURIZATION TEST DEVIATIONS FROM STANDARD\n"},
+            {0, "P_", "\nPRESSURIZATION TEST DATA\n", "\nPRESSURIZATION TEST RESULTS\n",
+             "\nPRESSURIZATION TEST DEVIATIONS FROM STANDARD\n"},
+        };
+        for (const auto &d : directions) {
+            if (counts[d.direction] == 0)
+                continue;
+            const QString prefix = QLatin1String(d.prefix);
+            text += QLatin1String(d.data) + m_TestRun.WriteTestDataSection(d.direction, prefix);
+            text += QLatin1String(d.results) + m_TestRun.WriteResultsSection(d.direction, prefix);
+            text += QLatin1String(d.deviations)
+                    + p.m_Deviations.WriteDeviationsSection(d.direction, prefix, counts[d.direction]);
+        }
+    }
+    text += QStringLiteral("\nEQUIPMENT INFO\n") + p.m_EquipmentInfo.WriteEquipmentSection();
+    text += m_TestRun.BuildFanCalibrationText();
+    if (p.m_TestSettings.m_chTestMethod[chosen] != QLatin1Char('M'))
+        text += QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n") + m_TestRun.WriteGaugeSection();
+    return text;
+}
+
+QString CTestFile::BuildTestDataExtras(int direction, int test)
+{
+    QString text;
+    if (m_Pages.m_TestSettings.m_nTestMethod == 0)
+        text += m_TestRun.BuildManualDataText(direction);
+    text += m_Pages.m_Environment.WriteEnvironmentLines(direction, test);
+    if (direction >= 0 && direction < kDirectionCount
+        && m_Pages.m_TestSettings.m_chTestMethod[direction] == QLatin1Char('M'))
+        text += m_Pages.m_Baseline.WriteManualBaselineLines(direction);
+    return text;
+}
+
+QByteArray CTestFile::EncodeFileText(const QString &text)
+{
+    QByteArray bytes;
+    bytes.resize(2 + 2 * text.size());
+    char *out = bytes.data();
+    out[0] = static_cast<char>(0xFF);
+    out[1] = static_cast<char>(0xFE);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), out + 2);
+    return bytes;
+}
+
+QString CTestFile::DecodeFileBytes(const QByteArray &bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    auto unitAt = [data](qsizetype i) { return static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)); };
+    qsizetype marks = 0;
+    while (marks < units && unitAt(marks) == 0xFEFF)
+        ++marks;
+    const bool wide = marks > 0 || (units >= 3 && unitAt(0) == u'Z' && unitAt(1) == u'E' && unitAt(2) == u'L');
+    if (!wide) {
+        // 8-bit text: every byte is the code unit of equal value (Latin-1), whatever the
+        // C library's locale would make of it.
+        return QString::fromLatin1(bytes);
+    }
+    QString text(units - marks, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(data + 2 * marks, units - marks, text.data());
+    return text;
+}
+
+int CTestFile::VersionNumberFromText(const QString &versionText)
+{
+    qint64 sum = 0;
+    QString rest = versionText;
+    for (qint64 weight : {1, 100, 10000}) {
+        const qsizetype point = rest.lastIndexOf(QLatin1Char('.'));
+        if (point <= 0)
+            return static_cast<int>(std::clamp<qint64>(sum, 0, INT_MAX));
+        sum += static_cast<qint64>(FileNumber::ParseInt(QStringView(rest).mid(point + 1))) * weight;
+        rest.truncate(point);
+    }
+    if (!rest.isEmpty())
+        sum += static_cast<qint64>(FileNumber::ParseInt(rest)) * 1000000;
+    return static_cast<int>(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
+}
+
+int CTestFile::GetFileVersionNumber(const CFileTextIndex &file, QString *versionText)
+{
+    static const struct {
+        const char16_t *key;
+        const char *abbreviation;
+    } kKeys[] = {
+        {u"ZELVORN_Version:", "ZV "},
+        {u"ZELVORN_Vovedor_Version:", "ZVE "},
+        {u"ZELVORN_Vovedor_ISO_Version:", "ZVE "},
+        {u"ZELKOVAR_Version:", "ZK "},
+    };
+    for (const auto &k : kKeys) {
+        const QString value = file.GetValue(QString::fromUtf16(k.key));
+        if (value.isEmpty())
+            continue;
+        if (versionText)
+            *versionText = QLatin1String(k.abbreviation) + value;
+        return VersionNumberFromText(value);
+    }
+    return 0;
+}
+
+bool CTestFile::CheckFileProduct(const QString &text)
+{
+    if (!text.contains(u"ZELVORN_Vovedor_Version:") && !text.contains(u"ZELVORN_Vovedor_ISO_Version:")) {
+        if (text.contains(u"ZELVORN_Version:"))
+            ShowCaution(TestInfoText(TiStr::FileFromPlainProduct), TiStr::FileFromPlainProduct);
+        else
+            ShowCaution(TestInfoText(TiStr::FileFormatInvalid), TiStr::FileFormatInvalid);
+        return false;
+    }
+    if (!text.contains(u"Accreditation_Body:")) {
+        ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kNonUkVersion, TiStr::FileFormatInvalid);
+        return false;
+    }
+    return true;
+}
+
+bool CTestFile::HasTestDateKey(const QString &text)
+{
+    return text.contains(u"Test_Date_ZEL_Univ:") || text.contains(u"Test_Date:");
+}
+
+bool CTestFile::IsConfigurationPath(const QString &path)
+{
+    return path.right(4).compare(QStringLiteral(".cfa"), Qt::CaseInsensitive) == 0;
+}
+
+void CTestFile::ResetAllDialogs()
+{
+    CTestInfoPages &p = m_Pages;
+    p.m_ClientInfo.ClearClientInfo();
+    p.m_Baseline.ClearBaselineData(0);
+    p.m_Baseline.ClearBaselineData(1);
+    p.m_DwellingInfo.ClearDwellingInfo();
+    p.m_Observations.ClearComments();
+    p.m_BusinessInfo.ClearBusinessInfo();
+    p.m_TestingConditions.ClearComments();
+    p.m_Deviations.ClearDeviations();
+    p.m_EquipmentInfo.ClearEquipmentInfo();
+    m_TestRun.ResetAllFanCalibrations();
+    p.m_TestSettings.ResetTestSettings();
+    m_TestRun.SetDefaultGraphRanges();
+    p.m_CustomPressures.ClearPressures();
+    // The manual entry's clearing of a direction also empties its environmental data.
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        m_TestRun.ClearManualData(direction);
+        p.m_Environment.ClearAllEnvironmentalData(direction);
+    }
+}
+
+void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix)
+{
+    CTestInfoPages &p = m_Pages;
+    p.m_BusinessInfo.ReadBusinessSection(file);
+    p.m_ClientInfo.ReadClientSection(file, testData, &p.m_strUkasRegistered);
+    p.m_TestingConditions.ReadCommentsSection(file);
+    p.m_Observations.ReadCommentsSection(file);
+    p.m_EquipmentInfo.ReadEquipmentSection(file);
+    m_TestRun.LoadFanCalibrations(file);
+    p.m_TestSettings.ReadSettingsSection(file, direction, prefix);
+    p.m_DwellingInfo.ReadDwellingSection(file);
+    p.m_CustomPressures.ReadPressuresSection(file);
+    if (!testData)
+        return;
+    m_TestRun.LoadManualData(file);
+    QString problem;
+    m_TestRun.ReadTestDataSection(file, direction, prefix, m_nFileVersion, &problem);
+    if (p.m_TestSettings.m_nTestMethod == 0)
+        p.m_Baseline.ReadBaselineData(file, m_bNewFileFormat, &m_TestRun);
+    p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, m_TestRun);
+    m_TestRun.ReadReferencePressure(file);
+}
+
+void CTestFile::RecheckDeviations(int recompute)
+{
+    const QDate asOf = CEquipmentInfoDialogUK::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
+    const std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
+    m_Pages.m_Deviations.RecheckDeviations(recompute, counts, [&](int direction, int test, int again) {
+        m_TestRun.CheckTestDeviations(direction, test, again);
+        m_Pages.m_EquipmentInfo.CheckAllCalibrations(0, direction, test, asOf);
+    });
+    m_Pages.m_Deviations.ComposeDeviationText(counts);
+}
+
+bool CTestFile::CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2])
+{
+    counts[0] = counts[1] = 0;
+    if (isConfiguration)
+        return true;
+    const QString keys[] = {QStringLiteral("P_Completed_Tests:"), QStringLiteral("D_Completed_Tests:"),
+                            QStringLiteral("Completed_Tests:")};
+    int values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        values[i] = FileNumber::ParseInt(file.GetValue(keys[i]));
+        if (values[i] < 0 || values[i] > kMaxTests) {
+            ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kTooManyTests.arg(values[i]).arg(kMaxTests),
+                        TiStr::FileFormatInvalid);
+            return false;
+        }
+    }
+    if (version > kVersion3708) {
+        counts[0] = values[0];
+        counts[1] = values[1];
+    }
+    return true;
+}
+
+CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowCaution(TestFileText::kUnableToOpen.arg(path));
+        return OpenResult::Unreadable;
+    }
+    if (file.size() > kMaxFileBytes) {
+        ShowCaution(TestInfoText(TiStr::FileFormatInvalid), TiStr::FileFormatInvalid);
+        return OpenResult::Refused;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // Everything is checked on the new text before the open test is touched.
+    const QString text = DecodeFileBytes(bytes);
+    const CFileTextIndex index(text);
+    if (!CheckFileProduct(text))
+        return OpenResult::Refused;
+    if (!HasTestDateKey(text)) {
+        ShowCaution(TestInfoText(TiStr::FileFormatInvalid), TiStr::FileFormatInvalid);
+        return OpenResult::Refused;
+    }
+    QString versionText;
+    const int version = GetFileVersionNumber(index, &versionText);
+    const int isConfiguration = IsConfigurationPath(path) ? 1 : 0;
+    int counts[2];
+    if (!CheckCounts(index, isConfiguration, version, counts))
+        return OpenResult::Refused;
+    QString problem;
+    if (!isConfiguration && !m_TestRun.ValidateTestData(index, version, &problem)) {
+        ShowCaution(problem.isEmpty() ? TestInfoText(TiStr::FileFormatInvalid) : problem, TiStr::FileFormatInvalid);
+        return OpenResult::Refused;
+    }
+
+    m_strFileText = text;
+    m_strOpenedText = text;
+    m_strFileVersionText = versionText;
+    m_nFileVersion = version;
+    m_bNewFileFormat = version > kVersion3709 ? 1 : 0;
+    m_strOpenSaveFolder = FolderOf(path);
+    m_bOpenOffLine = 0;
+    m_TestRun.ResetTest();
+    ResetAllDialogs();
+
+    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    if (isConfiguration) {
+        const int direction = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"D" ? 1 : 0;
+        g_CurrentDirection = direction;
+        LoadAllSections(index, 0, direction, {});
+        if (g_CurrentDirection == 1)
+            settings.CopyTestSettings(0, 1, 0);
+        else
+            settings.CopyTestSettings(1, 0, 0);
+        m_strFileTitle = TestInfoText(TiStr::Untitled);
+    } else if (version > kVersion3708) {
+        for (const char16_t *key : {u"Zeldurn2_Export:", u"ZELDURN3_Export:", u"ZELDURN_Export:"})
+            if (index.GetValue(QString::fromUtf16(key)) == u"True")
+                m_bOpenOffLine = 1;
+        m_TestRun.SetCompletedTests(0, counts[0]);
+        m_TestRun.SetCompletedTests(1, counts[1]);
+        g_CurrentDirection = (counts[1] == 0 && counts[0] > 0) ? 0 : 1;
+        LoadAllSections(index, 1, 0, QStringLiteral("P_"));
+        LoadAllSections(index, 1, 1, QStringLiteral("D_"));
+        if (!(counts[0] > 0 && counts[1] > 0) && g_CurrentDirection == 1)
+            settings.CopyTestSettings(0, 1, 0);
+        m_strFileTitle = TitleOf(path);
+    } else {
+        const bool twoTests = !index.GetValue(QStringLiteral("P_Build_Test_Mode:")).isEmpty();
+        if (twoTests)
+            g_CurrentDirection = 1;
+        else
+            g_CurrentDirection = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"P" ? 0 : 1;
+        LoadAllSections(index, 1, g_CurrentDirection, {});
+        if (!twoTests && g_CurrentDirection == 1)
+            settings.CopyTestSettings(0, 1, 0);
+        if (twoTests)
+            LoadAllSections(index, 1, 0, QStringLiteral("P_"));
+        m_strFileTitle = TitleOf(path);
+    }
+    m_Pages.m_Deviations.ReadIncludeFlag(index);
+    m_TestRun.ResetAllFanCalibrations();
+    m_TestRun.LoadFanCalibrations(index);
+    m_bTestOpen = 1;
+
+    const int current = g_CurrentDirection == 1 ? 1 : 0;
+    if (m_TestRun.CompletedTests(current) > 0) {
+        if (m_TestRun.CompletedTests(0) > 0 && m_TestRun.CompletedTests(1) > 0) {
+            m_TestRun.RecalculateResults(0);
+            settings.m_chTestMode[0] = QLatin1Char('P');
+            m_TestRun.RecalculateResults(1);
+            settings.m_chTestMode[1] = QLatin1Char('D');
+            g_CurrentDirection = 1;
+            settings.m_nTestIndex = 1;
+        } else {
+            m_TestRun.RecalculateResults(current);
+        }
+    }
+    RecheckDeviations(0);
+    m_strSavedText = BuildTestFileText(isConfiguration);
+    return OpenResult::Loaded;
+}
+
+bool CTestFile::ConfirmConfigurationSave()
+{
+    if (m_TestRun.CompletedTests(0) <= 0 && m_TestRun.CompletedTests(1) <= 0)
+        return true;
+    zv::MessageRequest request;
+    request.stringId = TiStr::ConfigurationDropsTestData;
+    request.text = TestInfoText(TiStr::ConfigurationDropsTestData);
+    request.icon = zv::kIconCaution;
+    request.buttonSet = 4; // Yes and No
+    request.helpTopic = 128;
+    return zv::CMessageService::Ask(request).result == zv::kIdYes;
+}
+
+bool CTestFile::SaveFile(const QString &path, int saveMode)
+{
+    const QString text = BuildTestFileText(IsConfigurationPath(path) ? 1 : 0);
+    if (!zv::WriteFileAtomically(path, EncodeFileText(text))) {
+        ShowCaution(TestFileText::kUnableToSave.arg(path));
+        return false;
+    }
+    m_strFileText = text;
+    m_nFileVersion = GetFileVersionNumber(CFileTextIndex(text.left(text.indexOf(QLatin1Char('\n')) + 1)));
+    if (saveMode == 1) {
+        m_strOpenSaveFolder = FolderOf(path);
+        m_strFileTitle = TitleOf(path);
+        m_strSavedText = BuildTestFileText(0);
+    }
+    return true;
+}
+
+void CTestFile::NewTest(const QString &userFolder)
+{
+    m_TestRun.ResetTest();
+    ResetAllDialogs();
+    m_Pages.m_TestSettings.LoadDefaultSettings(userFolder);
+    m_Pages.m_CustomPressures.SetDefaultPressures();
+    m_Pages.m_TestingConditions.m_bFirstShow = 1;
+    m_strFileTitle = TestInfoText(TiStr::Untitled);
+    m_strFileVersionText.clear();
+    m_bNewFileFormat = 1;
+    m_bTestOpen = 1;
+    m_strSavedText = BuildTestFileText(0);
+}
+
+bool CTestFile::IsTestChanged()
+{
+    if (!m_bTestOpen)
+        return false;
+    const QString text = BuildTestFileText(0);
+    return text != m_strSavedText && text != m_strOpenedText;
+}

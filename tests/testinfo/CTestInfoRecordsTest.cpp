@@ -1,0 +1,549 @@
+#include <gtest/gtest.h>
+
+#include "app/CFileTextIndex.h"
+#include "app/Globals.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ITestRunLink.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+CFileTextIndex Index(const QString &text)
+{
+    return CFileTextIndex(text);
+}
+
+// --- test settings ---------------------------------------------------------------
+
+TEST(TestSettings, ResetGivesTheFactoryRecord)
+{
+    CTestSettingsDialog settings;
+    settings.m_strTestStandardUK = QStringLiteral("TSL2");
+    settings.ResetTestSettings();
+    EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('D'));
+    EXPECT_EQ(settings.m_chTestMode[1], QLatin1Char('P'));
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.m_nTestIndex, 1);
+    EXPECT_EQ(settings.m_nTestMethod, 1);
+    EXPECT_TRUE(settings.m_strTestStandardUK.isEmpty());
+    EXPECT_EQ(settings.m_strZoneName[1][8], QStringLiteral("Zone F"));
+    EXPECT_DOUBLE_EQ(settings.m_dHighPressureLimit, 90.0);
+}
+
+TEST(TestSettings, PrefixedKeysReadAsMissing)
+{
+    CTestSettingsDialog settings;
+    settings.ReadSettingsSection(Index(QStringLiteral("P_Build_Standard: U\nP_Build_Test_Method: M\nP_Target_Tolerance: 5\n")),
+                                 0, QStringLiteral("P_"));
+    EXPECT_EQ(settings.m_chPressureSet, QLatin1Char('K'));
+    EXPECT_EQ(settings.m_chTestMethod[0], QLatin1Char('A'));
+    EXPECT_EQ(settings.m_strTargetTolerance, QStringLiteral("2.0"));
+}
+
+TEST(TestSettings, ReadsLettersAndKeepsUnknownOnes)
+{
+    CTestSettingsDialog settings;
+    g_CurrentDirection = 0;
+    settings.ReadSettingsSection(Index(QStringLiteral("Build_Test_Mode: D\nBuild_Standard: E\nBuild_Test_Method: X\n")), 1, {});
+    EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('D'));
+    EXPECT_EQ(settings.m_chTestMode[1], QLatin1Char('D'));
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.m_nPressureSet, 1); // 'E' counts as custom
+    EXPECT_EQ(settings.m_nTestMethod, -1);
+    EXPECT_TRUE(settings.WriteSettingsSection(1, {}).contains(QStringLiteral("Build_Standard: E\n")));
+}
+
+// A mode letter other than P or D must never become a direction index.
+TEST(TestSettings, UnknownModeLetterLeavesTheDirection)
+{
+    CTestSettingsDialog settings;
+    for (const char *mode : {"X", "p", "?"}) {
+        g_CurrentDirection = 0;
+        settings.m_chTestMode[0] = settings.m_chTestMode[1] = QLatin1Char('P');
+        settings.ReadSettingsSection(Index(QStringLiteral("Build_Test_Mode: %1\n").arg(QLatin1String(mode))), 0, {});
+        EXPECT_EQ(g_CurrentDirection, 0) << mode;
+        EXPECT_EQ(settings.m_nTestIndex, 0) << mode;
+        EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('P')) << mode;
+    }
+    g_CurrentDirection = 1;
+    settings.ApplyDefaultSettingsText(QStringLiteral("Default Settings\r\nBuild_Test_Mode: Z\n"));
+    EXPECT_EQ(g_CurrentDirection, 1);
+}
+
+TEST(TestSettings, ZoneLinesOnlyWhenZonalPressuresAreActive)
+{
+    CTestSettingsDialog settings;
+    EXPECT_FALSE(settings.WriteSettingsSection(0, {}).contains(QStringLiteral("Zone3_")));
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = 1;
+    const QString text = settings.WriteSettingsSection(0, {});
+    EXPECT_TRUE(text.contains(QStringLiteral("Zonal_Pressures_Active: 1\nZone3_Active: 1\nZone3_Name: Zone A\nZone3_Reference: 0\n")));
+    // Reading clears the slots whose keys are missing, zonal flag or not.
+    settings.ReadSettingsSection(Index(QStringLiteral("Zonal_Pressures_Active: 0\n")), 0, {});
+    EXPECT_EQ(settings.m_bZoneActive[0][3], 0);
+    EXPECT_TRUE(settings.m_strZoneName[0][3].isEmpty());
+}
+
+TEST(TestSettings, DefaultSettingsFileRoundTrip)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("defaults"));
+    CTestSettingsDialog settings;
+    g_CurrentDirection = 1;
+    settings.m_chTestMode[1] = QLatin1Char('D');
+    settings.m_nTestMethod = 0;
+    settings.m_strTestStandardUK = QStringLiteral("TSL1");
+    ASSERT_TRUE(settings.SaveDefaultSettings(folder));
+    EXPECT_EQ(settings.BuildDefaultSettingsText(),
+              QStringLiteral("Default Settings\r\nTest_Standard_UK: TSL1\nBuild_Test_Mode: D\nBuild_Test_Method: M\n"
+                             "Data_samples: 100\nTarget_Tolerance: 2.0\nFan_adjust: 1.0\n"
+                             "Building_High_Pressure_Limit: 90\nFan_Start_Percent: 0.0\n"));
+
+    CTestSettingsDialog fresh;
+    fresh.ResetTestSettings();
+    g_CurrentDirection = 0;
+    fresh.LoadDefaultSettings(folder);
+    EXPECT_EQ(fresh.m_chTestMode[0], QLatin1Char('D'));
+    EXPECT_EQ(fresh.m_chTestMethod[0], QLatin1Char('M'));
+    EXPECT_EQ(fresh.m_chTestMethod[1], QLatin1Char('M'));
+    EXPECT_EQ(fresh.m_nTestMethod, 0);
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(fresh.m_strTestStandardUK, QStringLiteral("TSL1"));
+}
+
+TEST(TestSettings, MissingDefaultSettingsChangeNothing)
+{
+    CTestSettingsDialog settings;
+    settings.ResetTestSettings();
+    settings.LoadDefaultSettings(CTestEnvironment::NewFolder(QStringLiteral("empty")));
+    EXPECT_TRUE(settings.m_strTestStandardUK.isEmpty());
+}
+
+// --- building information --------------------------------------------------------
+
+TEST(DwellingInfo, NumbersFromTextsWithCommas)
+{
+    CDwellingInfoDialog dwelling;
+    dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Volume: 1,250.5\nDwelling_Surface_Area: 212,5\n")));
+    EXPECT_EQ(dwelling.m_strVolume, QStringLiteral("1250.5"));
+    EXPECT_DOUBLE_EQ(dwelling.m_dVolume[0], 1250.5);
+    EXPECT_DOUBLE_EQ(dwelling.m_dVolume[1], 1250.5);
+    // A decimal comma is not ten times the value.
+    EXPECT_DOUBLE_EQ(dwelling.m_dEnvelopeArea[1], 212.5);
+    EXPECT_TRUE(dwelling.WriteDwellingSection().startsWith(QStringLiteral("Dwelling_Volume: 1250.5\nDwelling_Surface_Area: 212.5\n")));
+}
+
+TEST(DwellingInfo, StoreysAndAccreditedConstruction)
+{
+    struct Case {
+        const char *file;
+        const char *storeys;
+        const char *accreditedLine;
+    } cases[] = {
+        {"", "0", "Accredited_Construction_Details:  \n"},
+        {"Dwelling_Number_Of_Stories: 2.5\nAccredited_Construction_Details: Unknown\n", "3",
+         "Accredited_Construction_Details: Unknown\n"},
+        {"Dwelling_Number_Of_Stories: 2.4\nAccredited_Construction_Details: yes\n", "2",
+         "Accredited_Construction_Details:  \n"},
+    };
+    for (const auto &c : cases) {
+        CDwellingInfoDialog dwelling;
+        dwelling.ReadDwellingSection(Index(QString::fromUtf8(c.file)));
+        EXPECT_EQ(dwelling.m_strStoreys, QString::fromUtf8(c.storeys)) << c.file;
+        EXPECT_TRUE(dwelling.WriteDwellingSection().contains(QString::fromUtf8(c.accreditedLine))) << c.file;
+    }
+}
+
+TEST(DwellingInfo, YearIsWrittenTwiceAndTheFirstIsRead)
+{
+    CDwellingInfoDialog dwelling;
+    dwelling.m_strYearOfConstruction = QStringLiteral("1995");
+    EXPECT_EQ(dwelling.WriteDwellingSection().count(QStringLiteral("Dwelling_Year_Of_Construction: 1995\n")), 2);
+    dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Year_Of_Construction: \nDwelling_Year_Of_Construction: 1995\n")));
+    EXPECT_TRUE(dwelling.m_strYearOfConstruction.isEmpty());
+}
+
+TEST(DwellingInfo, EnvelopeAreaCheckBoxRecordsTheDeviation)
+{
+    CDeviationsFromStandard deviations;
+    CDwellingInfoDialog dwelling;
+    dwelling.ToggleEnvelopeAreaVerified(&deviations); // on
+    EXPECT_TRUE(deviations.OwnDeviation(6, 0, 0).isEmpty());
+    dwelling.ToggleEnvelopeAreaVerified(&deviations); // off
+    EXPECT_EQ(deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
+}
+
+// --- comments pages ----------------------------------------------------------------
+
+TEST(CommentsPages, WriteAndReadMultiLineTexts)
+{
+    CCommentsDialog conditions(0);
+    CCommentsDialog observations(1);
+    EXPECT_TRUE(observations.WriteCommentsSection().isEmpty());
+    conditions.m_strComments = QStringLiteral("first\r\r\nsecond");
+    conditions.m_strDeviations = QStringLiteral("None");
+    observations.m_strComments = QStringLiteral("a\r\nComments: b\r\nc");
+    const QString text = conditions.WriteCommentsSection() + observations.WriteCommentsSection();
+    EXPECT_EQ(text, QStringLiteral("Comments: first\r\nsecond\f\r\nDeviations_from_Standard: None\f\r\n"
+                                   "MasticSealingStatus: \nLocation_of_Fan_Assembly: \n"
+                                   "Location_of_Internal_Pressure_Line: \nLocation_of_External_Pressure_Line: \n"
+                                   "END OF COMMENTS\r\nObservations_and_Comments: a\r\nComments: b\r\nc\f\r\n"));
+    CCommentsDialog conditionsBack(0);
+    CCommentsDialog observationsBack(1);
+    const CFileTextIndex index(text);
+    conditionsBack.ReadCommentsSection(index);
+    observationsBack.ReadCommentsSection(index);
+    EXPECT_EQ(conditionsBack.m_strComments, QStringLiteral("first\r\nsecond"));
+    EXPECT_EQ(conditionsBack.m_strDeviations, QStringLiteral("None"));
+    EXPECT_EQ(observationsBack.m_strComments, observations.m_strComments);
+}
+
+// A form feed typed into a text would end its value early; it never reaches the file.
+TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
+{
+    CCommentsDialog observations(1);
+    observations.m_strComments = QStringLiteral("x\f\r\nName: injected");
+    CFileTextIndex index(observations.WriteCommentsSection() + QStringLiteral("Name: real\n"));
+    EXPECT_EQ(index.GetValue(QStringLiteral("Name:")), QStringLiteral("real"));
+}
+
+TEST(CommentsPages, OlderSingleLineComments)
+{
+    CCommentsDialog conditions(0);
+    conditions.ReadCommentsSection(Index(QStringLiteral("Comment_1: first line\nComment_2: \nComment_3: second line\n")));
+    EXPECT_EQ(conditions.m_strComments, QStringLiteral("first line\r\nsecond line\r\n"));
+    conditions.CommitTexts(conditions.m_strComments, QString());
+    EXPECT_EQ(conditions.m_strComments, QStringLiteral("first line\r\nsecond line"));
+}
+
+// The soft breaks of the first box become hard breaks; the deviations box keeps its own.
+TEST(CommentsPages, CommitTurnsSoftBreaksIntoLineBreaks)
+{
+    CCommentsDialog conditions(0);
+    conditions.CommitTexts(QStringLiteral("long line\r\r\nwrapped \r\n\r\n  "), QStringLiteral("dev\r\r\nwrap\t\r\n"));
+    EXPECT_EQ(conditions.m_strComments, QStringLiteral("long line\r\nwrapped"));
+    EXPECT_EQ(conditions.m_strDeviations, QStringLiteral("dev\r\r\nwrap"));
+}
+
+// --- zero-flow baseline ----------------------------------------------------------
+
+TEST(Baseline, StatisticsOfReadingLists)
+{
+    struct Case {
+        const char *readings;
+        const char *avg, *plus, *minus;
+    } cases[] = {
+        {"1.0\r\n2.0\r\n-0.5", "0.83", "1.50", "-0.50"},
+        {"1.0\r\n\r\n2.0\r\n-0.5", "0.83", "1.50", "-0.50"},
+        {"0\r\n2", "1.00", "1.00", "0.00"},
+        {"", "0.00", "0.00", "0.00"},
+    };
+    for (const auto &c : cases) {
+        const ZeroFlowStats stats = CBaselineDataEntry::ComputeStats(QString::fromUtf8(c.readings));
+        EXPECT_EQ(stats.average, QLatin1String(c.avg)) << c.readings;
+        EXPECT_EQ(stats.plus, QLatin1String(c.plus)) << c.readings;
+        EXPECT_EQ(stats.minus, QLatin1String(c.minus)) << c.readings;
+    }
+}
+
+TEST(Baseline, ReadingListRoundTrip)
+{
+    CBaselineDataEntry baseline;
+    baseline.m_Record[1].PretestZeroFlowReadings = QStringLiteral("1.0\r\n2.0\r\n-0.5");
+    const QString lines = baseline.WriteManualBaselineLines(1);
+    EXPECT_EQ(lines, QStringLiteral("D_Manual_Entry_Baseline_Data_Source: 0\n"
+                                    "D_Manual_Entry_Pretest_Baseline_Data: 1.0\r\n2.0\r\n-0.5\n\f\r\n"));
+    CBaselineDataEntry back;
+    CTestRunLinkStub run;
+    back.ReadBaselineData(Index(lines), 1, &run);
+    EXPECT_EQ(back.m_Record[1].PretestZeroFlowReadings, baseline.m_Record[1].PretestZeroFlowReadings);
+    EXPECT_EQ(back.m_Record[1].PretestZeroFlowAverage, QStringLiteral("0.83"));
+    EXPECT_TRUE(back.m_Record[1].PosttestZeroFlowReadings.isEmpty());
+}
+
+TEST(Baseline, ListWithoutFormFeedIsEmpty)
+{
+    CBaselineDataEntry baseline;
+    baseline.ReadBaselineData(Index(QStringLiteral("P_Manual_Entry_Pretest_Baseline_Data: 1.0\n")), 1, nullptr);
+    EXPECT_TRUE(baseline.m_Record[0].PretestZeroFlowReadings.isEmpty());
+}
+
+TEST(Baseline, TypedStatisticsChecks)
+{
+    auto check = [](const char *avg, const char *plus, const char *minus) {
+        ManualZeroFlowRecord r;
+        r.ZeroFlowDataSource = 1;
+        r.PretestZeroFlowAverage = QString::fromUtf8(avg);
+        r.PretestZeroFlowPlus = QString::fromUtf8(plus);
+        r.PretestZeroFlowMinus = QString::fromUtf8(minus);
+        return CBaselineDataEntry::ValidateTypedStats(r);
+    };
+    EXPECT_TRUE(check("1", "", "").startsWith(QStringLiteral("Data must be entered into all\npre-test")));
+    EXPECT_EQ(check("1", "2", "3"), QStringLiteral("There is an incorrect sign on p(+) or p(-)"));
+    EXPECT_EQ(check("3", "2", "-1"), QStringLiteral("p(avg) must be <= p(+)\nand >= p(-)"));
+    EXPECT_TRUE(check("", "", "").isEmpty());
+}
+
+// --- custom pressures --------------------------------------------------------------
+
+TEST(CustomPressures, RowsEndAtTheFirstZero)
+{
+    CCustomPressuresDialogUK pressures;
+    pressures.ReadPressuresSection(Index(QStringLiteral("Build_Press_#1: 30\nBuild_Press_#2: 40\nBuild_Press_#3: -1\n"
+                                                        "Build_Press_#4: 50\n")));
+    EXPECT_EQ(pressures.m_strPressure[2], QStringLiteral("0.0"));
+    EXPECT_EQ(pressures.CountTargetPressures(0), 2);
+    EXPECT_EQ(pressures.m_dTargetPressure[1][3], 50.0);
+    for (int i = 0; i < kMaxTargetPressures; ++i)
+        pressures.m_strPressure[i] = QString::number(10 + i);
+    pressures.ParsePressures();
+    EXPECT_EQ(pressures.CountTargetPressures(1), 20);
+    EXPECT_EQ(pressures.m_dTargetPressure[0][20], 0.0);
+}
+
+TEST(CustomPressures, FileWithoutSectionEmptiesTheDefaults)
+{
+    CCustomPressuresDialogUK pressures;
+    pressures.SetDefaultPressures();
+    EXPECT_TRUE(pressures.WritePressuresSection().startsWith(QStringLiteral("Build_Press_#1: 25\nBuild_Press_#2: 30\n")));
+    EXPECT_TRUE(pressures.WritePressuresSection().endsWith(QStringLiteral("Build_Press_#10: 70\nBuild_Press_#11: \n"
+                                                                          "Build_Press_#12: \nBuild_Press_#13: \n"
+                                                                          "Build_Press_#14: \nBuild_Press_#15: \n"
+                                                                          "Build_Press_#16: \nBuild_Press_#17: \n"
+                                                                          "Build_Press_#18: \nBuild_Press_#19: \n"
+                                                                          "Build_Press_#20: \n")));
+    pressures.ReadPressuresSection(Index(QString()));
+    EXPECT_EQ(pressures.CountTargetPressures(0), 0);
+}
+
+// --- environmental conditions -----------------------------------------------------
+
+TEST(Environment, LinesOfOneTest)
+{
+    CEnvironmentalConditionsDialog environment;
+    EXPECT_TRUE(environment.WriteEnvironmentLines(0, 0).isEmpty());
+    environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 0) = QStringLiteral("21.5");
+    const QString lines = environment.WriteEnvironmentLines(0, 0);
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("P_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1: 21.5\r\n"
+                                                "P_Manual_Entry_Pretest_Outdoor_Temperature_for_Test_1: \r\n")));
+    EXPECT_EQ(lines.count(QStringLiteral("\r\n")), 8);
+    EXPECT_TRUE(environment.WriteEnvironmentLines(2, 0).isEmpty());
+    EXPECT_TRUE(environment.WriteEnvironmentLines(0, kMaxTests).isEmpty());
+}
+
+class RecordingRun : public CTestRunLinkStub {
+public:
+    void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) override
+    {
+        last[direction][station] = values;
+    }
+    std::array<double, 8> last[2][kMaxTests]{};
+};
+
+TEST(Environment, ReadsEveryCompletedTest)
+{
+    RecordingRun run;
+    run.m_nCompletedTests = {1, 2};
+    CEnvironmentalConditionsDialog environment;
+    environment.ReadEnvironmentData(
+        Index(QStringLiteral("D_Manual_Entry_Pretest_Wind_Speed: 4\r\n"
+                             "P_Manual_Entry_Pretest_Barometric_Pressure_Source_for_Test_1: 0\r\n"
+                             "P_Manual_Entry_Pretest_Barometric_Pressure_for_Test_1: 990\r\n")),
+        1, run);
+    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 1, 1), QStringLiteral("4"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestBarometricPressure, 0, 0), QStringLiteral("1013.25"));
+    EXPECT_DOUBLE_EQ(run.last[0][0][4], 101325.0);
+}
+
+TEST(Environment, OlderRecordSplitsIntoFields)
+{
+    CEnvironmentalConditionsDialog environment;
+    environment.ParseEnvironmentalRecord(0, 0, QStringLiteral("20.5 12 1005.2 3"), true);
+    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 0), QStringLiteral("20.5"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestBarometricPressure, 0, 0), QStringLiteral("1005.2"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 0, 0), QStringLiteral("3"));
+    environment.ParseEnvironmentalRecord(0, 1, QStringLiteral("1013.25"), true);
+    EXPECT_TRUE(environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 1).isEmpty());
+    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 0, 1), QStringLiteral("1013.25"));
+}
+
+TEST(Environment, Ranges)
+{
+    using E = CEnvironmentalConditionsDialog;
+    EXPECT_FALSE(E::CheckRange(E::PretestBarometricPressure, 899.9));
+    EXPECT_TRUE(E::CheckRange(E::PretestBarometricPressure, 900));
+    EXPECT_TRUE(E::CheckRange(E::PosttestBarometricPressure, 1200));
+    EXPECT_TRUE(E::CheckRange(E::PretestWindSpeed, 50));
+    EXPECT_FALSE(E::CheckRange(E::PosttestWindSpeed, 50.01));
+    EXPECT_FALSE(E::CheckRange(E::PretestIndoorTemperature, -50.5));
+}
+
+// --- equipment ---------------------------------------------------------------------
+
+TEST(Equipment, SelectedFanSerialIsWrittenUnderItsModel)
+{
+    CEquipmentInfoDialogUK equipment;
+    equipment.m_chFanCode = QLatin1Char('B');
+    equipment.m_nFanIndex = 4;
+    equipment.m_strSorvaneBSerial = QStringLiteral("old");
+    equipment.m_strFanSerial = QStringLiteral("123");
+    EXPECT_TRUE(equipment.WriteEquipmentSection().contains(QStringLiteral("SorvaneB_Serial_Number: 123\n")));
+}
+
+TEST(Equipment, OlderModelVKeyAndUnknownFan)
+{
+    CEquipmentInfoDialogUK equipment;
+    EXPECT_EQ(equipment.ReadEquipmentSection(Index(QStringLiteral("ModelV (230V) Serial Number: 77\n"))), -1);
+    EXPECT_EQ(equipment.m_chFanCode, QLatin1Char('?'));
+    EXPECT_EQ(equipment.m_strModelV230VSerial, QStringLiteral("77"));
+    equipment.ReadEquipmentSection(
+        Index(QStringLiteral("Build_Fan_Model: 4\nModelV_230V_Serial_Number: 88\nModelV (230V) Serial Number: 77\n")));
+    EXPECT_EQ(equipment.m_strModelV230VSerial, QStringLiteral("88"));
+    EXPECT_EQ(equipment.m_strFanSerial, QStringLiteral("88"));
+}
+
+TEST(Equipment, CalibrationExpiryAgainstTheReferenceDate)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CDeviationsFromStandard deviations;
+    CEquipmentInfoDialogUK equipment;
+    equipment.m_pDeviations = &deviations;
+    const QDate day(2024, 5, 10);
+    struct Case {
+        const char *expiry;
+        int result;
+    } cases[] = {{"20240510", 1}, {"20240511", 0}, {"20240509", 1}, {"20241399", 1}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(equipment.CheckCalibrationExpiry(0, QStringLiteral("Thermometer"), QString::fromUtf8(c.expiry), 11, 1, 3, day),
+                  c.result)
+            << c.expiry;
+        EXPECT_EQ(deviations.OwnDeviation(11, 0, 0).isEmpty(), c.result == 0) << c.expiry;
+    }
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_FALSE(deviations.HasDeviationList(1, 3));
+    // An empty date leaves the slot alone; it is reported only where messages are wanted.
+    EXPECT_EQ(equipment.CheckCalibrationExpiry(0, QStringLiteral("Thermometer"), QString(), 11, 0, 0, day), 1);
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_EQ(equipment.CheckCalibrationExpiry(1, QStringLiteral("Thermometer"), QString(), 11, 0, 0, day), 1);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("Thermometer Calibration Expiry date field is empty."));
+    EXPECT_FALSE(deviations.OwnDeviation(11, 0, 0).isEmpty());
+}
+
+TEST(Equipment, ReferenceDateIsTheTestsOwnDate)
+{
+    const QDate today(2030, 1, 1);
+    EXPECT_EQ(CEquipmentInfoDialogUK::CalibrationReferenceDate(QStringLiteral("20240510"), today), QDate(2024, 5, 10));
+    EXPECT_EQ(CEquipmentInfoDialogUK::CalibrationReferenceDate(QString(), today), today);
+    EXPECT_EQ(CEquipmentInfoDialogUK::CalibrationReferenceDate(QStringLiteral("2024xx10"), today), today);
+}
+
+TEST(Equipment, CompletenessTestsTheFieldsATestNeeds)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CEquipmentInfoDialogUK equipment;
+    for (QString *field : {&equipment.m_strFanSerial, &equipment.m_strFanCalibrationIdentifier, &equipment.m_strFanExpiryUniv,
+                           &equipment.m_strMicromanometerManufacturer, &equipment.m_strMicromanometerModel,
+                           &equipment.m_strMicromanometerIdentifier, &equipment.m_strMicromanometerCalibrationIdentifier,
+                           &equipment.m_strMicromanometerExpiryUniv, &equipment.m_strBarometerManufacturer,
+                           &equipment.m_strBarometerModel, &equipment.m_strBarometerIdentifier,
+                           &equipment.m_strBarometerCalibrationIdentifier, &equipment.m_strBarometerExpiryUniv,
+                           &equipment.m_strThermometerManufacturer, &equipment.m_strThermometerModel,
+                           &equipment.m_strThermometerIdentifier, &equipment.m_strThermometerCalibrationIdentifier,
+                           &equipment.m_strThermometerExpiryUniv, &equipment.m_strAnemometerManufacturer,
+                           &equipment.m_strAnemometerModel, &equipment.m_strAnemometerIdentifier})
+        *field = QStringLiteral("x");
+    EXPECT_EQ(equipment.CheckEquipmentComplete(1), 1);
+    equipment.m_strAnemometerModel.clear();
+    EXPECT_EQ(equipment.CheckEquipmentComplete(0), 0);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.endsWith(QStringLiteral("before entering the test data.")));
+}
+
+// --- deviations ---------------------------------------------------------------------
+
+TEST(Deviations, ListingTakesSharedSlotsFromTheFirstTest)
+{
+    CDeviationsFromStandard deviations;
+    deviations.AddDeviation(8, QStringLiteral("Fan calibration out of date."), 0, 0);
+    deviations.AddDeviation(0, QStringLiteral("n value"), 1, 1);
+    const QString text = deviations.ComposeDeviationText({0, 2});
+    EXPECT_EQ(text, QStringLiteral("\r\n  Depressurization Test 1:\r\n\r\n      - Fan calibration out of date.\r\n"
+                                   "\r\n  Depressurization Test 2:\r\n\r\n      - n value\r\n"
+                                   "      - Fan calibration out of date.\r\n"));
+    // Shared slots are written only where they are kept: direction 0, test 0.
+    EXPECT_TRUE(deviations.WriteDeviationsSection(1, QStringLiteral("D_"), 2).contains(QStringLiteral("D_Test2_Deviation1: n value\n")));
+    EXPECT_FALSE(deviations.WriteDeviationsSection(1, QStringLiteral("D_"), 2).contains(QStringLiteral("Fan")));
+    EXPECT_EQ(deviations.WriteDeviationsSection(0, QStringLiteral("P_"), 1),
+              QStringLiteral("P_Test1_Deviation9: Fan calibration out of date.\n"));
+}
+
+TEST(Deviations, NoneAndLongLines)
+{
+    CDeviationsFromStandard deviations;
+    EXPECT_EQ(deviations.ComposeDeviationText({1, 0}), QStringLiteral("\r\n  Pressurization Test 1:\r\n\r\n    None\r\n"));
+    QString longText;
+    for (int i = 0; i < 40; ++i)
+        longText += QStringLiteral("word ");
+    longText.chop(1); // 199 characters
+    deviations.AddDeviation(1, longText, 0, 0);
+    const QStringList lines = deviations.ComposeDeviationText({1, 0}).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_LE(lines[3].size(), 110);
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("        word")));
+    EXPECT_EQ(lines[3].size() + lines[4].size() - 7, longText.size() + 8);
+}
+
+TEST(Deviations, OutsideTheTableNothingIsStored)
+{
+    CDeviationsFromStandard deviations;
+    EXPECT_FALSE(deviations.AddDeviation(0, QStringLiteral("x"), 2, 0));
+    EXPECT_FALSE(deviations.AddDeviation(0, QStringLiteral("x"), 0, kMaxTests));
+    EXPECT_FALSE(deviations.AddDeviation(-1, QStringLiteral("x"), 0, 0));
+    EXPECT_TRUE(deviations.AddDeviation(45, QStringLiteral("grows"), 0, 1));
+    EXPECT_EQ(deviations.OwnDeviation(45, 0, 1), QStringLiteral("grows"));
+    EXPECT_EQ(deviations.ComposeDeviationText({kMaxTests + 5, -3}).count(QStringLiteral("Pressurization Test")), kMaxTests);
+    deviations.ClearDeviations();
+    EXPECT_TRUE(deviations.HasDeviationList(0, 0));
+    EXPECT_FALSE(deviations.HasDeviationList(0, 1));
+}
+
+TEST(Deviations, IncludeFlagFromTheFile)
+{
+    CDeviationsFromStandard deviations;
+    for (const char *value : {"", "1", "Yes", "Ja", "Oui"}) {
+        deviations.m_bIncludeInReport = 0;
+        deviations.ReadIncludeFlag(Index(QStringLiteral("IncludeDeviationsInTestReport: %1\n").arg(QLatin1String(value))));
+        EXPECT_EQ(deviations.m_bIncludeInReport, 1) << value;
+    }
+    deviations.ReadIncludeFlag(Index(QStringLiteral("IncludeDeviationsInTestReport: No\n")));
+    EXPECT_EQ(deviations.m_bIncludeInReport, 0);
+}
+
+// --- client information -----------------------------------------------------------
+
+TEST(ClientInfo, EmptyPageWritesEveryLine)
+{
+    CBuildingInfoDialogUK client;
+    const QString text = client.WriteClientSection(QStringLiteral("Yes"));
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 3 * 2 + 27);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\nTEST INFO\nTest_Date_ZEL_Univ: \n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("UKAS_Registered: Yes\nLodgementUserId: \n")));
+}
+
+TEST(ClientInfo, ConfigurationFileKeepsDatesEmpty)
+{
+    const CFileTextIndex index(QStringLiteral("Test_Date_ZEL_Univ: 20240510\nTest_Time: 10:00:00\nLodgementUserId: U77\n"));
+    CBuildingInfoDialogUK client;
+    client.ReadClientSection(index, 0, nullptr);
+    EXPECT_TRUE(client.m_strTestDate.isEmpty());
+    EXPECT_TRUE(client.m_strTestTime.isEmpty());
+    EXPECT_EQ(client.m_strLodgementUserId, QStringLiteral("U77"));
+    client.ReadClientSection(index, 1, nullptr);
+    EXPECT_EQ(client.m_strTestDate, QStringLiteral("20240510"));
+    EXPECT_EQ(client.m_strTestDateDisplay, QStringLiteral("10/05/2024"));
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Arbitrary bytes through the decoder and the whole reader: checks, counts, every section.
+#include <cstddef>
+#include <cstdint>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/CFileTextIndex.h"
+#include "platform/CMessageService.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ITestRunLink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
+    static QTemporaryDir *folder = new QTemporaryDir();
+    static bool presenterSet = [] {
+        zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
+        return true;
+    }();
+    (void)app;
+    (void)presenterSet;
+
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text = CTestFile::DecodeFileBytes(bytes);
+    const CFileTextIndex index(text);
+    CTestFile::GetFileVersionNumber(index);
+
+    CTestInfoPages pages;
+    CTestRunLinkStub run;
+    CTestFile file(pages, run);
+    for (const char *ext : {"/f.bld", "/f.cfa"}) {
+        const QString path = folder->path() + QLatin1String(ext);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return 0;
+        out.write(bytes);
+        out.close();
+        if (file.OpenTestFile(path) == CTestFile::OpenResult::Loaded)
+            file.BuildTestFileText(0);
+    }
+    return 0;
+}
