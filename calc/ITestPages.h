@@ -37,6 +37,8 @@ public:
     // environmental conditions, manual zero-flow lines), each ending "\r\n".
     virtual QString BuildTestDataExtras(int t, int test) const { return {}; }
     virtual void ClearManualData(int t) {}
+    // A point of a manual test was deleted: the grid rows behind it move up.
+    virtual void DeleteManualRow(int t, int point) {}
 };
 
 // Plain values for the interface above.

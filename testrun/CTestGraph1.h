@@ -1,20 +1,99 @@
 #pragma once
-// The test screen: test data of both directions, the run state, and the steps the view's
-// timer drives.
-#include "app/CViewTimer.h"
+// The test screen: the test data of both directions (built on CTestDataModel), the run
+// state, the test data and gauge sections of the test file, and the steps the view's
+// timer drives. The window itself is built in testrun/ui.
+#include <array>
+#include <cstdint>
+#include <vector>
 
-class CTestGraph1 : public ITimerTestScreen {
+#include <QString>
+
+#include "app/CViewTimer.h"
+#include "calc/CTestDataModel.h"
+
+class CFileTextIndex;
+
+// Instruments that measured a test, one per device slot, as the gauge section stores them.
+struct ChannelConfigRecord {
+    ChannelConfigRecord() { Clear(); }
+    void Clear();
+
+    QString m_strModel;
+    QString m_strSerialNumber;
+    QString m_strCalibrationDateLocal;
+    QString m_strCalibrationDateUniv;
+    QString m_strChannelCount;
+    QString m_strDeviceType;
+    QString m_strFirmwareVersion;
+    QString m_strVoltage;
+    QString m_strCalibration[12];
+    QString m_strAnalogRange[2];
+    QString m_strChannelRange[8][2];
+};
+
+// The information texts of one connected device, as the device object makes them.
+struct DeviceInfoTexts {
+    bool portOpen = false;
+    bool isGauge = true;
+    int deviceType = 0; // number of pressure channels
+    QString modelAndSerial; // "KM410 - 1234", "ZAR2 - 77"
+    QString calibrationDateLocal;
+    QString calibrationDateUniv;
+    QString voltage;
+    QString firmware;
+    QString calibration[12];
+    QString analogRange[2];
+    QString channelRange[8][2];
+};
+
+// The rows of the manual data entry grid of one direction, as typed.
+struct ManualEntryRows {
+    struct Row {
+        QString buildingPressure;
+        QString fanPressure;
+        int ring = 0;
+    };
+    QString preTestZeroFlow;
+    QString postTestZeroFlow;
+    std::vector<Row> rows;
+    QChar fanCode = QLatin1Char('3');
+    // Zero-flow page texts of the direction.
+    QString prePlus, preMinus, postPlus, postMinus;
+};
+
+// Engine-wide values of the automatic test step and the ring decision.
+extern double g_FanPressure;
+extern double g_DeltaPHistory[10];
+extern double g_FanPressureHistory[10];
+extern double g_BuildingPressureHistory[10];
+extern double g_FanCommandHistory[10];
+extern int g_bHistoryFull;
+extern double g_MeanDeltaP;
+extern int g_DecisionStatus;
+extern int g_NextRing;
+extern int g_bCollectAtHighest;
+extern int g_bReadingTooSmall;
+extern double g_MeanBuildingPressure;
+extern double g_SdBuildingPressure;
+extern double g_MeanFlow;
+extern double g_SdFlow;
+extern double g_MeanFanPressure;
+extern double g_ZoneMeanPressure[9];
+extern double g_ZoneSdPressure[9];
+
+class CTestGraph1 : public ITimerTestScreen, public CTestDataModel {
 public:
-    CTestGraph1() = default;
+    CTestGraph1();
     ~CTestGraph1() override = default;
 
+    // --- what the view's timer drives ---------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists != 0; }
     bool MarkedForRecreation() const override { return m_bRecreateWindow != 0; }
-    bool TestRunning() const override { return m_bTestRunning != 0; }
+    bool TestRunning() const override { return m_bRunning != 0; }
     bool StartingSequence() const override { return m_bStartingSequence != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
-    int GaugeCount() const override { return m_nGaugeCount; }
+    int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int) override {}
     bool DevicesReady() override { return false; }
     bool AssignGaugeChannels() override { return false; }
@@ -25,14 +104,113 @@ public:
     bool CreateTestWindow() override { return false; }
     void DestroyTestWindow() override { m_bWindowExists = 0; }
 
-    int m_nCompletedTests[2] = {0, 0};
+    // --- test data as a whole -------------------------------------------------------------
+    void ResetRunState();
+    void ResetTest();
+    // False (and the user told) when the grid holds more rows than a direction can take.
+    bool ImportManualEntry(int t, const ManualEntryRows &grid);
+    void DeleteDataPoint(int t, int i);
+    // Keeps point i as a deleted-point record; false when all 12 records are used.
+    bool RecordDeletedPoint(int t, int i);
+
+    // --- test data section of the test file ------------------------------------------------
+    QString WriteTestDataSection(int t, const QString &prefix);
+    // Refuses (false, nothing stored beyond the arrays) a file whose counts exceed what a
+    // direction holds; the reason goes to problem, or to the user when problem is null.
+    bool ReadTestDataSection(const CFileTextIndex &file, int t, const QString &prefix, int fileVersion,
+                             QString *problem = nullptr);
+    // The counts of every prefix a file may use, checked before anything is reset.
+    static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
+    QString FormatDataPointLine(int t, int i) const;
+    QString FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const;
+    void ReadNumberList(const QString &text, int bPretest, int t, int s);
+    double ReadNumberValue(const QString &text, int bPretest, int t, int s);
+
+    // --- gauge section --------------------------------------------------------------------
+    void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);
+    QString WriteGaugeSection() const;
+    int ReadGaugeSection(const CFileTextIndex &file, int t);
+    static QString MakeAuxKey(int slot, const QString &key);
+    static QString MakeCalibrationKey(int j, int slot);
+    static QString MakeRangeKey(int analog, int high, int channel, int slot);
+    static QString GetDeviceLabel(int slot);
+    static void BusyWait(int ms);
+
+    // --- clocks of the run ------------------------------------------------------------------
+    void RestartFluctuationTimer();
+    bool FluctuationTimeout() const;
+    void RestartAutoZeroTimer();
+    bool AutoZeroDue() const;
+    void RestartDisplayClock();
+    bool DisplayClockElapsed() const;
+
+    // --- run state ----------------------------------------------------------------------------
+    int m_bRunning = 0;
+    int m_nCruiseMode = 0;
+    int m_bStopRequest = 0;
+    int m_bPauseRequest = 0;
+    int m_bEndRequest = 0;
+    int m_bEndConfirmed = 0;
+    int m_bSkipEndPrompt = 0;
+    int m_bTakeSample = 0;
+    int m_bOnTarget = 0;
+    int m_bSampling = 0;
+    int m_nSampleCount = 0;
+    int m_nStep = 0;
+    int m_nRing[kDirectionCount] = {};
+    int m_nPrevRing = -1;
+    int m_nForcedRing = -1;
+    double m_dFanCommand = 0.0;
+    double m_dPrevFanCommand = 0.0;
+    double m_dGain = 1.0;
+    int m_nTrend = 1;
+    int m_nPrevTrend = 1;
+    int m_bPredictCommand = 0;
+    double m_dZeroFlowPressure = 0.0;
+    double m_dZoneZero[9] = {};
+    double m_dBuildingReading = 0.0;
+    double m_dMaxAbsDeltaP = 0.0;
+    int m_nLowPressureCount = 0;
+    double m_dFlowReading = 0.0;
+    double m_dSampleFlow = 0.0;
+    double m_dCrossHairPressure = 0.0;
+    double m_dCrossHairFlow = 0.0;
+    int m_bCrossHairHidden = 1;
+    int m_bShowFitCurves = 0;
+    double m_dSliderCommand = 0.0;
+    double m_dCruiseTarget = 0.0;
+    int m_nStartPointCount[kDirectionCount] = {};
+    int m_nHistoryIndex = 0;
+    int m_nHistoryCount = 0;
+    std::int64_t m_timeFluctuationStart = 0; // seconds
+    std::int64_t m_timeLastAutoZero = 0;     // seconds
+    std::int64_t m_DisplayClock = 0;         // milliseconds
+    int m_bFanKeyHeld = 0;
+    int m_bSliderHeld = 0;
+    int m_nFanKeyStep = 0;
+    int m_bPauseEnabled = 0;
+    // Window texts and graph ranges the reset returns to their defaults.
+    QString m_strCompletedTests = QStringLiteral("0");
+    QString m_strBaseline;
+    QString m_strSamples;
+    QString m_strStartCaption = QStringLiteral("Start Test");
+    QString m_strCruiseCaption = QStringLiteral("Cruise");
+    double m_dAxisPressureMin[kDirectionCount] = {4, 4};
+    double m_dAxisPressureMax[kDirectionCount] = {70, 70};
+    double m_dAxisFlowMin[kDirectionCount] = {100, 100};
+    double m_dAxisFlowMax[kDirectionCount] = {6000, 6000};
+    double m_dZoneReading[9] = {};
+    QString m_strLastDeviceError;
+
+    // --- devices of the test ------------------------------------------------------------------
+    int m_nGauges = 0;
+    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
+    int m_nFileGauges = 0;
 
 private:
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;
-    int m_bTestRunning = 0;
     int m_bStartingSequence = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
-    int m_nGaugeCount = 0;
 };

@@ -1,0 +1,369 @@
+// The test data section of the test file: counts, station titles and fit lines, zero-flow
+// averages, one data line per point and the deleted-point records.
+#include <algorithm>
+
+#include "app/CFileTextIndex.h"
+#include "calc/CCalcText.h"
+#include "platform/CMessageService.h"
+#include "testrun/CTestGraph1.h"
+
+namespace {
+QString DirectionPrefix(int t)
+{
+    return t == 0 ? QStringLiteral("P_") : QStringLiteral("D_");
+}
+
+QString Line(const QString &key, const QString &value)
+{
+    return key + value + QLatin1Char('\n');
+}
+
+QString StationKey(const QString &prefix, const char *stem, int station)
+{
+    return prefix + QString::asprintf(stem, station);
+}
+
+QString PretestKey(const QString &prefix, int station)
+{
+    return prefix + QStringLiteral("Pretest_Baseline_One_Second_Averages_For_Test_%1:").arg(station);
+}
+
+QString PosttestKey(const QString &prefix, int station)
+{
+    return prefix + QStringLiteral("Posttest_Baseline_One_Second_Averages_For_Test_%1:").arg(station);
+}
+
+QString PlusMinusKey(const QString &prefix, int station)
+{
+    return prefix + QStringLiteral("Baseline_Plus_Minus_for_Test_%1:").arg(station);
+}
+
+QString DeletedPointKey(int t, int station, int record)
+{
+    return QStringLiteral("%1Test%2_Deleted_Data_Point_%3:").arg(DirectionPrefix(t)).arg(station).arg(record);
+}
+
+// Fields of a value, each ended by a blank; a field without a blank after it is not read.
+class FieldReader {
+public:
+    explicit FieldReader(const QString &text) : m_text(text) {}
+    bool Next(QString *field)
+    {
+        const qsizetype blank = m_text.indexOf(QLatin1Char(' '), m_pos);
+        if (blank < 0)
+            return false;
+        *field = m_text.mid(m_pos, blank - m_pos);
+        m_pos = blank + 1;
+        return true;
+    }
+    QString Rest() const { return m_text.mid(m_pos); }
+
+private:
+    const QString &m_text;
+    qsizetype m_pos = 0;
+};
+
+// The text after a key up to the line end with only the one separating blank removed, so
+// that a value beginning with blanks reads back exactly as it was written.
+QString RawValue(const CFileTextIndex &file, const QString &key)
+{
+    const qsizetype at = file.FindKeyLine(key);
+    if (at < 0)
+        return {};
+    const QString &text = file.Text();
+    qsizetype begin = at + key.size();
+    qsizetype end = begin;
+    while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        ++end;
+    if (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    return text.mid(begin, end - begin);
+}
+
+QString CountProblem(const QString &prefix, int points, int stations)
+{
+    if (points < 0 || points > kMaxPoints)
+        return QStringLiteral("The test file holds %1 readings in one test direction (%2Station_count:); a test "
+                              "direction can hold at most %3.\n\nThe file is damaged and cannot be opened.")
+            .arg(points)
+            .arg(prefix)
+            .arg(kMaxPoints);
+    if (stations < 0 || stations > kMaxTests)
+        return QStringLiteral("The test file holds %1 tests in one test direction; a test direction can hold at "
+                              "most %2.\n\nThe file is damaged and cannot be opened.")
+            .arg(stations)
+            .arg(kMaxTests);
+    return {};
+}
+
+int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QString &directionPrefix)
+{
+    QString value = file.GetValue(directionPrefix + QStringLiteral("Completed_Tests:"));
+    if (value.isEmpty())
+        value = file.GetValue(prefix + QStringLiteral("Complete_test:"));
+    return CCalcText::ParseInt(value);
+}
+} // namespace
+
+QString CTestGraph1::FormatDataPointLine(int t, int i) const
+{
+    if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
+        return {};
+    QString line = QString::asprintf(" %d", m_nRingCode[t][i]);
+    for (double value : {m_dPointTarget[t][i], m_dBuildingPressure[t][i], m_dFanPressure[t][i], m_dFlow[t][i],
+                         m_dBuildingPressureSD[t][i], m_dFlowSD[t][i]})
+        line += QString::asprintf(" %f", value);
+    if (m_pPages->ZonalPressuresInUse()) {
+        for (int zone = 3; zone <= 8; ++zone) {
+            if (m_pPages->ZoneActive(t, zone))
+                line += QString::asprintf(" %f %f", m_dZonePressure[t][zone - 3][i], m_dZonePressureSD[t][zone - 3][i]);
+            else
+                line += QString::asprintf(" P%d-Inactive P%d-Inactive", zone, zone);
+        }
+    }
+    return line + QStringLiteral(" END");
+}
+
+QString CTestGraph1::FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return {};
+    const double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
+    if (averages[0] > 9000.0)
+        return {};
+    QString line = bPretest ? PretestKey(prefix, s + 1) : PosttestKey(prefix, s + 1);
+    for (int k = 0; k < kBaselineAverages; ++k)
+        line += QString::asprintf(" %0.6f", averages[k]);
+    return line + QStringLiteral(" \n");
+}
+
+QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return {};
+    const int count = std::clamp(m_nPointCount[t], 0, kMaxPoints);
+    QString text = Line(prefix + QStringLiteral("Station_count:"), QString::asprintf(" %d", count));
+    text += Line(DirectionPrefix(t) + QStringLiteral("Completed_Tests:"), QString::asprintf(" %d", m_nCompletedTests[t]));
+
+    const bool cruiseWithZeroFlow = m_nCruiseMode == 2;
+    const bool averagesWritten = m_pPages->TestMethodLetter(t) == QLatin1Char('A') ||
+                                 m_pPages->TestMethodLetter(g_CurrentDirection) == QLatin1Char('S');
+    int s = 0;
+    bool toBeOpened = true;
+    for (int i = 0; i < count; ++i) {
+        const bool zeroFlow = m_nRingCode[t][i] == kZeroFlowRing;
+        const int station = std::min(s, kMaxTests - 1);
+        if (zeroFlow && toBeOpened && !cruiseWithZeroFlow) {
+            text += (t == 0 ? QStringLiteral("\nPRESSURIZATION TEST %1\n") : QStringLiteral("\nDEPRESSURIZATION TEST %1\n"))
+                        .arg(station + 1);
+            text += m_pPages->BuildTestDataExtras(t, station);
+            text += Line(StationKey(prefix, "Coefficient_for_Test %d:", station + 1),
+                         QString::asprintf(" %0.4f", m_dStationC[t][station]));
+            text += Line(StationKey(prefix, "Exponent_for_Test %d:", station + 1),
+                         QString::asprintf(" %0.3f", m_dStationN[t][station]));
+            text += Line(StationKey(prefix, "Correlation_Coefficient_for_Test %d:", station + 1),
+                         QString::asprintf(" %0.3f", m_dStationR[t][station]));
+            text += Line(StationKey(prefix, "Coefficient_of_Determination_for_Test %d:", station + 1),
+                         QString::asprintf(" %0.3f", m_dStationR[t][station] * m_dStationR[t][station]));
+            if (averagesWritten)
+                text += FormatBaselineAverages(1, t, station, prefix);
+            text += QStringLiteral("\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n");
+        }
+        if (zeroFlow) {
+            // A zero-flow reading has no fan: its flow values are stored as 0.
+            m_dFlow[t][i] = 0.0;
+            m_dFanPressure[t][i] = 0.0;
+            m_dFlowSD[t][i] = 0.0;
+        }
+        text += Line(prefix + QStringLiteral("Data_pt_%1:").arg(i), FormatDataPointLine(t, i));
+        if (zeroFlow) {
+            if (toBeOpened) {
+                toBeOpened = false;
+            } else {
+                if (!cruiseWithZeroFlow) {
+                    if (averagesWritten)
+                        text += FormatBaselineAverages(0, t, station, prefix);
+                    text += Line(PlusMinusKey(prefix, station + 1),
+                                 QString::asprintf(" %0.6f %0.6f %0.6f %0.6f ", m_dZeroFlowPlusPre[t][station],
+                                                   m_dZeroFlowMinusPre[t][station], m_dZeroFlowPlusPost[t][station],
+                                                   m_dZeroFlowMinusPost[t][station]));
+                }
+                ++s;
+                toBeOpened = true;
+            }
+        }
+    }
+
+    const int lastRecord = std::min(m_nLastDeletedPoint[t], kMaxDeletedPoints - 1);
+    if (lastRecord >= 0) {
+        text += t == 0 ? QStringLiteral("\nDELETED PRESSURIZATION TEST DATA POINTS\n")
+                       : QStringLiteral("\nDELETED DEPRESSURIZATION TEST DATA POINTS\n");
+        for (int j = 0; j <= lastRecord; ++j) {
+            const QString &record = m_strDeletedPoint[t][j];
+            const qsizetype dash = record.lastIndexOf(QLatin1Char('-'));
+            // A record never filled (a gap in an older file) has nothing to keep.
+            if (record.isEmpty() || dash < 0)
+                continue;
+            const int station = CCalcText::ParseInt(record.mid(dash + 1));
+            text += DeletedPointKey(t, station, j) + QLatin1Char(' ') + record.left(dash) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+bool CTestGraph1::ValidateTestData(const CFileTextIndex &file, QString *problem)
+{
+    for (const QString &prefix : {QStringLiteral("P_"), QStringLiteral("D_"), QString()}) {
+        const int points = CCalcText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
+        const QString directionPrefix = prefix.isEmpty() ? QStringLiteral("D_") : prefix;
+        const int stations = CompletedTestsOf(file, prefix, directionPrefix);
+        const QString reason = CountProblem(prefix, points, stations);
+        if (!reason.isEmpty()) {
+            if (problem)
+                *problem = reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const QString &prefix, int fileVersion,
+                                      QString *problem)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return false;
+    const int points = CCalcText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
+    const int stations = CompletedTestsOf(file, prefix, DirectionPrefix(t));
+    const QString reason = CountProblem(prefix, points, stations);
+    if (!reason.isEmpty()) {
+        m_nPointCount[t] = 0;
+        m_nCompletedTests[t] = 0;
+        if (problem)
+            *problem = reason;
+        else
+            zv::CMessageService::Show(reason, zv::kIconStop);
+        return false;
+    }
+    m_nPointCount[t] = points;
+    m_nCompletedTests[t] = stations;
+    m_nFileGauges = ReadGaugeSection(file, t);
+
+    for (int s = 0; s < stations; ++s) {
+        const int number = s + 1;
+        if (m_pPages->TestMethodIndex() == 1) {
+            ReadNumberList(file.GetValue(prefix + QStringLiteral("Pretest_InTemp_OutTemp_BarPr_WndSpd_for_Test_%1: ").arg(number)),
+                           1, t, s);
+            ReadNumberList(file.GetValue(prefix + QStringLiteral("Posttest_InTemp_OutTemp_BarPr_WndSpd_for_Test_%1: ").arg(number)),
+                           0, t, s);
+        }
+        m_dZeroFlowAvgPre[t][s] = ReadNumberValue(file.GetValue(PretestKey(prefix, number)), 1, t, s);
+        m_dZeroFlowAvgPost[t][s] = ReadNumberValue(file.GetValue(PosttestKey(prefix, number)), 0, t, s);
+        const QString plusMinus = file.GetValue(PlusMinusKey(prefix, number));
+        if (!plusMinus.isEmpty()) {
+            FieldReader fields(plusMinus);
+            QString field;
+            double *targets[] = {&m_dZeroFlowPlusPre[t][s], &m_dZeroFlowMinusPre[t][s], &m_dZeroFlowPlusPost[t][s],
+                                 &m_dZeroFlowMinusPost[t][s]};
+            for (double *target : targets) {
+                if (!fields.Next(&field))
+                    break;
+                *target = CCalcText::ParseDouble(field);
+            }
+        }
+    }
+
+    const bool zonesRead = t == g_CurrentDirection && m_pPages->ZonalPressuresInUse();
+    for (int i = 0; i < points; ++i) {
+        const QString value = file.GetValue(prefix + QStringLiteral("Data_pt_%1:").arg(i));
+        if (value.isEmpty())
+            continue;
+        FieldReader fields(value);
+        QString field;
+        if (!fields.Next(&field))
+            continue;
+        m_nRingCode[t][i] = CCalcText::ParseInt(field);
+        double *numbers[] = {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
+                             &m_dBuildingPressureSD[t][i]};
+        bool complete = true;
+        for (double *number : numbers) {
+            if (!fields.Next(&field)) {
+                complete = false;
+                break;
+            }
+            *number = CCalcText::ParseDouble(field);
+        }
+        if (!complete)
+            continue;
+        const bool olderZeroFlow = m_nRingCode[t][i] == kZeroFlowRing && fileVersion < 2000505;
+        if (olderZeroFlow)
+            m_dBuildingPressureSD[t][i] = 0.0;
+        if (zonesRead) {
+            if (!fields.Next(&field))
+                continue;
+            m_dFlowSD[t][i] = CCalcText::ParseDouble(field);
+            for (int z = 0; z < kZoneCount; ++z) {
+                if (!fields.Next(&field))
+                    break;
+                m_dZonePressure[t][z][i] = CCalcText::ParseDouble(field);
+                if (!fields.Next(&field))
+                    break;
+                m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : CCalcText::ParseDouble(field);
+            }
+        } else {
+            m_dFlowSD[t][i] = CCalcText::ParseDouble(fields.Rest());
+        }
+    }
+
+    m_nLastDeletedPoint[t] = -1;
+    for (int s = 0; s < stations; ++s) {
+        for (int j = 0; j < kMaxDeletedPoints; ++j) {
+            const QString value = RawValue(file, DeletedPointKey(t, s + 1, j));
+            if (value.isEmpty())
+                continue;
+            m_strDeletedPoint[t][j] = value + QLatin1Char('-') + QString::number(s + 1);
+            m_nLastDeletedPoint[t] = std::max(m_nLastDeletedPoint[t], j);
+        }
+    }
+    return true;
+}
+
+void CTestGraph1::ReadNumberList(const QString &text, int bPretest, int t, int s)
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return;
+    double *indoor = bPretest ? &m_dIndoorTempPre[t][s] : &m_dIndoorTempPost[t][s];
+    double *outdoor = bPretest ? &m_dOutdoorTempPre[t][s] : &m_dOutdoorTempPost[t][s];
+    double *baro = bPretest ? &m_dBaroPressurePre[t][s] : &m_dBaroPressurePost[t][s];
+    double *wind = bPretest ? &m_dWindSpeedPre[t][s] : &m_dWindSpeedPost[t][s];
+    QString rest = text;
+    const auto take = [&rest](double *target, double scale) {
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        if (blank <= 0)
+            return;
+        *target = CCalcText::ParseDouble(rest.left(blank)) * scale;
+        rest = rest.mid(blank + 1);
+    };
+    take(indoor, 1.0);
+    take(outdoor, 1.0);
+    take(baro, 100.0);
+    *wind = CCalcText::ParseDouble(rest);
+}
+
+double CTestGraph1::ReadNumberValue(const QString &text, int bPretest, int t, int s)
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return 0.0;
+    double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
+    std::fill(averages, averages + kBaselineAverages, kNoBaselineValue);
+    double sum = 0.0;
+    qsizetype pos = 0;
+    for (int k = 0; k < kBaselineAverages; ++k) {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '), pos);
+        if (blank <= pos)
+            break;
+        averages[k] = CCalcText::ParseDouble(text.mid(pos, blank - pos));
+        sum += averages[k];
+        pos = blank + 1;
+    }
+    return sum / kBaselineAverages;
+}

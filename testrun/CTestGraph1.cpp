@@ -1,0 +1,243 @@
+#include "testrun/CTestGraph1.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calc/CCalcText.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "platform/CMessageService.h"
+#include "platform/CSteadyClock.h"
+
+double g_FanPressure = 0.0;
+double g_DeltaPHistory[10] = {};
+double g_FanPressureHistory[10] = {};
+double g_BuildingPressureHistory[10] = {};
+double g_FanCommandHistory[10] = {};
+int g_bHistoryFull = 0;
+double g_MeanDeltaP = 0.0;
+int g_DecisionStatus = 0;
+int g_NextRing = -1;
+int g_bCollectAtHighest = 0;
+int g_bReadingTooSmall = 0;
+double g_MeanBuildingPressure = 0.0;
+double g_SdBuildingPressure = 0.0;
+double g_MeanFlow = 0.0;
+double g_SdFlow = 0.0;
+double g_MeanFanPressure = 0.0;
+double g_ZoneMeanPressure[9] = {};
+double g_ZoneSdPressure[9] = {};
+
+CTestGraph1::CTestGraph1()
+{
+    ResetRunState();
+    g_TestScreenActive = 0;
+}
+
+void CTestGraph1::ResetRunState()
+{
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    for (int t = 0; t < kDirectionCount; ++t) {
+        m_nCompletedTests[t] = 0;
+        m_nPointCount[t] = 0;
+        m_nLastDeletedPoint[t] = -1;
+        m_nStartPointCount[t] = 0;
+        m_dAxisPressureMin[t] = 4.0;
+        m_dAxisPressureMax[t] = 70.0;
+        m_dAxisFlowMin[t] = 100.0;
+        m_dAxisFlowMax[t] = 6000.0;
+        m_nRing[t] = 0;
+        for (int s = 0; s < kMaxTests; ++s) {
+            m_dIndoorTempPre[t][s] = m_dIndoorTempPost[t][s] = 0.0;
+            m_dOutdoorTempPre[t][s] = m_dOutdoorTempPost[t][s] = 0.0;
+            m_dBaroPressurePre[t][s] = m_dBaroPressurePost[t][s] = 0.0;
+            m_dWindSpeedPre[t][s] = m_dWindSpeedPost[t][s] = 0.0;
+        }
+    }
+    m_nCruiseMode = 0;
+    m_bShowFitCurves = 0;
+    m_strCompletedTests = QStringLiteral("0");
+    m_strBaseline.clear();
+    m_strSamples.clear();
+    m_bOnTarget = 0;
+    m_bSampling = 0;
+    m_nForcedRing = -1;
+    m_nFanKeyStep = 0;
+    m_strStartCaption = QStringLiteral("Start Test");
+    m_strCruiseCaption = QStringLiteral("Cruise");
+    m_bSliderHeld = 0;
+    m_dZeroFlowPressure = 0.0;
+    m_bPauseEnabled = 0;
+    std::fill(std::begin(m_dZoneReading), std::end(m_dZoneReading), 0.0);
+    m_strLastDeviceError.clear();
+    m_bStopRequest = 0;
+}
+
+void CTestGraph1::ResetTest()
+{
+    ResetRunState();
+    m_pPages->ClearDeviations();
+    m_pPages->ClearManualData(0);
+    m_pPages->ClearManualData(1);
+}
+
+bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return false;
+    const int rows = static_cast<int>(grid.rows.size());
+    if (rows == 0) {
+        m_nPointCount[t] = 0;
+        m_nCompletedTests[t] = 0;
+        m_nLastDeletedPoint[t] = -1;
+        return true;
+    }
+    if (rows + 2 > kMaxPoints) {
+        zv::CMessageService::Show(QStringLiteral("The manual data holds %1 readings; one test can hold at most %2.\n\n"
+                                                 "The data was not taken into the test.")
+                                      .arg(rows)
+                                      .arg(kMaxPoints - 2),
+                                  zv::kIconStop);
+        return false;
+    }
+    m_nCompletedTests[t] = 1;
+    const double preZero = CCalcText::ParseDouble(grid.preTestZeroFlow);
+    const double postZero =
+        grid.postTestZeroFlow.isEmpty() ? preZero : CCalcText::ParseDouble(grid.postTestZeroFlow);
+    const auto zeroFlowPoint = [&](int i, double pressure) {
+        m_dBuildingPressure[t][i] = pressure;
+        m_nRingCode[t][i] = kZeroFlowRing;
+        m_dPointTarget[t][i] = 0.0;
+        m_dBuildingPressureSD[t][i] = 0.0;
+        m_dFlowSD[t][i] = 0.0;
+    };
+    zeroFlowPoint(0, preZero);
+    const double zeroMean = (preZero + postZero) / 2.0;
+    for (int r = 1; r <= rows; ++r) {
+        const ManualEntryRows::Row &row = grid.rows[r - 1];
+        const double v = CCalcText::ParseDouble(row.buildingPressure);
+        m_dPointTarget[t][r] = v;
+        m_dBuildingPressure[t][r] = v;
+        // A point exactly at zero flow would fit as no pressure difference at all.
+        if (v - zeroMean == 0.0)
+            m_dBuildingPressure[t][r] += IsDepressurization(t) ? -0.01 : 0.01;
+        m_dFanPressure[t][r] = CCalcText::ParseDouble(row.fanPressure);
+        m_nRingCode[t][r] = row.ring;
+        double c = 0.0;
+        double n = 0.0;
+        if (m_pFanCalibration) {
+            m_pFanCalibration->SelectFanCoefficients(grid.fanCode, row.ring);
+            c = m_pFanCalibration->m_dSelectedC;
+            n = m_pFanCalibration->m_dSelectedN;
+        }
+        m_dFlow[t][r] = c * std::pow(std::fabs(m_dFanPressure[t][r]), n);
+        m_dBuildingPressureSD[t][r] = 0.0;
+        m_dFlowSD[t][r] = 0.0;
+    }
+    zeroFlowPoint(rows + 1, postZero);
+    m_nPointCount[t] = rows + 2;
+    m_dZeroFlowPlusPre[t][0] = CCalcText::ParseDouble(grid.prePlus);
+    m_dZeroFlowMinusPre[t][0] = CCalcText::ParseDouble(grid.preMinus);
+    m_dZeroFlowPlusPost[t][0] = CCalcText::ParseDouble(grid.postPlus);
+    m_dZeroFlowMinusPost[t][0] = CCalcText::ParseDouble(grid.postMinus);
+    CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][0], m_dZeroFlowMinusPre[t][0], m_dZeroFlowPlusPost[t][0],
+                          m_dZeroFlowMinusPost[t][0], t, 0);
+    return true;
+}
+
+void CTestGraph1::DeleteDataPoint(int t, int i)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return;
+    const int count = std::min(m_nPointCount[t], kMaxPoints);
+    if (i < 0 || i >= count)
+        return;
+    const bool zones = m_pPages->ZonalPressuresInUse();
+    for (int k = i; k + 1 < count; ++k) {
+        m_dBuildingPressure[t][k] = m_dBuildingPressure[t][k + 1];
+        m_dFlow[t][k] = m_dFlow[t][k + 1];
+        m_dFanPressure[t][k] = m_dFanPressure[t][k + 1];
+        m_dBuildingPressureSD[t][k] = m_dBuildingPressureSD[t][k + 1];
+        m_dFlowSD[t][k] = m_dFlowSD[t][k + 1];
+        m_dPointTarget[t][k] = m_dPointTarget[t][k + 1];
+        m_nRingCode[t][k] = m_nRingCode[t][k + 1];
+        if (zones)
+            for (int z = 0; z < kZoneCount; ++z) {
+                m_dZonePressure[t][z][k] = m_dZonePressure[t][z][k + 1];
+                m_dZonePressureSD[t][z][k] = m_dZonePressureSD[t][z][k + 1];
+            }
+    }
+    if (m_pPages->TestMethodLetter(t) == QLatin1Char('M'))
+        m_pPages->DeleteManualRow(t, i);
+    m_nPointCount[t] = count - 1;
+    FindStations();
+}
+
+bool CTestGraph1::RecordDeletedPoint(int t, int i)
+{
+    if (t < 0 || t >= kDirectionCount || i < 0 || i >= std::min(m_nPointCount[t], kMaxPoints))
+        return false;
+    const int next = m_nLastDeletedPoint[t] + 1;
+    if (next >= kMaxDeletedPoints)
+        return false;
+    int station = 1;
+    for (int s = 0; s < kMaxTests; ++s)
+        if (m_nStationStart[t][s] >= 0 && i >= m_nStationStart[t][s] &&
+            i < m_nStationStart[t][s] + std::max(m_nStationLength[t][s], 1))
+            station = s + 1;
+    m_strDeletedPoint[t][next] = FormatDataPointLine(t, i) + QLatin1Char('-') + QString::number(station);
+    m_nLastDeletedPoint[t] = next;
+    return true;
+}
+
+QString CTestGraph1::GetDeviceLabel(int slot)
+{
+    switch (slot) {
+    case 1:
+        return CCalcText::Text(8021, u"Aux 1 Device");
+    case 2:
+        return CCalcText::Text(8022, u"Aux 2 Device");
+    case 3:
+        return CCalcText::Text(8023, u"Aux 3 Device");
+    default:
+        return CCalcText::Text(8020, u"Primary Device");
+    }
+}
+
+void CTestGraph1::BusyWait(int ms)
+{
+    if (ms > 0)
+        zv::SleepMs(ms);
+}
+
+void CTestGraph1::RestartFluctuationTimer()
+{
+    m_timeFluctuationStart = zv::SteadyMs() / 1000;
+}
+
+bool CTestGraph1::FluctuationTimeout() const
+{
+    return zv::SteadyMs() / 1000 - m_timeFluctuationStart > 120;
+}
+
+void CTestGraph1::RestartAutoZeroTimer()
+{
+    m_timeLastAutoZero = zv::SteadyMs() / 1000;
+}
+
+bool CTestGraph1::AutoZeroDue() const
+{
+    if (m_bFanKeyHeld || m_bSliderHeld)
+        return false;
+    return zv::SteadyMs() / 1000 - m_timeLastAutoZero > 60;
+}
+
+void CTestGraph1::RestartDisplayClock()
+{
+    m_DisplayClock = zv::SteadyMs();
+}
+
+bool CTestGraph1::DisplayClockElapsed() const
+{
+    return zv::SteadyMs() - m_DisplayClock > 1000;
+}
