@@ -11,6 +11,7 @@
 #include "app/CNumberText.h"
 #include "app/ui/CDatePicker.h"
 #include "app/ui/CEditFilters.h"
+#include "app/ui/CHelpDialog.h"
 #include "app/CUserDataFolder.h"
 #include "app/Globals.h"
 #include "devices/CZelCommunications.h"
@@ -219,7 +220,13 @@ int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint s
     return zv::CMessageService::Ask(request).result;
 }
 
-void COstrun1View::ShowHelpTopic(int) {}
+void COstrun1View::ShowHelpTopic(int topic)
+{
+    CHelpDialog panel(this);
+    panel.SetView(this);
+    panel.LoadTopic(m_strProgramFolder, topic);
+    panel.exec();
+}
 
 // --- numbers, dates and unit labels --------------------------------------------------
 
