@@ -1,0 +1,36 @@
+#pragma once
+// Draws report markup (see ReportMarkup.h) through a QPainter: the results page in
+// widget pixels, the report pages in twips. Coordinates are the painter's logical ones
+// with y pointing down. No word wrapping and no page breaking: callers place the blocks.
+#include <utility>
+
+#include <QRect>
+#include <QString>
+
+class QFont;
+class QPainter;
+
+class CMarkupTextDrawer {
+public:
+    enum Align { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
+
+    CMarkupTextDrawer() = default;
+
+    // Draws text from the top left of rect (left), centred in it or right-aligned in it,
+    // with font as the base font; returns the rectangle the text occupies. The painter's
+    // font, pen and background are as before on return.
+    QRect DrawTextBlock(QPainter *painter, const QRect &rect, const QFont &font, const QString &text,
+                        int nAlign);
+    // Cuts text at each "\n" and draws the pieces one below the other (at most ten).
+    void DrawTextLines(QPainter *painter, const QRect &rect, const QFont &font, const QString &text,
+                       int nAlign);
+    // Takes the next tag or run off the front of text; (position, tag) as TakeMarkupToken.
+    std::pair<int, int> NextToken(QString &text, QString &run, QString &colour);
+
+    // Set by "\indent"; kept from one block to the next on the same drawer.
+    int m_nIndent = 0;
+
+private:
+    struct Pass;
+    void RunPass(Pass &pass, bool draw);
+};

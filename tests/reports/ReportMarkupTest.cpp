@@ -1,0 +1,121 @@
+// Parsing of report markup: which tag is recognised, what each run holds, and the
+// plain-text form of user text.
+#include <gtest/gtest.h>
+
+#include "reports/ReportMarkup.h"
+
+namespace {
+
+// The whole token stream of a text, as "tag7" for tags and "[run]" for runs; the state
+// the tags set is appended at the end.
+std::string Tokens(const QString &input, int *indentOut = nullptr, QString *colourOut = nullptr)
+{
+    QString text = input;
+    QString colour = QStringLiteral("blk");
+    int indent = 0;
+    QString out;
+    for (int guard = 0; guard < 100; ++guard) {
+        QString run;
+        const MarkupToken t = TakeMarkupToken(text, run, colour, indent);
+        if (t.tag >= 0)
+            out += QStringLiteral("tag%1").arg(t.tag);
+        if (t.tag == kTagNone || t.tag == kTagSpaces)
+            out += QStringLiteral("[%1]").arg(run);
+        out += u' ';
+        if (!(t.position > 0 || t.tag >= 0))
+            break;
+    }
+    if (indentOut)
+        *indentOut = indent;
+    if (colourOut)
+        *colourOut = colour;
+    return out.trimmed().toStdString();
+}
+
+} // namespace
+
+TEST(ReportMarkupTest, TokenStreams)
+{
+    struct Case {
+        const char16_t *text;
+        const char *tokens;
+    } cases[] = {
+        {u"Q\\sub50\\reg:", "[Q] tag8 [50] tag7 [:]"},
+        {u"plain text", "[plain text]"},
+        {u"\\boldAverage", "tag2 [Average]"},
+        // "\norm" is a weight, not a new line followed by "orm".
+        {u"a\\normb", "[a] tag1 [b]"},
+        {u"Internal Temperature\\n(\u00B0C)", "[Internal Temperature] tag10 [(\u00B0C)]"},
+        {u"\\super2\\reg", "tag9 [2] tag7 []"},
+        {u"\\light\\ital\\xital\\ul\\xul", "tag0 tag3 tag4 tag5 tag6 []"},
+        {u"a\\sp03b", "[a] tag11[   ] [b]"},
+        {u"\\sp00x", "tag11[] [x]"},
+        {u"\\sp5xy", "tag11[     ] [y]"},  // reading stops at the first non-digit
+        {u"\\spx5y", "tag11[] [y]"},
+        {u"\\ab\\c", "[\\ab\\c]"},        // a backslash that starts no tag is text
+        {u"", "[]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Tokens(QString::fromUtf16(c.text)), c.tokens) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(ReportMarkupTest, IndentAndColourWords)
+{
+    int indent = 0;
+    QString colour;
+    EXPECT_EQ(Tokens(QStringLiteral("\\indent04A"), &indent), "tag12 [A]");
+    EXPECT_EQ(indent, 4);
+    EXPECT_EQ(Tokens(QStringLiteral("\\colredYes"), nullptr, &colour), "tag13 [Yes]");
+    EXPECT_EQ(colour, QStringLiteral("red"));
+    EXPECT_EQ(Tokens(QStringLiteral("\\colbluNo"), nullptr, &colour), "tag13 [No]");
+    EXPECT_EQ(colour, QStringLiteral("blu"));
+}
+
+TEST(ReportMarkupTest, TextCutShortAfterACountOrColourStopsCleanly)
+{
+    int indent = -1;
+    QString colour;
+    EXPECT_EQ(Tokens(QStringLiteral("\\sp"), nullptr), "tag11[] []");
+    EXPECT_EQ(Tokens(QStringLiteral("x\\sp3"), nullptr), "[x] tag11[   ] []");
+    EXPECT_EQ(Tokens(QStringLiteral("\\indent"), &indent), "tag12 []");
+    EXPECT_EQ(indent, 0);
+    EXPECT_EQ(Tokens(QStringLiteral("\\colre"), nullptr, &colour), "tag13 []");
+    EXPECT_EQ(colour, QStringLiteral("re"));
+}
+
+TEST(ReportMarkupTest, SplitIntoLines)
+{
+    struct Case {
+        const char16_t *text;
+        QStringList pieces;
+    } cases[] = {
+        {u"Internal Temperature\\n(\u00B0C)", {QStringLiteral("Internal Temperature"), QString::fromUtf16(u"(\u00B0C)")}},
+        {u"\\nA\\n\\nB\\n", {QStringLiteral("A"), QStringLiteral("B")}},
+        {u"\\boldA\\n\\normB", {QStringLiteral("\\boldA"), QStringLiteral("\\normB")}},
+        {u"", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitMarkupLines(QString::fromUtf16(c.text)), c.pieces) << QString::fromUtf16(c.text).toStdString();
+
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QString::number(i);
+    EXPECT_EQ(SplitMarkupLines(twelve.join(QStringLiteral("\\n"))), twelve.mid(0, 10));
+}
+
+TEST(ReportMarkupTest, UserTextNeverBecomesTags)
+{
+    // What a user may type into a name, address or comment.
+    const QString typed = QStringLiteral("C:\\new\\bold\\sp99\\colred\\indent50 \\ Smith");
+    const QString plain = MarkupPlainText(typed);
+    QString text = QStringLiteral("\\boldName: ") + plain;
+    EXPECT_EQ(Tokens(text), "tag2 [" + MarkupPlainText(QStringLiteral("Name: ") + typed).toStdString() + "]");
+
+    QString run, colour;
+    int indent = 0;
+    QString rest = plain;
+    TakeMarkupToken(rest, run, colour, indent);
+    EXPECT_EQ(MarkupRunDisplayText(run), typed);
+    EXPECT_EQ(indent, 0);
+    EXPECT_EQ(SplitMarkupLines(plain), QStringList{plain});
+}
