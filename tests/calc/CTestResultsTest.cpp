@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "calc/CTestDataModel.h"
+#include "calc/CTestResultsDialog.h"
+#include "tests/calc/CalcFixtures.h"
+#include "tests/testrun/GoldenFile.h"
+
+namespace {
+// Decides the one-decimal flow format per direction, as the test screen would.
+class CDecimalsData : public CTestDataModel {
+public:
+    QString GetValueFormat(const QString &format, int t) const override
+    {
+        if (!m_bOneDecimal[t])
+            return {};
+        QString oneDecimal = format;
+        return oneDecimal.replace(QStringLiteral(".0f"), QStringLiteral(".1f"));
+    }
+    bool m_bOneDecimal[2] = {false, false};
+};
+
+class Results : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pages.m_dVolume[0] = m_pages.m_dVolume[1] = 250.0;
+        m_pages.m_dEnvelopeArea[0] = m_pages.m_dEnvelopeArea[1] = 220.0;
+        m_data.m_pPages = &m_pages;
+        m_results.m_pTestGraph = &m_data;
+    }
+    // Three points near Q = 80·ΔP^0.62.
+    void GoodTest(int t)
+    {
+        const double sign = t == 0 ? 1 : -1;
+        CTestDataBuilder(m_data).Station(
+            t, 0.2 * sign,
+            {{sign * 25.2, 80 * std::pow(25.0, 0.62) * 1.01, 25}, {sign * 40.2, 80 * std::pow(40.0, 0.62) * 0.99, 40},
+             {sign * 60.2, 80 * std::pow(60.0, 0.62), 60}},
+            0.2 * sign);
+    }
+    void SetResult(int t, int q, double value)
+    {
+        m_results.m_TestResults[t][q] = {value, 1};
+    }
+
+    CTestPageValues m_pages;
+    CDecimalsData m_data;
+    CTestResultsDialog m_results;
+};
+} // namespace
+
+TEST_F(Results, GoodFitGivesEveryQuantityAndTheGoldenSection)
+{
+    GoodTest(0);
+    m_results.ComputeTestResults(0);
+    for (int q : {RQ_FlowAtReference, RQ_AirChangeRate, RQ_AirPermeability, RQ_EffectiveOpeningArea,
+                  RQ_LeakageCoefficient, RQ_FlowExponent, RQ_Correlation, RQ_EnvelopeFlowCoefficient,
+                  RQ_EquivalentLeakageArea})
+        EXPECT_TRUE(m_results.IsValid(0, q)) << q;
+    const double c = m_data.m_dTestC[0];
+    const double n = m_data.m_dTestN[0];
+    EXPECT_NEAR(n, 0.62, 0.02);
+    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_FlowAtReference), c * std::pow(50.0, n));
+    EXPECT_NEAR(m_results.Value(0, RQ_AirChangeRate), m_results.Value(0, RQ_FlowAtReference) / 250.0, 1e-9);
+    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_AirPermeability), m_results.Value(0, RQ_FlowAtReference) / 220.0);
+    EXPECT_EQ(m_data.m_dZeroFlowAvgPre[0][0], 0.2);
+    EXPECT_FALSE(m_results.IsValid(1, RQ_FlowAtReference));
+    ExpectGolden(QStringLiteral("tests/calc/golden/results_section.txt"), m_results.WriteResultsSection(0, "P_"));
+    // The depressurisation test has no stations: no section.
+    EXPECT_TRUE(m_results.WriteResultsSection(1, "D_").isEmpty());
+}
+
+TEST_F(Results, NoVolumeNoAirChangeRate)
+{
+    GoodTest(0);
+    m_pages.m_dVolume[0] = 0.1;
+    m_results.ComputeTestResults(0);
+    EXPECT_FALSE(m_results.IsValid(0, RQ_AirChangeRate));
+    const QString section = m_results.WriteResultsSection(0, "P_");
+    EXPECT_FALSE(section.contains(QStringLiteral("ACH_at_Selected_Pressure:")));
+    EXPECT_TRUE(section.contains(QStringLiteral("P_CLR:")));
+    m_results.BuildResultTexts();
+    EXPECT_TRUE(m_results.m_strAirChangeText.isEmpty());
+    EXPECT_FALSE(m_results.m_strAirPermeabilityText.isEmpty());
+}
+
+TEST_F(Results, ReferencePressureFromTheFile)
+{
+    GoodTest(0);
+    m_results.ReadReferencePressure(QStringLiteral("X: 1\nSelected_Pressure_of_Airflow_Data_Pa: 75\n"));
+    m_results.ComputeTestResults(0);
+    const double c = m_data.m_dTestC[0];
+    const double n = m_data.m_dTestN[0];
+    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_FlowAtReference), c * std::pow(75.0, n));
+    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_EffectiveOpeningArea), std::pow(50.0, n) * c * 0.131436);
+    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_EquivalentLeakageArea), c * std::pow(75.0, n) / 3600 / 5.57);
+    EXPECT_EQ(m_results.SubstituteReferencePressure(QStringLiteral("ACH50")), QStringLiteral("ACH75"));
+    m_results.BuildResultTexts();
+    EXPECT_TRUE(m_results.m_strFlowText.endsWith(QStringLiteral(" @ 50 Pa")));
+
+    m_results.ReadReferencePressure(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa: 20\n"));
+    m_results.ComputeTestResults(0);
+    EXPECT_EQ(m_results.m_dReferencePressure, 50.0);
+    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_FlowAtReference), c * std::pow(50.0, n));
+    EXPECT_TRUE(m_results.WriteResultsSection(0, "P_").startsWith(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa: 20\n")));
+    EXPECT_EQ(m_results.SubstituteReferencePressure(QStringLiteral("ACH50")), QStringLiteral("ACH20"));
+    EXPECT_EQ(m_results.SubstituteReferencePressure(QStringLiteral("ACH")), QStringLiteral("ACH"));
+
+    m_results.ReadReferencePressure(QStringLiteral("X: 1\n"));
+    EXPECT_EQ(m_results.m_strReferencePressure, QStringLiteral("50"));
+}
+
+TEST_F(Results, RejectedFitLeavesOnlyTheReferenceLine)
+{
+    CTestDataBuilder(m_data).Station(0, 0.0, {{30, 500, 30}, {-0.2, 100, 10}, {50, 700, 50}}, 0.0);
+    m_results.ComputeTestResults(0);
+    for (int q = 0; q < RQ_SlotCount; ++q)
+        EXPECT_FALSE(m_results.IsValid(0, q)) << q;
+    EXPECT_EQ(m_results.WriteResultsSection(0, "P_"), QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa: 50\n"));
+}
+
+TEST_F(Results, UnknownAirDensityGivesNoResultsRatherThanNaN)
+{
+    GoodTest(0);
+    m_data.m_dBaroPressurePre[0][0] = m_data.m_dBaroPressurePost[0][0] = 0;
+    m_results.ComputeTestResults(0);
+    EXPECT_FALSE(m_results.IsValid(0, RQ_FlowAtReference));
+    m_results.BuildResultTexts();
+    EXPECT_TRUE(m_results.m_strFlowText.isEmpty());
+    EXPECT_TRUE(m_results.m_strExponentText.isEmpty());
+    EXPECT_FALSE(m_results.WriteResultsSection(0, "P_").contains(QStringLiteral("nan")));
+}
+
+TEST_F(Results, CorrelationAndItsSquareWithSixDecimals)
+{
+    m_data.m_nCompletedTests[0] = 1;
+    SetResult(0, RQ_Correlation, 0.99912);
+    const QString section = m_results.WriteResultsSection(0, "P_");
+    EXPECT_EQ(section, QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa: 50\nP_r: 0.999120\nP_r2: 0.998241\n"));
+}
+
+TEST_F(Results, OneTestTexts)
+{
+    m_data.m_nCompletedTests[0] = 1;
+    SetResult(0, RQ_FlowAtReference, 3456.4);
+    SetResult(0, RQ_AirChangeRate, 3.456);
+    SetResult(0, RQ_AirPermeability, 4.5);
+    SetResult(0, RQ_EquivalentLeakageArea, 0.17237);
+    SetResult(0, RQ_LeakageCoefficient, 78.64);
+    SetResult(0, RQ_EnvelopeFlowCoefficient, 80.05);
+    SetResult(0, RQ_FlowExponent, 0.65);
+    SetResult(0, RQ_Correlation, 0.99912);
+    m_data.m_bNAssumed[0] = 1;
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowText, QStringLiteral("3456 m³.h⁻¹ @ 50 Pa"));
+    EXPECT_EQ(m_results.m_strFlowValue, QStringLiteral("3456 "));
+    EXPECT_EQ(m_results.m_strAirChangeText, QStringLiteral("3.46"));
+    EXPECT_EQ(m_results.m_strAirChangeValue, QStringLiteral("3.46 "));
+    EXPECT_EQ(m_results.m_strAirPermeabilityText, QStringLiteral("4.50 m³.h⁻¹.m⁻² @ 50 Pa"));
+    EXPECT_EQ(m_results.m_strLeakageAreaText, QStringLiteral("0.172 m²"));
+    EXPECT_EQ(m_results.m_strLeakageCoefficientText,
+              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = 78.6 m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_EQ(m_results.m_strLeakageCoefficientLine,
+              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = 78.6  m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_EQ(m_results.m_strEnvelopeCoefficientText, QStringLiteral("Air Flow Coefficient (Cenv) = 80.0  m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_EQ(m_results.m_strExponentText, QStringLiteral("Exponent (n) = 0.650 (Assumed)"));
+    EXPECT_EQ(m_results.m_strCorrelationText, QStringLiteral("Coefficient of Determination (r²) = 0.99824"));
+    EXPECT_TRUE(m_results.m_strFlowD.isEmpty());
+    EXPECT_EQ(m_results.GetResultText(QStringLiteral("m_strFlowText")), m_results.m_strFlowText);
+    EXPECT_TRUE(m_results.GetResultText(QStringLiteral("m_strSomethingElse")).isEmpty());
+
+    // Only the depressurisation test: it is the one shown.
+    m_data.m_nCompletedTests[0] = 0;
+    m_data.m_nCompletedTests[1] = 1;
+    m_results.m_TestResults[1][RQ_FlowAtReference] = {1200.0, 1};
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowText, QStringLiteral("1200 m³.h⁻¹ @ 50 Pa"));
+    EXPECT_TRUE(m_results.m_strExponentText.isEmpty());
+}
+
+TEST_F(Results, TwoTestTexts)
+{
+    m_data.m_nCompletedTests[0] = m_data.m_nCompletedTests[1] = 1;
+    SetResult(0, RQ_FlowAtReference, 3456.7);
+    SetResult(1, RQ_FlowAtReference, 3300.2);
+    SetResult(0, RQ_AirChangeRate, 3.5);
+    SetResult(0, RQ_EquivalentLeakageArea, 0.2);
+    SetResult(1, RQ_EquivalentLeakageArea, 0.1);
+    SetResult(1, RQ_AirPermeability, 4.0);
+    SetResult(0, RQ_Correlation, 0.99912);
+    SetResult(1, RQ_FlowExponent, 0.6543);
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowUnitLabel, QStringLiteral("m³/h"));
+    EXPECT_EQ(m_results.m_strFlowP, QStringLiteral("3457 "));
+    EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300 "));
+    EXPECT_EQ(m_results.m_strFlowAverage, QStringLiteral("3378 "));
+    EXPECT_EQ(m_results.m_strAirChangeLabel, QStringLiteral("ACH50 (1/h)"));
+    EXPECT_EQ(m_results.m_strAirChangeP, QStringLiteral("3.50 "));
+    EXPECT_TRUE(m_results.m_strAirChangeAverage.isEmpty());
+    EXPECT_EQ(m_results.m_strAirPermeabilityD, QStringLiteral("4.00"));
+    // The leakage area needs the air permeability of its test as well.
+    EXPECT_TRUE(m_results.m_strLeakageAreaP.isEmpty());
+    EXPECT_EQ(m_results.m_strLeakageAreaD, QStringLiteral("0.100 m²"));
+    EXPECT_TRUE(m_results.m_strLeakageAreaAverage.isEmpty());
+    EXPECT_EQ(m_results.m_strCorrelationLabel, QStringLiteral("Correlation Coefficient (r²)"));
+    EXPECT_EQ(m_results.m_strCorrelationP, QStringLiteral("0.99824"));
+    EXPECT_EQ(m_results.m_strExponentD, QStringLiteral("0.654"));
+    EXPECT_EQ(m_results.m_strLeakageCoefficientLabel, QStringLiteral("Air Leakage Coefficient (CL)  m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_EQ(m_results.m_strEnvelopeCoefficientLabel, QStringLiteral("Air Flow Coefficient (Cenv)  m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_TRUE(m_results.m_strFlowText.isEmpty());
+
+    SetResult(1, RQ_AirChangeRate, 3.0);
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strAirChangeLabel, QStringLiteral("ACH (1/h)"));
+    EXPECT_EQ(m_results.m_strAirChangeAverage, QStringLiteral("3.25 "));
+}
+
+TEST_F(Results, BothTestsShowTheSameNumberOfDecimals)
+{
+    m_data.m_nCompletedTests[0] = m_data.m_nCompletedTests[1] = 1;
+    SetResult(0, RQ_FlowAtReference, 3456.7);
+    SetResult(1, RQ_FlowAtReference, 3300.26);
+    m_data.m_bOneDecimal[0] = true;
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowP, QStringLiteral("3456 ")); // cut, not rounded
+    EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300 "));
+    m_data.m_bOneDecimal[1] = true;
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowP, QStringLiteral("3456.7 "));
+    EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300.3 "));
+    EXPECT_EQ(m_results.m_strFlowAverage, QStringLiteral("3378.5 "));
+    // Only the depressurisation test qualifying counts for nothing.
+    m_data.m_bOneDecimal[0] = false;
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300 "));
+
+    m_data.m_nCompletedTests[1] = 0;
+    m_data.m_bOneDecimal[0] = true;
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strFlowText, QStringLiteral("3456.7 m³.h⁻¹ @ 50 Pa"));
+}
