@@ -1,7 +1,10 @@
 #include "CSimAnnouncer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +24,8 @@ void CSimAnnouncer::Add(const std::string &datagram, const std::string &from)
 void CSimAnnouncer::Start(int intervalMs, int maxRounds)
 {
     m_thread = std::thread([this, intervalMs, maxRounds] {
+        for (int waited = 0; waited < 5000 && !m_bStop && !PortHeld(m_nPort); waited += 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (int round = 0; round < maxRounds && !m_bStop; ++round) {
             for (const Item &item : m_Items)
                 SendOnce(m_nPort, item.datagram, item.from);
@@ -55,6 +60,25 @@ bool CSimAnnouncer::SendOnce(int udpPort, const std::string &datagram, const std
                        == static_cast<ssize_t>(datagram.size());
     ::close(fd);
     return sent;
+}
+
+bool CSimAnnouncer::PortHeld(int udpPort)
+{
+    // Read from the kernel's socket table: trying to bind the port would, for a moment,
+    // take it from the listener under test.
+    std::ifstream table("/proc/net/udp");
+    char wanted[8];
+    std::snprintf(wanted, sizeof(wanted), ":%04X", udpPort & 0xFFFF);
+    std::string line;
+    std::getline(table, line);
+    for (int i = 0; i < 10000 && std::getline(table, line); ++i) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        if (local.size() > 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+            return true;
+    }
+    return false;
 }
 
 int CSimAnnouncer::FreeUdpPort()

@@ -16,7 +16,9 @@ public:
 
     // A datagram sent every round, from source address from. Add before Start.
     void Add(const std::string &datagram, const std::string &from = "127.0.0.1");
-    // Sends every datagram each intervalMs, at most maxRounds rounds.
+    // Sends every datagram each intervalMs, at most maxRounds rounds; the first round only
+    // once someone listens on the port (or after five seconds), so that the listener hears
+    // the datagrams in the order they were added.
     void Start(int intervalMs = 50, int maxRounds = 200);
     void Stop();
     int RoundsSent() const { return m_nRounds.load(); }
@@ -25,6 +27,7 @@ public:
     static bool SendOnce(int udpPort, const std::string &datagram, const std::string &from = "127.0.0.1");
     // A UDP port that nothing holds at the moment.
     static int FreeUdpPort();
+    static bool PortHeld(int udpPort);
 
     static std::string Json(const std::string &sn, const std::string &port, const std::string &status,
                             const std::string &type = "");
