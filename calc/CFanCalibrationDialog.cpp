@@ -236,7 +236,12 @@ QString CFanCalibrationDialog::BuildFanCalibrationText() const
 
 void CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
 {
-    m_strCalibrationDate = CFileText::GetValueFromText(QStringLiteral("Custom_Calibration_Date_ZEL_Univ:"), fileText);
+    LoadFanCalibrations([&fileText](const QString &key) { return CFileText::GetValueFromText(key, fileText); });
+}
+
+void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup)
+{
+    m_strCalibrationDate = lookup(QStringLiteral("Custom_Calibration_Date_ZEL_Univ:"));
     if (!m_strCalibrationDate.isEmpty()) {
         const QDate date = QDate::fromString(m_strCalibrationDate.left(8), QStringLiteral("yyyyMMdd"));
         m_strCalibrationDateLocal = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -245,7 +250,7 @@ void CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
         const int lastRing = LastRingOfFan(fan);
         for (int ring = 0; ring <= lastRing; ++ring) {
             const QString ringKey = QString::number(ring) + QLatin1Char(':');
-            QString value = CFileText::GetValueFromText(MakeFanCalibKey(fan) + ringKey, fileText);
+            QString value = lookup(MakeFanCalibKey(fan) + ringKey);
             // Sorvane B had no ring 4 once; such files stored 0.000 0.0000 for it.
             if (fan == 4 && ring == 4) {
                 const qsizetype dot = value.lastIndexOf(QLatin1Char('.'));
@@ -256,9 +261,9 @@ void CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
                 }
             }
             if (value.isEmpty() && fan == 1)
-                value = CFileText::GetValueFromText(QStringLiteral("Fan_Calib_ModelT (230V) Ring") + ringKey, fileText);
+                value = lookup(QStringLiteral("Fan_Calib_ModelT (230V) Ring") + ringKey);
             else if (value.isEmpty() && fan == 2)
-                value = CFileText::GetValueFromText(QStringLiteral("Fan_Calib_ModelV (230V) Ring") + ringKey, fileText);
+                value = lookup(QStringLiteral("Fan_Calib_ModelV (230V) Ring") + ringKey);
             if (value.isEmpty())
                 continue;
             qsizetype split = value.indexOf(QLatin1Char(' '));

@@ -3,6 +3,8 @@
 // default or custom, with the custom calibration date. The calibration window (calc/ui)
 // edits this same object; the store lives for the whole program whether or not the
 // window is open.
+#include <functional>
+
 #include <QChar>
 #include <QString>
 
@@ -36,8 +38,10 @@ public:
     void ResetAllFanCalibrations();
     void ResetFanCalibration(int fanIndex);
     static QString MakeFanCalibKey(int fanIndex);
-    // Reads the date and the coefficient lines from a loaded test file text.
+    // Reads the date and the coefficient lines from a loaded test file text, or through a
+    // key lookup of the file (the value of the first key line with that key).
     void LoadFanCalibrations(const QString &fileText);
+    void LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup);
     QString BuildFanCalibrationText() const;
 
     // Units in force when the defaults are loaded (the view sets them once).

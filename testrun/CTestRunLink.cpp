@@ -1,0 +1,131 @@
+#include "testrun/CTestRunLink.h"
+
+#include <algorithm>
+
+#include "app/CFileTextIndex.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestResultsDialog.h"
+#include "testrun/CTestGraph1.h"
+
+namespace {
+bool IsDirection(int direction)
+{
+    return direction == 0 || direction == 1;
+}
+bool IsStation(int station)
+{
+    return station >= 0 && station < kMaxTests;
+}
+} // namespace
+
+int CTestRunLink::CompletedTests(int direction) const
+{
+    return IsDirection(direction) ? m_Graph.m_nCompletedTests[direction] : 0;
+}
+
+void CTestRunLink::SetCompletedTests(int direction, int count)
+{
+    if (IsDirection(direction))
+        m_Graph.m_nCompletedTests[direction] = std::clamp(count, 0, kMaxTests);
+}
+
+void CTestRunLink::ResetTest()
+{
+    m_Graph.ResetTest();
+}
+
+void CTestRunLink::SetDefaultGraphRanges()
+{
+    m_Graph.ResetRunState();
+}
+
+void CTestRunLink::SetStationEnvironment(int direction, int station, const std::array<double, 8> &values)
+{
+    if (!IsDirection(direction) || !IsStation(station))
+        return;
+    m_Graph.m_dIndoorTempPre[direction][station] = values[0];
+    m_Graph.m_dIndoorTempPost[direction][station] = values[1];
+    m_Graph.m_dOutdoorTempPre[direction][station] = values[2];
+    m_Graph.m_dOutdoorTempPost[direction][station] = values[3];
+    m_Graph.m_dBaroPressurePre[direction][station] = values[4];
+    m_Graph.m_dBaroPressurePost[direction][station] = values[5];
+    m_Graph.m_dWindSpeedPre[direction][station] = values[6];
+    m_Graph.m_dWindSpeedPost[direction][station] = values[7];
+}
+
+void CTestRunLink::SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
+                                      double postMinus)
+{
+    if (!IsDirection(direction) || !IsStation(station))
+        return;
+    m_Graph.m_dZeroFlowPlusPre[direction][station] = prePlus;
+    m_Graph.m_dZeroFlowMinusPre[direction][station] = preMinus;
+    m_Graph.m_dZeroFlowPlusPost[direction][station] = postPlus;
+    m_Graph.m_dZeroFlowMinusPost[direction][station] = postMinus;
+}
+
+QString CTestRunLink::WriteTestDataSection(int direction, const QString &prefix)
+{
+    return m_Graph.WriteTestDataSection(direction, prefix);
+}
+
+QString CTestRunLink::WriteResultsSection(int direction, const QString &prefix)
+{
+    return m_Results.WriteResultsSection(direction, prefix);
+}
+
+QString CTestRunLink::WriteGaugeSection()
+{
+    return m_Graph.WriteGaugeSection();
+}
+
+QString CTestRunLink::BuildFanCalibrationText()
+{
+    return m_Fans.BuildFanCalibrationText();
+}
+
+bool CTestRunLink::ValidateTestData(const CFileTextIndex &file, int, QString *problem)
+{
+    return CTestGraph1::ValidateTestData(file, problem);
+}
+
+bool CTestRunLink::ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix,
+                                       int fileVersion, QString *problem)
+{
+    return m_Graph.ReadTestDataSection(file, direction, prefix, fileVersion, problem);
+}
+
+void CTestRunLink::LoadFanCalibrations(const CFileTextIndex &file)
+{
+    m_Fans.ResetAllFanCalibrations();
+    m_Fans.LoadFanCalibrations([&file](const QString &key) { return file.GetValue(key); });
+}
+
+void CTestRunLink::ResetAllFanCalibrations()
+{
+    m_Fans.ResetAllFanCalibrations();
+}
+
+void CTestRunLink::ReadReferencePressure(const CFileTextIndex &file)
+{
+    m_Results.ReadReferencePressure(file.Text());
+}
+
+void CTestRunLink::RecalculateResults(int direction)
+{
+    m_Results.ComputeTestResults(direction);
+    m_Results.BuildResultTexts();
+}
+
+void CTestRunLink::CheckTestDeviations(int direction, int test, int recompute)
+{
+    if (!IsDirection(direction) || !IsStation(test))
+        return;
+    if (recompute)
+        m_Results.ComputeTestResults(direction);
+    m_Graph.CheckTestAgainstStandard(0, direction, test);
+    m_Graph.CheckZeroFlowPressure(0, m_Graph.m_dZeroFlowPlusPre[direction][test],
+                                  m_Graph.m_dZeroFlowMinusPre[direction][test],
+                                  m_Graph.m_dZeroFlowPlusPost[direction][test],
+                                  m_Graph.m_dZeroFlowMinusPost[direction][test], direction, test);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What the test file and the test information pages ask of the test run, answered by the
+// test screen, the results and the fan calibration store.
+#include <functional>
+
+#include "testinfo/ITestRunLink.h"
+
+class CTestGraph1;
+class CTestResultsDialog;
+class CFanCalibrationDialog;
+
+class CTestRunLink : public ITestRunLink {
+public:
+    CTestRunLink(CTestGraph1 &graph, CTestResultsDialog &results, CFanCalibrationDialog &fans)
+        : m_Graph(graph), m_Results(results), m_Fans(fans)
+    {
+    }
+
+    int CompletedTests(int direction) const override;
+    void SetCompletedTests(int direction, int count) override;
+    void ResetTest() override;
+    void SetDefaultGraphRanges() override;
+    void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) override;
+    void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
+                            double postMinus) override;
+    QString WriteTestDataSection(int direction, const QString &prefix) override;
+    QString WriteResultsSection(int direction, const QString &prefix) override;
+    QString WriteGaugeSection() override;
+    QString BuildFanCalibrationText() override;
+    bool ValidateTestData(const CFileTextIndex &file, int fileVersion, QString *problem) override;
+    bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix, int fileVersion,
+                             QString *problem) override;
+    void LoadFanCalibrations(const CFileTextIndex &file) override;
+    void ResetAllFanCalibrations() override;
+    void ReadReferencePressure(const CFileTextIndex &file) override;
+    void RecalculateResults(int direction) override;
+    void CheckTestDeviations(int direction, int test, int recompute) override;
+
+private:
+    CTestGraph1 &m_Graph;
+    CTestResultsDialog &m_Results;
+    CFanCalibrationDialog &m_Fans;
+};

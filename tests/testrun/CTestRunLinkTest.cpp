@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "app/CFileTextIndex.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestInfoPagesLink.h"
+#include "calc/CTestResultsDialog.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/CTestRunLink.h"
+#include "tests/calc/CalcFixtures.h"
+
+namespace {
+// The objects as the view links them.
+struct Linked {
+    Linked()
+    {
+        graph.m_pPages = &pagesLink;
+        graph.m_pFanCalibration = &fans;
+        graph.m_pResults = &results;
+        results.m_pTestGraph = &graph;
+        pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+        pages.m_DwellingInfo.m_dVolume[0] = 200;
+        pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
+        pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    }
+    CTestInfoPages pages;
+    CTestInfoPagesLink pagesLink{pages};
+    CFanCalibrationDialog fans;
+    CTestResultsDialog results;
+    CTestGraph1 graph;
+    CTestRunLink link{graph, results, fans};
+};
+} // namespace
+
+TEST(TestRunLink, ResultsAndDeviationsReachTheInformationRecords)
+{
+    Linked l;
+    CTestDataBuilder(l.graph).Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}, {65, 1250, 65}}, 0.1);
+    l.link.RecalculateResults(0);
+    EXPECT_TRUE(l.results.IsValid(0, RQ_AirChangeRate));
+    EXPECT_FALSE(l.results.m_strFlowText.isEmpty());
+    l.link.CheckTestDeviations(0, 0, 1);
+    EXPECT_EQ(l.pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
+    EXPECT_FALSE(l.pages.m_Deviations.OwnDeviation(7, 0, 0).isEmpty());
+    EXPECT_EQ(l.link.CompletedTests(0), 1);
+    l.link.SetCompletedTests(1, 500);
+    EXPECT_EQ(l.graph.m_nCompletedTests[1], kMaxTests);
+}
+
+TEST(TestRunLink, StationConditionsAndFileSections)
+{
+    Linked l;
+    l.link.SetStationEnvironment(1, 3, {20, 21, 5, 6, 101300, 101200, 2.5, 3.5});
+    EXPECT_EQ(l.graph.m_dIndoorTempPost[1][3], 21);
+    EXPECT_EQ(l.graph.m_dOutdoorTempPre[1][3], 5);
+    EXPECT_EQ(l.graph.m_dBaroPressurePost[1][3], 101200);
+    EXPECT_EQ(l.graph.m_dWindSpeedPost[1][3], 3.5);
+    l.link.SetStationEnvironment(1, kMaxTests, {}); // outside the table: ignored
+
+    l.fans.m_dC[0][0] = 1;
+    const CFileTextIndex file(QStringLiteral("ZELVORN_Vovedor_Version: 4.0.1.0\nFan_Calib_ModelT_Ring1: 330.0 0.49\n"
+                                             "Selected_Pressure_of_Airflow_Data_Pa: 75\n"));
+    l.link.LoadFanCalibrations(file);
+    EXPECT_DOUBLE_EQ(l.fans.m_dC[0][0], 861.1); // reset before the load
+    EXPECT_DOUBLE_EQ(l.fans.m_dC[0][1], 330.0);
+    l.link.ReadReferencePressure(file);
+    EXPECT_EQ(l.results.m_strReferencePressure, QStringLiteral("75"));
+    EXPECT_TRUE(l.link.BuildFanCalibrationText().contains(QStringLiteral("Fan_Calib_ModelT_Ring1: 330.0 0.49\n")));
+
+    QString problem;
+    EXPECT_FALSE(l.link.ValidateTestData(CFileTextIndex(QStringLiteral("D_Station_count: 200\n")), 4000100, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+}
