@@ -12,6 +12,14 @@
 namespace {
 
 std::mutex g_RootsLock;
+// Workers resolve ports at the same time; the settings and directory reads are done one at
+// a time, and what leaves here shares no data with Qt's caches.
+std::recursive_mutex g_TableLock;
+
+QString DeepCopy(const QString &s)
+{
+    return QString(s.constData(), s.size());
+}
 QString g_ByIdFolder = QStringLiteral("/dev/serial/by-id");
 QString g_DevFolder = QStringLiteral("/dev");
 
@@ -64,6 +72,7 @@ void CComPortMap::ResetEnumerationRoots()
 
 QStringList CComPortMap::Enumerate()
 {
+    std::lock_guard tableLock(g_TableLock);
     QString byId, dev;
     {
         std::lock_guard lock(g_RootsLock);
@@ -100,6 +109,7 @@ QStringList CComPortMap::Enumerate()
 
 QStringList CComPortMap::Table()
 {
+    std::lock_guard lock(g_TableLock);
     QSettings settings;
     QStringList table;
     table.reserve(kMaxPort);
@@ -110,7 +120,11 @@ QStringList CComPortMap::Table()
     for (int i = 0; i < kMaxPort && next < found.size(); ++i)
         if (table[i].isEmpty())
             table[i] = found.at(next++);
-    return table;
+    QStringList copy;
+    copy.reserve(kMaxPort);
+    for (const QString &path : table)
+        copy << DeepCopy(path);
+    return copy;
 }
 
 QString CComPortMap::PathOf(int number)

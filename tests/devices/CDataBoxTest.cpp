@@ -188,6 +188,7 @@ TEST(DataBox, FanSpeedOutput)
     EXPECT_EQ(rig.device.SetFanSpeedControl(1000), 1000);
     EXPECT_EQ(rig.device.SetFanSpeedControl(0), 40);
     EXPECT_EQ(rig.device.SetFanSpeedControl(5000), 4095); // twelve bits at most
+    ASSERT_TRUE(rig.box.WaitForReceived(9)); // nothing is read back
     EXPECT_EQ(rig.box.Received(), (Bytes{0x80, 0x3E, 0x80, 0x80, 0x02, 0x80, 0x80, 0xFF, 0xF0}));
     EXPECT_EQ(rig.box.FanValues(), (std::vector<int>{1000, 40, 4095}));
 }

@@ -73,6 +73,21 @@ std::vector<std::uint8_t> CPtyInstrument::Received() const
     return m_Received;
 }
 
+bool CPtyInstrument::WaitForReceived(std::size_t count, int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard lock(m_Lock);
+            if (m_Received.size() >= count)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void CPtyInstrument::ClearReceived()
 {
     std::lock_guard lock(m_Lock);

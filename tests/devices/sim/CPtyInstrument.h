@@ -39,6 +39,9 @@ public:
     // Every byte the program sent, in order; ClearReceived forgets them.
     std::vector<std::uint8_t> Received() const;
     void ClearReceived();
+    // Waits (at most timeoutMs) until this many bytes have been received; for commands
+    // that get no answer.
+    bool WaitForReceived(std::size_t count, int timeoutMs = 2000) const;
     std::size_t BytesExchanged() const { return m_nExchanged.load(); }
     static constexpr std::chrono::nanoseconds kByteTime{1041667}; // 10 bits at 9600 baud
 

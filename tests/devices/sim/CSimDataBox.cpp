@@ -40,6 +40,12 @@ void CSimDataBox::SetZeroTenths(int boxChannel, int range, int tenths)
     m_Zero[{boxChannel, range}] = tenths;
 }
 
+void CSimDataBox::SetZeroSilent(int boxChannel)
+{
+    std::lock_guard lock(m_Lock);
+    m_nZeroSilent = boxChannel;
+}
+
 void CSimDataBox::SetSecondByteMissing(bool missing)
 {
     std::lock_guard lock(m_Lock);
@@ -96,6 +102,8 @@ void CSimDataBox::OnByte(std::uint8_t byte)
     }
     if (byte & 0x20) {
         const int channel = (byte & 0x07) + 1;
+        if (channel == m_nZeroSilent)
+            return;
         const int tenths = m_Zero.count({channel, range}) ? m_Zero[{channel, range}] : 0;
         const int magnitude = std::abs(tenths) & 0x3FFF;
         Send(static_cast<std::uint8_t>((magnitude >> 8) | (tenths < 0 ? 0x80 : 0)));

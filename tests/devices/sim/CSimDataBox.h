@@ -15,6 +15,7 @@ public:
     // A plausible box: the given type, supply 5.0 V, factors 1.0, gains 1.0, serial 123,
     // calibrated 15 June 2019.
     explicit CSimDataBox(int type = 8);
+    ~CSimDataBox() override { Stop(); }
 
     // A register as its seven decimal digits (0 to 9999999).
     void SetRegister(int reg, int range, int digits);
@@ -24,6 +25,8 @@ public:
     void SetCount(int boxChannel, int range, int count, bool status = false);
     // What a channel's auto-zero reports, in tenths.
     void SetZeroTenths(int boxChannel, int range, int tenths);
+    // The auto-zero of this box channel gets no answer.
+    void SetZeroSilent(int boxChannel);
     // Readings answer their first byte only.
     void SetSecondByteMissing(bool missing);
 
@@ -39,6 +42,7 @@ private:
     std::map<std::pair<int, int>, int> m_Zero;
     std::deque<std::uint8_t> m_Pending; // bytes the next 0xCC fetches
     bool m_bSecondMissing = false;
+    int m_nZeroSilent = 0;
     int m_nFanBytesDue = 0;
     int m_nFanFirst = 0;
     std::vector<int> m_FanValues;
@@ -46,6 +50,9 @@ private:
 
 // A modem on a serial line: echoes what it gets and answers a carriage return with OK.
 class CSimModem : public CPtyInstrument {
+public:
+    ~CSimModem() override { Stop(); }
+
 protected:
     void OnByte(std::uint8_t byte) override;
 };

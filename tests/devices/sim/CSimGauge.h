@@ -11,6 +11,8 @@ public:
     enum class Model { KM410, KM6200 };
 
     explicit CSimGauge(Model model = Model::KM410, int serial = 4321);
+    // The thread calls OnByte: it must end before this part of the object goes.
+    ~CSimGauge() override { Stop(); }
 
     // Three bytes in the gauge's number format (sign in bit 7 of the second byte,
     // exponent in the first byte offset by 129, fifteen fraction bits).

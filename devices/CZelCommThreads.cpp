@@ -1,0 +1,269 @@
+#include "devices/CZelCommThreads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "devices/CZelCommunications.h"
+
+namespace {
+
+constexpr int kModemByteMs = 100;
+constexpr int kModemReplyBytes = 7;
+
+} // namespace
+
+// --- the tasks ---------------------------------------------------------------------------
+
+double CZelCommThreads::ConvertBoxReading(const ChannelDescriptor &channel, double raw)
+{
+    return CZelCommunications::ConvertBoxReading(channel, raw);
+}
+
+int CZelCommThreads::Run()
+{
+    if (!m_pDevice)
+        return kExitDone;
+    switch (m_nTask) {
+    case kAutoZero:
+        return AutoZero();
+    case kReadChannels:
+        return ReadChannels();
+    case kIdentifyPort:
+        return IdentifyPort();
+    case kConnect:
+        return ConnectDevice();
+    default:
+        return kExitDone;
+    }
+}
+
+int CZelCommThreads::AutoZero()
+{
+    CZelCommunications &d = *m_pDevice;
+    if (d.m_bGauge && !d.m_bKM6200 && m_bEnableDashFirst && !d.EnableDashKM410Display())
+        return kExitDashFailed;
+    const int entries = d.m_bGauge ? 1 : m_nChannelCount;
+    if (entries < 0 || entries > kChannelTableSize) {
+        d.m_bFault = 1;
+        return kExitDone;
+    }
+    for (int i = 0; i < entries; ++i) {
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            d.StartAutoZero(&d.m_Channels[i]);
+            if (!d.m_bFault)
+                break;
+        }
+        if (d.m_bFault)
+            return kExitDone;
+    }
+    return kExitDone;
+}
+
+int CZelCommThreads::ReadChannels()
+{
+    CZelCommunications &d = *m_pDevice;
+    if (d.m_bWifiConnected) {
+        m_Readings[0] = m_Readings[1] = 0.0;
+        float a = 0.0f, b = 0.0f;
+        if (d.ReadWifiChannels(&a, &b)) {
+            m_Readings[0] = a;
+            m_Readings[1] = b;
+        }
+        return kExitDone;
+    }
+    // More channels than readings: a caller's mistake, refused rather than written past.
+    if (m_nChannelCount < 0 || m_nChannelCount > kMaxReadings) {
+        d.m_bFault = 1;
+        return kExitDone;
+    }
+    for (int i = 0; i < m_nChannelCount; ++i) {
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            d.Purge();
+            m_Readings[i] = d.ReadChannel(&d.m_Channels[i]);
+            if (!d.m_bFault)
+                break;
+        }
+        if (!d.m_bGauge)
+            m_Readings[i] = ConvertBoxReading(d.m_Channels[i], m_Readings[i]);
+        if (d.m_bFault)
+            return kExitDone;
+    }
+    return kExitDone;
+}
+
+void CZelCommThreads::NarrowToPort(short &first, short &last)
+{
+    CZelCommunications &d = *m_pDevice;
+    first = d.m_nFirstPort;
+    last = d.m_nLastPort;
+    d.m_nFirstPort = d.m_nLastPort = static_cast<short>(d.m_nLastGoodPort + 1);
+}
+
+int CZelCommThreads::IdentifyPort()
+{
+    CZelCommunications &d = *m_pDevice;
+    if (d.m_bPortOpen)
+        d.Disconnect();
+    short first, last;
+    NarrowToPort(first, last);
+    const int index = d.m_nLastGoodPort;
+    m_nPortStatus = d.PortExists(index);
+    m_nFoundType = 0;
+    if (m_nPortStatus == 0) {
+        d.Connect();
+        if (d.m_bConnected)
+            m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+        else if (d.OpenPortNumber(index + 1)) {
+            // Something that answers AT commands with OK: a modem, not an instrument.
+            d.Purge();
+            QByteArray text("A");
+            for (std::uint8_t c : {std::uint8_t('A'), std::uint8_t('T')}) {
+                d.sendbyte(c);
+                const std::uint16_t b = d.ReadByte(kModemByteMs);
+                text += b == kNoByte ? 'A' : static_cast<char>(b);
+            }
+            d.sendbyte('\r');
+            for (int i = 0; i < kModemReplyBytes; ++i) {
+                const std::uint16_t b = d.ReadByte(kModemByteMs);
+                text += b == kNoByte ? 'A' : static_cast<char>(b);
+            }
+            if (text.contains("OK"))
+                m_nPortStatus = 1;
+        }
+    }
+    d.m_nFirstPort = first;
+    d.m_nLastPort = last;
+    d.Disconnect();
+    return kExitDone;
+}
+
+int CZelCommThreads::ConnectDevice()
+{
+    CZelCommunications &d = *m_pDevice;
+    m_nFoundType = 0;
+    if (d.m_bWifiLink) {
+        d.Connect();
+        if (d.m_bConnected)
+            m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+        return kExitDone;
+    }
+    if (d.m_bPortOpen)
+        d.ClosePort();
+    short first, last;
+    NarrowToPort(first, last);
+    m_nPortStatus = d.PortExists(d.m_nLastGoodPort);
+    if (m_nPortStatus == 0) {
+        d.Connect();
+        if (d.m_bConnected)
+            m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+    }
+    d.m_nFirstPort = first;
+    d.m_nLastPort = last;
+    return kExitDone;
+}
+
+// --- the job -----------------------------------------------------------------------------
+
+struct CZelCommJob::Shared {
+    std::mutex lock;
+    std::condition_variable ended;
+    int remaining = 0;
+    std::vector<int> exitCodes; // kNoExitCode until the worker ends
+    std::vector<bool> done;
+};
+
+CZelCommJob::~CZelCommJob()
+{
+    for (Slot &slot : m_Slots) {
+        if (!slot.thread.joinable())
+            continue;
+        // A late worker keeps its own share of the results and of the worker object.
+        if (slot.worker->IsRunning())
+            slot.thread.detach();
+        else
+            slot.thread.join();
+    }
+}
+
+std::shared_ptr<CZelCommThreads> CZelCommJob::Add(CZelCommunications *device, int task)
+{
+    auto worker = std::make_shared<CZelCommThreads>();
+    worker->m_pDevice = device;
+    worker->m_nTask = task;
+    Add(worker);
+    return worker;
+}
+
+void CZelCommJob::Add(std::shared_ptr<CZelCommThreads> worker)
+{
+    m_Slots.push_back({std::move(worker), std::thread()});
+}
+
+bool CZelCommJob::Run(int waitMs)
+{
+    auto shared = std::make_shared<Shared>();
+    shared->exitCodes.assign(m_Slots.size(), kNoExitCode);
+    shared->done.assign(m_Slots.size(), false);
+    m_pShared = shared;
+
+    for (std::size_t i = 0; i < m_Slots.size(); ++i) {
+        Slot &slot = m_Slots[i];
+        CZelCommunications *device = slot.worker->m_pDevice;
+        // Neither the worker nor its device may be in use by a worker that is still late.
+        if (slot.thread.joinable() || slot.worker->IsRunning() || !device || device->IsWorkerActive())
+            continue;
+        slot.worker->m_bRunning.store(true, std::memory_order_release);
+        device->BeginWorker();
+        {
+            std::lock_guard guard(shared->lock);
+            ++shared->remaining;
+        }
+        std::shared_ptr<CZelCommThreads> worker = slot.worker;
+        slot.thread = std::thread([shared, worker, device, i] {
+            const int code = worker->Run();
+            {
+                std::lock_guard guard(shared->lock);
+                shared->exitCodes[i] = code;
+                shared->done[i] = true;
+                --shared->remaining;
+            }
+            worker->m_bRunning.store(false, std::memory_order_release);
+            device->EndWorker(); // the last touch of the device
+            shared->ended.notify_all();
+        });
+    }
+
+    bool all;
+    {
+        std::unique_lock guard(shared->lock);
+        all = shared->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return shared->remaining == 0; });
+    }
+    for (std::size_t i = 0; i < m_Slots.size(); ++i) {
+        Slot &slot = m_Slots[i];
+        if (slot.thread.joinable() && Ended(static_cast<int>(i)))
+            slot.thread.join();
+    }
+    return all && [&] {
+        for (std::size_t i = 0; i < m_Slots.size(); ++i)
+            if (!Ended(static_cast<int>(i)))
+                return false;
+        return true;
+    }();
+}
+
+bool CZelCommJob::Ended(int i) const
+{
+    if (!m_pShared || i < 0 || i >= Count())
+        return false;
+    std::lock_guard guard(m_pShared->lock);
+    return m_pShared->done[i];
+}
+
+int CZelCommJob::ExitCode(int i) const
+{
+    if (!m_pShared || i < 0 || i >= Count())
+        return kNoExitCode;
+    std::lock_guard guard(m_pShared->lock);
+    return m_pShared->exitCodes[i];
+}

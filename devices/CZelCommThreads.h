@@ -1,0 +1,89 @@
+#pragma once
+// Short device tasks on worker threads: one worker runs one task on one device object,
+// and a job waits for all its workers together with one deadline.
+//
+// A worker that misses the deadline counts as failed and keeps running on its device
+// until its task ends (every blocking call in it has its own deadline). Its device
+// object stays in use until then: IsWorkerActive() tells callers to leave it alone, the
+// next job will not start on it, and the object's destructor waits for the worker.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "devices/ChannelDescriptor.h"
+
+class CZelCommunications;
+
+class CZelCommThreads {
+public:
+    enum Task { kAutoZero = 1, kReadChannels = 2, kIdentifyPort = 3, kConnect = 4 };
+    // Exit codes: every task ends with 0, the auto-zero with 10 when the gauge's dash
+    // display would not switch on.
+    static constexpr int kExitDone = 0;
+    static constexpr int kExitDashFailed = 10;
+    static constexpr int kMaxReadings = 8;
+    static constexpr int kTries = 3;
+
+    // Runs the task on the calling thread; returns the exit code.
+    int Run();
+
+    static double ConvertBoxReading(const ChannelDescriptor &channel, double raw);
+    bool IsRunning() const { return m_bRunning.load(std::memory_order_acquire); }
+
+    CZelCommunications *m_pDevice = nullptr; // not owned
+    int m_nPortStatus = 0;
+    int m_nChannelCount = 0;
+    int m_nFoundType = 0;
+    int m_bEnableDashFirst = 0;
+    int m_nTask = kAutoZero;
+    std::array<double, kMaxReadings> m_Readings{};
+    int m_nPortIndex = 0; // kept for the caller
+
+private:
+    friend class CZelCommJob;
+    int AutoZero();
+    int ReadChannels();
+    int IdentifyPort();
+    int ConnectDevice();
+    void NarrowToPort(short &first, short &last);
+
+    std::atomic<bool> m_bRunning{false};
+};
+
+class CZelCommJob {
+public:
+    static constexpr int kWaitMs = 10000;
+    // The exit code of a worker that did not end in time, or was never started.
+    static constexpr int kNoExitCode = -1;
+
+    CZelCommJob() = default;
+    ~CZelCommJob();
+    CZelCommJob(const CZelCommJob &) = delete;
+    CZelCommJob &operator=(const CZelCommJob &) = delete;
+
+    // A new worker for the device and task; set its members before Run.
+    std::shared_ptr<CZelCommThreads> Add(CZelCommunications *device, int task);
+    // A worker kept from an earlier job (the test run keeps one per device).
+    void Add(std::shared_ptr<CZelCommThreads> worker);
+
+    // Starts every worker and waits for all of them together at most waitMs. True when
+    // every worker ended in time. A device that still runs an earlier worker gets none.
+    bool Run(int waitMs = kWaitMs);
+
+    int Count() const { return static_cast<int>(m_Slots.size()); }
+    CZelCommThreads &Worker(int i) const { return *m_Slots.at(i).worker; }
+    // True when the worker ended within the wait; its results may then be read.
+    bool Ended(int i) const;
+    int ExitCode(int i) const;
+
+private:
+    struct Shared;
+    struct Slot {
+        std::shared_ptr<CZelCommThreads> worker;
+        std::thread thread;
+    };
+    std::vector<Slot> m_Slots;
+    std::shared_ptr<Shared> m_pShared;
+};

@@ -1,0 +1,251 @@
+// Device tasks on worker threads, against simulated instruments. These run under
+// ThreadSanitizer too (script/test.d/tsan.sh).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "devices/CSerialPort.h"
+#include "devices/CZelCommThreads.h"
+#include "devices/CZelCommunications.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimDataBox.h"
+#include "tests/devices/sim/CSimGauge.h"
+
+namespace {
+
+// A device object told to use one COM port, as the test run and the scan prepare them.
+std::unique_ptr<CZelCommunications> DeviceOnPort(int port)
+{
+    auto d = std::make_unique<CZelCommunications>();
+    d->InitChannelTable();
+    d->m_nLastGoodPort = port - 1;
+    return d;
+}
+
+TEST(CommThreads, ConnectThenReadFourGaugesAtOnce)
+{
+    CSimPorts ports;
+    std::vector<std::unique_ptr<CSimGauge>> gauges;
+    std::vector<std::unique_ptr<CZelCommunications>> devices;
+    for (int i = 0; i < 4; ++i) {
+        gauges.push_back(std::make_unique<CSimGauge>(CSimGauge::Model::KM410, 100 + i));
+        gauges.back()->SetReading(1, 10.0 * (i + 1));
+        gauges.back()->SetReading(2, -5.0 * (i + 1));
+        gauges.back()->Start();
+        devices.push_back(DeviceOnPort(ports.Add(*gauges.back())));
+    }
+    {
+        CZelCommJob job;
+        for (auto &d : devices)
+            job.Add(d.get(), CZelCommThreads::kConnect);
+        ASSERT_TRUE(job.Run());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(job.ExitCode(i), 0);
+            EXPECT_EQ(job.Worker(i).m_nPortStatus, 0);
+            EXPECT_EQ(job.Worker(i).m_nFoundType, 1);
+            EXPECT_EQ(devices[i]->m_bConnected, 1);
+            EXPECT_EQ(devices[i]->m_nSerialNumber, 100 + i);
+        }
+    }
+    CZelCommJob job;
+    for (auto &d : devices)
+        job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+    ASSERT_TRUE(job.Run());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(job.Worker(i).m_Readings[0], 10.0 * (i + 1));
+        EXPECT_DOUBLE_EQ(job.Worker(i).m_Readings[1], -5.0 * (i + 1));
+        EXPECT_EQ(devices[i]->m_bFault, 0);
+    }
+}
+
+TEST(CommThreads, ReadChannelsRetriesThenStops)
+{
+    CSimPorts ports;
+    CSimGauge gauge;
+    gauge.Start();
+    auto d = DeviceOnPort(ports.Add(gauge));
+    d->Connect();
+    ASSERT_EQ(d->m_bConnected, 1);
+    gauge.SetReadingBytesSent(1);
+    gauge.ClearReceived();
+    CZelCommJob job;
+    job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(d->m_bFault, 1);
+    // Channel A three times, channel B never.
+    const auto sent = gauge.Received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x01), 3);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x02), 0);
+}
+
+TEST(CommThreads, ChannelCountAboveEightIsAFault)
+{
+    CZelCommunications d;
+    d.InitChannelTable();
+    CZelCommJob job;
+    job.Add(&d, CZelCommThreads::kReadChannels)->m_nChannelCount = 9;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(d.m_bFault, 1);
+}
+
+TEST(CommThreads, BoxReadingsAreConvertedEvenWhenTheyFail)
+{
+    CSimPorts ports;
+    CSimDataBox box(8);
+    box.SetCount(8, 1, 500); // channel code 1, second range
+    box.Start();
+    auto d = DeviceOnPort(ports.Add(box));
+    d->m_nFirstPort = d->m_nLastPort = 1;
+    d->Connect();
+    ASSERT_EQ(d->m_bConnected, 1);
+    d->m_Channels[0].m_nRange = 1;
+    d->m_Channels[1].m_Offset1 = 10.0; // a failed reading of 0 still converts: (0 - 10) / 2
+    box.SetCount(7, 0, 0);
+    {
+        CZelCommJob job;
+        job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+        ASSERT_TRUE(job.Run());
+        EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[0], 50.0);
+        EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[1], -5.0);
+    }
+    box.SetSecondByteMissing(true);
+    CZelCommJob job;
+    job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(d->m_bFault, 1);
+    EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[0], 0.0); // (0 - 0) * 1 / 10
+}
+
+TEST(CommThreads, AutoZeroOfABoxStopsAtAChannelThatFailsThreeTimes)
+{
+    CSimPorts ports;
+    CSimDataBox box(8);
+    box.SetZeroTenths(7, 1, 20);
+    box.SetZeroSilent(8); // channel code 1
+    box.Start();
+    auto d = DeviceOnPort(ports.Add(box));
+    d->m_nFirstPort = d->m_nLastPort = 1;
+    d->Connect();
+    ASSERT_EQ(d->m_bConnected, 1);
+    box.ClearReceived();
+    CZelCommJob job;
+    job.Add(d.get(), CZelCommThreads::kAutoZero)->m_nChannelCount = 2;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(job.ExitCode(0), 0);
+    EXPECT_EQ(d->m_bFault, 1);
+    EXPECT_DOUBLE_EQ(d->m_Channels[1].m_Offset2, 0.0); // untouched
+    const auto sent = box.Received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x27), 3); // channel 8, second range
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x26), 0);
+}
+
+TEST(CommThreads, AutoZeroOfGauges)
+{
+    CSimPorts ports;
+    CSimGauge km410(CSimGauge::Model::KM410), km6200(CSimGauge::Model::KM6200);
+    km410.Start();
+    km6200.Start();
+    auto a = DeviceOnPort(ports.Add(km410));
+    auto b = DeviceOnPort(ports.Add(km6200));
+    for (auto *d : {a.get(), b.get()}) {
+        d->m_nFirstPort = d->m_nLastPort = static_cast<short>(d->m_nLastGoodPort + 1);
+        d->Connect();
+        ASSERT_EQ(d->m_bConnected, 1);
+    }
+    km410.ClearReceived();
+    km6200.ClearReceived();
+    CZelCommJob job;
+    for (auto *d : {a.get(), b.get()}) {
+        auto w = job.Add(d, CZelCommThreads::kAutoZero);
+        w->m_nChannelCount = 2;
+        w->m_bEnableDashFirst = 1;
+    }
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(job.ExitCode(0), 0);
+    EXPECT_EQ(job.ExitCode(1), 0);
+    EXPECT_TRUE(km410.DashOn());
+    EXPECT_EQ(km410.AutoZeroCount(), 1);
+    EXPECT_EQ(km6200.AutoZeroCount(), 1);
+    EXPECT_EQ(km6200.Received(), (std::vector<std::uint8_t>{0x08})); // no dash display
+
+    km410.SetMode(CPtyInstrument::Mode::Silent);
+    CZelCommJob again;
+    auto w = again.Add(a.get(), CZelCommThreads::kAutoZero);
+    w->m_bEnableDashFirst = 1;
+    ASSERT_TRUE(again.Run());
+    EXPECT_EQ(again.ExitCode(0), CZelCommThreads::kExitDashFailed);
+}
+
+TEST(CommThreads, IdentifyPorts)
+{
+    CSimPorts ports;
+    CSimGauge gauge, held;
+    CSimDataBox box(2);
+    CSimModem modem;
+    for (CPtyInstrument *i : std::initializer_list<CPtyInstrument *>{&gauge, &held, &box, &modem})
+        i->Start();
+    const int gaugePort = ports.Add(gauge);
+    const int boxPort = ports.Add(box);
+    const int modemPort = ports.Add(modem);
+    const int heldPort = ports.Add(held); // held open by another program below
+    const int absentPort = ports.AddPath(ports.Folder() + QStringLiteral("/nothing"));
+
+    CSerialPort holder;
+    ASSERT_EQ(holder.Open(QString::fromStdString(held.DevicePath())), CSerialPort::kOpened);
+
+    struct Case {
+        int port;
+        int status;
+        int type;
+    } cases[] = {{gaugePort, 0, 1}, {boxPort, 0, 2}, {modemPort, 1, 0}, {heldPort, 5, 0}, {absentPort, 2, 0}};
+    std::vector<std::unique_ptr<CZelCommunications>> devices;
+    CZelCommJob job;
+    for (const Case &c : cases) {
+        devices.push_back(DeviceOnPort(c.port));
+        job.Add(devices.back().get(), CZelCommThreads::kIdentifyPort)->m_nPortIndex = c.port - 1;
+    }
+    gauge.ClearReceived();
+    ASSERT_TRUE(job.Run());
+    for (int i = 0; i < job.Count(); ++i) {
+        EXPECT_EQ(job.Worker(i).m_nPortStatus, cases[i].status) << cases[i].port;
+        EXPECT_EQ(job.Worker(i).m_nFoundType, cases[i].type) << cases[i].port;
+        EXPECT_EQ(devices[i]->m_bPortOpen, 0) << cases[i].port;
+        EXPECT_EQ(devices[i]->m_nFirstPort, -1) << "range put back";
+    }
+    EXPECT_EQ(modem.Received().back(), '\r');
+    EXPECT_TRUE(held.Received().empty());
+}
+
+TEST(CommThreads, LateWorkerCountsAsFailedAndKeepsItsDevice)
+{
+    CSimPorts ports;
+    CSimGauge gauge;
+    gauge.Start();
+    auto d = DeviceOnPort(ports.Add(gauge));
+    d->m_nFirstPort = d->m_nLastPort = 1;
+    d->Connect();
+    ASSERT_EQ(d->m_bConnected, 1);
+    gauge.SetAutoZero(1500, 4); // the gauge takes its time to zero
+
+    {
+        CZelCommJob job;
+        job.Add(d.get(), CZelCommThreads::kAutoZero);
+        EXPECT_FALSE(job.Run(100));
+        EXPECT_FALSE(job.Ended(0));
+        EXPECT_EQ(job.ExitCode(0), CZelCommJob::kNoExitCode);
+        EXPECT_TRUE(d->IsWorkerActive());
+        EXPECT_FALSE(d->NeedsKeepAlive());
+
+        // A second job does not start on the same device while the first still runs.
+        CZelCommJob second;
+        second.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+        EXPECT_FALSE(second.Run(100));
+        EXPECT_EQ(second.ExitCode(0), CZelCommJob::kNoExitCode);
+    } // the job goes; the late worker keeps running on its own share
+
+    d.reset(); // waits for the worker to finish with the device
+    EXPECT_EQ(gauge.AutoZeroCount(), 1);
+}
+
+} // namespace
