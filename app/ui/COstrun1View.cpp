@@ -14,6 +14,7 @@
 #include "app/ui/CHelpDialog.h"
 #include "app/CUserDataFolder.h"
 #include "app/Globals.h"
+#include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
@@ -29,6 +30,7 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
     m_pTestGraph = std::make_unique<CTestGraph1>();
     for (auto &device : m_pDevices)
         device = std::make_unique<CZelCommunications>();
+    InitChannelTables();
 
     InitProgramFolder();
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
@@ -278,16 +280,55 @@ CZelCommunications *COstrun1View::Device(int index) const
     return m_pDevices[index].get();
 }
 
+static DeviceSlots SlotsOf(const std::array<std::unique_ptr<CZelCommunications>, 4> &devices)
+{
+    return {devices[0].get(), devices[1].get(), devices[2].get(), devices[3].get()};
+}
+
 bool COstrun1View::AllRequiredDevicesConnected() const
 {
-    return m_pDevices[0] && m_pDevices[0]->m_bConnected;
+    const int gauges = m_pTestGraph ? m_pTestGraph->GaugeCount() : 0;
+    return DeviceServices::AllRequiredDevicesConnected(SlotsOf(m_pDevices), gauges, m_nPortNumbers, m_bAutoSelect != 0);
 }
 
 void COstrun1View::StopAllDevices()
 {
+    // The test screen does not report its fan command yet: the frame's close stops the fan
+    // through the primary device itself.
+    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, {});
+}
+
+WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()
+{
+    return DeviceServices::MakeEmptyWifiDeviceInfo();
+}
+
+void COstrun1View::ResetDeviceScan()
+{
+    StopAllDevices();
+    m_Timer.m_bShowScanningStatus = 1;
+}
+
+void COstrun1View::ApplyPendingPortSettings()
+{
+    PendingPortSettings s{m_bAutoSelect, m_Timer.m_bOffLine, m_bPendingAutoSelect, m_bPendingOffLine,
+                          m_bPendingPortSettings};
+    DeviceServices::ApplyPendingPortSettings(s);
+    m_bAutoSelect = s.m_bAutoSelect;
+    m_Timer.m_bOffLine = s.m_bOffLine;
+    m_bPendingPortSettings = s.m_bPendingPortSettings;
+}
+
+void COstrun1View::Delay(int ms)
+{
+    DeviceServices::Delay(ms);
+}
+
+void COstrun1View::InitChannelTables()
+{
     for (auto &device : m_pDevices)
-        if (device && device->IsPortOpen())
-            device->Disconnect();
+        if (device)
+            device->InitChannelTable();
 }
 
 // --- shut-down ------------------------------------------------------------------------

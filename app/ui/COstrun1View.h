@@ -11,6 +11,7 @@
 
 #include "app/CPreferences.h"
 #include "app/CViewTimer.h"
+#include "devices/WifiDeviceInfo.h"
 
 class CDatePicker;
 class CZelCommunications;
@@ -84,6 +85,17 @@ public:
     CZelCommunications *Device(int index) const;
     bool AllRequiredDevicesConnected() const;
     void StopAllDevices();
+    static WifiDeviceInfo MakeEmptyWifiDeviceInfo();
+    // Stops and disconnects everything; the next device check assigns channels afresh.
+    void ResetDeviceScan();
+    void ApplyPendingPortSettings();
+    // Blocks without handling messages.
+    static void Delay(int ms);
+    // The default channel table of all four device objects.
+    void InitChannelTables();
+    int m_bPendingAutoSelect = 1;
+    int m_bPendingOffLine = 0;
+    int m_bPendingPortSettings = 0;
 
     // --- shut-down ----------------------------------------------------------------
     void CommitOpenPages();
