@@ -1,0 +1,1 @@
+#include "testinfo/ui/CEquipmentInfoWindow.h"
