@@ -1,0 +1,52 @@
+#pragma once
+// The window of the results page: the results of the test as three captioned frames
+// (airflow and air permeability, leakage area, leakage curve), one test as lines of
+// text or both tests as columns with their average. It draws the display texts of the
+// page object (CTestResultsDialog), which outlives the window.
+#include <functional>
+#include <vector>
+
+#include "app/ui/CPageWindow.h"
+
+class CTestResultsDialog;
+class QPainter;
+
+// Control ids of the page.
+namespace ResultsCtl {
+constexpr int Previous = 1116;
+constexpr int Next = 1628;
+constexpr int Help = 1179;
+constexpr int PreviousLabel = 1867;
+constexpr int NextLabel = 1673;
+constexpr int NoAction = 1809;
+} // namespace ResultsCtl
+
+constexpr int kResultsHelpTopic = 7;
+
+class CTestResultsWindow : public CPageWindow {
+    Q_OBJECT
+public:
+    // Computes the results of the tests present and builds their texts, as the page
+    // does each time it opens.
+    explicit CTestResultsWindow(CTestResultsDialog &page, QWidget *parent = nullptr);
+    ~CTestResultsWindow() override;
+
+    void TransferData(bool save) override {}
+    void Relabel() override;
+
+    // One text as it was drawn: its markup and the rectangle it was given.
+    struct DrawnText {
+        QRect rect;
+        QString markup;
+    };
+    // Draws the summary over a client area of the given size; returns what it drew.
+    std::vector<DrawnText> DrawUkResultsSummary(QPainter &painter, QSize client) const;
+
+    std::function<void(int topic)> m_ShowHelp;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CTestResultsDialog &m_Page;
+};
