@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -106,7 +107,9 @@ void CPtyInstrument::Flush()
             m_NextSlot = std::chrono::steady_clock::now();
         }
         if (m_bPaced) {
-            m_NextSlot = std::max(m_NextSlot, std::chrono::steady_clock::now()) + kByteTime;
+            // An answer follows the byte before it on the line; a late wake-up of this
+            // thread does not push the bytes after it further back.
+            m_NextSlot += kByteTime;
             std::this_thread::sleep_until(m_NextSlot);
         }
         const std::uint8_t b = m_Out.front().byte;
@@ -126,6 +129,9 @@ void CPtyInstrument::Flush()
 void CPtyInstrument::Run()
 {
     while (!m_bStop) {
+        timespec cpu{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        m_nCpuUs = cpu.tv_sec * 1000000LL + cpu.tv_nsec / 1000;
         pollfd p{m_masterFd, POLLIN, 0};
         const int r = ::poll(&p, 1, 10);
         if (r <= 0 || !(p.revents & POLLIN)) {

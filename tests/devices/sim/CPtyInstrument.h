@@ -43,6 +43,8 @@ public:
     // that get no answer.
     bool WaitForReceived(std::size_t count, int timeoutMs = 2000) const;
     std::size_t BytesExchanged() const { return m_nExchanged.load(); }
+    // CPU time the instrument's own thread has used, in microseconds.
+    long long CpuMicroseconds() const { return m_nCpuUs.load(); }
     static constexpr std::chrono::nanoseconds kByteTime{1041667}; // 10 bits at 9600 baud
 
 protected:
@@ -74,6 +76,7 @@ private:
     std::atomic<bool> m_bPaced{false};
     std::atomic<int> m_Mode{0};
     std::atomic<std::size_t> m_nExchanged{0};
+    std::atomic<long long> m_nCpuUs{0};
     std::vector<std::uint8_t> m_Received; // guarded by m_Lock
     struct Outgoing {
         std::uint8_t byte;

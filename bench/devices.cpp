@@ -1,0 +1,99 @@
+// One reading of both channels of four gauges through the real device objects and worker
+// threads, against simulated gauges that pace their bytes at 9600 baud.
+//   wire_ratio: elapsed time of a cycle over the wire time of the busiest line's bytes
+//   cpu_ms:     CPU time of one cycle in the program (the process's, less the simulators')
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "devices/CComPortMap.h"
+#include "devices/CZelCommThreads.h"
+#include "devices/CZelCommunications.h"
+// The simulators are built into the benchmark; they live with the tests.
+#include "tests/devices/sim/CPtyInstrument.cpp"
+#include "tests/devices/sim/CSimGauge.cpp"
+
+namespace {
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+void BM_ReadFourGauges(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    std::vector<std::unique_ptr<CSimGauge>> gauges;
+    std::vector<std::unique_ptr<CZelCommunications>> devices;
+    CComPortMap::SetEnumerationRoots(QString(), folder.path());
+    for (int i = 0; i < 4; ++i) {
+        gauges.push_back(std::make_unique<CSimGauge>(CSimGauge::Model::KM410, 500 + i));
+        gauges.back()->SetReading(1, 12.5 * (i + 1));
+        gauges.back()->SetReading(2, -50.0);
+        gauges.back()->Start();
+        QFile::link(QString::fromStdString(gauges.back()->DevicePath()),
+                    folder.path() + QStringLiteral("/ttyUSB") + QString::number(i));
+        auto d = std::make_unique<CZelCommunications>();
+        d->InitChannelTable();
+        d->m_nFirstPort = d->m_nLastPort = static_cast<short>(i + 1);
+        d->Connect();
+        if (!d->m_bConnected) {
+            state.SkipWithError("a simulated gauge did not connect");
+            return;
+        }
+        devices.push_back(std::move(d));
+    }
+    for (auto &g : gauges)
+        g->SetPaced(true);
+
+    double elapsedMs = 0.0, wireMs = 0.0, cpuMs = 0.0;
+    for (auto _ : state) {
+        std::vector<std::size_t> before;
+        long long simCpu0 = 0;
+        for (auto &g : gauges) {
+            before.push_back(g->BytesExchanged());
+            simCpu0 += g->CpuMicroseconds();
+        }
+        const double cpu0 = ProcessCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+
+        CZelCommJob job;
+        for (auto &d : devices)
+            job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+        const bool ok = job.Run();
+
+        elapsedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double cpu1 = ProcessCpuMs();
+        long long simCpu1 = 0;
+        for (auto &g : gauges)
+            simCpu1 += g->CpuMicroseconds();
+        cpuMs += (cpu1 - cpu0) - (simCpu1 - simCpu0) / 1000.0;
+        std::size_t busiest = 0;
+        for (std::size_t i = 0; i < gauges.size(); ++i)
+            busiest = std::max(busiest, gauges[i]->BytesExchanged() - before[i]);
+        wireMs += busiest * std::chrono::duration<double, std::milli>(CPtyInstrument::kByteTime).count();
+        if (!ok || job.Worker(0).m_Readings[0] != 12.5) {
+            state.SkipWithError("a reading failed");
+            break;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["wire_ratio"] = wireMs > 0 ? elapsedMs / wireMs : 0.0;
+    state.counters["cpu_ms"] = n > 0 ? cpuMs / n : 0.0;
+    state.counters["cycle_ms"] = n > 0 ? elapsedMs / n : 0.0;
+    for (auto &d : devices)
+        d->Disconnect();
+    CComPortMap::ResetEnumerationRoots();
+}
+BENCHMARK(BM_ReadFourGauges)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
