@@ -8,6 +8,8 @@
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
 #include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
 // Deviation slots written by these checks.
@@ -45,7 +47,7 @@ void ShowWarning(const QString &message)
 
 QString CTestDataModel::WarningSeparator()
 {
-    return QStringLiteral("\r\n\r\n") + CCalcText::Text(5062, u"and") + QStringLiteral("\r\n\r\n");
+    return QStringLiteral("\r\n\r\n") + CStringTable::Get(Str::And) + QStringLiteral("\r\n\r\n");
 }
 
 double CTestDataModel::FindPressureGap(const double *pressures, int count, double *smallest, double *largest)
@@ -78,12 +80,12 @@ void CTestDataModel::CheckTargetPlan(const double *targets, int count)
     const bool marked = FindPressureGap(targets, count, &smallest, &largest) > 0.0;
     QString message;
     if (marked && count > 1)
-        message = CCalcText::Text(5053, u"WARNING!  An interval between target\r\npressures exceeds 10 Pascals.");
+        message = CStringTable::Get(Str::WarnTargetIntervalOver10);
     if (count < 7)
-        AppendWarning(&message, CCalcText::Text(11040, u"WARNING! Less than seven data points"));
+        AppendWarning(&message, CStringTable::Get(Str::WarnFewerThanSevenPoints));
     if (largest < 50.0)
         AppendWarning(&message,
-                      CCalcText::Text(5055, u"WARNING! The maximum target pressure\r\nis less than 50 Pascals."));
+                      CStringTable::Get(Str::WarnMaxTargetBelow50));
     if (!message.isEmpty())
         ShowWarning(message);
 }
@@ -121,18 +123,15 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s)
     if (gap > 0.0 && points > 1) {
         m_pPages->AddDeviation(kDevPressureInterval,
                                CCalcText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
-        message = CCalcText::Text(5066, u"WARNING!  An interval between building\r\npressures exceeds 10 Pascals.");
+        message = CStringTable::Get(Str::WarnBuildingIntervalOver10);
     }
     if (points < 7) {
         m_pPages->AddDeviation(kDevTooFewPoints, QStringLiteral("Minimum number of building envelope Δp's not taken."),
                                t, s);
-        AppendWarning(&message, CCalcText::Text(11040, u"WARNING! Less than seven data points"));
+        AppendWarning(&message, CStringTable::Get(Str::WarnFewerThanSevenPoints));
     }
     if (largest >= 35.0 && largest < 50.0)
-        AppendWarning(&message, CCalcText::Text(5056, u"WARNING! The maximum building pressure\r\nis less than 50 "
-                                                      u"Pascals but greater than 35 Pa.\r\nThe reasons for failure to "
-                                                      u"acheive 50 Pa must be\r\naccounted for in the Comments section "
-                                                      u"of the report."));
+        AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow50));
     if (show == 1 && !message.isEmpty())
         ShowWarning(message);
 
@@ -142,13 +141,11 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s)
     if (5.0 * fanOff > smallest) {
         m_pPages->AddDeviation(kDevFiveTimesFanOff,
                                QStringLiteral("Minimum building pressure not 5 times fan-off pressure."), t, s);
-        message = CCalcText::Text(5067, u"WARNING! The lowest building pressure is less\r\nthan 5 times the greatest "
-                                        u"of p(-) or p(+) ");
+        message = CStringTable::Get(Str::WarnLowestPressureBelowFiveTimesZeroFlow);
     }
     if (largest < 35.0) {
         m_pPages->AddDeviation(kDevMaximumBelow35, QStringLiteral("Maximum corrected building Δp below 35 Pa."), t, s);
-        AppendWarning(&message, CCalcText::Text(11041, u"WARNING! The maximum building pressure\r\nis less than 35 "
-                                                       u"Pascals and, accordingly,\r\nthis test is not valid"));
+        AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow35));
     }
     if (show == 1 && !message.isEmpty())
         ShowWarning(message);
@@ -159,9 +156,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s)
     if (exponentValid && (m_dStationN[t][s] < 0.5 || m_dStationN[t][s] > 1.0)) {
         m_pPages->AddDeviation(kDevExponent,
                                CCalcText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
-        message = FormatWithNumber(CCalcText::Text(11043, u"WARNING! The Exponent (n) = %0.3f is\r\nout of the range "
-                                                          u"0.500 <= n <= 1.000\r\nand, accordingly, this test is not "
-                                                          u"valid"),
+        message = FormatWithNumber(CStringTable::Get(Str::WarnExponentOutOfRange),
                                    m_dTestN[t]);
     }
     if ((m_dWindSpeedPre[t][s] > 3.0 || m_dWindSpeedPost[t][s] > 3.0) && m_nStationLength[t][s] < 12)
@@ -173,9 +168,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s)
         m_pPages->AddDeviation(kDevCorrelation, CCalcText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
                                t, s);
         AppendWarning(&message,
-                      FormatWithNumber(CCalcText::Text(11042, u"WARNING! The Coefficient of Determination (r²) = "
-                                                              u"%0.3f\r\n is less than 0.980 and, accordingly,\r\nthis "
-                                                              u"test is not valid"),
+                      FormatWithNumber(CStringTable::Get(Str::WarnLowCoefficientOfDetermination),
                                        m_dTestR[t] * m_dTestR[t]));
     }
     if (show == 1 && !message.isEmpty())
@@ -202,8 +195,8 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
     };
     const double before = outside(plusPre, minusPre);
     const double after = outside(plusPost, minusPost);
-    const QString preTest = CCalcText::Text(5060, u"Pre-Test");
-    const QString postTest = CCalcText::Text(5061, u"Post-Test");
+    const QString preTest = CStringTable::Get(Str::PreTest);
+    const QString postTest = CStringTable::Get(Str::PostTest);
     QString phase;
     if (before != 0.0)
         phase = preTest;
@@ -212,17 +205,37 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
         m_pPages->AddDeviation(kDevFanOffPressure,
                                CCalcText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
         if (before != 0.0 && after != 0.0)
-            phase = preTest + QLatin1Char(' ') + CCalcText::Text(5062, u"and") + QLatin1Char(' ') + postTest;
+            phase = preTest + QLatin1Char(' ') + CStringTable::Get(Str::And) + QLatin1Char(' ') + postTest;
         else if (after != 0.0)
             phase = postTest;
     } else if (m_pPages->HasDeviationList(t, s)) {
         m_pPages->AddDeviation(kDevFanOffPressure, QString(), t, s);
     }
     if (show == 1 && !phase.isEmpty()) {
-        const QString format = CCalcText::Text(5049, u"WARNING! %s Zero Flow Pressure p(+) or p(-)\r\n exceeds 5 "
-                                                     u"Pascal limit.");
+        const QString format = CStringTable::Get(Str::WarnZeroFlowPressureLimit);
         QString text = format;
         text.replace(QStringLiteral("%s"), phase);
         ShowWarning(text);
     }
+}
+
+int CTestDataModel::CheckPreparationFields(const QString &buildingPreparation, const QString &testDeviations,
+                                           int *emptyField) const
+{
+    // Controls of the testing conditions page.
+    constexpr int kBuildingPreparationEdit = 1051;
+    constexpr int kTestDeviationsEdit = 1054;
+    QString message;
+    if (buildingPreparation.isEmpty()) {
+        message = QStringLiteral("Building Preparation Field Must Be Completed.");
+        *emptyField = kBuildingPreparationEdit;
+    } else if (testDeviations.isEmpty()) {
+        message = QStringLiteral("Test Deviation Field Must Be Completed.\r\n\r\nEnter 'None' if none present.");
+        *emptyField = kTestDeviationsEdit;
+    } else {
+        *emptyField = 0;
+        return 1;
+    }
+    zv::CMessageService::Show(message, zv::kIconCaution, 0, zv::kNoHelpTopic);
+    return 0;
 }

@@ -94,13 +94,3 @@ QString FormatInt(const char *format, int value)
 
 } // namespace CCalcText
 
-#include "resources/CStringTable.h"
-
-namespace CCalcText {
-QString Text(int id, const char16_t *fallback)
-{
-    if (CStringTable::Has(id))
-        return CStringTable::Get(id);
-    return QString::fromUtf16(fallback);
-}
-} // namespace CCalcText

@@ -17,7 +17,3 @@ QString FormatInt(const char *format, int value);
 
 } // namespace CCalcText
 
-namespace CCalcText {
-// The string-table text of the id; the given English text while the table lacks it.
-QString Text(int id, const char16_t *fallback);
-} // namespace CCalcText

@@ -5,6 +5,8 @@
 
 #include "calc/CCalcText.h"
 #include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 CTestDataModel::CTestDataModel()
 {
@@ -89,7 +91,7 @@ QString CTestDataModel::GetRingLabel(int ring, QChar fanCode)
         return QString(QChar(u'A' + ring - 1));
     if (!blowerFan && ring >= 1 && ring <= 4)
         return QString::number(ring);
-    return CCalcText::Text(4005, u"Open");
+    return CStringTable::Get(Str::Open);
 }
 
 bool CTestDataModel::IsDepressurization(int t) const

@@ -63,6 +63,11 @@ public:
     void CheckTestAgainstStandard(int show, int t, int s);
     void CheckZeroFlowPressure(int show, double plusPre, double minusPre, double plusPost, double minusPost, int t,
                                int s);
+    // 1 when both preparation texts of the testing conditions page are filled; otherwise
+    // the user is told which one is missing, its control id goes to emptyField and 0 is
+    // returned (the caller shows that page with the focus on the field).
+    int CheckPreparationFields(const QString &buildingPreparation, const QString &testDeviations,
+                               int *emptyField) const;
     static double FindPressureGap(const double *pressures, int count, double *smallest, double *largest);
     // The separator between warnings joined in one box.
     static QString WarningSeparator();

@@ -6,6 +6,8 @@
 #include "app/CFileText.h"
 #include "calc/CCalcText.h"
 #include "calc/CTestDataModel.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
 QString Trimmed(const QString &text)
@@ -20,7 +22,7 @@ QString Fixed(const char *format, double value)
 
 QString AreaText(double value)
 {
-    return QString::asprintf(CCalcText::Text(11046, u"%0.3f m²").toUtf8().constData(), value);
+    return QString::asprintf(CStringTable::Get(Str::AreaSquareMetreFormat).toUtf8().constData(), value);
 }
 
 // A label with one number formatted on its own, leading blanks removed.
@@ -247,7 +249,7 @@ void CTestResultsDialog::ClearResultTexts()
 QString CTestResultsDialog::ExponentWithAssumed(int d) const
 {
     if (m_pTestGraph && m_pTestGraph->m_bNAssumed[d])
-        return QStringLiteral(" (") + CCalcText::Text(4050, u"Assumed") + QLatin1Char(')');
+        return QStringLiteral(" (") + CStringTable::Get(Str::Assumed) + QLatin1Char(')');
     return {};
 }
 
@@ -289,13 +291,13 @@ void CTestResultsDialog::BuildOneTestTexts(int d)
             QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = ") + Fixed("%5.1f", r[RQ_LeakageCoefficient].m_dValue);
         m_strLeakageCoefficientText = coefficient + QLatin1Char(' ') + FlowPerPressureUnitLabel();
         m_strLeakageCoefficientLine = coefficient + QStringLiteral("  ") + FlowPerPressureUnitLabel();
-        m_strEnvelopeCoefficientName = CCalcText::Text(7017, u"Air Flow Coefficient (Cenv)");
+        m_strEnvelopeCoefficientName = CStringTable::Get(Str::AirFlowCoefficientLabel);
         m_strEnvelopeCoefficientText = m_strEnvelopeCoefficientName + QStringLiteral(" = ") +
                                        Fixed("%5.1f", r[RQ_EnvelopeFlowCoefficient].m_dValue) + QStringLiteral("  ") +
                                        FlowPerPressureUnitLabel();
     }
     if (r[RQ_FlowExponent].m_bValid)
-        m_strExponentText = LabelWithNumber(CCalcText::Text(4280, u"Exponent (n) = %5.3f"), "%5.3f",
+        m_strExponentText = LabelWithNumber(CStringTable::Get(Str::ExponentFormat), "%5.3f",
                                             r[RQ_FlowExponent].m_dValue) +
                             ExponentWithAssumed(d);
     if (r[RQ_Correlation].m_bValid) {
@@ -332,7 +334,7 @@ void CTestResultsDialog::BuildTwoTestTexts()
         m_strFlowAverage = Fixed(bothOneDecimal ? "%5.1f " : "%5.0f ",
                                  (value(dr, RQ_FlowAtReference) + value(pr, RQ_FlowAtReference)) / 2.0);
 
-    const QString perHour = CCalcText::Text(4081, u"1/h");
+    const QString perHour = CStringTable::Get(Str::UnitPerHour);
     if (valid(pr, RQ_AirChangeRate))
         m_strAirChangeLabel = QStringLiteral("ACH50 (%1)").arg(perHour);
     if (valid(dr, RQ_AirChangeRate))
@@ -365,26 +367,26 @@ void CTestResultsDialog::BuildTwoTestTexts()
             AreaText((value(dr, RQ_EquivalentLeakageArea) + value(pr, RQ_EquivalentLeakageArea)) / 2.0);
 
     m_strLeakageCoefficientLabel =
-        CCalcText::Text(7019, u"Air Leakage Coefficient (CL)") + QStringLiteral("  ") + FlowPerPressureUnitLabel();
+        CStringTable::Get(Str::AirLeakageCoefficientLabel) + QStringLiteral("  ") + FlowPerPressureUnitLabel();
     if (valid(dr, RQ_LeakageCoefficient))
         m_strLeakageCoefficientD = Fixed("%5.1f", value(dr, RQ_LeakageCoefficient));
     if (valid(pr, RQ_LeakageCoefficient))
         m_strLeakageCoefficientP = Fixed("%5.1f", value(pr, RQ_LeakageCoefficient));
-    m_strEnvelopeCoefficientName = CCalcText::Text(7017, u"Air Flow Coefficient (Cenv)");
+    m_strEnvelopeCoefficientName = CStringTable::Get(Str::AirFlowCoefficientLabel);
     m_strEnvelopeCoefficientLabel = m_strEnvelopeCoefficientName + QStringLiteral("  ") + FlowPerPressureUnitLabel();
     if (valid(dr, RQ_LeakageCoefficient))
         m_strEnvelopeCoefficientD = Fixed("%5.1f", value(dr, RQ_EnvelopeFlowCoefficient));
     if (valid(pr, RQ_LeakageCoefficient))
         m_strEnvelopeCoefficientP = Fixed("%5.1f", value(pr, RQ_EnvelopeFlowCoefficient));
 
-    m_strExponentLabel = CCalcText::Text(7006, u"Exponent (n)");
+    m_strExponentLabel = CStringTable::Get(Str::ExponentLabel);
     if (valid(dr, RQ_FlowExponent))
         m_strExponentD = Fixed("%5.3f", value(dr, RQ_FlowExponent)) + ExponentWithAssumed(1);
     if (valid(pr, RQ_FlowExponent))
         m_strExponentP = Fixed("%5.3f", value(pr, RQ_FlowExponent)) + ExponentWithAssumed(0);
 
     if (valid(dr, RQ_Correlation) || valid(pr, RQ_Correlation))
-        m_strCorrelationLabel = CCalcText::Text(7007, u"Correlation Coefficient (r²)");
+        m_strCorrelationLabel = CStringTable::Get(Str::CorrelationCoefficientLabel);
     if (valid(dr, RQ_Correlation))
         m_strCorrelationD = Fixed("%7.5f", value(dr, RQ_Correlation) * value(dr, RQ_Correlation));
     if (valid(pr, RQ_Correlation))

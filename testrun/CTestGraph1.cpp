@@ -7,6 +7,8 @@
 #include "calc/CFanCalibrationDialog.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 double g_FanPressure = 0.0;
 double g_DeltaPHistory[10] = {};
@@ -194,13 +196,13 @@ QString CTestGraph1::GetDeviceLabel(int slot)
 {
     switch (slot) {
     case 1:
-        return CCalcText::Text(8021, u"Aux 1 Device");
+        return CStringTable::Get(Str::Aux1Device);
     case 2:
-        return CCalcText::Text(8022, u"Aux 2 Device");
+        return CStringTable::Get(Str::Aux2Device);
     case 3:
-        return CCalcText::Text(8023, u"Aux 3 Device");
+        return CStringTable::Get(Str::Aux3Device);
     default:
-        return CCalcText::Text(8020, u"Primary Device");
+        return CStringTable::Get(Str::PrimaryDevice);
     }
 }
 

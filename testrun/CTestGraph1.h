@@ -201,6 +201,9 @@ public:
     double m_dAxisFlowMax[kDirectionCount] = {6000, 6000};
     double m_dZoneReading[9] = {};
     QString m_strLastDeviceError;
+    // The pre-test conditions last entered at a test start (indoor and outdoor temperature,
+    // barometric pressure, wind speed), to refill the conditions at the test end.
+    QString m_strPreTestEntry[4];
 
     // --- devices of the test ------------------------------------------------------------------
     int m_nGauges = 0;

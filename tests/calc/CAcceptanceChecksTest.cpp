@@ -237,3 +237,17 @@ TEST_F(AcceptanceChecks, ZeroFlowPressureLimits)
     m_data.CheckZeroFlowPressure(0, 1, -1, 1, -1, 1, 5);
     EXPECT_FALSE(m_pages.HasDeviationList(1, 5));
 }
+
+TEST_F(AcceptanceChecks, PreparationFieldsMustBeFilled)
+{
+    int field = -1;
+    EXPECT_EQ(m_data.CheckPreparationFields(QString(), QString(), &field), 0);
+    EXPECT_EQ(field, 1051);
+    EXPECT_TRUE(Asked(QStringLiteral("Building Preparation Field Must Be Completed.")));
+    EXPECT_EQ(m_data.CheckPreparationFields(QStringLiteral("Vents taped"), QString(), &field), 0);
+    EXPECT_EQ(field, 1054);
+    EXPECT_TRUE(Asked(QStringLiteral("Enter 'None' if none present.")));
+    m_messages.Clear();
+    EXPECT_EQ(m_data.CheckPreparationFields(QStringLiteral("Vents taped"), QStringLiteral("None"), &field), 1);
+    EXPECT_TRUE(m_messages.Asked().empty());
+}
