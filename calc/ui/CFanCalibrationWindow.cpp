@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "app/CNumberText.h"
+#include "app/ui/CDrawButton.h"
 #include "calc/CCalcText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
@@ -104,7 +105,7 @@ CFanCalibrationWindow::CFanCalibrationWindow(CFanCalibrationDialog &store, QWidg
 
     auto *buttons = new QHBoxLayout;
     auto addButton = [this, buttons](int id) {
-        auto *button = new QPushButton(this);
+        auto *button = new CDrawPushButton(QString(), this);
         button->setObjectName(IdName(id));
         button->setAutoDefault(false);
         buttons->addWidget(button);
