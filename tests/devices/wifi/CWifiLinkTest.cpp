@@ -152,6 +152,8 @@ TEST(CWifiLink, EveryBadReplyEndsTheQueryWithAClearFault)
         {"no leader", Mode::Normal, "G0OK\r\nXX 884800884800\r\n", 9999, "Command Leader missing"},
         {"no line end", Mode::Normal, "G0OK\r\nXX \r\nG0\r\n", 9999, "CR/LF missing"},
         {"never completes", Mode::Normal, "G0OK\r\nG0 8848008848", 0, "WSA select() timed out"},
+        // Bytes keep coming, but the whole reply takes longer than its time-out.
+        {"slow trickle", Mode::Trickle, nullptr, 0, "WSA select() timed out"},
         {"short value", Mode::Normal, "G0OK\r\nG0 884800\r\n", 9999, "Reading 884800 not valid"},
         {"not hexadecimal", Mode::Normal, "G0OK\r\nG0 88480088480Z\r\n", 9999, "Reading 88480088480Z not valid"},
         {"flood", Mode::Normal, nullptr, 9999, "Reply of more than 8192 bytes"},
@@ -160,6 +162,7 @@ TEST(CWifiLink, EveryBadReplyEndsTheQueryWithAClearFault)
         SCOPED_TRACE(c.name);
         LinkFixture f(Model::KM410, 400);
         f.sim.SetMode(c.mode);
+        f.sim.SetTrickleMs(60);
         if (c.reply)
             f.sim.SetReply("G0", c.reply);
         if (std::string(c.name) == "flood")
