@@ -1,5 +1,8 @@
 #include "app/CFileTextIndex.h"
 
+#include <cstring>
+#include <limits>
+
 namespace {
 
 bool IsLineEnd(QChar c)
@@ -53,28 +56,92 @@ bool CFileTextIndex::IsMultiLineKey(QStringView key)
     return false;
 }
 
+namespace {
+// A hash of a key taken four code units at a time, so that a long key costs few steps.
+quint32 HashOf(const char16_t *data, qsizetype length)
+{
+    quint64 hash = 0x9E3779B97F4A7C15ull ^ static_cast<quint64>(length);
+    while (length >= 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, data, sizeof chunk);
+        hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+        data += 4;
+        length -= 4;
+    }
+    if (length > 0) {
+        quint64 chunk = 0;
+        std::memcpy(&chunk, data, static_cast<size_t>(length) * sizeof(char16_t));
+        hash = (hash ^ chunk) * 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 29;
+    }
+    return static_cast<quint32>(hash);
+}
+quint32 HashOf(QStringView key)
+{
+    return HashOf(reinterpret_cast<const char16_t *>(key.utf16()), key.size());
+}
+} // namespace
+
+void CFileTextIndex::Insert(quint32 hash, qsizetype start, qsizetype length)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot &slot = m_slots[i];
+        if (slot.length == 0) {
+            slot = {hash, static_cast<quint32>(length), static_cast<quint32>(start)};
+            return;
+        }
+        if (slot.hash == hash && slot.length == length
+            && QStringView(m_text.constData() + slot.start, length) == QStringView(m_text.constData() + start, length))
+            return; // the first key line of a key wins
+    }
+}
+
 void CFileTextIndex::Build()
 {
     m_lineStarts.clear();
-    m_firstByKey.clear();
-    m_text.detach(); // the views below must stay valid for the index's life
-    const QChar *data = m_text.constData();
+    const auto *data = reinterpret_cast<const char16_t *>(m_text.utf16());
     const qsizetype size = m_text.size();
-    m_lineStarts.reserve(size / 24 + 1);
-    m_firstByKey.reserve(size / 24 + 1);
+    // The views and positions below point into m_text's buffer, which this index keeps
+    // alive and never changes (a holder of the same text that changes it gets its own copy).
+    size_t capacity = 64;
+    while (capacity < static_cast<size_t>(size / 16))
+        capacity <<= 1;
+    m_slots.assign(capacity, Slot());
+    size_t used = 0;
+    m_lineStarts.reserve(size / 32 + 1);
     qsizetype pos = 0;
+    // Positions are kept in 32 bits: a longer text is no file of ours and is not indexed.
+    if (size >= std::numeric_limits<qint32>::max())
+        return;
     while (pos < size) {
         m_lineStarts.push_back(pos);
         qsizetype end = pos;
-        while (end < size && data[end] != QLatin1Char(':') && !IsLineEnd(data[end]))
+        while (end < size) {
+            const char16_t c = data[end];
+            if (c == u':' || c == u'\n' || c == u'\r')
+                break;
             ++end;
-        if (end < size && data[end] == QLatin1Char(':')) {
-            const QStringView token(data + pos, end - pos + 1);
-            if (!m_firstByKey.contains(token))
-                m_firstByKey.insert(token, pos);
+        }
+        if (end < size && data[end] == u':') {
+            const qsizetype length = end - pos + 1;
+            const quint32 hash = HashOf(data + pos, length);
+            if (2 * (used + 1) > m_slots.size()) {
+                // Grow: re-insert what is there.
+                std::vector<Slot> old;
+                old.swap(m_slots);
+                m_slots.assign(old.size() * 2, Slot());
+                for (const Slot &slot : old)
+                    if (slot.length)
+                        Insert(slot.hash, slot.start, slot.length);
+            }
+            Insert(hash, pos, length);
+            ++used;
+            const QStringView token(m_text.constData() + pos, length);
             if (IsMultiLineKey(token)) {
                 // Skip the value's own lines: nothing inside them is a key line.
-                const QStringView rest(data + end + 1, size - end - 1);
+                const QStringView rest(m_text.constData() + end + 1, size - end - 1);
                 qsizetype stop = rest.indexOf(QLatin1Char('\f'));
                 if (stop < 0 && token == u"Comments:")
                     stop = rest.indexOf(kEndOfComments);
@@ -82,7 +149,7 @@ void CFileTextIndex::Build()
                     end = end + 1 + stop;
             }
         }
-        while (end < size && !IsLineEnd(data[end]))
+        while (end < size && data[end] != u'\n' && data[end] != u'\r')
             ++end;
         pos = end + 1;
     }
@@ -93,8 +160,20 @@ qsizetype CFileTextIndex::FindKeyLine(QStringView key) const
     if (key.isEmpty())
         return -1;
     const qsizetype colon = key.indexOf(QLatin1Char(':'));
-    if (colon == key.size() - 1)
-        return m_firstByKey.value(key, -1);
+    if (colon == key.size() - 1) {
+        if (m_slots.empty())
+            return -1;
+        const quint32 hash = HashOf(key);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.length == 0)
+                return -1;
+            if (slot.hash == hash && slot.length == key.size()
+                && QStringView(m_text.constData() + slot.start, slot.length) == key)
+                return slot.start;
+        }
+    }
     // A key with an inner colon or none at its end: test every key line.
     for (qsizetype start : m_lineStarts)
         if (QStringView(m_text).mid(start).startsWith(key))
@@ -102,7 +181,7 @@ qsizetype CFileTextIndex::FindKeyLine(QStringView key) const
     return -1;
 }
 
-QString CFileTextIndex::GetValue(const QString &key) const
+QString CFileTextIndex::GetValue(QStringView key) const
 {
     const qsizetype at = FindKeyLine(key);
     if (at < 0)

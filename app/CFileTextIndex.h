@@ -4,7 +4,6 @@
 // the character after a line feed or carriage return) that is not inside a multi-line value
 // (comments, observations, zero-flow reading lists), so text typed into such a value can
 // never stand in for another key.
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -20,7 +19,8 @@ public:
 
     // The value of the first key line that begins with key, to the line end, without its
     // leading blanks; empty when there is none (the rule of CFileText::GetValueFromText).
-    QString GetValue(const QString &key) const;
+    QString GetValue(QStringView key) const;
+    QString GetValue(const QString &key) const { return GetValue(QStringView(key)); }
     QString GetValueOf(const QString &prefix, const QString &key) const;
     // Position of the key at its first key line; -1 when there is none.
     qsizetype FindKeyLine(QStringView key) const;
@@ -34,8 +34,17 @@ public:
 
 private:
     void Build();
+    void Insert(quint32 hash, qsizetype start, qsizetype length);
+
+    // One key line in the open-addressing table: the text of the line up to and including
+    // its first colon, by hash.
+    struct Slot {
+        quint32 hash = 0;
+        quint32 length = 0; // 0: empty slot
+        quint32 start = 0;
+    };
 
     QString m_text;
-    std::vector<qsizetype> m_lineStarts;        // every key line
-    QHash<QStringView, qsizetype> m_firstByKey; // text up to its first colon -> first key line
+    std::vector<qsizetype> m_lineStarts; // every key line
+    std::vector<Slot> m_slots;           // first key line of each key; size a power of two
 };

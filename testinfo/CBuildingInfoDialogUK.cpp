@@ -56,7 +56,7 @@ QString CBuildingInfoDialogUK::WriteClientSection(const QString &ukasRegistered)
 
 void CBuildingInfoDialogUK::ReadClientSection(const CFileTextIndex &file, int testFile, QString *ukasRegistered)
 {
-    auto get = [&file](const char16_t *key) { return file.GetValue(QString::fromUtf16(key)); };
+    auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_strBuildingPlot = get(u"Building:");
     m_strDevelopersType = get(u"Developers_Type:");
     m_strDevelopmentName = get(u"Development_Name:");

@@ -35,7 +35,7 @@ QString CBusinessInfoDialog::WriteBusinessSection() const
 void CBusinessInfoDialog::ReadBusinessSection(const CFileTextIndex &file)
 {
     for (const auto &k : kKeys)
-        this->*k.field = file.GetValue(QString::fromUtf16(k.key));
+        this->*k.field = file.GetValue(QStringView(k.key));
 }
 
 void CBusinessInfoDialog::ClearBusinessInfo()

@@ -1,13 +1,21 @@
 #include "testinfo/CCustomPressuresDialogUK.h"
 
+#include <array>
+
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
 #include "testinfo/CFileNumber.h"
 
 namespace {
-QString PressureKey(int entry)
+const QString &PressureKey(int entry)
 {
-    return QStringLiteral("Build_Press_#%1:").arg(entry + 1);
+    static const auto keys = [] {
+        std::array<QString, kMaxTargetPressures> k;
+        for (int i = 0; i < kMaxTargetPressures; ++i)
+            k[i] = QStringLiteral("Build_Press_#") + QString::number(i + 1) + QLatin1Char(':');
+        return k;
+    }();
+    return keys[entry];
 }
 } // namespace
 

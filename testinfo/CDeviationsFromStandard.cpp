@@ -127,7 +127,8 @@ QString CDeviationsFromStandard::WriteDeviationsSection(int direction, const QSt
         const auto &list = m_table[direction][test];
         for (int slot = 0; slot < kSlotCount && slot < static_cast<int>(list.size()); ++slot) {
             if (!list[slot].isEmpty())
-                lines += prefix + QStringLiteral("Test%1_Deviation%2: %3\n").arg(test + 1).arg(slot + 1).arg(list[slot]);
+                lines += prefix + QStringLiteral("Test") + QString::number(test + 1) + QStringLiteral("_Deviation")
+                         + QString::number(slot + 1) + QStringLiteral(": ") + list[slot] + QLatin1Char('\n');
         }
     }
     return lines;

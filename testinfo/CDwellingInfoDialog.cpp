@@ -66,7 +66,7 @@ QString CDwellingInfoDialog::WriteDwellingSection()
 
 void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
 {
-    auto get = [&file](const char16_t *key) { return file.GetValue(QString::fromUtf16(key)); };
+    auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_strVolume = get(u"Dwelling_Volume:");
     m_strEnvelopeArea = get(u"Dwelling_Surface_Area:");
     m_strFootprint = get(u"Dwelling_Gross_Floor_Area:");

@@ -17,6 +17,38 @@ const CEnvironmentalConditionsDialog::FieldInfo kFields[] = {
     {u"Manual_Entry_Posttest_Wind_Speed:", u"Post-test Wind Speed", 0, 50},
 };
 const QString kStandardPressure = QStringLiteral("1013.25");
+const QStringView kPressureSourceStem = u"Manual_Entry_Pretest_Barometric_Pressure_Source:";
+constexpr int kStems = CEnvironmentalConditionsDialog::kFieldCount + 1; // the fields and the pressure source
+
+QStringView StemOf(int stem)
+{
+    return stem < CEnvironmentalConditionsDialog::kFieldCount ? QStringView(kFields[stem].keyStem) : kPressureSourceStem;
+}
+
+// The per-test keys ("P_" stem "_for_Test_" n ":") and the direction keys ("P_" stem), made
+// once: the reader and the writer use hundreds of them per file.
+struct EnvironmentKeys {
+    EnvironmentKeys()
+    {
+        for (int stem = 0; stem < kStems; ++stem)
+            for (int direction = 0; direction < kDirectionCount; ++direction) {
+                const QString prefix = direction == 0 ? QStringLiteral("P_") : QStringLiteral("D_");
+                directionKey[stem][direction] = prefix + StemOf(stem).toString();
+                for (int test = 0; test < kMaxTests; ++test)
+                    testKey[stem][direction][test] = prefix + StemOf(stem).chopped(1).toString()
+                                                     + QStringLiteral("_for_Test_") + QString::number(test + 1)
+                                                     + QLatin1Char(':');
+            }
+    }
+    QString directionKey[kStems][kDirectionCount];
+    QString testKey[kStems][kDirectionCount][kMaxTests];
+};
+
+const EnvironmentKeys &Keys()
+{
+    static const EnvironmentKeys keys;
+    return keys;
+}
 } // namespace
 
 const CEnvironmentalConditionsDialog::FieldInfo &CEnvironmentalConditionsDialog::Info(int field)
@@ -54,7 +86,7 @@ QString CEnvironmentalConditionsDialog::WriteEnvironmentLines(int direction, int
                                  PretestWindSpeed, PosttestWindSpeed};
     QString text;
     for (int field : kOrder)
-        text += CFileText::MakeTestKey(QString::fromUtf16(kFields[field].keyStem), direction, test) + QLatin1Char(' ')
+        text += Keys().testKey[field][direction][test] + QLatin1Char(' ')
                 + Text(field, direction, test) + QStringLiteral("\r\n");
     return text;
 }
@@ -65,27 +97,27 @@ void CEnvironmentalConditionsDialog::ReadEnvironmentData(const CFileTextIndex &f
     for (int direction = 0; direction < kDirectionCount; ++direction) {
         const int tests = qBound(0, testRun.CompletedTests(direction), kMaxTests);
         for (int test = 0; test < tests; ++test) {
-            auto lookUp = [&](const QString &stem) {
-                QString value = file.GetValue(CFileText::MakeTestKey(stem, direction, test));
+            auto lookUp = [&](int stem) {
+                QString value = file.GetValue(Keys().testKey[stem][direction][test]);
                 if (value.isEmpty())
-                    value = file.GetValue(CFileText::MakeDirectionKey(direction, stem));
+                    value = file.GetValue(Keys().directionKey[stem][direction]);
                 return value;
             };
             if (newFileFormat) {
                 for (int field : {PretestIndoorTemperature, PretestOutdoorTemperature, PosttestIndoorTemperature,
                                   PosttestOutdoorTemperature})
-                    Text(field, direction, test) = lookUp(QString::fromUtf16(kFields[field].keyStem));
+                    Text(field, direction, test) = lookUp(field);
                 Text(PretestBarometricPressure, direction, test).clear();
                 Text(PosttestBarometricPressure, direction, test).clear();
-                if (lookUp(QStringLiteral("Manual_Entry_Pretest_Barometric_Pressure_Source:")) == u"0") {
+                if (lookUp(kFieldCount) == u"0") {
                     Text(PretestBarometricPressure, direction, test) = kStandardPressure;
                     Text(PosttestBarometricPressure, direction, test) = kStandardPressure;
                 } else {
                     for (int field : {PretestBarometricPressure, PosttestBarometricPressure})
-                        Text(field, direction, test) = lookUp(QString::fromUtf16(kFields[field].keyStem));
+                        Text(field, direction, test) = lookUp(field);
                 }
                 for (int field : {PretestWindSpeed, PosttestWindSpeed})
-                    Text(field, direction, test) = lookUp(QString::fromUtf16(kFields[field].keyStem));
+                    Text(field, direction, test) = lookUp(field);
             } else {
                 // Older files keep one pre-test and one post-test record for all tests.
                 ParseEnvironmentalRecord(direction, test,

@@ -102,7 +102,7 @@ QString CEquipmentInfoDialogUK::WriteEquipmentSection()
 
 int CEquipmentInfoDialogUK::ReadEquipmentSection(const CFileTextIndex &file)
 {
-    auto get = [&file](const char16_t *key) { return file.GetValue(QString::fromUtf16(key)); };
+    auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_chFanCode = FanCodeFromText(get(u"Build_Fan_Model:"));
     m_nFanIndex = FanIndexFromCode(m_chFanCode);
     m_strModelTSerial = get(u"ModelT_Serial_Number:");

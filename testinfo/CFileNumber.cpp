@@ -61,55 +61,62 @@ QString NormaliseCommas(const QString &text)
 
 double ParseDouble(QStringView text)
 {
-    const QString normal = NormaliseCommas(text.toString());
+    // Commas are rare: settle them on a copy only when there are any.
+    QString normalised;
+    if (text.contains(QLatin1Char(','))) {
+        normalised = NormaliseCommas(text.toString());
+        text = normalised;
+    }
     qsizetype i = 0;
-    while (i < normal.size() && normal[i].isSpace())
+    while (i < text.size() && text[i].isSpace())
         ++i;
-    std::string number;
-    if (i < normal.size() && (normal[i] == QLatin1Char('-') || normal[i] == QLatin1Char('+'))) {
-        if (normal[i] == QLatin1Char('-'))
-            number += '-';
+    char number[64];
+    int length = 0;
+    auto put = [&](QChar c) {
+        if (length < static_cast<int>(sizeof number) - 1)
+            number[length++] = static_cast<char>(c.unicode());
+    };
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-'))
+            put(text[i]);
         ++i;
     }
     bool digits = false;
-    while (i < normal.size() && IsDigit(normal[i])) {
-        number += static_cast<char>(normal[i].unicode());
-        ++i;
-        digits = true;
-    }
-    if (i < normal.size() && normal[i] == QLatin1Char('.')) {
-        number += '.';
-        ++i;
-        while (i < normal.size() && IsDigit(normal[i])) {
-            number += static_cast<char>(normal[i].unicode());
+    bool tooLong = false;
+    auto takeDigits = [&] {
+        while (i < text.size() && IsDigit(text[i])) {
+            if (length >= static_cast<int>(sizeof number) - 8)
+                tooLong = true;
+            put(text[i]);
             ++i;
             digits = true;
         }
+    };
+    takeDigits();
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        put(text[i]);
+        ++i;
+        takeDigits();
     }
-    if (!digits)
+    if (!digits || tooLong)
         return 0.0;
-    if (i < normal.size() && (normal[i] == QLatin1Char('e') || normal[i] == QLatin1Char('E'))) {
-        std::string exponent = "e";
+    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
-        if (j < normal.size() && (normal[j] == QLatin1Char('-') || normal[j] == QLatin1Char('+'))) {
-            exponent += static_cast<char>(normal[j].unicode());
-            ++j;
-        }
-        bool expDigits = false;
-        while (j < normal.size() && IsDigit(normal[j])) {
-            exponent += static_cast<char>(normal[j].unicode());
-            ++j;
-            expDigits = true;
-        }
-        if (expDigits)
-            number += exponent;
+        char exponent[8] = {'e'};
+        int expLength = 1;
+        if (j < text.size() && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            exponent[expLength++] = static_cast<char>(text[j++].unicode());
+        const int signLength = expLength;
+        while (j < text.size() && IsDigit(text[j]) && expLength < 6)
+            exponent[expLength++] = static_cast<char>(text[j++].unicode());
+        if (expLength > signLength)
+            for (int k = 0; k < expLength; ++k)
+                put(QLatin1Char(exponent[k]));
     }
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc())
-        return 0.0;
+    const auto [ptr, ec] = std::from_chars(number, number + length, value);
     (void)ptr;
-    if (value > std::numeric_limits<double>::max() || value < -std::numeric_limits<double>::max())
+    if (ec != std::errc() || value > std::numeric_limits<double>::max() || value < -std::numeric_limits<double>::max())
         return 0.0;
     return value;
 }

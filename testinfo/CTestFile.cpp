@@ -85,7 +85,10 @@ QString CTestFile::BuildTestFileText(int configuration)
     const int chosen = ChosenDirection(counts);
     CTestInfoPages &p = m_Pages;
 
-    QString text = VersionLine();
+    QString text;
+    // A file is rebuilt often (snapshots, change checks): start at the size it had.
+    text.reserve(m_nLastBuildSize + 1024);
+    text += VersionLine();
     text += QStringLiteral("\nBUSINESS INFO\n") + p.m_BusinessInfo.WriteBusinessSection();
     text += p.m_ClientInfo.WriteClientSection(p.m_strUkasRegistered);
     text += QStringLiteral("\nDWELLING INFO\n") + p.m_DwellingInfo.WriteDwellingSection();
@@ -128,6 +131,7 @@ QString CTestFile::BuildTestFileText(int configuration)
     text += m_TestRun.BuildFanCalibrationText();
     if (p.m_TestSettings.m_chTestMethod[chosen] != QLatin1Char('M'))
         text += QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n") + m_TestRun.WriteGaugeSection();
+    m_nLastBuildSize = text.size();
     return text;
 }
 
@@ -201,7 +205,7 @@ int CTestFile::GetFileVersionNumber(const CFileTextIndex &file, QString *version
         {u"ZELKOVAR_Version:", "ZK "},
     };
     for (const auto &k : kKeys) {
-        const QString value = file.GetValue(QString::fromUtf16(k.key));
+        const QString value = file.GetValue(QStringView(k.key));
         if (value.isEmpty())
             continue;
         if (versionText)
@@ -260,7 +264,8 @@ void CTestFile::ResetAllDialogs()
     }
 }
 
-void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix)
+void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix,
+                                int readEnvironment)
 {
     CTestInfoPages &p = m_Pages;
     p.m_BusinessInfo.ReadBusinessSection(file);
@@ -279,7 +284,8 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
     m_TestRun.ReadTestDataSection(file, direction, prefix, m_nFileVersion, &problem);
     if (p.m_TestSettings.m_nTestMethod == 0)
         p.m_Baseline.ReadBaselineData(file, m_bNewFileFormat, &m_TestRun);
-    p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, m_TestRun);
+    if (readEnvironment)
+        p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, m_TestRun);
     m_TestRun.ReadReferencePressure(file);
 }
 
@@ -379,7 +385,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         m_TestRun.SetCompletedTests(0, counts[0]);
         m_TestRun.SetCompletedTests(1, counts[1]);
         g_CurrentDirection = (counts[1] == 0 && counts[0] > 0) ? 0 : 1;
-        LoadAllSections(index, 1, 0, QStringLiteral("P_"));
+        LoadAllSections(index, 1, 0, QStringLiteral("P_"), 0);
         LoadAllSections(index, 1, 1, QStringLiteral("D_"));
         if (!(counts[0] > 0 && counts[1] > 0) && g_CurrentDirection == 1)
             settings.CopyTestSettings(0, 1, 0);
@@ -390,7 +396,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
             g_CurrentDirection = 1;
         else
             g_CurrentDirection = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"P" ? 0 : 1;
-        LoadAllSections(index, 1, g_CurrentDirection, {});
+        LoadAllSections(index, 1, g_CurrentDirection, {}, twoTests ? 0 : 1);
         if (!twoTests && g_CurrentDirection == 1)
             settings.CopyTestSettings(0, 1, 0);
         if (twoTests)

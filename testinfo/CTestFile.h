@@ -38,7 +38,10 @@ public:
     static QString VersionLine();
 
     void ResetAllDialogs();
-    void LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix);
+    // readEnvironment 0 leaves the environmental conditions (which cover both directions)
+    // to a later call of the same load.
+    void LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix,
+                         int readEnvironment = 1);
     // The deviations of every completed test rebuilt from the records (no messages).
     void RecheckDeviations(int recompute);
 
@@ -77,6 +80,7 @@ public:
 private:
     bool CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2]);
 
+    qsizetype m_nLastBuildSize = 0;
     CTestInfoPages &m_Pages;
     ITestRunLink &m_TestRun;
 };

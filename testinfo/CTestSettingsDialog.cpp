@@ -1,5 +1,7 @@
 #include "testinfo/CTestSettingsDialog.h"
 
+#include <array>
+
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
 #include "app/Globals.h"
@@ -15,6 +17,21 @@ const QString kFactoryHighLimit = QStringLiteral("90");
 const QString kFactoryFanAdjust = QStringLiteral("1.0");
 const QString kFactoryFanStart = QStringLiteral("0.0");
 const QString kDefaultSettingsFile = QStringLiteral("DefaultSettings.dat");
+
+// "Zone3_Active:" ... by slot; the reader looks them up on every load.
+const QString &ZoneKey(const char *kind, int slot)
+{
+    static const auto keys = [] {
+        std::array<std::array<QString, CTestSettingsDialog::kZoneSlots>, 3> k;
+        const char *kinds[] = {"_Active:", "_Name:", "_Reference:"};
+        for (int i = 0; i < 3; ++i)
+            for (int z = 0; z < CTestSettingsDialog::kZoneSlots; ++z)
+                k[i][z] = QStringLiteral("Zone") + QString::number(z) + QLatin1String(kinds[i]);
+        return k;
+    }();
+    const int kindIndex = kind[0] == 'A' ? 0 : kind[0] == 'N' ? 1 : 2;
+    return keys[kindIndex][slot];
+}
 
 QChar FirstChar(const QString &text)
 {
@@ -158,7 +175,7 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
 {
     Q_UNUSED(prefix); // every settings key is read unprefixed, whatever the caller passes
     const int index = testIndex == 1 ? 1 : 0;
-    auto get = [&file](const char16_t *key) { return file.GetValue(QString::fromUtf16(key)); };
+    auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     const QString mode = get(u"Build_Test_Mode:");
     // Only 'P' and 'D' name a direction; any other letter is ignored like a missing key,
     // so it can never become a direction index.
@@ -188,9 +205,9 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
         m_pTestGraph->RefreshFanRange(index);
     m_bZonalPressures = FileNumber::ParseInt(get(u"Zonal_Pressures_Active:"));
     for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[index][slot] = FileNumber::ParseInt(file.GetValue(QStringLiteral("Zone%1_Active:").arg(slot)));
-        m_strZoneName[index][slot] = file.GetValue(QStringLiteral("Zone%1_Name:").arg(slot));
-        m_nZoneReference[index][slot] = FileNumber::ParseInt(file.GetValue(QStringLiteral("Zone%1_Reference:").arg(slot)));
+        m_bZoneActive[index][slot] = FileNumber::ParseInt(file.GetValue(ZoneKey("Active", slot)));
+        m_strZoneName[index][slot] = file.GetValue(ZoneKey("Name", slot));
+        m_nZoneReference[index][slot] = FileNumber::ParseInt(file.GetValue(ZoneKey("Reference", slot)));
     }
     SyncSettingsIndices(index);
 }
