@@ -388,6 +388,71 @@ TEST_F(TestFileTest, ConfigurationSaveWithTestsAsksFirst)
     EXPECT_TRUE(m_messages.AskedId(4423));
 }
 
+// Which direction a file opens in, and which settings follow it.
+TEST_F(TestFileTest, DirectionChosenOnOpen)
+{
+    const QString head = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date_ZEL_Univ: 20240101\n");
+    struct Case {
+        const char *name;
+        const char *file;
+        QString body;
+        int direction;
+        std::array<int, 2> counts;
+    } cases[] = {
+        {"configuration D", "c.cfa", QStringLiteral("Build_Test_Mode: D\nBuild_Test_Method: M\n"), 1, {0, 0}},
+        {"configuration P", "c.CFA", QStringLiteral("Build_Test_Mode: P\n"), 0, {0, 0}},
+        {"configuration without mode", "c.cfa", QString(), 0, {0, 0}},
+        {"pressurisation only", "t.bld", QStringLiteral("P_Completed_Tests: 3\nD_Completed_Tests: 0\nBuild_Test_Mode: P\n"), 0, {3, 0}},
+        {"both directions", "t.bld", QStringLiteral("P_Completed_Tests: 1\nD_Completed_Tests: 2\nBuild_Test_Mode: P\n"), 1, {1, 2}},
+        {"unknown mode letter", "t.bld", QStringLiteral("Build_Test_Mode: Q\n"), 1, {0, 0}},
+    };
+    for (const auto &c : cases) {
+        Session s;
+        g_CurrentDirection = 0;
+        const QString path = WriteFixture(QString::fromUtf8(c.file), CTestFile::EncodeFileText(head + c.body));
+        ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded) << c.name;
+        EXPECT_EQ(g_CurrentDirection, c.direction) << c.name;
+        EXPECT_EQ(s.run.m_nCompletedTests, c.counts) << c.name;
+        EXPECT_GE(s.pages.m_TestSettings.m_nTestIndex, 0) << c.name;
+    }
+    // A configuration file in direction 1 gives its method to index 0 as well.
+    Session s;
+    ASSERT_EQ(s.file.OpenTestFile(WriteFixture(QStringLiteral("d.cfa"),
+                                               CTestFile::EncodeFileText(head + QStringLiteral("Build_Test_Mode: D\nBuild_Test_Method: M\n")))),
+              CTestFile::OpenResult::Loaded);
+    EXPECT_EQ(s.pages.m_TestSettings.m_chTestMethod[0], QLatin1Char('M'));
+}
+
+TEST_F(TestFileTest, LoggingProductExportOpensOffLine)
+{
+    const QString text = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date: 1\nZELDURN_Export: True\n");
+    Session s;
+    ASSERT_EQ(s.file.OpenTestFile(WriteFixture(QStringLiteral("z.bld"), CTestFile::EncodeFileText(text))),
+              CTestFile::OpenResult::Loaded);
+    EXPECT_EQ(s.file.m_bOpenOffLine, 1);
+    ASSERT_EQ(s.file.OpenTestFile(WriteFixture(QStringLiteral("z.cfa"), CTestFile::EncodeFileText(text))),
+              CTestFile::OpenResult::Loaded);
+    EXPECT_EQ(s.file.m_bOpenOffLine, 0);
+}
+
+// A manual test carries its zero-flow entries inside each test, after the environment.
+TEST_F(TestFileTest, ManualTestExtrasInTheirOrder)
+{
+    Session s;
+    s.file.NewTest(CTestEnvironment::NewFolder(QStringLiteral("nodefaults")));
+    s.pages.m_TestSettings.m_nTestMethod = 0;
+    s.pages.m_TestSettings.m_chTestMethod[0] = QLatin1Char('M');
+    s.pages.m_Environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 0) = QStringLiteral("20");
+    s.pages.m_Baseline.m_Record[0].PretestZeroFlowReadings = QStringLiteral("0.5\r\n-0.5");
+    const QString extras = s.file.BuildTestDataExtras(0, 0);
+    EXPECT_TRUE(extras.startsWith(QStringLiteral("P_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1: 20\r\n")));
+    EXPECT_TRUE(extras.endsWith(QStringLiteral("P_Manual_Entry_Baseline_Data_Source: 0\n"
+                                               "P_Manual_Entry_Pretest_Baseline_Data: 0.5\r\n-0.5\n\f\r\n")));
+    s.pages.m_TestSettings.m_chTestMethod[0] = QLatin1Char('A');
+    EXPECT_FALSE(s.file.BuildTestDataExtras(0, 0).contains(QStringLiteral("Baseline")));
+    EXPECT_TRUE(s.file.BuildTestDataExtras(2, 0).isEmpty());
+}
+
 TEST(TestFileBytes, Decoding)
 {
     auto utf16 = [](const QString &text, int marks) {
