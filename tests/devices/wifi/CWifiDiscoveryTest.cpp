@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "CSimAnnouncer.h"
+#include "CSimWifiGauge.h"
+#include "devices/CWifiLink.h"
 #include "devices/CWifiDiscovery.h"
 
 namespace {
@@ -193,4 +195,26 @@ TEST(CWifiDiscovery, PortComesFromTheSettings)
     settings.setValue(QStringLiteral("Preferences/WifiDiscoveryPort"), 70000);
     EXPECT_EQ(CWifiDiscovery::ConfiguredPort(), 60417);
     settings.remove(QStringLiteral("Preferences/WifiDiscoveryPort"));
+}
+
+TEST(CWifiDiscovery, AnnouncedGaugeIsReachedAtTheAnnouncedAddressAndPort)
+{
+    CSimWifiGauge gauge(CSimWifiGauge::Model::KM6200);
+    ASSERT_TRUE(gauge.Start());
+    const int port = CSimAnnouncer::FreeUdpPort();
+    CSimAnnouncer announcer(port);
+    announcer.Add(CSimAnnouncer::Json("6200", std::to_string(gauge.Port()), "free", "KM6200"));
+    announcer.Start(50, 400);
+    CWifiDiscovery discovery(port);
+    const WifiDeviceInfo info = discovery.DiscoverWifiDevice(10, 6200);
+    announcer.Stop();
+    ASSERT_EQ(info.m_nSerial, 6200);
+    EXPECT_EQ(info.m_nModel, kWifiModelKM6200);
+
+    CWifiLink link;
+    ASSERT_TRUE(link.Open(info.m_strHost, info.m_nPort, 2000, 0)) << link.m_strLastError.toStdString();
+    WifiIdentity id;
+    EXPECT_EQ(link.ReadIdentity(info.m_nModel == kWifiModelKM6200, &id), 2);
+    EXPECT_EQ(id.m_strModel, QStringLiteral("KM6200"));
+    EXPECT_TRUE(link.Close());
 }
