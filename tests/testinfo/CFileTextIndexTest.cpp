@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
 
@@ -84,6 +86,36 @@ TEST(FileTextIndex, CopiesIndexTheirOwnText)
         copy = original;
     }
     EXPECT_EQ(copy.GetValue(QStringLiteral("B:")), QStringLiteral("2"));
+}
+
+} // namespace
+
+namespace {
+
+// Without multi-line values the index must agree with the line rule on any text: random
+// texts of a few keys, blanks, colons and both line ends, every key looked up.
+TEST(FileTextIndex, AgreesWithTheLineRuleOnRandomTexts)
+{
+    const QStringList pieces = {QStringLiteral("A:"), QStringLiteral("B:"), QStringLiteral("P_A:"), QStringLiteral("AB:"),
+                                QStringLiteral(" "), QStringLiteral("x"), QStringLiteral(":"), QStringLiteral("\n"),
+                                QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("A"), QStringLiteral("7")};
+    const QStringList keys = {QStringLiteral("A:"), QStringLiteral("B:"), QStringLiteral("P_A:"), QStringLiteral("AB:"),
+                              QStringLiteral(":"), QStringLiteral("A"), QStringLiteral("x:")};
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = static_cast<int>(next() % 24);
+        for (int i = 0; i < length; ++i)
+            text += pieces[next() % pieces.size()];
+        const CFileTextIndex index(text);
+        for (const QString &key : keys)
+            ASSERT_EQ(index.GetValue(key), CFileText::GetValueFromText(key, text))
+                << "key " << key.toStdString() << " in " << QString(text).replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toStdString();
+    }
 }
 
 } // namespace
