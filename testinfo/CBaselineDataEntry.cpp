@@ -155,3 +155,12 @@ QString CBaselineDataEntry::ValidateTypedStats(const ManualZeroFlowRecord &r)
         return QStringLiteral("p(avg) must be <= p(+)\nand >= p(-)");
     return {};
 }
+
+bool CBaselineDataEntry::DropTrailingEmptyLine(QString &readings)
+{
+    if (readings.size() > 3 && readings.endsWith(QStringLiteral("\r\n\r\n"))) {
+        readings.chop(2);
+        return true;
+    }
+    return false;
+}

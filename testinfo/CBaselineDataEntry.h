@@ -35,6 +35,9 @@ public:
     void ClearBaselineData(int direction);
     void ComputeBaselineStats(int direction, bool pretest);
     static ZeroFlowStats ComputeStats(const QString &readings);
+    // A readings list never ends in an empty line: a text longer than three characters that
+    // ends with two line breaks loses the last one (true then; the caret goes to the end).
+    static bool DropTrailingEmptyLine(QString &readings);
     // The check of the typed statistics at OK; empty when they pass, else the message.
     static QString ValidateTypedStats(const ManualZeroFlowRecord &record);
 

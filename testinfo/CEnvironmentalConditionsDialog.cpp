@@ -201,3 +201,26 @@ int CEnvironmentalConditionsDialog::CheckRange(int field, double value)
     const FieldInfo &info = Info(field);
     return value >= info.minimum && value <= info.maximum ? 1 : 0;
 }
+
+int CEnvironmentalConditionsDialog::CheckFieldsForOk(QString *message)
+{
+    static const int kOrder[] = {PretestIndoorTemperature, PretestOutdoorTemperature, PretestBarometricPressure,
+                                 PretestWindSpeed, PosttestIndoorTemperature, PosttestOutdoorTemperature,
+                                 PosttestBarometricPressure, PosttestWindSpeed};
+    for (int field : kOrder) {
+        QString &text = m_strField[field];
+        if (text.isEmpty())
+            continue;
+        const double value = FileNumber::ParseDouble(text);
+        if (value == 0.0 && !text.startsWith(QLatin1Char('0'))) {
+            text.clear();
+            continue;
+        }
+        if (!CheckRange(field, value)) {
+            if (message)
+                *message = QString::fromUtf16(kFields[field].name) + QStringLiteral(" is out of range.\n\nPlease reenter.");
+            return field;
+        }
+    }
+    return -1;
+}

@@ -44,6 +44,11 @@ public:
     int IsDataComplete(int type) const;
     // Splits an older record "indoor outdoor pressure wind" into one test's texts.
     void ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest);
+    // The check of the page's field texts at OK, in the page's order: a text that reads as 0
+    // without beginning with "0" ("-", ".") is cleared as not entered; the first number out
+    // of its range gives its field and the message "<name> is out of range..."; -1 when
+    // every entered value is in range.
+    int CheckFieldsForOk(QString *message);
     // 1 when the number is inside the field's range (both ends included).
     static int CheckRange(int field, double value);
 

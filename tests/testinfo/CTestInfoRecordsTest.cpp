@@ -246,6 +246,16 @@ TEST(Baseline, StatisticsOfReadingLists)
     }
 }
 
+TEST(Baseline, EnterTwiceLeavesOneLineBreak)
+{
+    QString readings = QStringLiteral("1.5\r\n\r\n");
+    EXPECT_TRUE(CBaselineDataEntry::DropTrailingEmptyLine(readings));
+    EXPECT_EQ(readings, QStringLiteral("1.5\r\n"));
+    EXPECT_FALSE(CBaselineDataEntry::DropTrailingEmptyLine(readings));
+    QString shortText = QStringLiteral("\r\n");
+    EXPECT_FALSE(CBaselineDataEntry::DropTrailingEmptyLine(shortText));
+}
+
 TEST(Baseline, ReadingListRoundTrip)
 {
     CBaselineDataEntry baseline;
@@ -376,6 +386,27 @@ TEST(Environment, Ranges)
     EXPECT_TRUE(E::CheckRange(E::PretestWindSpeed, 50));
     EXPECT_FALSE(E::CheckRange(E::PosttestWindSpeed, 50.01));
     EXPECT_FALSE(E::CheckRange(E::PretestIndoorTemperature, -50.5));
+}
+
+TEST(Environment, FieldsCheckedAtOk)
+{
+    using E = CEnvironmentalConditionsDialog;
+    E environment;
+    environment.m_strField[E::PretestIndoorTemperature] = QStringLiteral("-");
+    environment.m_strField[E::PretestOutdoorTemperature] = QStringLiteral("0");
+    environment.m_strField[E::PretestBarometricPressure] = QStringLiteral("1000");
+    environment.m_strField[E::PosttestBarometricPressure] = QStringLiteral("899.9");
+    environment.m_strField[E::PosttestWindSpeed] = QStringLiteral("60");
+    QString message;
+    EXPECT_EQ(environment.CheckFieldsForOk(&message), E::PosttestBarometricPressure);
+    EXPECT_EQ(message, QStringLiteral("Post-test Barometric Pressure is out of range.\n\nPlease reenter."));
+    EXPECT_TRUE(environment.m_strField[E::PretestIndoorTemperature].isEmpty()); // "-" counts as not entered
+    EXPECT_EQ(environment.m_strField[E::PretestOutdoorTemperature], QStringLiteral("0"));
+    environment.m_strField[E::PosttestBarometricPressure] = QStringLiteral("1200");
+    EXPECT_EQ(environment.CheckFieldsForOk(&message), E::PosttestWindSpeed);
+    environment.m_strField[E::PosttestWindSpeed] = QStringLiteral("50");
+    EXPECT_EQ(environment.CheckFieldsForOk(&message), -1);
+    EXPECT_EQ(environment.IsDataComplete(1), 0); // the cleared indoor temperature is missing
 }
 
 // --- equipment ---------------------------------------------------------------------
