@@ -1,1 +1,417 @@
 #include "testinfo/ui/CEquipmentInfoWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/CNumberText.h"
+#include "app/Globals.h"
+#include "app/ui/COstrun1View.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CDeviationsFromStandard.h"
+#include "testinfo/ITestRunLink.h"
+#include "testinfo/ui/CPageWidgets.h"
+
+namespace {
+constexpr int kHelpTopic = 204;
+constexpr int kChangeHelpTopic = 105;
+constexpr int kButtonsOkCancel = 1;
+
+struct ExpiryRow {
+    int pickerId;
+    const char *name;
+    int slot;
+    QString CEquipmentInfoDialogUK::*stored;
+    QString CEquipmentInfoDialogUK::*display;
+};
+const ExpiryRow kExpiryRows[] = {
+    {CEquipmentInfoWindow::FanExpiry, "Fan", DeviationSlot::FanCalibration, &CEquipmentInfoDialogUK::m_strFanExpiryUniv,
+     &CEquipmentInfoDialogUK::m_strFanExpiry},
+    {CEquipmentInfoWindow::MicroExpiry, "Micromanometer", DeviationSlot::MicromanometerCalibration,
+     &CEquipmentInfoDialogUK::m_strMicromanometerExpiryUniv, &CEquipmentInfoDialogUK::m_strMicromanometerExpiry},
+    {CEquipmentInfoWindow::BaroExpiry, "Barometer", DeviationSlot::BarometerCalibration,
+     &CEquipmentInfoDialogUK::m_strBarometerExpiryUniv, &CEquipmentInfoDialogUK::m_strBarometerExpiry},
+    {CEquipmentInfoWindow::ThermoExpiry, "Thermometer", DeviationSlot::ThermometerCalibration,
+     &CEquipmentInfoDialogUK::m_strThermometerExpiryUniv, &CEquipmentInfoDialogUK::m_strThermometerExpiry},
+};
+
+struct EditField {
+    int id;
+    QString CEquipmentInfoDialogUK::*field;
+};
+const EditField kEditFields[] = {
+    {CEquipmentInfoWindow::FanSerial, &CEquipmentInfoDialogUK::m_strFanSerial},
+    {CEquipmentInfoWindow::FanCalibrationId, &CEquipmentInfoDialogUK::m_strFanCalibrationIdentifier},
+    {CEquipmentInfoWindow::MicroManufacturer, &CEquipmentInfoDialogUK::m_strMicromanometerManufacturer},
+    {CEquipmentInfoWindow::MicroIdentifier, &CEquipmentInfoDialogUK::m_strMicromanometerIdentifier},
+    {CEquipmentInfoWindow::MicroCalibrationId, &CEquipmentInfoDialogUK::m_strMicromanometerCalibrationIdentifier},
+    {CEquipmentInfoWindow::BaroManufacturer, &CEquipmentInfoDialogUK::m_strBarometerManufacturer},
+    {CEquipmentInfoWindow::BaroModel, &CEquipmentInfoDialogUK::m_strBarometerModel},
+    {CEquipmentInfoWindow::BaroIdentifier, &CEquipmentInfoDialogUK::m_strBarometerIdentifier},
+    {CEquipmentInfoWindow::BaroCalibrationId, &CEquipmentInfoDialogUK::m_strBarometerCalibrationIdentifier},
+    {CEquipmentInfoWindow::ThermoManufacturer, &CEquipmentInfoDialogUK::m_strThermometerManufacturer},
+    {CEquipmentInfoWindow::ThermoModel, &CEquipmentInfoDialogUK::m_strThermometerModel},
+    {CEquipmentInfoWindow::ThermoIdentifier, &CEquipmentInfoDialogUK::m_strThermometerIdentifier},
+    {CEquipmentInfoWindow::ThermoCalibrationId, &CEquipmentInfoDialogUK::m_strThermometerCalibrationIdentifier},
+    {CEquipmentInfoWindow::AnemoManufacturer, &CEquipmentInfoDialogUK::m_strAnemometerManufacturer},
+    {CEquipmentInfoWindow::AnemoModel, &CEquipmentInfoDialogUK::m_strAnemometerModel},
+    {CEquipmentInfoWindow::AnemoIdentifier, &CEquipmentInfoDialogUK::m_strAnemometerIdentifier},
+};
+
+// The texts Cancel puts back: the shown fan serial and identifier, the dates and the
+// instruments (the other fans' serial fields are not the dialog's to restore).
+QString CEquipmentInfoDialogUK::*const kRestoredFields[] = {
+    &CEquipmentInfoDialogUK::m_strFanSerial, &CEquipmentInfoDialogUK::m_strFanCalibrationIdentifier,
+    &CEquipmentInfoDialogUK::m_strFanExpiry, &CEquipmentInfoDialogUK::m_strFanExpiryUniv,
+    &CEquipmentInfoDialogUK::m_strMicromanometerExpiry, &CEquipmentInfoDialogUK::m_strMicromanometerExpiryUniv,
+    &CEquipmentInfoDialogUK::m_strBarometerExpiry, &CEquipmentInfoDialogUK::m_strBarometerExpiryUniv,
+    &CEquipmentInfoDialogUK::m_strThermometerExpiry, &CEquipmentInfoDialogUK::m_strThermometerExpiryUniv,
+    &CEquipmentInfoDialogUK::m_strMicromanometerManufacturer, &CEquipmentInfoDialogUK::m_strMicromanometerModel,
+    &CEquipmentInfoDialogUK::m_strMicromanometerIdentifier,
+    &CEquipmentInfoDialogUK::m_strMicromanometerCalibrationIdentifier,
+    &CEquipmentInfoDialogUK::m_strBarometerManufacturer, &CEquipmentInfoDialogUK::m_strBarometerModel,
+    &CEquipmentInfoDialogUK::m_strBarometerIdentifier, &CEquipmentInfoDialogUK::m_strBarometerCalibrationIdentifier,
+    &CEquipmentInfoDialogUK::m_strThermometerManufacturer, &CEquipmentInfoDialogUK::m_strThermometerModel,
+    &CEquipmentInfoDialogUK::m_strThermometerIdentifier,
+    &CEquipmentInfoDialogUK::m_strThermometerCalibrationIdentifier,
+    &CEquipmentInfoDialogUK::m_strAnemometerManufacturer, &CEquipmentInfoDialogUK::m_strAnemometerModel,
+    &CEquipmentInfoDialogUK::m_strAnemometerIdentifier,
+    &CEquipmentInfoDialogUK::m_strAnemometerCalibrationIdentifier,
+};
+
+const QString kMicroModels[] = {QStringLiteral("KM-410"), QStringLiteral("KM-6200")};
+} // namespace
+
+template <class W> W *CEquipmentInfoWindow::Add(int id, W *widget, const QRect &rect)
+{
+    widget->setParent(this);
+    widget->setGeometry(rect);
+    m_Controls.insert(id, widget);
+    return widget;
+}
+
+CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links links, QWidget *parent)
+    : QDialog(parent), m_Page(page), m_Links(std::move(links))
+{
+    using namespace PageUi;
+    setWindowTitle(QStringLiteral("Equipment Information"));
+    setFixedSize(772, 268);
+
+    const int headW = 112, colW = 124, colStep = 130, x0 = 10, cx = x0 + headW + 6, rowY = 66, rowStep = 30;
+    auto cell = [&](int column, int row) { return QRect(cx + column * colStep, rowY + row * rowStep, colW, 24); };
+
+    auto *corner = MakeLabel(QStringLiteral("Equipment"), Qt::AlignLeft | Qt::AlignBottom);
+    corner->setParent(this);
+    corner->setGeometry(x0, 8, headW, 52);
+    const char *heads[] = {"Manufacturer", "Model", "Indentifier", "UKAS Calibration\nIdentifier",
+                           "UKAS Calibration\nExpiry\n(dd/mm/yyyy)"};
+    for (int c = 0; c < 5; ++c) {
+        auto *head = MakeLabel(QString::fromUtf8(heads[c]), Qt::AlignHCenter | Qt::AlignBottom);
+        head->setParent(this);
+        head->setGeometry(cx + c * colStep, 4, colW, 56);
+    }
+    const char *rows[] = {"Fan", "Micromanometer", "Barometer", "Thermometer", "Anemometer"};
+    for (int r = 0; r < 5; ++r) {
+        auto *head = MakeLabel(QString::fromUtf8(rows[r]));
+        head->setParent(this);
+        head->setGeometry(x0, rowY + r * rowStep, headW, 24);
+    }
+
+    // Fan row: the manufacturer is fixed, the model a list of the five fans.
+    auto *fanMaker = MakeLabel(QStringLiteral("Brimwold"), Qt::AlignCenter);
+    fanMaker->setParent(this);
+    fanMaker->setGeometry(cell(0, 0));
+    auto *fanModel = Add(FanModel, MakeDropList({QStringLiteral("Model T (110V)"), QStringLiteral("Model T (230V)"),
+                                                 QStringLiteral("Model V (230V)"), QStringLiteral("Sorvane A"),
+                                                 QStringLiteral("Sorvane B")}),
+                         cell(1, 0));
+    Add(FanSerial, MakeEdit(), cell(2, 0));
+    Add(FanCalibrationId, MakeEdit(), cell(3, 0));
+
+    auto *microMaker = Add(MicroManufacturer, MakeEdit(), cell(0, 1));
+    microMaker->setReadOnly(true);
+    auto *microModel = Add(MicroModel, MakeDropList({kMicroModels[0], kMicroModels[1]}), cell(1, 1));
+    Add(MicroIdentifier, MakeEdit(), cell(2, 1));
+    Add(MicroCalibrationId, MakeEdit(), cell(3, 1));
+
+    const int other[3][4] = {{BaroManufacturer, BaroModel, BaroIdentifier, BaroCalibrationId},
+                             {ThermoManufacturer, ThermoModel, ThermoIdentifier, ThermoCalibrationId},
+                             {AnemoManufacturer, AnemoModel, AnemoIdentifier, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (other[r][c])
+                Add(other[r][c], MakeEdit(), cell(c, r + 2));
+    auto *indication = MakeLabel(QStringLiteral("For Indication Only"), Qt::AlignCenter);
+    indication->setParent(this);
+    indication->setGeometry(cell(3, 4));
+
+    for (int r = 0; r < 4; ++r) {
+        auto *picker = Add(kExpiryRows[r].pickerId, MakeDatePicker(), cell(4, r));
+        picker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        picker->setCalendarPopup(false);
+        connect(picker, &QDateEdit::dateChanged, this, [this, r] { OnExpiryChanged(r); });
+    }
+
+    const int by = rowY + 5 * rowStep + 12;
+    auto *custom = Add(CustomCalibration, MakeButton(QStringLiteral("Enter Custom Fan Calibration")),
+                       QRect(x0, by, 220, 28));
+    auto *help = Add(Help, MakeButton(QStringLiteral("Help")), QRect(cx + 2 * colStep, by, 80, 28));
+    auto *clear = Add(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(cx + 2 * colStep + 90, by, 90, 28));
+    auto *cancel = Add(Cancel, MakeButton(QStringLiteral("Cancel")), QRect(width() - 190, by, 85, 28));
+    auto *ok = Add(Ok, MakeButton(QStringLiteral("OK")), QRect(width() - 95, by, 85, 28));
+    // No button is the default while none has the focus: Enter steps through the fields.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true), button->setDefault(false);
+
+    m_InputIds = {FanSerial,         FanCalibrationId, FanExpiry,        MicroManufacturer, MicroIdentifier,
+                  MicroCalibrationId, MicroExpiry,     BaroManufacturer, BaroModel,         BaroIdentifier,
+                  BaroCalibrationId, BaroExpiry,       ThermoManufacturer, ThermoModel,     ThermoIdentifier,
+                  ThermoCalibrationId, ThermoExpiry,   AnemoManufacturer, AnemoModel,       AnemoIdentifier};
+    // Tab order: row by row, left to right.
+    const int order[] = {FanModel,   FanSerial,  FanCalibrationId, FanExpiry,  MicroManufacturer, MicroModel,
+                         MicroIdentifier, MicroCalibrationId, MicroExpiry, BaroManufacturer, BaroModel,
+                         BaroIdentifier, BaroCalibrationId, BaroExpiry, ThermoManufacturer, ThermoModel,
+                         ThermoIdentifier, ThermoCalibrationId, ThermoExpiry, AnemoManufacturer, AnemoModel,
+                         AnemoIdentifier, CustomCalibration, Help, ClearData, Cancel, Ok};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(Control(order[i - 1]), Control(order[i]));
+
+    connect(fanModel, &QComboBox::currentIndexChanged, this, &CEquipmentInfoWindow::OnFanModelChange);
+    connect(microModel, &QComboBox::currentIndexChanged, this, &CEquipmentInfoWindow::OnMicromanometerModelChange);
+    connect(custom, &QPushButton::clicked, this, &CEquipmentInfoWindow::OnCustomFanCalibration);
+    connect(clear, &QPushButton::clicked, this, &CEquipmentInfoWindow::OnClearData);
+    connect(cancel, &QPushButton::clicked, this, &CEquipmentInfoWindow::reject);
+    connect(ok, &QPushButton::clicked, this, &CEquipmentInfoWindow::accept);
+    connect(help, &QPushButton::clicked, this, [] {
+        if (g_pMainView)
+            g_pMainView->ShowHelpTopic(kHelpTopic);
+    });
+
+    // Opening: the fan index follows the code; snapshots for Cancel.
+    m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);
+    m_Page.m_nFanIndexOnOpen = m_Page.m_nFanIndex;
+    m_Page.m_bFanCalibrationChanged = 0;
+    m_Snapshot = m_Page;
+    TransferData(false);
+    if (QWidget *first = Control(FanSerial))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+int CEquipmentInfoWindow::CompletedInCurrentDirection() const
+{
+    return m_Links.testRun ? m_Links.testRun->CompletedTests(g_CurrentDirection) : 0;
+}
+
+void CEquipmentInfoWindow::TransferData(bool save)
+{
+    for (const EditField &row : kEditFields) {
+        auto *edit = static_cast<QLineEdit *>(Control(row.id));
+        if (save)
+            m_Page.*row.field = edit->text();
+        else
+            edit->setText(m_Page.*row.field);
+    }
+    if (save)
+        return; // models and dates are stored the moment they change
+    m_bLoading = true;
+    static_cast<QComboBox *>(Control(FanModel))->setCurrentIndex(m_Page.m_nFanIndex); // -1 shows no model
+    SelectMicromanometerModel();
+    m_bLoading = false;
+    ShowDates();
+}
+
+void CEquipmentInfoWindow::ShowDates()
+{
+    m_bLoading = true;
+    for (const ExpiryRow &row : kExpiryRows) {
+        PageUi::SetDatePicker(static_cast<QDateEdit *>(Control(row.pickerId)), m_Page.*row.stored);
+        // A damaged stored date shows blank; the record keeps it as read.
+    }
+    m_bLoading = false;
+}
+
+void CEquipmentInfoWindow::SelectMicromanometerModel()
+{
+    const bool was = m_bLoading;
+    m_bLoading = true;
+    static_cast<QComboBox *>(Control(MicroModel))
+        ->setCurrentIndex(m_Page.m_strMicromanometerModel == kMicroModels[0] ? 0 : 1);
+    m_bLoading = was;
+}
+
+void CEquipmentInfoWindow::OnFanModelChange(int index)
+{
+    if (m_bLoading || index == m_Page.m_nFanIndex)
+        return;
+    const int previous = m_Page.m_nFanIndex;
+    m_Page.m_nFanIndex = index;
+    if (CompletedInCurrentDirection() > 0) {
+        const QString what = PageUi::Text(Str::FanType);
+        const QString text = PageUi::Text(Str::WarnChangeClearsTestData).replace(QStringLiteral("%s"), what);
+        if (PageUi::Ask(Str::WarnChangeClearsTestData, zv::kIconStop, PageUi::kButtonsYesNo, kChangeHelpTopic, text)
+            != zv::kIdYes) {
+            m_Page.m_nFanIndex = previous;
+            TransferData(false); // the list and what was typed go back to the record
+            return;
+        }
+        m_Links.testRun->ResetTest();
+    }
+    m_Page.m_chFanCode = CEquipmentInfoDialogUK::FanCodeFromIndex(index);
+    m_Page.m_strFanSerial = m_Page.GetSelectedFanSerial();
+    static_cast<QLineEdit *>(Control(FanSerial))->setText(m_Page.m_strFanSerial);
+    if (m_Links.fanStore)
+        m_Links.fanStore->m_nFanIndex = index;
+}
+
+void CEquipmentInfoWindow::OnMicromanometerModelChange(int index)
+{
+    if (m_bLoading || index < 0)
+        return;
+    if (CompletedInCurrentDirection() > 0) {
+        const QString text =
+            QStringLiteral("WARNING! If you change Micromanometer Model\r\nall current test data will be cleared\r\n\r\n"
+                           "Do you wish to change Micromanometer Model\r\nand clear test data?");
+        if (PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsYesNo, kChangeHelpTopic, text) != zv::kIdYes) {
+            SelectMicromanometerModel();
+            return;
+        }
+        m_Links.testRun->ResetTest();
+    }
+    m_Page.m_strMicromanometerModel = kMicroModels[index == 0 ? 0 : 1];
+}
+
+void CEquipmentInfoWindow::OnCustomFanCalibration()
+{
+    CFanCalibrationDialog *store = m_Links.fanStore;
+    if (!store || !m_Links.showFanCalibration)
+        return;
+    store->m_nFanIndex = m_Page.m_nFanIndex;
+    QString cText[kFanCount][kRingCount], nText[kFanCount][kRingCount];
+    int cCustom[kFanCount][kRingCount], nCustom[kFanCount][kRingCount];
+    for (int f = 0; f < kFanCount; ++f)
+        for (int r = 0; r < kRingCount; ++r) {
+            cText[f][r] = store->m_strCText[f][r];
+            nText[f][r] = store->m_strNText[f][r];
+            cCustom[f][r] = store->m_bCustomC[f][r];
+            nCustom[f][r] = store->m_bCustomN[f][r];
+        }
+    m_Links.showFanCalibration();
+
+    int changed = 0;
+    for (int f = 0; f < kFanCount; ++f)
+        for (int r = 0; r < kRingCount; ++r)
+            if (store->m_strCText[f][r] != cText[f][r] || store->m_strNText[f][r] != nText[f][r])
+                changed = 1;
+    m_Page.m_bFanCalibrationChanged = changed;
+    if (!changed || CompletedInCurrentDirection() <= 0)
+        return;
+    if (PageUi::Ask(Str::WarnFanCalibrationChanged, zv::kIconStop, kButtonsOkCancel, kChangeHelpTopic) == zv::kIdOk) {
+        m_Links.testRun->ResetTest();
+        return;
+    }
+    for (int f = 0; f < kFanCount; ++f)
+        for (int r = 0; r < kRingCount; ++r) {
+            store->m_strCText[f][r] = cText[f][r];
+            store->m_strNText[f][r] = nText[f][r];
+            store->m_dC[f][r] = CNumberText::ParseDouble(cText[f][r]);
+            store->m_dN[f][r] = CNumberText::ParseDouble(nText[f][r]);
+            store->m_bCustomC[f][r] = cCustom[f][r];
+            store->m_bCustomN[f][r] = nCustom[f][r];
+        }
+    m_Page.m_bFanCalibrationChanged = 0;
+}
+
+void CEquipmentInfoWindow::OnExpiryChanged(int row)
+{
+    if (m_bLoading)
+        return;
+    const ExpiryRow &expiry = kExpiryRows[row];
+    const bool wasEmpty = (m_Page.*expiry.stored).isEmpty();
+    m_Page.*expiry.stored = PageUi::StoredDate(static_cast<QDateEdit *>(Control(expiry.pickerId)));
+    m_Page.*expiry.display = CNumberText::DateTextToDisplay(m_Page.*expiry.stored);
+    // Stepping into a blank picker only fills in a date to start from; the check follows
+    // once the user sets one.
+    if (wasEmpty)
+        return;
+    const QDate asOf = CEquipmentInfoDialogUK::CalibrationReferenceDate(m_Links.testDate, QDate::currentDate());
+    m_Page.CheckCalibrationExpiry(0, QString::fromUtf8(expiry.name), m_Page.*expiry.stored, expiry.slot,
+                                  g_CurrentDirection, CompletedInCurrentDirection() - 1, asOf);
+    if (m_Links.refreshDeviations)
+        m_Links.refreshDeviations();
+}
+
+void CEquipmentInfoWindow::OnClearData()
+{
+    m_Page.ClearEquipmentInfo();
+    m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);
+    if (m_Links.fanStore)
+        m_Links.fanStore->m_nFanIndex = m_Page.m_nFanIndex;
+    TransferData(false); // the fan list follows the record at once
+}
+
+void CEquipmentInfoWindow::accept()
+{
+    TransferData(true);
+    QDialog::accept();
+}
+
+void CEquipmentInfoWindow::reject()
+{
+    m_Page.m_nFanIndex = m_Page.m_nFanIndexOnOpen;
+    if (m_Links.fanStore)
+        m_Links.fanStore->m_nFanIndex = m_Page.m_nFanIndex;
+    m_Page.m_chFanCode = CEquipmentInfoDialogUK::FanCodeFromIndex(m_Page.m_nFanIndex);
+    for (QString CEquipmentInfoDialogUK::*field : kRestoredFields)
+        m_Page.*field = m_Snapshot.*field;
+    QDialog::reject();
+}
+
+void CEquipmentInfoWindow::FocusNextInput()
+{
+    QWidget *start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    auto inputOf = [this](QWidget *w) -> QWidget * {
+        for (int id : m_InputIds) {
+            QWidget *input = Control(id);
+            if (input && (input == w || input->isAncestorOf(w)) && input->isEnabled() && input->isVisible())
+                return input;
+        }
+        return nullptr;
+    };
+    QWidget *current = inputOf(start);
+    QWidget *w = start;
+    for (int guard = 0; guard < 500; ++guard) {
+        w = w->nextInFocusChain();
+        QWidget *input = inputOf(w);
+        if (input && input != current) {
+            input->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (w == start)
+            return;
+    }
+}
+
+void CEquipmentInfoWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept(); // the dialog closes only through OK, Cancel or the close box
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        FocusNextInput();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
