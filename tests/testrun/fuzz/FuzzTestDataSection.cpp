@@ -1,0 +1,64 @@
+// Arbitrary text through the test data and gauge readers, the results and the writers:
+// nothing may reach past the tables, and no infinity or NaN may reach the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include "app/CFileTextIndex.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestResultsDialog.h"
+#include "platform/CMessageService.h"
+#include "testrun/CTestGraph1.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = new QCoreApplication(argc, argv);
+    static bool presenterSet = [] {
+        zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
+        return true;
+    }();
+    (void)app;
+    (void)presenterSet;
+
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const CFileTextIndex file(text);
+    for (bool zones : {false, true}) {
+        CTestPageValues pages;
+        pages.m_bZonalPressures = zones;
+        pages.m_bZoneActive[0][4] = true;
+        pages.m_dVolume[0] = pages.m_dVolume[1] = 250;
+        pages.m_dEnvelopeArea[0] = pages.m_dEnvelopeArea[1] = 200;
+        CFanCalibrationDialog fans;
+        fans.LoadFanCalibrations(text);
+        CTestResultsDialog results;
+        CTestGraph1 graph;
+        graph.m_pPages = &pages;
+        graph.m_pFanCalibration = &fans;
+        graph.m_pResults = &results;
+        results.m_pTestGraph = &graph;
+        results.ReadReferencePressure(text);
+        QString problem;
+        CTestGraph1::ValidateTestData(file, &problem);
+        graph.ReadTestDataSection(file, 0, QStringLiteral("P_"), 4000100, &problem);
+        graph.ReadTestDataSection(file, 1, QString(), 2000504, &problem);
+        for (int t = 0; t < 2; ++t) {
+            results.ComputeTestResults(t);
+            for (int s = 0; s < graph.m_nCompletedTests[t] && s < kMaxTests; ++s)
+                graph.CheckTestAgainstStandard(0, t, s);
+            const QString section = results.WriteResultsSection(t, QStringLiteral("P_"));
+            if (section.contains(QStringLiteral("nan")) || section.contains(QStringLiteral("inf")))
+                std::abort();
+            graph.WriteTestDataSection(t, QStringLiteral("P_"));
+        }
+        results.BuildResultTexts();
+        graph.WriteGaugeSection();
+        fans.BuildFanCalibrationText();
+    }
+    return 0;
+}
