@@ -1,6 +1,8 @@
 #include "app/ui/CPageWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -27,6 +29,28 @@ void CPageWindow::AddControl(int id, QWidget *widget, const QRect &rect, Placeme
     widget->setGeometry(rect);
     widget->setObjectName(QStringLiteral("c%1").arg(id));
     m_Controls[id] = ControlEntry{widget, rect, offsets};
+    widget->installEventFilter(this);
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+bool CPageWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    // Multi-line boxes take Enter as a line break, buttons as a press, open lists as a choice.
+    if (qobject_cast<QTextEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched) || qobject_cast<QAbstractButton *>(watched))
+        return false;
+    auto *combo = qobject_cast<QComboBox *>(watched);
+    if (!combo && watched->parent())
+        combo = qobject_cast<QComboBox *>(watched->parent());
+    if (combo && combo->view() && combo->view()->isVisible())
+        return false;
+    FocusNextInput();
+    return true;
 }
 
 QWidget *CPageWindow::Control(int id) const
@@ -88,17 +112,28 @@ void CPageWindow::OnFocusChanged(QWidget *, QWidget *now)
 
 void CPageWindow::FocusNextInput()
 {
-    // Walk the tab chain from the focused widget to the next one that is an input field.
+    // Walk the tab chain from the focused widget to the next one that is an input field
+    // other than the one holding the focus (an editable list has a field inside it).
     QWidget *start = focusWidget();
     if (!start || !isAncestorOf(start))
         start = this;
+    auto controlOf = [this](QWidget *w) -> QWidget * {
+        for (const auto &[id, entry] : m_Controls)
+            if (entry.widget && (entry.widget == w || entry.widget->isAncestorOf(w)))
+                return entry.widget;
+        return nullptr;
+    };
+    QWidget *current = controlOf(start);
     QWidget *w = start->nextInFocusChain();
     for (int guard = 0; w && w != start && guard < 1000; ++guard, w = w->nextInFocusChain()) {
         if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this) || w->focusPolicy() == Qt::NoFocus)
             continue;
+        QWidget *control = controlOf(w);
+        if (!control || control == current)
+            continue;
         for (int id : m_InputIds) {
             QWidget *input = Control(id);
-            if (input && (input == w || input->isAncestorOf(w)) && input->isEnabled() && input->isVisibleTo(this)) {
+            if (input == control && input->isEnabled() && input->isVisibleTo(this)) {
                 input->setFocus(Qt::TabFocusReason);
                 m_nFocusControlId = id;
                 return;

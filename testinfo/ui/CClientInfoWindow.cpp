@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "app/CNumberText.h"
+#include "app/ui/COstrun1View.h"
 #include "app/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -34,16 +35,17 @@ CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *paren
     Add(ClientGroup, new QGroupBox(QStringLiteral("Client Details")), QRect(200, 26, 190, 298));
     Add(BuildingGroup, new QGroupBox(QStringLiteral("Building Location")), QRect(394, 26, 190, 298));
 
-    const int labelW = 72, editW = 104, rowH = 26;
+    // Long labels wrap onto a second line beside their field.
+    const int labelW = 80, editW = 96, rowH = 30;
     auto row = [&](int column, int line, int labelId, const char *label, int id, QWidget *field) {
         const int x = 12 + column * 194;
-        const int y = 46 + line * rowH;
-        Add(labelId, MakeLabel(QString::fromUtf8(label)), QRect(x, y, labelW, 20));
-        Add(id, field, QRect(x + labelW + 2, y, editW, 20));
+        const int y = 44 + line * rowH;
+        Add(labelId, MakeLabel(QString::fromUtf8(label)), QRect(x, y - 3, labelW, 28))->setWordWrap(true);
+        Add(id, field, QRect(x + labelW + 2, y, editW, 22));
     };
     row(0, 0, 3000, "Test Date", TestDate, MakeDatePicker());
     row(0, 1, 3001, "Test Time", TestTime, MakeTimePicker());
-    Add(Sync, MakeButton(QStringLiteral("Sync")), QRect(12 + labelW + 2, 46 + 2 * rowH, editW, 20));
+    Add(Sync, MakeButton(QStringLiteral("Sync")), QRect(12 + labelW + 2, 44 + 2 * rowH, editW, 22));
     row(0, 3, 3002, "Report Issue Date", IssueDate, MakeDatePicker());
     row(0, 4, 3003, "Report Issuer Name", Issuer, MakeEdit());
     row(0, 5, 3004, "Test Engineer", Technician, MakeEdit());
@@ -72,7 +74,10 @@ CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *paren
     connect(sync, &QPushButton::clicked, this, &CClientInfoWindow::OnSyncTime);
     connect(clear, &QPushButton::clicked, this, &CClientInfoWindow::OnClear);
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
-    connect(help, &QPushButton::clicked, this, [] {});
+    connect(help, &QPushButton::clicked, this, [] {
+        if (g_pMainView)
+            g_pMainView->ShowHelpTopic(kHelpTopic);
+    });
 
     SetInputIds({TestDate, TestTime, IssueDate, Issuer, Technician, CustomerReferences, SiteReferences, LodgementUserId,
                  ClientName, ClientRegion, ClientAddress, ClientAddress2, ClientCity, ClientState, ClientZip, Plot,
@@ -122,13 +127,15 @@ void CClientInfoWindow::TransferData(bool save)
 {
     auto *testDate = static_cast<QDateEdit *>(Control(TestDate));
     auto *issueDate = static_cast<QDateEdit *>(Control(IssueDate));
-    auto *testTime = static_cast<QDateTimeEdit *>(Control(TestTime));
+    auto *testTime = static_cast<QTimeEdit *>(Control(TestTime));
     for (const FieldRow &row : kEdits) {
         auto *edit = static_cast<QLineEdit *>(Control(row.id));
         if (save)
             m_Page.*row.field = edit->text();
         else
             edit->setText(m_Page.*row.field);
+        if (!save)
+            edit->setCursorPosition(0); // long texts show from their start
     }
     if (save) {
         m_Page.m_strTestDate = PageUi::StoredDate(testDate);
@@ -157,7 +164,7 @@ void CClientInfoWindow::Relabel()
 
 void CClientInfoWindow::OnSyncTime()
 {
-    auto *testTime = static_cast<QDateTimeEdit *>(Control(TestTime));
+    auto *testTime = static_cast<QTimeEdit *>(Control(TestTime));
     auto *testDate = static_cast<QDateEdit *>(Control(TestDate));
     PageUi::SetTimePickerNow(testTime);
     m_Page.m_strTestTime = PageUi::StoredTime(testTime);

@@ -5,7 +5,7 @@
 
 class CBuildingInfoDialogUK;
 class QDateEdit;
-class QDateTimeEdit;
+class QTimeEdit;
 
 class CClientInfoWindow : public CPageWindow {
     Q_OBJECT

@@ -1,1 +1,246 @@
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/CNumberText.h"
+#include "app/Globals.h"
+#include "app/ui/COstrun1View.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/ITestRunLink.h"
+#include "testinfo/ui/CPageWidgets.h"
+
+namespace {
+using Env = CEnvironmentalConditionsDialog;
+// The order of the checks on OK and of Enter.
+constexpr int kTabOrder[] = {Env::PretestIndoorTemperature,   Env::PretestOutdoorTemperature,
+                             Env::PretestBarometricPressure,  Env::PretestWindSpeed,
+                             Env::PosttestIndoorTemperature,  Env::PosttestOutdoorTemperature,
+                             Env::PosttestBarometricPressure, Env::PosttestWindSpeed};
+constexpr bool IsPosttest(int field)
+{
+    return field == Env::PosttestIndoorTemperature || field == Env::PosttestOutdoorTemperature
+           || field == Env::PosttestBarometricPressure || field == Env::PosttestWindSpeed;
+}
+constexpr bool IsTemperature(int field) { return field <= Env::PosttestOutdoorTemperature; }
+} // namespace
+
+int CEnvironmentalConditionsWindow::EditId(int field)
+{
+    static constexpr int ids[Env::kFieldCount] = {PretestIndoor,     PretestOutdoor,     PosttestIndoor, PosttestOutdoor,
+                                                  PretestBarometric, PosttestBarometric, PretestWind,    PosttestWind};
+    return field >= 0 && field < Env::kFieldCount ? ids[field] : 0;
+}
+
+CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page,
+                                                               const ITestRunLink *testRun, bool manualMethod,
+                                                               QWidget *parent)
+    : QDialog(parent), m_Page(page), m_pTestRun(testRun), m_bManual(manualMethod)
+{
+    using namespace PageUi;
+    setWindowTitle(QStringLiteral("Environmental Conditions"));
+    setFixedSize(470, 322);
+    auto add = [this](int id, QWidget *widget, const QRect &rect) {
+        widget->setParent(this);
+        widget->setGeometry(rect);
+        if (id)
+            m_Controls.insert(id, widget);
+        return widget;
+    };
+
+    add(MessageLine, MakeLabel(QString(), Qt::AlignCenter), QRect(10, 8, 450, 22));
+    add(TestNumberLabel, MakeLabel(QStringLiteral("Test Number")), QRect(100, 8, 100, 24));
+    add(TestNumber, MakeDropList({}), QRect(200, 8, 170, 24));
+
+    add(0, MakeLabel(QStringLiteral("Pre-Test"), Qt::AlignCenter), QRect(250, 38, 90, 20));
+    add(0, MakeLabel(QStringLiteral("Post-Test"), Qt::AlignCenter), QRect(356, 38, 90, 20));
+    add(0, new QGroupBox(QStringLiteral("Temperature")), QRect(10, 58, 450, 82));
+    add(0, new QGroupBox(QStringLiteral("Barometric Pressure")), QRect(10, 146, 450, 52));
+    add(0, new QGroupBox(QStringLiteral("Wind Speed")), QRect(10, 204, 450, 52));
+    add(0, MakeLabel(QStringLiteral("Indoor Temperature (°C)")), QRect(22, 80, 220, 24));
+    add(0, MakeLabel(QStringLiteral("Outdoor Temperature (°C)")), QRect(22, 108, 220, 24));
+    add(0, MakeLabel(QStringLiteral("Barometric Pressure (mbar)")), QRect(22, 168, 220, 24));
+    add(WindLabel, MakeLabel(QString()), QRect(22, 226, 220, 24));
+
+    const int rowY[Env::kFieldCount] = {80, 108, 80, 108, 168, 168, 226, 226};
+    for (int field = 0; field < Env::kFieldCount; ++field) {
+        auto *edit = MakeEdit();
+        add(EditId(field), edit, QRect(IsPosttest(field) ? 356 : 250, rowY[field], 90, 24));
+        AttachNumericFilter(edit, !IsTemperature(field), false);
+    }
+    for (size_t i = 1; i < std::size(kTabOrder); ++i)
+        setTabOrder(Edit(kTabOrder[i - 1]), Edit(kTabOrder[i]));
+
+    auto *help = static_cast<QPushButton *>(add(Help, MakeButton(Text(Str::Help)), QRect(10, 276, 90, 30)));
+    auto *cancel = static_cast<QPushButton *>(add(Cancel, MakeButton(QString()), QRect(256, 276, 100, 30)));
+    auto *ok = static_cast<QPushButton *>(add(Ok, MakeButton(Text(Str::Ok)), QRect(364, 276, 96, 30)));
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true), button->setDefault(false);
+    connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);
+    connect(cancel, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::OnCancelOrClear);
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (g_pMainView)
+            g_pMainView->ShowHelpTopic(m_Page.m_nEntryMode == 3 ? 203 : 202);
+    });
+    auto *list = static_cast<QComboBox *>(Control(TestNumber));
+    connect(list, &QComboBox::activated, this, &CEnvironmentalConditionsWindow::OnTestNumberChange);
+
+    // Opening: the manual method and the test list start at test 1 of the direction.
+    if (m_bManual || m_Page.m_bSelectTest) {
+        m_Page.m_nDirection = g_CurrentDirection;
+        m_Page.m_nTest = 0;
+    }
+    TransferData(false);
+
+    const int mode = m_Page.m_nEntryMode;
+    const bool select = m_Page.m_bSelectTest != 0;
+    for (int field = 0; field < Env::kFieldCount; ++field)
+        if (IsPosttest(field))
+            Edit(field)->setEnabled(mode != 1 || select);
+    cancel->setText(m_bManual ? QStringLiteral("Clear Entries")
+                              : select ? QStringLiteral("Cancel") : QStringLiteral("Cancel Test"));
+    cancel->setVisible(m_bManual || select || mode != 2);
+    Control(WindLabel)->setProperty("text", QStringLiteral("Wind Speed (%1)").arg(CNumberText::GetVelocityUnitLabel()));
+    Edit(mode == 2 ? Env::PosttestIndoorTemperature : Env::PretestIndoorTemperature)->setFocus(Qt::OtherFocusReason);
+    Control(MessageLine)
+        ->setProperty("text", mode == 1   ? QStringLiteral("Environmental Conditions must be entered prior to the test.")
+                              : mode == 2 ? QStringLiteral("Environmental Conditions must be entered following the test.")
+                                          : QStringLiteral("All Environmental Conditions must be entered."));
+    Control(MessageLine)->setVisible(!select);
+    Control(TestNumberLabel)->setVisible(select);
+    list->setVisible(select);
+    if (select)
+        FillTestList();
+}
+
+QLineEdit *CEnvironmentalConditionsWindow::Edit(int field) const
+{
+    return static_cast<QLineEdit *>(Control(EditId(field)));
+}
+
+void CEnvironmentalConditionsWindow::FillTestList()
+{
+    auto *list = static_cast<QComboBox *>(Control(TestNumber));
+    list->clear();
+    m_Page.m_TestList.clear();
+    int selected = -1;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const int completed = m_pTestRun ? std::clamp(m_pTestRun->CompletedTests(direction), 0, kMaxTests) : 0;
+        const QString label = PageUi::Text(direction == 0 ? Str::PressurizationTest : Str::DepressurizationTest);
+        for (int test = 0; test < completed; ++test) {
+            if (direction == m_Page.m_nDirection && test == m_Page.m_nTest)
+                selected = list->count();
+            list->addItem(QStringLiteral("%1 %2").arg(label).arg(test + 1));
+            m_Page.m_TestList.emplace_back(direction, test);
+        }
+    }
+    list->setCurrentIndex(selected);
+}
+
+void CEnvironmentalConditionsWindow::TransferData(bool save)
+{
+    for (int field = 0; field < Env::kFieldCount; ++field) {
+        if (save)
+            m_Page.m_strField[field] = Edit(field)->text();
+        else {
+            m_Page.m_strField[field] = m_Page.Text(field, m_Page.m_nDirection, m_Page.m_nTest);
+            Edit(field)->setText(m_Page.m_strField[field]);
+        }
+    }
+}
+
+void CEnvironmentalConditionsWindow::OnTestNumberChange(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_Page.m_TestList.size()))
+        return;
+    m_Page.m_nDirection = m_Page.m_TestList[index].first;
+    m_Page.m_nTest = m_Page.m_TestList[index].second;
+    TransferData(false);
+}
+
+void CEnvironmentalConditionsWindow::accept()
+{
+    TransferData(true);
+    for (int field : kTabOrder) {
+        QString &text = m_Page.m_strField[field];
+        if (text.isEmpty())
+            continue;
+        const double value = CNumberText::ParseDouble(text);
+        // A lone sign or point is no value: it counts as not entered.
+        if (value == 0.0 && !text.startsWith(QLatin1Char('0'))) {
+            text.clear();
+            Edit(field)->clear();
+            continue;
+        }
+        if (!CEnvironmentalConditionsDialog::CheckRange(field, value)) {
+            const QString name = QString::fromUtf16(CEnvironmentalConditionsDialog::Info(field).name);
+            PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
+                        name + QStringLiteral(" is out of range.\n\nPlease reenter."));
+            Edit(field)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (m_Page.m_bSelectTest) {
+        m_Page.m_bSelectTest = 0;
+        const int answer =
+            PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic,
+                        QStringLiteral("Do you wish to keep the changes that you\nhave made to the environmental data?"));
+        if (answer != zv::kIdYes) {
+            QDialog::accept();
+            return;
+        }
+    }
+    for (int field = 0; field < Env::kFieldCount; ++field)
+        m_Page.Text(field, m_Page.m_nDirection, m_Page.m_nTest) = m_Page.m_strField[field];
+    QDialog::accept();
+}
+
+void CEnvironmentalConditionsWindow::OnCancelOrClear()
+{
+    if (!m_bManual) {
+        reject();
+        return;
+    }
+    m_Page.ClearAllEnvironmentalData(m_Page.m_nDirection);
+    TransferData(false);
+}
+
+void CEnvironmentalConditionsWindow::FocusNextInput()
+{
+    QWidget *focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(std::size(kTabOrder)); ++i)
+        if (Edit(kTabOrder[i]) == focus)
+            at = i;
+    const int count = static_cast<int>(std::size(kTabOrder));
+    for (int step = 1; step <= count; ++step) {
+        QLineEdit *edit = Edit(kTabOrder[(at + step + count) % count]);
+        if (edit->isEnabled()) {
+            edit->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void CEnvironmentalConditionsWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        OnCancelOrClear(); // also while the button is hidden
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        FocusNextInput();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

@@ -1,8 +1,54 @@
 #pragma once
+// The modal environmental conditions dialog: pre- and post-test temperatures, barometric
+// pressure and wind speed of one test, checked against their ranges on OK. Opened before
+// and after a test, from the manual data entry (all eight values) and for any completed
+// test with the "Test Number" list.
 #include <QDialog>
+#include <QMap>
+
+#include "testinfo/CEnvironmentalConditionsDialog.h"
+
+class ITestRunLink;
+class QComboBox;
+class QLineEdit;
 
 class CEnvironmentalConditionsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CEnvironmentalConditionsWindow(QWidget *parent = nullptr) : QDialog(parent) {}
+    enum Id {
+        PretestIndoor = 2189, PretestOutdoor = 2190, PosttestIndoor = 2191, PosttestOutdoor = 2192,
+        PretestBarometric = 2193, PosttestBarometric = 2194, PretestWind = 2197, PosttestWind = 2198,
+        MessageLine = 2241, TestNumberLabel = 2346, TestNumber = 2345, WindLabel = 2528, Ok = 1, Cancel = 2,
+        Help = 1165,
+    };
+    // The edit of each field of the record, by CEnvironmentalConditionsDialog::Field.
+    static int EditId(int field);
+
+    // testRun: the completed tests for the "Test Number" list; manualMethod: the test
+    // settings' method is manual (Cancel then clears the entries).
+    CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page, const ITestRunLink *testRun,
+                                   bool manualMethod, QWidget *parent = nullptr);
+
+    QWidget *Control(int id) const { return m_Controls.value(id); }
+    // Field texts to the page's fields (save) or the selected test's texts to the edits.
+    void TransferData(bool save);
+    void OnTestNumberChange(int index);
+    // Cancel in the automatic methods, Clear Entries in the manual one.
+    void OnCancelOrClear();
+    void FocusNextInput();
+
+public slots:
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLineEdit *Edit(int field) const;
+    void FillTestList();
+
+    CEnvironmentalConditionsDialog &m_Page;
+    const ITestRunLink *m_pTestRun;
+    bool m_bManual;
+    QMap<int, QWidget *> m_Controls;
 };

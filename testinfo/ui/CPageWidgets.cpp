@@ -1,19 +1,20 @@
 #include "testinfo/ui/CPageWidgets.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QTime>
 
 #include "app/CNumberText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 namespace PageUi {
 
 namespace {
 // Dates and times before these show as blank: the pickers' "no value" state.
 const QDate kNoDate(1900, 1, 1);
-const QDateTime kNoTime(QDate(1999, 12, 31), QTime(23, 59, 59));
-const QDate kTimeDay(2000, 1, 1);
 
 // Entering a blank date picker puts today's date in it.
 class CTodayOnEntry : public QObject {
@@ -68,31 +69,36 @@ QString StoredDate(const QDateEdit *picker)
     return picker->date() == kNoDate ? QString() : CNumberText::DateToStoredText(picker->date());
 }
 
-QDateTimeEdit *MakeTimePicker()
+QTimeEdit *MakeTimePicker()
 {
-    auto *picker = new QDateTimeEdit;
+    auto *picker = new QTimeEdit;
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    picker->setDateTimeRange(kNoTime, QDateTime(kTimeDay, QTime(23, 59, 59)));
+    picker->setMinimumTime(QTime(0, 0, 0));
     picker->setSpecialValueText(QStringLiteral(" "));
-    picker->setDateTime(kNoTime);
+    picker->setTime(QTime(0, 0, 0));
     return picker;
 }
 
-void SetTimePicker(QDateTimeEdit *picker, const QString &stored)
+void SetTimePicker(QTimeEdit *picker, const QString &stored)
 {
     const QTime time = CNumberText::TimeFromStoredText(stored);
-    picker->setDateTime(time.isValid() ? QDateTime(kTimeDay, time) : kNoTime);
+    picker->setTime(time.isValid() ? time : QTime(0, 0, 0));
+    picker->setProperty("zvStoredTime", stored);
 }
 
-QString StoredTime(const QDateTimeEdit *picker)
+QString StoredTime(const QTimeEdit *picker)
 {
-    return picker->dateTime() == kNoTime ? QString() : picker->time().toString(QStringLiteral("HH:mm:ss"));
+    if (picker->time() != QTime(0, 0, 0))
+        return picker->time().toString(QStringLiteral("HH:mm:ss"));
+    // The lowest value: no time, or the midnight that was stored before.
+    const QString stored = picker->property("zvStoredTime").toString();
+    return CNumberText::TimeFromStoredText(stored) == QTime(0, 0, 0) ? stored : QString();
 }
 
-void SetTimePickerNow(QDateTimeEdit *picker)
+void SetTimePickerNow(QTimeEdit *picker)
 {
     const QTime now = QTime::currentTime();
-    picker->setDateTime(QDateTime(kTimeDay, QTime(now.hour(), now.minute(), now.second())));
+    picker->setTime(QTime(now.hour(), now.minute(), now.second()));
 }
 
 QPushButton *MakeButton(const QString &caption)
@@ -113,6 +119,61 @@ QLineEdit *MakeEdit(int maxLength)
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     return edit;
+}
+
+QComboBox *MakeEditableCombo(const QStringList &entries)
+{
+    auto *combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(entries);
+    combo->setCurrentIndex(-1);
+    combo->setMaxVisibleItems(21);
+    // Long entries stay readable in the open list.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+    return combo;
+}
+
+QComboBox *MakeDropList(const QStringList &entries)
+{
+    auto *combo = new QComboBox;
+    combo->addItems(entries);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+void SetComboText(QComboBox *combo, const QString &text)
+{
+    if (combo->isEditable()) {
+        combo->setCurrentIndex(combo->findText(text));
+        combo->setEditText(text);
+        // Long texts show from their start.
+        combo->lineEdit()->setCursorPosition(0);
+    } else {
+        combo->setCurrentIndex(combo->findText(text));
+    }
+}
+
+void AttachNumericFilter(QLineEdit *edit, bool noSign, bool noDecimalPoint, int decimals)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, noSign, noDecimalPoint, decimals](const QString &text) {
+        CNumberText::FilterResult filtered = CNumberText::FilterNumericText(text, noSign, noDecimalPoint);
+        QString result = filtered.changed ? filtered.text : text;
+        int caret = filtered.changed ? filtered.caret : edit->cursorPosition();
+        if (decimals >= 0) {
+            const CNumberText::LimitResult limited = CNumberText::LimitDecimalPlaces(result, decimals, caret);
+            if (limited.changed) {
+                result = limited.text;
+                caret = limited.caret;
+            }
+        }
+        if (result != text) {
+            edit->setText(result);
+            edit->setCursorPosition(std::min<int>(caret, result.size()));
+        }
+        if (filtered.commaRemoved)
+            Ask(Str::WarnCommaInNumericField, zv::kIconCaution, kButtonsOkOnly, zv::kNoHelpTopic);
+    });
 }
 
 } // namespace PageUi

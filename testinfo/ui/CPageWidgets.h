@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the test information windows share: labelled fields, date and time
 // pickers that can show "no date", and the questions the pages ask.
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -23,14 +24,25 @@ QString Text(int id);
 QDateEdit *MakeDatePicker();
 void SetDatePicker(QDateEdit *picker, const QString &stored);
 QString StoredDate(const QDateEdit *picker);
-// A time picker "HH:mm:ss" that shows blank while it holds no time.
-QDateTimeEdit *MakeTimePicker();
-void SetTimePicker(QDateTimeEdit *picker, const QString &stored);
-QString StoredTime(const QDateTimeEdit *picker);
-void SetTimePickerNow(QDateTimeEdit *picker);
+// A time picker "HH:mm:ss" that shows blank while it holds no time. Its lowest value
+// stands for "no time"; a stored midnight is kept as it was while the picker is not
+// changed.
+QTimeEdit *MakeTimePicker();
+void SetTimePicker(QTimeEdit *picker, const QString &stored);
+QString StoredTime(const QTimeEdit *picker);
+void SetTimePickerNow(QTimeEdit *picker);
 
 QPushButton *MakeButton(const QString &caption);
 QLabel *MakeLabel(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 QLineEdit *MakeEdit(int maxLength = 0);
+// An editable drop-down list: the user picks an entry or types any text.
+QComboBox *MakeEditableCombo(const QStringList &entries);
+QComboBox *MakeDropList(const QStringList &entries);
+void SetComboText(QComboBox *combo, const QString &text);
+
+// Filters a numeric edit on every change: digits, and a point and a minus where allowed,
+// at most `decimals` digits after the point (-1: no limit). A comma is removed with
+// message 4641.
+void AttachNumericFilter(QLineEdit *edit, bool noSign, bool noDecimalPoint, int decimals = -1);
 
 } // namespace PageUi

@@ -1,0 +1,200 @@
+#include "testinfo/ui/CBuildingInfoWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "app/ui/COstrun1View.h"
+#include "app/ui/CommandIds.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/ui/CPageWidgets.h"
+
+namespace {
+constexpr int kHelpTopic = 201;
+
+const QStringList kClassifications = {QStringLiteral("Dwelling"), QStringLiteral("Non-Dwelling")};
+const QStringList kBuildingTypes = {
+    QStringLiteral("Flat - Ground Floor"), QStringLiteral("Flat - Mid Floor"), QStringLiteral("Flat - Top Floor"),
+    QStringLiteral("House - Detached"), QStringLiteral("House - Semi Detached"), QStringLiteral("House - Mid Terrace"),
+    QStringLiteral("House - End Terrace"), QStringLiteral("Maisonette - Ground Floor"),
+    QStringLiteral("Maisonette - Mid Floor"), QStringLiteral("Maisonette - Top Floor"), QStringLiteral("Office"),
+    QStringLiteral("Retail"), QStringLiteral("Educational"), QStringLiteral("Place of Worship"),
+    QStringLiteral("Community Building"), QStringLiteral("Hospital"), QStringLiteral("Hotel"), QStringLiteral("Prison"),
+    QStringLiteral("Archive"), QStringLiteral("Museum"), QStringLiteral("Data Centre"), QStringLiteral("Warehouse"),
+    QStringLiteral("Other"), QStringLiteral("N/A")};
+const QStringList kConstructions = {QStringLiteral("Traditional"), QStringLiteral("Timber Frame"), QStringLiteral("Steel Frame"),
+                                    QStringLiteral("Concrete Frame"), QStringLiteral("SIPS"), QStringLiteral("ICF"),
+                                    QStringLiteral("Other"), QStringLiteral("N/A")};
+const QStringList kHeatings = {QStringLiteral("None"), QStringLiteral("Gas"), QStringLiteral("Electric"), QStringLiteral("Oil"),
+                               QStringLiteral("ASHP"), QStringLiteral("GSHP"), QStringLiteral("Stove"), QStringLiteral("Other")};
+const QStringList kAirConditionings = {QStringLiteral("None"), QStringLiteral("Comfort Cooling"),
+                                       QStringLiteral("Full Air Conditioning")};
+const QStringList kVentilations = {
+    QStringLiteral("System 1 - Background ventilators with intermittent extractors"),
+    QStringLiteral("System 2 - Passive stack Ventilation"), QStringLiteral("System 3 - Continuous Mechanical Extraction"),
+    QStringLiteral("System 4 - Continuous Mechanical Ventilation with Heat Recovery"), QStringLiteral("Other")};
+const QStringList kAreasUnderTest = {QStringLiteral("Zone Test"), QStringLiteral("Whole Building")};
+const QStringList kAdjacencies = {QStringLiteral("None"), QStringLiteral("Integral Garage"), QStringLiteral("Drive-Through"),
+                                  QStringLiteral("Overhang"), QStringLiteral("Non-Integral Basement"), QStringLiteral("Binstore")};
+
+struct EditField {
+    int id;
+    QString CDwellingInfoDialog::*text;
+};
+const EditField kEdits[] = {
+    {CBuildingInfoWindow::Volume, &CDwellingInfoDialog::m_strVolume},
+    {CBuildingInfoWindow::EnvelopeArea, &CDwellingInfoDialog::m_strEnvelopeArea},
+    {CBuildingInfoWindow::Footprint, &CDwellingInfoDialog::m_strFootprint},
+    {CBuildingInfoWindow::Storeys, &CDwellingInfoDialog::m_strStoreys},
+    {CBuildingInfoWindow::Penetrations, &CDwellingInfoDialog::m_strPenetrations},
+    {CBuildingInfoWindow::Year, &CDwellingInfoDialog::m_strYearOfConstruction},
+    {CBuildingInfoWindow::DesignPermeability, &CDwellingInfoDialog::m_strDesignAirPermeability},
+};
+const EditField kCombos[] = {
+    {CBuildingInfoWindow::BuildingType, &CDwellingInfoDialog::m_strBuildingType},
+    {CBuildingInfoWindow::Classification, &CDwellingInfoDialog::m_strBuildingClassification},
+    {CBuildingInfoWindow::Construction, &CDwellingInfoDialog::m_strConstructionType},
+    {CBuildingInfoWindow::Heating, &CDwellingInfoDialog::m_strHeating},
+    {CBuildingInfoWindow::AirConditioning, &CDwellingInfoDialog::m_strAirConditioning},
+    {CBuildingInfoWindow::Ventilation, &CDwellingInfoDialog::m_strVentilation},
+    {CBuildingInfoWindow::AreaUnderTest, &CDwellingInfoDialog::m_strTestType},
+    {CBuildingInfoWindow::Adjacency, &CDwellingInfoDialog::m_strNonStandardAdjacency},
+};
+} // namespace
+
+CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsFromStandard *deviations, QWidget *parent)
+    : CPageWindow(PageCode::BuildingInfo, QSize(590, 380), parent), m_Page(page), m_pDeviations(deviations)
+{
+    using namespace PageUi;
+    auto *title = Add(Title, MakeLabel(QString(), Qt::AlignCenter), QRect(10, 4, 570, 20));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+
+    // Left: the dimensions; right: the description.
+    const int lx = 12, lw = 150, ex = lx + lw + 4, ew = 80, rowH = 27, top = 34;
+    auto numberRow = [&](int line, const char *label, int id, int unitId, bool decimals) {
+        const int y = top + line * rowH;
+        Add(3100 + line, MakeLabel(QString::fromUtf8(label)), QRect(lx, y, lw, 20));
+        auto *edit = Add(id, MakeEdit(), QRect(ex, y, ew, 20));
+        AttachNumericFilter(edit, true, !decimals, decimals ? 2 : -1);
+        if (unitId)
+            Add(unitId, MakeLabel(QString()), QRect(ex + ew + 4, y, 40, 20));
+    };
+    numberRow(0, "Volume", Volume, VolumeUnit, true);
+    numberRow(1, "Envelope Area", EnvelopeArea, EnvelopeUnit, true);
+    numberRow(2, "Footprint", Footprint, FootprintUnit, true);
+    numberRow(3, "No. Storeys", Storeys, 0, false);
+    numberRow(4, "No. Significant Penetrations", Penetrations, 0, false);
+    numberRow(5, "Year of Construction", Year, 0, false);
+    Add(WarmRoof, new QCheckBox(QStringLiteral("Warm Roof Construction")), QRect(lx, top + 6 * rowH, 270, 20));
+    auto *verified = Add(EnvelopeVerified, new QCheckBox(QStringLiteral("Envelope Area Verified On-Site")),
+                         QRect(lx, top + 7 * rowH, 270, 20));
+    Add(DesignPermeabilityLabel, MakeLabel(QString()), QRect(lx, top + 8 * rowH, 270, 20));
+    Add(DesignPermeability, MakeEdit(), QRect(lx, top + 8 * rowH + 21, 120, 20));
+
+    const int rx = 300, rlw = 120, rex = rx + rlw + 4, rew = 156;
+    auto comboRow = [&](int line, const char *label, int id, const QStringList &entries) {
+        const int y = top + line * 30;
+        Add(3200 + line, MakeLabel(QString::fromUtf8(label)), QRect(rx, y, rlw, 26));
+        Add(id, MakeEditableCombo(entries), QRect(rex, y, rew, 22));
+    };
+    comboRow(0, "Building Classification", Classification, kClassifications);
+    comboRow(1, "Building Type", BuildingType, kBuildingTypes);
+    comboRow(2, "Primary Construction", Construction, kConstructions);
+    comboRow(3, "Primary Heating", Heating, kHeatings);
+    comboRow(4, "Primary Air Conditioning", AirConditioning, kAirConditionings);
+    comboRow(5, "Primary Ventilation", Ventilation, kVentilations);
+    comboRow(6, "Area Under Test", AreaUnderTest, kAreasUnderTest);
+    auto *adjacencyLabel = Add(3207, MakeLabel(QStringLiteral("Non-Standard Adjacency to Unheated Space")),
+                               QRect(rx, top + 7 * 30, rlw, 30));
+    adjacencyLabel->setWordWrap(true);
+    Add(Adjacency, MakeEditableCombo(kAdjacencies), QRect(rex, top + 7 * 30 + 4, rew, 22));
+
+    auto *help = Add(Help, MakeButton(QString()), QRect(12, 334, 80, 26));
+    auto *clear = Add(Clear, MakeButton(QString()), QRect(100, 334, 80, 26));
+    auto *previous = Add(Previous, MakeButton(QString()), QRect(408, 334, 80, 26));
+    auto *next = Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26));
+    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(388, 360, 100, 16));
+    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 360, 100, 16));
+    connect(help, &QPushButton::clicked, this, [] {
+        if (g_pMainView)
+            g_pMainView->ShowHelpTopic(kHelpTopic);
+    });
+    connect(clear, &QPushButton::clicked, this, &CBuildingInfoWindow::OnClear);
+    connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
+    connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
+    connect(verified, &QCheckBox::clicked, this, [this] {
+        if (!m_bFilling)
+            m_Page.ToggleEnvelopeAreaVerified(m_pDeviations);
+    });
+    connect(static_cast<QLineEdit *>(Control(Volume)), &QLineEdit::textEdited, this, [this] { m_Page.m_bVolumeChanged = 1; });
+    connect(static_cast<QLineEdit *>(Control(EnvelopeArea)), &QLineEdit::textEdited, this,
+            [this] { m_Page.m_bEnvelopeAreaChanged = 1; });
+
+    // Enter passes over the volume, the design air permeability and the last two lists.
+    SetInputIds({EnvelopeArea, Storeys, Footprint, Year, Penetrations, WarmRoof, EnvelopeVerified, BuildingType,
+                 Construction, Heating, AirConditioning, Ventilation, Classification});
+}
+
+void CBuildingInfoWindow::TransferData(bool save)
+{
+    m_bFilling = !save;
+    for (const EditField &field : kEdits) {
+        auto *edit = static_cast<QLineEdit *>(Control(field.id));
+        if (save)
+            m_Page.*field.text = edit->text();
+        else
+            edit->setText(m_Page.*field.text);
+        if (!save)
+            edit->setCursorPosition(0); // long texts show from their start
+    }
+    for (const EditField &field : kCombos) {
+        auto *combo = static_cast<QComboBox *>(Control(field.id));
+        if (save)
+            m_Page.*field.text = combo->currentText();
+        else
+            PageUi::SetComboText(combo, m_Page.*field.text);
+    }
+    auto *warmRoof = static_cast<QCheckBox *>(Control(WarmRoof));
+    auto *verified = static_cast<QCheckBox *>(Control(EnvelopeVerified));
+    if (save) {
+        m_Page.m_bWarmRoof = warmRoof->isChecked() ? 1 : 0;
+        // The verified flag follows the clicks (which also keep the deviation in step).
+    } else {
+        warmRoof->setChecked(m_Page.m_bWarmRoof != 0);
+        verified->setChecked(m_Page.m_bEnvelopeAreaVerified != 0);
+        static_cast<QLabel *>(Control(VolumeUnit))->setText(m_Page.m_strVolumeUnit);
+        static_cast<QLabel *>(Control(EnvelopeUnit))->setText(m_Page.m_strEnvelopeAreaUnit);
+        static_cast<QLabel *>(Control(FootprintUnit))->setText(m_Page.m_strFootprintUnit);
+    }
+    m_bFilling = false;
+}
+
+void CBuildingInfoWindow::Commit()
+{
+    TransferData(true);
+    m_Page.SavePage(0);
+}
+
+void CBuildingInfoWindow::Relabel()
+{
+    SetCaption(Title, PageUi::Text(Str::BuildingInformation));
+    SetCaption(Next, PageUi::Text(Str::Next));
+    SetCaption(Previous, PageUi::Text(Str::Previous));
+    SetCaption(Clear, PageUi::Text(Str::Clear));
+    SetCaption(Help, PageUi::Text(Str::Help));
+    SetCaption(NextLabel, QStringLiteral("to Testing Conditions"));
+    SetCaption(PreviousLabel, QStringLiteral("to Client Info"));
+    SetCaption(DesignPermeabilityLabel,
+               QStringLiteral("Design Air Permeability (") + CDwellingInfoDialog::GetAirPermeabilityUnit() + QStringLiteral(" @ 50 Pa)"));
+}
+
+void CBuildingInfoWindow::OnClear()
+{
+    if (PageUi::Ask(Str::WarnClearAllEntries, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic) != zv::kIdYes)
+        return;
+    m_Page.ClearDwellingInfo();
+    TransferData(false);
+}

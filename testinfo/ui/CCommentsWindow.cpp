@@ -1,0 +1,251 @@
+#include "testinfo/ui/CCommentsWindow.h"
+
+#include <QComboBox>
+#include <QAbstractTextDocumentLayout>
+#include <QTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app/ui/COstrun1View.h"
+#include "app/ui/CommandIds.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CCommentsDialog.h"
+#include "testinfo/ui/CPageWidgets.h"
+
+namespace {
+const QStringList kMasticStates = {
+    QStringLiteral("No Air Paths Specifically Sealed"), QStringLiteral("Sanitary Ware Only"),
+    QStringLiteral("External Walls Only (inc. sanitary ware)"), QStringLiteral("External Walls Only (exc. sanitary ware)"),
+    QStringLiteral("External and Internal Walls (inc. sanitary ware)"),
+    QStringLiteral("External and Internal Walls (exc. sanitary ware)"), QStringLiteral("Other")};
+
+// Characters as the box counts them: a line break is two.
+int StoredLength(const QString &shown)
+{
+    return shown.size() + shown.count(QLatin1Char('\n'));
+}
+
+QTextEdit *MakeTextBox()
+{
+    auto *box = new QTextEdit;
+    box->setAcceptRichText(false);
+    box->setLineWrapMode(QTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return box;
+}
+} // namespace
+
+CCommentsWindow::CCommentsWindow(CCommentsDialog &page, bool observations, QWidget *parent)
+    : CPageWindow(observations ? PageCode::Observations : PageCode::TestingConditions, QSize(590, 380), parent),
+      m_Page(page), m_bObservations(observations)
+{
+    using namespace PageUi;
+    auto *title = Add(Title, MakeLabel(QString(), Qt::AlignCenter), QRect(10, 4, 570, 20));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+
+    // The observations box grows down over the room of the testing conditions' fields.
+    Add(CommentsLabel, MakeLabel(QStringLiteral("Building Preparation")), QRect(12, 26, 566, 16));
+    auto *comments = Add(Comments, MakeTextBox(), QRect(12, 42, 566, 76), PlacementOffsets{0, 0, 0, observations ? 136 : 0});
+    auto *devLabel = Add(DeviationsLabel,
+                         MakeLabel(QStringLiteral("Building Preparation - Deviations from Test Standard (enter \"None\" if there are no deviations)")),
+                         QRect(12, 122, 566, 16));
+    auto *deviations = Add(Deviations, MakeTextBox(), QRect(12, 138, 566, 76));
+    auto *masticLabel = Add(MasticLabel, MakeLabel(QStringLiteral("Mastic Sealing Status")), QRect(12, 222, 190, 20));
+    auto *mastic = Add(Mastic, MakeDropList(kMasticStates), QRect(206, 222, 280, 20));
+    auto *fanLabel = Add(FanLocationLabel, MakeLabel(QStringLiteral("Location of Fan Assembly")), QRect(12, 246, 190, 20));
+    auto *fan = Add(FanLocation, MakeEdit(), QRect(206, 246, 372, 20));
+    auto *intLabel = Add(InternalTubeLabel, MakeLabel(QStringLiteral("Location of Internal Pressure Tube")), QRect(12, 270, 190, 20));
+    auto *internal = Add(InternalTube, MakeEdit(), QRect(206, 270, 372, 20));
+    auto *extLabel = Add(ExternalTubeLabel, MakeLabel(QStringLiteral("Location of External Pressure Tube")), QRect(12, 294, 190, 20));
+    auto *external = Add(ExternalTube, MakeEdit(), QRect(206, 294, 372, 20));
+
+    auto *help = Add(Help, MakeButton(QString()), QRect(12, 324, 80, 26));
+    auto *clear = Add(Clear, MakeButton(QString()), QRect(100, 324, 80, 26));
+    auto *previous = Add(Previous, MakeButton(QString()), QRect(398, 324, 80, 26));
+    auto *next = Add(Next, MakeButton(QString()), QRect(498, 324, 80, 26));
+    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(378, 352, 120, 16));
+    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 352, 100, 16));
+
+    if (observations)
+        for (QWidget *w : {static_cast<QWidget *>(devLabel), static_cast<QWidget *>(deviations), static_cast<QWidget *>(masticLabel),
+                           static_cast<QWidget *>(mastic), static_cast<QWidget *>(fanLabel), static_cast<QWidget *>(fan),
+                           static_cast<QWidget *>(intLabel), static_cast<QWidget *>(internal), static_cast<QWidget *>(extLabel),
+                           static_cast<QWidget *>(external)})
+            w->hide();
+
+    connect(comments, &QTextEdit::textChanged, this, [this, comments] { LimitBox(comments, m_LastGood[0], m_LastCaret[0]); });
+    connect(deviations, &QTextEdit::textChanged, this,
+            [this, deviations] { LimitBox(deviations, m_LastGood[1], m_LastCaret[1]); });
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (g_pMainView)
+            g_pMainView->ShowHelpTopic(m_bObservations ? 43 : 4);
+    });
+    connect(clear, &QPushButton::clicked, this, &CCommentsWindow::OnClear);
+    // Both pages leave with their own code.
+    connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
+    connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
+    // Enter types a line break in the boxes; elsewhere it steps through the fields.
+    SetInputIds({Comments, Deviations, Mastic, FanLocation, InternalTube, ExternalTube});
+}
+
+QString CCommentsWindow::TextWithSoftBreaks(QTextEdit *box)
+{
+    QAbstractTextDocumentLayout *layout = box->document()->documentLayout();
+    QString result;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        if (block != box->document()->begin())
+            result += QStringLiteral("\r\n");
+        const QString text = block.text();
+        if (layout)
+            layout->blockBoundingRect(block); // lays the block out
+        QTextLayout *lines = block.layout();
+        if (!lines || lines->lineCount() <= 1) {
+            result += text;
+            continue;
+        }
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            result += text.mid(line.textStart(), line.textLength());
+            if (i + 1 < lines->lineCount())
+                result += QStringLiteral("\r\r\n");
+        }
+    }
+    return result;
+}
+
+QString CCommentsWindow::DisplayText(const QString &stored)
+{
+    QString text = stored;
+    text.remove(QStringLiteral("\r\r\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+int CCommentsWindow::DisplayedLineCount(QTextEdit *box)
+{
+    QAbstractTextDocumentLayout *layout = box->document()->documentLayout();
+    int count = 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        if (layout)
+            layout->blockBoundingRect(block); // lays the block out
+        count += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    }
+    return count;
+}
+
+void CCommentsWindow::LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret)
+{
+    if (m_bFilling)
+        return;
+    const QString text = box->toPlainText();
+    if (StoredLength(text) > CCommentsDialog::kMaxChars || DisplayedLineCount(box) > CCommentsDialog::kMaxLines) {
+        // Undo the change that overfilled the box.
+        m_bFilling = true;
+        box->setPlainText(lastGood);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(std::min<int>(lastCaret, lastGood.size()));
+        box->setTextCursor(cursor);
+        m_bFilling = false;
+        return;
+    }
+    lastGood = text;
+    lastCaret = box->textCursor().position();
+}
+
+void CCommentsWindow::TransferData(bool save)
+{
+    auto *comments = static_cast<QTextEdit *>(Control(Comments));
+    auto *deviations = static_cast<QTextEdit *>(Control(Deviations));
+    auto *mastic = static_cast<QComboBox *>(Control(Mastic));
+    auto *fan = static_cast<QLineEdit *>(Control(FanLocation));
+    auto *internal = static_cast<QLineEdit *>(Control(InternalTube));
+    auto *external = static_cast<QLineEdit *>(Control(ExternalTube));
+    if (save) {
+        m_Page.m_strComments = TextWithSoftBreaks(comments);
+        if (!m_bObservations) {
+            m_Page.m_strDeviations = TextWithSoftBreaks(deviations);
+            m_Page.m_strMasticSealingStatus = mastic->currentText();
+            m_Page.m_strFanAssemblyLocation = fan->text();
+            m_Page.m_strInternalTubeLocation = internal->text();
+            m_Page.m_strExternalTubeLocation = external->text();
+        }
+        return;
+    }
+    m_bFilling = true;
+    comments->setPlainText(DisplayText(m_Page.m_strComments));
+    m_LastGood[0] = comments->toPlainText();
+    if (!m_bObservations) {
+        deviations->setPlainText(DisplayText(m_Page.m_strDeviations));
+        m_LastGood[1] = deviations->toPlainText();
+        PageUi::SetComboText(mastic, m_Page.m_strMasticSealingStatus);
+        fan->setText(m_Page.m_strFanAssemblyLocation);
+        internal->setText(m_Page.m_strInternalTubeLocation);
+        external->setText(m_Page.m_strExternalTubeLocation);
+    }
+    m_bFilling = false;
+}
+
+void CCommentsWindow::Commit()
+{
+    TransferData(true);
+    m_Page.CommitTexts(m_Page.m_strComments, m_Page.m_strDeviations);
+    TransferData(false);
+}
+
+void CCommentsWindow::Relabel()
+{
+    SetCaption(Help, PageUi::Text(Str::Help));
+    SetCaption(Clear, PageUi::Text(Str::Clear));
+    SetCaption(Next, PageUi::Text(Str::Next));
+    SetCaption(Previous, PageUi::Text(Str::Previous));
+    if (m_bObservations) {
+        SetCaption(Title, QStringLiteral("Test Observations and Comments"));
+        SetCaption(PreviousLabel, QStringLiteral("to Testing Conditions"));
+        SetCaption(NextLabel, PageUi::Text(Str::ToTestSettings));
+        // A label shows "&&" as one ampersand; ours shows plain text.
+        QString label = PageUi::Text(Str::TestObservationsAndComment);
+        label.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        SetCaption(CommentsLabel, label);
+    } else {
+        SetCaption(Title, QStringLiteral("Testing Conditions"));
+        SetCaption(PreviousLabel, PageUi::Text(Str::ToBuildingInfo));
+        SetCaption(NextLabel, PageUi::Text(Str::ToObservations));
+    }
+}
+
+void CCommentsWindow::Initialise()
+{
+    FitFirstBoxWidth();
+    if (m_Page.m_bFirstShow) {
+        FocusControl(Comments);
+        m_Page.m_bFirstShow = 0;
+    }
+}
+
+void CCommentsWindow::FitFirstBoxWidth()
+{
+    // The building preparation text wraps at a line width fixed by the font (44 character
+    // heights), so its soft breaks do not depend on the window's size.
+    auto *comments = static_cast<QTextEdit *>(Control(Comments));
+    const int fontHeight = std::max(1, comments->font().pixelSize() > 0 ? comments->font().pixelSize()
+                                                                        : QFontMetrics(comments->font()).height());
+    const int width = 44 * fontHeight;
+    if (width < comments->viewport()->width()) {
+        comments->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        comments->setLineWrapColumnOrWidth(width);
+    }
+}
+
+void CCommentsWindow::OnClear()
+{
+    if (PageUi::Ask(Str::WarnClearAllEntries, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic) != zv::kIdYes)
+        return;
+    m_Page.ClearComments();
+    TransferData(false);
+}

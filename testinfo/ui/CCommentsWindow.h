@@ -1,0 +1,47 @@
+#pragma once
+// The window of the testing conditions page and of the observations page (one class,
+// two pages). The two text boxes wrap words, hold at most 200 characters and five
+// displayed lines, and hand their wrapping over as soft line breaks.
+#include "app/ui/CPageWindow.h"
+
+class CCommentsDialog;
+class QTextEdit;
+
+class CCommentsWindow : public CPageWindow {
+    Q_OBJECT
+public:
+    enum Id {
+        Comments = 1051, Deviations = 1054, CommentsLabel = 2289, DeviationsLabel = 2290, Mastic = 2523,
+        MasticLabel = 2524, FanLocation = 2527, InternalTube = 2528, ExternalTube = 2530, FanLocationLabel = 2526,
+        InternalTubeLabel = 2529, ExternalTubeLabel = 2531, Title = 2901, Help = 1175, Clear = 1127, Next = 1052,
+        Previous = 1053, NextLabel = 2902, PreviousLabel = 2903,
+    };
+
+    CCommentsWindow(CCommentsDialog &page, bool observations, QWidget *parent);
+
+    void TransferData(bool save) override;
+    // Takes the texts with the boxes' wrapping, then shows the committed texts again.
+    void Commit() override;
+    void Relabel() override;
+    void Initialise() override;
+
+    // The box's text with each soft break of its wrapping as "\r\r\n" and each line
+    // break as "\r\n".
+    static QString TextWithSoftBreaks(QTextEdit *box);
+    // What a box shows for a stored text: soft breaks dropped, line breaks as such.
+    static QString DisplayText(const QString &stored);
+    // Lines as displayed (wrapped) in the box.
+    static int DisplayedLineCount(QTextEdit *box);
+
+    void OnClear();
+
+private:
+    void LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret);
+    void FitFirstBoxWidth();
+
+    CCommentsDialog &m_Page;
+    bool m_bObservations;
+    bool m_bFilling = false;
+    QString m_LastGood[2];
+    int m_LastCaret[2] = {0, 0};
+};

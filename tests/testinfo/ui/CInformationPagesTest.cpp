@@ -1,0 +1,420 @@
+// The windows of the client, building, testing conditions, observations and test settings
+// pages: what they store, their limits and questions, and how they look.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include "app/CNumberText.h"
+#include "app/Globals.h"
+#include "app/ui/CommandIds.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CCommentsDialog.h"
+#include "testinfo/CDeviationsFromStandard.h"
+#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/ITestRunLink.h"
+#include "testinfo/ui/CBuildingInfoWindow.h"
+#include "testinfo/ui/CClientInfoWindow.h"
+#include "testinfo/ui/CCommentsWindow.h"
+#include "testinfo/ui/CTestSettingsWindow.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/testinfo/ui/PageTestSupport.h"
+
+namespace {
+
+template <class W> W *Find(CPageWindow *page, int id)
+{
+    return static_cast<W *>(page->Control(id));
+}
+
+struct Pages : PageArea {
+    CBuildingInfoDialogUK client;
+    CDwellingInfoDialog building;
+    CCommentsDialog conditions{0};
+    CCommentsDialog observations{1};
+    CTestSettingsDialog settings;
+    CDeviationsFromStandard deviations;
+    CTestRunLinkStub testRun;
+    QString userFolder = CTestEnvironment::NewFolder(QStringLiteral("user"));
+
+    Pages()
+    {
+        settings.m_pTestGraph = &testRun;
+        host.AddWindowPage(PageCode::ClientInfo, [this](QWidget *p) { return std::make_unique<CClientInfoWindow>(client, p); });
+        host.AddWindowPage(PageCode::BuildingInfo,
+                           [this](QWidget *p) { return std::make_unique<CBuildingInfoWindow>(building, &deviations, p); });
+        host.AddWindowPage(PageCode::TestingConditions,
+                           [this](QWidget *p) { return std::make_unique<CCommentsWindow>(conditions, false, p); });
+        host.AddWindowPage(PageCode::Observations,
+                           [this](QWidget *p) { return std::make_unique<CCommentsWindow>(observations, true, p); });
+        host.AddWindowPage(PageCode::TestSettings, [this](QWidget *p) {
+            CTestSettingsWindow::Links links;
+            links.userFolder = userFolder;
+            return std::make_unique<CTestSettingsWindow>(settings, links, p);
+        });
+    }
+};
+
+// --- client information ---------------------------------------------------------------
+
+TEST(ClientInfoWindow, LodgementUserIdCanBeEnteredAndIsKept)
+{
+    Pages p;
+    p.client.m_strLodgementUserId = QStringLiteral("from-file");
+    auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+    auto *edit = Find<QLineEdit>(page, CClientInfoWindow::LodgementUserId);
+    ASSERT_TRUE(edit->isVisibleTo(page));
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->text(), QStringLiteral("from-file"));
+    edit->setText(QStringLiteral("ENG-4711"));
+    p.host.HideAllPages();
+    EXPECT_EQ(p.client.m_strLodgementUserId, QStringLiteral("ENG-4711"));
+    EXPECT_EQ(p.client.m_bWindowOpen, 0);
+}
+
+TEST(ClientInfoWindow, FieldsRoundTripAndReferencesStopAt64)
+{
+    Pages p;
+    p.client.m_strTestDate = QStringLiteral("20240315");
+    p.client.m_strTestTime = QStringLiteral("09:30:05");
+    p.client.m_strClientName = QStringLiteral("A. Client");
+    p.client.m_strBuildingZip = QStringLiteral("AB1 2CD");
+    auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+    EXPECT_EQ(Find<QDateEdit>(page, CClientInfoWindow::TestDate)->text(), QStringLiteral("15/03/2024"));
+    EXPECT_TRUE(Find<QDateEdit>(page, CClientInfoWindow::IssueDate)->text().trimmed().isEmpty()) << "no issue date: blank";
+    auto *refs = Find<QLineEdit>(page, CClientInfoWindow::CustomerReferences);
+    refs->setFocus();
+    TypeText(refs, QString(70, QLatin1Char('x')));
+    EXPECT_EQ(refs->text().size(), 64);
+    p.host.HideAllPages();
+    EXPECT_EQ(p.client.m_strTestDate, QStringLiteral("20240315"));
+    EXPECT_EQ(p.client.m_strTestTime, QStringLiteral("09:30:05"));
+    EXPECT_EQ(p.client.m_strIssueDate, QString()) << "a blank picker stays without a date";
+    EXPECT_EQ(p.client.m_strClientName, QStringLiteral("A. Client"));
+    EXPECT_EQ(p.client.m_strBuildingZip, QStringLiteral("AB1 2CD"));
+    EXPECT_EQ(p.client.m_strCustomerReferences.size(), 64);
+}
+
+TEST(ClientInfoWindow, EnteringAnEmptyDateFillsTodayAndSyncFillsTheTime)
+{
+    Pages p;
+    auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+    Find<QDateEdit>(page, CClientInfoWindow::IssueDate)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.client.m_strIssueDate, CNumberText::DateToStoredText(QDate::currentDate()));
+    EXPECT_EQ(p.client.m_strIssueDateDisplay, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+
+    Find<QPushButton>(page, CClientInfoWindow::Sync)->click();
+    EXPECT_TRUE(CNumberText::TimeFromStoredText(p.client.m_strTestTime).isValid()) << p.client.m_strTestTime.toStdString();
+    EXPECT_EQ(p.client.m_strTestDate, CNumberText::DateToStoredText(QDate::currentDate()));
+    EXPECT_EQ(p.client.m_strSyncedTestDate, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+TEST(ClientInfoWindow, ClearAsksFirst)
+{
+    Pages p;
+    CScriptedMessages messages;
+    p.client.m_strTechnician = QStringLiteral("J. Smith");
+    p.client.m_strAccreditationBody = QStringLiteral("Scheme");
+    auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+    messages.Answer(zv::kIdNo);
+    Find<QPushButton>(page, CClientInfoWindow::Clear)->click();
+    EXPECT_TRUE(messages.AskedId(Str::WarnClearAllEntries));
+    EXPECT_EQ(Find<QLineEdit>(page, CClientInfoWindow::Technician)->text(), QStringLiteral("J. Smith"));
+    messages.Answer(zv::kIdYes);
+    Find<QPushButton>(page, CClientInfoWindow::Clear)->click();
+    EXPECT_EQ(Find<QLineEdit>(page, CClientInfoWindow::Technician)->text(), QString());
+    EXPECT_EQ(p.client.m_strAccreditationBody, QString()) << "the scheme goes with the page's other entries";
+}
+
+// --- building information ----------------------------------------------------------------
+
+TEST(BuildingInfoWindow, NumbersFollowTheTextsAndCommasAreRemoved)
+{
+    Pages p;
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    auto *page = p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
+    auto *volume = Find<QLineEdit>(page, CBuildingInfoWindow::Volume);
+    volume->setFocus();
+    TypeText(volume, QStringLiteral("1,250.555"));
+    EXPECT_EQ(volume->text(), QStringLiteral("1250.55")) << "comma removed, two decimals kept";
+    EXPECT_TRUE(messages.AskedId(Str::WarnCommaInNumericField));
+    auto *storeys = Find<QLineEdit>(page, CBuildingInfoWindow::Storeys);
+    storeys->setFocus();
+    TypeText(storeys, QStringLiteral("2.5"));
+    EXPECT_EQ(storeys->text(), QStringLiteral("25")) << "whole numbers only";
+    p.host.CommitOpenPages();
+    EXPECT_DOUBLE_EQ(p.building.m_dVolume[0], 1250.55);
+    EXPECT_DOUBLE_EQ(p.building.m_dVolume[1], 1250.55);
+}
+
+TEST(BuildingInfoWindow, EnvelopeVerifiedBoxKeepsTheDeviationInStep)
+{
+    Pages p;
+    auto *page = p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
+    auto *box = Find<QCheckBox>(page, CBuildingInfoWindow::EnvelopeVerified);
+    box->click();
+    box->click();
+    EXPECT_EQ(p.deviations.GetDeviation(DeviationSlot::EnvelopeAreaNotVerified, 0, 0), QStringLiteral("Envelope area not verified."));
+    box->click();
+    EXPECT_EQ(p.deviations.GetDeviation(DeviationSlot::EnvelopeAreaNotVerified, 0, 0), QString());
+    EXPECT_EQ(p.building.m_bEnvelopeAreaVerified, 1);
+    // Showing the page again does not count as a click.
+    p.host.HideAllPages();
+    p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
+    EXPECT_EQ(p.building.m_bEnvelopeAreaVerified, 1);
+}
+
+TEST(BuildingInfoWindow, TypedListTextsAreKeptAndEnterSkipsToEnvelopeArea)
+{
+    Pages p;
+    p.building.m_strVentilation = QStringLiteral("Natural, typed by hand");
+    auto *page = p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
+    auto *ventilation = Find<QComboBox>(page, CBuildingInfoWindow::Ventilation);
+    EXPECT_EQ(ventilation->currentText(), QStringLiteral("Natural, typed by hand"));
+    page->FocusControl(CBuildingInfoWindow::Ventilation);
+    PressKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(page->FocusControlId(), CBuildingInfoWindow::EnvelopeArea);
+    Find<QComboBox>(page, CBuildingInfoWindow::Heating)->setCurrentText(QStringLiteral("GSHP"));
+    p.host.HideAllPages();
+    EXPECT_EQ(p.building.m_strHeating, QStringLiteral("GSHP"));
+    EXPECT_EQ(p.building.m_strVentilation, QStringLiteral("Natural, typed by hand"));
+}
+
+// --- testing conditions and observations ------------------------------------------------
+
+TEST(CommentsWindow, WrappedLinesBecomeLineBreaksOrSoftBreaks)
+{
+    Pages p;
+    auto *page = p.Show<CCommentsWindow>(PageCode::TestingConditions);
+    auto *comments = Find<QTextEdit>(page, CCommentsWindow::Comments);
+    auto *deviations = Find<QTextEdit>(page, CCommentsWindow::Deviations);
+    const QString words = QStringLiteral("Windows closed and taped, trickle vents sealed, extract fans masked, "
+                                         "chimney blocked with a balloon, loft hatch closed.");
+    comments->setPlainText(words);
+    deviations->setPlainText(words + QStringLiteral(" Boiler flue left open."));
+    ASSERT_GT(CCommentsWindow::DisplayedLineCount(comments), 1) << "the text must wrap for this test";
+    p.host.CommitOpenPages();
+    EXPECT_TRUE(p.conditions.m_strComments.contains(QStringLiteral("\r\n")));
+    EXPECT_FALSE(p.conditions.m_strComments.contains(QStringLiteral("\r\r\n"))) << "hard breaks in the first box";
+    EXPECT_TRUE(p.conditions.m_strDeviations.contains(QStringLiteral("\r\r\n"))) << "soft breaks in the second";
+    QString rejoined = p.conditions.m_strComments;
+    rejoined.remove(QStringLiteral("\r\n"));
+    EXPECT_EQ(rejoined, words) << "wrapping only adds breaks";
+    // Shown again, the deviations text reads as typed.
+    EXPECT_EQ(deviations->toPlainText(), words + QStringLiteral(" Boiler flue left open."));
+}
+
+TEST(CommentsWindow, BoxesRefuseASixthLineAndThe201stCharacter)
+{
+    Pages p;
+    auto *page = p.Show<CCommentsWindow>(PageCode::TestingConditions);
+    auto *box = Find<QTextEdit>(page, CCommentsWindow::Deviations);
+    box->setFocus();
+    for (int i = 0; i < 5; ++i) {
+        if (i)
+            box->textCursor().insertText(QStringLiteral("\n"));
+        box->textCursor().insertText(QStringLiteral("line %1").arg(i + 1));
+    }
+    EXPECT_EQ(CCommentsWindow::DisplayedLineCount(box), 5);
+    box->textCursor().insertText(QStringLiteral("\nsixth"));
+    EXPECT_EQ(CCommentsWindow::DisplayedLineCount(box), 5);
+    EXPECT_FALSE(box->toPlainText().contains(QStringLiteral("sixth")));
+
+    box->setPlainText(QString());
+    box->textCursor().insertText(QString(200, QLatin1Char('a')));
+    box->textCursor().insertText(QStringLiteral("b"));
+    EXPECT_EQ(box->toPlainText(), QString(200, QLatin1Char('a')));
+}
+
+TEST(CommentsWindow, ObservationsPageShowsOneTallBox)
+{
+    Pages p;
+    p.observations.m_strComments = QStringLiteral("First\r\nSecond");
+    auto *page = p.Show<CCommentsWindow>(PageCode::Observations);
+    EXPECT_FALSE(Find<QWidget>(page, CCommentsWindow::Deviations)->isVisibleTo(page));
+    EXPECT_FALSE(Find<QWidget>(page, CCommentsWindow::Mastic)->isVisibleTo(page));
+    auto *box = Find<QTextEdit>(page, CCommentsWindow::Comments);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("First\nSecond"));
+    EXPECT_GT(box->height(), 2 * Find<QWidget>(page, CCommentsWindow::Deviations)->height());
+    // Next on the observations page sends its own code, which leads to the test settings.
+    Find<QPushButton>(page, CCommentsWindow::Next)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.host.OpenPageCode(), PageCode::TestSettings);
+    EXPECT_EQ(p.observations.m_strComments, QStringLiteral("First\r\nSecond"));
+}
+
+// --- test settings -------------------------------------------------------------------------
+
+struct SettingsPage : Pages {
+    CTestSettingsWindow *page = nullptr;
+    CScriptedMessages messages;
+    SettingsPage(QChar method, QChar pressureSet)
+    {
+        g_CurrentDirection = 0;
+        settings.ResetTestSettings();
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
+        settings.m_chPressureSet = pressureSet;
+        settings.m_chTestMode[0] = QLatin1Char('P');
+        settings.m_chTestMode[1] = QLatin1Char('D');
+        settings.SyncSettingsIndices(0);
+        g_CurrentDirection = 0;
+        settings.m_strHighPressureLimit = QStringLiteral("90");
+        settings.m_dHighPressureLimit = 90;
+        settings.m_strFanStartPercent = QStringLiteral("0.0");
+        settings.m_dFanStartPercent = 0;
+        page = Show<CTestSettingsWindow>(PageCode::TestSettings);
+    }
+    bool Enabled(int id) const { return page->Control(id)->isEnabled(); }
+};
+
+TEST(TestSettingsWindow, EnablingFollowsMethodAndPressureSet)
+{
+    struct Case {
+        char method, set;
+        bool parameters, editCustom;
+    } cases[] = {{'M', 'U', false, false}, {'A', 'K', true, false}, {'A', 'U', true, true}, {'S', 'U', true, true}};
+    for (const Case &c : cases) {
+        SettingsPage s(QLatin1Char(c.method), QLatin1Char(c.set));
+        for (int id : {CTestSettingsWindow::Samples, CTestSettingsWindow::FanAdjust, CTestSettingsWindow::Tolerance,
+                       CTestSettingsWindow::HighLimit, CTestSettingsWindow::FanStart, CTestSettingsWindow::RestoreFactory,
+                       CTestSettingsWindow::DefaultSet, CTestSettingsWindow::CustomSet})
+            EXPECT_EQ(s.Enabled(id), c.parameters) << c.method << c.set << " control " << id;
+        EXPECT_EQ(s.Enabled(CTestSettingsWindow::EditCustom), c.editCustom) << c.method << c.set;
+    }
+}
+
+TEST(TestSettingsWindow, HighPressureLimitAndFanStartChecks)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    auto *limit = Find<QLineEdit>(s.page, CTestSettingsWindow::HighLimit);
+    struct Case {
+        const char *typed;
+        int message;
+        const char *kept;
+    } cases[] = {{"200", Str::HighPressureLimitRange, "90"},
+                 {"120", Str::WarnHighPressureLimitAboveRecommended, "120"},
+                 {"90", 0, "90"}};
+    for (const Case &c : cases) {
+        s.messages.Clear();
+        s.messages.AnswerAllWith(zv::kIdOk);
+        limit->setText(QString::fromLatin1(c.typed));
+        s.page->OnHighLimitLeft();
+        EXPECT_EQ(limit->text(), QString::fromLatin1(c.kept)) << c.typed;
+        if (c.message)
+            EXPECT_TRUE(s.messages.AskedId(c.message)) << c.typed;
+        else
+            EXPECT_TRUE(s.messages.Asked().empty()) << c.typed;
+    }
+    auto *fanStart = Find<QLineEdit>(s.page, CTestSettingsWindow::FanStart);
+    s.messages.Clear();
+    fanStart->setText(QStringLiteral("60"));
+    s.page->OnFanStartLeft();
+    EXPECT_TRUE(s.messages.AskedId(Str::FanStartPercentRange));
+    EXPECT_EQ(fanStart->text(), QStringLiteral("0.0"));
+    s.messages.Clear();
+    fanStart->setText(QStringLiteral("50"));
+    s.page->OnFanStartLeft();
+    EXPECT_TRUE(s.messages.Asked().empty());
+    EXPECT_EQ(fanStart->text(), QStringLiteral("50"));
+}
+
+TEST(TestSettingsWindow, MethodChangeAsksOnlyToOrFromManualWithTests)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    s.testRun.m_nCompletedTests = {2, 0};
+    Find<QRadioButton>(s.page, CTestSettingsWindow::SemiAuto)->click();
+    EXPECT_TRUE(s.messages.Asked().empty());
+    EXPECT_EQ(s.settings.m_chTestMethod[0], QLatin1Char('S'));
+    EXPECT_EQ(s.testRun.m_nCompletedTests[0], 2) << "data kept";
+
+    s.messages.Answer(zv::kIdNo);
+    Find<QRadioButton>(s.page, CTestSettingsWindow::Manual)->click();
+    EXPECT_TRUE(s.messages.AskedId(Str::WarnChangeClearsTestData));
+    EXPECT_TRUE(s.messages.Asked().back().text.contains(QStringLiteral("test method")));
+    EXPECT_EQ(s.settings.m_nTestMethod, 2);
+    EXPECT_TRUE(Find<QRadioButton>(s.page, CTestSettingsWindow::SemiAuto)->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(s.page, CTestSettingsWindow::Manual)->isChecked());
+    EXPECT_EQ(s.testRun.m_nCompletedTests[0], 2);
+
+    s.messages.Answer(zv::kIdYes);
+    Find<QRadioButton>(s.page, CTestSettingsWindow::Manual)->click();
+    EXPECT_EQ(s.settings.m_chTestMethod[0], QLatin1Char('M'));
+    EXPECT_EQ(s.settings.m_chTestMethod[1], QLatin1Char('M'));
+    EXPECT_EQ(s.testRun.m_nCompletedTests[0], 0) << "test data cleared";
+    EXPECT_FALSE(s.Enabled(CTestSettingsWindow::Samples));
+}
+
+TEST(TestSettingsWindow, ModeChangeWithTestsAsksAndNoKeepsTheDirection)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    ASSERT_EQ(s.settings.m_nTestIndex, 0);
+    s.testRun.m_nCompletedTests = {1, 0};
+    s.messages.Answer(zv::kIdNo);
+    Find<QRadioButton>(s.page, CTestSettingsWindow::Depressurize)->click();
+    EXPECT_TRUE(s.messages.AskedId(Str::WarnChangeClearsTestData));
+    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_TRUE(Find<QRadioButton>(s.page, CTestSettingsWindow::Pressurize)->isChecked());
+    s.testRun.m_nCompletedTests = {0, 0};
+    Find<QRadioButton>(s.page, CTestSettingsWindow::Depressurize)->click();
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(s.settings.m_chTestMode[1], QLatin1Char('D'));
+    g_CurrentDirection = 0;
+}
+
+TEST(TestSettingsWindow, SetAsDefaultsWritesTheDefaultFileOnLeaving)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    Find<QCheckBox>(s.page, CTestSettingsWindow::SetAsDefaults)->setChecked(true);
+    Find<QPushButton>(s.page, CTestSettingsWindow::Previous)->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.host.OpenPageCode(), PageCode::Observations);
+    EXPECT_TRUE(QFile::exists(s.userFolder + QStringLiteral("/DefaultSettings.dat")));
+    EXPECT_EQ(s.settings.m_bSetAsDefaults, 0);
+}
+
+// --- how the pages look ------------------------------------------------------------------
+
+TEST(PageScreens, EveryPageFitsItsWindow)
+{
+    Pages p;
+    p.area.resize(885, 570);
+    p.client.m_strClientName = QStringLiteral("Northfield Homes Ltd");
+    p.client.m_strTestDate = QStringLiteral("20240315");
+    p.building.m_strVentilation = QStringLiteral("System 4 - Continuous Mechanical Ventilation with Heat Recovery");
+    p.conditions.m_strComments = QStringLiteral("Windows and doors closed, trickle vents taped.");
+    p.settings.ResetTestSettings();
+    const struct {
+        int code;
+        const char *name;
+    } pages[] = {{PageCode::ClientInfo, "page-client-information"},
+                 {PageCode::BuildingInfo, "page-building-information"},
+                 {PageCode::TestingConditions, "page-testing-conditions"},
+                 {PageCode::Observations, "page-observations"},
+                 {PageCode::TestSettings, "page-test-settings"}};
+    for (const auto &entry : pages) {
+        p.host.GotoPage(entry.code);
+        CPageWindow *page = p.host.Window(entry.code);
+        ASSERT_TRUE(page) << entry.name;
+        // Every visible control lies inside the page.
+        for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisibleTo(page))
+                continue;
+            EXPECT_TRUE(page->rect().contains(child->geometry())) << entry.name << " " << child->objectName().toStdString();
+        }
+        SaveScreenshot(page, QString::fromLatin1(entry.name));
+    }
+}
+
+} // namespace
