@@ -1,6 +1,9 @@
 #include "app/CFileTextIndex.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace {
@@ -57,6 +60,30 @@ bool CFileTextIndex::IsMultiLineKey(QStringView key)
 }
 
 namespace {
+// Position of the first of up to three code units at or after from (c3 may repeat c2);
+// end when there is none. Eight units at a time where the processor allows.
+qsizetype FindFirstOf(const char16_t *data, qsizetype from, qsizetype end, char16_t c1, char16_t c2, char16_t c3)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i v1 = _mm_set1_epi16(static_cast<short>(c1));
+    const __m128i v2 = _mm_set1_epi16(static_cast<short>(c2));
+    const __m128i v3 = _mm_set1_epi16(static_cast<short>(c3));
+    for (; i + 8 <= end; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, v1), _mm_cmpeq_epi16(chunk, v2)),
+                                         _mm_cmpeq_epi16(chunk, v3));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; i < end; ++i)
+        if (data[i] == c1 || data[i] == c2 || data[i] == c3)
+            return i;
+    return end;
+}
+
 // A hash of a key taken four code units at a time, so that a long key costs few steps.
 quint32 HashOf(const char16_t *data, qsizetype length)
 {
@@ -117,13 +144,7 @@ void CFileTextIndex::Build()
         return;
     while (pos < size) {
         m_lineStarts.push_back(pos);
-        qsizetype end = pos;
-        while (end < size) {
-            const char16_t c = data[end];
-            if (c == u':' || c == u'\n' || c == u'\r')
-                break;
-            ++end;
-        }
+        qsizetype end = FindFirstOf(data, pos, size, u':', u'\n', u'\r');
         if (end < size && data[end] == u':') {
             const qsizetype length = end - pos + 1;
             const quint32 hash = HashOf(data + pos, length);
@@ -149,8 +170,7 @@ void CFileTextIndex::Build()
                     end = end + 1 + stop;
             }
         }
-        while (end < size && data[end] != u'\n' && data[end] != u'\r')
-            ++end;
+        end = FindFirstOf(data, end, size, u'\n', u'\r', u'\r');
         pos = end + 1;
     }
 }

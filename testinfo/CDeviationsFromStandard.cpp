@@ -126,9 +126,16 @@ QString CDeviationsFromStandard::WriteDeviationsSection(int direction, const QSt
     for (int test = 0; test < tests; ++test) {
         const auto &list = m_table[direction][test];
         for (int slot = 0; slot < kSlotCount && slot < static_cast<int>(list.size()); ++slot) {
-            if (!list[slot].isEmpty())
-                lines += prefix + QStringLiteral("Test") + QString::number(test + 1) + QStringLiteral("_Deviation")
-                         + QString::number(slot + 1) + QStringLiteral(": ") + list[slot] + QLatin1Char('\n');
+            if (list[slot].isEmpty())
+                continue;
+            lines += prefix;
+            lines += u"Test";
+            lines += QString::number(test + 1);
+            lines += u"_Deviation";
+            lines += QString::number(slot + 1);
+            lines += u": ";
+            lines += list[slot];
+            lines += QLatin1Char('\n');
         }
     }
     return lines;

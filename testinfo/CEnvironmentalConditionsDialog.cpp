@@ -85,9 +85,13 @@ QString CEnvironmentalConditionsDialog::WriteEnvironmentLines(int direction, int
                                  PosttestOutdoorTemperature, PretestBarometricPressure, PosttestBarometricPressure,
                                  PretestWindSpeed, PosttestWindSpeed};
     QString text;
-    for (int field : kOrder)
-        text += Keys().testKey[field][direction][test] + QLatin1Char(' ')
-                + Text(field, direction, test) + QStringLiteral("\r\n");
+    text.reserve(8 * 64);
+    for (int field : kOrder) {
+        text += Keys().testKey[field][direction][test];
+        text += QLatin1Char(' ');
+        text += Text(field, direction, test);
+        text += u"\r\n";
+    }
     return text;
 }
 

@@ -265,18 +265,23 @@ void CTestFile::ResetAllDialogs()
 }
 
 void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix,
-                                int readEnvironment)
+                                int parts)
 {
     CTestInfoPages &p = m_Pages;
-    p.m_BusinessInfo.ReadBusinessSection(file);
-    p.m_ClientInfo.ReadClientSection(file, testData, &p.m_strUkasRegistered);
-    p.m_TestingConditions.ReadCommentsSection(file);
-    p.m_Observations.ReadCommentsSection(file);
-    p.m_EquipmentInfo.ReadEquipmentSection(file);
-    m_TestRun.LoadFanCalibrations(file);
+    const bool shared = (parts & kLoadSharedRecords) != 0;
+    if (shared) {
+        p.m_BusinessInfo.ReadBusinessSection(file);
+        p.m_ClientInfo.ReadClientSection(file, testData, &p.m_strUkasRegistered);
+        p.m_TestingConditions.ReadCommentsSection(file);
+        p.m_Observations.ReadCommentsSection(file);
+        p.m_EquipmentInfo.ReadEquipmentSection(file);
+        m_TestRun.LoadFanCalibrations(file);
+    }
     p.m_TestSettings.ReadSettingsSection(file, direction, prefix);
-    p.m_DwellingInfo.ReadDwellingSection(file);
-    p.m_CustomPressures.ReadPressuresSection(file);
+    if (shared) {
+        p.m_DwellingInfo.ReadDwellingSection(file);
+        p.m_CustomPressures.ReadPressuresSection(file);
+    }
     if (!testData)
         return;
     m_TestRun.LoadManualData(file);
@@ -284,7 +289,7 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
     m_TestRun.ReadTestDataSection(file, direction, prefix, m_nFileVersion, &problem);
     if (p.m_TestSettings.m_nTestMethod == 0)
         p.m_Baseline.ReadBaselineData(file, m_bNewFileFormat, &m_TestRun);
-    if (readEnvironment)
+    if (parts & kLoadEnvironment)
         p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, m_TestRun);
     m_TestRun.ReadReferencePressure(file);
 }
@@ -385,8 +390,8 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         m_TestRun.SetCompletedTests(0, counts[0]);
         m_TestRun.SetCompletedTests(1, counts[1]);
         g_CurrentDirection = (counts[1] == 0 && counts[0] > 0) ? 0 : 1;
-        LoadAllSections(index, 1, 0, QStringLiteral("P_"), 0);
-        LoadAllSections(index, 1, 1, QStringLiteral("D_"));
+        LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadSharedRecords);
+        LoadAllSections(index, 1, 1, QStringLiteral("D_"), kLoadDirectionOnly | kLoadEnvironment);
         if (!(counts[0] > 0 && counts[1] > 0) && g_CurrentDirection == 1)
             settings.CopyTestSettings(0, 1, 0);
         m_strFileTitle = TitleOf(path);
@@ -396,11 +401,11 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
             g_CurrentDirection = 1;
         else
             g_CurrentDirection = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"P" ? 0 : 1;
-        LoadAllSections(index, 1, g_CurrentDirection, {}, twoTests ? 0 : 1);
+        LoadAllSections(index, 1, g_CurrentDirection, {}, twoTests ? kLoadDirectionOnly | kLoadSharedRecords : kLoadAll);
         if (!twoTests && g_CurrentDirection == 1)
             settings.CopyTestSettings(0, 1, 0);
         if (twoTests)
-            LoadAllSections(index, 1, 0, QStringLiteral("P_"));
+            LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadEnvironment);
         m_strFileTitle = TitleOf(path);
     }
     m_Pages.m_Deviations.ReadIncludeFlag(index);

@@ -38,10 +38,12 @@ public:
     static QString VersionLine();
 
     void ResetAllDialogs();
-    // readEnvironment 0 leaves the environmental conditions (which cover both directions)
-    // to a later call of the same load.
+    // What a load of one direction reads. A file of two directions is loaded twice; the
+    // second load needs only what depends on the direction, since the other sections read
+    // the same values again, and the environmental conditions cover both directions at once.
+    enum LoadParts { kLoadDirectionOnly = 1, kLoadSharedRecords = 2, kLoadEnvironment = 4, kLoadAll = 7 };
     void LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix,
-                         int readEnvironment = 1);
+                         int parts = kLoadAll);
     // The deviations of every completed test rebuilt from the records (no messages).
     void RecheckDeviations(int recompute);
 
