@@ -274,7 +274,7 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
         p.m_ClientInfo.ReadClientSection(file, testData, &p.m_strUkasRegistered);
         p.m_TestingConditions.ReadCommentsSection(file);
         p.m_Observations.ReadCommentsSection(file);
-        p.m_EquipmentInfo.ReadEquipmentSection(file);
+        m_TestRun.SelectFan(p.m_EquipmentInfo.ReadEquipmentSection(file));
         m_TestRun.LoadFanCalibrations(file);
     }
     p.m_TestSettings.ReadSettingsSection(file, direction, prefix);

@@ -26,6 +26,9 @@ public:
                                     double postMinus) {}
     // Graph ranges and ring of one test index follow another (settings copy).
     virtual void CopyTestIndex(int to, int from, int ringFlag) {}
+    // The fan calibration store's selected fan (0 to 4, -1 for an unknown fan code) after
+    // the equipment section was read.
+    virtual void SelectFan(int fanIndex) {}
     // Flow range and coefficients of the test index after the settings were read.
     virtual void RefreshFanRange(int testIndex) {}
 
