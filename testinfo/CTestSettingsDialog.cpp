@@ -233,11 +233,8 @@ bool CTestSettingsDialog::SetTestMode(QChar letter)
         return false;
     const bool press = letter == QLatin1Char('P');
     zv::MessageRequest request;
-    request.stringId = press ? 4487 : 4502;
-    request.text = press ? QStringLiteral("Reminder:  You have chosen Pressurize mode.\n\nMake sure that the B/P2 "
-                                          "Reference tap\nis measuring outside pressure.")
-                         : QStringLiteral("Reminder:  You have chosen Depressurize mode.\n\nMake sure that the B/P2 "
-                                          "Reference tap\nis measuring inside pressure.");
+    request.stringId = press ? TiStr::ReminderPressurize : TiStr::ReminderDepressurize;
+    request.text = TestInfoText(request.stringId);
     request.icon = zv::kIconCaution;
     zv::CMessageService::Ask(request);
     const int direction = press ? 0 : 1;

@@ -21,6 +21,12 @@ QString TestInfoText(int id)
     case TiStr::None: return QStringLiteral("None");
     case TiStr::ClearAllEntries:
         return QStringLiteral("WARNING!  All entries will be cleared.\r\n\r\nDo you wish for all entries to be cleared?");
+    case TiStr::ReminderPressurize:
+        return QStringLiteral("Reminder:  You have chosen Pressurize mode.\n\nMake sure that the B/P2 Reference tap\n"
+                              "is measuring outside pressure.");
+    case TiStr::ReminderDepressurize:
+        return QStringLiteral("Reminder:  You have chosen Depressurize mode.\n\nMake sure that the B/P2 Reference tap\n"
+                              "is measuring inside pressure.");
     default: return {};
     }
 }

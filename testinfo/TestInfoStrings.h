@@ -13,6 +13,8 @@ constexpr int PressurizationTest = 17034;
 constexpr int DepressurizationTest = 17035;
 constexpr int None = 5079;
 constexpr int ClearAllEntries = 4024;
+constexpr int ReminderPressurize = 4487;
+constexpr int ReminderDepressurize = 4502;
 } // namespace TiStr
 
 QString TestInfoText(int id);

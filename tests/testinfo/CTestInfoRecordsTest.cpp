@@ -71,6 +71,27 @@ TEST(TestSettings, UnknownModeLetterLeavesTheDirection)
     EXPECT_EQ(g_CurrentDirection, 1);
 }
 
+TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CTestSettingsDialog settings;
+    g_CurrentDirection = 0;
+    settings.m_chTestMode[0] = QLatin1Char('P');
+    EXPECT_FALSE(settings.SetTestMode(QLatin1Char('P')));
+    EXPECT_TRUE(messages.Asked().empty());
+    settings.m_chTestMethod[0] = QLatin1Char('M');
+    settings.m_bZoneActive[0][4] = 1;
+    EXPECT_TRUE(settings.SetTestMode(QLatin1Char('D')));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].stringId, 4502);
+    EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Reminder:  You have chosen Depressurize mode.")));
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.m_chTestMode[1], QLatin1Char('D'));
+    EXPECT_EQ(settings.m_chTestMethod[1], QLatin1Char('M'));
+    EXPECT_EQ(settings.m_bZoneActive[1][4], 1);
+}
+
 TEST(TestSettings, ZoneLinesOnlyWhenZonalPressuresAreActive)
 {
     CTestSettingsDialog settings;
