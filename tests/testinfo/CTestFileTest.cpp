@@ -215,6 +215,10 @@ TEST_F(TestFileTest, ConfigurationFileMatchesGoldenAndRoundTrips)
     EXPECT_EQ(back.file.m_strFileTitle, QStringLiteral("Untitled"));
     EXPECT_TRUE(back.pages.m_ClientInfo.m_strTestDate.isEmpty());
     EXPECT_EQ(back.run.m_nCompletedTests, (std::array<int, 2>{0, 0}));
+    // Save Current Test File under a ".CFA" name writes a configuration and still renames.
+    ASSERT_TRUE(s.file.SaveFile(PathOf(QStringLiteral("Renamed.CFA")), 1));
+    EXPECT_EQ(s.file.m_strFileTitle, QStringLiteral("Renamed"));
+    EXPECT_TRUE(ReadBytes(PathOf(QStringLiteral("Renamed.CFA"))) == bytes);
     const QString again = PathOf(QStringLiteral("again.cfa"));
     ASSERT_TRUE(back.file.SaveFile(again, 0));
     // Only the dates and the time are not carried by a configuration file.

@@ -132,6 +132,17 @@ TEST(TestSettings, DefaultSettingsFileRoundTrip)
     EXPECT_EQ(fresh.m_strTestStandardUK, QStringLiteral("TSL1"));
 }
 
+// The default file the program folder ships is read as the program writes it.
+TEST(TestSettings, ShippedDefaultSettingsFileReads)
+{
+    CTestSettingsDialog settings;
+    settings.ResetTestSettings();
+    settings.LoadDefaultSettings(CTestEnvironment::SourceDir() + QStringLiteral("/resources/program"));
+    EXPECT_EQ(settings.m_strTestStandardUK, QStringLiteral("TS1"));
+    EXPECT_FALSE(settings.m_strDataSamples.isEmpty());
+    EXPECT_GE(settings.m_nTestIndex, 0);
+}
+
 TEST(TestSettings, MissingDefaultSettingsChangeNothing)
 {
     CTestSettingsDialog settings;
