@@ -1,8 +1,55 @@
 #pragma once
+// The modal zero-flow pressure entry of a manual test, for the current direction: either
+// the individual readings (the statistics computed as they are typed) or the three
+// statistics typed from a gauge that computes them itself. Cancel puts back the record the
+// dialog opened with; OK checks the typed statistics.
 #include <QDialog>
+#include <QMap>
+
+#include "testinfo/CBaselineDataEntry.h"
+
+class ITestRunLink;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
 
 class CBaselineDataEntryWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CBaselineDataEntryWindow(QWidget *parent = nullptr) : QDialog(parent) {}
+    enum Id {
+        SourceGroup = 2089, SourceReadings = 2091, SourceGauge = 2090, PreTitle = 2036, PostTitle = 2046,
+        PreReadings = 2035, PostReadings = 2045, PreAverage = 2039, PrePlus = 2037, PreMinus = 2038,
+        PostAverage = 2049, PostPlus = 2047, PostMinus = 2048, Help = 2040, ClearData = 2041, Ok = 1, Cancel = 2,
+    };
+
+    CBaselineDataEntryWindow(CBaselineDataEntry &page, const ITestRunLink *testRun, QWidget *parent = nullptr);
+
+    QWidget *Control(int id) const { return m_Controls.value(id); }
+    QLineEdit *StatEdit(int id) const;
+    QPlainTextEdit *Readings(bool pretest) const;
+    // The controls to a record (save) or the direction's record to the controls.
+    void TransferData(bool save);
+    void OnDataSourceChange(int source);
+    void OnClearData();
+    void FocusNextInput();
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OnReadingsChanged(bool pretest);
+    void UpdateEnabling();
+    void ShowRecord();
+    ManualZeroFlowRecord ControlsToRecord() const;
+
+    CBaselineDataEntry &m_Page;
+    int m_nDirection;
+    ManualZeroFlowRecord m_OnOpen;
+    QMap<int, QWidget *> m_Controls;
+    bool m_bLoading = false;
 };

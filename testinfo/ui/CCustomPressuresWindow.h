@@ -1,8 +1,36 @@
 #pragma once
+// The modal custom target pressures dialog: twenty whole-number entries in Pa, left with OK
+// only. The numbers follow the texts whenever the dialog closes.
 #include <QDialog>
+#include <QMap>
+
+class CCustomPressuresDialogUK;
+class QLineEdit;
 
 class CCustomPressuresWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CCustomPressuresWindow(QWidget *parent = nullptr) : QDialog(parent) {}
+    enum Id { Group = 2137, Help = 1228, Clear = 1188, Ok = 1 };
+    // The edit id of entry n (0 to 19): #1 1051, #2..#10 1150..1158, #11 1052, #12..#20 1159..1167.
+    static int EditId(int entry);
+
+    explicit CCustomPressuresWindow(CCustomPressuresDialogUK &page, QWidget *parent = nullptr);
+    ~CCustomPressuresWindow() override;
+
+    QWidget *Control(int id) const { return m_Controls.value(id); }
+    QLineEdit *Edit(int entry) const;
+    void TransferData(bool save);
+    void OnClear();
+    void FocusNextInput();
+
+public slots:
+    void accept() override;
+    void reject() override {} // no Cancel and no close box: OK is the only way out
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    CCustomPressuresDialogUK &m_Page;
+    QMap<int, QWidget *> m_Controls;
 };
