@@ -1,14 +1,12 @@
 #include "testinfo/CBuildingInfoDialogUK.h"
 
-#include <QDate>
-
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
+#include "app/CNumberText.h"
 
 QString DisplayDateFromStored(const QString &stored)
 {
-    const QDate date = QDate::fromString(stored, QStringLiteral("yyyyMMdd"));
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return CNumberText::DateTextToDisplay(stored);
 }
 
 CBuildingInfoDialogUK::CBuildingInfoDialogUK()
