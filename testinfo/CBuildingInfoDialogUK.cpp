@@ -1,12 +1,14 @@
 #include "testinfo/CBuildingInfoDialogUK.h"
 
+#include <QDate>
+
 #include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
-#include "app/CNumberText.h"
 
 QString DisplayDateFromStored(const QString &stored)
 {
-    return CNumberText::DateTextToDisplay(stored);
+    const QDate date = QDate::fromString(stored, QStringLiteral("yyyyMMdd"));
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 CBuildingInfoDialogUK::CBuildingInfoDialogUK()

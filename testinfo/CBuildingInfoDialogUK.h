@@ -48,7 +48,7 @@ public:
     QString m_strBuildingCountry;
     QString m_strBuildingZip;
 
-    // Display forms of the dates (the short date of the locale) and the date captured by Sync.
+    // Display forms of the dates ("dd/MM/yyyy") and the date captured by Sync.
     QString m_strTestDateDisplay;
     QString m_strIssueDateDisplay;
     QString m_strSyncedTestDate;
@@ -59,6 +59,5 @@ public:
     int m_bRecreate = 0;
 };
 
-// The display text of a stored "%Y%m%d" date (the program's date service); empty when the
-// text is no valid date.
+// "dd/MM/yyyy" of a stored "%Y%m%d" date; empty when the text is no valid date.
 QString DisplayDateFromStored(const QString &stored);

@@ -63,7 +63,7 @@ public:
     QString m_strAnemometerCalibrationIdentifier;
     QString m_strFanSerial;
     QString m_strFanCalibrationIdentifier;
-    // Expiry dates: display form and stored form ("%Y%m%d").
+    // Expiry dates: display form ("dd/MM/yyyy") and stored form ("%Y%m%d").
     QString m_strFanExpiry;
     QString m_strFanExpiryUniv;
     QString m_strMicromanometerExpiry;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/CFileTextIndex.h"
-#include "app/CNumberText.h"
 #include "app/Globals.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
@@ -607,8 +606,7 @@ TEST(ClientInfo, ConfigurationFileKeepsDatesEmpty)
     EXPECT_EQ(client.m_strLodgementUserId, QStringLiteral("U77"));
     client.ReadClientSection(index, 1, nullptr);
     EXPECT_EQ(client.m_strTestDate, QStringLiteral("20240510"));
-    EXPECT_EQ(client.m_strTestDateDisplay, CNumberText::DateTextToDisplay(QStringLiteral("20240510")));
-    EXPECT_FALSE(client.m_strTestDateDisplay.isEmpty());
+    EXPECT_EQ(client.m_strTestDateDisplay, QStringLiteral("10/05/2024"));
 }
 
 } // namespace
