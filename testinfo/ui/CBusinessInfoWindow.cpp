@@ -1,1 +1,247 @@
 #include "testinfo/ui/CBusinessInfoWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ui/CFileDialogService.h"
+#include "app/ui/COstrun1View.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CBusinessInfoDialog.h"
+#include "testinfo/ui/CPageWidgets.h"
+
+namespace {
+constexpr int kHelpTopic = 0;
+
+struct FieldRow {
+    int id;
+    int labelId;
+    QString CBusinessInfoDialog::*field;
+};
+// Top to bottom as the dialog shows them.
+const FieldRow kFields[] = {
+    {CBusinessInfoWindow::Name, Str::Name, &CBusinessInfoDialog::m_strBusinessName},
+    {CBusinessInfoWindow::NameLine2, Str::NameLine2, &CBusinessInfoDialog::m_strBusinessNameLine2},
+    {CBusinessInfoWindow::Address, Str::Address, &CBusinessInfoDialog::m_strBusinessAddress},
+    {CBusinessInfoWindow::AddressLine2, Str::AddressLine2, &CBusinessInfoDialog::m_strBusinessAddressLine2},
+    {CBusinessInfoWindow::Town, Str::Town, &CBusinessInfoDialog::m_strBusinessCity},
+    {CBusinessInfoWindow::County, Str::County, &CBusinessInfoDialog::m_strBusinessState},
+    {CBusinessInfoWindow::PostCode, Str::PostCode, &CBusinessInfoDialog::m_strBusinessZip},
+    {CBusinessInfoWindow::Phone, Str::Phone, &CBusinessInfoDialog::m_strBusinessPhone},
+    {CBusinessInfoWindow::Fax, Str::Fax, &CBusinessInfoDialog::m_strBusinessFax},
+    {CBusinessInfoWindow::Email, Str::Email, &CBusinessInfoDialog::m_strBusinessEmail},
+    {CBusinessInfoWindow::Website, Str::Website, &CBusinessInfoDialog::m_strBusinessWebsite},
+};
+const char *const kLogoNames[] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
+                                  "ReportLogo-FooterRight"};
+} // namespace
+
+CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString userFolder, QString documentsFolder,
+                                         QWidget *parent)
+    : QDialog(parent), m_Page(page), m_strUserFolder(std::move(userFolder)),
+      m_strDocumentsFolder(std::move(documentsFolder))
+{
+    using namespace PageUi;
+    setFixedSize(480, 420);
+    auto add = [this](int id, QWidget *widget, const QRect &rect) {
+        widget->setParent(this);
+        widget->setGeometry(rect);
+        if (id)
+            m_Controls.insert(id, widget);
+        return widget;
+    };
+    for (int row = 0; row < static_cast<int>(std::size(kFields)); ++row) {
+        const int y = 12 + row * 30;
+        add(kFields[row].labelId + 100000, MakeLabel(QString(), Qt::AlignRight | Qt::AlignVCenter), QRect(10, y, 100, 24));
+        add(kFields[row].id, MakeEdit(), QRect(118, y, 220, 24));
+        if (row > 0)
+            setTabOrder(Control(kFields[row - 1].id), Control(kFields[row].id));
+    }
+    add(HeaderLogoLabel, MakeLabel(QString()), QRect(352, 12, 118, 20))->setVisible(false);
+    add(LogoLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(352, 12, 118, 20));
+    auto *positions = static_cast<QComboBox *>(add(LogoPosition, MakeDropList({}), QRect(352, 36, 118, 26)));
+    auto *load = static_cast<QPushButton *>(add(LoadLogo, MakeButton(QString()), QRect(352, 70, 118, 30)));
+    auto *remove = static_cast<QPushButton *>(add(DeleteLogo, MakeButton(QString()), QRect(352, 106, 118, 30)));
+    auto *help = static_cast<QPushButton *>(add(Help, MakeButton(QString()), QRect(10, 376, 80, 30)));
+    auto *clear = static_cast<QPushButton *>(add(Clear, MakeButton(QString()), QRect(100, 376, 80, 30)));
+    auto *cancel = static_cast<QPushButton *>(add(Cancel, MakeButton(QString()), QRect(300, 376, 80, 30)));
+    auto *ok = static_cast<QPushButton *>(add(Ok, MakeButton(QString()), QRect(390, 376, 80, 30)));
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true), button->setDefault(false);
+    connect(ok, &QPushButton::clicked, this, &CBusinessInfoWindow::accept);
+    connect(cancel, &QPushButton::clicked, this, &CBusinessInfoWindow::reject);
+    connect(clear, &QPushButton::clicked, this, &CBusinessInfoWindow::OnClear);
+    connect(load, &QPushButton::clicked, this, &CBusinessInfoWindow::OnLoadLogo);
+    connect(remove, &QPushButton::clicked, this, &CBusinessInfoWindow::OnDeleteLogo);
+    connect(help, &QPushButton::clicked, this, [] {
+        if (g_pMainView)
+            g_pMainView->ShowHelpTopic(kHelpTopic);
+    });
+
+    positions->addItems({QStringLiteral("Header"), QStringLiteral("Footer Left"), QStringLiteral("Footer Center"),
+                         QStringLiteral("Footer Right")});
+    positions->setCurrentIndex(0);
+    connect(positions, &QComboBox::currentIndexChanged, this, &CBusinessInfoWindow::Refresh);
+    m_Page.m_strLogoFolder.clear();
+    TransferData(false);
+    Refresh();
+}
+
+void CBusinessInfoWindow::TransferData(bool save)
+{
+    for (const FieldRow &row : kFields) {
+        auto *edit = static_cast<QLineEdit *>(Control(row.id));
+        if (save)
+            m_Page.*row.field = edit->text();
+        else
+            edit->setText(m_Page.*row.field);
+    }
+}
+
+void CBusinessInfoWindow::Refresh()
+{
+    using PageUi::Text;
+    setWindowTitle(Text(Str::BusinessInfo));
+    for (const FieldRow &row : kFields)
+        Control(row.labelId + 100000)->setProperty("text", Text(row.labelId));
+    static_cast<QPushButton *>(Control(Help))->setText(Text(Str::Help));
+    static_cast<QPushButton *>(Control(Clear))->setText(Text(Str::Clear));
+    static_cast<QPushButton *>(Control(LoadLogo))->setText(Text(Str::LoadNewLogo));
+    static_cast<QPushButton *>(Control(DeleteLogo))->setText(Text(Str::DeleteLogo));
+    static_cast<QPushButton *>(Control(Cancel))->setText(Text(Str::Cancel));
+    static_cast<QPushButton *>(Control(Ok))->setText(Text(Str::Ok));
+    Control(LogoLabel)->setProperty("text", Text(Str::ReportLogo));
+    Control(HeaderLogoLabel)->setProperty("text", Text(Str::ReportHeaderLogo));
+    Control(DeleteLogo)->setEnabled(!FindLogo(Position()).isEmpty());
+}
+
+int CBusinessInfoWindow::Position() const
+{
+    return std::max(0, static_cast<QComboBox *>(Control(LogoPosition))->currentIndex());
+}
+
+QString CBusinessInfoWindow::LogoBase(int position) const
+{
+    return m_strUserFolder + QLatin1Char('/') + QString::fromLatin1(kLogoNames[std::clamp(position, 0, 3)]);
+}
+
+QString CBusinessInfoWindow::FindLogo(int position) const
+{
+    for (const char *extension : {".bmp", ".emf"}) {
+        const QString path = LogoBase(position) + QString::fromLatin1(extension);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+void CBusinessInfoWindow::OnLoadLogo()
+{
+    const int position = Position();
+    if (!FindLogo(position).isEmpty()
+        && PageUi::Ask(Str::AskReplaceLogo, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic) != zv::kIdYes)
+        return;
+    if (m_Page.m_strLogoFolder.isEmpty())
+        m_Page.m_strLogoFolder = m_strDocumentsFolder;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Select Logo File");
+    request.folder = m_Page.m_strLogoFolder;
+    request.filter = QStringLiteral("All (*.bmp *.jpg *.tif *.emf);;Windows Bitmap (*.bmp);;TIFF (*.tif);;"
+                                    "JPEG (*.jpg);;Extended MetaFile (*.emf)");
+    const QString chosen = CFileDialogService::Choose(request);
+    if (chosen.isEmpty())
+        return;
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        m_Page.m_strLogoFolder = chosen.left(slash);
+    const int dot = chosen.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > slash ? chosen.mid(dot).toLower() : QString();
+    const bool picture = extension == QLatin1String(".jpg") || extension == QLatin1String(".tif");
+    if (!picture && extension != QLatin1String(".bmp") && extension != QLatin1String(".emf"))
+        return;
+
+    // The new logo is made ready beside the old one first, so a file that cannot be read
+    // or written leaves the position's logo as it was.
+    const QString target = LogoBase(position) + (picture ? QStringLiteral(".bmp") : extension);
+    const QString staged = target + QStringLiteral(".new");
+    QFile::remove(staged);
+    bool ready;
+    if (picture) {
+        const QImage image(chosen);
+        ready = !image.isNull() && image.save(staged, "BMP");
+    } else {
+        ready = QFile::copy(chosen, staged);
+    }
+    if (!ready) {
+        QFile::remove(staged);
+        PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
+                    QStringLiteral("The logo file could not be loaded."));
+        return;
+    }
+    // Both forms go, so a left-over ".bmp" never hides a new ".emf".
+    QFile::remove(LogoBase(position) + QStringLiteral(".bmp"));
+    QFile::remove(LogoBase(position) + QStringLiteral(".emf"));
+    QFile::rename(staged, target);
+    Refresh();
+}
+
+void CBusinessInfoWindow::OnDeleteLogo()
+{
+    const QString logo = FindLogo(Position());
+    if (logo.isEmpty())
+        return;
+    if (PageUi::Ask(Str::AskDeleteLogo, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic) != zv::kIdYes)
+        return;
+    if (!QFile::remove(logo))
+        PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
+                    QStringLiteral("The logo file could not be deleted."));
+    Refresh();
+}
+
+void CBusinessInfoWindow::OnClear()
+{
+    if (PageUi::Ask(Str::WarnClearAllEntries, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic) != zv::kIdYes)
+        return;
+    m_Page.ClearBusinessInfo();
+    TransferData(false);
+}
+
+void CBusinessInfoWindow::accept()
+{
+    TransferData(true);
+    QDialog::accept();
+}
+
+void CBusinessInfoWindow::FocusNextInput()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const int count = static_cast<int>(std::size(kFields));
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (Control(kFields[i].id) == focus)
+            at = i;
+    Control(kFields[(at + 1) % count].id)->setFocus(Qt::TabFocusReason);
+}
+
+void CBusinessInfoWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        FocusNextInput();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

@@ -1,8 +1,51 @@
 #pragma once
+// The modal business information dialog: the testing business's address block of the test,
+// and the four report logo files of the user data folder (chosen, replaced and deleted here;
+// JPEG and TIFF pictures are stored as ".bmp").
 #include <QDialog>
+#include <QMap>
+
+class CBusinessInfoDialog;
+class QComboBox;
+class QLineEdit;
 
 class CBusinessInfoWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CBusinessInfoWindow(QWidget *parent = nullptr) : QDialog(parent) {}
+    enum Id {
+        Name = 1122, NameLine2 = 1124, Address = 1117, AddressLine2 = 1399, Town = 1118, County = 1119,
+        PostCode = 1120, Phone = 1121, Fax = 1448, Email = 1449, Website = 1450, LogoPosition = 2343,
+        LogoLabel = 2342, HeaderLogoLabel = 2341, LoadLogo = 2339, DeleteLogo = 2340, Clear = 1123, Help = 1229,
+        Ok = 1, Cancel = 2,
+    };
+
+    // userFolder: where the logo files live; documentsFolder: where the first pick starts.
+    CBusinessInfoWindow(CBusinessInfoDialog &page, QString userFolder, QString documentsFolder,
+                        QWidget *parent = nullptr);
+
+    QWidget *Control(int id) const { return m_Controls.value(id); }
+    void TransferData(bool save);
+    // The logo file of a position (0 header .. 3 footer right): the ".bmp" file, else the
+    // ".emf" file, else empty.
+    QString FindLogo(int position) const;
+    void Refresh();
+    void OnLoadLogo();
+    void OnDeleteLogo();
+    void OnClear();
+    void FocusNextInput();
+
+public slots:
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString LogoBase(int position) const;
+    int Position() const;
+
+    CBusinessInfoDialog &m_Page;
+    QString m_strUserFolder;
+    QString m_strDocumentsFolder;
+    QMap<int, QWidget *> m_Controls;
 };

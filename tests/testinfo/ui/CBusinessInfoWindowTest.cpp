@@ -1,0 +1,156 @@
+// The business information dialog: the address block on OK and Cancel, Clear, and the
+// report logo files: load (pictures stored as ".bmp"), replace, delete, where picks start.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ui/CFileDialogService.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CBusinessInfoDialog.h"
+#include "testinfo/ui/CBusinessInfoWindow.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/testinfo/ui/PageTestSupport.h"
+
+namespace {
+using Win = CBusinessInfoWindow;
+
+struct BusinessFixture : ::testing::Test {
+    CBusinessInfoDialog record;
+    CScriptedMessages messages;
+    QString user = CTestEnvironment::NewFolder(QStringLiteral("user"));
+    QString documents = CTestEnvironment::NewFolder(QStringLiteral("documents"));
+    QString pictures = CTestEnvironment::NewFolder(QStringLiteral("pictures"));
+    QString picked;
+    std::vector<QString> startFolders;
+    CFileDialogService::Chooser previous;
+
+    void SetUp() override
+    {
+        previous = CFileDialogService::SetChooser([this](const FileDialogRequest &request) {
+            startFolders.push_back(request.folder);
+            return picked;
+        });
+    }
+    void TearDown() override { CFileDialogService::SetChooser(previous); }
+    std::unique_ptr<Win> Open()
+    {
+        auto window = std::make_unique<Win>(record, user, documents);
+        window->open();
+        QApplication::setActiveWindow(window.get());
+        return window;
+    }
+    QString MakePicture(const QString &name, const char *format)
+    {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        const QString path = pictures + QLatin1Char('/') + name;
+        image.save(path, format);
+        return path;
+    }
+    QStringList UserFiles() const { return QDir(user).entryList(QDir::Files, QDir::Name); }
+    static QPushButton *Button(Win &w, int id) { return static_cast<QPushButton *>(w.Control(id)); }
+};
+
+TEST_F(BusinessFixture, OkStoresTheAddressCancelKeepsTheOldOneAndClearAsks)
+{
+    record.m_strBusinessName = QStringLiteral("Airtight Ltd");
+    {
+        auto window = Open();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Business Info"));
+        static_cast<QLineEdit *>(window->Control(Win::Website))->setText(QStringLiteral("example.org"));
+        window->reject();
+    }
+    EXPECT_EQ(record.m_strBusinessWebsite, QString());
+    auto window = Open();
+    EXPECT_EQ(static_cast<QLineEdit *>(window->Control(Win::Name))->text(), QStringLiteral("Airtight Ltd"));
+    static_cast<QLineEdit *>(window->Control(Win::Town))->setText(QStringLiteral("Leeds"));
+    messages.Answer(zv::kIdNo);
+    Button(*window, Win::Clear)->click();
+    EXPECT_EQ(static_cast<QLineEdit *>(window->Control(Win::Name))->text(), QStringLiteral("Airtight Ltd"));
+    Button(*window, Win::Ok)->click();
+    EXPECT_EQ(record.m_strBusinessCity, QStringLiteral("Leeds"));
+    EXPECT_EQ(record.m_strBusinessName, QStringLiteral("Airtight Ltd"));
+
+    auto again = Open();
+    messages.Answer(zv::kIdYes);
+    Button(*again, Win::Clear)->click();
+    EXPECT_TRUE(messages.AskedId(Str::WarnClearAllEntries));
+    EXPECT_EQ(record.m_strBusinessName, QString());
+    EXPECT_EQ(static_cast<QLineEdit *>(again->Control(Win::Town))->text(), QString());
+}
+
+TEST_F(BusinessFixture, AJpegInCapitalsBecomesTheHeaderBitmapAndAnEmfReplacesIt)
+{
+    auto window = Open();
+    EXPECT_FALSE(window->Control(Win::DeleteLogo)->isEnabled());
+    picked = MakePicture(QStringLiteral("LOGO.JPG"), "JPG");
+    Button(*window, Win::LoadLogo)->click();
+    EXPECT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.bmp")});
+    EXPECT_FALSE(QImage(user + QStringLiteral("/ReportLogo-Header.bmp")).isNull());
+    EXPECT_TRUE(window->Control(Win::DeleteLogo)->isEnabled());
+    EXPECT_EQ(startFolders.back(), documents); // the first pick starts in the documents
+
+    QFile emf(pictures + QStringLiteral("/mark.emf"));
+    ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+    emf.write("EMF");
+    emf.close();
+    picked = emf.fileName();
+    messages.Answer(zv::kIdYes);
+    Button(*window, Win::LoadLogo)->click();
+    EXPECT_TRUE(messages.AskedId(Str::AskReplaceLogo));
+    EXPECT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.emf")});
+    EXPECT_EQ(window->FindLogo(0), user + QStringLiteral("/ReportLogo-Header.emf"));
+    EXPECT_EQ(startFolders.back(), pictures); // the second starts where the first was found
+
+    // Another position without a logo: Delete Logo is off; back on the header it is on.
+    auto *positions = static_cast<QComboBox *>(window->Control(Win::LogoPosition));
+    positions->setCurrentIndex(2);
+    EXPECT_FALSE(window->Control(Win::DeleteLogo)->isEnabled());
+    positions->setCurrentIndex(0);
+    messages.Answer(zv::kIdYes);
+    Button(*window, Win::DeleteLogo)->click();
+    EXPECT_TRUE(UserFiles().isEmpty());
+    EXPECT_FALSE(window->Control(Win::DeleteLogo)->isEnabled());
+}
+
+TEST_F(BusinessFixture, AFileThatCannotBeReadOrHasAnotherExtensionLeavesTheLogo)
+{
+    auto window = Open();
+    picked = MakePicture(QStringLiteral("good.bmp"), "BMP");
+    Button(*window, Win::LoadLogo)->click();
+    ASSERT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.bmp")});
+    const QByteArray before = [&] {
+        QFile f(user + QStringLiteral("/ReportLogo-Header.bmp"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    QFile broken(pictures + QStringLiteral("/broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    picked = broken.fileName();
+    messages.Answer(zv::kIdYes); // replace?
+    messages.Answer(zv::kIdOk);  // could not be loaded
+    Button(*window, Win::LoadLogo)->click();
+    EXPECT_EQ(messages.Pending(), 0);
+    EXPECT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.bmp")});
+    QFile after(user + QStringLiteral("/ReportLogo-Header.bmp"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
+    picked = pictures + QStringLiteral("/notes.txt");
+    messages.Answer(zv::kIdYes);
+    Button(*window, Win::LoadLogo)->click();
+    EXPECT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.bmp")});
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("business-info")).isEmpty());
+}
+
+} // namespace
