@@ -138,6 +138,27 @@ void CFileTextIndex::Build()
     m_slots.assign(capacity, Slot());
     size_t used = 0;
     m_lineStarts.reserve(size / 32 + 1);
+    // The next form feed and "END OF COMMENTS" at or after a position, found once and
+    // remembered, so that a damaged text of many value keys without their ends is still
+    // indexed in one pass.
+    struct NextOccurrence {
+        const QString &text;
+        QStringView what;
+        qsizetype found = -2; // -2 not searched yet, -1 none after searchedFrom
+        qsizetype searchedFrom = 0;
+        qsizetype After(qsizetype from)
+        {
+            if (found == -1 && from >= searchedFrom)
+                return -1;
+            if (found < from) {
+                found = text.indexOf(what, from);
+                searchedFrom = from;
+            }
+            return found;
+        }
+    };
+    NextOccurrence nextFormFeed{m_text, u"\f"};
+    NextOccurrence nextEndOfComments{m_text, kEndOfComments};
     qsizetype pos = 0;
     // Positions are kept in 32 bits: a longer text is no file of ours and is not indexed.
     if (size >= std::numeric_limits<qint32>::max())
@@ -162,12 +183,11 @@ void CFileTextIndex::Build()
             const QStringView token(m_text.constData() + pos, length);
             if (IsMultiLineKey(token)) {
                 // Skip the value's own lines: nothing inside them is a key line.
-                const QStringView rest(m_text.constData() + end + 1, size - end - 1);
-                qsizetype stop = rest.indexOf(QLatin1Char('\f'));
+                qsizetype stop = nextFormFeed.After(end + 1);
                 if (stop < 0 && token == u"Comments:")
-                    stop = rest.indexOf(kEndOfComments);
+                    stop = nextEndOfComments.After(end + 1);
                 if (stop >= 0)
-                    end = end + 1 + stop;
+                    end = stop;
             }
         }
         end = FindFirstOf(data, end, size, u'\n', u'\r', u'\r');

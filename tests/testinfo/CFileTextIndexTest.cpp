@@ -119,3 +119,20 @@ TEST(FileTextIndex, AgreesWithTheLineRuleOnRandomTexts)
 }
 
 } // namespace
+
+namespace {
+
+// A damaged text of many value keys without their ends is indexed in one pass (a search
+// per key line to the end of the text would take hours here).
+TEST(FileTextIndex, ManyUnendedValueKeysStillIndex)
+{
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("Comments:\nDeviations_from_Standard: x\n");
+    text += QStringLiteral("Name: last\n");
+    const CFileTextIndex index(text);
+    EXPECT_EQ(index.GetValue(QStringLiteral("Name:")), QStringLiteral("last"));
+    EXPECT_TRUE(index.GetFormFeedValue(QStringLiteral("Comments:"), QStringLiteral("END OF COMMENTS")).isEmpty());
+}
+
+} // namespace
