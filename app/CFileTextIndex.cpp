@@ -53,6 +53,9 @@ CFileTextIndex &CFileTextIndex::operator=(const CFileTextIndex &other)
 
 bool CFileTextIndex::IsMultiLineKey(QStringView key)
 {
+    // Every such key ends in "Comments:", "Standard:" or "Data:".
+    if (key.size() < 5 || (key[key.size() - 2] != u's' && key[key.size() - 2] != u'd' && key[key.size() - 2] != u'a'))
+        return false;
     for (QStringView k : kMultiLineKeys)
         if (k == key)
             return true;

@@ -9,6 +9,25 @@
 namespace {
 const QChar kFanCodes[5] = {QLatin1Char('3'), QLatin1Char('5'), QLatin1Char('4'), QLatin1Char('A'), QLatin1Char('B')};
 
+// A stored "%Y%m%d" date; invalid for any other text. (QDate::fromString is slow for the
+// hundreds of checks a recheck of a full file makes.)
+QDate StoredDate(const QString &text)
+{
+    if (text.size() != 8)
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int part = 0; part < 3; ++part)
+        for (int i = 0; i < widths[part]; ++i, ++at) {
+            const QChar c = text[at];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 void ShowStandardMessage(const QString &text)
 {
     zv::MessageRequest request;
@@ -170,7 +189,7 @@ void CEquipmentInfoDialogUK::ClearEquipmentInfo()
 
 QDate CEquipmentInfoDialogUK::CalibrationReferenceDate(const QString &testDateStored, QDate today)
 {
-    const QDate testDate = QDate::fromString(testDateStored, QStringLiteral("yyyyMMdd"));
+    const QDate testDate = StoredDate(testDateStored);
     return testDate.isValid() ? testDate : today;
 }
 
@@ -187,7 +206,7 @@ int CEquipmentInfoDialogUK::CheckCalibrationExpiry(int showMessage, const QStrin
         return 1;
     }
     // A damaged date cannot show a valid calibration: it counts as out of date.
-    const QDate expiry = QDate::fromString(storedDate, QStringLiteral("yyyyMMdd"));
+    const QDate expiry = StoredDate(storedDate);
     if (!expiry.isValid() || asOf >= expiry) {
         const QString text = QStringLiteral("%1 calibration out of date.").arg(name);
         if (showMessage)
