@@ -113,24 +113,27 @@ quint32 HashOf(QStringView key)
 }
 } // namespace
 
-void CFileTextIndex::Insert(quint32 hash, qsizetype start, qsizetype length)
+void CFileTextIndex::Insert(quint32 hash, quint32 line, quint32 length)
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
         if (slot.length == 0) {
-            slot = {hash, static_cast<quint32>(length), static_cast<quint32>(start)};
+            slot = {hash, length, line, line};
             return;
         }
         if (slot.hash == hash && slot.length == length
-            && QStringView(m_text.constData() + slot.start, length) == QStringView(m_text.constData() + start, length))
-            return; // the first key line of a key wins
+            && QStringView(TokenOf(slot.first), length) == QStringView(TokenOf(line), length)) {
+            m_lines[slot.last].next = line;
+            slot.last = line;
+            return;
+        }
     }
 }
 
 void CFileTextIndex::Build()
 {
-    m_lineStarts.clear();
+    m_lines.clear();
     const auto *data = reinterpret_cast<const char16_t *>(m_text.utf16());
     const qsizetype size = m_text.size();
     // The views and positions below point into m_text's buffer, which this index keeps
@@ -140,7 +143,7 @@ void CFileTextIndex::Build()
         capacity <<= 1;
     m_slots.assign(capacity, Slot());
     size_t used = 0;
-    m_lineStarts.reserve(size / 32 + 1);
+    m_lines.reserve(size / 32 + 1);
     // The next form feed and "END OF COMMENTS" at or after a position, found once and
     // remembered, so that a damaged text of many value keys without their ends is still
     // indexed in one pass.
@@ -167,7 +170,8 @@ void CFileTextIndex::Build()
     if (size >= std::numeric_limits<qint32>::max())
         return;
     while (pos < size) {
-        m_lineStarts.push_back(pos);
+        const auto line = static_cast<quint32>(m_lines.size());
+        m_lines.push_back({static_cast<quint32>(pos), kNoLine});
         qsizetype end = FindFirstOf(data, pos, size, u':', u'\n', u'\r');
         if (end < size && data[end] == u':') {
             const qsizetype length = end - pos + 1;
@@ -177,11 +181,17 @@ void CFileTextIndex::Build()
                 std::vector<Slot> old;
                 old.swap(m_slots);
                 m_slots.assign(old.size() * 2, Slot());
-                for (const Slot &slot : old)
-                    if (slot.length)
-                        Insert(slot.hash, slot.start, slot.length);
+                const size_t mask = m_slots.size() - 1;
+                for (const Slot &slot : old) {
+                    if (!slot.length)
+                        continue;
+                    size_t k = slot.hash & mask;
+                    while (m_slots[k].length)
+                        k = (k + 1) & mask;
+                    m_slots[k] = slot;
+                }
             }
-            Insert(hash, pos, length);
+            Insert(hash, line, static_cast<quint32>(length));
             ++used;
             const QStringView token(m_text.constData() + pos, length);
             if (IsMultiLineKey(token)) {
@@ -203,25 +213,34 @@ qsizetype CFileTextIndex::FindKeyLine(QStringView key) const
     if (key.isEmpty())
         return -1;
     const qsizetype colon = key.indexOf(QLatin1Char(':'));
-    if (colon == key.size() - 1) {
-        if (m_slots.empty())
+    if (colon < 0) {
+        // A key without a colon: test every key line.
+        for (const KeyLine &line : m_lines)
+            if (QStringView(m_text).mid(line.start).startsWith(key))
+                return line.start;
+        return -1;
+    }
+    if (m_slots.empty() || m_lines.empty())
+        return -1;
+    // The lines that begin with the key's text up to its first colon, in text order; the
+    // first of them that begins with the whole key.
+    const QStringView token = key.left(colon + 1);
+    const quint32 hash = HashOf(token);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.length == 0)
             return -1;
-        const quint32 hash = HashOf(key);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.length == 0)
+        if (slot.hash != hash || slot.length != token.size() || QStringView(TokenOf(slot.first), slot.length) != token)
+            continue;
+        for (quint32 line = slot.first;; line = m_lines[line].next) {
+            const qsizetype start = m_lines[line].start;
+            if (colon == key.size() - 1 || QStringView(m_text).mid(start).startsWith(key))
+                return start;
+            if (m_lines[line].next == kNoLine)
                 return -1;
-            if (slot.hash == hash && slot.length == key.size()
-                && QStringView(m_text.constData() + slot.start, slot.length) == key)
-                return slot.start;
         }
     }
-    // A key with an inner colon or none at its end: test every key line.
-    for (qsizetype start : m_lineStarts)
-        if (QStringView(m_text).mid(start).startsWith(key))
-            return start;
-    return -1;
 }
 
 QString CFileTextIndex::GetValue(QStringView key) const

@@ -34,17 +34,26 @@ public:
 
 private:
     void Build();
-    void Insert(quint32 hash, qsizetype start, qsizetype length);
+    // Adds key line `line` (index into m_lines) under its token (the line's text up to and
+    // including its first colon).
+    void Insert(quint32 hash, quint32 line, quint32 length);
+    const QChar *TokenOf(quint32 line) const { return m_text.constData() + m_lines[line].start; }
 
-    // One key line in the open-addressing table: the text of the line up to and including
-    // its first colon, by hash.
+    // One token in the open-addressing table, with the first and last key line that begin
+    // with it; the lines of one token are chained through KeyLine::next in text order.
     struct Slot {
         quint32 hash = 0;
         quint32 length = 0; // 0: empty slot
-        quint32 start = 0;
+        quint32 first = 0;
+        quint32 last = 0;
     };
+    struct KeyLine {
+        quint32 start = 0;
+        quint32 next = 0; // next key line with the same token; 0: none (line 0 is never a successor)
+    };
+    static constexpr quint32 kNoLine = 0;
 
     QString m_text;
-    std::vector<qsizetype> m_lineStarts; // every key line
-    std::vector<Slot> m_slots;           // first key line of each key; size a power of two
+    std::vector<KeyLine> m_lines; // every key line, in text order
+    std::vector<Slot> m_slots;    // size a power of two
 };

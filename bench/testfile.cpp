@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,85 +12,32 @@
 #include "app/CFileTextIndex.h"
 #include "app/Globals.h"
 #include "platform/CMessageService.h"
-#include "testinfo/CFileNumber.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestInfoPagesLink.h"
+#include "calc/CTestResultsDialog.h"
+#include "calc/CZelMathFunctions.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/CTestRunLink.h"
 
 namespace {
 
-// A test screen of full size: its sections are as long as the real ones and its reader
-// looks up as many keys.
-class FullRun : public CTestRunLinkStub {
-public:
-    QString WriteTestDataSection(int direction, const QString &prefix) override
-    {
-        const int tests = CompletedTests(direction);
-        QString text = prefix + QStringLiteral("Station_count: %1\n").arg(tests) + prefix
-                       + QStringLiteral("Completed_Tests: %1\n").arg(tests);
-        for (int test = 0; test < tests; ++test) {
-            text += QStringLiteral("\n%1 TEST %2\n").arg(direction ? QStringLiteral("DEPRESSURIZATION") : QStringLiteral("PRESSURIZATION")).arg(test + 1);
-            text += prefix + QStringLiteral("Flow_Coefficient_for_Test_%1: 123.456\n").arg(test + 1);
-            text += prefix + QStringLiteral("Flow_Exponent_for_Test_%1: 0.65\n").arg(test + 1);
-            text += QStringLiteral("\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n");
-            for (int point = 0; point < kMaxPoints / kMaxTests; ++point)
-                text += prefix + QStringLiteral("Point_") + QString::number(test + 1) + QLatin1Char('_')
-                        + QString::number(point + 1) + QStringLiteral(": 1 ") + QString::number(25 + 5 * point)
-                        + QStringLiteral(" 25.12 112.5 1234.5 0.12 3.4\n");
-            text += m_pFile->BuildTestDataExtras(direction, test);
-        }
-        return text;
-    }
-    QString WriteResultsSection(int direction, const QString &prefix) override
-    {
-        QString text;
-        for (int i = 0; i < 40; ++i)
-            text += prefix + QStringLiteral("Result_%1: 12.345\n").arg(i);
-        return text;
-    }
-    QString WriteGaugeSection() override
-    {
-        QString text;
-        for (int i = 0; i < 4; ++i)
-            text += QStringLiteral("Micromanometer_Serial_Number_%1: KM-1234\nFirmware_Version_%1: 1.2.3\n").arg(i);
-        return text;
-    }
-    QString BuildFanCalibrationText() override
-    {
-        QString text = QStringLiteral("Custom_Calibration_Date_ZEL_Univ: 20240101\nCustom_Calibration_Date_Local: 01/01/2024\n");
-        for (int fan = 0; fan < 5; ++fan)
-            for (int ring = 0; ring < 6; ++ring)
-                text += QStringLiteral("Fan_Calib_%1_%2: 123.4567 0.5123\n").arg(fan).arg(ring);
-        return text;
-    }
-    bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix, int, QString *) override
-    {
-        double sum = 0;
-        for (int test = 0; test < CompletedTests(direction); ++test) {
-            sum += FileNumber::ParseDouble(file.GetValue(prefix + QStringLiteral("Flow_Coefficient_for_Test_%1:").arg(test + 1)));
-            for (int point = 0; point < kMaxPoints / kMaxTests; ++point)
-                sum += FileNumber::ParseDouble(file.GetValue(prefix + QStringLiteral("Point_") + QString::number(test + 1)
-                                                             + QLatin1Char('_') + QString::number(point + 1) + QLatin1Char(':')));
-        }
-        benchmark::DoNotOptimize(sum);
-        return true;
-    }
-    void LoadFanCalibrations(const CFileTextIndex &file) override
-    {
-        for (int fan = 0; fan < 5; ++fan)
-            for (int ring = 0; ring < 6; ++ring)
-                benchmark::DoNotOptimize(file.GetValue(QStringLiteral("Fan_Calib_%1_%2:").arg(fan).arg(ring)));
-    }
-    CTestFile *m_pFile = nullptr;
-};
-
+// The real test screen, results and fan calibration store behind the file, holding the
+// largest test data the format allows.
 struct Fixture {
     Fixture()
-        : file(pages, run)
     {
-        run.m_pFile = &file;
+        graph.m_pPages = &pagesLink;
+        graph.m_pResults = &results;
+        graph.m_pFanCalibration = &fans;
+        graph.m_pMath = &math;
+        results.m_pTestGraph = &graph;
+        pagesLink.m_BuildTestDataExtras = [this](int t, int test) { return file.BuildTestDataExtras(t, test); };
         zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
         g_VersionText = QStringLiteral("4.0.60.2");
+        fans.ResetAllFanCalibrations();
         file.NewTest(folder.path());
         const QString words = QStringLiteral("Sealed trickle vents and the loft hatch before the test ");
         pages.m_TestingConditions.m_strComments = (words + words + words).left(196) + QStringLiteral("\r\nend");
@@ -100,24 +48,54 @@ struct Fixture {
         pages.m_ClientInfo.m_strClientName = QStringLiteral("Client name of some length");
         pages.m_BusinessInfo.m_strBusinessName = QStringLiteral("Airtightness Testing Ltd");
         pages.m_DwellingInfo.m_strVolume = QStringLiteral("250.5");
+        pages.m_DwellingInfo.m_strEnvelopeArea = QStringLiteral("310");
+        pages.m_DwellingInfo.SavePage(1);
         pages.m_TestSettings.m_bZonalPressures = 1;
-        for (int direction = 0; direction < 2; ++direction)
-            for (int test = 0; test < kMaxTests; ++test) {
-                for (int field = 0; field < CEnvironmentalConditionsDialog::kFieldCount; ++field)
-                    pages.m_Environment.Text(field, direction, test) = QStringLiteral("21.5");
-                for (int slot = 0; slot < kMaxDeviations; ++slot)
-                    pages.m_Deviations.AddDeviation(slot, QStringLiteral("Deviation text number %1 of a test of some length.").arg(slot),
-                                                    direction, test);
+        pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+        pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
+        for (int t = 0; t < kDirectionCount; ++t) {
+            // 32 stations of four points: zero flow, two fan points, zero flow.
+            for (int i = 0; i < kMaxPoints; ++i) {
+                const int inStation = i % 4;
+                const bool zeroFlow = inStation == 0 || inStation == 3;
+                graph.m_nRingCode[t][i] = zeroFlow ? kZeroFlowRing : 1;
+                graph.m_dPointTarget[t][i] = zeroFlow ? 0.0 : 25.0 + 25.0 * inStation;
+                graph.m_dBuildingPressure[t][i] = zeroFlow ? 0.3 : 24.8 + 25.0 * inStation;
+                graph.m_dFanPressure[t][i] = zeroFlow ? 0.0 : 80.0 + 40.0 * inStation;
+                graph.m_dFlow[t][i] = zeroFlow ? 0.0 : 900.0 * std::pow(graph.m_dBuildingPressure[t][i], 0.62);
+                graph.m_dBuildingPressureSD[t][i] = 0.12;
+                graph.m_dFlowSD[t][i] = 3.4;
             }
-        run.m_nCompletedTests = {kMaxTests, kMaxTests};
+            graph.m_nPointCount[t] = kMaxPoints;
+            graph.m_nCompletedTests[t] = kMaxTests;
+            for (int s = 0; s < kMaxTests; ++s) {
+                graph.m_dStationC[t][s] = 123.4567;
+                graph.m_dStationN[t][s] = 0.62;
+                graph.m_dStationR[t][s] = 0.999;
+                for (int k = 0; k < kBaselineAverages; ++k)
+                    graph.m_dBaselinePre[t][s][k] = graph.m_dBaselinePost[t][s][k] = 0.1 * k;
+                for (int field = 0; field < CEnvironmentalConditionsDialog::kFieldCount; ++field)
+                    pages.m_Environment.Text(field, t, s) = QStringLiteral("21.5");
+                for (int slot = 0; slot < kMaxDeviations; ++slot)
+                    pages.m_Deviations.AddDeviation(slot, QStringLiteral("Deviation text number %1 of a test of some length.").arg(slot), t, s);
+            }
+        }
         path = folder.path() + QStringLiteral("/largest.bld");
         file.SaveFile(path, 1);
+        opened = file.OpenTestFile(path) == CTestFile::OpenResult::Loaded
+                 && graph.m_nPointCount[0] == kMaxPoints && graph.m_nCompletedTests[1] == kMaxTests;
     }
     QTemporaryDir folder;
     CTestInfoPages pages;
-    FullRun run;
-    CTestFile file;
+    CZelMathFunctions math;
+    CFanCalibrationDialog fans;
+    CTestResultsDialog results;
+    CTestGraph1 graph;
+    CTestInfoPagesLink pagesLink{pages};
+    CTestRunLink run{graph, results, fans};
+    CTestFile file{pages, run};
     QString path;
+    bool opened = false;
 };
 
 Fixture &TheFixture()
@@ -136,6 +114,10 @@ double MillisecondsOf(const auto &work)
 void BM_OpenLargestTestFile(benchmark::State &state)
 {
     Fixture &f = TheFixture();
+    if (!f.opened) {
+        state.SkipWithError("the largest file did not open back whole");
+        return;
+    }
     double openTotal = 0, readTotal = 0;
     for (auto _ : state) {
         // Reading and decoding alone, for the ratio.
@@ -156,7 +138,6 @@ BENCHMARK(BM_OpenLargestTestFile)->Unit(benchmark::kMillisecond);
 void BM_SaveLargestTestFile(benchmark::State &state)
 {
     Fixture &f = TheFixture();
-    f.run.m_nCompletedTests = {kMaxTests, kMaxTests};
     double total = 0;
     for (auto _ : state)
         total += MillisecondsOf([&] { f.file.SaveFile(f.path, 1); });
@@ -198,7 +179,6 @@ void BM_PartLoad(benchmark::State &state)
     CFileTextIndex index(f.file.m_strFileText);
     for (auto _ : state) {
         f.file.ResetAllDialogs();
-        f.run.m_nCompletedTests = {32, 32};
         f.file.LoadAllSections(index, 1, 0, QStringLiteral("P_"));
         f.file.LoadAllSections(index, 1, 1, QStringLiteral("D_"));
     }

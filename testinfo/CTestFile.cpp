@@ -446,7 +446,8 @@ bool CTestFile::ConfirmConfigurationSave()
 
 bool CTestFile::SaveFile(const QString &path, int saveMode)
 {
-    const QString text = BuildTestFileText(IsConfigurationPath(path) ? 1 : 0);
+    const int configuration = IsConfigurationPath(path) ? 1 : 0;
+    const QString text = BuildTestFileText(configuration);
     if (!zv::WriteFileAtomically(path, EncodeFileText(text))) {
         ShowCaution(TestFileText::kUnableToSave.arg(path));
         return false;
@@ -456,7 +457,9 @@ bool CTestFile::SaveFile(const QString &path, int saveMode)
     if (saveMode == 1) {
         m_strOpenSaveFolder = FolderOf(path);
         m_strFileTitle = TitleOf(path);
-        m_strSavedText = BuildTestFileText(0);
+        // The snapshot is the test-file form: the text just written, unless that was a
+        // configuration.
+        m_strSavedText = configuration ? BuildTestFileText(0) : text;
     }
     return true;
 }

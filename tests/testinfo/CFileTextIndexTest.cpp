@@ -100,7 +100,8 @@ TEST(FileTextIndex, AgreesWithTheLineRuleOnRandomTexts)
                                 QStringLiteral(" "), QStringLiteral("x"), QStringLiteral(":"), QStringLiteral("\n"),
                                 QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("A"), QStringLiteral("7")};
     const QStringList keys = {QStringLiteral("A:"), QStringLiteral("B:"), QStringLiteral("P_A:"), QStringLiteral("AB:"),
-                              QStringLiteral(":"), QStringLiteral("A"), QStringLiteral("x:")};
+                              QStringLiteral(":"), QStringLiteral("A"), QStringLiteral("x:"),
+                              QStringLiteral("A: "), QStringLiteral("A:x"), QStringLiteral("B::")};
     quint32 seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
