@@ -92,5 +92,19 @@ QString FormatInt(const char *format, int value)
     return QString::asprintf(format, value);
 }
 
+void AppendFixed(QString &out, double value, int precision)
+{
+    if (value == 0.0)
+        value = 0.0; // a negative zero is written without its sign, as before
+    char buffer[400];
+    buffer[0] = ' ';
+    const auto [end, ec] = std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (ec != std::errc()) {
+        out += QString::asprintf(" %.*f", precision, value);
+        return;
+    }
+    out += QLatin1StringView(buffer, end - buffer);
+}
+
 } // namespace CCalcText
 

@@ -112,12 +112,13 @@ QString CTestGraph1::FormatDataPointLine(int t, int i) const
     QString line = QString::asprintf(" %d", m_nRingCode[t][i]);
     for (double value : {m_dPointTarget[t][i], m_dBuildingPressure[t][i], m_dFanPressure[t][i], m_dFlow[t][i],
                          m_dBuildingPressureSD[t][i], m_dFlowSD[t][i]})
-        line += QString::asprintf(" %f", value);
+        CCalcText::AppendFixed(line, value);
     if (m_pPages->ZonalPressuresInUse()) {
         for (int zone = 3; zone <= 8; ++zone) {
-            if (m_pPages->ZoneActive(t, zone))
-                line += QString::asprintf(" %f %f", m_dZonePressure[t][zone - 3][i], m_dZonePressureSD[t][zone - 3][i]);
-            else
+            if (m_pPages->ZoneActive(t, zone)) {
+                CCalcText::AppendFixed(line, m_dZonePressure[t][zone - 3][i]);
+                CCalcText::AppendFixed(line, m_dZonePressureSD[t][zone - 3][i]);
+            } else
                 line += QString::asprintf(" P%d-Inactive P%d-Inactive", zone, zone);
         }
     }
@@ -133,7 +134,7 @@ QString CTestGraph1::FormatBaselineAverages(int bPretest, int t, int s, const QS
         return {};
     QString line = bPretest ? PretestKey(prefix, s + 1) : PosttestKey(prefix, s + 1);
     for (int k = 0; k < kBaselineAverages; ++k)
-        line += QString::asprintf(" %0.6f", averages[k]);
+        CCalcText::AppendFixed(line, averages[k]);
     return line + QStringLiteral(" \n");
 }
 
