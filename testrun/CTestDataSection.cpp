@@ -18,6 +18,14 @@ QString Line(const QString &key, const QString &value)
     return key + value + QLatin1Char('\n');
 }
 
+// " " and the value with the given decimals.
+QString Fixed(double value, int precision)
+{
+    QString text;
+    CCalcText::AppendFixed(text, value, precision);
+    return text;
+}
+
 QString StationKey(const QString &prefix, const char *stem, int station)
 {
     return prefix + QString::asprintf(stem, station);
@@ -109,7 +117,9 @@ QString CTestGraph1::FormatDataPointLine(int t, int i) const
 {
     if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
         return {};
-    QString line = QString::asprintf(" %d", m_nRingCode[t][i]);
+    QString line;
+    line.reserve(160);
+    line += QLatin1Char(' ') + QString::number(m_nRingCode[t][i]);
     for (double value : {m_dPointTarget[t][i], m_dBuildingPressure[t][i], m_dFanPressure[t][i], m_dFlow[t][i],
                          m_dBuildingPressureSD[t][i], m_dFlowSD[t][i]})
         CCalcText::AppendFixed(line, value);
@@ -119,7 +129,7 @@ QString CTestGraph1::FormatDataPointLine(int t, int i) const
                 CCalcText::AppendFixed(line, m_dZonePressure[t][zone - 3][i]);
                 CCalcText::AppendFixed(line, m_dZonePressureSD[t][zone - 3][i]);
             } else
-                line += QString::asprintf(" P%d-Inactive P%d-Inactive", zone, zone);
+                line += QStringLiteral(" P%1-Inactive P%1-Inactive").arg(zone);
         }
     }
     return line + QStringLiteral(" END");
@@ -159,13 +169,13 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
                         .arg(station + 1);
             text += m_pPages->BuildTestDataExtras(t, station);
             text += Line(StationKey(prefix, "Coefficient_for_Test %d:", station + 1),
-                         QString::asprintf(" %0.4f", m_dStationC[t][station]));
+                         Fixed(m_dStationC[t][station], 4));
             text += Line(StationKey(prefix, "Exponent_for_Test %d:", station + 1),
-                         QString::asprintf(" %0.3f", m_dStationN[t][station]));
+                         Fixed(m_dStationN[t][station], 3));
             text += Line(StationKey(prefix, "Correlation_Coefficient_for_Test %d:", station + 1),
-                         QString::asprintf(" %0.3f", m_dStationR[t][station]));
+                         Fixed(m_dStationR[t][station], 3));
             text += Line(StationKey(prefix, "Coefficient_of_Determination_for_Test %d:", station + 1),
-                         QString::asprintf(" %0.3f", m_dStationR[t][station] * m_dStationR[t][station]));
+                         Fixed(m_dStationR[t][station] * m_dStationR[t][station], 3));
             if (averagesWritten)
                 text += FormatBaselineAverages(1, t, station, prefix);
             text += QStringLiteral("\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n");
