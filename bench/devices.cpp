@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <sys/prctl.h>
 #include <memory>
 #include <vector>
 
@@ -96,4 +97,13 @@ BENCHMARK(BM_ReadFourGauges)->Unit(benchmark::kMillisecond)->Iterations(200)->Us
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The default 50 us timer slack of every wake-up would be charged to the link: the
+    // simulated gauges pace their bytes with timed sleeps. Threads made later inherit it.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
