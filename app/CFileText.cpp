@@ -125,6 +125,8 @@ QString DecodeUtf16Le(const QByteArray &bytes)
 
 QString ReadDataFile(const QString &folder, const QString &fileName)
 {
+    if (folder.isEmpty())
+        return {};
     QFile file(zv::JoinPath(folder, fileName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -133,6 +135,8 @@ QString ReadDataFile(const QString &folder, const QString &fileName)
 
 bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions)
 {
+    if (folder.isEmpty())
+        return false;
     return zv::WriteFileAtomically(zv::JoinPath(folder, fileName), EncodeUtf16Le(text), permissions);
 }
 

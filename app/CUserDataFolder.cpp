@@ -11,6 +11,10 @@ namespace CUserDataFolder {
 
 QString PathFor(const QString &appDataFolder)
 {
+    // Without a data folder there is no user folder: never one relative to wherever the
+    // program happens to run.
+    if (appDataFolder.isEmpty())
+        return {};
     return zv::JoinPath(zv::JoinPath(appDataFolder, RegistryKey()), AppTitle()) + QLatin1Char('/');
 }
 
@@ -26,6 +30,8 @@ void CopyReplacing(const QString &programFolder, const QString &userFolder, cons
 
 bool Prepare(const QString &userFolder, const QString &programFolder)
 {
+    if (userFolder.isEmpty())
+        return false;
     if (QFile::exists(zv::JoinPath(userFolder, QStringLiteral("DefaultUnits.dat"))))
         return false;
     QDir().mkpath(userFolder);

@@ -96,3 +96,10 @@ TEST(DataFiles, WriteIntoAMissingFolderFailsAndLeavesNothing)
 {
     EXPECT_FALSE(WriteDataFile(CTestEnvironment::Root() + "/no/such/folder", "x", "A.dat"));
 }
+
+TEST(DataFiles, WithoutAFolderNothingIsReadOrWritten)
+{
+    EXPECT_FALSE(WriteDataFile("", "x", "Stray.dat"));
+    EXPECT_FALSE(QFile::exists("Stray.dat"));
+    EXPECT_EQ(ReadDataFile("", "Stray.dat"), "");
+}

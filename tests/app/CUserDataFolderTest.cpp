@@ -84,3 +84,9 @@ TEST(BackgroundLayout, FitsThePictureInsideTheMargins)
     for (const auto &c : cases)
         EXPECT_EQ(BackgroundPictureRect(c.w, c.h, c.pw, c.ph), c.expected) << c.w << "x" << c.h;
 }
+
+TEST(UserDataFolder, UnknownDataFolderGivesNoFolderAtAll)
+{
+    EXPECT_EQ(CUserDataFolder::PathFor(""), "");
+    EXPECT_FALSE(CUserDataFolder::Prepare("", CTestEnvironment::NewFolder("program")));
+}
