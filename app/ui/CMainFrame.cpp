@@ -6,7 +6,10 @@
 #include <QSettings>
 
 #include "app/Globals.h"
+#include "app/ui/CCommandTable.h"
+#include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/CWelcomePanel.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CSpecialFolders.h"
@@ -49,10 +52,11 @@ void CMainFrame::ShowStartupPanel()
 
 void CMainFrame::BuildMenus()
 {
-    QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("E&xit"), this, &QWidget::close);
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("&About"), this, &CMainFrame::OnAppAbout);
+    // Exit and About are the frame's; every other command is the view's.
+    CCommandTable &commands = m_pView->Commands();
+    commands.Register(Cmd::Exit, [this] { close(); });
+    commands.Register(Cmd::About, [this] { OnAppAbout(); });
+    m_Actions = CMenuBuilder::Build(menuBar(), this, commands);
 }
 
 void CMainFrame::ActivateFrame()

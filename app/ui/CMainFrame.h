@@ -1,11 +1,14 @@
 #pragma once
 // The main window: finds the special folders, shows the start-up panel before the view
 // exists, restores and stores its placement, and runs the first half of shut-down.
+#include <map>
+
 #include <QMainWindow>
 
 #include "app/CWindowPlacement.h"
 
 class COstrun1View;
+class QAction;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -19,6 +22,8 @@ public:
     void ActivateFrame();
     void OnAppAbout();
     COstrun1View *View() const { return m_pView; }
+    // The menu items by command id.
+    const std::map<int, QAction *> &Actions() const { return m_Actions; }
 
     // Whether the start-up panel is shown at creation (tests turn it off).
     static bool s_bShowStartupPanel;
@@ -35,6 +40,7 @@ private:
     void StorePlacement();
 
     COstrun1View *m_pView = nullptr;
+    std::map<int, QAction *> m_Actions;
     int m_bFirstActivation = 1;
     bool m_bPlacementStored = false;
     bool m_bWasMaximisedBeforeMinimise = false;

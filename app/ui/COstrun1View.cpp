@@ -9,18 +9,28 @@
 #include "app/CBackgroundLayout.h"
 #include "app/CFileText.h"
 #include "app/CNumberText.h"
+#include "app/ui/CCommandTable.h"
 #include "app/ui/CDatePicker.h"
 #include "app/ui/CEditFilters.h"
 #include "app/ui/CHelpDialog.h"
+#include "app/ui/CPageHost.h"
 #include "app/CUserDataFolder.h"
 #include "app/Globals.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestInfoPagesLink.h"
+#include "calc/CTestResultsDialog.h"
+#include "calc/CZelMathFunctions.h"
 #include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
+#include "platform/CSpecialFolders.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestRunLink.h"
 
 COstrun1View *g_pMainView = nullptr;
 
@@ -31,8 +41,11 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
     for (auto &device : m_pDevices)
         device = std::make_unique<CZelCommunications>();
     InitChannelTables();
+    InitTestInformation();
 
     InitProgramFolder();
+    if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)
+        g_AppDataFolder = zv::FindSpecialFolders().appData;
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
     ApplyUnits();
@@ -163,6 +176,8 @@ void COstrun1View::paintEvent(QPaintEvent *)
         m_Timer.m_nTimerTick = kDeviceCheckTick;
         OnTimer(kTimer1Id);
         ShowKeyringNoticeOnce();
+        // Not from inside the paint: opening may ask questions.
+        QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
     }
     if (!m_bTestOpen)
         PaintBackgroundImage(painter);
@@ -331,21 +346,4 @@ void COstrun1View::InitChannelTables()
             device->InitChannelTable();
 }
 
-// --- shut-down ------------------------------------------------------------------------
-
-void COstrun1View::CommitOpenPages() {}
-
-bool COstrun1View::IsTestChanged() const
-{
-    return m_bTestOpen && m_strFileText != m_strSavedText && m_strFileText != m_strOpenedText;
-}
-
-bool COstrun1View::PromptSaveChanges()
-{
-    return true;
-}
-
-void COstrun1View::HideAllPages() {}
-
-void COstrun1View::OnFrameMove(int, int) {}
-void COstrun1View::OnFrameSize(int, int, int) {}
+// Shut-down, pages and the test file: COstrun1ViewPages.cpp.

@@ -2,6 +2,7 @@
 // The main view: owner of every page, engine and device object, of the file text and of
 // the shared services that the pages use.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QBasicTimer>
@@ -17,6 +18,16 @@ class CDatePicker;
 class CZelCommunications;
 class CTestGraph1;
 class QSettings;
+class QDialog;
+class CCommandTable;
+class CPageHost;
+class CTestInfoPages;
+class CTestFile;
+class CTestRunLink;
+class CTestInfoPagesLink;
+class CTestResultsDialog;
+class CFanCalibrationDialog;
+class CZelMathFunctions;
 
 class COstrun1View : public QWidget {
     Q_OBJECT
@@ -111,6 +122,43 @@ public:
 
     CTestGraph1 *TestGraph() const { return m_pTestGraph.get(); }
 
+    // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
+    CPageHost &Pages() const { return *m_pPageHost; }
+    CCommandTable &Commands() const { return *m_pCommands; }
+    CTestInfoPages &TestInfo() const { return *m_pTestInfo; }
+    CTestFile &TestFile() const { return *m_pTestFile; }
+    CTestResultsDialog &TestResults() const { return *m_pTestResults; }
+    CFanCalibrationDialog &FanCalibration() const { return *m_pFanCalibration; }
+    void OnPageNavigate(int code, int kind);
+    void OnGotoPage(int commandId);
+    void OnClosePages();
+    void RecreateOpenPage(int flag);
+    void FocusOpenPage();
+    void ShowFirstPage();
+    void ClearViewArea();
+    // The enabling rules of the commands.
+    bool IsIdle() const;
+    bool IsTestOpenAndIdle() const;
+    bool HasTestData() const;
+    void OnNewTest();
+    void OnNewTestCustomConfig();
+    void OnRetrieveExistingTest();
+    // mode 0 a test file, 1 a configuration file; an empty path asks for one.
+    bool OpenTestFile(int mode, const QString &path);
+    void OnSaveCurrentTestFile();
+    void OnSaveConfigurationFile();
+    // The save dialog and the write in the mode of m_nSaveMode; true when written.
+    bool OnFileSaveAs();
+    void OnBusinessInfo();
+    void OnEquipmentInfo();
+    void ApplyEquipmentChanges(int keepRelabel);
+    // The file named on the command line, opened once after the first paint.
+    void OpenCommandLineFile();
+    void UpdateTitle();
+    // Runs a modal dialog; tests replace it so that nothing waits in a modal loop.
+    std::function<int(QDialog &)> m_RunModal;
+    int m_nSaveMode = 1;
+
     // Timer guards and counters (public: the test screen and the commands set them).
     ViewTimerState m_Timer;
 
@@ -161,7 +209,20 @@ private:
     // Owned engines and devices.
     std::unique_ptr<CTestGraph1> m_pTestGraph;
     std::array<std::unique_ptr<CZelCommunications>, 4> m_pDevices;
-    // Owned pages of the test information are added here.
+    // Owned pages of the test information, the test file and the calculations' stores.
+    void InitTestInformation();
+    void RegisterTestCommands();
+    void SyncFileState();
+    std::unique_ptr<CTestInfoPages> m_pTestInfo;
+    std::unique_ptr<CFanCalibrationDialog> m_pFanCalibration;
+    std::unique_ptr<CTestResultsDialog> m_pTestResults;
+    std::unique_ptr<CZelMathFunctions> m_pMath;
+    std::unique_ptr<CTestInfoPagesLink> m_pTestInfoLink;
+    std::unique_ptr<CTestRunLink> m_pTestRunLink;
+    std::unique_ptr<CTestFile> m_pTestFile;
+    std::unique_ptr<CCommandTable> m_pCommands;
+    // Last: its page windows refer to the pages above and go first.
+    std::unique_ptr<CPageHost> m_pPageHost;
 };
 
 // The one view, published at its initial update.

@@ -52,6 +52,7 @@ void CWindowPageSlot::HidePage()
     if (!m_pWindow)
         return;
     m_pWindow->Commit();
+    m_pWindow->Closing();
     m_nFocusControlId = m_pWindow->FocusControlId();
     // Leave the window to the event loop: it may be the one whose key press led here.
     std::unique_ptr<CPageWindow> window = std::move(m_pWindow);

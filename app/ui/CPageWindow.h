@@ -34,6 +34,8 @@ public:
     virtual void Relabel() {}
     // Called once after the window is built, placed and filled.
     virtual void Initialise() {}
+    // Called once as the page is left, after its data is stored and before the window goes.
+    virtual void Closing() {}
 
     // Places every control by the scale and gives it the page font.
     void ApplyScale(double scale, const QFont &font);

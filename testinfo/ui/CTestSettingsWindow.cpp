@@ -127,9 +127,8 @@ CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links li
                  HighLimit, FanStart, MethodType, Regulation, Standard, Lodgement, Retest});
 }
 
-CTestSettingsWindow::~CTestSettingsWindow()
+void CTestSettingsWindow::Closing()
 {
-    // Ticking "Set as Defaults" takes effect as the page is left.
     if (m_Settings.m_bSetAsDefaults) {
         m_Settings.SaveDefaultSettings(m_Links.userFolder);
         m_Settings.m_bSetAsDefaults = 0;

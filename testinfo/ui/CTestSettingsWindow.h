@@ -29,11 +29,12 @@ public:
     };
 
     CTestSettingsWindow(CTestSettingsDialog &settings, Links links, QWidget *parent);
-    ~CTestSettingsWindow() override;
 
     void TransferData(bool save) override;
     void Relabel() override;
     void Initialise() override;
+    // Ticking "Set as Defaults" takes effect as the page is left.
+    void Closing() override;
 
     void OnTestMode(int index);
     void OnTestMethod(int index);

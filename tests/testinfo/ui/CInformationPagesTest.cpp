@@ -378,7 +378,6 @@ TEST(TestSettingsWindow, SetAsDefaultsWritesTheDefaultFileOnLeaving)
     Find<QCheckBox>(s.page, CTestSettingsWindow::SetAsDefaults)->setChecked(true);
     Find<QPushButton>(s.page, CTestSettingsWindow::Previous)->click();
     QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(s.host.OpenPageCode(), PageCode::Observations);
     EXPECT_TRUE(QFile::exists(s.userFolder + QStringLiteral("/DefaultSettings.dat")));
     EXPECT_EQ(s.settings.m_bSetAsDefaults, 0);

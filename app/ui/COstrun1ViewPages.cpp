@@ -1,0 +1,453 @@
+// The view's pages, its test commands and the test file: walking and showing the pages,
+// the menu commands with their enabling rules, New Test, open, save and the question
+// whether to save a changed test.
+#include <QDialog>
+#include <QFileInfo>
+
+#include "app/Globals.h"
+#include "app/ui/CCommandTable.h"
+#include "app/ui/CFileDialogService.h"
+#include "app/ui/COstrun1View.h"
+#include "app/ui/CPageHost.h"
+#include "app/ui/CommandIds.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "calc/CTestInfoPagesLink.h"
+#include "calc/CTestResultsDialog.h"
+#include "calc/CZelMathFunctions.h"
+#include "calc/ui/CFanCalibrationWindow.h"
+#include "calc/ui/CTestResultsWindow.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CBuildingInfoWindow.h"
+#include "testinfo/ui/CClientInfoWindow.h"
+#include "testinfo/ui/CCommentsWindow.h"
+#include "testinfo/ui/CDeviationsWindow.h"
+#include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "testinfo/ui/CTestSettingsWindow.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/CTestRunLink.h"
+
+namespace {
+constexpr int kSaveChangesHelpTopic = 119;
+
+// The test screen behind the page walk: its window belongs to the test run.
+class CTestScreenSlot : public IPageSlot {
+public:
+    explicit CTestScreenSlot(CTestGraph1 &graph) : m_Graph(graph) {}
+    bool ShowPage() override { return m_Graph.CreateTestWindow(); }
+    void HidePage() override
+    {
+        if (m_Graph.WindowExists())
+            m_Graph.DestroyTestWindow();
+    }
+    bool IsPageOpen() const override { return m_Graph.WindowExists(); }
+    void CommitPage() override {}
+
+private:
+    CTestGraph1 &m_Graph;
+};
+
+QString Filter(int nameId, const char *pattern)
+{
+    return CStringTable::Get(nameId) + QStringLiteral(" (") + QString::fromLatin1(pattern) + QLatin1Char(')');
+}
+
+// Clears g_TestScreenActive for the life of a command and restores it on every way out.
+class CTestScreenPause {
+public:
+    explicit CTestScreenPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
+    ~CTestScreenPause() { m_View.SetTestScreenActive(m_nOld); }
+
+private:
+    COstrun1View &m_View;
+    int m_nOld;
+};
+} // namespace
+
+// --- construction -----------------------------------------------------------------------
+
+void COstrun1View::InitTestInformation()
+{
+    m_pTestInfo = std::make_unique<CTestInfoPages>();
+    m_pFanCalibration = std::make_unique<CFanCalibrationDialog>();
+    m_pTestResults = std::make_unique<CTestResultsDialog>();
+    m_pMath = std::make_unique<CZelMathFunctions>();
+    m_pTestInfoLink = std::make_unique<CTestInfoPagesLink>(*m_pTestInfo);
+    m_pTestRunLink = std::make_unique<CTestRunLink>(*m_pTestGraph, *m_pTestResults, *m_pFanCalibration);
+    m_pTestFile = std::make_unique<CTestFile>(*m_pTestInfo, *m_pTestRunLink);
+
+    // Cross-links: the test screen reads the pages and the stores, the results the data.
+    m_pTestGraph->m_pMath = m_pMath.get();
+    m_pTestGraph->m_pPages = m_pTestInfoLink.get();
+    m_pTestGraph->m_pFanCalibration = m_pFanCalibration.get();
+    m_pTestGraph->m_pResults = m_pTestResults.get();
+    m_pTestResults->m_pTestGraph = m_pTestGraph.get();
+    m_pTestInfo->m_TestSettings.m_pTestGraph = m_pTestRunLink.get();
+    m_pTestInfoLink->m_BuildTestDataExtras = [this](int direction, int test) {
+        return m_pTestFile->BuildTestDataExtras(direction, test);
+    };
+
+    m_pCommands = std::make_unique<CCommandTable>();
+    m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
+    CPageHost &host = *m_pPageHost;
+    CTestInfoPages &pages = *m_pTestInfo;
+    host.AddWindowPage(PageCode::ClientInfo,
+                       [&pages](QWidget *parent) { return std::make_unique<CClientInfoWindow>(pages.m_ClientInfo, parent); });
+    host.AddWindowPage(PageCode::BuildingInfo, [&pages](QWidget *parent) {
+        return std::make_unique<CBuildingInfoWindow>(pages.m_DwellingInfo, &pages.m_Deviations, parent);
+    });
+    host.AddWindowPage(PageCode::TestingConditions, [&pages](QWidget *parent) {
+        return std::make_unique<CCommentsWindow>(pages.m_TestingConditions, false, parent);
+    });
+    host.AddWindowPage(PageCode::Observations, [&pages](QWidget *parent) {
+        return std::make_unique<CCommentsWindow>(pages.m_Observations, true, parent);
+    });
+    host.AddWindowPage(PageCode::TestSettings, [this, &pages](QWidget *parent) {
+        CTestSettingsWindow::Links links;
+        links.baseline = &pages.m_Baseline;
+        links.userFolder = m_strUserFolder;
+        return std::make_unique<CTestSettingsWindow>(pages.m_TestSettings, links, parent);
+    });
+    host.AddSlot(PageCode::TestGraph, std::make_unique<CTestScreenSlot>(*m_pTestGraph));
+    host.AddWindowPage(PageCode::TestResults,
+                       [this](QWidget *parent) { return std::make_unique<CTestResultsWindow>(*m_pTestResults, parent); });
+    host.AddWindowPage(PageCode::Deviations, [this, &pages](QWidget *parent) {
+        return std::make_unique<CDeviationsWindow>(
+            pages.m_Deviations, [this] { return m_pTestRunLink->CompletedTestCounts(); },
+            [&pages] { return pages.m_TestSettings.m_bZonalPressures != 0; }, parent);
+    });
+    host.m_PrepareTestGraph = [this] {
+        // Fan coefficients of the current direction are taken when it has no test yet.
+        if (m_pTestRunLink->CompletedTests(g_CurrentDirection) == 0)
+            m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
+    };
+    host.m_AfterCommit = [this] {
+        if (m_pTestRunLink->CompletedTests(g_CurrentDirection) > 0)
+            m_pTestRunLink->RecalculateResults(g_CurrentDirection == 1 ? 1 : 0);
+    };
+    RegisterTestCommands();
+}
+
+void COstrun1View::RegisterTestCommands()
+{
+    CCommandTable &c = *m_pCommands;
+    auto idle = [this] { return IsIdle(); };
+    auto open = [this] { return IsTestOpenAndIdle(); };
+    auto data = [this] { return HasTestData(); };
+    c.Register(Cmd::NewTest, [this] { OnNewTest(); }, idle);
+    c.Register(Cmd::NewTestCustomConfig, [this] { OnNewTestCustomConfig(); }, idle);
+    c.Register(Cmd::RetrieveExistingTest, [this] { OnRetrieveExistingTest(); }, idle);
+    c.Register(Cmd::SaveConfigurationFile, [this] { OnSaveConfigurationFile(); }, open);
+    c.Register(Cmd::SaveCurrentTestFile, [this] { OnSaveCurrentTestFile(); }, open);
+    c.Register(Cmd::EquipmentInfo, [this] { OnEquipmentInfo(); }, open);
+    for (int id : {Cmd::GotoClientInfo, Cmd::GotoBuildingInfo, Cmd::GotoTestingConditions, Cmd::GotoObservations,
+                   Cmd::GotoTestSettings, Cmd::GotoTestGraph})
+        c.Register(id, [this, id] { OnGotoPage(id); }, open);
+    for (int id : {Cmd::GotoTestResults, Cmd::GotoDeviations})
+        c.Register(id, [this, id] { OnGotoPage(id); }, data);
+    c.Register(Cmd::ClosePages, [this] { OnClosePages(); }, open);
+}
+
+// --- enabling rules -------------------------------------------------------------------
+
+bool COstrun1View::IsIdle() const
+{
+    return !m_pTestGraph || (!m_pTestGraph->TestRunning() && !m_pTestGraph->StartingSequence());
+}
+
+bool COstrun1View::IsTestOpenAndIdle() const
+{
+    return m_pTestFile->m_bTestOpen && IsIdle();
+}
+
+bool COstrun1View::HasTestData() const
+{
+    return IsTestOpenAndIdle() && (m_pTestRunLink->CompletedTests(0) > 0 || m_pTestRunLink->CompletedTests(1) > 0);
+}
+
+// --- pages ----------------------------------------------------------------------------
+
+void COstrun1View::OnPageNavigate(int code, int kind)
+{
+    m_pPageHost->OnPageNavigate(code, kind);
+}
+
+void COstrun1View::OnGotoPage(int commandId)
+{
+    static const std::map<int, int> pageOf = {
+        {Cmd::GotoClientInfo, PageCode::ClientInfo},   {Cmd::GotoBuildingInfo, PageCode::BuildingInfo},
+        {Cmd::GotoTestingConditions, PageCode::TestingConditions}, {Cmd::GotoObservations, PageCode::Observations},
+        {Cmd::GotoTestSettings, PageCode::TestSettings}, {Cmd::GotoTestGraph, PageCode::TestGraph},
+        {Cmd::GotoTestResults, PageCode::TestResults}, {Cmd::GotoDeviations, PageCode::Deviations}};
+    const auto it = pageOf.find(commandId);
+    if (it != pageOf.end())
+        m_pPageHost->GotoPage(it->second);
+}
+
+void COstrun1View::OnClosePages()
+{
+    m_pPageHost->ClosePages();
+}
+
+void COstrun1View::RecreateOpenPage(int flag)
+{
+    m_pPageHost->RecreateOpenPage(flag);
+}
+
+void COstrun1View::FocusOpenPage()
+{
+    m_pPageHost->FocusOpenPage();
+}
+
+void COstrun1View::CommitOpenPages()
+{
+    m_pPageHost->CommitOpenPages();
+}
+
+void COstrun1View::HideAllPages()
+{
+    m_pPageHost->HideAllPages();
+}
+
+void COstrun1View::ShowFirstPage()
+{
+    ClearViewArea();
+    m_pPageHost->ShowPage(PageCode::ClientInfo);
+}
+
+void COstrun1View::ClearViewArea()
+{
+    update();
+}
+
+void COstrun1View::OnFrameMove(int x, int y)
+{
+    m_pPageHost->OnAreaMoved(QPoint(x, y));
+}
+
+void COstrun1View::OnFrameSize(int type, int, int)
+{
+    // The pages fill the view, so the view's own size is the area they are fitted into.
+    m_pPageHost->OnAreaResized(size(), type == 1);
+}
+
+// --- the test file ----------------------------------------------------------------------
+
+void COstrun1View::SyncFileState()
+{
+    const CTestFile &file = *m_pTestFile;
+    m_bTestOpen = file.m_bTestOpen;
+    m_strFileText = file.m_strFileText;
+    m_strSavedText = file.m_strSavedText;
+    m_strOpenedText = file.m_strOpenedText;
+    m_strOpenSaveFolder = file.m_strOpenSaveFolder;
+    m_strFileTitle = file.m_strFileTitle;
+    UpdateTitle();
+}
+
+void COstrun1View::UpdateTitle()
+{
+    if (window())
+        window()->setWindowTitle(m_strFileTitle + QStringLiteral(" - ") + GetAppTitle());
+}
+
+bool COstrun1View::IsTestChanged() const
+{
+    return m_pTestFile->IsTestChanged();
+}
+
+bool COstrun1View::PromptSaveChanges()
+{
+    if (!m_pTestFile->m_bTestOpen || !m_pTestFile->IsTestChanged())
+        return true;
+    if (ShowMessage(Str::WarnTestChangedSave, {}, zv::kIconCaution, 4, kSaveChangesHelpTopic) != zv::kIdYes)
+        return true;
+    // Yes, but the save did not happen (cancelled or failed): the test is still unsaved.
+    m_nSaveMode = 1;
+    const bool saved = OnFileSaveAs();
+    FocusOpenPage();
+    return saved;
+}
+
+void COstrun1View::OnNewTest()
+{
+    m_pTestFile->m_strFileVersionText.clear();
+    ClearViewArea();
+    SetTestScreenActive(0); // the test screen sets it again when it opens
+    CommitOpenPages();
+    // A test whose save was asked for and did not happen is kept.
+    if (!PromptSaveChanges())
+        return;
+    ApplyPendingPortSettings();
+    HideAllPages();
+    ResetDeviceScan();
+    m_pTestFile->m_strOpenSaveFolder = m_strOpenSaveFolder;
+    m_pTestFile->NewTest(m_strUserFolder);
+    SyncFileState();
+    m_Timer.m_bRelabelPages = 1;
+    ApplyEquipmentChanges(1);
+    ShowFirstPage();
+}
+
+void COstrun1View::OnNewTestCustomConfig()
+{
+    ClearViewArea();
+    OpenTestFile(1, {});
+}
+
+void COstrun1View::OnRetrieveExistingTest()
+{
+    ClearViewArea();
+    OpenTestFile(0, {});
+}
+
+void COstrun1View::OpenCommandLineFile()
+{
+    if (g_CommandLineFile.isEmpty())
+        return;
+    const QString path = g_CommandLineFile;
+    g_CommandLineFile.clear(); // once only
+    OpenTestFile(0, path);
+}
+
+bool COstrun1View::OpenTestFile(int mode, const QString &path)
+{
+    CTestScreenPause pause(*this);
+    QString chosen = path;
+    if (chosen.isEmpty()) {
+        CommitOpenPages();
+        if (!PromptSaveChanges())
+            return false;
+        FileDialogRequest request;
+        request.folder = m_strOpenSaveFolder;
+        if (mode == 1) {
+            request.title = CStringTable::Get(4422);
+            request.filter = Filter(4398, "*.cfa");
+            request.defaultSuffix = QStringLiteral("cfa");
+        } else {
+            request.title = CStringTable::Get(4396);
+            request.filter = Filter(4397, "*.bld");
+            request.defaultSuffix = QStringLiteral("bld");
+        }
+        chosen = CFileDialogService::Choose(request);
+        if (chosen.isEmpty())
+            return false;
+    }
+    // The open page stores its edits and goes before the records are replaced; the file
+    // is read and checked whole before anything of the open test changes.
+    const int openPage = m_pPageHost->OpenPageCode();
+    HideAllPages();
+    m_pTestFile->m_strOpenSaveFolder = m_strOpenSaveFolder;
+    const CTestFile::OpenResult result = m_pTestFile->OpenTestFile(chosen);
+    if (result != CTestFile::OpenResult::Loaded) {
+        if (openPage)
+            m_pPageHost->ShowPage(openPage); // the refused file changed nothing
+        update();
+        return false;
+    }
+    StopAllDevices();
+    ResetDeviceScan();
+    if (m_pTestFile->m_bOpenOffLine) {
+        // An export of the logging product is viewed without polling the gauges.
+        m_bPendingAutoSelect = m_bAutoSelect;
+        m_bPendingOffLine = m_Timer.m_bOffLine;
+        m_bPendingPortSettings = 1;
+        m_bAutoSelect = 0;
+        m_Timer.m_bOffLine = 1;
+    } else {
+        ApplyPendingPortSettings();
+    }
+    SyncFileState();
+    m_Timer.m_bRelabelPages = 1;
+    ShowFirstPage();
+    return true;
+}
+
+bool COstrun1View::OnFileSaveAs()
+{
+    CTestScreenPause pause(*this);
+    FileDialogRequest request;
+    request.save = true;
+    request.folder = m_strOpenSaveFolder;
+    if (m_nSaveMode == 1) {
+        request.title = CStringTable::Get(4400);
+        request.filter = Filter(4397, "*.bld");
+        request.defaultSuffix = QStringLiteral("bld");
+        request.fileName = m_strFileTitle;
+    } else {
+        if (!m_pTestFile->ConfirmConfigurationSave())
+            return false;
+        request.title = CStringTable::Get(4427);
+        request.filter = Filter(4398, "*.cfa");
+        request.defaultSuffix = QStringLiteral("cfa");
+    }
+    const QString path = CFileDialogService::Choose(request);
+    if (path.isEmpty())
+        return false;
+    CommitOpenPages();
+    m_pTestFile->m_strOpenSaveFolder = m_strOpenSaveFolder;
+    const QString keptTitle = m_pTestFile->m_strFileTitle;
+    if (!m_pTestFile->SaveFile(path, m_nSaveMode))
+        return false;
+    if (m_nSaveMode != 1)
+        m_pTestFile->m_strFileTitle = keptTitle; // a configuration keeps the test's name
+    SyncFileState();
+    return true;
+}
+
+void COstrun1View::OnSaveCurrentTestFile()
+{
+    m_nSaveMode = 1;
+    OnFileSaveAs();
+    FocusOpenPage();
+}
+
+void COstrun1View::OnSaveConfigurationFile()
+{
+    m_nSaveMode = 0;
+    OnFileSaveAs();
+    FocusOpenPage();
+}
+
+// --- equipment ------------------------------------------------------------------------------
+
+void COstrun1View::OnEquipmentInfo()
+{
+    ApplyEquipmentChanges(0);
+}
+
+void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
+{
+    CTestScreenPause pause(*this);
+    CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
+    const QChar fanCode = equipment.m_chFanCode;
+    CEquipmentInfoWindow::Links links;
+    links.testRun = m_pTestRunLink.get();
+    links.fanStore = m_pFanCalibration.get();
+    links.testDate = m_pTestInfo->m_ClientInfo.m_strTestDate;
+    links.showFanCalibration = [this] {
+        CFanCalibrationWindow window(*m_pFanCalibration, this);
+        if (m_RunModal)
+            m_RunModal(window);
+        else
+            window.exec();
+    };
+    links.refreshDeviations = [this] {
+        if (auto *page = static_cast<CDeviationsWindow *>(m_pPageHost->Window(PageCode::Deviations)))
+            page->RefreshListing();
+    };
+    CEquipmentInfoWindow window(equipment, links, this);
+    const int result = m_RunModal ? m_RunModal(window) : window.exec();
+    if (result == QDialog::Accepted && (equipment.m_chFanCode != fanCode || equipment.m_bFanCalibrationChanged)) {
+        // Another fan: the ring starts open again and the coefficients follow the fan.
+        m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
+        m_pTestRunLink->ClearManualData(0);
+        m_pTestRunLink->ClearManualData(1);
+    }
+    if (!keepRelabel)
+        m_Timer.m_bRelabelPages = 0;
+    FocusOpenPage();
+}

@@ -1,0 +1,280 @@
+// The view's test commands as a user drives them through the menus: enabling, New Test,
+// saving and opening with chosen file names, the question about a changed test, and
+// closing the program while a save is cancelled.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+
+#include "app/Globals.h"
+#include "app/ui/CCommandTable.h"
+#include "app/ui/CFileDialogService.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/CMenuBuilder.h"
+#include "app/ui/COstrun1View.h"
+#include "app/ui/CPageHost.h"
+#include "app/ui/CommandIds.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CClientInfoWindow.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+// Answers the file dialogs from a script; every request is kept.
+class CScriptedFileNames {
+public:
+    CScriptedFileNames()
+    {
+        m_previous = CFileDialogService::SetChooser([this](const FileDialogRequest &r) {
+            m_requests.push_back(r);
+            if (m_answers.empty()) {
+                ADD_FAILURE() << "unexpected file dialog: " << r.title.toStdString();
+                return QString();
+            }
+            const QString answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        });
+    }
+    ~CScriptedFileNames() { CFileDialogService::SetChooser(m_previous); }
+    void Answer(const QString &path) { m_answers.push_back(path); }
+    std::vector<FileDialogRequest> m_requests;
+
+private:
+    std::deque<QString> m_answers;
+    CFileDialogService::Chooser m_previous;
+};
+
+struct ViewFixture : ::testing::Test {
+    CScriptedMessages messages;
+    CScriptedFileNames files;
+    std::unique_ptr<CMainFrame> frame;
+    COstrun1View *view = nullptr;
+    QString folder = CTestEnvironment::NewFolder(QStringLiteral("tests"));
+    int modals = 0;
+
+    void SetUp() override
+    {
+        CMainFrame::s_bShowStartupPanel = false;
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        view = frame->View();
+        frame->resize(1000, 700);
+        frame->show();
+        // The equipment dialog after New Test is confirmed as it stands.
+        view->m_RunModal = [this](QDialog &) {
+            ++modals;
+            return int(QDialog::Accepted);
+        };
+        messages.AnswerAllWith(zv::kIdOk);
+    }
+    void TearDown() override
+    {
+        // Nothing is left to ask when the frame goes.
+        view->TestFile().m_bTestOpen = 0;
+        frame.reset();
+    }
+    bool Enabled(int id) { return view->Commands().IsEnabled(id); }
+    void Run(int id) { ASSERT_TRUE(view->Commands().Execute(id)) << "command " << id << " is greyed"; }
+    QLineEdit *ClientEdit(int id)
+    {
+        CPageWindow *page = view->Pages().Window(PageCode::ClientInfo);
+        return page ? static_cast<QLineEdit *>(page->Control(id)) : nullptr;
+    }
+    QString Path(const char *name) { return folder + QLatin1Char('/') + QString::fromLatin1(name); }
+    int Asked(int id)
+    {
+        int n = 0;
+        for (const auto &r : messages.Asked())
+            n += r.stringId == id ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ViewFixture, CommandsFollowTheEnablingRules)
+{
+    struct Case {
+        int id;
+        bool noTest, testOpen;
+    } cases[] = {
+        {Cmd::NewTest, true, true},          {Cmd::NewTestCustomConfig, true, true}, {Cmd::RetrieveExistingTest, true, true},
+        {Cmd::SaveCurrentTestFile, false, true}, {Cmd::SaveConfigurationFile, false, true},
+        {Cmd::EquipmentInfo, false, true},   {Cmd::GotoClientInfo, false, true},  {Cmd::GotoTestSettings, false, true},
+        {Cmd::GotoTestResults, false, false}, {Cmd::GotoDeviations, false, false},
+        {Cmd::Exit, true, true},             {Cmd::About, true, true},
+        // Parts of the program not wired here stay listed and greyed.
+        {Cmd::PrintTestReport, false, false}, {Cmd::ExportXml, false, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Enabled(c.id), c.noTest) << "no test open, command " << c.id;
+    Run(Cmd::NewTest);
+    for (const Case &c : cases)
+        EXPECT_EQ(Enabled(c.id), c.testOpen) << "test open, command " << c.id;
+    // Opening a menu greys its items by the same rules.
+    CMenuBuilder::UpdateStates(frame->Actions(), view->Commands());
+    EXPECT_TRUE(frame->Actions().at(Cmd::SaveCurrentTestFile)->isEnabled());
+    EXPECT_FALSE(frame->Actions().at(Cmd::PrintTestReport)->isEnabled());
+}
+
+TEST_F(ViewFixture, NewTestShowsTheEquipmentAndTheClientPageAndCountsAsUnchanged)
+{
+    Run(Cmd::NewTest);
+    EXPECT_EQ(modals, 1) << "the equipment dialog comes first";
+    EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::ClientInfo);
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Untitled")));
+    EXPECT_EQ(view->m_bTestOpen, 1);
+    messages.Clear();
+    EXPECT_TRUE(view->PromptSaveChanges());
+    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 0);
+    // Next walks on from the client page.
+    Run(Cmd::GotoTestingConditions);
+    EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::TestingConditions);
+}
+
+TEST_F(ViewFixture, SaveWritesTheFileAndMarksTheTestSaved)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Harbour View Flats"));
+    files.Answer(Path("Plot 12.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+    ASSERT_EQ(files.m_requests.size(), 1u);
+    EXPECT_TRUE(files.m_requests[0].save);
+    EXPECT_EQ(files.m_requests[0].fileName, QStringLiteral("Untitled"));
+    QFile file(Path("Plot 12.bld"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(CTestFile::DecodeFileBytes(bytes).contains(QStringLiteral("\nName: Harbour View Flats\n")));
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Plot 12")));
+    EXPECT_EQ(view->m_strOpenSaveFolder, folder);
+    messages.Clear();
+    EXPECT_TRUE(view->PromptSaveChanges());
+    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 0);
+    EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::ClientInfo) << "the page stays open";
+}
+
+TEST_F(ViewFixture, CancelledOrFailedSaveLeavesTheTestUnsaved)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::Technician)->setText(QStringLiteral("R. Engineer"));
+    files.Answer(QString()); // the user cancels the dialog
+    Run(Cmd::SaveCurrentTestFile);
+    files.Answer(Path("no-such-folder/test.bld")); // the write fails
+    Run(Cmd::SaveCurrentTestFile);
+    EXPECT_FALSE(QFile::exists(Path("no-such-folder/test.bld")));
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Untitled")));
+    messages.Clear();
+    messages.Answer(zv::kIdNo);
+    EXPECT_TRUE(view->PromptSaveChanges());
+    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 1) << "the changes are still unsaved";
+}
+
+TEST_F(ViewFixture, ClosingWithACancelledSaveKeepsTheProgramOpen)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Unsaved Client"));
+    messages.Clear();
+    messages.Answer(zv::kIdYes); // save it
+    files.Answer(QString());     // ...and then cancel the save dialog
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 1);
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("Unsaved Client"));
+
+    // Answered No, the program closes.
+    messages.Answer(zv::kIdNo);
+    EXPECT_TRUE(frame->close());
+}
+
+TEST_F(ViewFixture, NewTestAfterACancelledSaveKeepsTheTest)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Keep Me"));
+    messages.Answer(zv::kIdYes);
+    files.Answer(QString());
+    Run(Cmd::NewTest);
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("Keep Me"));
+}
+
+TEST_F(ViewFixture, OpenBringsATestBackAndARefusedFileLeavesTheOpenTestWhole)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Saved Client"));
+    files.Answer(Path("saved.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+
+    Run(Cmd::NewTest);
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QString());
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Second Client"));
+
+    // A damaged file is refused and nothing of the open test changes.
+    QFile damaged(Path("damaged.bld"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a test file at all");
+    damaged.close();
+    messages.Clear();
+    messages.Answer(zv::kIdNo); // do not save the changed test
+    files.Answer(Path("damaged.bld"));
+    Run(Cmd::RetrieveExistingTest);
+    EXPECT_EQ(files.m_requests.back().defaultSuffix, QStringLiteral("bld"));
+    EXPECT_FALSE(files.m_requests.back().save);
+    EXPECT_EQ(Asked(Str::FileFormatInvalid), 1);
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("Second Client"));
+    EXPECT_EQ(ClientEdit(CClientInfoWindow::ClientName)->text(), QStringLiteral("Second Client"));
+
+    messages.Answer(zv::kIdNo);
+    files.Answer(Path("saved.bld"));
+    Run(Cmd::RetrieveExistingTest);
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("Saved Client"));
+    EXPECT_EQ(ClientEdit(CClientInfoWindow::ClientName)->text(), QStringLiteral("Saved Client"));
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("saved")));
+    messages.Clear();
+    EXPECT_TRUE(view->PromptSaveChanges());
+    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 0) << "a test just opened counts as unchanged";
+}
+
+TEST_F(ViewFixture, ConfigurationSaveKeepsTheTestNameAndOpensAsUntitled)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::Plot)->setText(QStringLiteral("Plot 7"));
+    files.Answer(Path("template.cfa"));
+    Run(Cmd::SaveConfigurationFile);
+    EXPECT_EQ(files.m_requests.back().defaultSuffix, QStringLiteral("cfa"));
+    EXPECT_TRUE(QFile::exists(Path("template.cfa")));
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Untitled")));
+
+    messages.Answer(zv::kIdNo);
+    files.Answer(Path("template.cfa"));
+    Run(Cmd::NewTestCustomConfig);
+    EXPECT_EQ(files.m_requests.back().defaultSuffix, QStringLiteral("cfa"));
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strBuildingPlot, QStringLiteral("Plot 7"));
+}
+
+TEST_F(ViewFixture, CommandLineFileOpensWithoutQuestions)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("From The Command Line"));
+    files.Answer(Path("cmdline.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+    view->TestFile().m_bTestOpen = 0;
+    g_CommandLineFile = Path("cmdline.bld");
+    messages.Clear();
+    const size_t dialogs = files.m_requests.size();
+    view->OpenCommandLineFile();
+    EXPECT_EQ(files.m_requests.size(), dialogs);
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("From The Command Line"));
+    EXPECT_TRUE(g_CommandLineFile.isEmpty());
+}
+
+} // namespace
