@@ -46,7 +46,7 @@ bool AnyStatistic(const ManualZeroFlowRecord &r)
 
 CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, const ITestRunLink *testRun,
                                                    QWidget *parent)
-    : QDialog(parent), m_Page(page), m_nDirection(g_CurrentDirection == 1 ? 1 : 0)
+    : CFieldDialog(parent), m_Page(page), m_nDirection(g_CurrentDirection == 1 ? 1 : 0)
 {
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Zero Flow Pressure Data Entry"));
@@ -284,21 +284,6 @@ void CBaselineDataEntryWindow::FocusNextInput()
     }
 }
 
-void CBaselineDataEntryWindow::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FocusNextInput();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
 
 bool CBaselineDataEntryWindow::eventFilter(QObject *watched, QEvent *event)
 {

@@ -3,7 +3,7 @@
 // the individual readings (the statistics computed as they are typed) or the three
 // statistics typed from a gauge that computes them itself. Cancel puts back the record the
 // dialog opened with; OK checks the typed statistics.
-#include <QDialog>
+#include "app/ui/CFieldDialog.h"
 #include <QMap>
 
 #include "testinfo/CBaselineDataEntry.h"
@@ -13,7 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
-class CBaselineDataEntryWindow : public QDialog {
+class CBaselineDataEntryWindow : public CFieldDialog {
     Q_OBJECT
 public:
     enum Id {
@@ -31,14 +31,13 @@ public:
     void TransferData(bool save);
     void OnDataSourceChange(int source);
     void OnClearData();
-    void FocusNextInput();
+    void FocusNextInput() override;
 
 public slots:
     void accept() override;
     void reject() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -45,7 +45,7 @@ const char *const kLogoNames[] = {"ReportLogo-Header", "ReportLogo-FooterLeft", 
 
 CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString userFolder, QString documentsFolder,
                                          QWidget *parent)
-    : QDialog(parent), m_Page(page), m_strUserFolder(std::move(userFolder)),
+    : CFieldDialog(parent), m_Page(page), m_strUserFolder(std::move(userFolder)),
       m_strDocumentsFolder(std::move(documentsFolder))
 {
     using namespace PageUi;
@@ -230,18 +230,3 @@ void CBusinessInfoWindow::FocusNextInput()
     Control(kFields[(at + 1) % count].id)->setFocus(Qt::TabFocusReason);
 }
 
-void CBusinessInfoWindow::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FocusNextInput();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}

@@ -2,14 +2,14 @@
 // The modal business information dialog: the testing business's address block of the test,
 // and the four report logo files of the user data folder (chosen, replaced and deleted here;
 // JPEG and TIFF pictures are stored as ".bmp").
-#include <QDialog>
+#include "app/ui/CFieldDialog.h"
 #include <QMap>
 
 class CBusinessInfoDialog;
 class QComboBox;
 class QLineEdit;
 
-class CBusinessInfoWindow : public QDialog {
+class CBusinessInfoWindow : public CFieldDialog {
     Q_OBJECT
 public:
     enum Id {
@@ -32,13 +32,12 @@ public:
     void OnLoadLogo();
     void OnDeleteLogo();
     void OnClear();
-    void FocusNextInput();
+    void FocusNextInput() override;
 
 public slots:
     void accept() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString LogoBase(int position) const;

@@ -32,7 +32,7 @@ int CCustomPressuresWindow::EditId(int entry)
 }
 
 CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressuresDialogUK &page, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_Page(page)
+    : CFieldDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_Page(page)
 {
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Test Pressures"));
@@ -117,18 +117,3 @@ void CCustomPressuresWindow::FocusNextInput()
     Edit((at + 1) % kMaxTargetPressures)->setFocus(Qt::TabFocusReason);
 }
 
-void CCustomPressuresWindow::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FocusNextInput();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}

@@ -1,13 +1,13 @@
 #pragma once
 // The modal custom target pressures dialog: twenty whole-number entries in Pa, left with OK
 // only. The numbers follow the texts whenever the dialog closes.
-#include <QDialog>
+#include "app/ui/CFieldDialog.h"
 #include <QMap>
 
 class CCustomPressuresDialogUK;
 class QLineEdit;
 
-class CCustomPressuresWindow : public QDialog {
+class CCustomPressuresWindow : public CFieldDialog {
     Q_OBJECT
 public:
     enum Id { Group = 2137, Help = 1228, Clear = 1188, Ok = 1 };
@@ -21,14 +21,13 @@ public:
     QLineEdit *Edit(int entry) const;
     void TransferData(bool save);
     void OnClear();
-    void FocusNextInput();
+    void FocusNextInput() override;
 
 public slots:
     void accept() override;
     void reject() override {} // no Cancel and no close box: OK is the only way out
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     CCustomPressuresDialogUK &m_Page;

@@ -41,7 +41,7 @@ int CEnvironmentalConditionsWindow::EditId(int field)
 CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page,
                                                                const ITestRunLink *testRun, bool manualMethod,
                                                                QWidget *parent)
-    : QDialog(parent), m_Page(page), m_pTestRun(testRun), m_bManual(manualMethod)
+    : CFieldDialog(parent), m_Page(page), m_pTestRun(testRun), m_bManual(manualMethod)
 {
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Environmental Conditions"));
@@ -228,19 +228,7 @@ void CEnvironmentalConditionsWindow::FocusNextInput()
     }
 }
 
-void CEnvironmentalConditionsWindow::keyPressEvent(QKeyEvent *event)
+void CEnvironmentalConditionsWindow::OnEscape()
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        OnCancelOrClear(); // also while the button is hidden
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FocusNextInput();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    OnCancelOrClear(); // also while the button is hidden
 }

@@ -3,7 +3,7 @@
 // pressure and wind speed of one test, checked against their ranges on OK. Opened before
 // and after a test, from the manual data entry (all eight values) and for any completed
 // test with the "Test Number" list.
-#include <QDialog>
+#include "app/ui/CFieldDialog.h"
 #include <QMap>
 
 #include "testinfo/CEnvironmentalConditionsDialog.h"
@@ -12,7 +12,7 @@ class ITestRunLink;
 class QComboBox;
 class QLineEdit;
 
-class CEnvironmentalConditionsWindow : public QDialog {
+class CEnvironmentalConditionsWindow : public CFieldDialog {
     Q_OBJECT
 public:
     enum Id {
@@ -35,13 +35,13 @@ public:
     void OnTestNumberChange(int index);
     // Cancel in the automatic methods, Clear Entries in the manual one.
     void OnCancelOrClear();
-    void FocusNextInput();
+    void FocusNextInput() override;
+    void OnEscape() override;
 
 public slots:
     void accept() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLineEdit *Edit(int field) const;

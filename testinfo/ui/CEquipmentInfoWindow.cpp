@@ -97,7 +97,7 @@ template <class W> W *CEquipmentInfoWindow::Add(int id, W *widget, const QRect &
 }
 
 CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links links, QWidget *parent)
-    : QDialog(parent), m_Page(page), m_Links(std::move(links))
+    : CFieldDialog(parent), m_Page(page), m_Links(std::move(links))
 {
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Equipment Information"));
@@ -400,18 +400,3 @@ void CEquipmentInfoWindow::FocusNextInput()
     }
 }
 
-void CEquipmentInfoWindow::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept(); // the dialog closes only through OK, Cancel or the close box
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FocusNextInput();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}

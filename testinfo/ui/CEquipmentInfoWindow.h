@@ -5,7 +5,7 @@
 // puts back what the dialog opened with.
 #include <functional>
 
-#include <QDialog>
+#include "app/ui/CFieldDialog.h"
 #include <QMap>
 
 #include "testinfo/CEquipmentInfoDialogUK.h"
@@ -16,7 +16,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 
-class CEquipmentInfoWindow : public QDialog {
+class CEquipmentInfoWindow : public CFieldDialog {
     Q_OBJECT
 public:
     enum Id {
@@ -50,14 +50,13 @@ public:
     void OnExpiryChanged(int row);
     void OnClearData();
     // Moves the focus to the next entry field after the focused control, wrapping.
-    void FocusNextInput();
+    void FocusNextInput() override;
 
 public slots:
     void accept() override;
     void reject() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     template <class W> W *Add(int id, W *widget, const QRect &rect);
