@@ -172,16 +172,55 @@ int MessageKeyResult(int buttonSet, int key, const QString &keyText, int firstRe
     return 0;
 }
 
-// --- CMessageDialog -------------------------------------------------------------------
+// --- CMessageBoxBase ------------------------------------------------------------------
 
-CMessageDialog::CMessageDialog(QWidget *parent) : QDialog(parent, BoxFlags())
+CMessageBoxBase::CMessageBoxBase(QWidget *parent, int largestFontDivisor)
+    : QDialog(parent, BoxFlags()), m_nLargestFontDivisor(largestFontDivisor)
+{
+}
+
+void CMessageBoxBase::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    MessageText::DrawMessageIcon(painter, m_nIcon, kIconPosition);
+    MessageText::DrawMessageText(painter, m_strText, size(), m_nLargestFontDivisor);
+}
+
+void CMessageBoxBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    const int result = MessageKeyResult(m_nButtonSet, event->key(), event->text(), m_nFirstResult, m_nSecondResult);
+    if (result != 0) {
+        done(result);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMessageBoxBase::closeEvent(QCloseEvent *event)
+{
+    // No close box: the window manager cannot end the box behind the caller's back.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// --- CMessageDialog ----------------------------------------------------------------------
+
+CMessageDialog::CMessageDialog(QWidget *parent) : CMessageBoxBase(parent, 16)
 {
     setWindowModality(Qt::ApplicationModal);
     BuildControls();
 }
 
-CMessageDialog::CMessageDialog(COstrun1View *view) : QDialog(nullptr, BoxFlags()), m_pView(view)
+CMessageDialog::CMessageDialog(COstrun1View *view) : CMessageBoxBase(nullptr, 16)
 {
+    m_pView = view;
     BuildControls();
 }
 
@@ -282,40 +321,12 @@ void CMessageDialog::OnHelp()
         view->ShowHelpTopic(m_nHelpTopic);
 }
 
-void CMessageDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    MessageText::DrawMessageIcon(painter, m_nIcon, kIconPosition);
-    MessageText::DrawMessageText(painter, m_strText, size(), 16);
-}
 
-void CMessageDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    const int result = MessageKeyResult(m_nButtonSet, event->key(), event->text(), m_nFirstResult, m_nSecondResult);
-    if (result != 0) {
-        done(result);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
-void CMessageDialog::closeEvent(QCloseEvent *event)
-{
-    // No close box: the window manager cannot end the box behind the caller's back.
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
 
 // --- CSizableMessageDialog ------------------------------------------------------------
 
-CSizableMessageDialog::CSizableMessageDialog(QWidget *parent) : QDialog(parent, BoxFlags())
+CSizableMessageDialog::CSizableMessageDialog(QWidget *parent) : CMessageBoxBase(parent, 12)
 {
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(kSizableClient);
@@ -358,32 +369,5 @@ void CSizableMessageDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void CSizableMessageDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    MessageText::DrawMessageIcon(painter, m_nIcon, kIconPosition);
-    MessageText::DrawMessageText(painter, m_strText, size(), 12);
-}
 
-void CSizableMessageDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    const int result = MessageKeyResult(m_nButtonSet, event->key(), event->text(), m_nFirstResult, m_nSecondResult);
-    if (result != 0) {
-        done(result);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
-void CSizableMessageDialog::closeEvent(QCloseEvent *event)
-{
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}

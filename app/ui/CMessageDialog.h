@@ -42,7 +42,40 @@ void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft);
 QString NormaliseLineBreaks(const QString &text);
 } // namespace MessageText
 
-class CMessageDialog : public QDialog {
+// What both boxes share: the text, the icon and the button set with its two results;
+// drawing, the keyboard rules (Esc does nothing; Y and N answer the Yes/No set) and no
+// close box.
+class CMessageBoxBase : public QDialog {
+    Q_OBJECT
+public:
+    CMessageBoxBase(QWidget *parent, int largestFontDivisor);
+
+    void SetText(const QString &text) { m_strText = text; update(); }
+    void SetIcon(int icon) { m_nIcon = icon; }
+    void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
+    void SetView(COstrun1View *view) { m_pView = view; }
+
+    int FirstResult() const { return m_nFirstResult; }
+    int SecondResult() const { return m_nSecondResult; }
+    const QString &Text() const { return m_strText; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    COstrun1View *m_pView = nullptr;
+    int m_nButtonSet = 0;
+    QString m_strText;
+    int m_nIcon = 175;
+    int m_nFirstResult = 1;
+    int m_nSecondResult = 2;
+
+private:
+    int m_nLargestFontDivisor;
+};
+
+class CMessageDialog : public CMessageBoxBase {
     Q_OBJECT
 public:
     enum ControlId { kFirstButton = 1, kSecondButton = 2, kHelpButton = 1359, kTurnOffBox = 1425, kNoActionButton = 1763 };
@@ -54,12 +87,8 @@ public:
     explicit CMessageDialog(COstrun1View *view);
     ~CMessageDialog() override;
 
-    void SetText(const QString &text) { m_strText = text; update(); }
-    void SetIcon(int icon) { m_nIcon = icon; }
-    void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
     void SetHelpTopic(int topic) { m_nHelpTopic = topic; }
     void SetShowTurnOff(bool show) { m_bShowTurnOff = show; }
-    void SetView(COstrun1View *view) { m_pView = view; }
     // While a report goes to PDF the box shows no buttons and no Help.
     void SetPdfOutput(bool pdfOutput) { m_bPdfOutput = pdfOutput; }
     // Where Help goes; by default the view's help panel.
@@ -73,9 +102,6 @@ public:
     void OnTimer();
 
     int TurnOffState() const { return m_nTurnOff; }
-    int FirstResult() const { return m_nFirstResult; }
-    int SecondResult() const { return m_nSecondResult; }
-    const QString &Text() const { return m_strText; }
     bool TimerRunning() const { return m_Timer.isActive(); }
 
     CDrawPushButton *FirstButton() const { return m_pFirst; }
@@ -86,9 +112,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
@@ -96,16 +119,10 @@ private:
     void OnHelp();
 
     int m_nTurnOff = 0;
-    COstrun1View *m_pView = nullptr;
     int m_nTimerPeriod = 0;
     int m_nHelpTopic = 255;
-    int m_nButtonSet = 0;
-    QString m_strText;
-    int m_nIcon = 175;
     bool m_bShowTurnOff = false;
     QBasicTimer m_Timer;
-    int m_nFirstResult = 1;
-    int m_nSecondResult = 2;
 
     bool m_bPdfOutput = false;
     bool m_bInitialised = false;
@@ -117,15 +134,12 @@ private:
     QPushButton *m_pNoAction = nullptr;
 };
 
-class CSizableMessageDialog : public QDialog {
+class CSizableMessageDialog : public CMessageBoxBase {
     Q_OBJECT
 public:
     explicit CSizableMessageDialog(QWidget *parent = nullptr);
 
     void SetText(const QString &text) { m_strText = text; }
-    void SetIcon(int icon) { m_nIcon = icon; }
-    void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
-    void SetView(COstrun1View *view) { m_pView = view; }
     // Top-left corner of the box on the screen.
     void SetScreenPosition(QPoint position) { m_Position = position; }
 
@@ -133,23 +147,12 @@ public:
 
     QPushButton *FirstButton() const { return m_pFirst; }
     QPushButton *SecondButton() const { return m_pSecond; }
-    int FirstResult() const { return m_nFirstResult; }
-    int SecondResult() const { return m_nSecondResult; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    COstrun1View *m_pView = nullptr;
     QPoint m_Position;
-    int m_nIcon = 175;
-    QString m_strText;
-    int m_nButtonSet = 0;
-    int m_nFirstResult = 1;
-    int m_nSecondResult = 2;
 
     bool m_bInitialised = false;
     QPushButton *m_pFirst = nullptr;
