@@ -1,5 +1,7 @@
 #include "app/ui/CWelcomePanel.h"
 
+#include "app/ui/CHelpDialog.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,16 +86,8 @@ void CWelcomePanel::SetAboutMode(bool about)
 
 double CWelcomePanel::FitScale(QSize panel, QSize area)
 {
-    if (panel.isEmpty() || area.isEmpty())
-        return 1.0;
-    const double w = panel.width();
-    const double h = panel.height();
-    const double aw = area.width();
-    const double ah = area.height();
-    double s = aw / w;
-    if (h / w > ah / aw)
-        s = (ah / aw) / (h / w) * s;
-    return s;
+    // The same fit as the help panel's: the largest scale that keeps the proportions.
+    return CHelpDialog::FitScale(panel, area);
 }
 
 void CWelcomePanel::SizeWelcomePanel(QRect screen)
