@@ -157,6 +157,7 @@ public:
     void UpdateTitle();
     // Runs a modal dialog; tests replace it so that nothing waits in a modal loop.
     std::function<int(QDialog &)> m_RunModal;
+    int RunModal(QDialog &dialog);
     int m_nSaveMode = 1;
 
     // Timer guards and counters (public: the test screen and the commands set them).

@@ -22,8 +22,10 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
+#include "testinfo/ui/CBusinessInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCommentsWindow.h"
+#include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CDeviationsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
@@ -109,6 +111,11 @@ void COstrun1View::InitTestInformation()
         CTestSettingsWindow::Links links;
         links.baseline = &pages.m_Baseline;
         links.userFolder = m_strUserFolder;
+        links.editCustomPressures = [this, &pages] {
+            CCustomPressuresWindow window(pages.m_CustomPressures, this);
+            RunModal(window);
+            pages.m_CustomPressures.ParsePressures();
+        };
         return std::make_unique<CTestSettingsWindow>(pages.m_TestSettings, links, parent);
     });
     host.AddSlot(PageCode::TestGraph, std::make_unique<CTestScreenSlot>(*m_pTestGraph));
@@ -123,6 +130,14 @@ void COstrun1View::InitTestInformation()
         // Fan coefficients of the current direction are taken when it has no test yet.
         if (m_pTestRunLink->CompletedTests(g_CurrentDirection) == 0)
             m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
+    };
+    host.m_AskVerboseWifi = [this] {
+        zv::MessageRequest request;
+        request.text = QStringLiteral("Do you wish to enable Verbose WIFI Error Messages?");
+        request.buttonSet = 4;
+        request.standardBox = true;
+        if (zv::CMessageService::Ask(request).result == zv::kIdYes)
+            g_bVerboseWifiErrors = 1;
     };
     host.m_AfterCommit = [this] {
         if (m_pTestRunLink->CompletedTests(g_CurrentDirection) > 0)
@@ -143,6 +158,7 @@ void COstrun1View::RegisterTestCommands()
     c.Register(Cmd::SaveConfigurationFile, [this] { OnSaveConfigurationFile(); }, open);
     c.Register(Cmd::SaveCurrentTestFile, [this] { OnSaveCurrentTestFile(); }, open);
     c.Register(Cmd::EquipmentInfo, [this] { OnEquipmentInfo(); }, open);
+    c.Register(Cmd::BusinessInfo, [this] { OnBusinessInfo(); }, open);
     for (int id : {Cmd::GotoClientInfo, Cmd::GotoBuildingInfo, Cmd::GotoTestingConditions, Cmd::GotoObservations,
                    Cmd::GotoTestSettings, Cmd::GotoTestGraph})
         c.Register(id, [this, id] { OnGotoPage(id); }, open);
@@ -414,6 +430,20 @@ void COstrun1View::OnSaveConfigurationFile()
 
 // --- equipment ------------------------------------------------------------------------------
 
+int COstrun1View::RunModal(QDialog &dialog)
+{
+    return m_RunModal ? m_RunModal(dialog) : dialog.exec();
+}
+
+void COstrun1View::OnBusinessInfo()
+{
+    CTestScreenPause pause(*this);
+    CBusinessInfoWindow window(m_pTestInfo->m_BusinessInfo, m_strUserFolder, g_DocumentsFolder, this);
+    RunModal(window);
+    m_Timer.m_bRelabelPages = 0;
+    FocusOpenPage();
+}
+
 void COstrun1View::OnEquipmentInfo()
 {
     ApplyEquipmentChanges(0);
@@ -430,17 +460,14 @@ void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     links.testDate = m_pTestInfo->m_ClientInfo.m_strTestDate;
     links.showFanCalibration = [this] {
         CFanCalibrationWindow window(*m_pFanCalibration, this);
-        if (m_RunModal)
-            m_RunModal(window);
-        else
-            window.exec();
+        RunModal(window);
     };
     links.refreshDeviations = [this] {
         if (auto *page = static_cast<CDeviationsWindow *>(m_pPageHost->Window(PageCode::Deviations)))
             page->RefreshListing();
     };
     CEquipmentInfoWindow window(equipment, links, this);
-    const int result = m_RunModal ? m_RunModal(window) : window.exec();
+    const int result = RunModal(window);
     if (result == QDialog::Accepted && (equipment.m_chFanCode != fanCode || equipment.m_bFanCalibrationChanged)) {
         // Another fan: the ring starts open again and the coefficients follow the fan.
         m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);

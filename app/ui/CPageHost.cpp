@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "app/ui/CommandIds.h"
@@ -78,7 +79,27 @@ void CWindowPageSlot::RestoreFocus()
 
 // --- host -------------------------------------------------------------------------------
 
-CPageHost::CPageHost(QWidget *area, int &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area) {}
+CPageHost::CPageHost(QWidget *area, int &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area)
+{
+    if (area)
+        area->installEventFilter(this);
+}
+
+bool CPageHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pArea) {
+        auto *key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                        ? static_cast<QKeyEvent *>(event)
+                        : nullptr;
+        // Esc or Alt let go in the view: the focus goes back to the open page.
+        if (key && event->type() == QEvent::KeyRelease && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Alt))
+            FocusOpenPage();
+        if (key && event->type() == QEvent::KeyPress && key->key() == Qt::Key_V && !key->isAutoRepeat()
+            && m_AskVerboseWifi)
+            m_AskVerboseWifi();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 CPageHost::~CPageHost() = default;
 

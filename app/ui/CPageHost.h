@@ -99,6 +99,8 @@ public:
     // current direction has no completed test; run at the end of a commit of all pages.
     std::function<void()> m_PrepareTestGraph;
     std::function<void()> m_AfterCommit;
+    // The V key pressed in the view itself (not in a page): the verbose WiFi question.
+    std::function<void()> m_AskVerboseWifi;
 
     int &m_bRelabelPages;
     int m_bReshowRequest = 0;
@@ -112,6 +114,8 @@ public:
     QFont m_PageFont;
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     QWidget *m_pArea;
     std::map<int, std::unique_ptr<IPageSlot>> m_Slots;
 };

@@ -5,7 +5,9 @@
 
 #include <deque>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -24,7 +26,10 @@
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CBusinessInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
+#include "testinfo/ui/CCustomPressuresWindow.h"
+#include "testinfo/ui/CTestSettingsWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -62,6 +67,7 @@ struct ViewFixture : ::testing::Test {
     COstrun1View *view = nullptr;
     QString folder = CTestEnvironment::NewFolder(QStringLiteral("tests"));
     int modals = 0;
+    std::vector<std::string> modalKinds;
 
     void SetUp() override
     {
@@ -72,8 +78,9 @@ struct ViewFixture : ::testing::Test {
         frame->resize(1000, 700);
         frame->show();
         // The equipment dialog after New Test is confirmed as it stands.
-        view->m_RunModal = [this](QDialog &) {
+        view->m_RunModal = [this](QDialog &dialog) {
             ++modals;
+            modalKinds.push_back(dialog.metaObject()->className());
             return int(QDialog::Accepted);
         };
         messages.AnswerAllWith(zv::kIdOk);
@@ -275,6 +282,39 @@ TEST_F(ViewFixture, CommandLineFileOpensWithoutQuestions)
     EXPECT_TRUE(messages.Asked().empty());
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("From The Command Line"));
     EXPECT_TRUE(g_CommandLineFile.isEmpty());
+}
+
+TEST_F(ViewFixture, OptionsAndSettingsOpenTheirDialogs)
+{
+    EXPECT_FALSE(Enabled(Cmd::BusinessInfo)) << "no test open";
+    Run(Cmd::NewTest);
+    modalKinds.clear();
+    Run(Cmd::BusinessInfo);
+    Run(Cmd::EquipmentInfo);
+    Run(Cmd::GotoTestSettings);
+    CPageWindow *settings = view->Pages().Window(PageCode::TestSettings);
+    ASSERT_TRUE(settings);
+    // The custom pressures can be edited once the custom set is chosen.
+    static_cast<QAbstractButton *>(settings->Control(CTestSettingsWindow::CustomSet))->click();
+    static_cast<QAbstractButton *>(settings->Control(CTestSettingsWindow::EditCustom))->click();
+    const std::vector<std::string> expected = {"CBusinessInfoWindow", "CEquipmentInfoWindow", "CCustomPressuresWindow"};
+    EXPECT_EQ(modalKinds, expected);
+    EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::TestSettings) << "the page stays open behind the dialogs";
+}
+
+TEST_F(ViewFixture, VKeyInTheViewAsksForVerboseWifiErrors)
+{
+    g_bVerboseWifiErrors = 0;
+    messages.Clear();
+    messages.Answer(zv::kIdNo);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(g_bVerboseWifiErrors, 0);
+    messages.Answer(zv::kIdYes);
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(g_bVerboseWifiErrors, 1);
+    EXPECT_EQ(messages.Asked().size(), 2u) << "asked again each time";
+    g_bVerboseWifiErrors = 0;
 }
 
 } // namespace
