@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "app/Globals.h"
+#include "app/CHelpPdfs.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
@@ -57,6 +58,14 @@ void CMainFrame::BuildMenus()
     commands.Register(Cmd::Exit, [this] { close(); });
     commands.Register(Cmd::About, [this] { OnAppAbout(); });
     m_Actions = CMenuBuilder::Build(menuBar(), this, commands);
+    // The help PDFs beside the program join the Help menu.
+    QStringList titles;
+    m_pView->m_strHelpPdfPath.clear();
+    for (const CHelpPdfs::Entry &entry : CHelpPdfs::Find(m_pView->ProgramFolder())) {
+        titles << entry.menuText;
+        m_pView->m_strHelpPdfPath << entry.path;
+    }
+    CMenuBuilder::AddHelpPdfItems(menuBar(), titles, m_pView->m_strHelpPdfPath, commands, m_Actions);
 }
 
 void CMainFrame::ActivateFrame()

@@ -1,6 +1,8 @@
 #include "app/ui/CMenuBuilder.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +11,9 @@
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CommandIds.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
 
@@ -138,6 +143,33 @@ std::map<int, QAction *> CMenuBuilder::Build(QMenuBar *menuBar, QWidget *window,
         QObject::connect(shortcut, &QShortcut::activated, window, [&commands, id] { commands.Execute(id); });
     }
     return actions;
+}
+
+void CMenuBuilder::AddHelpPdfItems(QMenuBar *menuBar, const QStringList &titles, const QStringList &paths,
+                                   CCommandTable &commands, std::map<int, QAction *> &actions)
+{
+    const QList<QAction *> menus = menuBar->actions();
+    if (titles.isEmpty() || menus.size() < 4 || !menus[3]->menu())
+        return;
+    QMenu *help = menus[3]->menu();
+    help->addSeparator();
+    for (int n = 0; n < titles.size() && n < paths.size() && Cmd::HelpPdfFirst + n <= Cmd::HelpPdfLast; ++n) {
+        const int id = Cmd::HelpPdfFirst + n;
+        const QString path = paths[n];
+        commands.Register(id, [path] {
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+                zv::MessageRequest request;
+                request.stringId = Str::AcrobatReaderRequired;
+                request.text = CStringTable::Get(Str::AcrobatReaderRequired);
+                request.standardBox = true;
+                zv::CMessageService::Ask(request);
+            }
+        });
+        QAction *action = help->addAction(titles[n]);
+        action->setData(id);
+        QObject::connect(action, &QAction::triggered, help, [&commands, id] { commands.Execute(id); });
+        actions[id] = action;
+    }
 }
 
 void CMenuBuilder::UpdateStates(const std::map<int, QAction *> &actions, const CCommandTable &commands)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -231,6 +232,27 @@ TEST(Commands, MenuEnablingFollowsTheRules)
     EXPECT_EQ(newTests, 1);
     EXPECT_FALSE(commands.Execute(Cmd::PrintTestReport));
     EXPECT_TRUE(actions.at(Cmd::NewTestCustomConfig)->text().endsWith(QStringLiteral("\tCtrl+N")));
+}
+
+TEST(Commands, HelpPdfsJoinTheHelpMenu)
+{
+    CCommandTable commands;
+    QMainWindow window;
+    auto actions = CMenuBuilder::Build(window.menuBar(), &window, commands);
+    const int before = static_cast<int>(actions.size());
+    CMenuBuilder::AddHelpPdfItems(window.menuBar(), {}, {}, commands, actions);
+    EXPECT_EQ(static_cast<int>(actions.size()), before) << "none found: the menu stays as it is";
+    QStringList titles, paths;
+    for (int i = 0; i < 8; ++i) {
+        titles << QStringLiteral("Manual %1").arg(i + 1);
+        paths << QStringLiteral("/nowhere/Manual %1.pdf").arg(i + 1);
+    }
+    CMenuBuilder::AddHelpPdfItems(window.menuBar(), titles, paths, commands, actions);
+    EXPECT_EQ(static_cast<int>(actions.size()), before + 6) << "at most six";
+    EXPECT_EQ(actions.at(Cmd::HelpPdfFirst + 5)->text(), QStringLiteral("Manual 6"));
+    EXPECT_TRUE(commands.IsEnabled(Cmd::HelpPdfFirst)) << "always enabled";
+    QMenu *help = window.menuBar()->actions().at(3)->menu();
+    EXPECT_TRUE(help->actions().at(1)->isSeparator());
 }
 
 } // namespace

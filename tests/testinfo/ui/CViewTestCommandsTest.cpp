@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLineEdit>
 
@@ -315,6 +317,26 @@ TEST_F(ViewFixture, VKeyInTheViewAsksForVerboseWifiErrors)
     EXPECT_EQ(g_bVerboseWifiErrors, 1);
     EXPECT_EQ(messages.Asked().size(), 2u) << "asked again each time";
     g_bVerboseWifiErrors = 0;
+}
+
+TEST_F(ViewFixture, PageFillsTheFrameWithNothingCutOff)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Northfield Homes Ltd"));
+    QCoreApplication::processEvents();
+    CPageWindow *page = view->Pages().Window(PageCode::ClientInfo);
+    ASSERT_TRUE(page);
+    // Every control the user can see lies inside the view.
+    for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(page))
+            continue;
+        const QRect inView(child->mapTo(view, QPoint(0, 0)), child->size());
+        EXPECT_TRUE(view->rect().contains(inView)) << child->objectName().toStdString();
+    }
+    const QImage image = frame->grab().toImage();
+    image.save(CTestEnvironment::NewFolder(QStringLiteral("frame")) + QStringLiteral("/frame.png"));
+    if (QDir(QStringLiteral("/work/screens")).exists())
+        image.save(QStringLiteral("/work/screens/frame-client-information.png"));
 }
 
 } // namespace
