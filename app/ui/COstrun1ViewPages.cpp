@@ -2,6 +2,8 @@
 // the menu commands with their enabling rules, New Test, open, save and the question
 // whether to save a changed test.
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/Globals.h"
@@ -340,12 +342,14 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
         FileDialogRequest request;
         request.folder = m_strOpenSaveFolder;
         if (mode == 1) {
-            request.title = CStringTable::Get(4422);
-            request.filter = Filter(4398, "*.cfa");
+            request.title = CStringTable::Get(Str::SelectConfigurationFile);
+            request.filter = Filter(Str::ConfigurationFiles, "*.cfa");
             request.defaultSuffix = QStringLiteral("cfa");
+            if (QFile::exists(QDir::current().filePath(QStringLiteral("default.cfa"))))
+                request.fileName = QStringLiteral("Default");
         } else {
-            request.title = CStringTable::Get(4396);
-            request.filter = Filter(4397, "*.bld");
+            request.title = CStringTable::Get(Str::SelectBuildingTestFile);
+            request.filter = Filter(Str::BuildingTestFiles, "*.bld");
             request.defaultSuffix = QStringLiteral("bld");
         }
         chosen = CFileDialogService::Choose(request);
@@ -389,15 +393,15 @@ bool COstrun1View::OnFileSaveAs()
     request.save = true;
     request.folder = m_strOpenSaveFolder;
     if (m_nSaveMode == 1) {
-        request.title = CStringTable::Get(4400);
-        request.filter = Filter(4397, "*.bld");
+        request.title = CStringTable::Get(Str::SaveBuildingTestFile);
+        request.filter = Filter(Str::BuildingTestFiles, "*.bld");
         request.defaultSuffix = QStringLiteral("bld");
         request.fileName = m_strFileTitle;
     } else {
         if (!m_pTestFile->ConfirmConfigurationSave())
             return false;
-        request.title = CStringTable::Get(4427);
-        request.filter = Filter(4398, "*.cfa");
+        request.title = CStringTable::Get(Str::SaveConfigurationFile);
+        request.filter = Filter(Str::ConfigurationFiles, "*.cfa");
         request.defaultSuffix = QStringLiteral("cfa");
     }
     const QString path = CFileDialogService::Choose(request);

@@ -104,6 +104,17 @@ TEST(ClientInfoWindow, FieldsRoundTripAndReferencesStopAt64)
     EXPECT_EQ(p.client.m_strCustomerReferences.size(), 64);
 }
 
+TEST(ClientInfoWindow, AStoredMidnightIsKeptAndNoTimeStaysEmpty)
+{
+    for (const char *stored : {"00:00:00", ""}) {
+        Pages p;
+        p.client.m_strTestTime = QString::fromLatin1(stored);
+        p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+        p.host.HideAllPages();
+        EXPECT_EQ(p.client.m_strTestTime, QString::fromLatin1(stored));
+    }
+}
+
 TEST(ClientInfoWindow, EnteringAnEmptyDateFillsTodayAndSyncFillsTheTime)
 {
     Pages p;
