@@ -383,6 +383,22 @@ TEST(TestSettingsWindow, ModeChangeWithTestsAsksAndNoKeepsTheDirection)
     g_CurrentDirection = 0;
 }
 
+TEST(TestSettingsWindow, TypedListTextsSurviveARescale)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    Find<QComboBox>(s.page, CTestSettingsWindow::Standard)->setEditText(QStringLiteral("TSL2"));
+    Find<QComboBox>(s.page, CTestSettingsWindow::Regulation)->setEditText(QStringLiteral("Local rule 7"));
+    Find<QComboBox>(s.page, CTestSettingsWindow::MethodType)->setEditText(QStringLiteral("B"));
+    s.area.resize(700, 500);
+    s.host.OnAreaResized(QSize(700, 500), false);
+    auto *again = static_cast<CTestSettingsWindow *>(s.host.Window(PageCode::TestSettings));
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, s.page);
+    EXPECT_EQ(Find<QComboBox>(again, CTestSettingsWindow::Standard)->currentText(), QStringLiteral("TSL2"));
+    EXPECT_EQ(Find<QComboBox>(again, CTestSettingsWindow::Regulation)->currentText(), QStringLiteral("Local rule 7"));
+    EXPECT_EQ(Find<QComboBox>(again, CTestSettingsWindow::MethodType)->currentText(), QStringLiteral("B"));
+}
+
 TEST(TestSettingsWindow, SetAsDefaultsWritesTheDefaultFileOnLeaving)
 {
     SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));

@@ -339,4 +339,18 @@ TEST_F(ViewFixture, PageFillsTheFrameWithNothingCutOff)
         image.save(QStringLiteral("/work/screens/frame-client-information.png"));
 }
 
+TEST_F(ViewFixture, ResizingTheFrameRefitsTheOpenPageAndKeepsItsEntries)
+{
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("Typed Before Resize"));
+    frame->resize(1400, 900);
+    QCoreApplication::processEvents();
+    CPageWindow *page = view->Pages().Window(PageCode::ClientInfo);
+    ASSERT_TRUE(page);
+    const double scale = std::min(view->width() / 590.0, view->height() / 380.0);
+    EXPECT_NEAR(page->width(), 590 * scale - 8, 1.0);
+    EXPECT_NEAR(page->height(), 380 * scale, 1.0);
+    EXPECT_EQ(ClientEdit(CClientInfoWindow::ClientName)->text(), QStringLiteral("Typed Before Resize"));
+}
+
 } // namespace
