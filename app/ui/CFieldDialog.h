@@ -2,14 +2,31 @@
 // A modal dialog of entry fields: Esc never closes it (a dialog may give Esc a job of its
 // own), and Enter moves on to the next field instead of pressing a button.
 #include <QDialog>
+#include <QMap>
+#include <QRect>
 
 class CFieldDialog : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
 
+    // A control by its id (the ids of the dialog's layout), or null.
+    QWidget *Control(int id) const { return m_Controls.value(id); }
+
 protected:
+    // Places a control in the dialog and files it under its id (0: not filed).
+    template <class W> W *AddControl(int id, W *widget, const QRect &rect)
+    {
+        widget->setParent(this);
+        widget->setGeometry(rect);
+        if (id)
+            m_Controls.insert(id, widget);
+        return widget;
+    }
+
     virtual void FocusNextInput() = 0;
     virtual void OnEscape() {}
     void keyPressEvent(QKeyEvent *event) override;
+
+    QMap<int, QWidget *> m_Controls;
 };

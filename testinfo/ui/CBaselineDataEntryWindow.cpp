@@ -51,18 +51,11 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Zero Flow Pressure Data Entry"));
     setFixedSize(480, 420);
-    auto add = [this](int id, QWidget *widget, const QRect &rect) {
-        widget->setParent(this);
-        widget->setGeometry(rect);
-        if (id)
-            m_Controls.insert(id, widget);
-        return widget;
-    };
-    add(SourceGroup, new QGroupBox(QStringLiteral("Zero Flow Pressure Data Source")), QRect(10, 8, 460, 56));
+    AddControl(SourceGroup, new QGroupBox(QStringLiteral("Zero Flow Pressure Data Source")), QRect(10, 8, 460, 56));
     auto *byReadings = static_cast<QRadioButton *>(
-        add(SourceReadings, new QRadioButton(QStringLiteral("Individual Readings")), QRect(30, 32, 190, 22)));
+        AddControl(SourceReadings, new QRadioButton(QStringLiteral("Individual Readings")), QRect(30, 32, 190, 22)));
     auto *byGauge = static_cast<QRadioButton *>(
-        add(SourceGauge, new QRadioButton(QStringLiteral("KM410 (PR/EN) Mode")), QRect(250, 32, 200, 22)));
+        AddControl(SourceGauge, new QRadioButton(QStringLiteral("KM410 (PR/EN) Mode")), QRect(250, 32, 200, 22)));
     auto *sources = new QButtonGroup(this);
     sources->addButton(byReadings, 0);
     sources->addButton(byGauge, 1);
@@ -71,12 +64,12 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
     for (int column = 0; column < 2; ++column) {
         const bool pre = column == 0;
         const int x = 10 + column * 236;
-        add(pre ? PreTitle : PostTitle,
+        AddControl(pre ? PreTitle : PostTitle,
             MakeLabel(pre ? QStringLiteral("Pre-Test Zero Flow Pressure Data")
                           : QStringLiteral("Post-Test Zero Flow Pressure Data"),
                       Qt::AlignCenter),
             QRect(x, 72, 224, 22));
-        auto *list = static_cast<QPlainTextEdit *>(add(pre ? PreReadings : PostReadings, new QPlainTextEdit,
+        auto *list = static_cast<QPlainTextEdit *>(AddControl(pre ? PreReadings : PostReadings, new QPlainTextEdit,
                                                        QRect(x + 52, 98, 120, 160)));
         list->installEventFilter(this);
         connect(list, &QPlainTextEdit::textChanged, this, [this, pre] { OnReadingsChanged(pre); });
@@ -84,20 +77,20 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
         const int ids[] = {pre ? PreAverage : PostAverage, pre ? PrePlus : PostPlus, pre ? PreMinus : PostMinus};
         for (int row = 0; row < 3; ++row) {
             const int y = 268 + row * 30;
-            add(row == 0 ? (pre ? 2050 : 2051) : 0, MakeLabel(QString::fromUtf8(labels[row]), Qt::AlignRight | Qt::AlignVCenter),
+            AddControl(row == 0 ? (pre ? 2050 : 2051) : 0, MakeLabel(QString::fromUtf8(labels[row]), Qt::AlignRight | Qt::AlignVCenter),
                 QRect(x, y, 46, 24));
             auto *edit = MakeEdit();
-            add(ids[row], edit, QRect(x + 52, y, 120, 24));
+            AddControl(ids[row], edit, QRect(x + 52, y, 120, 24));
             AttachNumericFilter(edit, false, false);
         }
     }
     for (size_t i = 1; i < std::size(kStatIds); ++i)
         setTabOrder(StatEdit(kStatIds[i - 1]), StatEdit(kStatIds[i]));
 
-    auto *help = static_cast<QPushButton *>(add(Help, MakeButton(Text(Str::Help)), QRect(10, 376, 80, 30)));
-    auto *clear = static_cast<QPushButton *>(add(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(100, 376, 96, 30)));
-    auto *cancel = static_cast<QPushButton *>(add(Cancel, MakeButton(Text(Str::Cancel)), QRect(300, 376, 80, 30)));
-    auto *ok = static_cast<QPushButton *>(add(Ok, MakeButton(Text(Str::Ok)), QRect(390, 376, 80, 30)));
+    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(Text(Str::Help)), QRect(10, 376, 80, 30)));
+    auto *clear = static_cast<QPushButton *>(AddControl(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(100, 376, 96, 30)));
+    auto *cancel = static_cast<QPushButton *>(AddControl(Cancel, MakeButton(Text(Str::Cancel)), QRect(300, 376, 80, 30)));
+    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(390, 376, 80, 30)));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CBaselineDataEntryWindow::accept);

@@ -24,7 +24,6 @@ public:
 
     CBaselineDataEntryWindow(CBaselineDataEntry &page, const ITestRunLink *testRun, QWidget *parent = nullptr);
 
-    QWidget *Control(int id) const { return m_Controls.value(id); }
     QLineEdit *StatEdit(int id) const;
     QPlainTextEdit *Readings(bool pretest) const;
     // The controls to a record (save) or the direction's record to the controls.
@@ -49,6 +48,5 @@ private:
     CBaselineDataEntry &m_Page;
     int m_nDirection;
     ManualZeroFlowRecord m_OnOpen;
-    QMap<int, QWidget *> m_Controls;
     bool m_bLoading = false;
 };

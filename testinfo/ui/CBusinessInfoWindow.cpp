@@ -50,29 +50,22 @@ CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString user
 {
     using namespace PageUi;
     setFixedSize(480, 420);
-    auto add = [this](int id, QWidget *widget, const QRect &rect) {
-        widget->setParent(this);
-        widget->setGeometry(rect);
-        if (id)
-            m_Controls.insert(id, widget);
-        return widget;
-    };
     for (int row = 0; row < static_cast<int>(std::size(kFields)); ++row) {
         const int y = 12 + row * 30;
-        add(kFields[row].labelId + 100000, MakeLabel(QString(), Qt::AlignRight | Qt::AlignVCenter), QRect(10, y, 100, 24));
-        add(kFields[row].id, MakeEdit(), QRect(118, y, 220, 24));
+        AddControl(kFields[row].labelId + 100000, MakeLabel(QString(), Qt::AlignRight | Qt::AlignVCenter), QRect(10, y, 100, 24));
+        AddControl(kFields[row].id, MakeEdit(), QRect(118, y, 220, 24));
         if (row > 0)
             setTabOrder(Control(kFields[row - 1].id), Control(kFields[row].id));
     }
-    add(HeaderLogoLabel, MakeLabel(QString()), QRect(352, 12, 118, 20))->setVisible(false);
-    add(LogoLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(352, 12, 118, 20));
-    auto *positions = static_cast<QComboBox *>(add(LogoPosition, MakeDropList({}), QRect(352, 36, 118, 26)));
-    auto *load = static_cast<QPushButton *>(add(LoadLogo, MakeButton(QString()), QRect(352, 70, 118, 30)));
-    auto *remove = static_cast<QPushButton *>(add(DeleteLogo, MakeButton(QString()), QRect(352, 106, 118, 30)));
-    auto *help = static_cast<QPushButton *>(add(Help, MakeButton(QString()), QRect(10, 376, 80, 30)));
-    auto *clear = static_cast<QPushButton *>(add(Clear, MakeButton(QString()), QRect(100, 376, 80, 30)));
-    auto *cancel = static_cast<QPushButton *>(add(Cancel, MakeButton(QString()), QRect(300, 376, 80, 30)));
-    auto *ok = static_cast<QPushButton *>(add(Ok, MakeButton(QString()), QRect(390, 376, 80, 30)));
+    AddControl(HeaderLogoLabel, MakeLabel(QString()), QRect(352, 12, 118, 20))->setVisible(false);
+    AddControl(LogoLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(352, 12, 118, 20));
+    auto *positions = static_cast<QComboBox *>(AddControl(LogoPosition, MakeDropList({}), QRect(352, 36, 118, 26)));
+    auto *load = static_cast<QPushButton *>(AddControl(LoadLogo, MakeButton(QString()), QRect(352, 70, 118, 30)));
+    auto *remove = static_cast<QPushButton *>(AddControl(DeleteLogo, MakeButton(QString()), QRect(352, 106, 118, 30)));
+    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(QString()), QRect(10, 376, 80, 30)));
+    auto *clear = static_cast<QPushButton *>(AddControl(Clear, MakeButton(QString()), QRect(100, 376, 80, 30)));
+    auto *cancel = static_cast<QPushButton *>(AddControl(Cancel, MakeButton(QString()), QRect(300, 376, 80, 30)));
+    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(QString()), QRect(390, 376, 80, 30)));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CBusinessInfoWindow::accept);

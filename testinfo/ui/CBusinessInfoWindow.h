@@ -23,7 +23,6 @@ public:
     CBusinessInfoWindow(CBusinessInfoDialog &page, QString userFolder, QString documentsFolder,
                         QWidget *parent = nullptr);
 
-    QWidget *Control(int id) const { return m_Controls.value(id); }
     void TransferData(bool save);
     // The logo file of a position (0 header .. 3 footer right): the ".bmp" file, else the
     // ".emf" file, else empty.
@@ -46,5 +45,4 @@ private:
     CBusinessInfoDialog &m_Page;
     QString m_strUserFolder;
     QString m_strDocumentsFolder;
-    QMap<int, QWidget *> m_Controls;
 };

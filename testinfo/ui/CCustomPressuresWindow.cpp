@@ -37,28 +37,21 @@ CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressuresDialogUK &page, Q
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Test Pressures"));
     setFixedSize(300, 388);
-    auto add = [this](int id, QWidget *widget, const QRect &rect) {
-        widget->setParent(this);
-        widget->setGeometry(rect);
-        if (id)
-            m_Controls.insert(id, widget);
-        return widget;
-    };
-    add(Group, new QGroupBox(QStringLiteral("Custom Pressures (Pa)")), QRect(10, 8, 280, 320));
+    AddControl(Group, new QGroupBox(QStringLiteral("Custom Pressures (Pa)")), QRect(10, 8, 280, 320));
     for (int entry = 0; entry < kMaxTargetPressures; ++entry) {
         const int column = entry / 10, row = entry % 10;
         const int x = 24 + column * 136, y = 34 + row * 28;
-        add(0, MakeLabel(QStringLiteral("# %1:").arg(entry + 1), Qt::AlignRight | Qt::AlignVCenter),
+        AddControl(0, MakeLabel(QStringLiteral("# %1:").arg(entry + 1), Qt::AlignRight | Qt::AlignVCenter),
             QRect(x, y, 40, 24));
         auto *edit = MakeEdit(6);
-        add(EditId(entry), edit, QRect(x + 46, y, 70, 24));
+        AddControl(EditId(entry), edit, QRect(x + 46, y, 70, 24));
         AttachNumericFilter(edit, true, true);
         if (entry > 0)
             setTabOrder(Edit(entry - 1), edit);
     }
-    auto *help = static_cast<QPushButton *>(add(Help, MakeButton(QStringLiteral("Help")), QRect(10, 344, 80, 30)));
-    auto *clear = static_cast<QPushButton *>(add(Clear, MakeButton(QStringLiteral("Clear")), QRect(110, 344, 80, 30)));
-    auto *ok = static_cast<QPushButton *>(add(Ok, MakeButton(QStringLiteral("OK")), QRect(210, 344, 80, 30)));
+    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(QStringLiteral("Help")), QRect(10, 344, 80, 30)));
+    auto *clear = static_cast<QPushButton *>(AddControl(Clear, MakeButton(QStringLiteral("Clear")), QRect(110, 344, 80, 30)));
+    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(QStringLiteral("OK")), QRect(210, 344, 80, 30)));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CCustomPressuresWindow::accept);

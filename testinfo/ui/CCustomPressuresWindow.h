@@ -17,7 +17,6 @@ public:
     explicit CCustomPressuresWindow(CCustomPressuresDialogUK &page, QWidget *parent = nullptr);
     ~CCustomPressuresWindow() override;
 
-    QWidget *Control(int id) const { return m_Controls.value(id); }
     QLineEdit *Edit(int entry) const;
     void TransferData(bool save);
     void OnClear();
@@ -31,5 +30,4 @@ protected:
 
 private:
     CCustomPressuresDialogUK &m_Page;
-    QMap<int, QWidget *> m_Controls;
 };

@@ -46,40 +46,33 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Environmental Conditions"));
     setFixedSize(470, 322);
-    auto add = [this](int id, QWidget *widget, const QRect &rect) {
-        widget->setParent(this);
-        widget->setGeometry(rect);
-        if (id)
-            m_Controls.insert(id, widget);
-        return widget;
-    };
 
-    add(MessageLine, MakeLabel(QString(), Qt::AlignCenter), QRect(10, 8, 450, 22));
-    add(TestNumberLabel, MakeLabel(QStringLiteral("Test Number")), QRect(100, 8, 100, 24));
-    add(TestNumber, MakeDropList({}), QRect(200, 8, 170, 24));
+    AddControl(MessageLine, MakeLabel(QString(), Qt::AlignCenter), QRect(10, 8, 450, 22));
+    AddControl(TestNumberLabel, MakeLabel(QStringLiteral("Test Number")), QRect(100, 8, 100, 24));
+    AddControl(TestNumber, MakeDropList({}), QRect(200, 8, 170, 24));
 
-    add(0, MakeLabel(QStringLiteral("Pre-Test"), Qt::AlignCenter), QRect(250, 38, 90, 20));
-    add(0, MakeLabel(QStringLiteral("Post-Test"), Qt::AlignCenter), QRect(356, 38, 90, 20));
-    add(0, new QGroupBox(QStringLiteral("Temperature")), QRect(10, 58, 450, 82));
-    add(0, new QGroupBox(QStringLiteral("Barometric Pressure")), QRect(10, 146, 450, 52));
-    add(0, new QGroupBox(QStringLiteral("Wind Speed")), QRect(10, 204, 450, 52));
-    add(0, MakeLabel(QStringLiteral("Indoor Temperature (°C)")), QRect(22, 80, 220, 24));
-    add(0, MakeLabel(QStringLiteral("Outdoor Temperature (°C)")), QRect(22, 108, 220, 24));
-    add(0, MakeLabel(QStringLiteral("Barometric Pressure (mbar)")), QRect(22, 168, 220, 24));
-    add(WindLabel, MakeLabel(QString()), QRect(22, 226, 220, 24));
+    AddControl(0, MakeLabel(QStringLiteral("Pre-Test"), Qt::AlignCenter), QRect(250, 38, 90, 20));
+    AddControl(0, MakeLabel(QStringLiteral("Post-Test"), Qt::AlignCenter), QRect(356, 38, 90, 20));
+    AddControl(0, new QGroupBox(QStringLiteral("Temperature")), QRect(10, 58, 450, 82));
+    AddControl(0, new QGroupBox(QStringLiteral("Barometric Pressure")), QRect(10, 146, 450, 52));
+    AddControl(0, new QGroupBox(QStringLiteral("Wind Speed")), QRect(10, 204, 450, 52));
+    AddControl(0, MakeLabel(QStringLiteral("Indoor Temperature (°C)")), QRect(22, 80, 220, 24));
+    AddControl(0, MakeLabel(QStringLiteral("Outdoor Temperature (°C)")), QRect(22, 108, 220, 24));
+    AddControl(0, MakeLabel(QStringLiteral("Barometric Pressure (mbar)")), QRect(22, 168, 220, 24));
+    AddControl(WindLabel, MakeLabel(QString()), QRect(22, 226, 220, 24));
 
     const int rowY[Env::kFieldCount] = {80, 108, 80, 108, 168, 168, 226, 226};
     for (int field = 0; field < Env::kFieldCount; ++field) {
         auto *edit = MakeEdit();
-        add(EditId(field), edit, QRect(IsPosttest(field) ? 356 : 250, rowY[field], 90, 24));
+        AddControl(EditId(field), edit, QRect(IsPosttest(field) ? 356 : 250, rowY[field], 90, 24));
         AttachNumericFilter(edit, !IsTemperature(field), false);
     }
     for (size_t i = 1; i < std::size(kTabOrder); ++i)
         setTabOrder(Edit(kTabOrder[i - 1]), Edit(kTabOrder[i]));
 
-    auto *help = static_cast<QPushButton *>(add(Help, MakeButton(Text(Str::Help)), QRect(10, 276, 90, 30)));
-    auto *cancel = static_cast<QPushButton *>(add(Cancel, MakeButton(QString()), QRect(256, 276, 100, 30)));
-    auto *ok = static_cast<QPushButton *>(add(Ok, MakeButton(Text(Str::Ok)), QRect(364, 276, 96, 30)));
+    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(Text(Str::Help)), QRect(10, 276, 90, 30)));
+    auto *cancel = static_cast<QPushButton *>(AddControl(Cancel, MakeButton(QString()), QRect(256, 276, 100, 30)));
+    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(364, 276, 96, 30)));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);

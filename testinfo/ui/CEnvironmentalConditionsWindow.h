@@ -29,7 +29,6 @@ public:
     CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page, const ITestRunLink *testRun,
                                    bool manualMethod, QWidget *parent = nullptr);
 
-    QWidget *Control(int id) const { return m_Controls.value(id); }
     // Field texts to the page's fields (save) or the selected test's texts to the edits.
     void TransferData(bool save);
     void OnTestNumberChange(int index);
@@ -50,5 +49,4 @@ private:
     CEnvironmentalConditionsDialog &m_Page;
     const ITestRunLink *m_pTestRun;
     bool m_bManual;
-    QMap<int, QWidget *> m_Controls;
 };

@@ -88,13 +88,6 @@ QString CEquipmentInfoDialogUK::*const kRestoredFields[] = {
 const QString kMicroModels[] = {QStringLiteral("KM-410"), QStringLiteral("KM-6200")};
 } // namespace
 
-template <class W> W *CEquipmentInfoWindow::Add(int id, W *widget, const QRect &rect)
-{
-    widget->setParent(this);
-    widget->setGeometry(rect);
-    m_Controls.insert(id, widget);
-    return widget;
-}
 
 CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links links, QWidget *parent)
     : CFieldDialog(parent), m_Page(page), m_Links(std::move(links))
@@ -127,18 +120,18 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     auto *fanMaker = MakeLabel(QStringLiteral("Brimwold"), Qt::AlignCenter);
     fanMaker->setParent(this);
     fanMaker->setGeometry(cell(0, 0));
-    auto *fanModel = Add(FanModel, MakeDropList({QStringLiteral("Model T (110V)"), QStringLiteral("Model T (230V)"),
+    auto *fanModel = AddControl(FanModel, MakeDropList({QStringLiteral("Model T (110V)"), QStringLiteral("Model T (230V)"),
                                                  QStringLiteral("Model V (230V)"), QStringLiteral("Sorvane A"),
                                                  QStringLiteral("Sorvane B")}),
                          cell(1, 0));
-    Add(FanSerial, MakeEdit(), cell(2, 0));
-    Add(FanCalibrationId, MakeEdit(), cell(3, 0));
+    AddControl(FanSerial, MakeEdit(), cell(2, 0));
+    AddControl(FanCalibrationId, MakeEdit(), cell(3, 0));
 
-    auto *microMaker = Add(MicroManufacturer, MakeEdit(), cell(0, 1));
+    auto *microMaker = AddControl(MicroManufacturer, MakeEdit(), cell(0, 1));
     microMaker->setReadOnly(true);
-    auto *microModel = Add(MicroModel, MakeDropList({kMicroModels[0], kMicroModels[1]}), cell(1, 1));
-    Add(MicroIdentifier, MakeEdit(), cell(2, 1));
-    Add(MicroCalibrationId, MakeEdit(), cell(3, 1));
+    auto *microModel = AddControl(MicroModel, MakeDropList({kMicroModels[0], kMicroModels[1]}), cell(1, 1));
+    AddControl(MicroIdentifier, MakeEdit(), cell(2, 1));
+    AddControl(MicroCalibrationId, MakeEdit(), cell(3, 1));
 
     const int other[3][4] = {{BaroManufacturer, BaroModel, BaroIdentifier, BaroCalibrationId},
                              {ThermoManufacturer, ThermoModel, ThermoIdentifier, ThermoCalibrationId},
@@ -146,13 +139,13 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             if (other[r][c])
-                Add(other[r][c], MakeEdit(), cell(c, r + 2));
+                AddControl(other[r][c], MakeEdit(), cell(c, r + 2));
     auto *indication = MakeLabel(QStringLiteral("For Indication Only"), Qt::AlignCenter);
     indication->setParent(this);
     indication->setGeometry(cell(3, 4));
 
     for (int r = 0; r < 4; ++r) {
-        auto *picker = Add(kExpiryRows[r].pickerId, MakeDatePicker(), cell(4, r));
+        auto *picker = AddControl(kExpiryRows[r].pickerId, MakeDatePicker(), cell(4, r));
         picker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         picker->setCalendarPopup(false);
@@ -160,12 +153,12 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     }
 
     const int by = rowY + 5 * rowStep + 12;
-    auto *custom = Add(CustomCalibration, MakeButton(QStringLiteral("Enter Custom Fan Calibration")),
+    auto *custom = AddControl(CustomCalibration, MakeButton(QStringLiteral("Enter Custom Fan Calibration")),
                        QRect(x0, by, 220, 28));
-    auto *help = Add(Help, MakeButton(QStringLiteral("Help")), QRect(cx + 2 * colStep, by, 80, 28));
-    auto *clear = Add(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(cx + 2 * colStep + 90, by, 90, 28));
-    auto *cancel = Add(Cancel, MakeButton(QStringLiteral("Cancel")), QRect(width() - 190, by, 85, 28));
-    auto *ok = Add(Ok, MakeButton(QStringLiteral("OK")), QRect(width() - 95, by, 85, 28));
+    auto *help = AddControl(Help, MakeButton(QStringLiteral("Help")), QRect(cx + 2 * colStep, by, 80, 28));
+    auto *clear = AddControl(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(cx + 2 * colStep + 90, by, 90, 28));
+    auto *cancel = AddControl(Cancel, MakeButton(QStringLiteral("Cancel")), QRect(width() - 190, by, 85, 28));
+    auto *ok = AddControl(Ok, MakeButton(QStringLiteral("OK")), QRect(width() - 95, by, 85, 28));
     // No button is the default while none has the focus: Enter steps through the fields.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);

@@ -40,7 +40,6 @@ public:
 
     CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links links, QWidget *parent = nullptr);
 
-    QWidget *Control(int id) const { return m_Controls.value(id); }
     // Edits to record (save) or record to controls.
     void TransferData(bool save);
 
@@ -59,7 +58,6 @@ public slots:
 protected:
 
 private:
-    template <class W> W *Add(int id, W *widget, const QRect &rect);
     int CompletedInCurrentDirection() const;
     void SelectMicromanometerModel();
     void ShowDates();
@@ -67,7 +65,6 @@ private:
     CEquipmentInfoDialogUK &m_Page;
     Links m_Links;
     CEquipmentInfoDialogUK m_Snapshot; // the record as the dialog opened
-    QMap<int, QWidget *> m_Controls;
     QList<int> m_InputIds;
     bool m_bLoading = false;
 };
