@@ -671,15 +671,24 @@ QString CWifiLink::FormatSocketError(int error)
     return QStringLiteral("(%1) %2").arg(error).arg(QLatin1String(name));
 }
 
-int CWifiLink::LeadingInt(const QByteArray &text)
+namespace {
+// Where a number in the text begins: after leading blanks and tabs and a plus sign.
+const char *NumberStart(const QByteArray &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
-        ++i;
-    const char *begin = text.constData() + i;
-    const char *end = text.constData() + text.size();
+    const char *begin = text.constData();
+    const char *end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
     if (begin < end && *begin == '+')
         ++begin;
+    return begin;
+}
+} // namespace
+
+int CWifiLink::LeadingInt(const QByteArray &text)
+{
+    const char *begin = NumberStart(text);
+    const char *end = text.constData() + text.size();
     int value = 0;
     const auto result = std::from_chars(begin, end, value);
     return result.ec == std::errc() ? value : 0;
@@ -687,13 +696,8 @@ int CWifiLink::LeadingInt(const QByteArray &text)
 
 double CWifiLink::LeadingDouble(const QByteArray &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
-        ++i;
-    const char *begin = text.constData() + i;
+    const char *begin = NumberStart(text);
     const char *end = text.constData() + text.size();
-    if (begin < end && *begin == '+')
-        ++begin;
     double value = 0.0;
     const auto result = std::from_chars(begin, end, value, std::chars_format::general);
     return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
