@@ -117,6 +117,12 @@ void COstrun1View::InitTestInformation()
             CCustomPressuresWindow window(pages.m_CustomPressures, this);
             RunModal(window);
             pages.m_CustomPressures.ParsePressures();
+            // The test screen checks the new plan against the standard.
+            if (pages.m_TestSettings.m_nStandardIndex == 1) {
+                const int direction = g_CurrentDirection == 1 ? 1 : 0;
+                m_pTestGraph->CheckTargetPlan(pages.m_CustomPressures.m_dTargetPressure[direction],
+                                              pages.m_CustomPressures.CountTargetPressures(direction));
+            }
         };
         return std::make_unique<CTestSettingsWindow>(pages.m_TestSettings, links, parent);
     });
