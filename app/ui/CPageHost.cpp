@@ -55,11 +55,10 @@ void CWindowPageSlot::HidePage()
     m_pWindow->Commit();
     m_pWindow->Closing();
     m_nFocusControlId = m_pWindow->FocusControlId();
-    // Leave the window to the event loop: it may be the one whose key press led here.
     std::unique_ptr<CPageWindow> window = std::move(m_pWindow);
     window->hide();
     window->SetNavigator(nullptr);
-    window.release()->deleteLater();
+    m_Host.Retire(std::move(window));
 }
 
 void CWindowPageSlot::CommitPage()
@@ -101,7 +100,20 @@ bool CPageHost::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-CPageHost::~CPageHost() = default;
+CPageHost::~CPageHost()
+{
+    // Windows go before the page objects they show, which the view destroys after us.
+    m_Slots.clear();
+    for (QPointer<CPageWindow> &window : m_Retired)
+        delete window.data();
+}
+
+void CPageHost::Retire(std::unique_ptr<CPageWindow> window)
+{
+    std::erase_if(m_Retired, [](const QPointer<CPageWindow> &w) { return w.isNull(); });
+    m_Retired.emplace_back(window.get());
+    window.release()->deleteLater();
+}
 
 void CPageHost::AddSlot(int code, std::unique_ptr<IPageSlot> slot)
 {

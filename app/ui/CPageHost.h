@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QFont>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 
 #include "app/ui/CPageWindow.h"
@@ -63,6 +65,9 @@ public:
     ~CPageHost() override;
 
     QWidget *Area() const { return m_pArea; }
+    // A left page's window, destroyed once the event loop runs again (it may be the
+    // window whose key press led here), and at the latest with the host.
+    void Retire(std::unique_ptr<CPageWindow> window);
     void AddSlot(int code, std::unique_ptr<IPageSlot> slot);
     void AddWindowPage(int code, CWindowPageSlot::Factory factory);
     IPageSlot *Slot(int code) const;
@@ -117,5 +122,6 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_pArea;
+    std::vector<QPointer<CPageWindow>> m_Retired;
     std::map<int, std::unique_ptr<IPageSlot>> m_Slots;
 };

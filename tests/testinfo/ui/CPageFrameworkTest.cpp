@@ -255,4 +255,28 @@ TEST(Commands, HelpPdfsJoinTheHelpMenu)
     EXPECT_TRUE(help->actions().at(1)->isSeparator());
 }
 
+// A page window that says when it goes.
+class CCountedPage : public CPageWindow {
+public:
+    CCountedPage(QWidget *parent, int &destroyed) : CPageWindow(PageCode::ClientInfo, QSize(590, 380), parent), m_Destroyed(destroyed) {}
+    ~CCountedPage() override { ++m_Destroyed; }
+    void TransferData(bool) override {}
+    int &m_Destroyed;
+};
+
+TEST(PageNavigation, LeftWindowsGoWithTheHostBeforeThePagesTheyShow)
+{
+    int destroyed = 0;
+    QWidget area;
+    int relabel = 0;
+    auto host = std::make_unique<CPageHost>(&area, relabel);
+    host->AddWindowPage(PageCode::ClientInfo, [&](QWidget *parent) { return std::make_unique<CCountedPage>(parent, destroyed); });
+    host->ShowPage(PageCode::ClientInfo);
+    host->HideAllPages();
+    EXPECT_EQ(destroyed, 0) << "left to the event loop";
+    // The view goes before the event loop runs again: the window goes with the host.
+    host.reset();
+    EXPECT_EQ(destroyed, 1);
+}
+
 } // namespace
