@@ -179,6 +179,22 @@ CMessageBoxBase::CMessageBoxBase(QWidget *parent, int largestFontDivisor)
 {
 }
 
+void CMessageBoxBase::ApplyButtonSet(QPushButton *first, QPushButton *second, const MessageText::ButtonSet &set,
+                                     bool hideFirst)
+{
+    first->setText(CStringTable::Get(set.firstCaptionId));
+    first->setEnabled(set.firstShown);
+    first->setVisible(set.firstShown && !hideFirst);
+    if (set.centred) {
+        QRect r = first->geometry();
+        r.moveLeft(width() / 2 - r.width() / 2);
+        first->setGeometry(r);
+    }
+    second->setText(CStringTable::Get(set.secondCaptionId));
+    second->setEnabled(set.secondShown);
+    second->setVisible(set.secondShown);
+}
+
 void CMessageBoxBase::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -270,17 +286,7 @@ void CMessageDialog::OnInitDialog()
         m_Timer.start(m_nTimerPeriod, this);
     }
 
-    m_pFirst->setText(CStringTable::Get(set.firstCaptionId));
-    m_pFirst->setEnabled(set.firstShown);
-    m_pFirst->setVisible(set.firstShown && !m_bPdfOutput);
-    if (set.centred) {
-        QRect r = m_pFirst->geometry();
-        r.moveLeft(width() / 2 - r.width() / 2);
-        m_pFirst->setGeometry(r);
-    }
-    m_pSecond->setText(CStringTable::Get(set.secondCaptionId));
-    m_pSecond->setEnabled(set.secondShown);
-    m_pSecond->setVisible(set.secondShown);
+    ApplyButtonSet(m_pFirst, m_pSecond, set, m_bPdfOutput);
 }
 
 void CMessageDialog::CreateModeless()
@@ -348,17 +354,7 @@ void CSizableMessageDialog::OnInitDialog()
     const MessageText::ButtonSet set = MessageText::ButtonSetOf(m_nButtonSet);
     m_nFirstResult = set.firstResult;
     m_nSecondResult = set.secondResult;
-    m_pFirst->setText(CStringTable::Get(set.firstCaptionId));
-    m_pFirst->setEnabled(set.firstShown);
-    m_pFirst->setVisible(set.firstShown);
-    if (set.centred) {
-        QRect r = m_pFirst->geometry();
-        r.moveLeft(width() / 2 - r.width() / 2);
-        m_pFirst->setGeometry(r);
-    }
-    m_pSecond->setText(CStringTable::Get(set.secondCaptionId));
-    m_pSecond->setEnabled(set.secondShown);
-    m_pSecond->setVisible(set.secondShown);
+    ApplyButtonSet(m_pFirst, m_pSecond, set, false);
     move(m_Position);
 }
 

@@ -60,6 +60,9 @@ public:
     const QString &Text() const { return m_strText; }
 
 protected:
+    // Captions, enabling and showing of the two buttons for a set; the first button can
+    // be kept hidden (the PDF wait notice), and a lone centred one moves to the middle.
+    void ApplyButtonSet(QPushButton *first, QPushButton *second, const MessageText::ButtonSet &set, bool hideFirst);
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
