@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -66,6 +67,18 @@ void CPtyInstrument::Stop()
 void CPtyInstrument::SetMode(Mode mode)
 {
     m_Mode = static_cast<int>(mode);
+}
+
+long long CPtyInstrument::CpuMicroseconds() const
+{
+    if (!m_Thread.joinable())
+        return m_nCpuUs.load();
+    clockid_t clock{};
+    timespec cpu{};
+    if (pthread_getcpuclockid(const_cast<std::thread &>(m_Thread).native_handle(), &clock) != 0
+        || ::clock_gettime(clock, &cpu) != 0)
+        return m_nCpuUs.load();
+    return cpu.tv_sec * 1000000LL + cpu.tv_nsec / 1000;
 }
 
 std::vector<std::uint8_t> CPtyInstrument::Received() const

@@ -44,7 +44,8 @@ public:
     bool WaitForReceived(std::size_t count, int timeoutMs = 2000) const;
     std::size_t BytesExchanged() const { return m_nExchanged.load(); }
     // CPU time the instrument's own thread has used, in microseconds.
-    long long CpuMicroseconds() const { return m_nCpuUs.load(); }
+    // CPU time the instrument's thread has used so far, read from its own clock.
+    long long CpuMicroseconds() const;
     static constexpr std::chrono::nanoseconds kByteTime{1041667}; // 10 bits at 9600 baud
 
 protected:
