@@ -143,7 +143,11 @@ TimerContext COstrun1View::MakeTimerContext()
     context.primaryDeviceExists = m_pDevices[0] != nullptr;
     context.allRequiredDevicesConnected = AllRequiredDevicesConnected();
     context.testScreenActive = g_TestScreenActive != 0;
-    context.methodLetter = 'A';
+    // The method of the current direction decides whether the timer steps the test.
+    if (m_pTestInfo) {
+        const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
+        context.methodLetter = static_cast<char>(method.toLatin1());
+    }
     return context;
 }
 

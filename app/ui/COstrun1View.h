@@ -38,6 +38,8 @@ public:
     void OnInitialUpdate();
     // One tick of timer 1 or 2 (also called once by the first paint).
     void OnTimer(int timerId);
+    // What the next tick will see of the test screen, the devices and the settings.
+    TimerContext MakeTimerContext();
     // Stores a new value of g_TestScreenActive and returns the old one.
     int SetTestScreenActive(int active);
 
@@ -195,7 +197,6 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    TimerContext MakeTimerContext();
     void PaintBackgroundImage(class QPainter &painter);
     void InitProgramFolder();
     // Said once per run when the keyring did not answer at start-up.

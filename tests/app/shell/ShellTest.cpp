@@ -14,6 +14,7 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "platform/CMessageService.h"
+#include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -118,4 +119,19 @@ TEST_F(ShellFixture, MainFrameScreenshot)
     const QColor corner = image.pixelColor(5, image.height() - 5);
     EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2), corner);
     frame.hide();
+}
+
+TEST_F(ShellFixture, TimerFollowsTheMethodOfTheCurrentDirection)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    auto &settings = view->TestInfo().m_TestSettings;
+    settings.m_chTestMethod[0] = QLatin1Char('M');
+    settings.m_chTestMethod[1] = QLatin1Char('S');
+    g_CurrentDirection = 0;
+    EXPECT_EQ(view->MakeTimerContext().methodLetter, 'M');
+    g_CurrentDirection = 1;
+    EXPECT_EQ(view->MakeTimerContext().methodLetter, 'S');
+    g_CurrentDirection = 0;
 }
