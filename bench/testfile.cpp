@@ -21,6 +21,7 @@
 #include "calc/CZelMathFunctions.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
+#include "testrun/CTestSession.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ namespace {
 struct Fixture {
     Fixture()
     {
-        graph.m_pPages = &pagesLink;
-        graph.m_pResults = &results;
-        graph.m_pFanCalibration = &fans;
-        graph.m_pMath = &math;
-        results.m_pTestGraph = &graph;
-        pagesLink.m_BuildTestDataExtras = [this](int t, int test) { return file.BuildTestDataExtras(t, test); };
         zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
         g_VersionText = QStringLiteral("4.0.60.2");
         fans.ResetAllFanCalibrations();
@@ -86,14 +81,11 @@ struct Fixture {
                  && graph.m_nPointCount[0] == kMaxPoints && graph.m_nCompletedTests[1] == kMaxTests;
     }
     QTemporaryDir folder;
-    CTestInfoPages pages;
-    CZelMathFunctions math;
-    CFanCalibrationDialog fans;
-    CTestResultsDialog results;
-    CTestGraph1 graph;
-    CTestInfoPagesLink pagesLink{pages};
-    CTestRunLink run{graph, results, fans};
-    CTestFile file{pages, run};
+    CTestSession session;
+    CTestInfoPages &pages = session.pages;
+    CFanCalibrationDialog &fans = session.fans;
+    CTestGraph1 &graph = session.graph;
+    CTestFile &file = session.file;
     QString path;
     bool opened = false;
 };

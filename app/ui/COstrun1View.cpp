@@ -30,6 +30,7 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestSession.h"
 #include "testrun/CTestRunLink.h"
 
 COstrun1View *g_pMainView = nullptr;
@@ -37,7 +38,8 @@ COstrun1View *g_pMainView = nullptr;
 
 COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
 {
-    m_pTestGraph = std::make_unique<CTestGraph1>();
+    m_pSession = std::make_unique<CTestSession>();
+    m_pTestGraph = &m_pSession->graph;
     for (auto &device : m_pDevices)
         device = std::make_unique<CZelCommunications>();
     InitChannelTables();
@@ -139,7 +141,7 @@ int COstrun1View::SetTestScreenActive(int active)
 TimerContext COstrun1View::MakeTimerContext()
 {
     TimerContext context;
-    context.testScreen = m_pTestGraph.get();
+    context.testScreen = m_pTestGraph;
     context.primaryDeviceExists = m_pDevices[0] != nullptr;
     context.allRequiredDevicesConnected = AllRequiredDevicesConnected();
     context.testScreenActive = g_TestScreenActive != 0;

@@ -17,6 +17,7 @@
 class CDatePicker;
 class CZelCommunications;
 class CTestGraph1;
+class CTestSession;
 class QSettings;
 class QDialog;
 class CCommandTable;
@@ -122,7 +123,7 @@ public:
     void OnFrameMove(int x, int y);
     void OnFrameSize(int type, int cx, int cy);
 
-    CTestGraph1 *TestGraph() const { return m_pTestGraph.get(); }
+    CTestGraph1 *TestGraph() const { return m_pTestGraph; }
 
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     CPageHost &Pages() const { return *m_pPageHost; }
@@ -209,19 +210,21 @@ private:
     QBasicTimer m_Timer2;
 
     // Owned engines and devices.
-    std::unique_ptr<CTestGraph1> m_pTestGraph;
+    // The test itself; the pointers below name its parts as the rest of the view uses them.
+    std::unique_ptr<CTestSession> m_pSession;
+    CTestGraph1 *m_pTestGraph = nullptr;
     std::array<std::unique_ptr<CZelCommunications>, 4> m_pDevices;
     // Owned pages of the test information, the test file and the calculations' stores.
     void InitTestInformation();
     void RegisterTestCommands();
     void SyncFileState();
-    std::unique_ptr<CTestInfoPages> m_pTestInfo;
-    std::unique_ptr<CFanCalibrationDialog> m_pFanCalibration;
-    std::unique_ptr<CTestResultsDialog> m_pTestResults;
-    std::unique_ptr<CZelMathFunctions> m_pMath;
-    std::unique_ptr<CTestInfoPagesLink> m_pTestInfoLink;
-    std::unique_ptr<CTestRunLink> m_pTestRunLink;
-    std::unique_ptr<CTestFile> m_pTestFile;
+    CTestInfoPages *m_pTestInfo = nullptr;
+    CFanCalibrationDialog *m_pFanCalibration = nullptr;
+    CTestResultsDialog *m_pTestResults = nullptr;
+    CZelMathFunctions *m_pMath = nullptr;
+    CTestInfoPagesLink *m_pTestInfoLink = nullptr;
+    CTestRunLink *m_pTestRunLink = nullptr;
+    CTestFile *m_pTestFile = nullptr;
     std::unique_ptr<CCommandTable> m_pCommands;
     // Last: its page windows refer to the pages above and go first.
     std::unique_ptr<CPageHost> m_pPageHost;

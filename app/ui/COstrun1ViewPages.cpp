@@ -33,6 +33,7 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
+#include "testrun/CTestSession.h"
 
 namespace {
 constexpr int kSaveChangesHelpTopic = 119;
@@ -75,24 +76,13 @@ private:
 
 void COstrun1View::InitTestInformation()
 {
-    m_pTestInfo = std::make_unique<CTestInfoPages>();
-    m_pFanCalibration = std::make_unique<CFanCalibrationDialog>();
-    m_pTestResults = std::make_unique<CTestResultsDialog>();
-    m_pMath = std::make_unique<CZelMathFunctions>();
-    m_pTestInfoLink = std::make_unique<CTestInfoPagesLink>(*m_pTestInfo);
-    m_pTestRunLink = std::make_unique<CTestRunLink>(*m_pTestGraph, *m_pTestResults, *m_pFanCalibration);
-    m_pTestFile = std::make_unique<CTestFile>(*m_pTestInfo, *m_pTestRunLink);
-
-    // Cross-links: the test screen reads the pages and the stores, the results the data.
-    m_pTestGraph->m_pMath = m_pMath.get();
-    m_pTestGraph->m_pPages = m_pTestInfoLink.get();
-    m_pTestGraph->m_pFanCalibration = m_pFanCalibration.get();
-    m_pTestGraph->m_pResults = m_pTestResults.get();
-    m_pTestResults->m_pTestGraph = m_pTestGraph.get();
-    m_pTestInfo->m_TestSettings.m_pTestGraph = m_pTestRunLink.get();
-    m_pTestInfoLink->m_BuildTestDataExtras = [this](int direction, int test) {
-        return m_pTestFile->BuildTestDataExtras(direction, test);
-    };
+    m_pTestInfo = &m_pSession->pages;
+    m_pFanCalibration = &m_pSession->fans;
+    m_pTestResults = &m_pSession->results;
+    m_pMath = &m_pSession->math;
+    m_pTestInfoLink = &m_pSession->pagesLink;
+    m_pTestRunLink = &m_pSession->runLink;
+    m_pTestFile = &m_pSession->file;
 
     m_pCommands = std::make_unique<CCommandTable>();
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
@@ -465,8 +455,8 @@ void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
     const QChar fanCode = equipment.m_chFanCode;
     CEquipmentInfoWindow::Links links;
-    links.testRun = m_pTestRunLink.get();
-    links.fanStore = m_pFanCalibration.get();
+    links.testRun = m_pTestRunLink;
+    links.fanStore = m_pFanCalibration;
     links.testDate = m_pTestInfo->m_ClientInfo.m_strTestDate;
     links.showFanCalibration = [this] {
         CFanCalibrationWindow window(*m_pFanCalibration, this);

@@ -12,30 +12,13 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
+#include "testrun/CTestSession.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
 namespace {
 
-struct RealSession {
-    RealSession()
-    {
-        graph.m_pPages = &pagesLink;
-        graph.m_pResults = &results;
-        graph.m_pFanCalibration = &fans;
-        graph.m_pMath = &math;
-        results.m_pTestGraph = &graph;
-        pagesLink.m_BuildTestDataExtras = [this](int t, int test) { return file.BuildTestDataExtras(t, test); };
-    }
-    CTestInfoPages pages;
-    CZelMathFunctions math;
-    CFanCalibrationDialog fans;
-    CTestResultsDialog results;
-    CTestGraph1 graph;
-    CTestInfoPagesLink pagesLink{pages};
-    CTestRunLink link{graph, results, fans};
-    CTestFile file{pages, link};
-};
+using RealSession = CTestSession;
 
 QByteArray ReadBytes(const QString &path)
 {
