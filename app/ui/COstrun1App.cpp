@@ -1,6 +1,9 @@
 #include "app/ui/COstrun1App.h"
 
+#include <QSettings>
+
 #include "app/CCommandLine.h"
+#include "app/CRecentFileList.h"
 #include "app/Globals.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMessagePresenter.h"
@@ -23,6 +26,14 @@ bool COstrun1App::InitInstance()
     m_pFrame = std::make_unique<CMainFrame>();
     if (!m_pFrame->Create())
         return false;
+    if (!g_CommandLineFile.isEmpty()) {
+        // A file opened from the command line joins the four most recent files.
+        QSettings settings;
+        CRecentFileList recent;
+        recent.Load(settings);
+        recent.Add(g_CommandLineFile);
+        recent.Store(settings);
+    }
     m_pFrame->ActivateFrame();
     return true;
 }
