@@ -1,5 +1,6 @@
 #include "devices/CSerialPort.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -123,6 +124,7 @@ int CSerialPort::Probe(const QString &path)
 
 void CSerialPort::Close()
 {
+    ForgetInput();
     if (m_fd < 0)
         return;
     ::tcflush(m_fd, TCIOFLUSH);
@@ -133,30 +135,41 @@ void CSerialPort::Close()
     m_bSavedValid = false;
 }
 
+int CSerialPort::FillInput()
+{
+    const ssize_t n = ::read(m_fd, m_In, sizeof m_In);
+    if (n > 0) {
+        m_nInCount = static_cast<int>(n);
+        m_nInPos = 1;
+        return m_In[0];
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return kReadError;
+    return -1;
+}
+
 int CSerialPort::ReadByte(int timeoutMs)
 {
+    if (m_nInPos < m_nInCount)
+        return m_In[m_nInPos++];
     if (m_fd < 0)
         return -1;
     const zv::CDeadline deadline(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-        std::uint8_t byte = 0;
-        const ssize_t n = ::read(m_fd, &byte, 1);
-        if (n == 1)
-            return byte;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return -1;
-        if (deadline.Expired())
-            return -1;
-        if (!WaitReady(m_fd, POLLIN, deadline)) {
-            // One last look: the byte may have come with the deadline.
-            const ssize_t last = ::read(m_fd, &byte, 1);
-            return last == 1 ? byte : -1;
-        }
-        // A hang-up reports readiness with nothing to read: do not spin on it.
+        // Wait first: the next byte of a reply is seldom there yet.
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) == 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            zv::SleepMs(deadline.RemainingMs() < 5 ? deadline.RemainingMs() : 5);
-        }
+        const int r = ::poll(&p, 1, deadline.RemainingMs());
+        if (r < 0 && errno != EINTR)
+            return -1;
+        // Also after a time-out: the byte may have come with the deadline.
+        const int b = FillInput();
+        if (b >= 0)
+            return b;
+        if (b == kReadError || r == 0 || deadline.Expired())
+            return -1;
+        // A hang-up reports readiness with nothing to read: do not spin on it.
+        if (r > 0 && (p.revents & POLLIN) == 0)
+            zv::SleepMs(std::min(5, deadline.RemainingMs()));
     }
 }
 
@@ -182,12 +195,14 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
 
 void CSerialPort::Purge()
 {
+    ForgetInput();
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIOFLUSH);
 }
 
 void CSerialPort::PurgeInput()
 {
+    ForgetInput();
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIFLUSH);
 }

@@ -34,7 +34,8 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
-    // The next byte (0 to 255), or -1 when none arrived within timeoutMs.
+    // The next byte (0 to 255), or -1 when none arrived within timeoutMs. Each wake-up
+    // takes all the bytes that have arrived; the rest wait here for the next call.
     int ReadByte(int timeoutMs);
     // Writes all bytes within timeoutMs; false when the port refused them.
     bool Write(const std::uint8_t *data, std::size_t size, int timeoutMs = 100);
@@ -45,8 +46,16 @@ public:
 
 private:
     static int StatusOfErrno(int error);
+    static constexpr int kReadError = -2;
+    // Reads what has arrived into the input buffer; its first byte, -1 when nothing had
+    // arrived, kReadError when the port failed.
+    int FillInput();
+    void ForgetInput() { m_nInPos = m_nInCount = 0; }
 
     int m_fd = -1;
+    std::uint8_t m_In[64] = {};
+    int m_nInPos = 0;
+    int m_nInCount = 0;
     bool m_bSavedValid = false;
     termios m_Saved{};
 };

@@ -173,19 +173,6 @@ struct CZelCommJob::Shared {
     std::vector<bool> done;
 };
 
-CZelCommJob::~CZelCommJob()
-{
-    for (Slot &slot : m_Slots) {
-        if (!slot.thread.joinable())
-            continue;
-        // A late worker keeps its own share of the results and of the worker object.
-        if (slot.worker->IsRunning())
-            slot.thread.detach();
-        else
-            slot.thread.join();
-    }
-}
-
 std::shared_ptr<CZelCommThreads> CZelCommJob::Add(CZelCommunications *device, int task)
 {
     auto worker = std::make_shared<CZelCommThreads>();
@@ -197,7 +184,7 @@ std::shared_ptr<CZelCommThreads> CZelCommJob::Add(CZelCommunications *device, in
 
 void CZelCommJob::Add(std::shared_ptr<CZelCommThreads> worker)
 {
-    m_Slots.push_back({std::move(worker), std::thread()});
+    m_Slots.push_back({std::move(worker)});
 }
 
 bool CZelCommJob::Run(int waitMs)
@@ -207,30 +194,37 @@ bool CZelCommJob::Run(int waitMs)
     shared->done.assign(m_Slots.size(), false);
     m_pShared = shared;
 
+    int started = 0;
     for (std::size_t i = 0; i < m_Slots.size(); ++i) {
         Slot &slot = m_Slots[i];
         CZelCommunications *device = slot.worker->m_pDevice;
         // Neither the worker nor its device may be in use by a worker that is still late.
-        if (slot.thread.joinable() || slot.worker->IsRunning() || !device || device->IsWorkerActive())
+        if (slot.worker->IsRunning() || !device || device->IsWorkerActive())
             continue;
         slot.worker->m_bRunning.store(true, std::memory_order_release);
         device->BeginWorker();
+        ++started;
         {
             std::lock_guard guard(shared->lock);
             ++shared->remaining;
         }
         std::shared_ptr<CZelCommThreads> worker = slot.worker;
-        slot.thread = std::thread([shared, worker, device, i] {
+        device->RunOnWorker([shared, worker, device, i] {
             const int code = worker->Run();
+            // Free the worker and the device before the job can see the end, so that the
+            // caller may start the next job on them at once. EndWorker is the last touch of
+            // the device: its destructor may go ahead from there.
+            worker->m_bRunning.store(false, std::memory_order_release);
+            device->EndWorker();
+            bool last;
             {
                 std::lock_guard guard(shared->lock);
                 shared->exitCodes[i] = code;
                 shared->done[i] = true;
-                --shared->remaining;
+                last = --shared->remaining == 0;
             }
-            worker->m_bRunning.store(false, std::memory_order_release);
-            device->EndWorker(); // the last touch of the device
-            shared->ended.notify_all();
+            if (last)
+                shared->ended.notify_all();
         });
     }
 
@@ -239,17 +233,8 @@ bool CZelCommJob::Run(int waitMs)
         std::unique_lock guard(shared->lock);
         all = shared->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return shared->remaining == 0; });
     }
-    for (std::size_t i = 0; i < m_Slots.size(); ++i) {
-        Slot &slot = m_Slots[i];
-        if (slot.thread.joinable() && Ended(static_cast<int>(i)))
-            slot.thread.join();
-    }
-    return all && [&] {
-        for (std::size_t i = 0; i < m_Slots.size(); ++i)
-            if (!Ended(static_cast<int>(i)))
-                return false;
-        return true;
-    }();
+    // A worker that was never started (its device still busy) counts as failed too.
+    return all && started == static_cast<int>(m_Slots.size());
 }
 
 bool CZelCommJob::Ended(int i) const

@@ -1,6 +1,7 @@
 #pragma once
 // Short device tasks on worker threads: one worker runs one task on one device object,
-// and a job waits for all its workers together with one deadline.
+// and a job waits for all its workers together with one deadline. The task runs on the
+// device object's own long-lived thread (CZelCommunications::RunOnWorker).
 //
 // A worker that misses the deadline counts as failed and keeps running on its device
 // until its task ends (every blocking call in it has its own deadline). Its device
@@ -9,7 +10,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "devices/ChannelDescriptor.h"
@@ -59,7 +59,8 @@ public:
     static constexpr int kNoExitCode = -1;
 
     CZelCommJob() = default;
-    ~CZelCommJob();
+    // A late worker keeps its own share of the results and of the worker object.
+    ~CZelCommJob() = default;
     CZelCommJob(const CZelCommJob &) = delete;
     CZelCommJob &operator=(const CZelCommJob &) = delete;
 
@@ -82,7 +83,6 @@ private:
     struct Shared;
     struct Slot {
         std::shared_ptr<CZelCommThreads> worker;
-        std::thread thread;
     };
     std::vector<Slot> m_Slots;
     std::shared_ptr<Shared> m_pShared;

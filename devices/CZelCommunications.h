@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -18,6 +19,7 @@
 #include "devices/WifiDeviceInfo.h"
 
 class CWifiLink;
+class CWorkerThread;
 
 // Byte-level result when nothing arrived in time.
 constexpr std::uint16_t kNoByte = 9999;
@@ -95,6 +97,9 @@ public:
     bool IsWorkerActive() const { return m_nActiveWorkers.load(std::memory_order_acquire) > 0; }
     void BeginWorker() { m_nActiveWorkers.fetch_add(1, std::memory_order_acq_rel); }
     void EndWorker() { m_nActiveWorkers.fetch_sub(1, std::memory_order_acq_rel); }
+    // Runs the task on this object's own worker thread (started the first time); the
+    // caller marks the object with BeginWorker first and the task ends with EndWorker.
+    void RunOnWorker(std::function<void()> task);
     // True while the gauge is one with the wider range (KM-6200).
     bool IsKM6200() const { return m_bKM6200 != 0; }
 
@@ -180,4 +185,5 @@ private:
 
     std::unique_ptr<CWifiLink> m_pWifiLink;
     std::atomic<int> m_nActiveWorkers{0};
+    std::unique_ptr<CWorkerThread> m_pWorkerThread; // interface thread only
 };

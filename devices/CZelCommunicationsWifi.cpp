@@ -3,6 +3,7 @@
 #include "devices/CZelCommunications.h"
 
 #include "devices/CWifiLink.h"
+#include "devices/CWorkerThread.h"
 #include "platform/CSteadyClock.h"
 
 namespace {
@@ -27,6 +28,14 @@ CZelCommunications::~CZelCommunications()
     // has a deadline, so this wait ends.
     while (IsWorkerActive())
         zv::SleepMs(2);
+    m_pWorkerThread.reset();
+}
+
+void CZelCommunications::RunOnWorker(std::function<void()> task)
+{
+    if (!m_pWorkerThread)
+        m_pWorkerThread = std::make_unique<CWorkerThread>();
+    m_pWorkerThread->Post(std::move(task));
 }
 
 void CZelCommunications::SyncWifiState()

@@ -2,7 +2,9 @@
 // ThreadSanitizer too (script/test.d/tsan.sh).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "devices/CSerialPort.h"
@@ -244,8 +246,56 @@ TEST(CommThreads, LateWorkerCountsAsFailedAndKeepsItsDevice)
         EXPECT_EQ(second.ExitCode(0), CZelCommJob::kNoExitCode);
     } // the job goes; the late worker keeps running on its own share
 
-    d.reset(); // waits for the worker to finish with the device
-    EXPECT_EQ(gauge.AutoZeroCount(), 1);
+    // Once the late worker has ended, the device takes the next job on its thread.
+    for (int i = 0; i < 500 && d->IsWorkerActive(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(d->IsWorkerActive());
+    gauge.SetReading(1, 7.5);
+    CZelCommJob next;
+    next.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 1;
+    ASSERT_TRUE(next.Run());
+    EXPECT_DOUBLE_EQ(next.Worker(0).m_Readings[0], 7.5);
+
+    // A late worker again, then the device goes: its destructor waits for the worker.
+    CZelCommJob last;
+    last.Add(d.get(), CZelCommThreads::kAutoZero);
+    EXPECT_FALSE(last.Run(100));
+    d.reset();
+    EXPECT_EQ(gauge.AutoZeroCount(), 2);
+}
+
+TEST(CommThreads, JobAfterJobOnTheSameDevicesAndWorkers)
+{
+    // The test run keeps one worker per device and starts a job on them every reading: a
+    // worker must be free again the moment its job sees it end.
+    CSimPorts ports;
+    std::vector<std::unique_ptr<CSimGauge>> gauges;
+    std::vector<std::unique_ptr<CZelCommunications>> devices;
+    std::vector<std::shared_ptr<CZelCommThreads>> workers;
+    for (int i = 0; i < 3; ++i) {
+        gauges.push_back(std::make_unique<CSimGauge>(CSimGauge::Model::KM410, 200 + i));
+        gauges.back()->Start();
+        devices.push_back(DeviceOnPort(ports.Add(*gauges.back())));
+        devices.back()->m_nFirstPort = devices.back()->m_nLastPort = static_cast<short>(i + 1);
+        devices.back()->Connect();
+        ASSERT_EQ(devices.back()->m_bConnected, 1);
+        workers.push_back(std::make_shared<CZelCommThreads>());
+        workers.back()->m_pDevice = devices.back().get();
+        workers.back()->m_nTask = CZelCommThreads::kReadChannels;
+        workers.back()->m_nChannelCount = 2;
+    }
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 3; ++i)
+            gauges[i]->SetReading(1, round + i);
+        CZelCommJob job;
+        for (auto &w : workers)
+            job.Add(w);
+        ASSERT_TRUE(job.Run()) << round;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(job.ExitCode(i), 0);
+            EXPECT_DOUBLE_EQ(workers[i]->m_Readings[0], round + i) << round;
+        }
+    }
 }
 
 } // namespace

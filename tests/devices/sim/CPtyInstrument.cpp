@@ -141,6 +141,7 @@ void CPtyInstrument::Flush()
 
 void CPtyInstrument::Run()
 {
+    pthread_setname_np(pthread_self(), "zv-sim");
     while (!m_bStop) {
         timespec cpu{};
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);

@@ -1,0 +1,86 @@
+// The serial port layer on a bare pseudo-terminal: what arrives together is handed out one
+// byte at a time, a purge forgets what was taken in, and no read outlasts its time-out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "devices/CSerialPort.h"
+
+namespace {
+
+// The far end of a pseudo-terminal; the port opens the terminal side.
+class CPtyPeer {
+public:
+    CPtyPeer()
+    {
+        m_fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128] = {};
+        if (m_fd >= 0 && ::grantpt(m_fd) == 0 && ::unlockpt(m_fd) == 0 && ::ptsname_r(m_fd, name, sizeof name) == 0)
+            m_strPath = QString::fromLocal8Bit(name);
+    }
+    ~CPtyPeer() { Close(); }
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    void Send(std::initializer_list<std::uint8_t> bytes)
+    {
+        for (std::uint8_t b : bytes)
+            ASSERT_EQ(::write(m_fd, &b, 1), 1);
+    }
+    const QString &Path() const { return m_strPath; }
+
+private:
+    int m_fd = -1;
+    QString m_strPath;
+};
+
+TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
+{
+    CPtyPeer peer;
+    CSerialPort port;
+    ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+    peer.Send({0x02, 0x11, 0x13, 0x0D, 0xFF});
+    for (int expected : {0x02, 0x11, 0x13, 0x0D, 0xFF})
+        EXPECT_EQ(port.ReadByte(200), expected);
+    EXPECT_EQ(port.ReadByte(20), -1);
+}
+
+TEST(SerialPort, PurgeForgetsBytesAlreadyTakenIn)
+{
+    for (bool inputOnly : {false, true}) {
+        CPtyPeer peer;
+        CSerialPort port;
+        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+        peer.Send({1, 2, 3});
+        ASSERT_EQ(port.ReadByte(200), 1); // 2 and 3 may already wait inside the port
+        if (inputOnly)
+            port.PurgeInput();
+        else
+            port.Purge();
+        EXPECT_EQ(port.ReadByte(20), -1) << inputOnly;
+        peer.Send({4});
+        EXPECT_EQ(port.ReadByte(200), 4) << inputOnly;
+    }
+}
+
+TEST(SerialPort, ReadsEndByTheirTimeOutOrAtAHangUp)
+{
+    CPtyPeer peer;
+    CSerialPort port;
+    ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+    EXPECT_EQ(port.ReadByte(60), -1);
+    EXPECT_EQ(port.ReadByte(0), -1);
+
+    peer.Close(); // the far end goes away: the read ends instead of spinning or hanging
+    EXPECT_EQ(port.ReadByte(300), -1);
+    port.Close();
+    EXPECT_EQ(port.ReadByte(10), -1);
+}
+
+} // namespace
