@@ -6,6 +6,10 @@
 
 namespace CFileText {
 
+// Appends the decimal digits of value (no allocation of its own): for the many numbered
+// keys of the test file.
+void AppendNumber(QString &out, qint64 value);
+
 // prefix + key + " " + value + "\n"
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
 // "P_" + key for direction 0, "D_" + key for any other value

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsLineEnd(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
-
 const QStringView kMultiLineKeys[] = {
     u"Comments:",
     u"Deviations_from_Standard:",
@@ -243,18 +238,23 @@ qsizetype CFileTextIndex::FindKeyLine(QStringView key) const
     }
 }
 
-QString CFileTextIndex::GetValue(QStringView key) const
+QStringView CFileTextIndex::ValueView(QStringView key) const
 {
     const qsizetype at = FindKeyLine(key);
     if (at < 0)
         return {};
+    const auto *data = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const qsizetype size = m_text.size();
     qsizetype begin = at + key.size();
-    qsizetype end = begin;
-    while (end < m_text.size() && !IsLineEnd(m_text[end]))
-        ++end;
-    while (begin < end && m_text[begin] == QLatin1Char(' '))
+    const qsizetype end = FindFirstOf(data, begin, size, u'\n', u'\r', u'\r');
+    while (begin < end && data[begin] == u' ')
         ++begin;
-    return m_text.mid(begin, end - begin);
+    return QStringView(data + begin, end - begin);
+}
+
+QString CFileTextIndex::GetValue(QStringView key) const
+{
+    return ValueView(key).toString();
 }
 
 QString CFileTextIndex::GetValueOf(const QString &prefix, const QString &key) const

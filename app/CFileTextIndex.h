@@ -20,6 +20,9 @@ public:
     // The value of the first key line that begins with key, to the line end, without its
     // leading blanks; empty when there is none (the rule of CFileText::GetValueFromText).
     QString GetValue(QStringView key) const;
+    // The same value as a view into the indexed text, valid while this index lives; for
+    // the readers of long number lists, which need no copy of each value.
+    QStringView ValueView(QStringView key) const;
     QString GetValue(const QString &key) const { return GetValue(QStringView(key)); }
     QString GetValueOf(const QString &prefix, const QString &key) const;
     // Position of the key at its first key line; -1 when there is none.

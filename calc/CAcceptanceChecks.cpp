@@ -90,11 +90,11 @@ void CTestDataModel::CheckTargetPlan(const double *targets, int count)
         ShowWarning(message);
 }
 
-void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s)
+void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resultsCurrent)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
-    if (m_pResults)
+    if (m_pResults && !resultsCurrent)
         m_pResults->ComputeTestResults(t);
     const int first = m_nStationStart[t][s] + 1;
     const int points = std::min(m_nStationLength[t][s] - 2, kMaxPoints - first);

@@ -7,78 +7,139 @@
 namespace CCalcText {
 
 namespace {
-// The characters of a leading decimal number: sign, digits, one point, exponent.
-std::string LeadingNumber(const QString &text, bool allowFraction)
+bool IsAsciiDigit(char16_t c)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') ||
-                               text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n') ||
-                               text[i] == QLatin1Char('\f') || text[i] == QLatin1Char('\v')))
-        ++i;
-    std::string out;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        if (text[i] == QLatin1Char('-'))
-            out += '-';
-        ++i;
-    }
-    bool digits = false;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-        out += static_cast<char>(text[i].unicode());
-        digits = true;
-        ++i;
-    }
-    if (!allowFraction)
-        return digits ? out : std::string();
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        out += '.';
-        ++i;
-        while (i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
-            out += static_cast<char>(text[i].unicode());
+    return c >= u'0' && c <= u'9';
+}
+
+// The characters of a leading decimal number (sign, digits, one point, exponent) copied
+// into out; false when the text does not begin with one. Numbers are short, so the copy
+// lives on the stack unless the text holds an absurdly long one.
+class LeadingNumber {
+public:
+    LeadingNumber(QStringView text, bool allowFraction)
+    {
+        const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        while (i < size && (p[i] == u' ' || p[i] == u'\t' || p[i] == u'\r' || p[i] == u'\n' || p[i] == u'\f'
+                            || p[i] == u'\v'))
+            ++i;
+        const qsizetype begin = i;
+        if (i < size && (p[i] == u'+' || p[i] == u'-'))
+            ++i;
+        bool digits = false;
+        while (i < size && IsAsciiDigit(p[i])) {
             digits = true;
             ++i;
         }
-    }
-    if (!digits)
-        return {};
-    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        std::string exponent = "e";
-        qsizetype j = i + 1;
-        if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
-            exponent += static_cast<char>(text[j].unicode());
-            ++j;
+        if (allowFraction && i < size && p[i] == u'.') {
+            ++i;
+            while (i < size && IsAsciiDigit(p[i])) {
+                digits = true;
+                ++i;
+            }
         }
-        bool expDigits = false;
-        while (j < text.size() && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
-            exponent += static_cast<char>(text[j].unicode());
-            expDigits = true;
-            ++j;
+        if (!digits)
+            return;
+        qsizetype end = i;
+        if (allowFraction && i < size && (p[i] == u'e' || p[i] == u'E')) {
+            qsizetype j = i + 1;
+            if (j < size && (p[j] == u'+' || p[j] == u'-'))
+                ++j;
+            const qsizetype firstDigit = j;
+            while (j < size && IsAsciiDigit(p[j]))
+                ++j;
+            if (j > firstDigit)
+                end = j;
         }
-        if (expDigits)
-            out += exponent;
+        // from_chars takes no plus sign.
+        qsizetype from = begin;
+        if (p[from] == u'+')
+            ++from;
+        const qsizetype length = end - from;
+        char *out = m_buffer;
+        if (length > static_cast<qsizetype>(sizeof m_buffer)) {
+            m_long.resize(static_cast<size_t>(length));
+            out = m_long.data();
+        }
+        for (qsizetype k = 0; k < length; ++k)
+            out[k] = static_cast<char>(p[from + k]);
+        m_begin = out;
+        m_end = out + length;
     }
-    return out;
+    bool Empty() const { return m_begin == m_end; }
+    const char *m_begin = nullptr;
+    const char *m_end = nullptr;
+
+private:
+    char m_buffer[64];
+    std::string m_long;
+};
+} // namespace
+
+namespace {
+// The plain decimals of a test file ("-12.345678"): when all the digits make a whole
+// number below 2^53 and there are at most 22 decimals, both it and the power of ten are
+// exact doubles and one division gives the correctly rounded value, the same as the
+// general conversion. False for anything else (an exponent, more digits).
+bool ParsePlainDecimal(QStringView text, double *value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr quint64 kExactLimit = quint64(1) << 53;
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && (p[i] == u' ' || p[i] == u'\t' || p[i] == u'\r' || p[i] == u'\n' || p[i] == u'\f' || p[i] == u'\v'))
+        ++i;
+    bool negative = false;
+    if (i < size && (p[i] == u'+' || p[i] == u'-'))
+        negative = p[i++] == u'-';
+    quint64 mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; i < size && IsAsciiDigit(p[i]); ++i, ++digits) {
+        mantissa = mantissa * 10 + (p[i] - u'0');
+        if (mantissa >= kExactLimit)
+            return false;
+    }
+    if (i < size && p[i] == u'.') {
+        for (++i; i < size && IsAsciiDigit(p[i]); ++i, ++digits, ++decimals) {
+            mantissa = mantissa * 10 + (p[i] - u'0');
+            if (mantissa >= kExactLimit || decimals >= 22)
+                return false;
+        }
+    }
+    if (digits == 0 || (i < size && (p[i] == u'e' || p[i] == u'E')))
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    *value = negative ? -magnitude : magnitude;
+    return true;
 }
 } // namespace
 
-double ParseDouble(const QString &text)
+double ParseDouble(QStringView text)
 {
-    const std::string number = LeadingNumber(text, true);
-    if (number.empty())
-        return 0.0;
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ParsePlainDecimal(text, &value))
+        return value;
+    const LeadingNumber number(text, true);
+    if (number.Empty())
+        return 0.0;
+    const auto [ptr, ec] = std::from_chars(number.m_begin, number.m_end, value);
     if (ec != std::errc() || !std::isfinite(value))
         return 0.0;
     return value;
 }
 
-int ParseInt(const QString &text)
+int ParseInt(QStringView text)
 {
-    const std::string number = LeadingNumber(text, false);
-    if (number.empty())
+    const LeadingNumber number(text, false);
+    if (number.Empty())
         return 0;
     int value = 0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [ptr, ec] = std::from_chars(number.m_begin, number.m_end, value);
     return ec == std::errc() ? value : 0;
 }
 
@@ -96,6 +157,41 @@ void AppendFixed(QString &out, double value, int precision)
 {
     if (value == 0.0)
         value = 0.0; // a negative zero is written without its sign, as before
+    // Most values of a test file are small: scaled to whole units of the last decimal
+    // they stay far below 2^53, where the product's rounding error is under 1e-4 of a
+    // unit. Away from a half unit that cannot change the rounding, so the digits are those
+    // of the exact value; the rest goes through the general conversion.
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (precision >= 0 && precision <= 9) {
+        const double scaled = std::fabs(value) * kScale[precision];
+        if (scaled < 1e12) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-3) {
+                auto units = static_cast<quint64>(whole) + (fraction > 0.5 ? 1 : 0);
+                char digits[32];
+                int n = 0;
+                for (int k = 0; k < precision; ++k) {
+                    digits[n++] = static_cast<char>('0' + units % 10);
+                    units /= 10;
+                }
+                if (precision > 0)
+                    digits[n++] = '.';
+                do {
+                    digits[n++] = static_cast<char>('0' + units % 10);
+                    units /= 10;
+                } while (units);
+                if (value < 0)
+                    digits[n++] = '-';
+                digits[n++] = ' ';
+                char text[32];
+                for (int k = 0; k < n; ++k)
+                    text[k] = digits[n - 1 - k];
+                out += QLatin1StringView(text, n);
+                return;
+            }
+        }
+    }
     char buffer[400];
     buffer[0] = ' ';
     const auto [end, ec] = std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::fixed, precision);

@@ -2,15 +2,16 @@
 // Reading and writing numbers in the file text and the result texts: the C locale always,
 // never an infinity or NaN from a damaged file.
 #include <QString>
+#include <QStringView>
 
 namespace CCalcText {
 
 // The number at the start of the text (leading white space skipped; reading stops at the
 // first character that does not belong to it); 0 when there is none. "inf", "nan" and
 // out-of-range values are not numbers here.
-double ParseDouble(const QString &text);
+double ParseDouble(QStringView text);
 // The integer at the start of the text; 0 when there is none or it does not fit an int.
-int ParseInt(const QString &text);
+int ParseInt(QStringView text);
 // printf with the C locale.
 QString Format(const char *format, double value);
 QString FormatInt(const char *format, int value);

@@ -60,7 +60,9 @@ public:
 
     // --- acceptance checks ------------------------------------------------------------------
     void CheckTargetPlan(const double *targets, int count);
-    void CheckTestAgainstStandard(int show, int t, int s);
+    // resultsCurrent: the results of direction t have just been computed and the data has
+    // not changed since, so they are used as they are.
+    void CheckTestAgainstStandard(int show, int t, int s, bool resultsCurrent = false);
     void CheckZeroFlowPressure(int show, double plusPre, double minusPre, double plusPost, double minusPost, int t,
                                int s);
     // 1 when both preparation texts of the testing conditions page are filled; otherwise

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/CFileText.h"
+#include "app/CFileTextIndex.h"
 #include "calc/CCalcText.h"
 #include "calc/CTestDataModel.h"
 #include "resources/CStringTable.h"
@@ -87,8 +88,12 @@ void CTestResultsDialog::SetReferencePressure()
 
 void CTestResultsDialog::ReadReferencePressure(const QString &fileText)
 {
-    m_strReferencePressure =
-        CFileText::GetValueFromText(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa:"), fileText);
+    ReadReferencePressure(CFileTextIndex(fileText));
+}
+
+void CTestResultsDialog::ReadReferencePressure(const CFileTextIndex &file)
+{
+    m_strReferencePressure = file.GetValue(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa:"));
     if (m_strReferencePressure.isEmpty())
         m_strReferencePressure = QStringLiteral("50");
 }

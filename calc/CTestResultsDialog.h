@@ -7,6 +7,7 @@
 
 #include "app/Globals.h"
 
+class CFileTextIndex;
 class CTestDataModel;
 
 // Result quantity numbers (slots of TestResults).
@@ -41,6 +42,7 @@ public:
     QString WriteResultsSection(int nDirection, const QString &strPrefix) const;
     // Takes the reference pressure from a loaded test file text.
     void ReadReferencePressure(const QString &fileText);
+    void ReadReferencePressure(const CFileTextIndex &file);
     QString SubstituteReferencePressure(const QString &strLabel) const;
 
     void BuildResultTexts();

@@ -52,8 +52,10 @@ public:
     virtual void ReadReferencePressure(const CFileTextIndex &file) {}
     virtual void RecalculateResults(int direction) {}
     // The checks of one test for the deviations recheck (test, zero-flow); the calibration
-    // checks are run by the test file itself.
-    virtual void CheckTestDeviations(int direction, int test, int recompute) {}
+    // checks are run by the test file itself. resultsCurrent: the results of the direction
+    // were computed by the check of an earlier test of the same recheck, and nothing since
+    // has changed the data they come from, so they are not computed again.
+    virtual void CheckTestDeviations(int direction, int test, int recompute, bool resultsCurrent) {}
 };
 
 class CTestRunLinkStub : public ITestRunLink {

@@ -143,8 +143,10 @@ int CTestGraph1::ReadGaugeSection(const CFileTextIndex &file, int t)
     if (m_pPages->TestMethodLetter(t) == QLatin1Char('M'))
         return 0;
     // The equipment section writes "Micromanometer_Model:" too, earlier in the file: the
-    // keys of this section are looked up from its own title on.
-    const qsizetype title = file.Text().indexOf(kGaugeSectionTitle);
+    // keys of this section are looked up from its own title on. The section is the last of
+    // the file, so its title is looked for from the end (and a comment that happens to
+    // hold the title's words cannot stand in for it).
+    const qsizetype title = file.Text().lastIndexOf(kGaugeSectionTitle);
     if (title < 0)
         return 0;
     const QString section = file.Text().mid(title);

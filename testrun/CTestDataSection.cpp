@@ -1,7 +1,9 @@
 // The test data section of the test file: counts, station titles and fit lines, zero-flow
 // averages, one data line per point and the deleted-point records.
 #include <algorithm>
+#include <cmath>
 
+#include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
 #include "calc/CCalcText.h"
 #include "platform/CMessageService.h"
@@ -13,49 +15,48 @@ QString DirectionPrefix(int t)
     return t == 0 ? QStringLiteral("P_") : QStringLiteral("D_");
 }
 
-QString Line(const QString &key, const QString &value)
-{
-    return key + value + QLatin1Char('\n');
-}
+// A key of the form prefix + stem + number + tail, built in a buffer that is reused for
+// every key of the section (a section has thousands of numbered keys).
+class KeyText {
+public:
+    QStringView Of(QStringView prefix, QStringView stem, int number, QStringView tail)
+    {
+        m_key.clear();
+        m_key += prefix;
+        m_key += stem;
+        CFileText::AppendNumber(m_key, number);
+        m_key += tail;
+        return m_key;
+    }
+    // "P_Test3_Deleted_Data_Point_5:"
+    QStringView DeletedPoint(int t, int station, int record)
+    {
+        m_key.clear();
+        m_key += t == 0 ? u"P_Test" : u"D_Test";
+        CFileText::AppendNumber(m_key, station);
+        m_key += u"_Deleted_Data_Point_";
+        CFileText::AppendNumber(m_key, record);
+        m_key += QLatin1Char(':');
+        return m_key;
+    }
 
-// " " and the value with the given decimals.
-QString Fixed(double value, int precision)
-{
-    QString text;
-    CCalcText::AppendFixed(text, value, precision);
-    return text;
-}
+private:
+    QString m_key;
+};
 
-QString StationKey(const QString &prefix, const char *stem, int station)
+void AppendKeyLine(QString &out, QStringView prefix, QStringView stem, int number, QStringView tail)
 {
-    return prefix + QString::asprintf(stem, station);
-}
-
-QString PretestKey(const QString &prefix, int station)
-{
-    return prefix + QStringLiteral("Pretest_Baseline_One_Second_Averages_For_Test_%1:").arg(station);
-}
-
-QString PosttestKey(const QString &prefix, int station)
-{
-    return prefix + QStringLiteral("Posttest_Baseline_One_Second_Averages_For_Test_%1:").arg(station);
-}
-
-QString PlusMinusKey(const QString &prefix, int station)
-{
-    return prefix + QStringLiteral("Baseline_Plus_Minus_for_Test_%1:").arg(station);
-}
-
-QString DeletedPointKey(int t, int station, int record)
-{
-    return QStringLiteral("%1Test%2_Deleted_Data_Point_%3:").arg(DirectionPrefix(t)).arg(station).arg(record);
+    out += prefix;
+    out += stem;
+    CFileText::AppendNumber(out, number);
+    out += tail;
 }
 
 // Fields of a value, each ended by a blank; a field without a blank after it is not read.
 class FieldReader {
 public:
-    explicit FieldReader(const QString &text) : m_text(text) {}
-    bool Next(QString *field)
+    explicit FieldReader(QStringView text) : m_text(text) {}
+    bool Next(QStringView *field)
     {
         const qsizetype blank = m_text.indexOf(QLatin1Char(' '), m_pos);
         if (blank < 0)
@@ -64,16 +65,16 @@ public:
         m_pos = blank + 1;
         return true;
     }
-    QString Rest() const { return m_text.mid(m_pos); }
+    QStringView Rest() const { return m_text.mid(m_pos); }
 
 private:
-    const QString &m_text;
+    QStringView m_text;
     qsizetype m_pos = 0;
 };
 
 // The text after a key up to the line end with only the one separating blank removed, so
 // that a value beginning with blanks reads back exactly as it was written.
-QString RawValue(const CFileTextIndex &file, const QString &key)
+QString RawValue(const CFileTextIndex &file, QStringView key)
 {
     const qsizetype at = file.FindKeyLine(key);
     if (at < 0)
@@ -115,37 +116,56 @@ int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QS
 
 QString CTestGraph1::FormatDataPointLine(int t, int i) const
 {
-    if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
-        return {};
     QString line;
-    line.reserve(160);
-    line += QLatin1Char(' ') + QString::number(m_nRingCode[t][i]);
+    line.reserve(200);
+    AppendDataPointLine(line, t, i);
+    return line;
+}
+
+void CTestGraph1::AppendDataPointLine(QString &out, int t, int i) const
+{
+    if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
+        return;
+    out += QLatin1Char(' ');
+    CFileText::AppendNumber(out, m_nRingCode[t][i]);
     for (double value : {m_dPointTarget[t][i], m_dBuildingPressure[t][i], m_dFanPressure[t][i], m_dFlow[t][i],
                          m_dBuildingPressureSD[t][i], m_dFlowSD[t][i]})
-        CCalcText::AppendFixed(line, value);
+        CCalcText::AppendFixed(out, value);
     if (m_pPages->ZonalPressuresInUse()) {
+        static const QStringView kInactive[] = {u" P3-Inactive P3-Inactive", u" P4-Inactive P4-Inactive",
+                                                u" P5-Inactive P5-Inactive", u" P6-Inactive P6-Inactive",
+                                                u" P7-Inactive P7-Inactive", u" P8-Inactive P8-Inactive"};
         for (int zone = 3; zone <= 8; ++zone) {
             if (m_pPages->ZoneActive(t, zone)) {
-                CCalcText::AppendFixed(line, m_dZonePressure[t][zone - 3][i]);
-                CCalcText::AppendFixed(line, m_dZonePressureSD[t][zone - 3][i]);
+                CCalcText::AppendFixed(out, m_dZonePressure[t][zone - 3][i]);
+                CCalcText::AppendFixed(out, m_dZonePressureSD[t][zone - 3][i]);
             } else
-                line += QStringLiteral(" P%1-Inactive P%1-Inactive").arg(zone);
+                out += kInactive[zone - 3];
         }
     }
-    return line + QStringLiteral(" END");
+    out += u" END";
 }
 
 QString CTestGraph1::FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const
 {
+    QString line;
+    AppendBaselineAverages(line, bPretest, t, s, prefix);
+    return line;
+}
+
+void CTestGraph1::AppendBaselineAverages(QString &out, int bPretest, int t, int s, const QString &prefix) const
+{
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
-        return {};
+        return;
     const double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
     if (averages[0] > 9000.0)
-        return {};
-    QString line = bPretest ? PretestKey(prefix, s + 1) : PosttestKey(prefix, s + 1);
+        return;
+    AppendKeyLine(out, prefix,
+                  bPretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_" : u"Posttest_Baseline_One_Second_Averages_For_Test_",
+                  s + 1, u":");
     for (int k = 0; k < kBaselineAverages; ++k)
-        CCalcText::AppendFixed(line, averages[k]);
-    return line + QStringLiteral(" \n");
+        CCalcText::AppendFixed(out, averages[k]);
+    out += u" \n";
 }
 
 QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
@@ -153,32 +173,42 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
     if (t < 0 || t >= kDirectionCount)
         return {};
     const int count = std::clamp(m_nPointCount[t], 0, kMaxPoints);
-    QString text = Line(prefix + QStringLiteral("Station_count:"), QString::asprintf(" %d", count));
-    text += Line(DirectionPrefix(t) + QStringLiteral("Completed_Tests:"), QString::asprintf(" %d", m_nCompletedTests[t]));
+    QString text;
+    text.reserve(1024 + 380 * count);
+    text += prefix;
+    text += u"Station_count: ";
+    CFileText::AppendNumber(text, count);
+    text += QLatin1Char('\n');
+    text += DirectionPrefix(t);
+    text += u"Completed_Tests: ";
+    CFileText::AppendNumber(text, m_nCompletedTests[t]);
+    text += QLatin1Char('\n');
 
     const bool cruiseWithZeroFlow = m_nCruiseMode == 2;
     const bool averagesWritten = m_pPages->TestMethodLetter(t) == QLatin1Char('A') ||
                                  m_pPages->TestMethodLetter(g_CurrentDirection) == QLatin1Char('S');
+    // The station's fit: key, number of the test, the value with its decimals.
+    const auto fitLine = [&](QStringView stem, int station, double value, int decimals) {
+        AppendKeyLine(text, prefix, stem, station + 1, u":");
+        CCalcText::AppendFixed(text, value, decimals);
+        text += QLatin1Char('\n');
+    };
     int s = 0;
     bool toBeOpened = true;
     for (int i = 0; i < count; ++i) {
         const bool zeroFlow = m_nRingCode[t][i] == kZeroFlowRing;
         const int station = std::min(s, kMaxTests - 1);
         if (zeroFlow && toBeOpened && !cruiseWithZeroFlow) {
-            text += (t == 0 ? QStringLiteral("\nPRESSURIZATION TEST %1\n") : QStringLiteral("\nDEPRESSURIZATION TEST %1\n"))
-                        .arg(station + 1);
+            AppendKeyLine(text, {}, t == 0 ? u"\nPRESSURIZATION TEST " : u"\nDEPRESSURIZATION TEST ", station + 1, u"\n");
             text += m_pPages->BuildTestDataExtras(t, station);
-            text += Line(StationKey(prefix, "Coefficient_for_Test %d:", station + 1),
-                         Fixed(m_dStationC[t][station], 4));
-            text += Line(StationKey(prefix, "Exponent_for_Test %d:", station + 1),
-                         Fixed(m_dStationN[t][station], 3));
-            text += Line(StationKey(prefix, "Correlation_Coefficient_for_Test %d:", station + 1),
-                         Fixed(m_dStationR[t][station], 3));
-            text += Line(StationKey(prefix, "Coefficient_of_Determination_for_Test %d:", station + 1),
-                         Fixed(m_dStationR[t][station] * m_dStationR[t][station], 3));
+            fitLine(u"Coefficient_for_Test ", station, m_dStationC[t][station], 4);
+            fitLine(u"Exponent_for_Test ", station, m_dStationN[t][station], 3);
+            fitLine(u"Correlation_Coefficient_for_Test ", station, m_dStationR[t][station], 3);
+            fitLine(u"Coefficient_of_Determination_for_Test ", station,
+                    m_dStationR[t][station] * m_dStationR[t][station], 3);
             if (averagesWritten)
-                text += FormatBaselineAverages(1, t, station, prefix);
-            text += QStringLiteral("\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n");
+                AppendBaselineAverages(text, 1, t, station, prefix);
+            text += u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
         }
         if (zeroFlow) {
             // A zero-flow reading has no fan: its flow values are stored as 0.
@@ -186,18 +216,26 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
             m_dFanPressure[t][i] = 0.0;
             m_dFlowSD[t][i] = 0.0;
         }
-        text += Line(prefix + QStringLiteral("Data_pt_%1:").arg(i), FormatDataPointLine(t, i));
+        AppendKeyLine(text, prefix, u"Data_pt_", i, u":");
+        AppendDataPointLine(text, t, i);
+        text += QLatin1Char('\n');
         if (zeroFlow) {
             if (toBeOpened) {
                 toBeOpened = false;
             } else {
                 if (!cruiseWithZeroFlow) {
                     if (averagesWritten)
-                        text += FormatBaselineAverages(0, t, station, prefix);
-                    text += Line(PlusMinusKey(prefix, station + 1),
-                                 QString::asprintf(" %0.6f %0.6f %0.6f %0.6f ", m_dZeroFlowPlusPre[t][station],
-                                                   m_dZeroFlowMinusPre[t][station], m_dZeroFlowPlusPost[t][station],
-                                                   m_dZeroFlowMinusPost[t][station]));
+                        AppendBaselineAverages(text, 0, t, station, prefix);
+                    AppendKeyLine(text, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
+                    for (double value : {m_dZeroFlowPlusPre[t][station], m_dZeroFlowMinusPre[t][station],
+                                         m_dZeroFlowPlusPost[t][station], m_dZeroFlowMinusPost[t][station]}) {
+                        // These four have always kept the sign of a negative zero.
+                        if (value == 0.0 && std::signbit(value))
+                            text += u" -0.000000";
+                        else
+                            CCalcText::AppendFixed(text, value);
+                    }
+                    text += u" \n";
                 }
                 ++s;
                 toBeOpened = true;
@@ -209,14 +247,18 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
     if (lastRecord >= 0) {
         text += t == 0 ? QStringLiteral("\nDELETED PRESSURIZATION TEST DATA POINTS\n")
                        : QStringLiteral("\nDELETED DEPRESSURIZATION TEST DATA POINTS\n");
+        KeyText key;
         for (int j = 0; j <= lastRecord; ++j) {
             const QString &record = m_strDeletedPoint[t][j];
             const qsizetype dash = record.lastIndexOf(QLatin1Char('-'));
             // A record never filled (a gap in an older file) has nothing to keep.
             if (record.isEmpty() || dash < 0)
                 continue;
-            const int station = CCalcText::ParseInt(record.mid(dash + 1));
-            text += DeletedPointKey(t, station, j) + QLatin1Char(' ') + record.left(dash) + QLatin1Char('\n');
+            const int station = CCalcText::ParseInt(QStringView(record).mid(dash + 1));
+            text += key.DeletedPoint(t, station, j);
+            text += QLatin1Char(' ');
+            text += QStringView(record).left(dash);
+            text += QLatin1Char('\n');
         }
     }
     return text;
@@ -243,7 +285,7 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
 {
     if (t < 0 || t >= kDirectionCount)
         return false;
-    const int points = CCalcText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
+    const int points = CCalcText::ParseInt(file.ValueView(prefix + QStringLiteral("Station_count:")));
     const int stations = CompletedTestsOf(file, prefix, DirectionPrefix(t));
     const QString reason = CountProblem(prefix, points, stations);
     if (!reason.isEmpty()) {
@@ -259,20 +301,23 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     m_nCompletedTests[t] = stations;
     m_nFileGauges = ReadGaugeSection(file, t);
 
+    KeyText key;
     for (int s = 0; s < stations; ++s) {
         const int number = s + 1;
         if (m_pPages->TestMethodIndex() == 1) {
-            ReadNumberList(file.GetValue(prefix + QStringLiteral("Pretest_InTemp_OutTemp_BarPr_WndSpd_for_Test_%1: ").arg(number)),
+            ReadNumberList(file.ValueView(key.Of(prefix, u"Pretest_InTemp_OutTemp_BarPr_WndSpd_for_Test_", number, u": ")),
                            1, t, s);
-            ReadNumberList(file.GetValue(prefix + QStringLiteral("Posttest_InTemp_OutTemp_BarPr_WndSpd_for_Test_%1: ").arg(number)),
+            ReadNumberList(file.ValueView(key.Of(prefix, u"Posttest_InTemp_OutTemp_BarPr_WndSpd_for_Test_", number, u": ")),
                            0, t, s);
         }
-        m_dZeroFlowAvgPre[t][s] = ReadNumberValue(file.GetValue(PretestKey(prefix, number)), 1, t, s);
-        m_dZeroFlowAvgPost[t][s] = ReadNumberValue(file.GetValue(PosttestKey(prefix, number)), 0, t, s);
-        const QString plusMinus = file.GetValue(PlusMinusKey(prefix, number));
+        m_dZeroFlowAvgPre[t][s] = ReadNumberValue(
+            file.ValueView(key.Of(prefix, u"Pretest_Baseline_One_Second_Averages_For_Test_", number, u":")), 1, t, s);
+        m_dZeroFlowAvgPost[t][s] = ReadNumberValue(
+            file.ValueView(key.Of(prefix, u"Posttest_Baseline_One_Second_Averages_For_Test_", number, u":")), 0, t, s);
+        const QStringView plusMinus = file.ValueView(key.Of(prefix, u"Baseline_Plus_Minus_for_Test_", number, u":"));
         if (!plusMinus.isEmpty()) {
             FieldReader fields(plusMinus);
-            QString field;
+            QStringView field;
             double *targets[] = {&m_dZeroFlowPlusPre[t][s], &m_dZeroFlowMinusPre[t][s], &m_dZeroFlowPlusPost[t][s],
                                  &m_dZeroFlowMinusPost[t][s]};
             for (double *target : targets) {
@@ -285,11 +330,11 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
 
     const bool zonesRead = t == g_CurrentDirection && m_pPages->ZonalPressuresInUse();
     for (int i = 0; i < points; ++i) {
-        const QString value = file.GetValue(prefix + QStringLiteral("Data_pt_%1:").arg(i));
+        const QStringView value = file.ValueView(key.Of(prefix, u"Data_pt_", i, u":"));
         if (value.isEmpty())
             continue;
         FieldReader fields(value);
-        QString field;
+        QStringView field;
         if (!fields.Next(&field))
             continue;
         m_nRingCode[t][i] = CCalcText::ParseInt(field);
@@ -328,7 +373,7 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     m_nLastDeletedPoint[t] = -1;
     for (int s = 0; s < stations; ++s) {
         for (int j = 0; j < kMaxDeletedPoints; ++j) {
-            const QString value = RawValue(file, DeletedPointKey(t, s + 1, j));
+            const QString value = RawValue(file, key.DeletedPoint(t, s + 1, j));
             if (value.isEmpty())
                 continue;
             m_strDeletedPoint[t][j] = value + QLatin1Char('-') + QString::number(s + 1);
@@ -338,7 +383,7 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     return true;
 }
 
-void CTestGraph1::ReadNumberList(const QString &text, int bPretest, int t, int s)
+void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
@@ -346,7 +391,7 @@ void CTestGraph1::ReadNumberList(const QString &text, int bPretest, int t, int s
     double *outdoor = bPretest ? &m_dOutdoorTempPre[t][s] : &m_dOutdoorTempPost[t][s];
     double *baro = bPretest ? &m_dBaroPressurePre[t][s] : &m_dBaroPressurePost[t][s];
     double *wind = bPretest ? &m_dWindSpeedPre[t][s] : &m_dWindSpeedPost[t][s];
-    QString rest = text;
+    QStringView rest = text;
     const auto take = [&rest](double *target, double scale) {
         const qsizetype blank = rest.indexOf(QLatin1Char(' '));
         if (blank <= 0)
@@ -360,7 +405,7 @@ void CTestGraph1::ReadNumberList(const QString &text, int bPretest, int t, int s
     *wind = CCalcText::ParseDouble(rest);
 }
 
-double CTestGraph1::ReadNumberValue(const QString &text, int bPretest, int t, int s)
+double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return 0.0;

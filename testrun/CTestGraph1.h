@@ -123,8 +123,10 @@ public:
     static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
     QString FormatDataPointLine(int t, int i) const;
     QString FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const;
-    void ReadNumberList(const QString &text, int bPretest, int t, int s);
-    double ReadNumberValue(const QString &text, int bPretest, int t, int s);
+    void AppendDataPointLine(QString &out, int t, int i) const;
+    void AppendBaselineAverages(QString &out, int bPretest, int t, int s, const QString &prefix) const;
+    void ReadNumberList(QStringView text, int bPretest, int t, int s);
+    double ReadNumberValue(QStringView text, int bPretest, int t, int s);
 
     // --- gauge section --------------------------------------------------------------------
     void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);

@@ -108,7 +108,7 @@ void CTestRunLink::ResetAllFanCalibrations()
 
 void CTestRunLink::ReadReferencePressure(const CFileTextIndex &file)
 {
-    m_Results.ReadReferencePressure(file.Text());
+    m_Results.ReadReferencePressure(file);
 }
 
 void CTestRunLink::RecalculateResults(int direction)
@@ -117,13 +117,13 @@ void CTestRunLink::RecalculateResults(int direction)
     m_Results.BuildResultTexts();
 }
 
-void CTestRunLink::CheckTestDeviations(int direction, int test, int recompute)
+void CTestRunLink::CheckTestDeviations(int direction, int test, int /*recompute*/, bool resultsCurrent)
 {
     if (!IsDirection(direction) || !IsStation(test))
         return;
-    if (recompute)
-        m_Results.ComputeTestResults(direction);
-    m_Graph.CheckTestAgainstStandard(0, direction, test);
+    // The standard check computes the results of the direction itself, which is all a
+    // recompute asks, unless the recheck has them current already.
+    m_Graph.CheckTestAgainstStandard(0, direction, test, resultsCurrent);
     m_Graph.CheckZeroFlowPressure(0, m_Graph.m_dZeroFlowPlusPre[direction][test],
                                   m_Graph.m_dZeroFlowMinusPre[direction][test],
                                   m_Graph.m_dZeroFlowPlusPost[direction][test],

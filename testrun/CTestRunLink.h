@@ -34,7 +34,7 @@ public:
     void ResetAllFanCalibrations() override;
     void ReadReferencePressure(const CFileTextIndex &file) override;
     void RecalculateResults(int direction) override;
-    void CheckTestDeviations(int direction, int test, int recompute) override;
+    void CheckTestDeviations(int direction, int test, int recompute, bool resultsCurrent) override;
 
 private:
     CTestGraph1 &m_Graph;

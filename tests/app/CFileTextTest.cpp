@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QFile>
 
 #include "app/CFileText.h"
@@ -48,6 +50,12 @@ TEST(FileTextLines, MakersBuildTheWrittenForms)
     EXPECT_EQ(MakeTestKey("K:", 0, 2), "P_K_for_Test_3:");
     EXPECT_EQ(MakeDirectionFileLine(0, "K:", ""), "");
     EXPECT_EQ(MakeDirectionFileLine(1, "K:", "5"), "D_K: 5\n");
+    for (qint64 n : {qint64(0), qint64(7), qint64(-7), qint64(128), qint64(-1000), std::numeric_limits<qint64>::max(),
+                     std::numeric_limits<qint64>::min()}) {
+        QString text = "x";
+        AppendNumber(text, n);
+        EXPECT_EQ(text, "x" + QString::number(n));
+    }
 }
 
 TEST(FileTextLines, FindKeyInTextUsesTheLooserRule)
