@@ -97,6 +97,7 @@ int CSerialPort::Open(const QString &path)
     int dtr = TIOCM_DTR;
     (void)::ioctl(fd, TIOCMBIS, &dtr);
     m_fd = fd;
+    m_nWakeCount = 0; // as set above
     m_Saved = saved;
     m_bSavedValid = true;
     return kOpened;
@@ -141,11 +142,32 @@ int CSerialPort::FillInput()
     if (n > 0) {
         m_nInCount = static_cast<int>(n);
         m_nInPos = 1;
+        m_nExpected = m_nExpected > n ? m_nExpected - static_cast<int>(n) : 0;
         return m_In[0];
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
         return kReadError;
     return -1;
+}
+
+bool CSerialPort::SetWakeCount(int bytes)
+{
+    // VMIN 0 and 1 both make poll() wait for one byte.
+    if (bytes == m_nWakeCount || (bytes <= 1 && m_nWakeCount >= 0 && m_nWakeCount <= 1))
+        return true;
+    // In raw mode with VTIME 0, poll() reports the terminal readable once VMIN bytes are
+    // in; reads stay non-blocking and return what there is.
+    termios t{};
+    if (::tcgetattr(m_fd, &t) != 0)
+        return false;
+    t.c_cc[VMIN] = static_cast<cc_t>(bytes);
+    t.c_cc[VTIME] = 0;
+    if (::tcsetattr(m_fd, TCSANOW, &t) != 0) {
+        m_nWakeCount = -1;
+        return false;
+    }
+    m_nWakeCount = bytes;
+    return true;
 }
 
 int CSerialPort::ReadByte(int timeoutMs)
@@ -156,16 +178,27 @@ int CSerialPort::ReadByte(int timeoutMs)
         return -1;
     const zv::CDeadline deadline(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-        // Wait first: the next byte of a reply is seldom there yet.
+        // Wait first: the next byte of a reply is seldom there yet. For the rest of a reply,
+        // wait for all of it, in short windows so that one that stops short is not waited
+        // for longer than byte by byte.
+        const bool whole = m_nExpected > 1 && SetWakeCount(std::min<int>(m_nExpected, sizeof m_In));
+        if (!whole)
+            SetWakeCount(1);
+        const int remaining = deadline.RemainingMs();
+        const int window = whole ? std::min(remaining, kReplyWindowMs) : remaining;
         pollfd p{m_fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, deadline.RemainingMs());
+        const int r = ::poll(&p, 1, window);
         if (r < 0 && errno != EINTR)
             return -1;
         // Also after a time-out: the byte may have come with the deadline.
         const int b = FillInput();
-        if (b >= 0)
+        if (b >= 0) {
+            // A reply that came in part: the rest byte by byte, each with its own wait.
+            if (r == 0)
+                m_nExpected = 0;
             return b;
-        if (b == kReadError || r == 0 || deadline.Expired())
+        }
+        if (b == kReadError || deadline.Expired() || (r == 0 && window == remaining))
             return -1;
         // A hang-up reports readiness with nothing to read: do not spin on it.
         if (r > 0 && (p.revents & POLLIN) == 0)

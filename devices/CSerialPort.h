@@ -40,6 +40,12 @@ public:
     // Writes all bytes within timeoutMs; false when the port refused them.
     bool Write(const std::uint8_t *data, std::size_t size, int timeoutMs = 100);
     bool WriteByte(std::uint8_t byte, int timeoutMs = 100) { return Write(&byte, 1, timeoutMs); }
+    // The next bytes to come are one reply of this many bytes. A healthy device sends them
+    // back to back, so a read sleeps until all of them are in instead of waking for each;
+    // a reply that stops short is still noticed within kReplyWindowMs, and no read waits
+    // longer than its own time-out.
+    void ExpectReply(int bytes) { m_nExpected = bytes > 1 ? bytes : 0; }
+    static constexpr int kReplyWindowMs = 10;
     // Discards what is waiting in both directions / only what has been received.
     void Purge();
     void PurgeInput();
@@ -50,12 +56,20 @@ private:
     // Reads what has arrived into the input buffer; its first byte, -1 when nothing had
     // arrived, kReadError when the port failed.
     int FillInput();
-    void ForgetInput() { m_nInPos = m_nInCount = 0; }
+    void ForgetInput()
+    {
+        m_nInPos = m_nInCount = 0;
+        m_nExpected = 0;
+    }
+    // Sets how many received bytes make the port ready for poll(); false when it cannot.
+    bool SetWakeCount(int bytes);
 
     int m_fd = -1;
     std::uint8_t m_In[64] = {};
     int m_nInPos = 0;
     int m_nInCount = 0;
+    int m_nExpected = 0;  // bytes of the current reply not yet received
+    int m_nWakeCount = -1; // VMIN as last set (-1: not known)
     bool m_bSavedValid = false;
     termios m_Saved{};
 };

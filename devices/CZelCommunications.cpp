@@ -565,6 +565,8 @@ double CZelCommunications::ReadGaugeChannel(const ChannelDescriptor &channel)
         m_bFault = 1;
         return 0.0;
     }
+    // The echo and three bytes of the reading come back to back.
+    m_hComPort.ExpectReply(4);
     if (!SendCommandByte(command, m_nByteTimeout, "reading")) {
         m_bFault = 1;
         return 0.0;

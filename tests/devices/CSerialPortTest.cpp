@@ -2,7 +2,10 @@
 // byte at a time, a purge forgets what was taken in, and no read outlasts its time-out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +69,41 @@ TEST(SerialPort, PurgeForgetsBytesAlreadyTakenIn)
         EXPECT_EQ(port.ReadByte(20), -1) << inputOnly;
         peer.Send({4});
         EXPECT_EQ(port.ReadByte(200), 4) << inputOnly;
+    }
+}
+
+TEST(SerialPort, ExpectedReplyThatComesWholeInPartsOrShort)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> first, later; // later: sent after several reply windows
+        std::vector<int> read;                  // -1: the read times out
+    } cases[] = {
+        {"whole", {0x02, 0x85, 0x20, 0x00}, {}, {0x02, 0x85, 0x20, 0x00, -1}},
+        {"in two parts", {0x02, 0x85}, {0x20, 0x00}, {0x02, 0x85, 0x20, 0x00, -1}},
+        {"short", {0x02}, {}, {0x02, -1, -1}},
+        {"nothing", {}, {}, {-1}},
+    };
+    for (const Case &c : cases) {
+        CPtyPeer peer;
+        CSerialPort port;
+        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+        port.ExpectReply(4);
+        for (std::uint8_t b : c.first)
+            peer.Send({b});
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * CSerialPort::kReplyWindowMs));
+            for (std::uint8_t b : c.later)
+                peer.Send({b});
+        });
+        std::vector<int> read;
+        for (std::size_t i = 0; i < c.read.size(); ++i)
+            read.push_back(port.ReadByte(c.read[i] < 0 ? 30 : 500));
+        later.join();
+        EXPECT_EQ(read, c.read) << c.name;
+        // Single bytes are waited for one at a time again.
+        peer.Send({0x33});
+        EXPECT_EQ(port.ReadByte(500), 0x33) << c.name;
     }
 }
 

@@ -108,6 +108,15 @@ void CPtyInstrument::ClearReceived()
     m_Received.clear();
 }
 
+void CPtyInstrument::WaitUntil(std::chrono::steady_clock::time_point slot)
+{
+    // A timed sleep wakes up to a few hundred microseconds late; that would lengthen the
+    // line's byte time. Sleep until shortly before the slot and wait out the rest awake.
+    std::this_thread::sleep_until(slot - kWakeMargin);
+    while (std::chrono::steady_clock::now() < slot) {
+    }
+}
+
 void CPtyInstrument::Flush()
 {
     while (!m_Out.empty() && !m_bStop) {
@@ -123,7 +132,7 @@ void CPtyInstrument::Flush()
             // An answer follows the byte before it on the line; a late wake-up of this
             // thread does not push the bytes after it further back.
             m_NextSlot += kByteTime;
-            std::this_thread::sleep_until(m_NextSlot);
+            WaitUntil(m_NextSlot);
         }
         const std::uint8_t b = m_Out.front().byte;
         const ssize_t n = ::write(m_masterFd, &b, 1);
@@ -161,7 +170,7 @@ void CPtyInstrument::Run()
             if (m_bPaced) {
                 // The byte has only just begun to arrive: wait out its wire time.
                 m_NextSlot = std::max(m_NextSlot, std::chrono::steady_clock::now()) + kByteTime;
-                std::this_thread::sleep_until(m_NextSlot);
+                WaitUntil(m_NextSlot);
             }
             ++m_nExchanged;
             {

@@ -66,8 +66,10 @@ protected:
     mutable std::mutex m_Lock; // guards the instrument's state against the test thread
 
 private:
+    static constexpr std::chrono::microseconds kWakeMargin{250};
     void Run();
     void Flush();
+    void WaitUntil(std::chrono::steady_clock::time_point slot);
 
     int m_masterFd = -1;
     int m_slaveFd = -1;
