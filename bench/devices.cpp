@@ -1,9 +1,27 @@
 // One reading of both channels of four gauges through the real device objects and worker
 // threads, against simulated gauges that pace their bytes at 9600 baud.
-//   wire_ratio: elapsed time of a cycle over the wire time of the busiest line's bytes
-//   cpu_ms:     CPU time of one cycle in the program (the process's, less the simulators')
+//   wire_ratio: elapsed time of a cycle over the wire time of the bytes really exchanged on
+//               the busiest line (received and sent, 10 bits a byte), for the median cycle
+//   cpu_ms:     CPU time of the median cycle in the program: the process's, less the
+//               simulators' threads (read from their own thread clocks)
+//   *_mean:     the same over all cycles together (total over total)
+//   *_p90:      the cycle at the 90th percentile
+//
+// Why the median is the headline: on the virtual machines we measure on, the host takes a
+// virtual CPU away now and then for 5 to 90 ms at a time, several times a second, without
+// the guest seeing it as steal time (a lone busy thread at real-time priority shows the same
+// gaps). A cycle that meets such a gap runs several times its wire time, and the guest
+// charges the gap as CPU time to whichever thread was on that CPU; a few such cycles in 200
+// decide the means. The median cycle is what the device layer costs; the means and p90
+// show how much the host took on the run.
+//
+// What remains in a median cycle is the rig's: each change of direction on a
+// pseudo-terminal goes through a kernel worker before the other side wakes (about 0.05 to
+// 0.1 ms each way, four changes of direction a cycle), and the workers are woken for the
+// job (about 0.1 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <sys/prctl.h>
 #include <memory>
@@ -55,6 +73,7 @@ void BM_ReadFourGauges(benchmark::State &state)
         g->SetPaced(true);
 
     double elapsedMs = 0.0, wireMs = 0.0, cpuMs = 0.0;
+    std::vector<double> cycleRatios, cycleCpuMs;
     for (auto _ : state) {
         std::vector<std::size_t> before;
         long long simCpu0 = 0;
@@ -70,24 +89,40 @@ void BM_ReadFourGauges(benchmark::State &state)
             job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
         const bool ok = job.Run();
 
-        elapsedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double cycleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        elapsedMs += cycleMs;
         const double cpu1 = ProcessCpuMs();
         long long simCpu1 = 0;
         for (auto &g : gauges)
             simCpu1 += g->CpuMicroseconds();
-        cpuMs += (cpu1 - cpu0) - (simCpu1 - simCpu0) / 1000.0;
+        const double programCpuMs = (cpu1 - cpu0) - (simCpu1 - simCpu0) / 1000.0;
+        cpuMs += programCpuMs;
+        cycleCpuMs.push_back(programCpuMs);
         std::size_t busiest = 0;
         for (std::size_t i = 0; i < gauges.size(); ++i)
             busiest = std::max(busiest, gauges[i]->BytesExchanged() - before[i]);
-        wireMs += busiest * std::chrono::duration<double, std::milli>(CPtyInstrument::kByteTime).count();
+        const double cycleWireMs = busiest * std::chrono::duration<double, std::milli>(CPtyInstrument::kByteTime).count();
+        wireMs += cycleWireMs;
+        if (cycleWireMs > 0)
+            cycleRatios.push_back(cycleMs / cycleWireMs);
         if (!ok || job.Worker(0).m_Readings[0] != 12.5) {
             state.SkipWithError("a reading failed");
             break;
         }
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["wire_ratio"] = wireMs > 0 ? elapsedMs / wireMs : 0.0;
-    state.counters["cpu_ms"] = n > 0 ? cpuMs / n : 0.0;
+    auto quantile = [](std::vector<double> v, double q) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
+    };
+    state.counters["wire_ratio"] = quantile(cycleRatios, 0.5);
+    state.counters["wire_ratio_p90"] = quantile(cycleRatios, 0.9);
+    state.counters["wire_ratio_mean"] = wireMs > 0 ? elapsedMs / wireMs : 0.0;
+    state.counters["cpu_ms"] = quantile(cycleCpuMs, 0.5);
+    state.counters["cpu_ms_p90"] = quantile(cycleCpuMs, 0.9);
+    state.counters["cpu_ms_mean"] = n > 0 ? cpuMs / n : 0.0;
     state.counters["cycle_ms"] = n > 0 ? elapsedMs / n : 0.0;
     for (auto &d : devices)
         d->Disconnect();

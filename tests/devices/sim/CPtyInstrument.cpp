@@ -135,11 +135,15 @@ void CPtyInstrument::Flush()
             WaitUntil(m_NextSlot);
         }
         const std::uint8_t b = m_Out.front().byte;
+        // Counted before it goes: the program may act on the byte before write() returns.
+        ++m_nExchanged;
         const ssize_t n = ::write(m_masterFd, &b, 1);
         if (n == 1) {
             m_Out.pop_front();
-            ++m_nExchanged;
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            continue;
+        }
+        --m_nExchanged;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
             m_Out.clear();
         } else {
             pollfd p{m_masterFd, POLLOUT, 0};
