@@ -82,24 +82,32 @@ qsizetype FindFirstOf(const char16_t *data, qsizetype from, qsizetype end, char1
     return end;
 }
 
-// A hash of a key taken four code units at a time, so that a long key costs few steps.
+// A hash of a key taken eight code units at a time in two independent lanes, so that a
+// long key costs few dependent steps.
 quint32 HashOf(const char16_t *data, qsizetype length)
 {
-    quint64 hash = 0x9E3779B97F4A7C15ull ^ static_cast<quint64>(length);
-    while (length >= 4) {
-        quint64 chunk;
-        std::memcpy(&chunk, data, sizeof chunk);
-        hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-        data += 4;
-        length -= 4;
+    quint64 a = 0x9E3779B97F4A7C15ull ^ static_cast<quint64>(length);
+    quint64 b = 0xC2B2AE3D27D4EB4Full;
+    while (length >= 8) {
+        quint64 first;
+        quint64 second;
+        std::memcpy(&first, data, sizeof first);
+        std::memcpy(&second, data + 4, sizeof second);
+        a = (a ^ first) * 0xFF51AFD7ED558CCDull;
+        b = (b ^ second) * 0xC4CEB9FE1A85EC53ull;
+        a ^= a >> 32;
+        b ^= b >> 29;
+        data += 8;
+        length -= 8;
     }
     if (length > 0) {
-        quint64 chunk = 0;
-        std::memcpy(&chunk, data, static_cast<size_t>(length) * sizeof(char16_t));
-        hash = (hash ^ chunk) * 0xC4CEB9FE1A85EC53ull;
-        hash ^= hash >> 29;
+        quint64 tail[2] = {0, 0};
+        std::memcpy(tail, data, static_cast<size_t>(length) * sizeof(char16_t));
+        a = (a ^ tail[0]) * 0xFF51AFD7ED558CCDull;
+        b = (b ^ tail[1]) * 0xC4CEB9FE1A85EC53ull;
     }
+    quint64 hash = (a ^ (b >> 31) ^ (b << 33)) * 0x9FB21C651E98DF25ull;
+    hash ^= hash >> 32;
     return static_cast<quint32>(hash);
 }
 quint32 HashOf(QStringView key)
@@ -108,20 +116,20 @@ quint32 HashOf(QStringView key)
 }
 } // namespace
 
-void CFileTextIndex::Insert(quint32 hash, quint32 line, quint32 length)
+bool CFileTextIndex::Insert(quint32 hash, quint32 line, quint32 length)
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
         if (slot.length == 0) {
             slot = {hash, length, line, line};
-            return;
+            return true;
         }
         if (slot.hash == hash && slot.length == length
             && QStringView(TokenOf(slot.first), length) == QStringView(TokenOf(line), length)) {
             m_lines[slot.last].next = line;
             slot.last = line;
-            return;
+            return false;
         }
     }
 }
@@ -133,8 +141,10 @@ void CFileTextIndex::Build()
     const qsizetype size = m_text.size();
     // The views and positions below point into m_text's buffer, which this index keeps
     // alive and never changes (a holder of the same text that changes it gets its own copy).
+    // Test files run at about one key line per 60 to 80 characters; the table grows when
+    // a text has more.
     size_t capacity = 64;
-    while (capacity < static_cast<size_t>(size / 16))
+    while (capacity < static_cast<size_t>(size / 48))
         capacity <<= 1;
     m_slots.assign(capacity, Slot());
     size_t used = 0;
@@ -171,7 +181,7 @@ void CFileTextIndex::Build()
         if (end < size && data[end] == u':') {
             const qsizetype length = end - pos + 1;
             const quint32 hash = HashOf(data + pos, length);
-            if (2 * (used + 1) > m_slots.size()) {
+            if (10 * (used + 1) > 7 * m_slots.size()) {
                 // Grow: re-insert what is there.
                 std::vector<Slot> old;
                 old.swap(m_slots);
@@ -186,8 +196,8 @@ void CFileTextIndex::Build()
                     m_slots[k] = slot;
                 }
             }
-            Insert(hash, line, static_cast<quint32>(length));
-            ++used;
+            if (Insert(hash, line, static_cast<quint32>(length)))
+                ++used;
             const QStringView token(m_text.constData() + pos, length);
             if (IsMultiLineKey(token)) {
                 // Skip the value's own lines: nothing inside them is a key line.

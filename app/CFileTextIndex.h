@@ -38,8 +38,8 @@ public:
 private:
     void Build();
     // Adds key line `line` (index into m_lines) under its token (the line's text up to and
-    // including its first colon).
-    void Insert(quint32 hash, quint32 line, quint32 length);
+    // including its first colon); true when the token is new to the table.
+    bool Insert(quint32 hash, quint32 line, quint32 length);
     const QChar *TokenOf(quint32 line) const { return m_text.constData() + m_lines[line].start; }
 
     // One token in the open-addressing table, with the first and last key line that begin

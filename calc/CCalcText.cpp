@@ -153,6 +153,37 @@ QString FormatInt(const char *format, int value)
     return QString::asprintf(format, value);
 }
 
+namespace {
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes exactly count digits of value (the lowest ones) backwards, ending before end.
+char16_t *WriteDigits(char16_t *end, quint32 value, int count)
+{
+    while (count >= 2) {
+        const quint32 pair = value % 100;
+        value /= 100;
+        *--end = static_cast<char16_t>(kDigitPairs[2 * pair + 1]);
+        *--end = static_cast<char16_t>(kDigitPairs[2 * pair]);
+        count -= 2;
+    }
+    if (count)
+        *--end = static_cast<char16_t>(u'0' + value % 10);
+    return end;
+}
+
+int DigitCount(quint64 value)
+{
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+} // namespace
+
 void AppendFixed(QString &out, double value, int precision)
 {
     if (value == 0.0)
@@ -162,32 +193,36 @@ void AppendFixed(QString &out, double value, int precision)
     // unit. Away from a half unit that cannot change the rounding, so the digits are those
     // of the exact value; the rest goes through the general conversion.
     static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr quint32 kWholeScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                              1000000000};
     if (precision >= 0 && precision <= 9) {
         const double scaled = std::fabs(value) * kScale[precision];
         if (scaled < 1e12) {
             const double whole = std::floor(scaled);
             const double fraction = scaled - whole;
             if (std::fabs(fraction - 0.5) > 1e-3) {
-                auto units = static_cast<quint64>(whole) + (fraction > 0.5 ? 1 : 0);
-                char digits[32];
-                int n = 0;
-                for (int k = 0; k < precision; ++k) {
-                    digits[n++] = static_cast<char>('0' + units % 10);
-                    units /= 10;
+                const quint64 units = static_cast<quint64>(whole) + (fraction > 0.5 ? 1 : 0);
+                const quint64 integer = units / kWholeScale[precision];
+                const auto decimals = static_cast<quint32>(units % kWholeScale[precision]);
+                // " -" + up to 13 integer digits + "." + up to 9 decimals
+                char16_t text[32];
+                char16_t *end = text + sizeof text / sizeof text[0];
+                char16_t *p = end;
+                if (precision > 0) {
+                    p = WriteDigits(p, decimals, precision);
+                    *--p = u'.';
                 }
-                if (precision > 0)
-                    digits[n++] = '.';
-                do {
-                    digits[n++] = static_cast<char>('0' + units % 10);
-                    units /= 10;
-                } while (units);
+                const int integerDigits = DigitCount(integer);
+                if (integer < 4294967296ull) {
+                    p = WriteDigits(p, static_cast<quint32>(integer), integerDigits);
+                } else {
+                    p = WriteDigits(p, static_cast<quint32>(integer % 100000000), 8);
+                    p = WriteDigits(p, static_cast<quint32>(integer / 100000000), integerDigits - 8);
+                }
                 if (value < 0)
-                    digits[n++] = '-';
-                digits[n++] = ' ';
-                char text[32];
-                for (int k = 0; k < n; ++k)
-                    text[k] = digits[n - 1 - k];
-                out += QLatin1StringView(text, n);
+                    *--p = u'-';
+                *--p = u' ';
+                out.append(reinterpret_cast<const QChar *>(p), end - p);
                 return;
             }
         }

@@ -186,17 +186,49 @@ void CFanCalibrationDialog::FormatCoefficientText(QString *text, int width)
         text->append(QLatin1Char('0'));
 }
 
+namespace {
+// The texts of the default coefficients, formatted once: every new test and every opened
+// file resets all fans to them.
+struct DefaultTexts {
+    QString c[kFlowUnitCount][kFanCount][kRingCount];
+    QString n[kFanCount][kRingCount];
+};
+
+const DefaultTexts &Defaults()
+{
+    static const DefaultTexts texts = [] {
+        DefaultTexts t;
+        for (int fan = 0; fan < kFanCount; ++fan) {
+            for (int ring = 0; ring < kRingCount; ++ring) {
+                for (int units = 0; units < kFlowUnitCount; ++units) {
+                    t.c[units][fan][ring] = FormatG5(g_DefaultFanCoefficients[units][fan][ring]);
+                    CFanCalibrationDialog::FormatCoefficientText(&t.c[units][fan][ring], 5);
+                }
+                t.n[fan][ring] = FormatG5(g_DefaultFanExponents[fan][ring]);
+                CFanCalibrationDialog::FormatCoefficientText(&t.n[fan][ring], 6);
+            }
+        }
+        return t;
+    }();
+    return texts;
+}
+} // namespace
+
 void CFanCalibrationDialog::ResetFanCalibration(int fanIndex)
 {
     if (fanIndex < 0 || fanIndex >= kFanCount)
         return;
+    const bool knownUnits = m_FlowUnits >= 0 && m_FlowUnits < kFlowUnitCount;
     for (int ring = 0; ring < kRingCount; ++ring) {
         m_dC[fanIndex][ring] = DefaultFanCoefficient(fanIndex, ring);
-        m_strCText[fanIndex][ring] = FormatG5(m_dC[fanIndex][ring]);
-        FormatCoefficientText(&m_strCText[fanIndex][ring], 5);
+        if (knownUnits) {
+            m_strCText[fanIndex][ring] = Defaults().c[m_FlowUnits][fanIndex][ring];
+        } else {
+            m_strCText[fanIndex][ring] = FormatG5(m_dC[fanIndex][ring]);
+            FormatCoefficientText(&m_strCText[fanIndex][ring], 5);
+        }
         m_dN[fanIndex][ring] = g_DefaultFanExponents[fanIndex][ring];
-        m_strNText[fanIndex][ring] = FormatG5(m_dN[fanIndex][ring]);
-        FormatCoefficientText(&m_strNText[fanIndex][ring], 6);
+        m_strNText[fanIndex][ring] = Defaults().n[fanIndex][ring];
         m_bCustomC[fanIndex][ring] = 0;
         m_bCustomN[fanIndex][ring] = 0;
     }

@@ -1,5 +1,8 @@
 #include "testinfo/CDeviationsFromStandard.h"
 
+#include <algorithm>
+
+#include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
 #include "resources/CStringTable.h"
 #include "testinfo/TestInfoStrings.h"
@@ -86,31 +89,56 @@ QString CDeviationsFromStandard::ComposeDeviationText(const std::array<int, 2> &
 {
     constexpr int kLineLimit = 110;
     QString text;
+    text.reserve(m_strDeviationText.size() + 256);
+    const QString none = TestInfoText(TiStr::None);
     for (int direction = 1; direction >= 0; --direction) {
         const int tests = qBound(0, completedTests[direction], kMaxTests);
+        const QString label = TestInfoText(direction == 1 ? TiStr::DepressurizationTest : TiStr::PressurizationTest);
         for (int test = 0; test < tests; ++test) {
-            const QString label = TestInfoText(direction == 1 ? TiStr::DepressurizationTest : TiStr::PressurizationTest);
-            text += QStringLiteral("\r\n  ") + QStringLiteral("%1 %2:\r\n\r\n").arg(label).arg(test + 1);
+            text += u"\r\n  ";
+            text += label;
+            text += QLatin1Char(' ');
+            CFileText::AppendNumber(text, test + 1);
+            text += u":\r\n\r\n";
             bool any = false;
             for (int slot = 0; slot < kSlotCount; ++slot) {
                 const QString deviation = GetDeviation(slot, direction, test);
                 if (deviation.isEmpty())
                     continue;
                 any = true;
-                const QString full = QStringLiteral("      - ") + deviation;
-                QString line = full;
-                while (line.size() > kLineLimit) {
-                    const qsizetype blank = line.lastIndexOf(QLatin1Char(' '));
+                // "      - " and the text, broken once at the last blank that leaves the
+                // first line within the limit; the rest follows on one indented line.
+                constexpr QStringView kBullet = u"      - ";
+                const auto at = [&](qsizetype i) {
+                    return i < kBullet.size() ? kBullet[i] : deviation[i - kBullet.size()];
+                };
+                const qsizetype fullSize = kBullet.size() + deviation.size();
+                qsizetype lineSize = fullSize;
+                while (lineSize > kLineLimit) {
+                    qsizetype blank = lineSize - 1;
+                    while (blank >= 0 && at(blank) != QLatin1Char(' '))
+                        --blank;
                     if (blank <= 0)
                         break;
-                    line.truncate(blank);
+                    lineSize = blank;
                 }
-                text += line + QStringLiteral("\r\n");
-                if (line.size() < full.size())
-                    text += QStringLiteral("       ") + full.mid(line.size()) + QStringLiteral("\r\n");
+                text += kBullet.left(std::min(lineSize, kBullet.size()));
+                if (lineSize > kBullet.size())
+                    text += QStringView(deviation).left(lineSize - kBullet.size());
+                text += u"\r\n";
+                if (lineSize < fullSize) {
+                    text += u"       ";
+                    if (lineSize < kBullet.size())
+                        text += kBullet.mid(lineSize);
+                    text += QStringView(deviation).mid(std::max<qsizetype>(0, lineSize - kBullet.size()));
+                    text += u"\r\n";
+                }
             }
-            if (!any)
-                text += QStringLiteral("    ") + TestInfoText(TiStr::None) + QStringLiteral("\r\n");
+            if (!any) {
+                text += u"    ";
+                text += none;
+                text += u"\r\n";
+            }
         }
     }
     m_strDeviationText = text;
@@ -130,9 +158,9 @@ QString CDeviationsFromStandard::WriteDeviationsSection(int direction, const QSt
                 continue;
             lines += prefix;
             lines += u"Test";
-            lines += QString::number(test + 1);
+            CFileText::AppendNumber(lines, test + 1);
             lines += u"_Deviation";
-            lines += QString::number(slot + 1);
+            CFileText::AppendNumber(lines, slot + 1);
             lines += u": ";
             lines += list[slot];
             lines += QLatin1Char('\n');

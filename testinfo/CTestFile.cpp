@@ -121,10 +121,14 @@ QString CTestFile::BuildTestFileText(int configuration)
             if (counts[d.direction] == 0)
                 continue;
             const QString prefix = QLatin1String(d.prefix);
-            text += QLatin1String(d.data) + m_TestRun.WriteTestDataSection(d.direction, prefix);
-            text += QLatin1String(d.results) + m_TestRun.WriteResultsSection(d.direction, prefix);
-            text += QLatin1String(d.deviations)
-                    + p.m_Deviations.WriteDeviationsSection(d.direction, prefix, counts[d.direction]);
+            // Appended piece by piece: the sections are long, and a joined temporary would
+            // copy each of them once more.
+            text += QLatin1String(d.data);
+            text += m_TestRun.WriteTestDataSection(d.direction, prefix);
+            text += QLatin1String(d.results);
+            text += m_TestRun.WriteResultsSection(d.direction, prefix);
+            text += QLatin1String(d.deviations);
+            text += p.m_Deviations.WriteDeviationsSection(d.direction, prefix, counts[d.direction]);
         }
     }
     text += QStringLiteral("\nEQUIPMENT INFO\n") + p.m_EquipmentInfo.WriteEquipmentSection();

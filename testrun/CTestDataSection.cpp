@@ -19,9 +19,10 @@ QString DirectionPrefix(int t)
 // every key of the section (a section has thousands of numbered keys).
 class KeyText {
 public:
+    KeyText() { m_key.reserve(96); }
     QStringView Of(QStringView prefix, QStringView stem, int number, QStringView tail)
     {
-        m_key.clear();
+        m_key.truncate(0); // keeps the buffer, unlike clear()
         m_key += prefix;
         m_key += stem;
         CFileText::AppendNumber(m_key, number);
@@ -31,7 +32,7 @@ public:
     // "P_Test3_Deleted_Data_Point_5:"
     QStringView DeletedPoint(int t, int station, int record)
     {
-        m_key.clear();
+        m_key.truncate(0);
         m_key += t == 0 ? u"P_Test" : u"D_Test";
         CFileText::AppendNumber(m_key, station);
         m_key += u"_Deleted_Data_Point_";
@@ -58,8 +59,12 @@ public:
     explicit FieldReader(QStringView text) : m_text(text) {}
     bool Next(QStringView *field)
     {
-        const qsizetype blank = m_text.indexOf(QLatin1Char(' '), m_pos);
-        if (blank < 0)
+        // Fields are a few characters long: a plain loop beats a library search here.
+        const QChar *data = m_text.data();
+        qsizetype blank = m_pos;
+        while (blank < m_text.size() && data[blank] != QLatin1Char(' '))
+            ++blank;
+        if (blank == m_text.size())
             return false;
         *field = m_text.mid(m_pos, blank - m_pos);
         m_pos = blank + 1;
@@ -412,14 +417,13 @@ double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s
     double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
     std::fill(averages, averages + kBaselineAverages, kNoBaselineValue);
     double sum = 0.0;
-    qsizetype pos = 0;
+    FieldReader fields(text);
+    QStringView field;
     for (int k = 0; k < kBaselineAverages; ++k) {
-        const qsizetype blank = text.indexOf(QLatin1Char(' '), pos);
-        if (blank <= pos)
+        if (!fields.Next(&field) || field.isEmpty())
             break;
-        averages[k] = CCalcText::ParseDouble(text.mid(pos, blank - pos));
+        averages[k] = CCalcText::ParseDouble(field);
         sum += averages[k];
-        pos = blank + 1;
     }
     return sum / kBaselineAverages;
 }

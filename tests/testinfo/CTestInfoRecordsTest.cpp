@@ -557,6 +557,20 @@ TEST(Deviations, NoneAndLongLines)
     EXPECT_LE(lines[3].size(), 110);
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("        word")));
     EXPECT_EQ(lines[3].size() + lines[4].size() - 7, longText.size() + 8);
+
+    // One word longer than the line: only the bullet's own blank is left to break at.
+    const QString word(150, QLatin1Char('x'));
+    deviations.AddDeviation(1, word, 0, 0);
+    EXPECT_EQ(deviations.ComposeDeviationText({1, 0}),
+              QStringLiteral("\r\n  Pressurization Test 1:\r\n\r\n      -\r\n        ") + word + QStringLiteral("\r\n"));
+    // Exactly at the limit nothing is broken; one more character breaks at the last blank.
+    const QString fits = QString(50, QLatin1Char('a')) + QLatin1Char(' ') + QString(51, QLatin1Char('b'));
+    deviations.AddDeviation(1, fits, 0, 0);
+    EXPECT_TRUE(deviations.ComposeDeviationText({1, 0}).contains(QStringLiteral("      - ") + fits + QStringLiteral("\r\n")));
+    deviations.AddDeviation(1, fits + QLatin1Char('b'), 0, 0);
+    EXPECT_TRUE(deviations.ComposeDeviationText({1, 0}).endsWith(
+        QStringLiteral("      - ") + QString(50, QLatin1Char('a')) + QStringLiteral("\r\n        ")
+        + QString(52, QLatin1Char('b')) + QStringLiteral("\r\n")));
 }
 
 TEST(Deviations, OutsideTheTableNothingIsStored)
