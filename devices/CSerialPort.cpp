@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -143,6 +144,7 @@ int CSerialPort::FillInput()
         m_nInCount = static_cast<int>(n);
         m_nInPos = 1;
         m_nExpected = m_nExpected > n ? m_nExpected - static_cast<int>(n) : 0;
+        m_bReplyTimed = false;
         return m_In[0];
     }
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -177,6 +179,13 @@ int CSerialPort::ReadByte(int timeoutMs)
     if (m_fd < 0)
         return -1;
     const zv::CDeadline deadline(timeoutMs < 0 ? 0 : timeoutMs);
+    if (m_bReplyTimed && m_nExpected > 1) {
+        // Nothing to wake for before the line can have carried all but the last byte of
+        // the reply; the sleep never outlasts this read's own time-out.
+        m_bReplyTimed = false;
+        const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        std::this_thread::sleep_until(std::min(m_ReplyNotBefore, latest));
+    }
     for (;;) {
         // Wait first: the next byte of a reply is seldom there yet. For the rest of a reply,
         // wait for all of it, in short windows so that one that stops short is not waited
@@ -222,6 +231,11 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
             return false;
         if (deadline.Expired() || !WaitReady(m_fd, POLLOUT, deadline))
             return false;
+    }
+    if (m_nExpected > 1 && m_nInPos >= m_nInCount) {
+        // What was written goes out first, then the reply comes back byte by byte.
+        m_ReplyNotBefore = std::chrono::steady_clock::now() + kByteTime * static_cast<int>(size + m_nExpected - 1);
+        m_bReplyTimed = true;
     }
     return true;
 }

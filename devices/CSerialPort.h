@@ -3,6 +3,7 @@
 // parity, one stop bit, no flow control. Every read waits with poll() against a steady
 // deadline, so no call blocks longer than the time-out it was given. Not a QObject: the
 // device object that owns it is used in turn by the interface thread and by workers.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,11 +41,19 @@ public:
     // Writes all bytes within timeoutMs; false when the port refused them.
     bool Write(const std::uint8_t *data, std::size_t size, int timeoutMs = 100);
     bool WriteByte(std::uint8_t byte, int timeoutMs = 100) { return Write(&byte, 1, timeoutMs); }
-    // The next bytes to come are one reply of this many bytes. A healthy device sends them
-    // back to back, so a read sleeps until all of them are in instead of waking for each;
-    // a reply that stops short is still noticed within kReplyWindowMs, and no read waits
-    // longer than its own time-out.
-    void ExpectReply(int bytes) { m_nExpected = bytes > 1 ? bytes : 0; }
+    // The next bytes to come are one reply of this many bytes, to the bytes written next.
+    // A healthy device sends them back to back, so a read sleeps until all of them are in
+    // instead of waking for each: first for as long as the line needs to carry what was
+    // written and all but the last byte of the reply, then until the rest is in. A reply
+    // that stops short is still noticed within kReplyWindowMs, and no read waits longer
+    // than its own time-out.
+    void ExpectReply(int bytes)
+    {
+        m_nExpected = bytes > 1 ? bytes : 0;
+        m_bReplyTimed = false;
+    }
+    // One byte on the line: 10 bits at 9600 baud.
+    static constexpr std::chrono::nanoseconds kByteTime{1041667};
     static constexpr int kReplyWindowMs = 10;
     // Discards what is waiting in both directions / only what has been received.
     void Purge();
@@ -60,6 +69,7 @@ private:
     {
         m_nInPos = m_nInCount = 0;
         m_nExpected = 0;
+        m_bReplyTimed = false;
     }
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
@@ -69,6 +79,8 @@ private:
     int m_nInPos = 0;
     int m_nInCount = 0;
     int m_nExpected = 0;  // bytes of the current reply not yet received
+    bool m_bReplyTimed = false; // m_ReplyNotBefore is that of the current reply
+    std::chrono::steady_clock::time_point m_ReplyNotBefore{};
     int m_nWakeCount = -1; // VMIN as last set (-1: not known)
     bool m_bSavedValid = false;
     termios m_Saved{};
