@@ -10,15 +10,18 @@
 // Why the median is the headline: on the virtual machines we measure on, the host takes a
 // virtual CPU away now and then for 5 to 90 ms at a time, several times a second, without
 // the guest seeing it as steal time (a lone busy thread at real-time priority shows the same
-// gaps). A cycle that meets such a gap runs several times its wire time, and the guest
-// charges the gap as CPU time to whichever thread was on that CPU; a few such cycles in 200
-// decide the means. The median cycle is what the device layer costs; the means and p90
-// show how much the host took on the run.
+// gaps). A cycle that meets such a gap runs several times its wire time, and with no
+// steal-time accounting the guest can charge the gap as CPU time to the thread that was on
+// that CPU; a few such cycles in 200 decide the means. The median cycle is what the device
+// layer costs; the means and p90 show how much the host took on the run.
 //
-// What remains in a median cycle is the rig's: each change of direction on a
-// pseudo-terminal goes through a kernel worker before the other side wakes (about 0.05 to
-// 0.1 ms each way, four changes of direction a cycle), and the workers are woken for the
-// job (about 0.1 ms).
+// What remains in a median cycle is mostly the rig's: each change of direction on a
+// pseudo-terminal goes through a kernel worker before the other side wakes (a median of
+// about 0.08 ms towards the gauge and 0.1 ms back, four changes of direction a cycle),
+// and the workers are woken for the job (about 0.1 ms).
+//
+// The simulators stay in this process, their threads' CPU subtracted: in a forked process
+// of their own they measured no better on either counter.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
