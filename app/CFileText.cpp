@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/CTextAppender.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CSpecialFolders.h"
 
@@ -9,20 +10,7 @@ namespace CFileText {
 
 void AppendNumber(QString &out, qint64 value)
 {
-    char digits[24];
-    int n = 0;
-    // Counting in the negative range keeps the smallest value whole.
-    qint64 rest = value < 0 ? value : -value;
-    do {
-        digits[n++] = static_cast<char>('0' - rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (value < 0)
-        digits[n++] = '-';
-    char text[24];
-    for (int k = 0; k < n; ++k)
-        text[k] = digits[n - 1 - k];
-    out += QLatin1StringView(text, n);
+    CTextAppender(out, 24).Number(value);
 }
 
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value)

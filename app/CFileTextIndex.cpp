@@ -37,6 +37,12 @@ CFileTextIndex::CFileTextIndex(const CFileTextIndex &other)
     Build();
 }
 
+void CFileTextIndex::Reset(const QString &text)
+{
+    m_text = text;
+    Build();
+}
+
 CFileTextIndex &CFileTextIndex::operator=(const CFileTextIndex &other)
 {
     if (this != &other) {

@@ -16,6 +16,9 @@ public:
     CFileTextIndex &operator=(const CFileTextIndex &other);
 
     const QString &Text() const { return m_text; }
+    // Indexes another text in the same tables, which keep their storage: for the holder
+    // that indexes one file after another.
+    void Reset(const QString &text);
 
     // The value of the first key line that begins with key, to the line end, without its
     // leading blanks; empty when there is none (the rule of CFileText::GetValueFromText).

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "app/CTextAppender.h"
+
 namespace CCalcText {
 
 namespace {
@@ -96,22 +98,27 @@ bool ParsePlainDecimal(QStringView text, double *value)
     bool negative = false;
     if (i < size && (p[i] == u'+' || p[i] == u'-'))
         negative = p[i++] == u'-';
-    quint64 mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; i < size && IsAsciiDigit(p[i]); ++i, ++digits) {
-        mantissa = mantissa * 10 + (p[i] - u'0');
-        if (mantissa >= kExactLimit)
-            return false;
-    }
+    const qsizetype wholeStart = i;
+    while (i < size && IsAsciiDigit(p[i]))
+        ++i;
+    const qsizetype wholeEnd = i;
+    qsizetype fractionStart = i;
     if (i < size && p[i] == u'.') {
-        for (++i; i < size && IsAsciiDigit(p[i]); ++i, ++digits, ++decimals) {
-            mantissa = mantissa * 10 + (p[i] - u'0');
-            if (mantissa >= kExactLimit || decimals >= 22)
-                return false;
-        }
+        fractionStart = ++i;
+        while (i < size && IsAsciiDigit(p[i]))
+            ++i;
     }
-    if (digits == 0 || (i < size && (p[i] == u'e' || p[i] == u'E')))
+    const qsizetype decimals = i - fractionStart;
+    const qsizetype digits = (wholeEnd - wholeStart) + decimals;
+    // Up to 19 digits fit 64 bits; whether the number is exact is checked after.
+    if (digits == 0 || digits > 19 || decimals > 22 || (i < size && (p[i] == u'e' || p[i] == u'E')))
+        return false;
+    quint64 mantissa = 0;
+    for (qsizetype k = wholeStart; k < wholeEnd; ++k)
+        mantissa = mantissa * 10 + (p[k] - u'0');
+    for (qsizetype k = fractionStart; k < i; ++k)
+        mantissa = mantissa * 10 + (p[k] - u'0');
+    if (mantissa >= kExactLimit)
         return false;
     const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
     *value = negative ? -magnitude : magnitude;
@@ -153,88 +160,9 @@ QString FormatInt(const char *format, int value)
     return QString::asprintf(format, value);
 }
 
-namespace {
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
-// Writes exactly count digits of value (the lowest ones) backwards, ending before end.
-char16_t *WriteDigits(char16_t *end, quint32 value, int count)
-{
-    while (count >= 2) {
-        const quint32 pair = value % 100;
-        value /= 100;
-        *--end = static_cast<char16_t>(kDigitPairs[2 * pair + 1]);
-        *--end = static_cast<char16_t>(kDigitPairs[2 * pair]);
-        count -= 2;
-    }
-    if (count)
-        *--end = static_cast<char16_t>(u'0' + value % 10);
-    return end;
-}
-
-int DigitCount(quint64 value)
-{
-    int count = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++count;
-    }
-    return count;
-}
-} // namespace
-
 void AppendFixed(QString &out, double value, int precision)
 {
-    if (value == 0.0)
-        value = 0.0; // a negative zero is written without its sign, as before
-    // Most values of a test file are small: scaled to whole units of the last decimal
-    // they stay far below 2^53, where the product's rounding error is under 1e-4 of a
-    // unit. Away from a half unit that cannot change the rounding, so the digits are those
-    // of the exact value; the rest goes through the general conversion.
-    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr quint32 kWholeScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                              1000000000};
-    if (precision >= 0 && precision <= 9) {
-        const double scaled = std::fabs(value) * kScale[precision];
-        if (scaled < 1e12) {
-            const double whole = std::floor(scaled);
-            const double fraction = scaled - whole;
-            if (std::fabs(fraction - 0.5) > 1e-3) {
-                const quint64 units = static_cast<quint64>(whole) + (fraction > 0.5 ? 1 : 0);
-                const quint64 integer = units / kWholeScale[precision];
-                const auto decimals = static_cast<quint32>(units % kWholeScale[precision]);
-                // " -" + up to 13 integer digits + "." + up to 9 decimals
-                char16_t text[32];
-                char16_t *end = text + sizeof text / sizeof text[0];
-                char16_t *p = end;
-                if (precision > 0) {
-                    p = WriteDigits(p, decimals, precision);
-                    *--p = u'.';
-                }
-                const int integerDigits = DigitCount(integer);
-                if (integer < 4294967296ull) {
-                    p = WriteDigits(p, static_cast<quint32>(integer), integerDigits);
-                } else {
-                    p = WriteDigits(p, static_cast<quint32>(integer % 100000000), 8);
-                    p = WriteDigits(p, static_cast<quint32>(integer / 100000000), integerDigits - 8);
-                }
-                if (value < 0)
-                    *--p = u'-';
-                *--p = u' ';
-                out.append(reinterpret_cast<const QChar *>(p), end - p);
-                return;
-            }
-        }
-    }
-    char buffer[400];
-    buffer[0] = ' ';
-    const auto [end, ec] = std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (ec != std::errc()) {
-        out += QString::asprintf(" %.*f", precision, value);
-        return;
-    }
-    out += QLatin1StringView(buffer, end - buffer);
+    CTextAppender(out, 32).Fixed(value, precision);
 }
 
 } // namespace CCalcText

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
+#include "app/CTextAppender.h"
 #include "resources/CStringTable.h"
 #include "testinfo/TestInfoStrings.h"
 
@@ -89,17 +89,15 @@ QString CDeviationsFromStandard::ComposeDeviationText(const std::array<int, 2> &
 {
     constexpr int kLineLimit = 110;
     QString text;
-    text.reserve(m_strDeviationText.size() + 256);
+    CTextAppender out(text, m_strDeviationText.size() + 256);
     const QString none = TestInfoText(TiStr::None);
     for (int direction = 1; direction >= 0; --direction) {
         const int tests = qBound(0, completedTests[direction], kMaxTests);
         const QString label = TestInfoText(direction == 1 ? TiStr::DepressurizationTest : TiStr::PressurizationTest);
         for (int test = 0; test < tests; ++test) {
-            text += u"\r\n  ";
-            text += label;
-            text += QLatin1Char(' ');
-            CFileText::AppendNumber(text, test + 1);
-            text += u":\r\n\r\n";
+            out << u"\r\n  " << label << QLatin1Char(' ');
+            out.Number(test + 1);
+            out << u":\r\n\r\n";
             bool any = false;
             for (int slot = 0; slot < kSlotCount; ++slot) {
                 const QString deviation = GetDeviation(slot, direction, test);
@@ -122,25 +120,22 @@ QString CDeviationsFromStandard::ComposeDeviationText(const std::array<int, 2> &
                         break;
                     lineSize = blank;
                 }
-                text += kBullet.left(std::min(lineSize, kBullet.size()));
+                out << kBullet.left(std::min(lineSize, kBullet.size()));
                 if (lineSize > kBullet.size())
-                    text += QStringView(deviation).left(lineSize - kBullet.size());
-                text += u"\r\n";
+                    out << QStringView(deviation).left(lineSize - kBullet.size());
+                out << u"\r\n";
                 if (lineSize < fullSize) {
-                    text += u"       ";
+                    out << u"       ";
                     if (lineSize < kBullet.size())
-                        text += kBullet.mid(lineSize);
-                    text += QStringView(deviation).mid(std::max<qsizetype>(0, lineSize - kBullet.size()));
-                    text += u"\r\n";
+                        out << kBullet.mid(lineSize);
+                    out << QStringView(deviation).mid(std::max<qsizetype>(0, lineSize - kBullet.size())) << u"\r\n";
                 }
             }
-            if (!any) {
-                text += u"    ";
-                text += none;
-                text += u"\r\n";
-            }
+            if (!any)
+                out << u"    " << none << u"\r\n";
         }
     }
+    out.Finish();
     m_strDeviationText = text;
     return text;
 }
@@ -148,25 +143,29 @@ QString CDeviationsFromStandard::ComposeDeviationText(const std::array<int, 2> &
 QString CDeviationsFromStandard::WriteDeviationsSection(int direction, const QString &prefix, int completedTests) const
 {
     QString lines;
+    AppendDeviationsSection(lines, direction, prefix, completedTests);
+    return lines;
+}
+
+void CDeviationsFromStandard::AppendDeviationsSection(QString &lines, int direction, const QString &prefix,
+                                                      int completedTests) const
+{
     if (direction < 0 || direction >= kDirectionCount)
-        return lines;
+        return;
     const int tests = qBound(0, completedTests, kMaxTests);
+    CTextAppender out(lines, 2048 * tests);
     for (int test = 0; test < tests; ++test) {
         const auto &list = m_table[direction][test];
         for (int slot = 0; slot < kSlotCount && slot < static_cast<int>(list.size()); ++slot) {
             if (list[slot].isEmpty())
                 continue;
-            lines += prefix;
-            lines += u"Test";
-            CFileText::AppendNumber(lines, test + 1);
-            lines += u"_Deviation";
-            CFileText::AppendNumber(lines, slot + 1);
-            lines += u": ";
-            lines += list[slot];
-            lines += QLatin1Char('\n');
+            out << prefix << u"Test";
+            out.Number(test + 1);
+            out << u"_Deviation";
+            out.Number(slot + 1);
+            out << u": " << list[slot] << QLatin1Char('\n');
         }
     }
-    return lines;
 }
 
 void CDeviationsFromStandard::ReadIncludeFlag(const CFileTextIndex &file)

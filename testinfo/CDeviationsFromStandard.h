@@ -44,6 +44,7 @@ public:
     QString ComposeDeviationText(const std::array<int, 2> &completedTests);
     // The file lines of one direction (own lists only, no title line).
     QString WriteDeviationsSection(int direction, const QString &prefix, int completedTests) const;
+    void AppendDeviationsSection(QString &lines, int direction, const QString &prefix, int completedTests) const;
     // The report flag from a loaded file ("IncludeDeviationsInTestReport:").
     void ReadIncludeFlag(const CFileTextIndex &file);
 

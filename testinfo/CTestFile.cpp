@@ -124,11 +124,11 @@ QString CTestFile::BuildTestFileText(int configuration)
             // Appended piece by piece: the sections are long, and a joined temporary would
             // copy each of them once more.
             text += QLatin1String(d.data);
-            text += m_TestRun.WriteTestDataSection(d.direction, prefix);
+            m_TestRun.AppendTestDataSection(text, d.direction, prefix);
             text += QLatin1String(d.results);
             text += m_TestRun.WriteResultsSection(d.direction, prefix);
             text += QLatin1String(d.deviations);
-            text += p.m_Deviations.WriteDeviationsSection(d.direction, prefix, counts[d.direction]);
+            p.m_Deviations.AppendDeviationsSection(text, d.direction, prefix, counts[d.direction]);
         }
     }
     text += QStringLiteral("\nEQUIPMENT INFO\n") + p.m_EquipmentInfo.WriteEquipmentSection();
@@ -348,7 +348,8 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
 
     // Everything is checked on the new text before the open test is touched.
     const QString text = DecodeFileBytes(bytes);
-    const CFileTextIndex index(text);
+    m_FileIndex.Reset(text);
+    const CFileTextIndex &index = m_FileIndex;
     if (!CheckFileProduct(text))
         return OpenResult::Refused;
     if (!HasTestDateKey(text)) {

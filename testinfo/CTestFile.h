@@ -83,6 +83,8 @@ private:
     bool CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2]);
 
     qsizetype m_nLastBuildSize = 0;
+    // The index of the file last read; kept so that its tables are reused by the next.
+    CFileTextIndex m_FileIndex;
     CTestInfoPages &m_Pages;
     ITestRunLink &m_TestRun;
 };

@@ -34,6 +34,11 @@ public:
 
     // File sections written by the test run and the calculations.
     virtual QString WriteTestDataSection(int direction, const QString &prefix) { return {}; }
+    // The same section appended to out, where a long section is not copied once more.
+    virtual void AppendTestDataSection(QString &out, int direction, const QString &prefix)
+    {
+        out += WriteTestDataSection(direction, prefix);
+    }
     virtual QString WriteResultsSection(int direction, const QString &prefix) { return {}; }
     virtual QString WriteGaugeSection() { return {}; }
     virtual QString BuildFanCalibrationText() { return {}; }

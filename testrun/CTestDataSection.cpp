@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CFileText.h"
 #include "app/CFileTextIndex.h"
+#include "app/CTextAppender.h"
 #include "calc/CCalcText.h"
 #include "platform/CMessageService.h"
 #include "testrun/CTestGraph1.h"
@@ -19,38 +19,75 @@ QString DirectionPrefix(int t)
 // every key of the section (a section has thousands of numbered keys).
 class KeyText {
 public:
-    KeyText() { m_key.reserve(96); }
     QStringView Of(QStringView prefix, QStringView stem, int number, QStringView tail)
     {
-        m_key.truncate(0); // keeps the buffer, unlike clear()
-        m_key += prefix;
-        m_key += stem;
-        CFileText::AppendNumber(m_key, number);
-        m_key += tail;
-        return m_key;
+        Start();
+        Put(prefix);
+        Put(stem);
+        PutNumber(number);
+        Put(tail);
+        return View();
     }
     // "P_Test3_Deleted_Data_Point_5:"
     QStringView DeletedPoint(int t, int station, int record)
     {
-        m_key.truncate(0);
-        m_key += t == 0 ? u"P_Test" : u"D_Test";
-        CFileText::AppendNumber(m_key, station);
-        m_key += u"_Deleted_Data_Point_";
-        CFileText::AppendNumber(m_key, record);
-        m_key += QLatin1Char(':');
-        return m_key;
+        Start();
+        Put(t == 0 ? u"P_Test" : u"D_Test");
+        PutNumber(station);
+        Put(u"_Deleted_Data_Point_");
+        PutNumber(record);
+        Put(u":");
+        return View();
     }
 
 private:
-    QString m_key;
+    void Start()
+    {
+        m_length = 0;
+        m_overflow = false;
+    }
+    void Put(QStringView text)
+    {
+        if (!m_overflow && m_length + text.size() > kCapacity) {
+            // Only a prefix of unusual length gets here.
+            m_long = QStringView(m_buffer, m_length).toString();
+            m_overflow = true;
+        }
+        if (m_overflow) {
+            m_long += text;
+            return;
+        }
+        std::copy(text.utf16(), text.utf16() + text.size(), m_buffer + m_length);
+        m_length += text.size();
+    }
+    void PutNumber(int number)
+    {
+        char16_t digits[16];
+        char16_t *p = digits + 16;
+        const bool negative = number < 0;
+        qint64 rest = negative ? -static_cast<qint64>(number) : number;
+        do {
+            *--p = static_cast<char16_t>(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        if (negative)
+            *--p = u'-';
+        Put(QStringView(p, digits + 16 - p));
+    }
+    QStringView View() const { return m_overflow ? QStringView(m_long) : QStringView(m_buffer, m_length); }
+
+    static constexpr qsizetype kCapacity = 160;
+    char16_t m_buffer[kCapacity];
+    qsizetype m_length = 0;
+    bool m_overflow = false;
+    QString m_long;
 };
 
-void AppendKeyLine(QString &out, QStringView prefix, QStringView stem, int number, QStringView tail)
+void AppendKeyLine(CTextAppender &out, QStringView prefix, QStringView stem, int number, QStringView tail)
 {
-    out += prefix;
-    out += stem;
-    CFileText::AppendNumber(out, number);
-    out += tail;
+    out << prefix << stem;
+    out.Number(number);
+    out << tail;
 }
 
 // Fields of a value, each ended by a blank; a field without a blank after it is not read.
@@ -122,43 +159,46 @@ int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QS
 QString CTestGraph1::FormatDataPointLine(int t, int i) const
 {
     QString line;
-    line.reserve(200);
-    AppendDataPointLine(line, t, i);
+    CTextAppender out(line, 200);
+    AppendDataPointLine(out, t, i);
+    out.Finish();
     return line;
 }
 
-void CTestGraph1::AppendDataPointLine(QString &out, int t, int i) const
+void CTestGraph1::AppendDataPointLine(CTextAppender &out, int t, int i) const
 {
     if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
         return;
-    out += QLatin1Char(' ');
-    CFileText::AppendNumber(out, m_nRingCode[t][i]);
+    out << QLatin1Char(' ');
+    out.Number(m_nRingCode[t][i]);
     for (double value : {m_dPointTarget[t][i], m_dBuildingPressure[t][i], m_dFanPressure[t][i], m_dFlow[t][i],
                          m_dBuildingPressureSD[t][i], m_dFlowSD[t][i]})
-        CCalcText::AppendFixed(out, value);
+        out.Fixed(value);
     if (m_pPages->ZonalPressuresInUse()) {
         static const QStringView kInactive[] = {u" P3-Inactive P3-Inactive", u" P4-Inactive P4-Inactive",
                                                 u" P5-Inactive P5-Inactive", u" P6-Inactive P6-Inactive",
                                                 u" P7-Inactive P7-Inactive", u" P8-Inactive P8-Inactive"};
         for (int zone = 3; zone <= 8; ++zone) {
             if (m_pPages->ZoneActive(t, zone)) {
-                CCalcText::AppendFixed(out, m_dZonePressure[t][zone - 3][i]);
-                CCalcText::AppendFixed(out, m_dZonePressureSD[t][zone - 3][i]);
+                out.Fixed(m_dZonePressure[t][zone - 3][i]);
+                out.Fixed(m_dZonePressureSD[t][zone - 3][i]);
             } else
-                out += kInactive[zone - 3];
+                out << kInactive[zone - 3];
         }
     }
-    out += u" END";
+    out << u" END";
 }
 
 QString CTestGraph1::FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const
 {
     QString line;
-    AppendBaselineAverages(line, bPretest, t, s, prefix);
+    CTextAppender out(line, 400);
+    AppendBaselineAverages(out, bPretest, t, s, prefix);
+    out.Finish();
     return line;
 }
 
-void CTestGraph1::AppendBaselineAverages(QString &out, int bPretest, int t, int s, const QString &prefix) const
+void CTestGraph1::AppendBaselineAverages(CTextAppender &out, int bPretest, int t, int s, const QString &prefix) const
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
@@ -169,34 +209,37 @@ void CTestGraph1::AppendBaselineAverages(QString &out, int bPretest, int t, int 
                   bPretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_" : u"Posttest_Baseline_One_Second_Averages_For_Test_",
                   s + 1, u":");
     for (int k = 0; k < kBaselineAverages; ++k)
-        CCalcText::AppendFixed(out, averages[k]);
-    out += u" \n";
+        out.Fixed(averages[k]);
+    out << u" \n";
 }
 
 QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
 {
-    if (t < 0 || t >= kDirectionCount)
-        return {};
-    const int count = std::clamp(m_nPointCount[t], 0, kMaxPoints);
     QString text;
-    text.reserve(1024 + 380 * count);
-    text += prefix;
-    text += u"Station_count: ";
-    CFileText::AppendNumber(text, count);
-    text += QLatin1Char('\n');
-    text += DirectionPrefix(t);
-    text += u"Completed_Tests: ";
-    CFileText::AppendNumber(text, m_nCompletedTests[t]);
-    text += QLatin1Char('\n');
+    AppendTestDataSection(text, t, prefix);
+    return text;
+}
+
+void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &prefix)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return;
+    const int count = std::clamp(m_nPointCount[t], 0, kMaxPoints);
+    CTextAppender out(text, 1024 + 500 * count);
+    out << prefix << u"Station_count: ";
+    out.Number(count);
+    out << QLatin1Char('\n') << DirectionPrefix(t) << u"Completed_Tests: ";
+    out.Number(m_nCompletedTests[t]);
+    out << QLatin1Char('\n');
 
     const bool cruiseWithZeroFlow = m_nCruiseMode == 2;
     const bool averagesWritten = m_pPages->TestMethodLetter(t) == QLatin1Char('A') ||
                                  m_pPages->TestMethodLetter(g_CurrentDirection) == QLatin1Char('S');
     // The station's fit: key, number of the test, the value with its decimals.
     const auto fitLine = [&](QStringView stem, int station, double value, int decimals) {
-        AppendKeyLine(text, prefix, stem, station + 1, u":");
-        CCalcText::AppendFixed(text, value, decimals);
-        text += QLatin1Char('\n');
+        AppendKeyLine(out, prefix, stem, station + 1, u":");
+        out.Fixed(value, decimals);
+        out << QLatin1Char('\n');
     };
     int s = 0;
     bool toBeOpened = true;
@@ -204,16 +247,16 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
         const bool zeroFlow = m_nRingCode[t][i] == kZeroFlowRing;
         const int station = std::min(s, kMaxTests - 1);
         if (zeroFlow && toBeOpened && !cruiseWithZeroFlow) {
-            AppendKeyLine(text, {}, t == 0 ? u"\nPRESSURIZATION TEST " : u"\nDEPRESSURIZATION TEST ", station + 1, u"\n");
-            text += m_pPages->BuildTestDataExtras(t, station);
+            AppendKeyLine(out, {}, t == 0 ? u"\nPRESSURIZATION TEST " : u"\nDEPRESSURIZATION TEST ", station + 1, u"\n");
+            out << m_pPages->BuildTestDataExtras(t, station);
             fitLine(u"Coefficient_for_Test ", station, m_dStationC[t][station], 4);
             fitLine(u"Exponent_for_Test ", station, m_dStationN[t][station], 3);
             fitLine(u"Correlation_Coefficient_for_Test ", station, m_dStationR[t][station], 3);
             fitLine(u"Coefficient_of_Determination_for_Test ", station,
                     m_dStationR[t][station] * m_dStationR[t][station], 3);
             if (averagesWritten)
-                AppendBaselineAverages(text, 1, t, station, prefix);
-            text += u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
+                AppendBaselineAverages(out, 1, t, station, prefix);
+            out << u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
         }
         if (zeroFlow) {
             // A zero-flow reading has no fan: its flow values are stored as 0.
@@ -221,26 +264,26 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
             m_dFanPressure[t][i] = 0.0;
             m_dFlowSD[t][i] = 0.0;
         }
-        AppendKeyLine(text, prefix, u"Data_pt_", i, u":");
-        AppendDataPointLine(text, t, i);
-        text += QLatin1Char('\n');
+        AppendKeyLine(out, prefix, u"Data_pt_", i, u":");
+        AppendDataPointLine(out, t, i);
+        out << QLatin1Char('\n');
         if (zeroFlow) {
             if (toBeOpened) {
                 toBeOpened = false;
             } else {
                 if (!cruiseWithZeroFlow) {
                     if (averagesWritten)
-                        AppendBaselineAverages(text, 0, t, station, prefix);
-                    AppendKeyLine(text, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
+                        AppendBaselineAverages(out, 0, t, station, prefix);
+                    AppendKeyLine(out, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
                     for (double value : {m_dZeroFlowPlusPre[t][station], m_dZeroFlowMinusPre[t][station],
                                          m_dZeroFlowPlusPost[t][station], m_dZeroFlowMinusPost[t][station]}) {
                         // These four have always kept the sign of a negative zero.
                         if (value == 0.0 && std::signbit(value))
-                            text += u" -0.000000";
+                            out << u" -0.000000";
                         else
-                            CCalcText::AppendFixed(text, value);
+                            out.Fixed(value);
                     }
-                    text += u" \n";
+                    out << u" \n";
                 }
                 ++s;
                 toBeOpened = true;
@@ -250,8 +293,7 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
 
     const int lastRecord = std::min(m_nLastDeletedPoint[t], kMaxDeletedPoints - 1);
     if (lastRecord >= 0) {
-        text += t == 0 ? QStringLiteral("\nDELETED PRESSURIZATION TEST DATA POINTS\n")
-                       : QStringLiteral("\nDELETED DEPRESSURIZATION TEST DATA POINTS\n");
+        out << (t == 0 ? u"\nDELETED PRESSURIZATION TEST DATA POINTS\n" : u"\nDELETED DEPRESSURIZATION TEST DATA POINTS\n");
         KeyText key;
         for (int j = 0; j <= lastRecord; ++j) {
             const QString &record = m_strDeletedPoint[t][j];
@@ -260,13 +302,10 @@ QString CTestGraph1::WriteTestDataSection(int t, const QString &prefix)
             if (record.isEmpty() || dash < 0)
                 continue;
             const int station = CCalcText::ParseInt(QStringView(record).mid(dash + 1));
-            text += key.DeletedPoint(t, station, j);
-            text += QLatin1Char(' ');
-            text += QStringView(record).left(dash);
-            text += QLatin1Char('\n');
+            out << key.DeletedPoint(t, station, j) << QLatin1Char(' ') << QStringView(record).left(dash)
+                << QLatin1Char('\n');
         }
     }
-    return text;
 }
 
 bool CTestGraph1::ValidateTestData(const CFileTextIndex &file, QString *problem)

@@ -12,6 +12,7 @@
 #include "calc/CTestDataModel.h"
 
 class CFileTextIndex;
+class CTextAppender;
 
 // Instruments that measured a test, one per device slot, as the gauge section stores them.
 struct ChannelConfigRecord {
@@ -115,6 +116,7 @@ public:
 
     // --- test data section of the test file ------------------------------------------------
     QString WriteTestDataSection(int t, const QString &prefix);
+    void AppendTestDataSection(QString &text, int t, const QString &prefix);
     // Refuses (false, nothing stored beyond the arrays) a file whose counts exceed what a
     // direction holds; the reason goes to problem, or to the user when problem is null.
     bool ReadTestDataSection(const CFileTextIndex &file, int t, const QString &prefix, int fileVersion,
@@ -123,8 +125,8 @@ public:
     static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
     QString FormatDataPointLine(int t, int i) const;
     QString FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const;
-    void AppendDataPointLine(QString &out, int t, int i) const;
-    void AppendBaselineAverages(QString &out, int bPretest, int t, int s, const QString &prefix) const;
+    void AppendDataPointLine(CTextAppender &out, int t, int i) const;
+    void AppendBaselineAverages(CTextAppender &out, int bPretest, int t, int s, const QString &prefix) const;
     void ReadNumberList(QStringView text, int bPretest, int t, int s);
     double ReadNumberValue(QStringView text, int bPretest, int t, int s);
 

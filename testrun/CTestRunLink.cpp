@@ -69,6 +69,11 @@ QString CTestRunLink::WriteTestDataSection(int direction, const QString &prefix)
     return m_Graph.WriteTestDataSection(direction, prefix);
 }
 
+void CTestRunLink::AppendTestDataSection(QString &out, int direction, const QString &prefix)
+{
+    m_Graph.AppendTestDataSection(out, direction, prefix);
+}
+
 QString CTestRunLink::WriteResultsSection(int direction, const QString &prefix)
 {
     return m_Results.WriteResultsSection(direction, prefix);

@@ -24,6 +24,7 @@ public:
     void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                             double postMinus) override;
     QString WriteTestDataSection(int direction, const QString &prefix) override;
+    void AppendTestDataSection(QString &out, int direction, const QString &prefix) override;
     QString WriteResultsSection(int direction, const QString &prefix) override;
     QString WriteGaugeSection() override;
     QString BuildFanCalibrationText() override;
