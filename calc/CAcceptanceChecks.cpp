@@ -119,18 +119,23 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
                 defaultCoefficients = true;
     }
 
+    // The warnings are put together only when they are shown: a recheck of every test
+    // shows none.
+    const bool shown = show == 1;
     QString message;
     if (gap > 0.0 && points > 1) {
         m_pPages->AddDeviation(kDevPressureInterval,
                                CCalcText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
-        message = CStringTable::Get(Str::WarnBuildingIntervalOver10);
+        if (shown)
+            message = CStringTable::Get(Str::WarnBuildingIntervalOver10);
     }
     if (points < 7) {
         m_pPages->AddDeviation(kDevTooFewPoints, QStringLiteral("Minimum number of building envelope Δp's not taken."),
                                t, s);
-        AppendWarning(&message, CStringTable::Get(Str::WarnFewerThanSevenPoints));
+        if (shown)
+            AppendWarning(&message, CStringTable::Get(Str::WarnFewerThanSevenPoints));
     }
-    if (largest >= 35.0 && largest < 50.0)
+    if (shown && largest >= 35.0 && largest < 50.0)
         AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow50));
     if (show == 1 && !message.isEmpty())
         ShowWarning(message);
@@ -141,11 +146,13 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     if (5.0 * fanOff > smallest) {
         m_pPages->AddDeviation(kDevFiveTimesFanOff,
                                QStringLiteral("Minimum building pressure not 5 times fan-off pressure."), t, s);
-        message = CStringTable::Get(Str::WarnLowestPressureBelowFiveTimesZeroFlow);
+        if (shown)
+            message = CStringTable::Get(Str::WarnLowestPressureBelowFiveTimesZeroFlow);
     }
     if (largest < 35.0) {
         m_pPages->AddDeviation(kDevMaximumBelow35, QStringLiteral("Maximum corrected building Δp below 35 Pa."), t, s);
-        AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow35));
+        if (shown)
+            AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow35));
     }
     if (show == 1 && !message.isEmpty())
         ShowWarning(message);
@@ -156,8 +163,8 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     if (exponentValid && (m_dStationN[t][s] < 0.5 || m_dStationN[t][s] > 1.0)) {
         m_pPages->AddDeviation(kDevExponent,
                                CCalcText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
-        message = FormatWithNumber(CStringTable::Get(Str::WarnExponentOutOfRange),
-                                   m_dTestN[t]);
+        if (shown)
+            message = FormatWithNumber(CStringTable::Get(Str::WarnExponentOutOfRange), m_dTestN[t]);
     }
     if ((m_dWindSpeedPre[t][s] > 3.0 || m_dWindSpeedPost[t][s] > 3.0) && m_nStationLength[t][s] < 12)
         m_pPages->AddDeviation(kDevWindSpeed,
@@ -167,9 +174,9 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     if (correlationValid && stationR2 < 0.98) {
         m_pPages->AddDeviation(kDevCorrelation, CCalcText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
                                t, s);
-        AppendWarning(&message,
-                      FormatWithNumber(CStringTable::Get(Str::WarnLowCoefficientOfDetermination),
-                                       m_dTestR[t] * m_dTestR[t]));
+        if (shown)
+            AppendWarning(&message, FormatWithNumber(CStringTable::Get(Str::WarnLowCoefficientOfDetermination),
+                                                     m_dTestR[t] * m_dTestR[t]));
     }
     if (show == 1 && !message.isEmpty())
         ShowWarning(message);
@@ -195,23 +202,21 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
     };
     const double before = outside(plusPre, minusPre);
     const double after = outside(plusPost, minusPost);
-    const QString preTest = CStringTable::Get(Str::PreTest);
-    const QString postTest = CStringTable::Get(Str::PostTest);
-    QString phase;
-    if (before != 0.0)
-        phase = preTest;
     if (before != 0.0 || after != 0.0) {
         const double worst = std::fabs(before) > std::fabs(after) ? before : after;
         m_pPages->AddDeviation(kDevFanOffPressure,
                                CCalcText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
-        if (before != 0.0 && after != 0.0)
-            phase = preTest + QLatin1Char(' ') + CStringTable::Get(Str::And) + QLatin1Char(' ') + postTest;
-        else if (after != 0.0)
-            phase = postTest;
     } else if (m_pPages->HasDeviationList(t, s)) {
         m_pPages->AddDeviation(kDevFanOffPressure, QString(), t, s);
     }
-    if (show == 1 && !phase.isEmpty()) {
+    if (show == 1 && (before != 0.0 || after != 0.0)) {
+        const QString preTest = CStringTable::Get(Str::PreTest);
+        const QString postTest = CStringTable::Get(Str::PostTest);
+        QString phase;
+        if (before != 0.0 && after != 0.0)
+            phase = preTest + QLatin1Char(' ') + CStringTable::Get(Str::And) + QLatin1Char(' ') + postTest;
+        else
+            phase = before != 0.0 ? preTest : postTest;
         const QString format = CStringTable::Get(Str::WarnZeroFlowPressureLimit);
         QString text = format;
         text.replace(QStringLiteral("%s"), phase);

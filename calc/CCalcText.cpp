@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "app/CTextAppender.h"
@@ -152,6 +153,26 @@ int ParseInt(QStringView text)
 
 QString Format(const char *format, double value)
 {
+    // One fixed-point conversion ("%f" or "%.<digit>f") and nothing else to convert: the
+    // deviation and result texts, written without printf's parsing. A negative zero keeps
+    // printf's sign, so it goes the long way.
+    const char *percent = std::strchr(format, '%');
+    if (percent && !(value == 0.0 && std::signbit(value))) {
+        const char *conversion = percent + 1;
+        int precision = 6;
+        if (conversion[0] == '.' && conversion[1] >= '0' && conversion[1] <= '9' && conversion[2] == 'f') {
+            precision = conversion[1] - '0';
+            conversion += 2;
+        }
+        if (*conversion == 'f' && !std::strchr(conversion + 1, '%')) {
+            QString text = QString::fromUtf8(format, percent - format);
+            const qsizetype blank = text.size();
+            AppendFixed(text, value, precision);
+            text.remove(blank, 1); // the separating blank of the file form
+            text += QString::fromUtf8(conversion + 1);
+            return text;
+        }
+    }
     return QString::asprintf(format, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -30,8 +31,12 @@ namespace CStringTable {
 
 QString Get(int id)
 {
+    // The texts are static: the string refers to them instead of copying them (a change
+    // to it makes its own copy).
     const Entry *e = Find(id);
-    return e ? QString::fromUtf16(e->text) : QString();
+    return e ? QString::fromRawData(reinterpret_cast<const QChar *>(e->text),
+                                    static_cast<qsizetype>(std::char_traits<char16_t>::length(e->text)))
+             : QString();
 }
 
 bool Has(int id)

@@ -75,6 +75,16 @@ TEST(CCalcTextTest, FixedAgreesWithTheGeneralConversionOverManyValues)
     }
 }
 
+TEST(CCalcTextTest, FormatGivesWhatPrintfGives)
+{
+    const char *formats[] = {"n value [%.3f] outside acceptable limits.", "r² value [%.3f] outside.", " %f\n",
+                             "%.1f Pa", "%.5g", "%0.6f", "%.2f%%", "no conversion", "%e"};
+    const double values[] = {0.0, -0.0, 0.62, -0.04, 1e-7, 123456.789, 2.5, -1e20, 1e300};
+    for (const char *format : formats)
+        for (double value : values)
+            EXPECT_EQ(CCalcText::Format(format, value), QString::asprintf(format, value)) << format << " " << value;
+}
+
 TEST(CCalcTextTest, ParseGivesTheCorrectlyRoundedValueOfEveryDecimal)
 {
     std::mt19937_64 random(1212);
