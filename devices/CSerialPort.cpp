@@ -180,11 +180,17 @@ int CSerialPort::ReadByte(int timeoutMs)
         return -1;
     const zv::CDeadline deadline(timeoutMs < 0 ? 0 : timeoutMs);
     if (m_bReplyTimed && m_nExpected > 1) {
-        // Nothing to wake for before the line can have carried all but the last byte of
-        // the reply; the sleep never outlasts this read's own time-out.
+        // Nothing to wake for before the line can have carried nearly all of the reply; the
+        // sleep never outlasts this read's own time-out. Then take what has come, and wait
+        // on the port only for the rest.
         m_bReplyTimed = false;
         const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         std::this_thread::sleep_until(std::min(m_ReplyNotBefore, latest));
+        const int b = FillInput();
+        if (b >= 0)
+            return b;
+        if (b == kReadError)
+            return -1;
     }
     for (;;) {
         // Wait first: the next byte of a reply is seldom there yet. For the rest of a reply,
@@ -233,8 +239,9 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
             return false;
     }
     if (m_nExpected > 1 && m_nInPos >= m_nInCount) {
-        // What was written goes out first, then the reply comes back byte by byte.
-        m_ReplyNotBefore = std::chrono::steady_clock::now() + kByteTime * static_cast<int>(size + m_nExpected - 1);
+        // What was written goes out first, then the reply comes back byte by byte: wake
+        // half a byte before its last byte can be complete.
+        m_ReplyNotBefore = std::chrono::steady_clock::now() + kByteTime * static_cast<int>(size + m_nExpected) - kByteTime / 2;
         m_bReplyTimed = true;
     }
     return true;

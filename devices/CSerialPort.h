@@ -44,7 +44,7 @@ public:
     // The next bytes to come are one reply of this many bytes, to the bytes written next.
     // A healthy device sends them back to back, so a read sleeps until all of them are in
     // instead of waking for each: first for as long as the line needs to carry what was
-    // written and all but the last byte of the reply, then until the rest is in. A reply
+    // written and nearly all of the reply, then until the rest is in. A reply
     // that stops short is still noticed within kReplyWindowMs, and no read waits longer
     // than its own time-out.
     void ExpectReply(int bytes)
