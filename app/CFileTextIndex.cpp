@@ -223,7 +223,12 @@ qsizetype CFileTextIndex::FindKeyLine(QStringView key) const
 {
     if (key.isEmpty())
         return -1;
-    const qsizetype colon = key.indexOf(QLatin1Char(':'));
+    // Keys are short: a plain loop finds the colon faster than a library search.
+    qsizetype colon = 0;
+    while (colon < key.size() && key[colon] != QLatin1Char(':'))
+        ++colon;
+    if (colon == key.size())
+        colon = -1;
     if (colon < 0) {
         // A key without a colon: test every key line.
         for (const KeyLine &line : m_lines)

@@ -81,12 +81,11 @@ private:
 };
 } // namespace
 
-namespace {
 // The plain decimals of a test file ("-12.345678"): when all the digits make a whole
 // number below 2^53 and there are at most 22 decimals, both it and the power of ten are
 // exact doubles and one division gives the correctly rounded value, the same as the
 // general conversion. False for anything else (an exponent, more digits).
-bool ParsePlainDecimal(QStringView text, double *value)
+bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -99,38 +98,35 @@ bool ParsePlainDecimal(QStringView text, double *value)
     bool negative = false;
     if (i < size && (p[i] == u'+' || p[i] == u'-'))
         negative = p[i++] == u'-';
-    const qsizetype wholeStart = i;
-    while (i < size && IsAsciiDigit(p[i]))
-        ++i;
-    const qsizetype wholeEnd = i;
-    qsizetype fractionStart = i;
-    if (i < size && p[i] == u'.') {
-        fractionStart = ++i;
-        while (i < size && IsAsciiDigit(p[i]))
-            ++i;
-    }
-    const qsizetype decimals = i - fractionStart;
-    const qsizetype digits = (wholeEnd - wholeStart) + decimals;
-    // Up to 19 digits fit 64 bits; whether the number is exact is checked after.
-    if (digits == 0 || digits > 19 || decimals > 22 || (i < size && (p[i] == u'e' || p[i] == u'E')))
-        return false;
+    // One pass over the digits; more than 19 of them may wrap the 64 bits, but such a
+    // number is refused by its count before the value is used.
     quint64 mantissa = 0;
-    for (qsizetype k = wholeStart; k < wholeEnd; ++k)
-        mantissa = mantissa * 10 + (p[k] - u'0');
-    for (qsizetype k = fractionStart; k < i; ++k)
-        mantissa = mantissa * 10 + (p[k] - u'0');
-    if (mantissa >= kExactLimit)
+    const qsizetype wholeStart = i;
+    for (; i < size && IsAsciiDigit(p[i]); ++i)
+        mantissa = mantissa * 10 + (p[i] - u'0');
+    qsizetype digits = i - wholeStart;
+    qsizetype decimals = 0;
+    if (i < size && p[i] == u'.') {
+        const qsizetype fractionStart = ++i;
+        for (; i < size && IsAsciiDigit(p[i]); ++i)
+            mantissa = mantissa * 10 + (p[i] - u'0');
+        decimals = i - fractionStart;
+        digits += decimals;
+    }
+    if (digits == 0 || digits > 19 || decimals > 22 || (i < size && (p[i] == u'e' || p[i] == u'E'))
+        || mantissa >= kExactLimit)
         return false;
     const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
     *value = negative ? -magnitude : magnitude;
+    if (length)
+        *length = i;
     return true;
 }
-} // namespace
 
 double ParseDouble(QStringView text)
 {
     double value = 0.0;
-    if (ParsePlainDecimal(text, &value))
+    if (ParsePlainDecimal(text, &value, nullptr))
         return value;
     const LeadingNumber number(text, true);
     if (number.Empty())

@@ -1,5 +1,6 @@
 #include "testinfo/CFileNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -63,7 +64,7 @@ double ParseDouble(QStringView text)
 {
     // Commas are rare: settle them on a copy only when there are any.
     QString normalised;
-    if (text.contains(QLatin1Char(','))) {
+    if (std::find(text.begin(), text.end(), QLatin1Char(',')) != text.end()) {
         normalised = NormaliseCommas(text.toString());
         text = normalised;
     }

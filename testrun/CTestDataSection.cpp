@@ -107,7 +107,27 @@ public:
         m_pos = blank + 1;
         return true;
     }
+    // The next field read as a number (CCalcText::ParseDouble); false when no blank
+    // follows. A plain decimal directly followed by its blank is read in one pass.
+    bool NextNumber(double *value)
+    {
+        qsizetype length = 0;
+        double number = 0.0;
+        if (!AtBlank() && CCalcText::ParsePlainDecimal(m_text.mid(m_pos), &number, &length)
+            && m_pos + length < m_text.size() && m_text[m_pos + length] == QLatin1Char(' ')) {
+            *value = number;
+            m_pos += length + 1;
+            return true;
+        }
+        QStringView field;
+        if (!Next(&field))
+            return false;
+        *value = CCalcText::ParseDouble(field);
+        return true;
+    }
     QStringView Rest() const { return m_text.mid(m_pos); }
+    // An empty field comes next.
+    bool AtBlank() const { return m_pos < m_text.size() && m_text[m_pos] == QLatin1Char(' '); }
 
 private:
     QStringView m_text;
@@ -365,9 +385,8 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
             double *targets[] = {&m_dZeroFlowPlusPre[t][s], &m_dZeroFlowMinusPre[t][s], &m_dZeroFlowPlusPost[t][s],
                                  &m_dZeroFlowMinusPost[t][s]};
             for (double *target : targets) {
-                if (!fields.Next(&field))
+                if (!fields.NextNumber(target))
                     break;
-                *target = CCalcText::ParseDouble(field);
             }
         }
     }
@@ -386,11 +405,10 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
                              &m_dBuildingPressureSD[t][i]};
         bool complete = true;
         for (double *number : numbers) {
-            if (!fields.Next(&field)) {
+            if (!fields.NextNumber(number)) {
                 complete = false;
                 break;
             }
-            *number = CCalcText::ParseDouble(field);
         }
         if (!complete)
             continue;
@@ -398,16 +416,15 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
         if (olderZeroFlow)
             m_dBuildingPressureSD[t][i] = 0.0;
         if (zonesRead) {
-            if (!fields.Next(&field))
+            if (!fields.NextNumber(&m_dFlowSD[t][i]))
                 continue;
-            m_dFlowSD[t][i] = CCalcText::ParseDouble(field);
             for (int z = 0; z < kZoneCount; ++z) {
-                if (!fields.Next(&field))
+                if (!fields.NextNumber(&m_dZonePressure[t][z][i]))
                     break;
-                m_dZonePressure[t][z][i] = CCalcText::ParseDouble(field);
-                if (!fields.Next(&field))
+                double deviation = 0.0;
+                if (!fields.NextNumber(&deviation))
                     break;
-                m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : CCalcText::ParseDouble(field);
+                m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : deviation;
             }
         } else {
             m_dFlowSD[t][i] = CCalcText::ParseDouble(fields.Rest());
@@ -437,8 +454,8 @@ void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)
     double *wind = bPretest ? &m_dWindSpeedPre[t][s] : &m_dWindSpeedPost[t][s];
     QStringView rest = text;
     const auto take = [&rest](double *target, double scale) {
-        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-        if (blank <= 0)
+        const qsizetype blank = std::find(rest.begin(), rest.end(), QLatin1Char(' ')) - rest.begin();
+        if (blank <= 0 || blank == rest.size())
             return;
         *target = CCalcText::ParseDouble(rest.left(blank)) * scale;
         rest = rest.mid(blank + 1);
@@ -457,11 +474,10 @@ double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s
     std::fill(averages, averages + kBaselineAverages, kNoBaselineValue);
     double sum = 0.0;
     FieldReader fields(text);
-    QStringView field;
     for (int k = 0; k < kBaselineAverages; ++k) {
-        if (!fields.Next(&field) || field.isEmpty())
+        // An empty field (two blanks) ends the list as a missing blank does.
+        if (fields.AtBlank() || !fields.NextNumber(&averages[k]))
             break;
-        averages[k] = CCalcText::ParseDouble(field);
         sum += averages[k];
     }
     return sum / kBaselineAverages;
