@@ -84,29 +84,31 @@ TEST(SerialPort, ExpectedReplyThatComesWholeInPartsOrShort)
         {"short", {0x02}, {}, {0x02, -1, -1}},
         {"nothing", {}, {}, {-1}},
     };
-    for (const Case &c : cases)
-    for (bool command : {false, true}) { // with a command written first, the read first sleeps
-        CPtyPeer peer;
-        CSerialPort port;
-        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-        port.ExpectReply(4);
-        if (command)
-            ASSERT_TRUE(port.WriteByte(0x01));
-        for (std::uint8_t b : c.first)
-            peer.Send({b});
-        std::thread later([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 * CSerialPort::kReplyWindowMs));
-            for (std::uint8_t b : c.later)
+    for (const Case &c : cases) {
+        for (bool command : {false, true}) { // with a command written first, the read first sleeps
+            CPtyPeer peer;
+            CSerialPort port;
+            ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+            port.ExpectReply(4);
+            if (command) {
+                ASSERT_TRUE(port.WriteByte(0x01));
+            }
+            for (std::uint8_t b : c.first)
                 peer.Send({b});
-        });
-        std::vector<int> read;
-        for (std::size_t i = 0; i < c.read.size(); ++i)
-            read.push_back(port.ReadByte(c.read[i] < 0 ? 30 : 500));
-        later.join();
-        EXPECT_EQ(read, c.read) << c.name << command;
-        // Single bytes are waited for one at a time again.
-        peer.Send({0x33});
-        EXPECT_EQ(port.ReadByte(500), 0x33) << c.name << command;
+            std::thread later([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 * CSerialPort::kReplyWindowMs));
+                for (std::uint8_t b : c.later)
+                    peer.Send({b});
+            });
+            std::vector<int> read;
+            for (std::size_t i = 0; i < c.read.size(); ++i)
+                read.push_back(port.ReadByte(c.read[i] < 0 ? 30 : 500));
+            later.join();
+            EXPECT_EQ(read, c.read) << c.name << command;
+            // Single bytes are waited for one at a time again.
+            peer.Send({0x33});
+            EXPECT_EQ(port.ReadByte(500), 0x33) << c.name << command;
+        }
     }
 }
 
