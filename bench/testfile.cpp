@@ -1,9 +1,18 @@
 // Open and save of the largest test file the format allows: both directions, 32 tests
 // each, 128 points per direction, 40 deviations per test and every record filled.
+//   open_ms:    an open of the file (read, check, load, results, deviations, snapshot)
+//   open_ratio: the open over reading and decoding the same bytes alone, iteration by
+//               iteration
+//   save_ms:    a save of the file (text built and written through a temporary file)
+// Each is the median iteration; *_mean is over all iterations together. The virtual
+// machines we measure on lose a virtual CPU to the host for milliseconds now and then,
+// which a few iterations of a millisecond each cannot absorb (see devices.cpp).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -103,6 +112,16 @@ double MillisecondsOf(const auto &work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The value at quantile q (0 to 1) of the samples.
+double Quantile(std::vector<double> samples, double q)
+{
+    if (samples.empty())
+        return 0.0;
+    const auto at = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
+    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
+    return samples[at];
+}
+
 void BM_OpenLargestTestFile(benchmark::State &state)
 {
     Fixture &f = TheFixture();
@@ -111,18 +130,25 @@ void BM_OpenLargestTestFile(benchmark::State &state)
         return;
     }
     double openTotal = 0, readTotal = 0;
+    std::vector<double> opens, ratios;
     for (auto _ : state) {
         // Reading and decoding alone, for the ratio.
-        readTotal += MillisecondsOf([&] {
+        const double read = MillisecondsOf([&] {
             QFile in(f.path);
             in.open(QIODevice::ReadOnly);
             const QString text = CTestFile::DecodeFileBytes(in.readAll());
             benchmark::DoNotOptimize(text.size());
         });
-        openTotal += MillisecondsOf([&] { f.file.OpenTestFile(f.path); });
+        const double open = MillisecondsOf([&] { f.file.OpenTestFile(f.path); });
+        readTotal += read;
+        openTotal += open;
+        opens.push_back(open);
+        ratios.push_back(read > 0 ? open / read : 0.0);
     }
-    state.counters["open_ms"] = openTotal / state.iterations();
-    state.counters["open_ratio"] = openTotal / readTotal;
+    state.counters["open_ms"] = Quantile(opens, 0.5);
+    state.counters["open_ratio"] = Quantile(ratios, 0.5);
+    state.counters["open_ms_mean"] = openTotal / state.iterations();
+    state.counters["open_ratio_mean"] = openTotal / readTotal;
     state.counters["file_kb"] = QFile(f.path).size() / 1024.0;
 }
 BENCHMARK(BM_OpenLargestTestFile)->Unit(benchmark::kMillisecond);
@@ -131,9 +157,13 @@ void BM_SaveLargestTestFile(benchmark::State &state)
 {
     Fixture &f = TheFixture();
     double total = 0;
-    for (auto _ : state)
-        total += MillisecondsOf([&] { f.file.SaveFile(f.path, 1); });
-    state.counters["save_ms"] = total / state.iterations();
+    std::vector<double> saves;
+    for (auto _ : state) {
+        saves.push_back(MillisecondsOf([&] { f.file.SaveFile(f.path, 1); }));
+        total += saves.back();
+    }
+    state.counters["save_ms"] = Quantile(saves, 0.5);
+    state.counters["save_ms_mean"] = total / state.iterations();
 }
 BENCHMARK(BM_SaveLargestTestFile)->Unit(benchmark::kMillisecond);
 
