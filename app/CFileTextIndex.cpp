@@ -4,6 +4,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 #include <limits>
 
 namespace {
@@ -90,7 +93,7 @@ qsizetype FindFirstOf(const char16_t *data, qsizetype from, qsizetype end, char1
 
 // A hash of a key taken eight code units at a time in two independent lanes, so that a
 // long key costs few dependent steps.
-quint32 HashOf(const char16_t *data, qsizetype length)
+quint32 MultiplyHashOf(const char16_t *data, qsizetype length)
 {
     quint64 a = 0x9E3779B97F4A7C15ull ^ static_cast<quint64>(length);
     quint64 b = 0xC2B2AE3D27D4EB4Full;
@@ -116,6 +119,44 @@ quint32 HashOf(const char16_t *data, qsizetype length)
     hash ^= hash >> 32;
     return static_cast<quint32>(hash);
 }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZV_CRC_HASH 1
+// The same walk with the processor's CRC instruction, where it has one: fewer and cheaper
+// steps. One process always uses the same hash, which is all the index needs.
+__attribute__((target("sse4.2"))) quint32 CrcHashOf(const char16_t *data, qsizetype length)
+{
+    quint64 a = static_cast<quint64>(length);
+    quint64 b = 0x9E3779B9u;
+    while (length >= 8) {
+        quint64 first;
+        quint64 second;
+        std::memcpy(&first, data, sizeof first);
+        std::memcpy(&second, data + 4, sizeof second);
+        a = _mm_crc32_u64(a, first);
+        b = _mm_crc32_u64(b, second);
+        data += 8;
+        length -= 8;
+    }
+    if (length > 0) {
+        quint64 tail[2] = {0, 0};
+        std::memcpy(tail, data, static_cast<size_t>(length) * sizeof(char16_t));
+        a = _mm_crc32_u64(a, tail[0]);
+        b = _mm_crc32_u64(b, tail[1]);
+    }
+    return static_cast<quint32>(a) ^ (static_cast<quint32>(b) * 0x9E3779B1u);
+}
+#endif
+
+quint32 HashOf(const char16_t *data, qsizetype length)
+{
+#ifdef ZV_CRC_HASH
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    if (crc)
+        return CrcHashOf(data, length);
+#endif
+    return MultiplyHashOf(data, length);
+}
+
 quint32 HashOf(QStringView key)
 {
     return HashOf(reinterpret_cast<const char16_t *>(key.utf16()), key.size());

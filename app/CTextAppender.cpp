@@ -115,20 +115,20 @@ CTextAppender &CTextAppender::Fixed(double value, int precision)
             const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > 1e-3) {
                 const quint64 units = whole + (fraction > 0.5 ? 1 : 0);
-                // " -" + at most 13 whole digits + "." + at most 9 decimals
-                char16_t *end = Room(32) + 32;
-                char16_t *p = end;
+                const quint64 integer = units / kWholeScale[precision];
+                // Written in place from the end: " -" + the whole digits + "." + decimals.
+                const qsizetype length = 1 + (value < 0 ? 1 : 0) + DigitCount(integer) + (precision > 0 ? precision + 1 : 0);
+                char16_t *at = Room(length);
+                char16_t *p = at + length;
                 if (precision > 0) {
                     p = WriteDigits(p, static_cast<quint32>(units % kWholeScale[precision]), precision);
                     *--p = u'.';
                 }
-                p = WriteWhole(p, units / kWholeScale[precision]);
+                p = WriteWhole(p, integer);
                 if (value < 0)
                     *--p = u'-';
                 *--p = u' ';
-                const qsizetype length = end - p;
-                std::memmove(m_pos, p, static_cast<size_t>(length) * sizeof(char16_t));
-                m_pos += length;
+                m_pos = at + length;
                 return *this;
             }
         }

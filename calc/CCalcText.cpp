@@ -93,7 +93,8 @@ bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
     const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
     qsizetype i = 0;
-    while (i < size && (p[i] == u' ' || p[i] == u'\t' || p[i] == u'\r' || p[i] == u'\n' || p[i] == u'\f' || p[i] == u'\v'))
+    while (i < size && p[i] <= u' '
+           && (p[i] == u' ' || p[i] == u'\t' || p[i] == u'\r' || p[i] == u'\n' || p[i] == u'\f' || p[i] == u'\v'))
         ++i;
     bool negative = false;
     if (i < size && (p[i] == u'+' || p[i] == u'-'))
@@ -101,15 +102,28 @@ bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
     // One pass over the digits; more than 19 of them may wrap the 64 bits, but such a
     // number is refused by its count before the value is used.
     quint64 mantissa = 0;
+    const auto takeDigits = [&] {
+        // Four at a time while four digits follow: each 16-bit lane less '0' is 0 to 9.
+        while (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 4 <= size) {
+            quint64 lanes;
+            std::memcpy(&lanes, p + i, sizeof lanes);
+            lanes ^= 0x0030003000300030ull;
+            if ((lanes | (lanes + 0x0076007600760076ull)) & 0xFF80FF80FF80FF80ull)
+                break;
+            const quint64 pairs = (lanes * 10 + (lanes >> 16)) & 0x0000FFFF0000FFFFull;
+            mantissa = mantissa * 10000 + ((pairs * 100 + (pairs >> 32)) & 0xFFFFFFFFull);
+            i += 4;
+        }
+        for (; i < size && IsAsciiDigit(p[i]); ++i)
+            mantissa = mantissa * 10 + (p[i] - u'0');
+    };
     const qsizetype wholeStart = i;
-    for (; i < size && IsAsciiDigit(p[i]); ++i)
-        mantissa = mantissa * 10 + (p[i] - u'0');
+    takeDigits();
     qsizetype digits = i - wholeStart;
     qsizetype decimals = 0;
     if (i < size && p[i] == u'.') {
         const qsizetype fractionStart = ++i;
-        for (; i < size && IsAsciiDigit(p[i]); ++i)
-            mantissa = mantissa * 10 + (p[i] - u'0');
+        takeDigits();
         decimals = i - fractionStart;
         digits += decimals;
     }

@@ -132,6 +132,9 @@ TEST(CCalcTextTest, ParseTakesTheLeadingNumberOnly)
         {u"1e999", 0.0, 1},
         {u"99999999999", 99999999999.0, 0},
         {u"\u0661\u0662", 0.0, 0}, // digits of another script are not ours
+        {u"1234\u0660567", 1234.0, 1234},
+        {u"0.1234\uFF39", 0.1234, 0},
+        {u"12345678.87654321 ", 12345678.87654321, 12345678},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf16(c.text);
