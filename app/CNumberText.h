@@ -4,6 +4,7 @@
 // user's locale, stored dates "YYYYMMDD" and stored times "HH:MM:SS".
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QTime>
 
 namespace CNumberText {
@@ -15,6 +16,11 @@ namespace CNumberText {
 // word never becomes an infinity; a number too large for a double gives +-HUGE_VAL and
 // one too small gives 0, as the C library does.
 double ParseDouble(const QString &text);
+// The short way for the plain decimals of a test file ("-12.345678", ASCII blanks before
+// it): the correctly rounded value, as the general readers give it. False, and nothing
+// read, for any other text (an exponent, more than 19 digits, no digit at all); length
+// gets the characters the number took.
+bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length);
 
 // printf "%<width>.<decimals>f" in the C locale (right-aligned, blanks in front).
 QString FormatFixed(double value, int decimals, int width = 5);

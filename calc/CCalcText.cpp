@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CNumberText.h"
 #include "app/CTextAppender.h"
 
 namespace CCalcText {
@@ -81,66 +82,10 @@ private:
 };
 } // namespace
 
-// The plain decimals of a test file ("-12.345678"): when all the digits make a whole
-// number below 2^53 and there are at most 22 decimals, both it and the power of ten are
-// exact doubles and one division gives the correctly rounded value, the same as the
-// general conversion. False for anything else (an exponent, more digits).
-bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
-{
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr quint64 kExactLimit = quint64(1) << 53;
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size && p[i] <= u' '
-           && (p[i] == u' ' || p[i] == u'\t' || p[i] == u'\r' || p[i] == u'\n' || p[i] == u'\f' || p[i] == u'\v'))
-        ++i;
-    bool negative = false;
-    if (i < size && (p[i] == u'+' || p[i] == u'-'))
-        negative = p[i++] == u'-';
-    // One pass over the digits; more than 19 of them may wrap the 64 bits, but such a
-    // number is refused by its count before the value is used.
-    quint64 mantissa = 0;
-    const auto takeDigits = [&] {
-        // Four at a time while four digits follow: each 16-bit lane less '0' is 0 to 9.
-        while (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 4 <= size) {
-            quint64 lanes;
-            std::memcpy(&lanes, p + i, sizeof lanes);
-            lanes ^= 0x0030003000300030ull;
-            if ((lanes | (lanes + 0x0076007600760076ull)) & 0xFF80FF80FF80FF80ull)
-                break;
-            const quint64 pairs = (lanes * 10 + (lanes >> 16)) & 0x0000FFFF0000FFFFull;
-            mantissa = mantissa * 10000 + ((pairs * 100 + (pairs >> 32)) & 0xFFFFFFFFull);
-            i += 4;
-        }
-        for (; i < size && IsAsciiDigit(p[i]); ++i)
-            mantissa = mantissa * 10 + (p[i] - u'0');
-    };
-    const qsizetype wholeStart = i;
-    takeDigits();
-    qsizetype digits = i - wholeStart;
-    qsizetype decimals = 0;
-    if (i < size && p[i] == u'.') {
-        const qsizetype fractionStart = ++i;
-        takeDigits();
-        decimals = i - fractionStart;
-        digits += decimals;
-    }
-    if (digits == 0 || digits > 19 || decimals > 22 || (i < size && (p[i] == u'e' || p[i] == u'E'))
-        || mantissa >= kExactLimit)
-        return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
-    *value = negative ? -magnitude : magnitude;
-    if (length)
-        *length = i;
-    return true;
-}
-
 double ParseDouble(QStringView text)
 {
     double value = 0.0;
-    if (ParsePlainDecimal(text, &value, nullptr))
+    if (CNumberText::ParsePlainDecimal(text, &value, nullptr))
         return value;
     const LeadingNumber number(text, true);
     if (number.Empty())

@@ -12,9 +12,6 @@ namespace CCalcText {
 double ParseDouble(QStringView text);
 // The integer at the start of the text; 0 when there is none or it does not fit an int.
 int ParseInt(QStringView text);
-// The short way of ParseDouble for the plain decimals of a test file ("-12.345678"): false,
-// and nothing read, for any other text. length gets the characters the number took.
-bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length);
 // printf with the C locale.
 QString Format(const char *format, double value);
 QString FormatInt(const char *format, int value);

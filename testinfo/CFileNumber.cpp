@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "app/CNumberText.h"
+
 namespace FileNumber {
 
 namespace {
@@ -62,9 +64,14 @@ QString NormaliseCommas(const QString &text)
 
 double ParseDouble(QStringView text)
 {
-    // Commas are rare: settle them on a copy only when there are any.
+    // Commas are rare: settle them on a copy only when there are any. Without one, a plain
+    // decimal takes the short way.
     QString normalised;
-    if (std::find(text.begin(), text.end(), QLatin1Char(',')) != text.end()) {
+    const bool comma = std::find(text.begin(), text.end(), QLatin1Char(',')) != text.end();
+    double plain = 0.0;
+    if (!comma && CNumberText::ParsePlainDecimal(text, &plain, nullptr))
+        return plain;
+    if (comma) {
         normalised = NormaliseCommas(text.toString());
         text = normalised;
     }

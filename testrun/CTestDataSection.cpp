@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/CFileTextIndex.h"
+#include "app/CNumberText.h"
 #include "app/CTextAppender.h"
 #include "calc/CCalcText.h"
 #include "platform/CMessageService.h"
@@ -113,7 +114,7 @@ public:
     {
         qsizetype length = 0;
         double number = 0.0;
-        if (!AtBlank() && CCalcText::ParsePlainDecimal(m_text.mid(m_pos), &number, &length)
+        if (!AtBlank() && CNumberText::ParsePlainDecimal(m_text.mid(m_pos), &number, &length)
             && m_pos + length < m_text.size() && m_text[m_pos + length] == QLatin1Char(' ')) {
             *value = number;
             m_pos += length + 1;

@@ -87,7 +87,9 @@ TEST(HelpText, ShippedHelpFileHasEveryTopic)
         EXPECT_GT(at, lastAt) << topic;
         lastAt = at;
     }
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == u'\n')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
             ASSERT_TRUE(i > 0 && text[i - 1] == u'\r') << "bare line feed at " << i;
+        }
+    }
 }

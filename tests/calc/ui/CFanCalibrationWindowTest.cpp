@@ -273,7 +273,8 @@ TEST(CFanCalibrationWindowTest, Screenshot)
     ASSERT_TRUE(image.save(folder + QStringLiteral("/fan-calibration.png")));
     // Nothing cut off: every control lies inside the window.
     for (QWidget *w : dialog.findChildren<QWidget *>()) {
-        if (w->isVisible() && w->parentWidget() == &dialog)
+        if (w->isVisible() && w->parentWidget() == &dialog) {
             EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
     }
 }
