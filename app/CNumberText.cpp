@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -98,28 +97,15 @@ bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
     // One pass over the digits; more than 19 of them may wrap the 64 bits, but such a
     // number is refused by its count before the value is used.
     quint64 mantissa = 0;
-    const auto takeDigits = [&] {
-        // Four at a time while four digits follow: each 16-bit lane less '0' is 0 to 9.
-        while (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 4 <= size) {
-            quint64 lanes;
-            std::memcpy(&lanes, p + i, sizeof lanes);
-            lanes ^= 0x0030003000300030ull;
-            if ((lanes | (lanes + 0x0076007600760076ull)) & 0xFF80FF80FF80FF80ull)
-                break;
-            const quint64 pairs = (lanes * 10 + (lanes >> 16)) & 0x0000FFFF0000FFFFull;
-            mantissa = mantissa * 10000 + ((pairs * 100 + (pairs >> 32)) & 0xFFFFFFFFull);
-            i += 4;
-        }
-        for (; i < size && (p[i] >= u'0' && p[i] <= u'9'); ++i)
-            mantissa = mantissa * 10 + (p[i] - u'0');
-    };
     const qsizetype wholeStart = i;
-    takeDigits();
+    for (; i < size && p[i] >= u'0' && p[i] <= u'9'; ++i)
+        mantissa = mantissa * 10 + (p[i] - u'0');
     qsizetype digits = i - wholeStart;
     qsizetype decimals = 0;
     if (i < size && p[i] == u'.') {
         const qsizetype fractionStart = ++i;
-        takeDigits();
+        for (; i < size && p[i] >= u'0' && p[i] <= u'9'; ++i)
+            mantissa = mantissa * 10 + (p[i] - u'0');
         decimals = i - fractionStart;
         digits += decimals;
     }
