@@ -122,7 +122,9 @@ quint32 MultiplyHashOf(const char16_t *data, qsizetype length)
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZV_CRC_HASH 1
 // The same walk with the processor's CRC instruction, where it has one: fewer and cheaper
-// steps. One process always uses the same hash, which is all the index needs.
+// steps. One process always uses the same hash, which is all the index needs. The walk is
+// written out again rather than shared: a shared walker cannot inline a step compiled for
+// another instruction set, and the calls cost more than the hash saves.
 __attribute__((target("sse4.2"))) quint32 CrcHashOf(const char16_t *data, qsizetype length)
 {
     quint64 a = static_cast<quint64>(length);
