@@ -65,8 +65,9 @@ TEST(MessageDialog, EveryButtonSetHasItsCaptionsAndResults)
             EXPECT_EQ(box.SecondButton()->text(), c.second);
             EXPECT_EQ(box.SecondResult(), c.secondResult);
         }
-        if (c.centred)
+        if (c.centred) {
             EXPECT_EQ(box.FirstButton()->x(), box.width() / 2 - box.FirstButton()->width() / 2);
+        }
         EXPECT_EQ(box.TimerRunning(), c.set == 6);
 
         // The service's idea of a set, used when nobody can be asked, agrees.
