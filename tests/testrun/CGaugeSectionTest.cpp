@@ -93,6 +93,13 @@ TEST(GaugeSection, ReadFromItsOwnSectionNotTheEquipmentLines)
 
     // Without the section title there is no gauge section to read.
     EXPECT_EQ(reader.ReadGaugeSection(CFileTextIndex(QStringLiteral("Micromanometer_Model: KM-410\n")), 0), 0);
+
+    // A comment that holds the title's words, earlier in the file, is not the section.
+    const QString commented = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.1.0\n\nCOMMENTS\nComments: pasted\n"
+                                             "\nCONNECTED MANOMETER(S) INFO\nMicromanometer_Model: FAKE\n\f\n") + file;
+    CTestGraph1 again;
+    EXPECT_EQ(again.ReadGaugeSection(CFileTextIndex(commented), 0), 2);
+    EXPECT_EQ(again.m_ChannelConfig[0].m_strSerialNumber, QStringLiteral("1234"));
 }
 
 TEST(GaugeSection, ManualTestsAndOversizedChannelCounts)
