@@ -4,7 +4,6 @@
 #include <climits>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include "app/CFileText.h"
@@ -26,11 +25,7 @@ constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 void ShowCaution(const QString &text, int stringId = 0)
 {
-    zv::MessageRequest request;
-    request.stringId = stringId;
-    request.text = text;
-    request.icon = zv::kIconCaution;
-    zv::CMessageService::Ask(request);
+    zv::CMessageService::Show(text, zv::kIconCaution, 0, zv::kNoHelpTopic, stringId);
 }
 
 QString FileNameOf(const QString &path)
@@ -440,13 +435,11 @@ bool CTestFile::ConfirmConfigurationSave()
 {
     if (m_TestRun.CompletedTests(0) <= 0 && m_TestRun.CompletedTests(1) <= 0)
         return true;
-    zv::MessageRequest request;
-    request.stringId = TiStr::ConfigurationDropsTestData;
-    request.text = TestInfoText(TiStr::ConfigurationDropsTestData);
-    request.icon = zv::kIconCaution;
-    request.buttonSet = 4; // Yes and No
-    request.helpTopic = 128;
-    return zv::CMessageService::Ask(request).result == zv::kIdYes;
+    constexpr int kButtonsYesNo = 4;
+    constexpr int kHelpTopic = 128;
+    return zv::CMessageService::Show(TestInfoText(TiStr::ConfigurationDropsTestData), zv::kIconCaution, kButtonsYesNo,
+                                     kHelpTopic, TiStr::ConfigurationDropsTestData)
+           == zv::kIdYes;
 }
 
 bool CTestFile::SaveFile(const QString &path, int saveMode)

@@ -11,11 +11,6 @@
 #include "testinfo/TestInfoStrings.h"
 
 namespace {
-const QString kFactoryTolerance = QStringLiteral("2.0");
-const QString kFactorySamples = QStringLiteral("100");
-const QString kFactoryHighLimit = QStringLiteral("90");
-const QString kFactoryFanAdjust = QStringLiteral("1.0");
-const QString kFactoryFanStart = QStringLiteral("0.0");
 const QString kDefaultSettingsFile = QStringLiteral("DefaultSettings.dat");
 
 // "Zone3_Active:" ... by slot; the reader looks them up on every load.
@@ -232,11 +227,8 @@ bool CTestSettingsDialog::SetTestMode(QChar letter)
     if (m_chTestMode[current] == letter)
         return false;
     const bool press = letter == QLatin1Char('P');
-    zv::MessageRequest request;
-    request.stringId = press ? TiStr::ReminderPressurize : TiStr::ReminderDepressurize;
-    request.text = TestInfoText(request.stringId);
-    request.icon = zv::kIconCaution;
-    zv::CMessageService::Ask(request);
+    const int reminder = press ? TiStr::ReminderPressurize : TiStr::ReminderDepressurize;
+    zv::CMessageService::Show(TestInfoText(reminder), zv::kIconCaution, 0, zv::kNoHelpTopic, reminder);
     const int direction = press ? 0 : 1;
     g_CurrentDirection = direction;
     m_chTestMode[direction] = press ? QLatin1Char('P') : QLatin1Char('D');
@@ -262,12 +254,8 @@ QString CTestSettingsDialog::BuildDefaultSettingsText() const
 bool CTestSettingsDialog::SaveDefaultSettings(const QString &folder)
 {
     const bool written = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
-    if (!written) {
-        zv::MessageRequest request;
-        request.text = TestFileText::kUnableToSave.arg(kDefaultSettingsFile);
-        request.icon = zv::kIconCaution;
-        zv::CMessageService::Ask(request);
-    }
+    if (!written)
+        zv::CMessageService::Show(TestFileText::kUnableToSave.arg(kDefaultSettingsFile));
     return written;
 }
 

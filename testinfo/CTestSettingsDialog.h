@@ -40,6 +40,13 @@ public:
 
     static constexpr int kZoneSlots = 9;
 
+    // The automatic test parameters as they leave the factory (Restore Factory Settings).
+    static inline const QString kFactoryTolerance = QStringLiteral("2.0");
+    static inline const QString kFactorySamples = QStringLiteral("100");
+    static inline const QString kFactoryHighLimit = QStringLiteral("90");
+    static inline const QString kFactoryFanAdjust = QStringLiteral("1.0");
+    static inline const QString kFactoryFanStart = QStringLiteral("0.0");
+
     QString m_strTargetTolerance;
     QString m_strDataSamples;
     QString m_strFanAdjust;
