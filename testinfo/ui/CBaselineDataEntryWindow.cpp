@@ -1,6 +1,5 @@
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -52,10 +51,8 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
     setWindowTitle(QStringLiteral("Zero Flow Pressure Data Entry"));
     setFixedSize(480, 420);
     AddControl(SourceGroup, new QGroupBox(QStringLiteral("Zero Flow Pressure Data Source")), QRect(10, 8, 460, 56));
-    auto *byReadings = static_cast<QRadioButton *>(
-        AddControl(SourceReadings, new QRadioButton(QStringLiteral("Individual Readings")), QRect(30, 32, 190, 22)));
-    auto *byGauge = static_cast<QRadioButton *>(
-        AddControl(SourceGauge, new QRadioButton(QStringLiteral("KM410 (PR/EN) Mode")), QRect(250, 32, 200, 22)));
+    auto *byReadings = AddControl(SourceReadings, new QRadioButton(QStringLiteral("Individual Readings")), QRect(30, 32, 190, 22));
+    auto *byGauge = AddControl(SourceGauge, new QRadioButton(QStringLiteral("KM410 (PR/EN) Mode")), QRect(250, 32, 200, 22));
     auto *sources = new QButtonGroup(this);
     sources->addButton(byReadings, 0);
     sources->addButton(byGauge, 1);
@@ -69,8 +66,7 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
                           : QStringLiteral("Post-Test Zero Flow Pressure Data"),
                       Qt::AlignCenter),
             QRect(x, 72, 224, 22));
-        auto *list = static_cast<QPlainTextEdit *>(AddControl(pre ? PreReadings : PostReadings, new QPlainTextEdit,
-                                                       QRect(x + 52, 98, 120, 160)));
+        auto *list = AddControl(pre ? PreReadings : PostReadings, new QPlainTextEdit, QRect(x + 52, 98, 120, 160));
         list->installEventFilter(this);
         connect(list, &QPlainTextEdit::textChanged, this, [this, pre] { OnReadingsChanged(pre); });
         const char *labels[] = {"p(avg)", "p0+", "p0-"};
@@ -87,10 +83,10 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
     for (size_t i = 1; i < std::size(kStatIds); ++i)
         setTabOrder(StatEdit(kStatIds[i - 1]), StatEdit(kStatIds[i]));
 
-    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(Text(Str::Help)), QRect(10, 376, 80, 30)));
-    auto *clear = static_cast<QPushButton *>(AddControl(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(100, 376, 96, 30)));
-    auto *cancel = static_cast<QPushButton *>(AddControl(Cancel, MakeButton(Text(Str::Cancel)), QRect(300, 376, 80, 30)));
-    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(390, 376, 80, 30)));
+    auto *help = AddControl(Help, MakeButton(Text(Str::Help)), QRect(10, 376, 80, 30));
+    auto *clear = AddControl(ClearData, MakeButton(QStringLiteral("Clear Data")), QRect(100, 376, 96, 30));
+    auto *cancel = AddControl(Cancel, MakeButton(Text(Str::Cancel)), QRect(300, 376, 80, 30));
+    auto *ok = AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(390, 376, 80, 30));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CBaselineDataEntryWindow::accept);
@@ -262,19 +258,10 @@ void CBaselineDataEntryWindow::reject()
 
 void CBaselineDataEntryWindow::FocusNextInput()
 {
-    QWidget *focus = QApplication::focusWidget();
-    const int count = static_cast<int>(std::size(kStatIds));
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (StatEdit(kStatIds[i]) == focus)
-            at = i;
-    for (int step = 1; step <= count; ++step) {
-        QLineEdit *edit = StatEdit(kStatIds[(at + step + count) % count]);
-        if (edit->isEnabled()) {
-            edit->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    QList<QWidget *> order;
+    for (int id : kStatIds)
+        order.append(StatEdit(id));
+    PageUi::FocusNextEnabled(order);
 }
 
 

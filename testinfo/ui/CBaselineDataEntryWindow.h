@@ -4,8 +4,6 @@
 // statistics typed from a gauge that computes them itself. Cancel puts back the record the
 // dialog opened with; OK checks the typed statistics.
 #include "app/ui/CFieldDialog.h"
-#include <QMap>
-
 #include "testinfo/CBaselineDataEntry.h"
 
 class ITestRunLink;

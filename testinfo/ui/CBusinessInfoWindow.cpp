@@ -1,17 +1,18 @@
 #include "testinfo/ui/CBusinessInfoWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/ui/CFileDialogService.h"
 #include "app/ui/COstrun1View.h"
+#include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBusinessInfoDialog.h"
@@ -59,13 +60,13 @@ CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString user
     }
     AddControl(HeaderLogoLabel, MakeLabel(QString()), QRect(352, 12, 118, 20))->setVisible(false);
     AddControl(LogoLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(352, 12, 118, 20));
-    auto *positions = static_cast<QComboBox *>(AddControl(LogoPosition, MakeDropList({}), QRect(352, 36, 118, 26)));
-    auto *load = static_cast<QPushButton *>(AddControl(LoadLogo, MakeButton(QString()), QRect(352, 70, 118, 30)));
-    auto *remove = static_cast<QPushButton *>(AddControl(DeleteLogo, MakeButton(QString()), QRect(352, 106, 118, 30)));
-    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(QString()), QRect(10, 376, 80, 30)));
-    auto *clear = static_cast<QPushButton *>(AddControl(Clear, MakeButton(QString()), QRect(100, 376, 80, 30)));
-    auto *cancel = static_cast<QPushButton *>(AddControl(Cancel, MakeButton(QString()), QRect(300, 376, 80, 30)));
-    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(QString()), QRect(390, 376, 80, 30)));
+    auto *positions = AddControl(LogoPosition, MakeDropList({}), QRect(352, 36, 118, 26));
+    auto *load = AddControl(LoadLogo, MakeButton(QString()), QRect(352, 70, 118, 30));
+    auto *remove = AddControl(DeleteLogo, MakeButton(QString()), QRect(352, 106, 118, 30));
+    auto *help = AddControl(Help, MakeButton(QString()), QRect(10, 376, 80, 30));
+    auto *clear = AddControl(Clear, MakeButton(QString()), QRect(100, 376, 80, 30));
+    auto *cancel = AddControl(Cancel, MakeButton(QString()), QRect(300, 376, 80, 30));
+    auto *ok = AddControl(Ok, MakeButton(QString()), QRect(390, 376, 80, 30));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CBusinessInfoWindow::accept);
@@ -160,28 +161,28 @@ void CBusinessInfoWindow::OnLoadLogo()
     if (!picture && extension != QLatin1String(".bmp") && extension != QLatin1String(".emf"))
         return;
 
-    // The new logo is made ready beside the old one first, so a file that cannot be read
+    // The new logo replaces the old one whole or not at all, so a file that cannot be read
     // or written leaves the position's logo as it was.
-    const QString target = LogoBase(position) + (picture ? QStringLiteral(".bmp") : extension);
-    const QString staged = target + QStringLiteral(".new");
-    QFile::remove(staged);
+    const bool bitmap = picture || extension == QLatin1String(".bmp");
+    QByteArray bytes;
     bool ready;
     if (picture) {
         const QImage image(chosen);
-        ready = !image.isNull() && image.save(staged, "BMP");
+        QBuffer buffer(&bytes);
+        ready = !image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP");
     } else {
-        ready = QFile::copy(chosen, staged);
+        QFile file(chosen);
+        ready = file.open(QIODevice::ReadOnly);
+        if (ready)
+            bytes = file.readAll();
     }
-    if (!ready) {
-        QFile::remove(staged);
+    if (!ready || !zv::WriteFileAtomically(LogoBase(position) + (bitmap ? QStringLiteral(".bmp") : extension), bytes)) {
         PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
                     QStringLiteral("The logo file could not be loaded."));
         return;
     }
-    // Both forms go, so a left-over ".bmp" never hides a new ".emf".
-    QFile::remove(LogoBase(position) + QStringLiteral(".bmp"));
-    QFile::remove(LogoBase(position) + QStringLiteral(".emf"));
-    QFile::rename(staged, target);
+    // The other form goes, so a left-over ".bmp" never hides a new ".emf".
+    QFile::remove(LogoBase(position) + (bitmap ? QStringLiteral(".emf") : QStringLiteral(".bmp")));
     Refresh();
 }
 

@@ -3,7 +3,6 @@
 // and the four report logo files of the user data folder (chosen, replaced and deleted here;
 // JPEG and TIFF pictures are stored as ".bmp").
 #include "app/ui/CFieldDialog.h"
-#include <QMap>
 
 class CBusinessInfoDialog;
 class QComboBox;
@@ -35,8 +34,6 @@ public:
 
 public slots:
     void accept() override;
-
-protected:
 
 private:
     QString LogoBase(int position) const;

@@ -1,8 +1,6 @@
 #include "testinfo/ui/CCustomPressuresWindow.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,9 +47,9 @@ CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressuresDialogUK &page, Q
         if (entry > 0)
             setTabOrder(Edit(entry - 1), edit);
     }
-    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(QStringLiteral("Help")), QRect(10, 344, 80, 30)));
-    auto *clear = static_cast<QPushButton *>(AddControl(Clear, MakeButton(QStringLiteral("Clear")), QRect(110, 344, 80, 30)));
-    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(QStringLiteral("OK")), QRect(210, 344, 80, 30)));
+    auto *help = AddControl(Help, MakeButton(QStringLiteral("Help")), QRect(10, 344, 80, 30));
+    auto *clear = AddControl(Clear, MakeButton(QStringLiteral("Clear")), QRect(110, 344, 80, 30));
+    auto *ok = AddControl(Ok, MakeButton(QStringLiteral("OK")), QRect(210, 344, 80, 30));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CCustomPressuresWindow::accept);
@@ -102,11 +100,9 @@ void CCustomPressuresWindow::accept()
 
 void CCustomPressuresWindow::FocusNextInput()
 {
-    QWidget *focus = QApplication::focusWidget();
-    int at = -1;
+    QList<QWidget *> order;
     for (int entry = 0; entry < kMaxTargetPressures; ++entry)
-        if (Edit(entry) == focus)
-            at = entry;
-    Edit((at + 1) % kMaxTargetPressures)->setFocus(Qt::TabFocusReason);
+        order.append(Edit(entry));
+    PageUi::FocusNextEnabled(order);
 }
 

@@ -2,7 +2,6 @@
 // The modal custom target pressures dialog: twenty whole-number entries in Pa, left with OK
 // only. The numbers follow the texts whenever the dialog closes.
 #include "app/ui/CFieldDialog.h"
-#include <QMap>
 
 class CCustomPressuresDialogUK;
 class QLineEdit;
@@ -25,8 +24,6 @@ public:
 public slots:
     void accept() override;
     void reject() override {} // no Cancel and no close box: OK is the only way out
-
-protected:
 
 private:
     CCustomPressuresDialogUK &m_Page;

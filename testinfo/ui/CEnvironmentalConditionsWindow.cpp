@@ -1,9 +1,7 @@
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +16,7 @@
 
 namespace {
 using Env = CEnvironmentalConditionsDialog;
-// The order of the checks on OK and of Enter.
+// The order of Tab and Enter, the order of the checks on OK too.
 constexpr int kTabOrder[] = {Env::PretestIndoorTemperature,   Env::PretestOutdoorTemperature,
                              Env::PretestBarometricPressure,  Env::PretestWindSpeed,
                              Env::PosttestIndoorTemperature,  Env::PosttestOutdoorTemperature,
@@ -70,9 +68,9 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
     for (size_t i = 1; i < std::size(kTabOrder); ++i)
         setTabOrder(Edit(kTabOrder[i - 1]), Edit(kTabOrder[i]));
 
-    auto *help = static_cast<QPushButton *>(AddControl(Help, MakeButton(Text(Str::Help)), QRect(10, 276, 90, 30)));
-    auto *cancel = static_cast<QPushButton *>(AddControl(Cancel, MakeButton(QString()), QRect(256, 276, 100, 30)));
-    auto *ok = static_cast<QPushButton *>(AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(364, 276, 96, 30)));
+    auto *help = AddControl(Help, MakeButton(Text(Str::Help)), QRect(10, 276, 90, 30));
+    auto *cancel = AddControl(Cancel, MakeButton(QString()), QRect(256, 276, 100, 30));
+    auto *ok = AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(364, 276, 96, 30));
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);
@@ -160,24 +158,16 @@ void CEnvironmentalConditionsWindow::OnTestNumberChange(int index)
 void CEnvironmentalConditionsWindow::accept()
 {
     TransferData(true);
-    for (int field : kTabOrder) {
-        QString &text = m_Page.m_strField[field];
-        if (text.isEmpty())
-            continue;
-        const double value = CNumberText::ParseDouble(text);
-        // A lone sign or point is no value: it counts as not entered.
-        if (value == 0.0 && !text.startsWith(QLatin1Char('0'))) {
-            text.clear();
+    QString message;
+    const int outOfRange = m_Page.CheckFieldsForOk(&message);
+    // The check clears what is no value (a lone sign or point): so do the edits.
+    for (int field = 0; field < Env::kFieldCount; ++field)
+        if (m_Page.m_strField[field].isEmpty())
             Edit(field)->clear();
-            continue;
-        }
-        if (!CEnvironmentalConditionsDialog::CheckRange(field, value)) {
-            const QString name = QString::fromUtf16(CEnvironmentalConditionsDialog::Info(field).name);
-            PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
-                        name + QStringLiteral(" is out of range.\n\nPlease reenter."));
-            Edit(field)->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (outOfRange >= 0) {
+        PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic, message);
+        Edit(outOfRange)->setFocus(Qt::OtherFocusReason);
+        return;
     }
     if (m_Page.m_bSelectTest) {
         m_Page.m_bSelectTest = 0;
@@ -206,19 +196,10 @@ void CEnvironmentalConditionsWindow::OnCancelOrClear()
 
 void CEnvironmentalConditionsWindow::FocusNextInput()
 {
-    QWidget *focus = QApplication::focusWidget();
-    int at = -1;
-    for (int i = 0; i < static_cast<int>(std::size(kTabOrder)); ++i)
-        if (Edit(kTabOrder[i]) == focus)
-            at = i;
-    const int count = static_cast<int>(std::size(kTabOrder));
-    for (int step = 1; step <= count; ++step) {
-        QLineEdit *edit = Edit(kTabOrder[(at + step + count) % count]);
-        if (edit->isEnabled()) {
-            edit->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    QList<QWidget *> order;
+    for (int field : kTabOrder)
+        order.append(Edit(field));
+    PageUi::FocusNextEnabled(order);
 }
 
 void CEnvironmentalConditionsWindow::OnEscape()

@@ -4,8 +4,6 @@
 // and after a test, from the manual data entry (all eight values) and for any completed
 // test with the "Test Number" list.
 #include "app/ui/CFieldDialog.h"
-#include <QMap>
-
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 
 class ITestRunLink;
@@ -39,8 +37,6 @@ public:
 
 public slots:
     void accept() override;
-
-protected:
 
 private:
     QLineEdit *Edit(int field) const;

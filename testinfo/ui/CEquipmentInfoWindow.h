@@ -6,8 +6,6 @@
 #include <functional>
 
 #include "app/ui/CFieldDialog.h"
-#include <QMap>
-
 #include "testinfo/CEquipmentInfoDialogUK.h"
 
 class CFanCalibrationDialog;
@@ -54,8 +52,6 @@ public:
 public slots:
     void accept() override;
     void reject() override;
-
-protected:
 
 private:
     int CompletedInCurrentDirection() const;

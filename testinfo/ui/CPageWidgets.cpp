@@ -1,5 +1,6 @@
 #include "testinfo/ui/CPageWidgets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QAbstractItemView>
@@ -32,13 +33,8 @@ public:
 
 int Ask(int stringId, int icon, int buttonSet, int helpTopic, const QString &text)
 {
-    zv::MessageRequest request;
-    request.stringId = stringId;
-    request.text = text.isEmpty() ? CStringTable::Get(stringId) : text;
-    request.icon = icon;
-    request.buttonSet = buttonSet;
-    request.helpTopic = helpTopic;
-    return zv::CMessageService::Ask(request).result;
+    return zv::CMessageService::Show(text.isEmpty() ? CStringTable::Get(stringId) : text, icon, buttonSet, helpTopic,
+                                     stringId);
 }
 
 QString Text(int id)
@@ -151,6 +147,19 @@ void SetComboText(QComboBox *combo, const QString &text)
         combo->lineEdit()->setCursorPosition(0);
     } else {
         combo->setCurrentIndex(combo->findText(text));
+    }
+}
+
+void FocusNextEnabled(const QList<QWidget *> &order)
+{
+    const qsizetype count = order.size();
+    const qsizetype at = order.indexOf(QApplication::focusWidget());
+    for (qsizetype step = 1; step <= count; ++step) {
+        QWidget *next = order[(at + step + count) % count];
+        if (next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 

@@ -40,6 +40,10 @@ QComboBox *MakeEditableCombo(const QStringList &entries);
 QComboBox *MakeDropList(const QStringList &entries);
 void SetComboText(QComboBox *combo, const QString &text);
 
+// Moves the focus to the first enabled control after the focused one in order, wrapping
+// round; from the first when none of them has the focus.
+void FocusNextEnabled(const QList<QWidget *> &order);
+
 // Filters a numeric edit on every change: digits, and a point and a minus where allowed,
 // at most `decimals` digits after the point (-1: no limit). A comma is removed with
 // message 4641.

@@ -292,11 +292,11 @@ void CTestSettingsWindow::OnPressureSet(int index)
 
 void CTestSettingsWindow::OnRestoreFactorySettings()
 {
-    static_cast<QLineEdit *>(Control(Tolerance))->setText(QStringLiteral("2.0"));
-    static_cast<QLineEdit *>(Control(Samples))->setText(QStringLiteral("100"));
-    static_cast<QLineEdit *>(Control(HighLimit))->setText(QStringLiteral("90"));
-    static_cast<QLineEdit *>(Control(FanAdjust))->setText(QStringLiteral("1.0"));
-    static_cast<QLineEdit *>(Control(FanStart))->setText(QStringLiteral("0.0"));
+    static_cast<QLineEdit *>(Control(Tolerance))->setText(CTestSettingsDialog::kFactoryTolerance);
+    static_cast<QLineEdit *>(Control(Samples))->setText(CTestSettingsDialog::kFactorySamples);
+    static_cast<QLineEdit *>(Control(HighLimit))->setText(CTestSettingsDialog::kFactoryHighLimit);
+    static_cast<QLineEdit *>(Control(FanAdjust))->setText(CTestSettingsDialog::kFactoryFanAdjust);
+    static_cast<QLineEdit *>(Control(FanStart))->setText(CTestSettingsDialog::kFactoryFanStart);
 }
 
 void CTestSettingsWindow::OnHighLimitLeft()
