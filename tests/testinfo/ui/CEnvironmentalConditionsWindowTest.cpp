@@ -89,6 +89,17 @@ TEST_F(EnvironmentFixture, ALoneSignIsClearedAndAMinusCannotBeTypedIntoAWindSpee
     EXPECT_EQ(record.IsDataComplete(1), 0);
 }
 
+TEST_F(EnvironmentFixture, OkReadsAValueFromAFileAsTheFileReaderDoes)
+{
+    // "1,013" in a file is 1013 mbar (a grouping comma), not 1: OK keeps it.
+    record.Text(Env::PretestBarometricPressure, 0, 0) = QStringLiteral("1,013");
+    auto window = Open(1);
+    window->accept();
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(record.Text(Env::PretestBarometricPressure, 0, 0), QStringLiteral("1,013"));
+}
+
 TEST_F(EnvironmentFixture, EntryModesSetTheEditsTheCancelButtonAndTheMessageLine)
 {
     auto pre = Open(1);
