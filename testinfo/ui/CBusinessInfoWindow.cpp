@@ -1,6 +1,5 @@
 #include "testinfo/ui/CBusinessInfoWindow.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
@@ -215,12 +214,9 @@ void CBusinessInfoWindow::accept()
 
 void CBusinessInfoWindow::FocusNextInput()
 {
-    QWidget *focus = QApplication::focusWidget();
-    const int count = static_cast<int>(std::size(kFields));
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (Control(kFields[i].id) == focus)
-            at = i;
-    Control(kFields[(at + 1) % count].id)->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> order;
+    for (const FieldRow &row : kFields)
+        order.append(Control(row.id));
+    PageUi::FocusNextEnabled(order);
 }
 
