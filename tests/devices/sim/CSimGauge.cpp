@@ -1,7 +1,6 @@
 #include "tests/devices/sim/CSimGauge.h"
 
-#include <cmath>
-#include <cstring>
+#include "tests/devices/sim/SimGaugeFloat.h"
 
 CSimGauge::CSimGauge(Model model, int serial)
 {
@@ -20,33 +19,13 @@ CSimGauge::CSimGauge(Model model, int serial)
     m_Eeprom[255] = 21; // 2021
     for (int i = 0; i < 12; ++i)
         SetCoefficient(i, (i % 3 == 0) ? 1.0 + i / 8.0 : 0.0);
-    m_Reading[0] = Encode(0.0);
-    m_Reading[1] = Encode(0.0);
-}
-
-std::array<std::uint8_t, 3> CSimGauge::Encode(double value)
-{
-    if (value == 0.0)
-        return {0, 0, 0};
-    const bool negative = value < 0;
-    int exponent = 0;
-    double m = std::frexp(std::fabs(value), &exponent); // m in [0.5, 1)
-    m *= 2.0;
-    exponent -= 1; // value = m * 2^exponent, m in [1, 2)
-    long fraction = std::lround((m - 1.0) * 32768.0);
-    if (fraction >= 32768) {
-        fraction = 0;
-        ++exponent;
-    }
-    const int b0 = exponent + 129;
-    return {static_cast<std::uint8_t>(b0),
-            static_cast<std::uint8_t>(((fraction >> 8) & 0x7F) | (negative ? 0x80 : 0)),
-            static_cast<std::uint8_t>(fraction & 0xFF)};
+    m_Reading[0] = EncodeGaugeFloat(0.0);
+    m_Reading[1] = EncodeGaugeFloat(0.0);
 }
 
 void CSimGauge::SetReading(int channel, double pascal)
 {
-    SetReadingBytes(channel, Encode(pascal));
+    SetReadingBytes(channel, EncodeGaugeFloat(pascal));
 }
 
 void CSimGauge::SetReadingBytes(int channel, std::array<std::uint8_t, 3> bytes)
@@ -63,7 +42,7 @@ void CSimGauge::SetEeprom(int address, std::uint8_t value)
 
 void CSimGauge::SetCoefficient(int index, double value)
 {
-    const auto b = Encode(value);
+    const auto b = EncodeGaugeFloat(value);
     std::lock_guard lock(m_Lock);
     for (int k = 0; k < 3; ++k)
         m_Eeprom[3 * index + k] = b[k];

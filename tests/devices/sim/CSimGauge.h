@@ -14,10 +14,6 @@ public:
     // The thread calls OnByte: it must end before this part of the object goes.
     ~CSimGauge() override { Stop(); }
 
-    // Three bytes in the gauge's number format (sign in bit 7 of the second byte,
-    // exponent in the first byte offset by 129, fifteen fraction bits).
-    static std::array<std::uint8_t, 3> Encode(double value);
-
     void SetReading(int channel, double pascal);
     void SetReadingBytes(int channel, std::array<std::uint8_t, 3> bytes);
     void SetEeprom(int address, std::uint8_t value);

@@ -2,14 +2,16 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/devices/sim/SimGaugeFloat.h"
 
 namespace {
 
@@ -41,9 +43,9 @@ CSimWifiGauge::CSimWifiGauge(Model model) : m_model(model)
     m_Eeprom[254] = 5;
     m_Eeprom[255] = 21;
     for (int i = 0; i < 12; ++i) {
-        const std::string hex = EncodeThreeByteFloat(1.0 + i);
+        const auto bytes = EncodeGaugeFloat(1.0 + i);
         for (int k = 0; k < 3; ++k)
-            m_Eeprom[3 * i + k] = std::stoi(hex.substr(2 * k, 2), nullptr, 16);
+            m_Eeprom[3 * i + k] = bytes[k];
     }
     m_strJson = "{\"zel\":{\"day\":\"15\",\"month\":\"6\",\"year\":\"2022\","
                 "\"a_pos_l\":\"1.5\",\"a_pos_q\":\"2.5e-05\",\"a_pos_c\":\"-0.25\","
@@ -177,20 +179,10 @@ std::string CSimWifiGauge::Hex2(int byte)
 
 std::string CSimWifiGauge::EncodeThreeByteFloat(double value)
 {
-    if (value == 0.0)
-        return "000000";
-    const bool negative = value < 0;
-    double m = std::fabs(value);
-    int exponent = static_cast<int>(std::floor(std::log2(m)));
-    long fraction = std::lround((m / std::ldexp(1.0, exponent) - 1.0) * 32768.0);
-    if (fraction >= 32768) {
-        fraction = 0;
-        ++exponent;
-    }
-    const int b0 = exponent + 129;
-    const int b1 = (negative ? 0x80 : 0) | static_cast<int>(fraction >> 8);
-    const int b2 = static_cast<int>(fraction & 0xFF);
-    return Hex2(b0) + Hex2(b1) + Hex2(b2);
+    std::string hex;
+    for (std::uint8_t b : EncodeGaugeFloat(value))
+        hex += Hex2(b);
+    return hex;
 }
 
 void CSimWifiGauge::Run()
