@@ -1,5 +1,6 @@
 #include "devices/CWifiDiscovery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -83,6 +84,21 @@ Wait ReceiveOne(int fd, QByteArray *datagram, QString *host, int *error)
     return Wait::Datagram;
 }
 
+// One announcement within kPollMs: Nothing also for a datagram that is none; Failed with
+// the text for the searcher's m_strError.
+Wait HearOne(int fd, const char *where, WifiAnnouncement *announcement, QString *host, QString *error)
+{
+    QByteArray datagram;
+    int code = 0;
+    const Wait wait = ReceiveOne(fd, &datagram, host, &code);
+    if (wait == Wait::Failed)
+        *error = QStringLiteral("WSA recvfrom() failed in %1 with error %2.").arg(QLatin1String(where), CWifiDiscovery::FormatWsaError(code));
+    if (wait != Wait::Datagram)
+        return wait;
+    *announcement = CWifiDiscovery::ParseAnnouncement(datagram);
+    return announcement->m_nForm == WifiAnnouncement::kNone ? Wait::Nothing : Wait::Datagram;
+}
+
 } // namespace
 
 int CWifiDiscovery::ConfiguredPort()
@@ -122,18 +138,12 @@ int CWifiDiscovery::DiscoverWifiDevices(int seconds)
     m_StartTime = SteadySeconds();
     int count = 0;
     while (!ElapsedSeconds(seconds)) {
-        QByteArray datagram;
+        WifiAnnouncement a;
         QString host;
-        int error = 0;
-        const Wait wait = ReceiveOne(socket.Fd(), &datagram, &host, &error);
-        if (wait == Wait::Failed) {
-            m_strError = QStringLiteral("WSA recvfrom() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(error));
+        const Wait wait = HearOne(socket.Fd(), where, &a, &host, &m_strError);
+        if (wait == Wait::Failed)
             return 0;
-        }
         if (wait == Wait::Nothing)
-            continue;
-        const WifiAnnouncement a = ParseAnnouncement(datagram);
-        if (a.m_nForm == WifiAnnouncement::kNone)
             continue;
         bool known = false;
         for (int i = 0; i < count && !known; ++i) {
@@ -168,18 +178,12 @@ WifiDeviceInfo CWifiDiscovery::DiscoverWifiDevice(int seconds, int serial)
         return {};
     m_StartTime = SteadySeconds();
     while (!ElapsedSeconds(seconds)) {
-        QByteArray datagram;
+        WifiAnnouncement a;
         QString host;
-        int error = 0;
-        const Wait wait = ReceiveOne(socket.Fd(), &datagram, &host, &error);
-        if (wait == Wait::Failed) {
-            m_strError = QStringLiteral("WSA recvfrom() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(error));
+        const Wait wait = HearOne(socket.Fd(), where, &a, &host, &m_strError);
+        if (wait == Wait::Failed)
             return {};
-        }
-        if (wait == Wait::Nothing)
-            continue;
-        const WifiAnnouncement a = ParseAnnouncement(datagram);
-        if (a.m_nForm == WifiAnnouncement::kNone || a.m_nSerial != serial)
+        if (wait == Wait::Nothing || a.m_nSerial != serial)
             continue;
         WifiDeviceInfo info;
         info.m_strHost = host;
@@ -254,13 +258,8 @@ int CWifiDiscovery::HexToInt(const QByteArray &text)
 
 int CWifiDiscovery::HexDigitValue(const QByteArray &pair)
 {
-    if (pair.size() < 2)
-        return 0;
-    const auto digit = [](char c) {
-        const int u = (c >= 'a' && c <= 'z') ? c - 32 : static_cast<unsigned char>(c);
-        return u >= 'A' ? u - 55 : u - 48;
-    };
-    return (16 * digit(pair.at(0)) + digit(pair.at(1))) & 0xFF;
+    // The link reads its replies' pairs the same way; a short pair counts 0 here.
+    return std::max(0, CWifiLink::HexPairToByte(pair));
 }
 
 QString CWifiDiscovery::FormatWsaError(int error)

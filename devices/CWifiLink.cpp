@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "devices/ThreeByteFloat.h"
 #include "platform/CSteadyClock.h"
 
 const std::array<const char *, 12> CWifiLink::kCoefficientKeys = {
@@ -622,15 +623,6 @@ WifiCalibration CWifiLink::ParseCalibrationJson(const QByteArray &json)
         cal.m_Coefficients[i] = std::isfinite(f) ? f : 0.0f;
     }
     return cal;
-}
-
-double CWifiLink::DecodeThreeByteFloat(quint8 b0, quint8 b1, quint8 b2)
-{
-    if (b0 == 0)
-        return 0.0;
-    const double mantissa = 1.0 + ((b1 & 0x7F) * 256 + b2) / 32768.0;
-    const double value = std::ldexp(mantissa, b0 - 129);
-    return (b1 & 0x80) ? -value : value;
 }
 
 bool CWifiLink::DecodeReadingValue(const QByteArray &value, double *channelA, double *channelB)

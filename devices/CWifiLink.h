@@ -131,7 +131,6 @@ public:
     // The quoted value after key; "doesn't exist" or "invalid Json".
     static QByteArray GetJsonValue(const QByteArray &key, const QByteArray &text);
     static WifiCalibration ParseCalibrationJson(const QByteArray &json);
-    static double DecodeThreeByteFloat(quint8 b0, quint8 b1, quint8 b2);
     // The twelve hexadecimal digits of a "G0" value; false when short or not hexadecimal.
     static bool DecodeReadingValue(const QByteArray &value, double *channelA, double *channelB);
     // "(%d) ECONNRESET" style for the well-known socket errors, else the number.

@@ -15,6 +15,7 @@
 
 #include "CSimWifiGauge.h"
 #include "devices/CWifiLink.h"
+#include "devices/ThreeByteFloat.h"
 
 namespace {
 
@@ -438,12 +439,12 @@ TEST(CWifiLink, TextHelpers)
     for (int v = 0; v < 256; v += 17)
         EXPECT_EQ(CWifiLink::HexPairToByte(QByteArray::number(v, 16).rightJustified(2, '0')), v);
 
-    EXPECT_EQ(CWifiLink::DecodeThreeByteFloat(0x81, 0x00, 0x00), 1.0);
-    EXPECT_EQ(CWifiLink::DecodeThreeByteFloat(0x88, 0x48, 0x00), 200.0);
-    EXPECT_EQ(CWifiLink::DecodeThreeByteFloat(0x88, 0xC8, 0x00), -200.0);
-    EXPECT_EQ(CWifiLink::DecodeThreeByteFloat(0x86, 0x20, 0x00), 40.0);
-    EXPECT_EQ(CWifiLink::DecodeThreeByteFloat(0x00, 0xFF, 0xFF), 0.0);
-    EXPECT_TRUE(std::isfinite(CWifiLink::DecodeThreeByteFloat(0xFF, 0xFF, 0xFF)));
+    EXPECT_EQ(DecodeThreeByteFloat(0x81, 0x00, 0x00), 1.0);
+    EXPECT_EQ(DecodeThreeByteFloat(0x88, 0x48, 0x00), 200.0);
+    EXPECT_EQ(DecodeThreeByteFloat(0x88, 0xC8, 0x00), -200.0);
+    EXPECT_EQ(DecodeThreeByteFloat(0x86, 0x20, 0x00), 40.0);
+    EXPECT_EQ(DecodeThreeByteFloat(0x00, 0xFF, 0xFF), 0.0);
+    EXPECT_TRUE(std::isfinite(DecodeThreeByteFloat(0xFF, 0xFF, 0xFF)));
 
     EXPECT_EQ(CWifiLink::FormatSocketError(ECONNRESET), QStringLiteral("(104) ECONNRESET"));
     EXPECT_EQ(CWifiLink::FormatSocketError(12345), QStringLiteral("12345"));
