@@ -62,20 +62,35 @@ int CSerialPort::StatusOfErrno(int error)
     }
 }
 
-int CSerialPort::Open(const QString &path)
+int CSerialPort::OpenLocked(const QString &path, int &status)
 {
-    Close();
-    if (path.isEmpty())
-        return kAbsent;
+    if (path.isEmpty()) {
+        status = kAbsent;
+        return -1;
+    }
     int error = 0;
     const int fd = OpenDescriptor(path, error);
-    if (fd < 0)
-        return StatusOfErrno(error);
+    if (fd < 0) {
+        status = StatusOfErrno(error);
+        return -1;
+    }
     // Another program holding the port must not share it with us.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return kAccessDenied;
+        status = kAccessDenied;
+        return -1;
     }
+    status = kOpened;
+    return fd;
+}
+
+int CSerialPort::Open(const QString &path)
+{
+    Close();
+    int status = kOpened;
+    const int fd = OpenLocked(path, status);
+    if (fd < 0)
+        return status;
     termios saved{};
     if (::tcgetattr(fd, &saved) != 0) {
         ::close(fd);
@@ -106,20 +121,13 @@ int CSerialPort::Open(const QString &path)
 
 int CSerialPort::Probe(const QString &path)
 {
-    if (path.isEmpty())
-        return kAbsent;
-    int error = 0;
-    const int fd = OpenDescriptor(path, error);
-    if (fd < 0)
-        return StatusOfErrno(error);
     int status = kOpened;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        status = kAccessDenied;
-    } else {
-        termios t{};
-        if (::tcgetattr(fd, &t) != 0)
-            status = kNotSerial;
-    }
+    const int fd = OpenLocked(path, status);
+    if (fd < 0)
+        return status;
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        status = kNotSerial;
     ::close(fd);
     return status;
 }

@@ -61,6 +61,8 @@ public:
 
 private:
     static int StatusOfErrno(int error);
+    // The port opened and locked for us alone: its descriptor, or -1 with the status.
+    static int OpenLocked(const QString &path, int &status);
     static constexpr int kReadError = -2;
     // Reads what has arrived into the input buffer; its first byte, -1 when nothing had
     // arrived, kReadError when the port failed.

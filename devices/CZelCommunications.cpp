@@ -721,26 +721,24 @@ double CZelCommunications::ReadBatteryVoltage()
 
 int CZelCommunications::EnableDashKM410Display()
 {
-    if (m_bKM6200)
-        return 1;
-    if (OverWifi())
-        return WifiDashDisplay(true);
-    if (!m_bPortOpen || !m_bGauge)
-        return 0;
-    Purge();
-    return SendCommandByte(kCmdDashOn, m_nByteTimeout, "dash on");
+    return DashDisplay(true);
 }
 
 int CZelCommunications::DisableDashKM410Display()
 {
+    return DashDisplay(false);
+}
+
+int CZelCommunications::DashDisplay(bool on)
+{
     if (m_bKM6200)
         return 1;
     if (OverWifi())
-        return WifiDashDisplay(false);
+        return WifiDashDisplay(on);
     if (!m_bPortOpen || !m_bGauge)
         return 0;
     Purge();
-    return SendCommandByte(kCmdDashOff, m_nByteTimeout, "dash off");
+    return SendCommandByte(on ? kCmdDashOn : kCmdDashOff, m_nByteTimeout);
 }
 
 short CZelCommunications::SetFanSpeedControl(short value)

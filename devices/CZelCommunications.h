@@ -161,6 +161,8 @@ private:
     void ClearGaugeIdentity();
     void SetCalDate(int year, int month, int day);
     double ApplyGaugeLimits(double value);
+    // Switches the KM-410's dash display on or off, over either link.
+    int DashDisplay(bool on);
     void DrainInput(int timeoutMs);
     int ReadBoxDigits(std::uint8_t request, int timeoutMs, bool rejectEcho, std::array<int, 7> &digits);
     // Box channel number the request carries for a channel code.
