@@ -432,7 +432,10 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
         }
     }
 
+    // Records the file leaves out must not keep those of a test read before.
     m_nLastDeletedPoint[t] = -1;
+    for (QString &record : m_strDeletedPoint[t])
+        record.clear();
     for (int s = 0; s < stations; ++s) {
         for (int j = 0; j < kMaxDeletedPoints; ++j) {
             const QString value = RawValue(file, key.DeletedPoint(t, s + 1, j));

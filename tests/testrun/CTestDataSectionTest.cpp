@@ -111,6 +111,24 @@ TEST_F(TestDataSection, DeletedPointTextKeepsItsLeadingBlanks)
     EXPECT_TRUE(back.WriteTestDataSection(0, "P_").contains(line));
 }
 
+TEST_F(TestDataSection, DeletedPointsOfAnEarlierFileAreNotCarriedIntoTheNext)
+{
+    // The earlier test kept three deleted points; the next file holds records 0 and 2 only.
+    for (int j = 0; j < 3; ++j)
+        m_graph.m_strDeletedPoint[0][j] = QStringLiteral(" 9 99.000000 END-1");
+    m_graph.m_nLastDeletedPoint[0] = 2;
+    const QString next = FileOf(QStringLiteral("P_Station_count: 0\nP_Completed_Tests: 1\n"
+                                               "P_Test1_Deleted_Data_Point_0:  1 30.000000 END\n"
+                                               "P_Test1_Deleted_Data_Point_2:  2 40.000000 END\n"));
+    m_graph.ResetTest();
+    ASSERT_TRUE(m_graph.ReadTestDataSection(CFileTextIndex(next), 0, "P_", 4000100));
+    EXPECT_EQ(m_graph.m_nLastDeletedPoint[0], 2);
+    EXPECT_TRUE(m_graph.m_strDeletedPoint[0][1].isEmpty());
+    const QString written = m_graph.WriteTestDataSection(0, "P_");
+    EXPECT_FALSE(written.contains(QStringLiteral("99.000000"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("P_Test1_Deleted_Data_Point_2:  2 40.000000 END\n")));
+}
+
 TEST_F(TestDataSection, FilesBeyondTheTablesAreRefused)
 {
     for (const char *counts : {"P_Station_count: 129\nP_Completed_Tests: 1\n", "P_Station_count: -4\n",
