@@ -38,6 +38,52 @@ QString LabelWithNumber(const QString &label, const char *numberFormat, double v
         ++end;
     return Trimmed(text.left(at) + Fixed(numberFormat, value) + text.mid(end + 1));
 }
+
+// The display texts by their member names: what a clear empties and a lookup by name finds.
+const struct {
+    const char *name;
+    QString CTestResultsDialog::*text;
+} kResultTexts[] = {
+    {"m_strFlowText", &CTestResultsDialog::m_strFlowText},
+    {"m_strFlowValue", &CTestResultsDialog::m_strFlowValue},
+    {"m_strAirChangeText", &CTestResultsDialog::m_strAirChangeText},
+    {"m_strAirChangeValue", &CTestResultsDialog::m_strAirChangeValue},
+    {"m_strAirPermeabilityText", &CTestResultsDialog::m_strAirPermeabilityText},
+    {"m_strLeakageAreaText", &CTestResultsDialog::m_strLeakageAreaText},
+    {"m_strLeakageCoefficientText", &CTestResultsDialog::m_strLeakageCoefficientText},
+    {"m_strLeakageCoefficientLine", &CTestResultsDialog::m_strLeakageCoefficientLine},
+    {"m_strEnvelopeCoefficientName", &CTestResultsDialog::m_strEnvelopeCoefficientName},
+    {"m_strEnvelopeCoefficientText", &CTestResultsDialog::m_strEnvelopeCoefficientText},
+    {"m_strExponentText", &CTestResultsDialog::m_strExponentText},
+    {"m_strCorrelationText", &CTestResultsDialog::m_strCorrelationText},
+    {"m_strFlowUnitLabel", &CTestResultsDialog::m_strFlowUnitLabel},
+    {"m_strFlowD", &CTestResultsDialog::m_strFlowD},
+    {"m_strFlowP", &CTestResultsDialog::m_strFlowP},
+    {"m_strFlowAverage", &CTestResultsDialog::m_strFlowAverage},
+    {"m_strAirChangeLabel", &CTestResultsDialog::m_strAirChangeLabel},
+    {"m_strAirChangeD", &CTestResultsDialog::m_strAirChangeD},
+    {"m_strAirChangeP", &CTestResultsDialog::m_strAirChangeP},
+    {"m_strAirChangeAverage", &CTestResultsDialog::m_strAirChangeAverage},
+    {"m_strAirPermeabilityLabel", &CTestResultsDialog::m_strAirPermeabilityLabel},
+    {"m_strAirPermeabilityD", &CTestResultsDialog::m_strAirPermeabilityD},
+    {"m_strAirPermeabilityP", &CTestResultsDialog::m_strAirPermeabilityP},
+    {"m_strAirPermeabilityAverage", &CTestResultsDialog::m_strAirPermeabilityAverage},
+    {"m_strLeakageAreaD", &CTestResultsDialog::m_strLeakageAreaD},
+    {"m_strLeakageAreaP", &CTestResultsDialog::m_strLeakageAreaP},
+    {"m_strLeakageAreaAverage", &CTestResultsDialog::m_strLeakageAreaAverage},
+    {"m_strLeakageCoefficientLabel", &CTestResultsDialog::m_strLeakageCoefficientLabel},
+    {"m_strLeakageCoefficientD", &CTestResultsDialog::m_strLeakageCoefficientD},
+    {"m_strLeakageCoefficientP", &CTestResultsDialog::m_strLeakageCoefficientP},
+    {"m_strEnvelopeCoefficientLabel", &CTestResultsDialog::m_strEnvelopeCoefficientLabel},
+    {"m_strEnvelopeCoefficientD", &CTestResultsDialog::m_strEnvelopeCoefficientD},
+    {"m_strEnvelopeCoefficientP", &CTestResultsDialog::m_strEnvelopeCoefficientP},
+    {"m_strExponentLabel", &CTestResultsDialog::m_strExponentLabel},
+    {"m_strExponentD", &CTestResultsDialog::m_strExponentD},
+    {"m_strExponentP", &CTestResultsDialog::m_strExponentP},
+    {"m_strCorrelationLabel", &CTestResultsDialog::m_strCorrelationLabel},
+    {"m_strCorrelationD", &CTestResultsDialog::m_strCorrelationD},
+    {"m_strCorrelationP", &CTestResultsDialog::m_strCorrelationP},
+};
 } // namespace
 
 CTestResultsDialog::CTestResultsDialog()
@@ -237,18 +283,8 @@ QString CTestResultsDialog::WriteResultsSection(int d, const QString &prefix) co
 
 void CTestResultsDialog::ClearResultTexts()
 {
-    for (QString *text :
-         {&m_strFlowText, &m_strFlowValue, &m_strAirChangeText, &m_strAirChangeValue, &m_strAirPermeabilityText,
-          &m_strLeakageAreaText, &m_strLeakageCoefficientText, &m_strLeakageCoefficientLine,
-          &m_strEnvelopeCoefficientName, &m_strEnvelopeCoefficientText, &m_strExponentText, &m_strCorrelationText,
-          &m_strFlowUnitLabel, &m_strFlowD, &m_strFlowP, &m_strFlowAverage, &m_strAirChangeLabel, &m_strAirChangeD,
-          &m_strAirChangeP, &m_strAirChangeAverage, &m_strAirPermeabilityLabel, &m_strAirPermeabilityD,
-          &m_strAirPermeabilityP, &m_strAirPermeabilityAverage, &m_strLeakageAreaD, &m_strLeakageAreaP,
-          &m_strLeakageAreaAverage, &m_strLeakageCoefficientLabel, &m_strLeakageCoefficientD,
-          &m_strLeakageCoefficientP, &m_strEnvelopeCoefficientLabel, &m_strEnvelopeCoefficientD,
-          &m_strEnvelopeCoefficientP, &m_strExponentLabel, &m_strExponentD, &m_strExponentP, &m_strCorrelationLabel,
-          &m_strCorrelationD, &m_strCorrelationP})
-        text->clear();
+    for (const auto &entry : kResultTexts)
+        (this->*entry.text).clear();
 }
 
 QString CTestResultsDialog::ExponentWithAssumed(int d) const
@@ -400,52 +436,8 @@ void CTestResultsDialog::BuildTwoTestTexts()
 
 QString CTestResultsDialog::GetResultText(const QString &name) const
 {
-    const struct {
-        const char *name;
-        const QString *text;
-    } kTexts[] = {
-        {"m_strFlowText", &m_strFlowText},
-        {"m_strFlowValue", &m_strFlowValue},
-        {"m_strAirChangeText", &m_strAirChangeText},
-        {"m_strAirChangeValue", &m_strAirChangeValue},
-        {"m_strAirPermeabilityText", &m_strAirPermeabilityText},
-        {"m_strLeakageAreaText", &m_strLeakageAreaText},
-        {"m_strLeakageCoefficientText", &m_strLeakageCoefficientText},
-        {"m_strLeakageCoefficientLine", &m_strLeakageCoefficientLine},
-        {"m_strEnvelopeCoefficientName", &m_strEnvelopeCoefficientName},
-        {"m_strEnvelopeCoefficientText", &m_strEnvelopeCoefficientText},
-        {"m_strExponentText", &m_strExponentText},
-        {"m_strCorrelationText", &m_strCorrelationText},
-        {"m_strFlowUnitLabel", &m_strFlowUnitLabel},
-        {"m_strFlowD", &m_strFlowD},
-        {"m_strFlowP", &m_strFlowP},
-        {"m_strFlowAverage", &m_strFlowAverage},
-        {"m_strAirChangeLabel", &m_strAirChangeLabel},
-        {"m_strAirChangeD", &m_strAirChangeD},
-        {"m_strAirChangeP", &m_strAirChangeP},
-        {"m_strAirChangeAverage", &m_strAirChangeAverage},
-        {"m_strAirPermeabilityLabel", &m_strAirPermeabilityLabel},
-        {"m_strAirPermeabilityD", &m_strAirPermeabilityD},
-        {"m_strAirPermeabilityP", &m_strAirPermeabilityP},
-        {"m_strAirPermeabilityAverage", &m_strAirPermeabilityAverage},
-        {"m_strLeakageAreaD", &m_strLeakageAreaD},
-        {"m_strLeakageAreaP", &m_strLeakageAreaP},
-        {"m_strLeakageAreaAverage", &m_strLeakageAreaAverage},
-        {"m_strLeakageCoefficientLabel", &m_strLeakageCoefficientLabel},
-        {"m_strLeakageCoefficientD", &m_strLeakageCoefficientD},
-        {"m_strLeakageCoefficientP", &m_strLeakageCoefficientP},
-        {"m_strEnvelopeCoefficientLabel", &m_strEnvelopeCoefficientLabel},
-        {"m_strEnvelopeCoefficientD", &m_strEnvelopeCoefficientD},
-        {"m_strEnvelopeCoefficientP", &m_strEnvelopeCoefficientP},
-        {"m_strExponentLabel", &m_strExponentLabel},
-        {"m_strExponentD", &m_strExponentD},
-        {"m_strExponentP", &m_strExponentP},
-        {"m_strCorrelationLabel", &m_strCorrelationLabel},
-        {"m_strCorrelationD", &m_strCorrelationD},
-        {"m_strCorrelationP", &m_strCorrelationP},
-    };
-    for (const auto &entry : kTexts)
+    for (const auto &entry : kResultTexts)
         if (name == QLatin1String(entry.name))
-            return *entry.text;
+            return this->*entry.text;
     return {};
 }
