@@ -60,6 +60,14 @@ QString FormatG5(double value)
 {
     return CCalcText::Format("%.5g", value);
 }
+
+// A coefficient as the edits and the file show it: "%.5g" filled out to width.
+QString CoefficientText(double value, int width)
+{
+    QString text = FormatG5(value);
+    CFanCalibrationDialog::FormatCoefficientText(&text, width);
+    return text;
+}
 } // namespace
 
 CFanCalibrationDialog::CFanCalibrationDialog()
@@ -161,8 +169,7 @@ int CFanCalibrationDialog::IsCustomExponent(int fanIndex, int ring) const
 
 int CFanCalibrationDialog::HasCustomFanCalibration() const
 {
-    const int rings = (m_nFanIndex >= 0 && m_nFanIndex <= 2) ? 6 : (m_nFanIndex == 4 ? 5 : 4);
-    for (int ring = 0; ring < rings; ++ring) {
+    for (int ring = 0; ring <= LastRingOfFan(m_nFanIndex); ++ring) {
         if (IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring))
             return 1;
     }
@@ -200,12 +207,9 @@ const DefaultTexts &Defaults()
         DefaultTexts t;
         for (int fan = 0; fan < kFanCount; ++fan) {
             for (int ring = 0; ring < kRingCount; ++ring) {
-                for (int units = 0; units < kFlowUnitCount; ++units) {
-                    t.c[units][fan][ring] = FormatG5(g_DefaultFanCoefficients[units][fan][ring]);
-                    CFanCalibrationDialog::FormatCoefficientText(&t.c[units][fan][ring], 5);
-                }
-                t.n[fan][ring] = FormatG5(g_DefaultFanExponents[fan][ring]);
-                CFanCalibrationDialog::FormatCoefficientText(&t.n[fan][ring], 6);
+                for (int units = 0; units < kFlowUnitCount; ++units)
+                    t.c[units][fan][ring] = CoefficientText(g_DefaultFanCoefficients[units][fan][ring], 5);
+                t.n[fan][ring] = CoefficientText(g_DefaultFanExponents[fan][ring], 6);
             }
         }
         return t;
@@ -221,12 +225,8 @@ void CFanCalibrationDialog::ResetFanCalibration(int fanIndex)
     const bool knownUnits = m_FlowUnits >= 0 && m_FlowUnits < kFlowUnitCount;
     for (int ring = 0; ring < kRingCount; ++ring) {
         m_dC[fanIndex][ring] = DefaultFanCoefficient(fanIndex, ring);
-        if (knownUnits) {
-            m_strCText[fanIndex][ring] = Defaults().c[m_FlowUnits][fanIndex][ring];
-        } else {
-            m_strCText[fanIndex][ring] = FormatG5(m_dC[fanIndex][ring]);
-            FormatCoefficientText(&m_strCText[fanIndex][ring], 5);
-        }
+        m_strCText[fanIndex][ring] =
+            knownUnits ? Defaults().c[m_FlowUnits][fanIndex][ring] : CoefficientText(m_dC[fanIndex][ring], 5);
         m_dN[fanIndex][ring] = g_DefaultFanExponents[fanIndex][ring];
         m_strNText[fanIndex][ring] = Defaults().n[fanIndex][ring];
         m_bCustomC[fanIndex][ring] = 0;
@@ -286,11 +286,9 @@ void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(cons
             // Sorvane B had no ring 4 once; such files stored 0.000 0.0000 for it.
             if (fan == 4 && ring == 4) {
                 const qsizetype dot = value.lastIndexOf(QLatin1Char('.'));
-                if (dot < 0 || value.mid(dot + 1) == QStringLiteral("0000")) {
-                    QString n = FormatG5(g_DefaultFanExponents[fan][ring]);
-                    FormatCoefficientText(&n, 6);
-                    value = FormatG5(DefaultFanCoefficient(fan, ring)) + QLatin1Char(' ') + n;
-                }
+                if (dot < 0 || value.mid(dot + 1) == QStringLiteral("0000"))
+                    value = FormatG5(DefaultFanCoefficient(fan, ring)) + QLatin1Char(' ') +
+                            CoefficientText(g_DefaultFanExponents[fan][ring], 6);
             }
             if (value.isEmpty() && fan == 1)
                 value = lookup(QStringLiteral("Fan_Calib_ModelT (230V) Ring") + ringKey);
