@@ -131,11 +131,6 @@ QString Format(const char *format, double value)
     return QString::asprintf(format, value);
 }
 
-QString FormatInt(const char *format, int value)
-{
-    return QString::asprintf(format, value);
-}
-
 void AppendFixed(QString &out, double value, int precision)
 {
     CTextAppender(out, 32).Fixed(value, precision);

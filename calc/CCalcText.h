@@ -14,7 +14,6 @@ double ParseDouble(QStringView text);
 int ParseInt(QStringView text);
 // printf with the C locale.
 QString Format(const char *format, double value);
-QString FormatInt(const char *format, int value);
 // Appends a blank and the value as printf's "%.<precision>f" would write it in the C
 // locale; for the long number lists of the test file, where printf-style parsing of a
 // format for every value is the slow part.

@@ -65,7 +65,6 @@ QStringList RunLines(const QString &run)
 
 struct CMarkupTextDrawer::Pass {
     QPainter *painter = nullptr;
-    QRect rect;
     QFont base;
     QFont working;
     std::optional<QFont> current;
@@ -185,7 +184,6 @@ QRect CMarkupTextDrawer::DrawTextBlock(QPainter *painter, const QRect &rect, con
     painter->save();
     Pass start;
     start.painter = painter;
-    start.rect = rect;
     start.base = font;
     start.working = font;
     start.text = text;
