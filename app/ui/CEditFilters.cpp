@@ -20,13 +20,8 @@ namespace {
 
 void WarnComma()
 {
-    zv::MessageRequest request;
-    request.stringId = Str::WarnCommaInNumericField;
-    request.text = CStringTable::Get(Str::WarnCommaInNumericField);
-    request.icon = zv::kIconCaution;
-    request.buttonSet = 0;
-    request.helpTopic = zv::kNoHelpTopic;
-    zv::CMessageService::Ask(request);
+    zv::CMessageService::Show(CStringTable::Get(Str::WarnCommaInNumericField), zv::kIconCaution, 0, zv::kNoHelpTopic,
+                              Str::WarnCommaInNumericField);
 }
 
 void PutBack(QLineEdit *edit, const QString &text, int caret)

@@ -9,6 +9,7 @@
 #include "app/ui/CDrawButton.h"
 #include "app/ui/CMessageDialog.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/CPagePlacement.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
@@ -17,16 +18,6 @@ namespace {
 const QRect kEditRect(10, 10, 526, 244);
 const QRect kExitRect(436, 266, 100, 32);
 constexpr int kBaseFontPixels = 13;
-
-QRect ScaleRect(const QRect &r, double s)
-{
-    // Each edge scaled and truncated.
-    const int left = static_cast<int>(r.left() * s);
-    const int top = static_cast<int>(r.top() * s);
-    const int right = static_cast<int>((r.left() + r.width()) * s);
-    const int bottom = static_cast<int>((r.top() + r.height()) * s);
-    return QRect(QPoint(left, top), QSize(right - left, bottom - top));
-}
 } // namespace
 
 CHelpDialog::CHelpDialog(QWidget *parent) : QDialog(parent)
@@ -40,9 +31,6 @@ CHelpDialog::CHelpDialog(QWidget *parent) : QDialog(parent)
     m_pEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_pExit = new CDrawPushButton(QString(), this);
     m_pExit->setGeometry(kExitRect);
-    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancel->setAutoDefault(false);
-    m_pCancel->hide();
     connect(m_pExit, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pEdit, &QPlainTextEdit::textChanged, this, &CHelpDialog::OnEditChange);
 }
@@ -68,10 +56,9 @@ void CHelpDialog::OnInitDialog()
     if (area.isEmpty() && m_pView)
         area = m_pView->size();
     m_dScale = area.isEmpty() ? 1.0 : FitScale(kTemplateSize, area);
-    m_TopLeft = pos();
     resize(static_cast<int>(kTemplateSize.width() * m_dScale), static_cast<int>(kTemplateSize.height() * m_dScale));
-    m_pEdit->setGeometry(ScaleRect(kEditRect, m_dScale));
-    m_pExit->setGeometry(ScaleRect(kExitRect, m_dScale));
+    m_pEdit->setGeometry(CPagePlacement::ScaleRect(kEditRect, {}, m_dScale));
+    m_pExit->setGeometry(CPagePlacement::ScaleRect(kExitRect, {}, m_dScale));
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(kBaseFontPixels, static_cast<int>(kBaseFontPixels * m_dScale)));

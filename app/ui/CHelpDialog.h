@@ -6,7 +6,6 @@
 class COstrun1View;
 class CDrawPushButton;
 class QPlainTextEdit;
-class QPushButton;
 
 class CHelpDialog : public QDialog {
     Q_OBJECT
@@ -47,12 +46,10 @@ private:
     COstrun1View *m_pView = nullptr;
     QString m_strTitle;
     double m_dScale = 1.0;
-    QPoint m_TopLeft;
     QString m_strShownText;
 
     QSize m_FitSize;
     bool m_bInitialised = false;
     QPlainTextEdit *m_pEdit = nullptr;
     CDrawPushButton *m_pExit = nullptr;
-    QPushButton *m_pCancel = nullptr;
 };

@@ -159,9 +159,11 @@ void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft)
 
 } // namespace MessageText
 
-int MessageKeyResult(int buttonSet, int key, const QString &keyText, int firstResult, int secondResult)
+namespace {
+// Both boxes: with the Yes/No set the first letters of "Yes" and "No" answer. The result
+// the key gives, or 0 when the key has no meaning here.
+int MessageKeyResult(int buttonSet, const QString &keyText, int firstResult, int secondResult)
 {
-    Q_UNUSED(key);
     if (buttonSet != 4 || keyText.isEmpty())
         return 0;
     const QChar letter = keyText.at(0).toUpper();
@@ -171,6 +173,7 @@ int MessageKeyResult(int buttonSet, int key, const QString &keyText, int firstRe
         return secondResult;
     return 0;
 }
+} // namespace
 
 // --- CMessageBoxBase ------------------------------------------------------------------
 
@@ -208,7 +211,7 @@ void CMessageBoxBase::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const int result = MessageKeyResult(m_nButtonSet, event->key(), event->text(), m_nFirstResult, m_nSecondResult);
+    const int result = MessageKeyResult(m_nButtonSet, event->text(), m_nFirstResult, m_nSecondResult);
     if (result != 0) {
         done(result);
         return;
@@ -282,8 +285,7 @@ void CMessageDialog::OnInitDialog()
     m_nFirstResult = set.firstResult;
     m_nSecondResult = set.secondResult;
     if (set.selfClosing) {
-        m_nTimerPeriod = kSelfCloseMs;
-        m_Timer.start(m_nTimerPeriod, this);
+        m_Timer.start(kSelfCloseMs, this);
     }
 
     ApplyButtonSet(m_pFirst, m_pSecond, set, m_bPdfOutput);
@@ -327,9 +329,6 @@ void CMessageDialog::OnHelp()
         view->ShowHelpTopic(m_nHelpTopic);
 }
 
-
-
-
 // --- CSizableMessageDialog ------------------------------------------------------------
 
 CSizableMessageDialog::CSizableMessageDialog(QWidget *parent) : CMessageBoxBase(parent, 12)
@@ -364,6 +363,3 @@ void CSizableMessageDialog::showEvent(QShowEvent *event)
         OnInitDialog();
     QDialog::showEvent(event);
 }
-
-
-

@@ -122,7 +122,6 @@ private:
     void OnHelp();
 
     int m_nTurnOff = 0;
-    int m_nTimerPeriod = 0;
     int m_nHelpTopic = 255;
     bool m_bShowTurnOff = false;
     QBasicTimer m_Timer;
@@ -142,7 +141,6 @@ class CSizableMessageDialog : public CMessageBoxBase {
 public:
     explicit CSizableMessageDialog(QWidget *parent = nullptr);
 
-    void SetText(const QString &text) { m_strText = text; }
     // Top-left corner of the box on the screen.
     void SetScreenPosition(QPoint position) { m_Position = position; }
 
@@ -161,7 +159,3 @@ private:
     QPushButton *m_pFirst = nullptr;
     QPushButton *m_pSecond = nullptr;
 };
-
-// Both boxes: Esc does nothing, and with the Yes/No set the first letters of "Yes" and
-// "No" answer. Returns the result the key gives, or 0 when the key has no meaning here.
-int MessageKeyResult(int buttonSet, int key, const QString &keyText, int firstResult, int secondResult);

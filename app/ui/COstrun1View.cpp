@@ -222,7 +222,7 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
     request.icon = icon;
     request.buttonSet = buttonSet;
     request.helpTopic = helpTopic;
-    const bool pressureWarning = stringId == 4041;
+    const bool pressureWarning = stringId == Str::WarnNotDetectingBuildingPressure;
     request.showTurnOff = pressureWarning && m_bShowPressureWarning;
     const zv::MessageAnswer answer = zv::CMessageService::Ask(request);
     if (pressureWarning && m_bShowPressureWarning)

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -166,9 +165,4 @@ void CPageWindow::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-void CPageWindow::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
 }

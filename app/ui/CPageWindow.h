@@ -70,7 +70,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Enter inside a field (an editable list, a picker) steps on as well.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
     // Whether Esc leaves the page (kind 2) or is ignored.
     bool m_bEscLeaves = true;

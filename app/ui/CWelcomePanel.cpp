@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 
 #include "app/ui/CDrawButton.h"
+#include "app/ui/CPagePlacement.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
@@ -43,15 +44,6 @@ QFont PanelFont(int cellHeight, int weight, bool italic)
     return font;
 }
 
-QRect ScaleRect(const QRect &r, double s)
-{
-    const int left = static_cast<int>(r.left() * s);
-    const int top = static_cast<int>(r.top() * s);
-    const int right = static_cast<int>((r.left() + r.width()) * s);
-    const int bottom = static_cast<int>((r.top() + r.height()) * s);
-    return QRect(QPoint(left, top), QSize(right - left, bottom - top));
-}
-
 } // namespace
 
 CWelcomePanel::CWelcomePanel(QWidget *parent)
@@ -63,8 +55,6 @@ CWelcomePanel::CWelcomePanel(QWidget *parent)
     m_pOk = new CDrawPushButton(CStringTable::Get(Str::Ok), this);
     m_pOk->setGeometry(kOkRect);
     m_pOk->setVisible(false);
-    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_pCancel->hide();
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
     // The version is known as soon as the panel exists: the frame copies it even when
     // the panel is not shown.
@@ -98,7 +88,7 @@ void CWelcomePanel::SizeWelcomePanel(QRect screen)
     m_dPanelScale = FitScale(kTemplateSize, area);
     move(screen.x() + W / 10, screen.y() + H / 10);
     resize(static_cast<int>(kTemplateSize.width() * m_dPanelScale), static_cast<int>(kTemplateSize.height() * m_dPanelScale));
-    m_pOk->setGeometry(ScaleRect(kOkRect, m_dPanelScale));
+    m_pOk->setGeometry(CPagePlacement::ScaleRect(kOkRect, {}, m_dPanelScale));
     QFont font = m_pOk->font();
     font.setPixelSize(std::max(12, static_cast<int>(13 * m_dPanelScale)));
     m_pOk->setFont(font);
@@ -164,13 +154,6 @@ void CWelcomePanel::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void CWelcomePanel::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    m_dTextScaleX = width() / kReferenceWidth;
-    m_dTextScaleY = height() / kReferenceHeight;
 }
 
 QList<WelcomeTextItem> CWelcomePanel::TextItems()

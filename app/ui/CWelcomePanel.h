@@ -7,7 +7,6 @@
 #include <QDialog>
 
 class CDrawPushButton;
-class QPushButton;
 
 // One text line of the panel, in units of the 580 x 380 reference panel.
 struct WelcomeTextItem {
@@ -63,7 +62,6 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -77,13 +75,10 @@ private:
     QBasicTimer m_Timer;
     int m_nTickCount = 0;
     int m_nTickLimit = 5;
-    double m_dTextScaleX = 1.0;
-    double m_dTextScaleY = 1.0;
     QColor m_BackgroundColour = Qt::black;
 
     bool m_bInitialised = false;
     CDrawPushButton *m_pOk = nullptr;
-    QPushButton *m_pCancel = nullptr;
 };
 
 // Draws the program's logo (a house with the test fan in its doorway) into a rectangle.
