@@ -214,13 +214,20 @@ void COstrun1View::ShowKeyringNoticeOnce()
 
 // --- messages -------------------------------------------------------------------------
 
-int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic)
+// A message of the string table, or the text given in its place.
+static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, int icon, int buttonSet)
 {
     zv::MessageRequest request;
     request.stringId = stringId;
     request.text = text.isEmpty() ? CStringTable::Get(stringId) : text;
     request.icon = icon;
     request.buttonSet = buttonSet;
+    return request;
+}
+
+int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic)
+{
+    zv::MessageRequest request = MessageRequestOf(stringId, text, icon, buttonSet);
     request.helpTopic = helpTopic;
     const bool pressureWarning = stringId == Str::WarnNotDetectingBuildingPressure;
     request.showTurnOff = pressureWarning && m_bShowPressureWarning;
@@ -232,11 +239,7 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
 
 int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet)
 {
-    zv::MessageRequest request;
-    request.stringId = stringId;
-    request.text = text.isEmpty() ? CStringTable::Get(stringId) : text;
-    request.icon = icon;
-    request.buttonSet = buttonSet;
+    zv::MessageRequest request = MessageRequestOf(stringId, text, icon, buttonSet);
     request.sizable = true;
     request.screenX = screenPos.x();
     request.screenY = screenPos.y();
