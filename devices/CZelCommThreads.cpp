@@ -92,6 +92,12 @@ int CZelCommThreads::ReadChannels()
     return kExitDone;
 }
 
+void CZelCommThreads::NoteFoundType()
+{
+    const CZelCommunications &d = *m_pDevice;
+    m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+}
+
 void CZelCommThreads::NarrowToPort(short &first, short &last)
 {
     CZelCommunications &d = *m_pDevice;
@@ -113,7 +119,7 @@ int CZelCommThreads::IdentifyPort()
     if (m_nPortStatus == 0) {
         d.Connect();
         if (d.m_bConnected)
-            m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+            NoteFoundType();
         else if (d.OpenPortNumber(index + 1)) {
             // Something that answers AT commands with OK: a modem, not an instrument.
             d.Purge();
@@ -145,7 +151,7 @@ int CZelCommThreads::ConnectDevice()
     if (d.m_bWifiLink) {
         d.Connect();
         if (d.m_bConnected)
-            m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+            NoteFoundType();
         return kExitDone;
     }
     if (d.m_bPortOpen)
@@ -156,7 +162,7 @@ int CZelCommThreads::ConnectDevice()
     if (m_nPortStatus == 0) {
         d.Connect();
         if (d.m_bConnected)
-            m_nFoundType = d.m_bGauge ? d.m_nGaugeType : d.m_nDeviceType;
+            NoteFoundType();
     }
     d.m_nFirstPort = first;
     d.m_nLastPort = last;
@@ -170,7 +176,6 @@ struct CZelCommJob::Shared {
     std::condition_variable ended;
     int remaining = 0;
     std::vector<int> exitCodes; // kNoExitCode until the worker ends
-    std::vector<bool> done;
 };
 
 std::shared_ptr<CZelCommThreads> CZelCommJob::Add(CZelCommunications *device, int task)
@@ -184,31 +189,29 @@ std::shared_ptr<CZelCommThreads> CZelCommJob::Add(CZelCommunications *device, in
 
 void CZelCommJob::Add(std::shared_ptr<CZelCommThreads> worker)
 {
-    m_Slots.push_back({std::move(worker)});
+    m_Workers.push_back(std::move(worker));
 }
 
 bool CZelCommJob::Run(int waitMs)
 {
     auto shared = std::make_shared<Shared>();
-    shared->exitCodes.assign(m_Slots.size(), kNoExitCode);
-    shared->done.assign(m_Slots.size(), false);
+    shared->exitCodes.assign(m_Workers.size(), kNoExitCode);
     m_pShared = shared;
 
     int started = 0;
-    for (std::size_t i = 0; i < m_Slots.size(); ++i) {
-        Slot &slot = m_Slots[i];
-        CZelCommunications *device = slot.worker->m_pDevice;
+    for (std::size_t i = 0; i < m_Workers.size(); ++i) {
+        std::shared_ptr<CZelCommThreads> worker = m_Workers[i];
+        CZelCommunications *device = worker->m_pDevice;
         // Neither the worker nor its device may be in use by a worker that is still late.
-        if (slot.worker->IsRunning() || !device || device->IsWorkerActive())
+        if (worker->IsRunning() || !device || device->IsWorkerActive())
             continue;
-        slot.worker->m_bRunning.store(true, std::memory_order_release);
+        worker->m_bRunning.store(true, std::memory_order_release);
         device->BeginWorker();
         ++started;
         {
             std::lock_guard guard(shared->lock);
             ++shared->remaining;
         }
-        std::shared_ptr<CZelCommThreads> worker = slot.worker;
         device->RunOnWorker([shared, worker, device, i] {
             const int code = worker->Run();
             // Free the worker and the device before the job can see the end, so that the
@@ -220,7 +223,6 @@ bool CZelCommJob::Run(int waitMs)
             {
                 std::lock_guard guard(shared->lock);
                 shared->exitCodes[i] = code;
-                shared->done[i] = true;
                 last = --shared->remaining == 0;
             }
             if (last)
@@ -234,7 +236,7 @@ bool CZelCommJob::Run(int waitMs)
         all = shared->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return shared->remaining == 0; });
     }
     // A worker that was never started (its device still busy) counts as failed too.
-    return all && started == static_cast<int>(m_Slots.size());
+    return all && started == static_cast<int>(m_Workers.size());
 }
 
 bool CZelCommJob::Ended(int i) const
@@ -242,7 +244,8 @@ bool CZelCommJob::Ended(int i) const
     if (!m_pShared || i < 0 || i >= Count())
         return false;
     std::lock_guard guard(m_pShared->lock);
-    return m_pShared->done[i];
+    // Every task ends with an exit code of its own.
+    return m_pShared->exitCodes[i] != kNoExitCode;
 }
 
 int CZelCommJob::ExitCode(int i) const

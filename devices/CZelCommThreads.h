@@ -48,6 +48,8 @@ private:
     int IdentifyPort();
     int ConnectDevice();
     void NarrowToPort(short &first, short &last);
+    // The type of the device just connected: the gauge's, or the box's.
+    void NoteFoundType();
 
     std::atomic<bool> m_bRunning{false};
 };
@@ -73,17 +75,14 @@ public:
     // every worker ended in time. A device that still runs an earlier worker gets none.
     bool Run(int waitMs = kWaitMs);
 
-    int Count() const { return static_cast<int>(m_Slots.size()); }
-    CZelCommThreads &Worker(int i) const { return *m_Slots.at(i).worker; }
+    int Count() const { return static_cast<int>(m_Workers.size()); }
+    CZelCommThreads &Worker(int i) const { return *m_Workers.at(i); }
     // True when the worker ended within the wait; its results may then be read.
     bool Ended(int i) const;
     int ExitCode(int i) const;
 
 private:
     struct Shared;
-    struct Slot {
-        std::shared_ptr<CZelCommThreads> worker;
-    };
-    std::vector<Slot> m_Slots;
+    std::vector<std::shared_ptr<CZelCommThreads>> m_Workers;
     std::shared_ptr<Shared> m_pShared;
 };
