@@ -23,6 +23,24 @@ struct Item {
     const char *accelerator = nullptr; // shown beside the item
 };
 
+void UpdateState(QAction *action, int id, const CCommandTable &commands)
+{
+    action->setEnabled(commands.IsEnabled(id));
+    if (action->isCheckable())
+        action->setChecked(commands.IsChecked(id));
+}
+
+// Enabling follows the state at the moment a menu opens. A menu refreshes only its own
+// items: the map of all items that Build returns does not outlive the call.
+void WatchMenu(QMenu *menu, const CCommandTable &commands)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &commands] {
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && !action->menu())
+                UpdateState(action, action->data().toInt(), commands);
+    });
+}
+
 struct ReportSubmenu {
     const char *text;
     int test, zone, graph;
@@ -54,7 +72,7 @@ void AddReportSubmenu(QMenu *menu, const ReportSubmenu &sub, std::map<int, QActi
     QMenu *child = menu->addMenu(QString::fromUtf8(sub.text));
     AddItems(child, {{sub.test, "&Test Report..."}, {sub.zone, "&Zone Data Report..."}, {sub.graph, "&Graph..."}},
              actions, commands);
-    QObject::connect(child, &QMenu::aboutToShow, child, [&actions, &commands] { CMenuBuilder::UpdateStates(actions, commands); });
+    WatchMenu(child, commands);
 }
 
 } // namespace
@@ -62,19 +80,6 @@ void AddReportSubmenu(QMenu *menu, const ReportSubmenu &sub, std::map<int, QActi
 std::map<int, QAction *> CMenuBuilder::Build(QMenuBar *menuBar, QWidget *window, const CCommandTable &commands)
 {
     std::map<int, QAction *> actions;
-    auto watch = [&](QMenu *menu) {
-        // Enabling follows the state at the moment a menu opens.
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &commands] {
-            for (QAction *action : menu->actions()) {
-                if (action->isSeparator() || action->menu())
-                    continue;
-                const int id = action->data().toInt();
-                action->setEnabled(commands.IsEnabled(id));
-                if (action->isCheckable())
-                    action->setChecked(commands.IsChecked(id));
-            }
-        });
-    };
 
     QMenu *file = menuBar->addMenu(QStringLiteral("&File"));
     AddItems(file,
@@ -97,7 +102,7 @@ std::map<int, QAction *> CMenuBuilder::Build(QMenuBar *menuBar, QWidget *window,
               {0, nullptr},
               {Cmd::Exit, "E&xit"}},
              actions, commands);
-    watch(file);
+    WatchMenu(file, commands);
 
     QMenu *options = menuBar->addMenu(QStringLiteral("&Options"));
     AddItems(options,
@@ -109,7 +114,7 @@ std::map<int, QAction *> CMenuBuilder::Build(QMenuBar *menuBar, QWidget *window,
               {Cmd::AccreditationInfo, "&Accreditation and Scheme Information..."}},
              actions, commands);
     actions[Cmd::DisplayLargeMeters]->setCheckable(true);
-    watch(options);
+    WatchMenu(options, commands);
 
     QMenu *go = menuBar->addMenu(QStringLiteral("&Goto"));
     AddItems(go,
@@ -122,11 +127,11 @@ std::map<int, QAction *> CMenuBuilder::Build(QMenuBar *menuBar, QWidget *window,
               {Cmd::GotoTestResults, "Test &Results..."},
               {Cmd::GotoDeviations, "Deviations from Standard - &Equipment and Measurment Data..."}},
              actions, commands);
-    watch(go);
+    WatchMenu(go, commands);
 
     QMenu *help = menuBar->addMenu(QStringLiteral("&Help"));
     AddItems(help, {{Cmd::About, "&About ZELVORN Vovedor..."}}, actions, commands);
-    watch(help);
+    WatchMenu(help, commands);
 
     // Accelerators run their command only while it is enabled, as a menu item would.
     const struct {
@@ -174,9 +179,6 @@ void CMenuBuilder::AddHelpPdfItems(QMenuBar *menuBar, const QStringList &titles,
 
 void CMenuBuilder::UpdateStates(const std::map<int, QAction *> &actions, const CCommandTable &commands)
 {
-    for (const auto &[id, action] : actions) {
-        action->setEnabled(commands.IsEnabled(id));
-        if (action->isCheckable())
-            action->setChecked(commands.IsChecked(id));
-    }
+    for (const auto &[id, action] : actions)
+        UpdateState(action, id, commands);
 }
