@@ -18,7 +18,7 @@
 namespace {
 
 struct Item {
-    int id;          // 0: separator; -1: a submenu of the three report kinds follows
+    int id;          // 0: separator
     const char *text;
     const char *accelerator = nullptr; // shown beside the item
 };
