@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -1,5 +1,8 @@
 #include "devices/CZelCommunications.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDate>
 
 #include "devices/CComPortMap.h"
