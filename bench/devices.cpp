@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/BenchStats.h"
 #include "devices/CComPortMap.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
@@ -114,17 +115,11 @@ void BM_ReadFourGauges(benchmark::State &state)
         }
     }
     const double n = static_cast<double>(state.iterations());
-    auto quantile = [](std::vector<double> v, double q) {
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
-    };
-    state.counters["wire_ratio"] = quantile(cycleRatios, 0.5);
-    state.counters["wire_ratio_p90"] = quantile(cycleRatios, 0.9);
+    state.counters["wire_ratio"] = bench::Quantile(cycleRatios, 0.5);
+    state.counters["wire_ratio_p90"] = bench::Quantile(cycleRatios, 0.9);
     state.counters["wire_ratio_mean"] = wireMs > 0 ? elapsedMs / wireMs : 0.0;
-    state.counters["cpu_ms"] = quantile(cycleCpuMs, 0.5);
-    state.counters["cpu_ms_p90"] = quantile(cycleCpuMs, 0.9);
+    state.counters["cpu_ms"] = bench::Quantile(cycleCpuMs, 0.5);
+    state.counters["cpu_ms_p90"] = bench::Quantile(cycleCpuMs, 0.9);
     state.counters["cpu_ms_mean"] = n > 0 ? cpuMs / n : 0.0;
     state.counters["cycle_ms"] = n > 0 ? elapsedMs / n : 0.0;
     for (auto &d : devices)

@@ -1,9 +1,9 @@
 // Computing the results of both test directions, each holding the full 128 points.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 
+#include "bench/BenchStats.h"
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
 
@@ -46,12 +46,11 @@ void BM_ResultsOfBothDirections(benchmark::State &state)
     double totalMs = 0.0;
     std::int64_t runs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        results.ComputeTestResults(0);
-        results.ComputeTestResults(1);
-        results.BuildResultTexts();
-        const auto end = std::chrono::steady_clock::now();
-        totalMs += std::chrono::duration<double, std::milli>(end - start).count();
+        totalMs += bench::MillisecondsOf([&] {
+            results.ComputeTestResults(0);
+            results.ComputeTestResults(1);
+            results.BuildResultTexts();
+        });
         ++runs;
         benchmark::DoNotOptimize(results.m_TestResults[1][RQ_FlowAtReference].m_dValue);
     }

@@ -9,8 +9,6 @@
 // which a few iterations of a millisecond each cannot absorb (see devices.cpp).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +18,7 @@
 
 #include "app/CFileTextIndex.h"
 #include "app/Globals.h"
+#include "bench/BenchStats.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
@@ -105,22 +104,6 @@ Fixture &TheFixture()
     return fixture;
 }
 
-double MillisecondsOf(const auto &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The value at quantile q (0 to 1) of the samples.
-double Quantile(std::vector<double> samples, double q)
-{
-    if (samples.empty())
-        return 0.0;
-    const auto at = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
-    std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
-    return samples[at];
-}
 
 void BM_OpenLargestTestFile(benchmark::State &state)
 {
@@ -133,20 +116,20 @@ void BM_OpenLargestTestFile(benchmark::State &state)
     std::vector<double> opens, ratios;
     for (auto _ : state) {
         // Reading and decoding alone, for the ratio.
-        const double read = MillisecondsOf([&] {
+        const double read = bench::MillisecondsOf([&] {
             QFile in(f.path);
             in.open(QIODevice::ReadOnly);
             const QString text = CTestFile::DecodeFileBytes(in.readAll());
             benchmark::DoNotOptimize(text.size());
         });
-        const double open = MillisecondsOf([&] { f.file.OpenTestFile(f.path); });
+        const double open = bench::MillisecondsOf([&] { f.file.OpenTestFile(f.path); });
         readTotal += read;
         openTotal += open;
         opens.push_back(open);
         ratios.push_back(read > 0 ? open / read : 0.0);
     }
-    state.counters["open_ms"] = Quantile(opens, 0.5);
-    state.counters["open_ratio"] = Quantile(ratios, 0.5);
+    state.counters["open_ms"] = bench::Quantile(opens, 0.5);
+    state.counters["open_ratio"] = bench::Quantile(ratios, 0.5);
     state.counters["open_ms_mean"] = openTotal / state.iterations();
     state.counters["open_ratio_mean"] = openTotal / readTotal;
     state.counters["file_kb"] = QFile(f.path).size() / 1024.0;
@@ -159,10 +142,10 @@ void BM_SaveLargestTestFile(benchmark::State &state)
     double total = 0;
     std::vector<double> saves;
     for (auto _ : state) {
-        saves.push_back(MillisecondsOf([&] { f.file.SaveFile(f.path, 1); }));
+        saves.push_back(bench::MillisecondsOf([&] { f.file.SaveFile(f.path, 1); }));
         total += saves.back();
     }
-    state.counters["save_ms"] = Quantile(saves, 0.5);
+    state.counters["save_ms"] = bench::Quantile(saves, 0.5);
     state.counters["save_ms_mean"] = total / state.iterations();
 }
 BENCHMARK(BM_SaveLargestTestFile)->Unit(benchmark::kMillisecond);
