@@ -174,7 +174,7 @@ void CDeviationsFromStandard::ReadIncludeFlag(const CFileTextIndex &file)
     m_bIncludeInReport = (value.isEmpty() || value == u"1" || value == u"Yes" || value == u"Ja" || value == u"Oui") ? 1 : 0;
 }
 
-void CDeviationsFromStandard::RecheckDeviations(int recompute, const std::array<int, 2> &completedTests,
+void CDeviationsFromStandard::RecheckDeviations(int /*recompute*/, const std::array<int, 2> &completedTests,
                                                 const TestCheck &check)
 {
     EnsureDeviationList(0, 0);
@@ -183,6 +183,6 @@ void CDeviationsFromStandard::RecheckDeviations(int recompute, const std::array<
     for (int direction = 0; direction < kDirectionCount; ++direction) {
         const int tests = qBound(0, completedTests[direction], kMaxTests);
         for (int test = 0; test < tests; ++test)
-            check(direction, test, recompute);
+            check(direction, test, test > 0);
     }
 }

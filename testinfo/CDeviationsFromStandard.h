@@ -50,7 +50,9 @@ public:
 
     // Rebuilds the deviations of every completed test: the checks of one test are given by
     // the caller (test, zero-flow and calibration checks), so this class needs none of them.
-    using TestCheck = std::function<void(int direction, int test, int recompute)>;
+    // The first check of a direction computes its results again, which is all that recompute
+    // asks; resultsCurrent tells the later checks of the direction that they are current.
+    using TestCheck = std::function<void(int direction, int test, bool resultsCurrent)>;
     void RecheckDeviations(int recompute, const std::array<int, 2> &completedTests, const TestCheck &check);
 
     QString m_strDeviationText;   // the composed listing shown on the page

@@ -297,8 +297,8 @@ void CTestFile::RecheckDeviations(int recompute)
 {
     const QDate asOf = CEquipmentInfoDialogUK::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
     const std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
-    m_Pages.m_Deviations.RecheckDeviations(recompute, counts, [&](int direction, int test, int again) {
-        m_TestRun.CheckTestDeviations(direction, test, again, test > 0);
+    m_Pages.m_Deviations.RecheckDeviations(recompute, counts, [&](int direction, int test, bool resultsCurrent) {
+        m_TestRun.CheckTestDeviations(direction, test, resultsCurrent);
         m_Pages.m_EquipmentInfo.CheckAllCalibrations(0, direction, test, asOf);
     });
     m_Pages.m_Deviations.ComposeDeviationText(counts);

@@ -60,7 +60,7 @@ public:
     // checks are run by the test file itself. resultsCurrent: the results of the direction
     // were computed by the check of an earlier test of the same recheck, and nothing since
     // has changed the data they come from, so they are not computed again.
-    virtual void CheckTestDeviations(int direction, int test, int recompute, bool resultsCurrent) {}
+    virtual void CheckTestDeviations(int direction, int test, bool resultsCurrent) {}
 };
 
 class CTestRunLinkStub : public ITestRunLink {

@@ -122,12 +122,12 @@ void CTestRunLink::RecalculateResults(int direction)
     m_Results.BuildResultTexts();
 }
 
-void CTestRunLink::CheckTestDeviations(int direction, int test, int /*recompute*/, bool resultsCurrent)
+void CTestRunLink::CheckTestDeviations(int direction, int test, bool resultsCurrent)
 {
     if (!IsDirection(direction) || !IsStation(test))
         return;
-    // The standard check computes the results of the direction itself, which is all a
-    // recompute asks, unless the recheck has them current already.
+    // The standard check computes the results of the direction itself unless the recheck
+    // has them current already.
     m_Graph.CheckTestAgainstStandard(0, direction, test, resultsCurrent);
     m_Graph.CheckZeroFlowPressure(0, m_Graph.m_dZeroFlowPlusPre[direction][test],
                                   m_Graph.m_dZeroFlowMinusPre[direction][test],

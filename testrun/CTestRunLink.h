@@ -35,7 +35,7 @@ public:
     void ResetAllFanCalibrations() override;
     void ReadReferencePressure(const CFileTextIndex &file) override;
     void RecalculateResults(int direction) override;
-    void CheckTestDeviations(int direction, int test, int recompute, bool resultsCurrent) override;
+    void CheckTestDeviations(int direction, int test, bool resultsCurrent) override;
 
 private:
     CTestGraph1 &m_Graph;

@@ -39,7 +39,7 @@ TEST(TestRunLink, ResultsAndDeviationsReachTheInformationRecords)
     l.link.RecalculateResults(0);
     EXPECT_TRUE(l.results.IsValid(0, RQ_AirChangeRate));
     EXPECT_FALSE(l.results.m_strFlowText.isEmpty());
-    l.link.CheckTestDeviations(0, 0, 1, false);
+    l.link.CheckTestDeviations(0, 0, false);
     EXPECT_EQ(l.pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
     EXPECT_FALSE(l.pages.m_Deviations.OwnDeviation(7, 0, 0).isEmpty());
     EXPECT_EQ(l.link.CompletedTests(0), 1);
