@@ -77,10 +77,9 @@ void CTextAppender::Finish()
     m_out.resize(m_pos - m_begin);
 }
 
-CTextAppender &CTextAppender::Number(qint64 value)
+char16_t *CTextAppender::WriteNumberBackwards(char16_t *end, qint64 value)
 {
-    char16_t digits[24];
-    char16_t *p = digits + 24;
+    char16_t *p = end;
     // Counting in the negative range keeps the smallest value whole.
     qint64 rest = value < 0 ? value : -value;
     do {
@@ -89,7 +88,14 @@ CTextAppender &CTextAppender::Number(qint64 value)
     } while (rest);
     if (value < 0)
         *--p = u'-';
-    const qsizetype length = digits + 24 - p;
+    return p;
+}
+
+CTextAppender &CTextAppender::Number(qint64 value)
+{
+    char16_t digits[kMaxNumberLength];
+    const char16_t *p = WriteNumberBackwards(digits + kMaxNumberLength, value);
+    const qsizetype length = digits + kMaxNumberLength - p;
     char16_t *at = Room(length);
     std::memcpy(at, p, static_cast<size_t>(length) * sizeof(char16_t));
     m_pos = at + length;

@@ -45,6 +45,10 @@ public:
     }
     // The decimal digits of value.
     CTextAppender &Number(qint64 value);
+    // The same digits written backwards so that they end before end (at most
+    // kMaxNumberLength units); returns where they begin.
+    static constexpr int kMaxNumberLength = 20;
+    static char16_t *WriteNumberBackwards(char16_t *end, qint64 value);
     // A blank and the value as printf's "%.<precision>f" writes it in the C locale (a
     // negative zero without its sign).
     CTextAppender &Fixed(double value, int precision = 6);

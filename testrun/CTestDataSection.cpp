@@ -63,17 +63,9 @@ private:
     }
     void PutNumber(int number)
     {
-        char16_t digits[16];
-        char16_t *p = digits + 16;
-        const bool negative = number < 0;
-        qint64 rest = negative ? -static_cast<qint64>(number) : number;
-        do {
-            *--p = static_cast<char16_t>(u'0' + rest % 10);
-            rest /= 10;
-        } while (rest);
-        if (negative)
-            *--p = u'-';
-        Put(QStringView(p, digits + 16 - p));
+        char16_t digits[CTextAppender::kMaxNumberLength];
+        const char16_t *p = CTextAppender::WriteNumberBackwards(digits + CTextAppender::kMaxNumberLength, number);
+        Put(QStringView(p, digits + CTextAppender::kMaxNumberLength - p));
     }
     QStringView View() const { return m_overflow ? QStringView(m_long) : QStringView(m_buffer, m_length); }
 
