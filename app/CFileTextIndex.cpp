@@ -266,10 +266,7 @@ qsizetype CFileTextIndex::FindKeyLine(QStringView key) const
 {
     if (key.isEmpty())
         return -1;
-    // Keys are short: a plain loop finds the colon faster than a library search.
-    qsizetype colon = 0;
-    while (colon < key.size() && key[colon] != QLatin1Char(':'))
-        ++colon;
+    qsizetype colon = FindFirstOf(reinterpret_cast<const char16_t *>(key.utf16()), 0, key.size(), u':', u':', u':');
     if (colon == key.size())
         colon = -1;
     if (colon < 0) {
