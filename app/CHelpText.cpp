@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/CFileText.h"
+#include "common/CFileText.h"
 
 namespace CHelpText {
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QSettings>
 
-#include "app/CFileText.h"
+#include "common/CFileText.h"
 #include "platform/CKeyring.h"
 
 namespace CPreferences {

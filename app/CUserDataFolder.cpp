@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CSpecialFolders.h"
 

@@ -4,7 +4,7 @@
 // "max".
 #include <QString>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class QSettings;
 

@@ -16,17 +16,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/CFileTextIndex.h"
-#include "app/Globals.h"
 #include "bench/BenchStats.h"
-#include "platform/CMessageService.h"
-#include "testinfo/CTestFile.h"
-#include "testinfo/CTestInfoPages.h"
-#include "testinfo/ITestRunLink.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/CZelMathFunctions.h"
+#include "common/CFileTextIndex.h"
+#include "common/Globals.h"
+#include "platform/CMessageService.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ITestRunLink.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"

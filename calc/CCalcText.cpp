@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/CNumberText.h"
-#include "app/CTextAppender.h"
+#include "common/CNumberText.h"
+#include "common/CTextAppender.h"
 
 namespace CCalcText {
 

@@ -4,8 +4,8 @@
 
 #include <QDate>
 
-#include "app/CFileText.h"
 #include "calc/CCalcText.h"
+#include "common/CFileText.h"
 
 const double g_DefaultFanCoefficients[kFlowUnitCount][kFanCount][kRingCount] = {
     {{506.8, 190.1, 60.67, 21.37, 7.216, 2.726},

@@ -7,9 +7,9 @@
 #include <QChar>
 #include <QString>
 
-#include "app/Globals.h"
 #include "calc/CZelMathFunctions.h"
 #include "calc/ITestPages.h"
+#include "common/Globals.h"
 
 class CFanCalibrationDialog;
 class CTestResultsDialog;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
 #include "calc/CCalcText.h"
 #include "calc/CTestDataModel.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

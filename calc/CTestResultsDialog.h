@@ -5,7 +5,7 @@
 // (calc/ui) draws these texts; everything here works without it.
 #include <QString>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class CFileTextIndex;
 class CTestDataModel;

@@ -4,7 +4,7 @@
 // rounding of graph axis limits and the least-squares step of the leakage curve fit.
 // Everything is double precision; nothing here shows or stores anything except the
 // correlation of each fit.
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class CZelMathFunctions {
 public:

@@ -6,7 +6,7 @@
 #include <QChar>
 #include <QString>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class ITestPages {
 public:

@@ -1,8 +1,8 @@
-#include "app/CFileText.h"
+#include "common/CFileText.h"
 
 #include <QFile>
 
-#include "app/CTextAppender.h"
+#include "common/CTextAppender.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CSpecialFolders.h"
 

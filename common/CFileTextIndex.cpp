@@ -1,4 +1,4 @@
-#include "app/CFileTextIndex.h"
+#include "common/CFileTextIndex.h"
 
 #include <cstring>
 #if defined(__SSE2__)

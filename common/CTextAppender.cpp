@@ -1,4 +1,4 @@
-#include "app/CTextAppender.h"
+#include "common/CTextAppender.h"
 
 #include <algorithm>
 #include <charconv>

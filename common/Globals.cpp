@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 QString g_CommandLineFile;
 const QString g_DepressKeyPrefix = QStringLiteral("D_");

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "app/CViewTimer.h"
+#include "common/ViewTimerContracts.h"
 #include "devices/CSerialPort.h"
 #include "devices/ChannelDescriptor.h"
 #include "devices/WifiDeviceInfo.h"

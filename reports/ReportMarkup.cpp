@@ -1,6 +1,6 @@
 #include "reports/ReportMarkup.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 namespace {
 

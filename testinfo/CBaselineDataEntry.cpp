@@ -1,10 +1,10 @@
 #include "testinfo/CBaselineDataEntry.h"
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include <QRegularExpression>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "testinfo/CCommentsDialog.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"

@@ -2,8 +2,8 @@
 
 #include <QDate>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 
 QString DisplayDateFromStored(const QString &stored)
 {

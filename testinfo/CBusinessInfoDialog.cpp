@@ -1,7 +1,7 @@
 #include "testinfo/CBusinessInfoDialog.h"
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 
 namespace {
 // Keys in the order of the file, with their fields.

@@ -1,7 +1,7 @@
 #include "testinfo/CCommentsDialog.h"
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 
 namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include "testinfo/CFileNumber.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and both direction rows of numbers with a closing 0.
 #include <QString>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class CFileTextIndex;
 

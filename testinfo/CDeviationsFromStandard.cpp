@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/CFileTextIndex.h"
-#include "app/CTextAppender.h"
+#include "common/CFileTextIndex.h"
+#include "common/CTextAppender.h"
 #include "resources/CStringTable.h"
 #include "testinfo/TestInfoStrings.h"
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class CFileTextIndex;
 

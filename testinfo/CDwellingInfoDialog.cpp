@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/CFileNumber.h"
 

@@ -1,7 +1,7 @@
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 class CFileTextIndex;
 class ITestRunLink;

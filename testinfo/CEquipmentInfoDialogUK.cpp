@@ -1,7 +1,7 @@
 #include "testinfo/CEquipmentInfoDialogUK.h"
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
 #include "testinfo/CDeviationsFromStandard.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "app/CNumberText.h"
+#include "common/CNumberText.h"
 
 namespace FileNumber {
 

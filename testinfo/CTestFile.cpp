@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
-#include "app/CFileText.h"
-#include "app/Globals.h"
+#include "common/CFileText.h"
+#include "common/Globals.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CFileNumber.h"

@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QString>
 
-#include "app/CFileTextIndex.h"
+#include "common/CFileTextIndex.h"
 
 class CTestInfoPages;
 class ITestRunLink;

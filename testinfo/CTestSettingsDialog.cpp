@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
-#include "app/Globals.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"

@@ -3,9 +3,9 @@
 
 #include <QDate>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
 #include "calc/CCalcText.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {

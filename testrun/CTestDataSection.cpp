@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CFileTextIndex.h"
-#include "app/CNumberText.h"
-#include "app/CTextAppender.h"
 #include "calc/CCalcText.h"
+#include "common/CFileTextIndex.h"
+#include "common/CNumberText.h"
+#include "common/CTextAppender.h"
 #include "platform/CMessageService.h"
 #include "testrun/CTestGraph1.h"
 

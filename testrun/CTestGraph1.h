@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "app/CViewTimer.h"
 #include "calc/CTestDataModel.h"
+#include "common/ViewTimerContracts.h"
 
 class CFileTextIndex;
 class CTextAppender;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/CFileTextIndex.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestResultsDialog.h"
+#include "common/CFileTextIndex.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QSignalBlocker>
 
 #include "app/CHelpText.h"
-#include "app/ui/CDrawButton.h"
-#include "app/ui/CMessageDialog.h"
 #include "app/ui/COstrun1View.h"
-#include "app/ui/CPagePlacement.h"
+#include "common/ui/CDrawButton.h"
+#include "common/ui/CMessageDialog.h"
+#include "common/ui/CPagePlacement.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

@@ -5,13 +5,13 @@
 #include <QMenuBar>
 #include <QSettings>
 
-#include "app/Globals.h"
 #include "app/CHelpPdfs.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
-#include "app/ui/CommandIds.h"
 #include "app/ui/CWelcomePanel.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CSpecialFolders.h"
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "app/ui/CCommandTable.h"
-#include "app/ui/CommandIds.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

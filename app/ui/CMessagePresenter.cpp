@@ -2,9 +2,9 @@
 
 #include <QMessageBox>
 
-#include "app/Globals.h"
-#include "app/ui/CMessageDialog.h"
 #include "app/ui/COstrun1View.h"
+#include "common/Globals.h"
+#include "common/ui/CMessageDialog.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
@@ -61,7 +61,7 @@ zv::MessageAnswer Present(const zv::MessageRequest &request)
     }
     if (request.sizable) {
         CSizableMessageDialog box;
-        box.SetView(g_pMainView);
+        box.SetHelpService(g_pMainView);
         box.SetText(request.text);
         box.SetIcon(request.icon);
         box.SetButtonSet(request.buttonSet);
@@ -70,7 +70,7 @@ zv::MessageAnswer Present(const zv::MessageRequest &request)
         return answer;
     }
     CMessageDialog box;
-    box.SetView(g_pMainView);
+    box.SetHelpService(g_pMainView);
     box.SetShowTurnOff(request.showTurnOff);
     box.SetIcon(request.icon);
     box.SetText(request.text);

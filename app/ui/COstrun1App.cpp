@@ -4,9 +4,9 @@
 
 #include "app/CCommandLine.h"
 #include "app/CRecentFileList.h"
-#include "app/Globals.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMessagePresenter.h"
+#include "common/Globals.h"
 #include "platform/CNumericLocale.h"
 
 COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)

@@ -7,19 +7,19 @@
 #include <QTimerEvent>
 
 #include "app/CBackgroundLayout.h"
-#include "app/CFileText.h"
-#include "app/CNumberText.h"
+#include "app/CUserDataFolder.h"
 #include "app/ui/CCommandTable.h"
-#include "app/ui/CDatePicker.h"
-#include "app/ui/CEditFilters.h"
 #include "app/ui/CHelpDialog.h"
 #include "app/ui/CPageHost.h"
-#include "app/CUserDataFolder.h"
-#include "app/Globals.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/CZelMathFunctions.h"
+#include "common/CFileText.h"
+#include "common/CNumberText.h"
+#include "common/Globals.h"
+#include "common/ui/CDatePicker.h"
+#include "common/ui/CEditFilters.h"
 #include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
@@ -30,8 +30,8 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
-#include "testrun/CTestSession.h"
 #include "testrun/CTestRunLink.h"
+#include "testrun/CTestSession.h"
 
 COstrun1View *g_pMainView = nullptr;
 

@@ -12,6 +12,7 @@
 
 #include "app/CPreferences.h"
 #include "app/CViewTimer.h"
+#include "common/IHelpService.h"
 #include "devices/WifiDeviceInfo.h"
 
 class CDatePicker;
@@ -30,7 +31,7 @@ class CTestResultsDialog;
 class CFanCalibrationDialog;
 class CZelMathFunctions;
 
-class COstrun1View : public QWidget {
+class COstrun1View : public QWidget, public IHelpService {
     Q_OBJECT
 public:
     explicit COstrun1View(QWidget *parent = nullptr);
@@ -48,7 +49,7 @@ public:
     // The text of the id when text is empty. Returns the id of the button pressed.
     int ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic);
     int ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet);
-    void ShowHelpTopic(int topic);
+    void ShowHelpTopic(int topic) override;
 
     // --- numbers, dates and unit labels ---------------------------------------------
     // The focused numeric field of the dialog, filtered; 1 when it changed.

@@ -6,18 +6,19 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Globals.h"
 #include "app/ui/CCommandTable.h"
-#include "app/ui/CFileDialogService.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
-#include "app/ui/CommandIds.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/CZelMathFunctions.h"
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
+#include "common/Globals.h"
+#include "common/ui/CFieldDialog.h"
+#include "common/ui/CFileDialogService.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -87,6 +88,7 @@ void COstrun1View::InitTestInformation()
     m_pCommands = std::make_unique<CCommandTable>();
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
     CPageHost &host = *m_pPageHost;
+    host.m_pHelp = this;
     CTestInfoPages &pages = *m_pTestInfo;
     host.AddWindowPage(PageCode::ClientInfo,
                        [&pages](QWidget *parent) { return std::make_unique<CClientInfoWindow>(pages.m_ClientInfo, parent); });
@@ -432,6 +434,8 @@ void COstrun1View::OnSaveConfigurationFile()
 
 int COstrun1View::RunModal(QDialog &dialog)
 {
+    if (auto *fields = qobject_cast<CFieldDialog *>(&dialog))
+        fields->SetHelpService(this);
     return m_RunModal ? m_RunModal(dialog) : dialog.exec();
 }
 

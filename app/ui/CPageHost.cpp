@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "app/ui/CommandIds.h"
+#include "common/ui/CommandIds.h"
 
 namespace {
 // The orders in which the view visits its pages.
@@ -37,6 +37,7 @@ bool CWindowPageSlot::ShowPage()
         return false;
     CPageWindow *window = m_pWindow.get();
     window->SetNavigator([this](int code, int kind) { m_Host.PostNavigate(code, kind); });
+    window->SetHelpService(m_Host.m_pHelp);
     window->TransferData(false);
     window->Relabel();
     m_Host.FitPageToView(window);

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QSize>
 
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class QWidget;
 
@@ -106,6 +106,8 @@ public:
     std::function<void()> m_AfterCommit;
     // The V key pressed in the view itself (not in a page): the verbose WiFi question.
     std::function<void()> m_AskVerboseWifi;
+    // Given to every page window shown (the view's help panel).
+    IHelpService *m_pHelp = nullptr;
 
     int &m_bRelabelPages;
     int m_bReshowRequest = 0;

@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "app/ui/CDrawButton.h"
-#include "app/ui/CPagePlacement.h"
+#include "common/ui/CDrawButton.h"
+#include "common/ui/CPagePlacement.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

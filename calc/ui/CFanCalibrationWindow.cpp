@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "app/CNumberText.h"
-#include "app/ui/CDrawButton.h"
 #include "calc/CCalcText.h"
+#include "common/CNumberText.h"
+#include "common/ui/CDrawButton.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

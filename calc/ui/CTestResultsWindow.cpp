@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/Globals.h"
-#include "app/ui/CDrawButton.h"
-#include "app/ui/CommandIds.h"
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
+#include "common/Globals.h"
+#include "common/ui/CDrawButton.h"
+#include "common/ui/CommandIds.h"
 #include "reports/CMarkupTextDrawer.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

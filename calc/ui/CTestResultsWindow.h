@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class CTestResultsDialog;
 class QPainter;

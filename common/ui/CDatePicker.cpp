@@ -1,6 +1,6 @@
-#include "app/ui/CDatePicker.h"
+#include "common/ui/CDatePicker.h"
 
-#include "app/CNumberText.h"
+#include "common/CNumberText.h"
 
 namespace {
 const QDateTime kPlainDefault(QDate(2000, 1, 1), QTime(0, 0, 0));

@@ -1,4 +1,4 @@
-#include "app/ui/CDrawButton.h"
+#include "common/ui/CDrawButton.h"
 
 #include <QFocusEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ui/CEditFilters.h"
+#include "common/ui/CEditFilters.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "app/CNumberText.h"
+#include "common/CNumberText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

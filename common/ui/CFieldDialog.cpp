@@ -1,4 +1,4 @@
-#include "app/ui/CFieldDialog.h"
+#include "common/ui/CFieldDialog.h"
 
 #include <QKeyEvent>
 

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QRect>
 
+#include "common/IHelpService.h"
+
 class CFieldDialog : public QDialog {
     Q_OBJECT
 public:
@@ -12,6 +14,8 @@ public:
 
     // A control by its id (the ids of the dialog's layout), or null.
     QWidget *Control(int id) const { return m_Controls.value(id); }
+    // Where the dialog's Help button goes (set by whoever opens it).
+    void SetHelpService(IHelpService *help) { m_pHelp = help; }
 
 protected:
     // Places a control in the dialog and files it under its id (0: not filed).
@@ -27,6 +31,14 @@ protected:
     virtual void FocusNextInput() = 0;
     virtual void OnEscape() {}
     void keyPressEvent(QKeyEvent *event) override;
+    void ShowHelp(int topic) const
+    {
+        if (m_pHelp)
+            m_pHelp->ShowHelpTopic(topic);
+    }
 
     QMap<int, QWidget *> m_Controls;
+
+private:
+    IHelpService *m_pHelp = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "app/ui/CFileDialogService.h"
+#include "common/ui/CFileDialogService.h"
 
 #include <QApplication>
 #include <QFileDialog>

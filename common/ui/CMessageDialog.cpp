@@ -1,4 +1,4 @@
-#include "app/ui/CMessageDialog.h"
+#include "common/ui/CMessageDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include <QStyle>
 #include <QTimerEvent>
 
-#include "app/ui/CDrawButton.h"
-#include "app/ui/COstrun1View.h"
+#include "common/IHelpService.h"
+#include "common/ui/CDrawButton.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -237,12 +237,6 @@ CMessageDialog::CMessageDialog(QWidget *parent) : CMessageBoxBase(parent, 16)
     BuildControls();
 }
 
-CMessageDialog::CMessageDialog(COstrun1View *view) : CMessageBoxBase(nullptr, 16)
-{
-    m_pView = view;
-    BuildControls();
-}
-
 CMessageDialog::~CMessageDialog() = default;
 
 void CMessageDialog::BuildControls()
@@ -324,9 +318,8 @@ void CMessageDialog::OnHelp()
         m_fnHelp(m_nHelpTopic);
         return;
     }
-    COstrun1View *view = m_pView ? m_pView : g_pMainView;
-    if (view)
-        view->ShowHelpTopic(m_nHelpTopic);
+    if (m_pHelpService)
+        m_pHelpService->ShowHelpTopic(m_nHelpTopic);
 }
 
 // --- CSizableMessageDialog ------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <QBasicTimer>
 #include <QDialog>
 
-class COstrun1View;
+class IHelpService;
 class CDrawPushButton;
 class QCheckBox;
 class QPushButton;
@@ -53,7 +53,8 @@ public:
     void SetText(const QString &text) { m_strText = text; update(); }
     void SetIcon(int icon) { m_nIcon = icon; }
     void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
-    void SetView(COstrun1View *view) { m_pView = view; }
+    // Where Help goes when no handler is set (the view gives its help panel).
+    void SetHelpService(IHelpService *help) { m_pHelpService = help; }
 
     int FirstResult() const { return m_nFirstResult; }
     int SecondResult() const { return m_nSecondResult; }
@@ -67,7 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-    COstrun1View *m_pView = nullptr;
+    IHelpService *m_pHelpService = nullptr;
     int m_nButtonSet = 0;
     QString m_strText;
     int m_nIcon = 175;
@@ -86,15 +87,13 @@ public:
 
     // Modal box (no parent: it stays on top of everything).
     explicit CMessageDialog(QWidget *parent = nullptr);
-    // Modeless wait notice owned by the view.
-    explicit CMessageDialog(COstrun1View *view);
     ~CMessageDialog() override;
 
     void SetHelpTopic(int topic) { m_nHelpTopic = topic; }
     void SetShowTurnOff(bool show) { m_bShowTurnOff = show; }
     // While a report goes to PDF the box shows no buttons and no Help.
     void SetPdfOutput(bool pdfOutput) { m_bPdfOutput = pdfOutput; }
-    // Where Help goes; by default the view's help panel.
+    // Where Help goes before the help service.
     void SetHelpHandler(std::function<void(int)> handler) { m_fnHelp = std::move(handler); }
 
     // Applies the settings to the controls; showEvent runs it once.

@@ -1,4 +1,4 @@
-#include "app/ui/CPagePlacement.h"
+#include "common/ui/CPagePlacement.h"
 
 #include <algorithm>
 

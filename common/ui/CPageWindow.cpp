@@ -1,4 +1,4 @@
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -12,7 +12,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include "app/ui/CPagePlacement.h"
+#include "common/IHelpService.h"
+#include "common/ui/CPagePlacement.h"
 
 class CPageWindow : public QWidget {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     // How the page asks the view for another page (set by the view).
     using Navigator = std::function<void(int code, int kind)>;
     void SetNavigator(Navigator navigator) { m_Navigator = std::move(navigator); }
+    // Where the page's Help button goes (set by the view).
+    void SetHelpService(IHelpService *help) { m_pHelp = help; }
 
 protected:
     // Registers a control at its template rectangle; the page owns it.
@@ -66,6 +69,11 @@ protected:
     // code sent instead of the page's own (pages that share a class).
     void Navigate(int kind, int codeOverride = 0);
     void SetCaption(int id, const QString &text);
+    void ShowHelp(int topic) const
+    {
+        if (m_pHelp)
+            m_pHelp->ShowHelpTopic(topic);
+    }
 
     void keyPressEvent(QKeyEvent *event) override;
     // Enter inside a field (an editable list, a picker) steps on as well.
@@ -88,5 +96,6 @@ private:
     QList<int> m_InputIds;
     int m_nFocusControlId = 0;
     Navigator m_Navigator;
+    IHelpService *m_pHelp = nullptr;
     QMetaObject::Connection m_FocusConnection;
 };

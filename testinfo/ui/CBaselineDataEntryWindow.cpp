@@ -10,9 +10,8 @@
 #include <QRadioButton>
 #include <QTextCursor>
 
-#include "app/CNumberText.h"
-#include "app/Globals.h"
-#include "app/ui/COstrun1View.h"
+#include "common/CNumberText.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/ITestRunLink.h"
@@ -92,10 +91,7 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
     connect(ok, &QPushButton::clicked, this, &CBaselineDataEntryWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &CBaselineDataEntryWindow::reject);
     connect(clear, &QPushButton::clicked, this, &CBaselineDataEntryWindow::OnClearData);
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
 
     // The second direction of a manual test starts with the first one's choice.
     ManualZeroFlowRecord &record = m_Page.m_Record[m_nDirection];

@@ -3,7 +3,7 @@
 // the individual readings (the statistics computed as they are typed) or the three
 // statistics typed from a gauge that computes them itself. Cancel puts back the record the
 // dialog opened with; OK checks the typed statistics.
-#include "app/ui/CFieldDialog.h"
+#include "common/ui/CFieldDialog.h"
 #include "testinfo/CBaselineDataEntry.h"
 
 class ITestRunLink;

@@ -3,8 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "app/ui/COstrun1View.h"
-#include "app/ui/CommandIds.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDwellingInfoDialog.h"
@@ -118,10 +117,7 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
     auto *next = Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26));
     Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(388, 360, 100, 16));
     Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 360, 100, 16));
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
     connect(clear, &QPushButton::clicked, this, &CBuildingInfoWindow::OnClear);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });

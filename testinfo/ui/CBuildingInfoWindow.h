@@ -1,7 +1,7 @@
 #pragma once
 // The window of the building information page: dimensions, description, the two check
 // boxes and the design air permeability.
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class CDwellingInfoDialog;
 class CDeviationsFromStandard;

@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ui/CFileDialogService.h"
-#include "app/ui/COstrun1View.h"
+#include "common/ui/CFileDialogService.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -73,10 +72,7 @@ CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString user
     connect(clear, &QPushButton::clicked, this, &CBusinessInfoWindow::OnClear);
     connect(load, &QPushButton::clicked, this, &CBusinessInfoWindow::OnLoadLogo);
     connect(remove, &QPushButton::clicked, this, &CBusinessInfoWindow::OnDeleteLogo);
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
 
     positions->addItems({QStringLiteral("Header"), QStringLiteral("Footer Left"), QStringLiteral("Footer Center"),
                          QStringLiteral("Footer Right")});

@@ -2,7 +2,7 @@
 // The modal business information dialog: the testing business's address block of the test,
 // and the four report logo files of the user data folder (chosen, replaced and deleted here;
 // JPEG and TIFF pictures are stored as ".bmp").
-#include "app/ui/CFieldDialog.h"
+#include "common/ui/CFieldDialog.h"
 
 class CBusinessInfoDialog;
 class QComboBox;

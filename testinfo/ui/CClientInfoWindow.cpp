@@ -3,9 +3,8 @@
 #include <QDate>
 #include <QGroupBox>
 
-#include "app/CNumberText.h"
-#include "app/ui/COstrun1View.h"
-#include "app/ui/CommandIds.h"
+#include "common/CNumberText.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -74,10 +73,7 @@ CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *paren
     connect(sync, &QPushButton::clicked, this, &CClientInfoWindow::OnSyncTime);
     connect(clear, &QPushButton::clicked, this, &CClientInfoWindow::OnClear);
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
 
     SetInputIds({TestDate, TestTime, IssueDate, Issuer, Technician, CustomerReferences, SiteReferences, LodgementUserId,
                  ClientName, ClientRegion, ClientAddress, ClientAddress2, ClientCity, ClientState, ClientZip, Plot,

@@ -1,7 +1,7 @@
 #pragma once
 // The window of the client information page: test date and time, report issue, engineer,
 // lodgement user id, references, client details and building location.
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class CBuildingInfoDialogUK;
 class QDateEdit;

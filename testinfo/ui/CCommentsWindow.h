@@ -2,7 +2,7 @@
 // The window of the testing conditions page and of the observations page (one class,
 // two pages). The two text boxes wrap words, hold at most 200 characters and five
 // displayed lines, and hand their wrapping over as soft line breaks.
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class CCommentsDialog;
 class QTextEdit;

@@ -5,8 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Globals.h"
-#include "app/ui/COstrun1View.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CCustomPressuresDialogUK.h"
@@ -54,10 +53,7 @@ CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressuresDialogUK &page, Q
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CCustomPressuresWindow::accept);
     connect(clear, &QPushButton::clicked, this, &CCustomPressuresWindow::OnClear);
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
     TransferData(false);
     Edit(0)->setFocus(Qt::OtherFocusReason);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The modal custom target pressures dialog: twenty whole-number entries in Pa, left with OK
 // only. The numbers follow the texts whenever the dialog closes.
-#include "app/ui/CFieldDialog.h"
+#include "common/ui/CFieldDialog.h"
 
 class CCustomPressuresDialogUK;
 class QLineEdit;

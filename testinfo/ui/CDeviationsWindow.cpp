@@ -4,8 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/ui/COstrun1View.h"
-#include "app/ui/CommandIds.h"
+#include "common/ui/CommandIds.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/ui/CPageWidgets.h"
@@ -35,10 +34,7 @@ CDeviationsWindow::CDeviationsWindow(CDeviationsFromStandard &page, std::functio
     Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26))->setVisible(false);
     Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(468, 360, 110, 16))->setVisible(false);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
     m_Page.m_bWindowExists = 1;
     Relabel();
     RefreshListing();

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class CDeviationsFromStandard;
 

@@ -6,9 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/CNumberText.h"
-#include "app/Globals.h"
-#include "app/ui/COstrun1View.h"
+#include "common/CNumberText.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/ITestRunLink.h"
@@ -75,10 +74,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::OnCancelOrClear);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(m_Page.m_nEntryMode == 3 ? 203 : 202);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(m_Page.m_nEntryMode == 3 ? 203 : 202); });
     auto *list = static_cast<QComboBox *>(Control(TestNumber));
     connect(list, &QComboBox::activated, this, &CEnvironmentalConditionsWindow::OnTestNumberChange);
 

@@ -3,7 +3,7 @@
 // pressure and wind speed of one test, checked against their ranges on OK. Opened before
 // and after a test, from the manual data entry (all eight values) and for any completed
 // test with the "Test Number" list.
-#include "app/ui/CFieldDialog.h"
+#include "common/ui/CFieldDialog.h"
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 
 class ITestRunLink;

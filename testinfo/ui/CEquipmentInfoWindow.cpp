@@ -7,10 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/CNumberText.h"
-#include "app/Globals.h"
-#include "app/ui/COstrun1View.h"
 #include "calc/CFanCalibrationDialog.h"
+#include "common/CNumberText.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDeviationsFromStandard.h"
@@ -181,10 +180,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     connect(clear, &QPushButton::clicked, this, &CEquipmentInfoWindow::OnClearData);
     connect(cancel, &QPushButton::clicked, this, &CEquipmentInfoWindow::reject);
     connect(ok, &QPushButton::clicked, this, &CEquipmentInfoWindow::accept);
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
 
     // Opening: the fan index follows the code; snapshots for Cancel.
     m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);

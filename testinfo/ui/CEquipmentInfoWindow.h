@@ -5,7 +5,7 @@
 // puts back what the dialog opened with.
 #include <functional>
 
-#include "app/ui/CFieldDialog.h"
+#include "common/ui/CFieldDialog.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
 
 class CFanCalibrationDialog;

@@ -6,7 +6,7 @@
 #include <QAbstractItemView>
 #include <QTime>
 
-#include "app/CNumberText.h"
+#include "common/CNumberText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

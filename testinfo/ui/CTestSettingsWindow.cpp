@@ -5,10 +5,9 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-#include "app/CNumberText.h"
-#include "app/Globals.h"
-#include "app/ui/COstrun1View.h"
-#include "app/ui/CommandIds.h"
+#include "common/CNumberText.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBaselineDataEntry.h"
@@ -116,10 +115,7 @@ CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links li
     connect(restore, &QPushButton::clicked, this, &CTestSettingsWindow::OnRestoreFactorySettings);
     connect(static_cast<QLineEdit *>(Control(HighLimit)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnHighLimitLeft);
     connect(static_cast<QLineEdit *>(Control(FanStart)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnFanStartLeft);
-    connect(help, &QPushButton::clicked, this, [] {
-        if (g_pMainView)
-            g_pMainView->ShowHelpTopic(kHelpTopic);
-    });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
     connect(previous, &QPushButton::clicked, this, [this] { OnNextOrPrevious(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { OnNextOrPrevious(NavKind::Next); });
 

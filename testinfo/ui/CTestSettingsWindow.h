@@ -3,7 +3,7 @@
 // automatic test parameters and the UK lodgement texts.
 #include <functional>
 
-#include "app/ui/CPageWindow.h"
+#include "common/ui/CPageWindow.h"
 
 class CTestSettingsDialog;
 class CBaselineDataEntry;

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "app/CFileText.h"
 #include "app/CHelpText.h"
+#include "common/CFileText.h"
 #include "tests/support/CTestEnvironment.h"
 
 using namespace CHelpText;

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QSettings>
 
-#include "app/CFileText.h"
 #include "app/CPreferences.h"
+#include "common/CFileText.h"
 #include "platform/CKeyring.h"
 #include "tests/support/CTestEnvironment.h"
 

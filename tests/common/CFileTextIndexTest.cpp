@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "app/CFileText.h"
-#include "app/CFileTextIndex.h"
+#include "common/CFileText.h"
+#include "common/CFileTextIndex.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/CFileText.h"
+#include "common/CFileText.h"
 #include "tests/support/CTestEnvironment.h"
 
 using namespace CFileText;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CNumberText.h"
+#include "common/CNumberText.h"
 
 using namespace CNumberText;
 

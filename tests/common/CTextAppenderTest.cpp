@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/CTextAppender.h"
+#include "common/CTextAppender.h"
 
 TEST(TextAppender, AppendsAfterWhatTheStringHeldAndGrows)
 {

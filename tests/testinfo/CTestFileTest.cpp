@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/CFileTextIndex.h"
-#include "app/Globals.h"
+#include "common/CFileTextIndex.h"
+#include "common/Globals.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/CFileTextIndex.h"
-#include "app/Globals.h"
+#include "common/CFileTextIndex.h"
+#include "common/Globals.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
 #include "tests/support/CScriptedMessages.h"

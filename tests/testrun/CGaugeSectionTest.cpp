@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CFileTextIndex.h"
+#include "common/CFileTextIndex.h"
 #include "testrun/CTestGraph1.h"
 #include "tests/testrun/GoldenFile.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/CFileTextIndex.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
+#include "common/CFileTextIndex.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"

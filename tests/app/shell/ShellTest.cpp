@@ -10,9 +10,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "app/Globals.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"

@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include "app/CFileText.h"
-#include "app/ui/CDrawButton.h"
 #include "app/ui/CHelpDialog.h"
+#include "common/CFileText.h"
+#include "common/ui/CDrawButton.h"
 #include "tests/support/CTestEnvironment.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMenuBuilder.h"
-#include "app/ui/CommandIds.h"
+#include "common/ui/CommandIds.h"
 
 namespace {
 

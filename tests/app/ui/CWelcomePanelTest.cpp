@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 
-#include "app/ui/CDrawButton.h"
 #include "app/ui/CWelcomePanel.h"
+#include "common/ui/CDrawButton.h"
 
 namespace {
 

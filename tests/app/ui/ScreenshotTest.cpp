@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "app/ui/CDrawButton.h"
 #include "app/ui/CHelpDialog.h"
-#include "app/ui/CMessageDialog.h"
 #include "app/ui/CWelcomePanel.h"
+#include "common/ui/CDrawButton.h"
+#include "common/ui/CMessageDialog.h"
 #include "resources/CStringTable.h"
 #include "tests/support/CTestEnvironment.h"
 

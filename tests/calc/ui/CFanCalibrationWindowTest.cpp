@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/CNumberText.h"
 #include "calc/ui/CFanCalibrationWindow.h"
+#include "common/CNumberText.h"
 #include "resources/StringIds.h"
 #include "tests/support/CScriptedMessages.h"
 

@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "app/CNumberText.h"
-#include "app/ui/CDatePicker.h"
+#include "common/CNumberText.h"
+#include "common/ui/CDatePicker.h"
 
 using namespace DatePickers;
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/ui/CDrawButton.h"
+#include "common/ui/CDrawButton.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "app/ui/CEditFilters.h"
+#include "common/ui/CEditFilters.h"
 #include "resources/StringIds.h"
 #include "tests/support/CScriptedMessages.h"
 

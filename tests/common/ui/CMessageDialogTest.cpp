@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "app/ui/CDrawButton.h"
-#include "app/ui/CMessageDialog.h"
-#include "app/ui/COstrun1View.h"
+#include "common/IHelpService.h"
+#include "common/ui/CDrawButton.h"
+#include "common/ui/CMessageDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -172,11 +172,24 @@ TEST(MessageDialog, HelpShowsTheTopicAndLeavesTheBoxOpen)
     EXPECT_TRUE(box.isVisible());
     box.SecondButton()->click();
     EXPECT_EQ(box.result(), 7);
+
+    // Without a handler Help goes to the help service the box was given.
+    struct HelpRecorder : IHelpService {
+        std::vector<int> topics;
+        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+    } help;
+    CMessageDialog served;
+    served.SetHelpService(&help);
+    served.SetHelpTopic(131);
+    served.open();
+    served.HelpButton()->click();
+    EXPECT_EQ(help.topics, std::vector<int>{131});
+    served.FirstButton()->click();
 }
 
 TEST(MessageDialog, PdfWaitNoticeShowsNoButtons)
 {
-    CMessageDialog notice(static_cast<COstrun1View *>(nullptr));
+    CMessageDialog notice;
     notice.SetText(CStringTable::Get(Str::PdfBeingGenerated));
     notice.SetButtonSet(0);
     notice.SetHelpTopic(5);
@@ -209,44 +222,6 @@ TEST(MessageDialog, TitleAndTurnOffBox)
     plain.open();
     EXPECT_FALSE(plain.TurnOffBox()->isVisible());
     plain.FirstButton()->click();
-}
-
-// The pressure warning offers its turn-off box until the user ticks it; after that it
-// is never offered again in this run.
-TEST(MessageDialog, PressureWarningTurnsOffForTheRestOfTheRun)
-{
-    CScriptedMessages script;
-    COstrun1View view;
-    ASSERT_EQ(view.m_bShowPressureWarning, 1);
-    script.Answer(1, false);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
-    EXPECT_TRUE(script.Asked().back().showTurnOff);
-    EXPECT_EQ(view.m_bShowPressureWarning, 1);
-    script.Answer(1, true);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
-    EXPECT_EQ(view.m_bShowPressureWarning, 0);
-    script.Answer(1, false);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
-    EXPECT_FALSE(script.Asked().back().showTurnOff);
-    EXPECT_EQ(view.m_bShowPressureWarning, 0);
-    // Other messages never offer the box.
-    script.Answer(1);
-    view.ShowMessage(4024, "", 176, 4, 255);
-    EXPECT_FALSE(script.Asked().back().showTurnOff);
-    EXPECT_EQ(script.Asked().back().text, CStringTable::Get(4024));
-}
-
-TEST(MessageDialog, SizableMessageGoesThroughTheServiceWithItsPosition)
-{
-    CScriptedMessages script;
-    COstrun1View view;
-    script.Answer(6);
-    EXPECT_EQ(view.ShowSizableMessage(0, "Are you sure?", QPoint(300, 200), 175, 4), 6);
-    const zv::MessageRequest &asked = script.Asked().back();
-    EXPECT_TRUE(asked.sizable);
-    EXPECT_EQ(asked.screenX, 300);
-    EXPECT_EQ(asked.screenY, 200);
-    EXPECT_EQ(asked.text, "Are you sure?");
 }
 
 TEST(MessageDialog, SizableBoxOpensAtThePointWithItsOwnButtons)

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/CFileTextIndex.h"
+#include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"

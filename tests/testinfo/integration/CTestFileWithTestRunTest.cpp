@@ -3,11 +3,11 @@
 
 #include <QFile>
 
-#include "app/Globals.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/CZelMathFunctions.h"
+#include "common/Globals.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"

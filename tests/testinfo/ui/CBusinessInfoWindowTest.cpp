@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ui/CFileDialogService.h"
+#include "common/ui/CFileDialogService.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBusinessInfoDialog.h"

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/ui/CommandIds.h"
+#include "common/ui/CommandIds.h"
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/ui/CDeviationsWindow.h"
 #include "tests/testinfo/ui/PageTestSupport.h"

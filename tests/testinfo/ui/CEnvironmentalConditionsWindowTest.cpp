@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/CNumberText.h"
-#include "app/Globals.h"
 #include "calc/CFanCalibrationDialog.h"
+#include "common/CNumberText.h"
+#include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDeviationsFromStandard.h"

@@ -10,9 +10,10 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-#include "app/CNumberText.h"
-#include "app/Globals.h"
-#include "app/ui/CommandIds.h"
+#include "common/CNumberText.h"
+#include "common/IHelpService.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -62,6 +63,39 @@ struct Pages : PageArea {
         });
     }
 };
+
+// --- help -----------------------------------------------------------------------------
+
+struct HelpRecorder : IHelpService {
+    std::vector<int> topics;
+    void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+};
+
+// Help reaches the help service that the host gives each page, with the page's own topic.
+TEST(InformationPages, HelpGoesToTheServiceTheHostGives)
+{
+    struct HelpCase {
+        int page;
+        int helpButton;
+        int topic;
+    };
+    const HelpCase cases[] = {
+        {PageCode::ClientInfo, CClientInfoWindow::Help, 200},   {PageCode::BuildingInfo, CBuildingInfoWindow::Help, 201},
+        {PageCode::TestingConditions, CCommentsWindow::Help, 4}, {PageCode::Observations, CCommentsWindow::Help, 43},
+        {PageCode::TestSettings, CTestSettingsWindow::Help, 5},
+    };
+    for (const HelpCase &c : cases) {
+        Pages p;
+        HelpRecorder help;
+        p.host.m_pHelp = &help;
+        auto *page = p.Show<CPageWindow>(c.page);
+        ASSERT_NE(page, nullptr) << c.page;
+        Find<QPushButton>(page, c.helpButton)->click();
+        EXPECT_EQ(help.topics, std::vector<int>{c.topic}) << "page " << c.page;
+    }
+    Pages p; // no service: Help does nothing
+    Find<QPushButton>(p.Show<CPageWindow>(PageCode::ClientInfo), CClientInfoWindow::Help)->click();
+}
 
 // --- client information ---------------------------------------------------------------
 

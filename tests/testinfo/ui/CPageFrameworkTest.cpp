@@ -14,8 +14,8 @@
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/CPageHost.h"
-#include "app/ui/CPagePlacement.h"
-#include "app/ui/CommandIds.h"
+#include "common/ui/CPagePlacement.h"
+#include "common/ui/CommandIds.h"
 
 namespace {
 

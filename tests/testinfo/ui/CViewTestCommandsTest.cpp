@@ -16,14 +16,14 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "app/Globals.h"
 #include "app/ui/CCommandTable.h"
-#include "app/ui/CFileDialogService.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
-#include "app/ui/CommandIds.h"
+#include "common/Globals.h"
+#include "common/ui/CFileDialogService.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"

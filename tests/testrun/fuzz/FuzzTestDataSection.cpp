@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
-#include "app/CFileTextIndex.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestResultsDialog.h"
+#include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
 #include "testrun/CTestGraph1.h"
 

@@ -1,0 +1,36 @@
+#pragma once
+// The two contracts between the view's timers and what they drive: the test screen that
+// timer 1 steps and the device objects that timer 2 keeps connected. They live below the
+// subsystems so that the test screen and the devices implement them without knowing the
+// shell that runs the timers.
+#include <QString>
+
+// What the timer needs of the test screen.
+class ITimerTestScreen {
+public:
+    virtual ~ITimerTestScreen() = default;
+    virtual bool WindowExists() const = 0;
+    virtual bool MarkedForRecreation() const = 0;
+    virtual bool TestRunning() const = 0;
+    virtual bool StartingSequence() const = 0;
+    virtual bool RingListOpen() const = 0;
+    virtual bool ReconnectingWifi() const = 0;
+    virtual int GaugeCount() const = 0;
+    virtual void UpdateReadings(int afterCheck) = 0;
+    virtual bool DevicesReady() = 0;
+    virtual bool AssignGaugeChannels() = 0;
+    virtual void SetStatusText(int stringId, const QString &text) = 0;
+    virtual void UpdateChannelLabels() = 0;
+    virtual void AutoTestStep() = 0;
+    virtual void MonitorStep() = 0;
+    virtual bool CreateTestWindow() = 0;
+    virtual void DestroyTestWindow() = 0;
+};
+
+// What the keep-alive needs of a device object.
+class IKeepAliveDevice {
+public:
+    virtual ~IKeepAliveDevice() = default;
+    virtual bool NeedsKeepAlive() const = 0; // port open, connected, over WiFi, no query in progress
+    virtual void SendKeepAlive() = 0;        // "KA\r\n", without waiting for a reply
+};

@@ -1,0 +1,51 @@
+// The view's two message kinds: both go through the message service, the pressure
+// warning with its turn-off box and the sizable box with its screen position.
+#include <gtest/gtest.h>
+
+#include "app/ui/COstrun1View.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "tests/support/CScriptedMessages.h"
+
+namespace {
+
+// The pressure warning offers its turn-off box until the user ticks it; after that it
+// is never offered again in this run.
+TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
+{
+    CScriptedMessages script;
+    COstrun1View view;
+    ASSERT_EQ(view.m_bShowPressureWarning, 1);
+    script.Answer(1, false);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_TRUE(script.Asked().back().showTurnOff);
+    EXPECT_EQ(view.m_bShowPressureWarning, 1);
+    script.Answer(1, true);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_EQ(view.m_bShowPressureWarning, 0);
+    script.Answer(1, false);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_FALSE(script.Asked().back().showTurnOff);
+    EXPECT_EQ(view.m_bShowPressureWarning, 0);
+    // Other messages never offer the box.
+    script.Answer(1);
+    view.ShowMessage(4024, "", 176, 4, 255);
+    EXPECT_FALSE(script.Asked().back().showTurnOff);
+    EXPECT_EQ(script.Asked().back().text, CStringTable::Get(4024));
+}
+
+TEST(ViewMessages, SizableMessageGoesThroughTheServiceWithItsPosition)
+{
+    CScriptedMessages script;
+    COstrun1View view;
+    script.Answer(6);
+    EXPECT_EQ(view.ShowSizableMessage(0, "Are you sure?", QPoint(300, 200), 175, 4), 6);
+    const zv::MessageRequest &asked = script.Asked().back();
+    EXPECT_TRUE(asked.sizable);
+    EXPECT_EQ(asked.screenX, 300);
+    EXPECT_EQ(asked.screenY, 200);
+    EXPECT_EQ(asked.text, "Are you sure?");
+}
+
+} // namespace
