@@ -116,6 +116,53 @@ TEST_F(AcceptanceChecks, PressureGapIsTheLastOneFoundInPointOrder)
     EXPECT_EQ(CTestDataModel::FindPressureGap(negative, 2, &smallest, &largest), 15.0);
 }
 
+// Each limit on both sides of its boundary, with the standard's own numbers.
+TEST_F(AcceptanceChecks, LimitsOnBothSidesOfTheirBoundary)
+{
+    // A gap is a distance above 10 Pa and below 100 Pa.
+    double smallest = 0, largest = 0;
+    const struct {
+        double low, high, gap;
+    } gaps[] = {{10, 20, 0}, {10, 20.1, 10.1}, {10, 109.9, 99.9}, {10, 110, 0}};
+    for (const auto &g : gaps) {
+        const double p[] = {g.low, g.high};
+        EXPECT_NEAR(CTestDataModel::FindPressureGap(p, 2, &smallest, &largest), g.gap, 1e-9) << g.low << "-" << g.high;
+    }
+
+    // The highest building pressure: below 35 is a deviation, 35 up to below 50 a warning.
+    const struct {
+        double highest;
+        bool deviation, warning50;
+    } highest[] = {{34.9, true, false}, {35.0, false, true}, {49.9, false, true}, {50.0, false, false}};
+    for (const auto &h : highest) {
+        CTestPageValues pages;
+        pages.m_strScheme = m_pages.m_strScheme;
+        pages.m_strRegistrationNumber = m_pages.m_strRegistrationNumber;
+        m_data.m_pPages = &pages;
+        m_data.m_nPointCount[0] = m_data.m_nCompletedTests[0] = 0;
+        m_messages.Clear();
+        StationAt({h.highest - 20, h.highest - 15, h.highest - 10, h.highest - 5, h.highest});
+        m_data.CheckTestAgainstStandard(1, 0, 0);
+        EXPECT_EQ(!pages.Deviation(5, 0, 0).isEmpty(), h.deviation) << h.highest;
+        EXPECT_EQ(Asked(QStringLiteral("less than 50 Pascals but greater than 35")), h.warning50) << h.highest;
+    }
+    m_data.m_pPages = &m_pages;
+
+    // Fan-off pressures: 5 Pa and -5 Pa pass, a hundredth beyond does not.
+    const struct {
+        double plus, minus;
+        const char *text;
+    } zeroFlow[] = {{5.0, -5.0, nullptr}, {5.01, -1, "Fan-off pressure [5.01] outside acceptable limits."},
+                    {1, -5.01, "Fan-off pressure [-5.01] outside acceptable limits."}};
+    for (const auto &z : zeroFlow) {
+        CTestPageValues pages;
+        m_data.m_pPages = &pages;
+        m_data.CheckZeroFlowPressure(0, z.plus, z.minus, 0, 0, 0, 0);
+        EXPECT_EQ(pages.Deviation(2, 0, 0), z.text ? QString::fromUtf8(z.text) : QString()) << z.plus << " " << z.minus;
+    }
+    m_data.m_pPages = &m_pages;
+}
+
 TEST_F(AcceptanceChecks, IntervalAndPointCount)
 {
     StationAt({60, 50, 45, 30, 25, 20, 15});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "calc/CTestDataModel.h"
 #include "tests/calc/CalcFixtures.h"
@@ -93,6 +94,36 @@ TEST_F(LeakageFit, TwoPoints)
     EXPECT_NEAR(m_n, std::log(1000.0 / 1100.0) / std::log(50.0 / 60.0), 1e-6);
     EXPECT_NEAR(m_n, 0.5228, 1e-4);
     EXPECT_EQ(apart.m_bTwoPointN[0], 1);
+}
+
+// Two points at most 5 Pa apart, or three spanning at most 5 Pa, get the assumed exponent;
+// a hundredth more and the exponent is fitted.
+TEST_F(LeakageFit, FivePascalRuleOnBothSidesOfItsBoundary)
+{
+    const struct {
+        const char *name;
+        std::vector<PointSpec> points;
+        bool assumed;
+    } cases[] = {
+        {"two exactly 5 Pa apart", {{50, 1000, 50}, {55, 1060, 55}}, true},
+        {"two 5.01 Pa apart", {{50, 1000, 50}, {55.01, 1060, 55}}, false},
+        {"three spanning exactly 5 Pa", {{50, 1000, 50}, {52, 1030, 52}, {55, 1060, 55}}, true},
+        {"three spanning 5.01 Pa", {{50, 1000, 50}, {52, 1030, 52}, {55.01, 1060, 55}}, false},
+    };
+    for (const auto &c : cases) {
+        CTestDataModel data;
+        data.m_pPages = &m_pages;
+        CTestDataBuilder(data).Station(0, 0.0, c.points, 0.0);
+        double n = 0, cc = 0;
+        data.FitLeakageCurve(data.m_dBuildingPressure[0], data.m_dFlow[0], data.m_nRingCode[0], data.m_nPointCount[0], &n,
+                             &cc, 0);
+        EXPECT_EQ(data.m_bNAssumed[0], c.assumed ? 1 : 0) << c.name;
+        if (c.assumed) {
+            EXPECT_DOUBLE_EQ(n, 0.65) << c.name;
+        } else {
+            EXPECT_NE(n, 0.65) << c.name;
+        }
+    }
 }
 
 TEST_F(LeakageFit, ExponentLimitsAreSinglePrecision)

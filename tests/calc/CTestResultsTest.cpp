@@ -5,9 +5,42 @@
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
 #include "tests/calc/CalcFixtures.h"
-#include "tests/testrun/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 namespace {
+// The power law through GoodTest's three points by plain least squares on the logarithms
+// (zero flow 0.2 Pa taken off each reading), worked here without the code under test:
+// n 0.607813, C 83.653891, r 0.999496.
+struct IndependentFit {
+    double n;
+    double c;
+    double r;
+};
+IndependentFit GoodTestFit()
+{
+    const double p[3] = {25.0, 40.0, 60.0};
+    const double q[3] = {80 * std::pow(25.0, 0.62) * 1.01, 80 * std::pow(40.0, 0.62) * 0.99, 80 * std::pow(60.0, 0.62)};
+    double mx = 0, my = 0;
+    for (int i = 0; i < 3; ++i) {
+        mx += std::log(p[i]) / 3;
+        my += std::log(q[i]) / 3;
+    }
+    double sxy = 0, sxx = 0, syy = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double dx = std::log(p[i]) - mx, dy = std::log(q[i]) - my;
+        sxy += dx * dy;
+        sxx += dx * dx;
+        syy += dy * dy;
+    }
+    const double n = sxy / sxx;
+    return {n, std::exp(my - n * mx), sxy / std::sqrt(sxx * syy)};
+}
+// Equal to a millionth: the file's six decimals, not the last bit of one computation.
+void ExpectClose(double actual, double expected)
+{
+    EXPECT_NEAR(actual, expected, std::abs(expected) * 1e-6) << "expected " << expected;
+}
+
 // Decides the one-decimal flow format per direction, as the test screen would.
 class CDecimalsData : public CTestDataModel {
 public:
@@ -59,14 +92,21 @@ TEST_F(Results, GoodFitGivesEveryQuantityAndTheGoldenSection)
                   RQ_LeakageCoefficient, RQ_FlowExponent, RQ_Correlation, RQ_EnvelopeFlowCoefficient,
                   RQ_EquivalentLeakageArea})
         EXPECT_TRUE(m_results.IsValid(0, q)) << q;
-    const double c = m_data.m_dTestC[0];
-    const double n = m_data.m_dTestN[0];
-    EXPECT_NEAR(n, 0.62, 0.02);
-    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_FlowAtReference), c * std::pow(50.0, n));
-    EXPECT_NEAR(m_results.Value(0, RQ_AirChangeRate), m_results.Value(0, RQ_FlowAtReference) / 250.0, 1e-9);
-    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_AirPermeability), m_results.Value(0, RQ_FlowAtReference) / 220.0);
+    // Least squares of ln Q on ln ΔP over the three points, worked apart from the code.
+    const IndependentFit fit = GoodTestFit();
+    ExpectClose(m_data.m_dTestN[0], fit.n);
+    ExpectClose(m_data.m_dTestC[0], fit.c);
+    const double q50 = fit.c * std::pow(50.0, fit.n);
+    ExpectClose(m_results.Value(0, RQ_FlowAtReference), q50);
+    ExpectClose(m_results.Value(0, RQ_AirChangeRate), q50 / 250.0);
+    ExpectClose(m_results.Value(0, RQ_AirPermeability), q50 / 220.0);
+    ExpectClose(m_results.Value(0, RQ_EffectiveOpeningArea), q50 * 0.131436);
+    ExpectClose(m_results.Value(0, RQ_EquivalentLeakageArea), q50 / 3600 / 5.57);
+    ExpectClose(m_results.Value(0, RQ_Correlation), fit.r);
     EXPECT_EQ(m_data.m_dZeroFlowAvgPre[0][0], 0.2);
     EXPECT_FALSE(m_results.IsValid(1, RQ_FlowAtReference));
+    // results_section.txt: the values of the independent fit above in the section's key order
+    // and six decimals; a rewrite is checked against GoodTestFit's numbers.
     ExpectGolden(QStringLiteral("tests/calc/golden/results_section.txt"), m_results.WriteResultsSection(0, "P_"));
     // The depressurisation test has no stations: no section.
     EXPECT_TRUE(m_results.WriteResultsSection(1, "D_").isEmpty());
@@ -91,11 +131,13 @@ TEST_F(Results, ReferencePressureFromTheFile)
     GoodTest(0);
     m_results.ReadReferencePressure(QStringLiteral("X: 1\nSelected_Pressure_of_Airflow_Data_Pa: 75\n"));
     m_results.ComputeTestResults(0);
-    const double c = m_data.m_dTestC[0];
-    const double n = m_data.m_dTestN[0];
-    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_FlowAtReference), c * std::pow(75.0, n));
-    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_EffectiveOpeningArea), std::pow(50.0, n) * c * 0.131436);
-    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_EquivalentLeakageArea), c * std::pow(75.0, n) / 3600 / 5.57);
+    const IndependentFit fit = GoodTestFit();
+    const double c = fit.c;
+    const double n = fit.n;
+    ExpectClose(m_results.Value(0, RQ_FlowAtReference), c * std::pow(75.0, n));
+    // The opening area stays at 50 Pa; the leakage area follows the reference pressure.
+    ExpectClose(m_results.Value(0, RQ_EffectiveOpeningArea), std::pow(50.0, n) * c * 0.131436);
+    ExpectClose(m_results.Value(0, RQ_EquivalentLeakageArea), c * std::pow(75.0, n) / 3600 / 5.57);
     EXPECT_EQ(m_results.SubstituteReferencePressure(QStringLiteral("ACH50")), QStringLiteral("ACH75"));
     m_results.BuildResultTexts();
     EXPECT_TRUE(m_results.m_strFlowText.endsWith(QStringLiteral(" @ 50 Pa")));
@@ -103,7 +145,7 @@ TEST_F(Results, ReferencePressureFromTheFile)
     m_results.ReadReferencePressure(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa: 20\n"));
     m_results.ComputeTestResults(0);
     EXPECT_EQ(m_results.m_dReferencePressure, 50.0);
-    EXPECT_DOUBLE_EQ(m_results.Value(0, RQ_FlowAtReference), c * std::pow(50.0, n));
+    ExpectClose(m_results.Value(0, RQ_FlowAtReference), c * std::pow(50.0, n));
     EXPECT_TRUE(m_results.WriteResultsSection(0, "P_").startsWith(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa: 20\n")));
     EXPECT_EQ(m_results.SubstituteReferencePressure(QStringLiteral("ACH50")), QStringLiteral("ACH20"));
     EXPECT_EQ(m_results.SubstituteReferencePressure(QStringLiteral("ACH")), QStringLiteral("ACH"));
@@ -215,6 +257,58 @@ TEST_F(Results, TwoTestTexts)
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strAirChangeLabel, QStringLiteral("ACH (1/h)"));
     EXPECT_EQ(m_results.m_strAirChangeAverage, QStringLiteral("3.25 "));
+}
+
+// Every two-test text with both tests valid, pinned to its format: the report reads the
+// averages (the air permeability's two decimals decide its answer) as they stand here.
+TEST_F(Results, TwoTestTextsEveryFormat)
+{
+    m_data.m_nCompletedTests[0] = m_data.m_nCompletedTests[1] = 1;
+    const struct {
+        int q;
+        double p, d;
+    } values[] = {
+        {RQ_FlowAtReference, 3456.7, 3300.2},      {RQ_AirChangeRate, 3.456, 3.0},
+        {RQ_AirPermeability, 4.5049, 4.0},         {RQ_EquivalentLeakageArea, 0.2, 0.1},
+        {RQ_LeakageCoefficient, 78.64, 9.96},      {RQ_EnvelopeFlowCoefficient, 80.05, 9.94},
+        {RQ_FlowExponent, 0.65, 0.6543},           {RQ_Correlation, 0.99912, 0.98},
+    };
+    for (const auto &v : values) {
+        SetResult(0, v.q, v.p);
+        SetResult(1, v.q, v.d);
+    }
+    m_data.m_bNAssumed[0] = 1;
+    m_results.BuildResultTexts();
+    const struct {
+        const QString &text;
+        const char *expected;
+    } texts[] = {
+        {m_results.m_strFlowP, "3457 "},
+        {m_results.m_strFlowD, "3300 "},
+        {m_results.m_strFlowAverage, "3378 "},
+        {m_results.m_strAirChangeP, "3.46 "},
+        {m_results.m_strAirChangeD, "3.00 "},
+        {m_results.m_strAirChangeAverage, "3.23 "},
+        {m_results.m_strAirPermeabilityLabel, "Air Permeability (m³.h⁻¹.m⁻²)"},
+        {m_results.m_strAirPermeabilityP, "4.50"},
+        {m_results.m_strAirPermeabilityD, "4.00"},
+        {m_results.m_strAirPermeabilityAverage, "4.25 "},
+        {m_results.m_strLeakageAreaP, "0.200 m²"},
+        {m_results.m_strLeakageAreaD, "0.100 m²"},
+        {m_results.m_strLeakageAreaAverage, "0.150 m²"},
+        {m_results.m_strLeakageCoefficientP, "78.6"},
+        {m_results.m_strLeakageCoefficientD, "10.0"},
+        {m_results.m_strEnvelopeCoefficientName, "Air Flow Coefficient (Cenv)"},
+        {m_results.m_strEnvelopeCoefficientP, "80.0"},
+        {m_results.m_strEnvelopeCoefficientD, "9.9"},
+        {m_results.m_strExponentLabel, "Exponent (n)"},
+        {m_results.m_strExponentP, "0.650 (Assumed)"},
+        {m_results.m_strExponentD, "0.654"},
+        {m_results.m_strCorrelationP, "0.99824"},
+        {m_results.m_strCorrelationD, "0.96040"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(t.text, QString::fromUtf8(t.expected)) << t.expected;
 }
 
 TEST_F(Results, BothTestsShowTheSameNumberOfDecimals)

@@ -1,7 +1,7 @@
 #pragma once
 // Test data built point by point: stations of zero-flow readings around data points, with
 // air conditions that make the flow factor 1 (to within 4e-8).
-#include <initializer_list>
+#include <vector>
 
 #include "calc/CTestDataModel.h"
 
@@ -17,7 +17,7 @@ public:
     explicit CTestDataBuilder(CTestDataModel &data) : m_data(data) {}
 
     // Appends a station: opening zero-flow reading, the points, closing zero-flow reading.
-    CTestDataBuilder &Station(int t, double zeroBefore, std::initializer_list<PointSpec> points, double zeroAfter)
+    CTestDataBuilder &Station(int t, double zeroBefore, const std::vector<PointSpec> &points, double zeroAfter)
     {
         AddZeroFlow(t, zeroBefore);
         for (const PointSpec &p : points) {

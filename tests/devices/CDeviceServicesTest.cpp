@@ -78,7 +78,12 @@ TEST(DeviceServices, EmptyWifiDeviceInfo)
 {
     const WifiDeviceInfo info = DeviceServices::MakeEmptyWifiDeviceInfo();
     EXPECT_TRUE(info.m_strHost.isEmpty());
-    EXPECT_EQ(info.m_nPort + info.m_nSerial + info.m_bInUse + info.m_nStatus + info.m_nModel, 0);
+    // Each field on its own: a sum of 0 would let a -1 cancel a 1.
+    EXPECT_EQ(info.m_nPort, 0);
+    EXPECT_EQ(info.m_nSerial, 0);
+    EXPECT_EQ(info.m_bInUse, 0);
+    EXPECT_EQ(info.m_nStatus, 0);
+    EXPECT_EQ(info.m_nModel, 0);
 }
 
 } // namespace

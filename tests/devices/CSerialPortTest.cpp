@@ -112,18 +112,61 @@ TEST(SerialPort, ExpectedReplyThatComesWholeInPartsOrShort)
     }
 }
 
+// The time a call takes, in milliseconds of the steady clock.
+template <class F> long long MillisecondsOf(F &&call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A read waits its whole time-out for a byte that does not come, and no longer (the upper
+// bound leaves room for a busy machine, not for a second wait).
 TEST(SerialPort, ReadsEndByTheirTimeOutOrAtAHangUp)
 {
     CPtyPeer peer;
     CSerialPort port;
     ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-    EXPECT_EQ(port.ReadByte(60), -1);
-    EXPECT_EQ(port.ReadByte(0), -1);
+    int got = 0;
+    long long ms = MillisecondsOf([&] { got = port.ReadByte(120); });
+    EXPECT_EQ(got, -1);
+    EXPECT_GE(ms, 115);
+    EXPECT_LT(ms, 120 + 250);
+    ms = MillisecondsOf([&] { got = port.ReadByte(0); });
+    EXPECT_EQ(got, -1);
+    EXPECT_LT(ms, 100);
 
     peer.Close(); // the far end goes away: the read ends instead of spinning or hanging
-    EXPECT_EQ(port.ReadByte(300), -1);
+    ms = MillisecondsOf([&] { got = port.ReadByte(300); });
+    EXPECT_EQ(got, -1);
+    EXPECT_LT(ms, 300 + 250);
     port.Close();
     EXPECT_EQ(port.ReadByte(10), -1);
+}
+
+// A byte that comes just before the time-out is read; one that comes just after it is not,
+// and waits for the next read.
+TEST(SerialPort, APeerJustBeforeOrJustAfterTheTimeOut)
+{
+    struct Case {
+        const char *name;
+        int sendAfterMs;
+        int expected;
+    } cases[] = {{"just before", 150, 0x5A}, {"just after", 300, -1}};
+    for (const Case &c : cases) {
+        CPtyPeer peer;
+        CSerialPort port;
+        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+        std::thread answer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.sendAfterMs));
+            peer.Send({0x5A});
+        });
+        EXPECT_EQ(port.ReadByte(225), c.expected) << c.name;
+        answer.join();
+        if (c.expected < 0) {
+            EXPECT_EQ(port.ReadByte(500), 0x5A) << c.name;
+        }
+    }
 }
 
 } // namespace

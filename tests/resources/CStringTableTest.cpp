@@ -140,3 +140,19 @@ TEST(StringTable, EveryNamedIdHasATextAndEveryNameIsOne)
     }
     EXPECT_GT(count, 0);
 }
+
+// The questions asked before data is cleared, replaced or left unsaved are known by their
+// numbers: tests ask for these numbers, so a symbol moved to another text cannot pass.
+TEST(StringIds, QuestionsBeforeDataIsLostKeepTheirNumbers)
+{
+    EXPECT_EQ(Str::WarnClearAllEntries, 4024);
+    EXPECT_EQ(Str::WarnTestChangedSave, 4212);
+    EXPECT_EQ(Str::WarnChangeClearsTestData, 4342);
+    EXPECT_EQ(Str::AskReplaceLogo, 17053);
+    EXPECT_EQ(Str::AskDeleteLogo, 17055);
+    EXPECT_TRUE(CStringTable::Get(4024).startsWith(QStringLiteral("WARNING!  All entries will be cleared.")));
+    EXPECT_TRUE(CStringTable::Get(4212).startsWith(QStringLiteral("WARNING!  Test information\r\nor data has changed.")));
+    EXPECT_TRUE(CStringTable::Get(4342).startsWith(QStringLiteral("WARNING! If you change %s\r\nall current test data")));
+    EXPECT_EQ(CStringTable::Get(17053), QStringLiteral("A logo file is already loaded.\n\nDo you wish to replace the existing logo file?"));
+    EXPECT_EQ(CStringTable::Get(17055), QStringLiteral("Are you sure that you wish\nto delete the logo file?"));
+}

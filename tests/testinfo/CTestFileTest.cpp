@@ -11,6 +11,7 @@
 #include "testinfo/ITestRunLink.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/GoldenFile.h"
 
 namespace {
 
@@ -79,19 +80,9 @@ QByteArray ReadBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Byte-for-byte comparison with a golden file; ZV_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const QString &name, const QByteArray &bytes)
 {
-    const QString path = GoldenPath(name);
-    if (qEnvironmentVariableIsSet("ZV_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return;
-    }
-    const QByteArray golden = ReadBytes(path);
-    ASSERT_FALSE(golden.isEmpty()) << name.toStdString();
-    EXPECT_TRUE(bytes == golden) << name.toStdString() << ": " << bytes.size() << " bytes against " << golden.size();
+    ExpectGoldenBytes(QStringLiteral("tests/testinfo/golden/") + name, bytes);
 }
 
 void FillPages(Session &s)
@@ -160,6 +151,9 @@ protected:
     QString m_folder;
 };
 
+// new-test.bld comes from the file format's section table (order, titles, the line feed
+// before each title) and each page's key table, every value empty as New Test leaves it.
+// A rewrite with ZV_UPDATE_GOLDEN is checked line by line against those tables.
 TEST_F(TestFileTest, NewTestFileMatchesGolden)
 {
     Session s;
@@ -170,6 +164,8 @@ TEST_F(TestFileTest, NewTestFileMatchesGolden)
     EXPECT_FALSE(s.file.IsTestChanged());
 }
 
+// filled-test.bld: the same tables with the values FillPages types in, and the number forms
+// of the pages' key tables (decimals, dates as yyyyMMdd, UTF-16LE with its byte-order mark).
 TEST_F(TestFileTest, FilledTestMatchesGoldenAndRoundTrips)
 {
     Session s;
@@ -196,6 +192,8 @@ TEST_F(TestFileTest, FilledTestMatchesGoldenAndRoundTrips)
     EXPECT_TRUE(ReadBytes(second) == bytes);
 }
 
+// configuration.cfa: the filled test less the sections a configuration file leaves out (the
+// test data and its results), by the file format's section table.
 TEST_F(TestFileTest, ConfigurationFileMatchesGoldenAndRoundTrips)
 {
     Session s;
@@ -228,6 +226,8 @@ TEST_F(TestFileTest, ConfigurationFileMatchesGoldenAndRoundTrips)
     EXPECT_EQ(CTestFile::DecodeFileBytes(ReadBytes(again)), expected);
 }
 
+// eight-bit-input.bld is a hand-made file in Latin-1 with accented letters and a pound
+// sign; eight-bit-saved.bld is the same test in UTF-16LE, each letter kept.
 TEST_F(TestFileTest, EightBitFileReadsAsLatin1)
 {
     const QByteArray input = ReadBytes(GoldenPath(QStringLiteral("eight-bit-input.bld")));
@@ -241,6 +241,8 @@ TEST_F(TestFileTest, EightBitFileReadsAsLatin1)
     ExpectGolden(QStringLiteral("eight-bit-saved.bld"), ReadBytes(PathOf(QStringLiteral("saved.bld"))));
 }
 
+// old-version-input.bld is a hand-made 3.7.8.0 file (one environmental record for all tests);
+// old-version-saved.bld is it written in today's form, the record copied to every test.
 TEST_F(TestFileTest, OldVersionFileWithTwoTests)
 {
     const QByteArray input = ReadBytes(GoldenPath(QStringLiteral("old-version-input.bld")));
@@ -257,6 +259,24 @@ TEST_F(TestFileTest, OldVersionFileWithTwoTests)
     EXPECT_EQ(s.pages.m_Environment.Text(CEnvironmentalConditionsDialog::PretestOutdoorTemperature, 0, 0), QStringLiteral("12"));
     ASSERT_TRUE(s.file.SaveFile(PathOf(QStringLiteral("saved.bld")), 1));
     ExpectGolden(QStringLiteral("old-version-saved.bld"), ReadBytes(PathOf(QStringLiteral("saved.bld"))));
+}
+
+// A failing golden comparison names the section and the first line that differs in it.
+TEST(GoldenFile, DifferencesNameTheSectionAndTheLine)
+{
+    const QString want = QStringLiteral("V: 1\n\nBUSINESS INFO\nBusiness: A\nB_City: X\n\nTEST INFO\nTest_Time: \n");
+    const QString got = QStringLiteral("V: 1\n\nBUSINESS INFO\nBusiness: A\nB_City: Y\n\nCLIENT LOCATION\nName: \n");
+    const std::string report = golden::Differences(want, got);
+    EXPECT_NE(report.find("section \"BUSINESS INFO\", expected line 5: \"B_City: X\""), std::string::npos) << report;
+    EXPECT_NE(report.find("actual line 5: \"B_City: Y\""), std::string::npos) << report;
+    EXPECT_NE(report.find("section \"TEST INFO\" (line 7) is missing"), std::string::npos) << report;
+    EXPECT_NE(report.find("section \"CLIENT LOCATION\" (line 7) is not expected"), std::string::npos) << report;
+    EXPECT_EQ(golden::Differences(want, want), std::string());
+    // UTF-16 files are compared as text, so the report shows letters, not bytes.
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("Name: Zoë"))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    EXPECT_EQ(golden::Decode(utf16), QStringLiteral("Name: Zoë"));
 }
 
 // A refused or unreadable file leaves the open test whole.

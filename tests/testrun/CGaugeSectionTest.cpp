@@ -2,7 +2,7 @@
 
 #include "common/CFileTextIndex.h"
 #include "testrun/CTestGraph1.h"
-#include "tests/testrun/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 namespace {
 DeviceInfoTexts Km410()

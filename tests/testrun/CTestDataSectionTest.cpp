@@ -4,7 +4,7 @@
 #include "testrun/CTestGraph1.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
-#include "tests/testrun/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 namespace {
 class TestDataSection : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ TEST_F(ShellFixture, PressureWarningTurnOffBoxClearsTheFlagForTheRun)
 
 TEST_F(ShellFixture, ClosingStoresTheWindowPlacement)
 {
+    QRect placed;
     {
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
@@ -94,12 +96,17 @@ TEST_F(ShellFixture, ClosingStoresTheWindowPlacement)
         frame.showNormal();
         frame.setGeometry(100, 50, 800, 650);
         QApplication::processEvents();
+        placed = frame.geometry();
         frame.close();
     }
     QSettings settings;
     EXPECT_EQ(settings.value("Window size/max").toInt(), 0);
     EXPECT_EQ(settings.value("Window size/icon").toInt(), 0);
-    EXPECT_EQ(settings.value("Window size/Rect").toString().size(), 19);
+    // "left top right bottom", four digits each, right and bottom exclusive.
+    EXPECT_EQ(settings.value("Window size/Rect").toString().toStdString(),
+              QString::asprintf("%04d %04d %04d %04d", placed.left(), placed.top(), placed.left() + placed.width(),
+                                placed.top() + placed.height())
+                  .toStdString());
 }
 
 TEST_F(ShellFixture, MainFrameScreenshot)
@@ -111,10 +118,7 @@ TEST_F(ShellFixture, MainFrameScreenshot)
     QApplication::processEvents();
     const QImage image = frame.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString out = CTestEnvironment::Root() + "/main-frame.png";
-    EXPECT_TRUE(image.save(out));
-    if (const char *dir = std::getenv("ZV_SCREENSHOT_DIR"))
-        image.save(QString::fromUtf8(dir) + "/main-frame.png");
+    EXPECT_FALSE(SaveScreenshot(&frame, "main-frame").isEmpty());
     // The background picture is drawn in the middle: not all one colour there.
     const QColor corner = image.pixelColor(5, image.height() - 5);
     EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2), corner);

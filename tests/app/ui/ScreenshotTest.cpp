@@ -1,5 +1,5 @@
-// Pictures of the shared windows as a user sees them, for a look by eye. They go to a
-// temporary folder, and also to $ZV_SCREENSHOT_DIR when it is set.
+// Pictures of the shared windows as a user sees them, for a look by eye (see
+// tests/support/Screenshot.h for where they go); each must show something painted.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,20 +12,13 @@
 #include "common/ui/CMessageDialog.h"
 #include "resources/CStringTable.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
 void Save(QWidget &widget, const QString &name)
 {
-    const QImage image = widget.grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    const QString folder = CTestEnvironment::NewFolder("screens");
-    EXPECT_TRUE(image.save(folder + "/" + name + ".png"));
-    const QByteArray extra = qgetenv("ZV_SCREENSHOT_DIR");
-    if (!extra.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(extra));
-        image.save(QString::fromLocal8Bit(extra) + "/" + name + ".png");
-    }
+    SaveScreenshot(&widget, name);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "common/CNumberText.h"
 #include "resources/StringIds.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -267,10 +268,7 @@ TEST(CFanCalibrationWindowTest, Screenshot)
     Type(dialog.CoefficientEdit(1, false), QStringLiteral("330.5"));
     dialog.show();
     QApplication::processEvents();
-    const QImage image = dialog.grab().toImage();
-    const QString folder = qEnvironmentVariableIsSet("ZV_SCREENSHOT_DIR") ? qEnvironmentVariable("ZV_SCREENSHOT_DIR")
-                                                                         : QDir::tempPath();
-    ASSERT_TRUE(image.save(folder + QStringLiteral("/fan-calibration.png")));
+    EXPECT_FALSE(SaveScreenshot(&dialog, QStringLiteral("fan-calibration")).isEmpty());
     // Nothing cut off: every control lies inside the window.
     for (QWidget *w : dialog.findChildren<QWidget *>()) {
         if (w->isVisible() && w->parentWidget() == &dialog) {

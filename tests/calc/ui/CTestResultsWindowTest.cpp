@@ -16,6 +16,7 @@
 #include "calc/ui/CTestResultsWindow.h"
 #include "reports/CMarkupTextDrawer.h"
 #include "tests/calc/CalcFixtures.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -76,13 +77,11 @@ protected:
     CTestResultsDialog m_results;
 };
 
-void SaveScreenshot(QWidget &window, const QString &name)
+void ShowAndSave(QWidget &window, const QString &name)
 {
     window.show();
     QApplication::processEvents();
-    const QString folder = qEnvironmentVariableIsSet("ZV_SCREENSHOT_DIR") ? qEnvironmentVariable("ZV_SCREENSHOT_DIR")
-                                                                         : QDir::tempPath();
-    ASSERT_TRUE(window.grab().toImage().save(folder + QLatin1Char('/') + name));
+    EXPECT_FALSE(SaveScreenshot(&window, name).isEmpty());
 }
 
 // Every text ends inside the page and above the buttons.
@@ -127,7 +126,7 @@ TEST_F(ResultsPage, OneTestShowsLinesOfText)
     EXPECT_TRUE(texts.contains(QStringLiteral(" Building Leakage Curve ")));
     ExpectNoBadNumber(texts);
     ExpectNothingClipped(*window, drawn);
-    SaveScreenshot(*window, QStringLiteral("results-one-test.png"));
+    ShowAndSave(*window, QStringLiteral("results-one-test"));
 }
 
 TEST_F(ResultsPage, TwoTestsShowColumnsWithTheirAverage)
@@ -169,7 +168,7 @@ TEST_F(ResultsPage, TwoTestsShowColumnsWithTheirAverage)
     EXPECT_EQ(inAverageColumn, 3); // flow, air permeability, leakage area
     ExpectNoBadNumber(texts);
     ExpectNothingClipped(*window, drawn);
-    SaveScreenshot(*window, QStringLiteral("results-two-tests.png"));
+    ShowAndSave(*window, QStringLiteral("results-two-tests"));
 }
 
 TEST_F(ResultsPage, ResultsThatAreNotValidShowAsEmpty)
@@ -199,7 +198,7 @@ TEST_F(ResultsPage, ResultsThatAreNotValidShowAsEmpty)
         EXPECT_TRUE(m_results.m_strExponentText.isEmpty());
         EXPECT_TRUE(m_results.m_strCorrelationText.isEmpty());
         ExpectNoBadNumber(texts);
-        SaveScreenshot(*window, QStringLiteral("results-not-valid.png"));
+        ShowAndSave(*window, QStringLiteral("results-not-valid"));
         m_results.m_pTestGraph = &m_data;
     }
     {

@@ -143,7 +143,7 @@ TEST_F(BaselineFixture, ClearDataAsksAndTheSecondDirectionTakesTheFirstOnesSourc
     window->StatEdit(Win::PreAverage)->setText(QStringLiteral("0.1"));
     messages.Answer(zv::kIdYes);
     static_cast<QPushButton *>(window->Control(Win::ClearData))->click();
-    EXPECT_TRUE(messages.AskedId(Str::WarnClearAllEntries));
+    EXPECT_TRUE(messages.AskedId(4024));
     EXPECT_EQ(Stat(*window, Win::PreAverage), QString());
     EXPECT_EQ(record.m_Record[1].ZeroFlowDataSource, 1);
     EXPECT_EQ(record.m_Record[0].PretestZeroFlowAverage, QStringLiteral("0.5"));

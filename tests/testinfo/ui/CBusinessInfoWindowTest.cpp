@@ -81,7 +81,7 @@ TEST_F(BusinessFixture, OkStoresTheAddressCancelKeepsTheOldOneAndClearAsks)
     auto again = Open();
     messages.Answer(zv::kIdYes);
     Button(*again, Win::Clear)->click();
-    EXPECT_TRUE(messages.AskedId(Str::WarnClearAllEntries));
+    EXPECT_TRUE(messages.AskedId(4024));
     EXPECT_EQ(record.m_strBusinessName, QString());
     EXPECT_EQ(static_cast<QLineEdit *>(again->Control(Win::Town))->text(), QString());
 }
@@ -104,7 +104,7 @@ TEST_F(BusinessFixture, AJpegInCapitalsBecomesTheHeaderBitmapAndAnEmfReplacesIt)
     picked = emf.fileName();
     messages.Answer(zv::kIdYes);
     Button(*window, Win::LoadLogo)->click();
-    EXPECT_TRUE(messages.AskedId(Str::AskReplaceLogo));
+    EXPECT_TRUE(messages.AskedId(17053));
     EXPECT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.emf")});
     EXPECT_EQ(window->FindLogo(0), user + QStringLiteral("/ReportLogo-Header.emf"));
     EXPECT_EQ(startFolders.back(), pictures); // the second starts where the first was found

@@ -60,7 +60,7 @@ TEST_F(PressuresFixture, ClearAsksAndOnlyYesEmptiesEveryEntry)
     EXPECT_EQ(record.m_dTargetPressure[1][0], 25.0);
     messages.Answer(zv::kIdYes);
     static_cast<QPushButton *>(window->Control(CCustomPressuresWindow::Clear))->click();
-    EXPECT_TRUE(messages.AskedId(Str::WarnClearAllEntries));
+    EXPECT_TRUE(messages.AskedId(4024));
     EXPECT_EQ(window->Edit(0)->text(), QString());
     EXPECT_EQ(record.m_strPressure[0], QString());
     EXPECT_EQ(record.m_dTargetPressure[1][0], 0.0);

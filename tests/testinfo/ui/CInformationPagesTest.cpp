@@ -173,7 +173,7 @@ TEST(ClientInfoWindow, ClearAsksFirst)
     auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
     messages.Answer(zv::kIdNo);
     Find<QPushButton>(page, CClientInfoWindow::Clear)->click();
-    EXPECT_TRUE(messages.AskedId(Str::WarnClearAllEntries));
+    EXPECT_TRUE(messages.AskedId(4024));
     EXPECT_EQ(Find<QLineEdit>(page, CClientInfoWindow::Technician)->text(), QStringLiteral("J. Smith"));
     messages.Answer(zv::kIdYes);
     Find<QPushButton>(page, CClientInfoWindow::Clear)->click();
@@ -385,7 +385,7 @@ TEST(TestSettingsWindow, MethodChangeAsksOnlyToOrFromManualWithTests)
 
     s.messages.Answer(zv::kIdNo);
     Find<QRadioButton>(s.page, CTestSettingsWindow::Manual)->click();
-    EXPECT_TRUE(s.messages.AskedId(Str::WarnChangeClearsTestData));
+    EXPECT_TRUE(s.messages.AskedId(4342));
     EXPECT_TRUE(s.messages.Asked().back().text.contains(QStringLiteral("test method")));
     EXPECT_EQ(s.settings.m_nTestMethod, 2);
     EXPECT_TRUE(Find<QRadioButton>(s.page, CTestSettingsWindow::SemiAuto)->isChecked());
@@ -407,7 +407,7 @@ TEST(TestSettingsWindow, ModeChangeWithTestsAsksAndNoKeepsTheDirection)
     s.testRun.m_nCompletedTests = {1, 0};
     s.messages.Answer(zv::kIdNo);
     Find<QRadioButton>(s.page, CTestSettingsWindow::Depressurize)->click();
-    EXPECT_TRUE(s.messages.AskedId(Str::WarnChangeClearsTestData));
+    EXPECT_TRUE(s.messages.AskedId(4342));
     EXPECT_EQ(g_CurrentDirection, 0);
     EXPECT_TRUE(Find<QRadioButton>(s.page, CTestSettingsWindow::Pressurize)->isChecked());
     s.testRun.m_nCompletedTests = {0, 0};

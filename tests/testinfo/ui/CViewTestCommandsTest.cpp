@@ -34,6 +34,7 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(ViewFixture, NewTestShowsTheEquipmentAndTheClientPageAndCountsAsUnchanged
     EXPECT_EQ(view->m_bTestOpen, 1);
     messages.Clear();
     EXPECT_TRUE(view->PromptSaveChanges());
-    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 0);
+    EXPECT_EQ(Asked(4212), 0);
     // Next walks on from the client page.
     Run(Cmd::GotoTestingConditions);
     EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::TestingConditions);
@@ -168,7 +169,7 @@ TEST_F(ViewFixture, SaveWritesTheFileAndMarksTheTestSaved)
     EXPECT_EQ(view->m_strOpenSaveFolder, folder);
     messages.Clear();
     EXPECT_TRUE(view->PromptSaveChanges());
-    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 0);
+    EXPECT_EQ(Asked(4212), 0);
     EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::ClientInfo) << "the page stays open";
 }
 
@@ -185,7 +186,7 @@ TEST_F(ViewFixture, CancelledOrFailedSaveLeavesTheTestUnsaved)
     messages.Clear();
     messages.Answer(zv::kIdNo);
     EXPECT_TRUE(view->PromptSaveChanges());
-    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 1) << "the changes are still unsaved";
+    EXPECT_EQ(Asked(4212), 1) << "the changes are still unsaved";
 }
 
 TEST_F(ViewFixture, ClosingWithACancelledSaveKeepsTheProgramOpen)
@@ -197,7 +198,7 @@ TEST_F(ViewFixture, ClosingWithACancelledSaveKeepsTheProgramOpen)
     files.Answer(QString());     // ...and then cancel the save dialog
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 1);
+    EXPECT_EQ(Asked(4212), 1);
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("Unsaved Client"));
 
     // Answered No, the program closes.
@@ -249,7 +250,7 @@ TEST_F(ViewFixture, OpenBringsATestBackAndARefusedFileLeavesTheOpenTestWhole)
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("saved")));
     messages.Clear();
     EXPECT_TRUE(view->PromptSaveChanges());
-    EXPECT_EQ(Asked(Str::WarnTestChangedSave), 0) << "a test just opened counts as unchanged";
+    EXPECT_EQ(Asked(4212), 0) << "a test just opened counts as unchanged";
 }
 
 TEST_F(ViewFixture, ConfigurationSaveKeepsTheTestNameAndOpensAsUntitled)
@@ -333,10 +334,7 @@ TEST_F(ViewFixture, PageFillsTheFrameWithNothingCutOff)
         const QRect inView(child->mapTo(view, QPoint(0, 0)), child->size());
         EXPECT_TRUE(view->rect().contains(inView)) << child->objectName().toStdString();
     }
-    const QImage image = frame->grab().toImage();
-    image.save(CTestEnvironment::NewFolder(QStringLiteral("frame")) + QStringLiteral("/frame.png"));
-    if (QDir(QStringLiteral("/work/screens")).exists())
-        image.save(QStringLiteral("/work/screens/frame-client-information.png"));
+    EXPECT_FALSE(SaveScreenshot(frame.get(), QStringLiteral("frame-client-information")).isEmpty());
 }
 
 TEST_F(ViewFixture, ResizingTheFrameRefitsTheOpenPageAndKeepsItsEntries)
