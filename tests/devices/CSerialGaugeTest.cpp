@@ -299,4 +299,25 @@ TEST(SerialGauge, CalibrationDateTexts)
     EXPECT_EQ(CZelCommunications::FormatJsonDate(QStringLiteral("20211305")), QString());
 }
 
+// The KM-410's limits on both sides: over range above 1250 Pa, a fault above 5000 Pa.
+TEST(SerialGauge, KM410LimitsOnBothSidesOfTheirBoundary)
+{
+    const struct {
+        double pascal;
+        double expected;
+        int fault, overRange;
+    } cases[] = {
+        {1250.0, 1250.0, 0, 0}, {1251.0, 0.0, 0, 1}, {-1250.0, -1250.0, 0, 0}, {-1251.0, 0.0, 0, 1},
+        {5000.0, 0.0, 0, 1},    {5001.0, 0.0, 1, 0}, {-5001.0, 0.0, 1, 0},
+    };
+    GaugeRig rig;
+    rig.Connect();
+    for (const auto &c : cases) {
+        rig.gauge.SetReading(1, c.pascal);
+        EXPECT_DOUBLE_EQ(rig.Read(1), c.expected) << c.pascal;
+        EXPECT_EQ(rig.device.m_bFault, c.fault) << c.pascal;
+        EXPECT_EQ(rig.device.m_bOverRange, c.overRange) << c.pascal;
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // ThreadSanitizer too (script/test.d/tsan.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -79,6 +80,34 @@ TEST(CommThreads, ReadChannelsRetriesThenStops)
     const auto sent = gauge.Received();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x01), 3);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x02), 0);
+}
+
+// Bytes left waiting from an earlier exchange (a late reply, a chattering gauge) are
+// dropped before each reading: the first command is answered and read, with no retry.
+TEST(CommThreads, StaleBytesWaitingBeforeAReadingAreDropped)
+{
+    CSimPorts ports;
+    CSimGauge gauge;
+    gauge.SetReading(1, 100.0);
+    gauge.SetReading(2, -35.5);
+    gauge.Start();
+    auto d = DeviceOnPort(ports.Add(gauge));
+    d->Connect();
+    ASSERT_EQ(d->m_bConnected, 1);
+    gauge.ClearReceived();
+    // More stale bytes than three tries could read past: a stale reading of 999 Pa and
+    // echoes of both reading commands.
+    ASSERT_TRUE(gauge.SendUnasked({0x44, 0x79, 0xC0, 0x02, 0x03, 0x02, 0x03, 0x44, 0x79, 0xC0, 0x02, 0x03}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    CZelCommJob job;
+    job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(d->m_bFault, 0);
+    EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[0], 100.0);
+    EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[1], -35.5);
+    const auto sent = gauge.Received();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x01), 1) << "channel A read once";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x02), 1) << "channel B read once";
 }
 
 TEST(CommThreads, ChannelCountAboveEightIsAFault)

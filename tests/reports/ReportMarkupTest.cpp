@@ -109,7 +109,13 @@ TEST(ReportMarkupTest, UserTextNeverBecomesTags)
     const QString typed = QStringLiteral("C:\\new\\bold\\sp99\\colred\\indent50 \\ Smith");
     const QString plain = MarkupPlainText(typed);
     QString text = QStringLiteral("\\boldName: ") + plain;
-    EXPECT_EQ(Tokens(text), "tag2 [" + MarkupPlainText(QStringLiteral("Name: ") + typed).toStdString() + "]");
+    // The bold tag and then one run: nothing the user typed starts a tag, and the run shows
+    // exactly what was typed.
+    const QString tokens = QString::fromStdString(Tokens(text));
+    ASSERT_TRUE(tokens.startsWith(QStringLiteral("tag2 [")) && tokens.endsWith(u']')) << tokens.toStdString();
+    const QString onlyRun = tokens.mid(6, tokens.size() - 7);
+    EXPECT_FALSE(onlyRun.contains(QStringLiteral("] tag"))) << tokens.toStdString();
+    EXPECT_EQ(MarkupRunDisplayText(onlyRun), QStringLiteral("Name: C:\\new\\bold\\sp99\\colred\\indent50 \\ Smith"));
 
     QString run, colour;
     int indent = 0;

@@ -157,6 +157,19 @@ TEST_F(TestDataSection, FilesBeyondTheTablesAreRefused)
     }
 }
 
+// The tables' own sizes are accepted: 128 points and 32 stations, one short of refusal.
+TEST_F(TestDataSection, CountsAtTheSizeOfTheTablesAreAccepted)
+{
+    for (const char *counts : {"P_Station_count: 128\nP_Completed_Tests: 1\n", "P_Station_count: 4\nP_Completed_Tests: 32\n",
+                               "P_Station_count: 0\nP_Completed_Tests: 0\n"}) {
+        CScriptedMessages messages;
+        const CFileTextIndex file(FileOf(QString::fromLatin1(counts)));
+        QString problem;
+        EXPECT_TRUE(CTestGraph1::ValidateTestData(file, &problem)) << counts << " " << problem.toStdString();
+        EXPECT_TRUE(messages.Asked().empty()) << counts;
+    }
+}
+
 TEST_F(TestDataSection, OlderFileFormsAndShortDataLines)
 {
     const QString file = FileOf(QStringLiteral("Station_count: 3\nComplete_test: 1\n"

@@ -102,6 +102,19 @@ bool CPtyInstrument::WaitForReceived(std::size_t count, int timeoutMs) const
     }
 }
 
+bool CPtyInstrument::SendUnasked(const std::vector<std::uint8_t> &bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_masterFd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        if (n > 0)
+            done += std::size_t(n);
+    }
+    return true;
+}
+
 void CPtyInstrument::ClearReceived()
 {
     std::lock_guard lock(m_Lock);

@@ -1,6 +1,7 @@
 // The WiFi link against a simulated gauge on loopback TCP: the exact command lines, the
 // values decoded, and a clear fault for every bad reply or broken connection.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -347,8 +348,13 @@ TEST(CWifiLink, ConnectToAPeerThatNeverAcceptsEndsWithinItsTimeOut)
     bool timedOut = false;
     for (int i = 0; i < 8 && !timedOut; ++i) {
         auto link = std::make_unique<CWifiLink>();
+        const auto start = std::chrono::steady_clock::now();
         timedOut = !link->Open(QStringLiteral("127.0.0.1"), ntohs(addr.sin_port), 300, 0);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (timedOut) {
+            // The whole 300 ms, and not a second wait after it (room left for a busy machine).
+            EXPECT_GE(ms, 290);
+            EXPECT_LT(ms, 300 + 250);
             EXPECT_EQ(Error(*link), "WSA Connect() failed in OpenWifiConnection() with error (110) ETIMEDOUT.");
         }
         fillers.push_back(std::move(link));
