@@ -566,12 +566,12 @@ bool CWifiLink::SetDashDisplay(bool on)
     return ExpectReply(on ? QByteArrayLiteral("DDOK") : QByteArrayLiteral("UDOK"));
 }
 
-int CWifiLink::SetFanSpeed(int value)
+bool CWifiLink::SetFanSpeed(int value)
 {
     const CBusyScope busy(m_bBusy);
     if (!SendCommand("SF " + QByteArray::number(value) + kCrLf))
-        return -1;
-    return ExpectReply(QByteArrayLiteral("SFOK")) ? value : -1;
+        return false;
+    return ExpectReply(QByteArrayLiteral("SFOK"));
 }
 
 bool CWifiLink::SendKeepAlive()

@@ -113,8 +113,9 @@ public:
     bool StartAutoZero();
     // "DD" / "UD": true on "DDOK" / "UDOK".
     bool SetDashDisplay(bool on);
-    // "SF n": the value, or -1.
-    int SetFanSpeed(int value);
+    // "SF n": true when the gauge acknowledged it with "SFOK" (the value itself may be
+    // negative, so it cannot double as the failure mark).
+    bool SetFanSpeed(int value);
     // "KA" without waiting for anything; nothing is sent while a query runs.
     bool SendKeepAlive();
 

@@ -76,9 +76,9 @@ TEST(CWifiLink, CommandsSendTheirExactLinesAndDecodeTheReplies)
     EXPECT_EQ(f.LastLine(), "DD");
     EXPECT_TRUE(f.link.SetDashDisplay(false));
     EXPECT_EQ(f.LastLine(), "UD");
-    EXPECT_EQ(f.link.SetFanSpeed(0), 0);
+    EXPECT_TRUE(f.link.SetFanSpeed(0));
     EXPECT_EQ(f.LastLine(), "SF 0");
-    EXPECT_EQ(f.link.SetFanSpeed(1234), 1234);
+    EXPECT_TRUE(f.link.SetFanSpeed(1234));
     EXPECT_EQ(f.LastLine(), "SF 1234");
 
     // The keep-alive reads nothing: the next query still gets its own reply.
