@@ -1,7 +1,6 @@
 #include "devices/WinsockErrors.h"
 
 #include <cerrno>
-#include <iterator>
 
 namespace {
 
@@ -11,8 +10,9 @@ struct Entry {
     const char *m_pszName;
 };
 
-// Every socket error that has a Winsock counterpart. EPIPE is the error of a send on a
-// connection whose sending side is shut down, which Winsock calls WSAESHUTDOWN.
+// Every socket error that has a Winsock counterpart. A send gets EPIPE once the peer has
+// reset or closed the connection (we never send after our own shut-down); Winsock reports
+// that as WSAECONNRESET.
 constexpr Entry kTable[] = {
     {EINTR, 10004, "WSAEINTR"},
     {EBADF, 10009, "WSAEBADF"},
@@ -45,7 +45,7 @@ constexpr Entry kTable[] = {
     {EISCONN, 10056, "WSAEISCONN"},
     {ENOTCONN, 10057, "WSAENOTCONN"},
     {ESHUTDOWN, 10058, "WSAESHUTDOWN"},
-    {EPIPE, 10058, "WSAESHUTDOWN"},
+    {EPIPE, 10054, "WSAECONNRESET"},
     {ETOOMANYREFS, 10059, "WSAETOOMANYREFS"},
     {ETIMEDOUT, 10060, "WSAETIMEDOUT"},
     {ECONNREFUSED, 10061, "WSAECONNREFUSED"},

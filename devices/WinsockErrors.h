@@ -1,11 +1,10 @@
 #pragma once
-// Socket errors under their Winsock numbers and names. The WiFi gauges' texts have always
-// named a failed socket call's error that way ("10054", "WSAECONNRESET"), and the users and
-// the gauge maker's support know them by those numbers; here the errors come from POSIX
+// Socket errors under their Winsock numbers and names. The WiFi failure texts name a
+// socket error that way ("10054", "WSAECONNRESET"); here the errors come from POSIX
 // sockets (errno) and are translated.
 
 struct WinsockError {
-    int m_nCode = 0;              // the Winsock number; the errno itself when none matches
+    int m_nCode = 0;                 // the Winsock number; the errno itself when none matches
     const char *m_pszName = nullptr; // "WSAECONNRESET"; nullptr when none matches
 };
 

@@ -376,7 +376,8 @@ TEST(CWifiLink, CloseReportsAFailedShutDownAndSendsNeverRaiseSigpipe)
     for (int i = 0; i < 5 && sent; ++i)
         sent = f.link.SendCommand("KA\r\n");
     EXPECT_FALSE(sent);
-    EXPECT_EQ(Error(f.link).rfind("WSA send() failed in SendWifiCommand() with error", 0), 0u) << Error(f.link);
+    // Whether the system calls it a reset or a broken pipe, the text names the reset.
+    EXPECT_EQ(Error(f.link), "WSA send() failed in SendWifiCommand() with error (10054) WSAECONNRESET.");
     EXPECT_FALSE(f.link.Close());
     EXPECT_FALSE(f.link.IsOpen());
 }
@@ -452,7 +453,7 @@ TEST(CWifiLink, TextHelpers)
     const std::pair<int, const char *> errors[] = {
         {ECONNRESET, "(10054) WSAECONNRESET"}, {ECONNABORTED, "(10053) WSAECONNABORTED"},
         {ETIMEDOUT, "(10060) WSAETIMEDOUT"},   {ECONNREFUSED, "10061"},
-        {EHOSTUNREACH, "10065"},               {EPIPE, "10058"},
+        {EHOSTUNREACH, "10065"},               {EPIPE, "(10054) WSAECONNRESET"},
         {EADDRINUSE, "10048"},                 {12345, "12345"},
     };
     for (const auto &[error, text] : errors)
