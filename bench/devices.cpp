@@ -57,7 +57,7 @@ void BM_ReadFourGauges(benchmark::State &state)
     std::vector<std::unique_ptr<CZelCommunications>> devices;
     CComPortMap::SetEnumerationRoots(QString(), folder.path());
     for (int i = 0; i < 4; ++i) {
-        gauges.push_back(std::make_unique<CSimGauge>(CSimGauge::Model::KM410, 500 + i));
+        gauges.push_back(std::make_unique<CSimGauge>(500 + i));
         gauges.back()->SetReading(1, 12.5 * (i + 1));
         gauges.back()->SetReading(2, -50.0);
         gauges.back()->Start();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "devices/CWifiLink.h"
+#include "devices/WinsockErrors.h"
 
 namespace {
 
@@ -264,16 +265,14 @@ int CWifiDiscovery::HexDigitValue(const QByteArray &pair)
 
 QString CWifiDiscovery::FormatWsaError(int error)
 {
-    const char *name = nullptr;
-    switch (error) {
-    case EADDRINUSE: name = "EADDRINUSE"; break;
-    case ECONNABORTED: name = "ECONNABORTED"; break;
-    case ECONNRESET: name = "ECONNRESET"; break;
-    case ETIMEDOUT: name = "ETIMEDOUT"; break;
-    case EACCES: name = "EACCES"; break;
-    default: break;
+    const WinsockError e = WinsockErrorOf(error);
+    switch (e.m_nCode) {
+    case 10048: // WSAEADDRINUSE: another program listens for the announcements
+    case 10053: // WSAECONNABORTED
+    case 10054: // WSAECONNRESET
+    case 10060: // WSAETIMEDOUT
+        return QStringLiteral("%1 %2").arg(e.m_nCode).arg(QLatin1String(e.m_pszName));
+    default:
+        return QString::number(e.m_nCode);
     }
-    if (!name)
-        return QString::number(error);
-    return QStringLiteral("%1 %2").arg(error).arg(QLatin1String(name));
 }

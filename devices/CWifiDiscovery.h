@@ -46,6 +46,9 @@ public:
     static WifiAnnouncement ParseAnnouncement(const QByteArray &datagram);
     static int HexToInt(const QByteArray &text);
     static int HexDigitValue(const QByteArray &pair);
+    // A socket error (errno) as the texts name it, under its Winsock number: "10048
+    // WSAEADDRINUSE", "10053 WSAECONNABORTED", "10054 WSAECONNRESET", "10060 WSAETIMEDOUT",
+    // the number alone for any other.
     static QString FormatWsaError(int error);
 
     std::int64_t m_StartTime = 0;  // whole seconds of the steady clock

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "devices/ThreeByteFloat.h"
+#include "devices/WinsockErrors.h"
 #include "platform/CSteadyClock.h"
 
 const std::array<const char *, 12> CWifiLink::kCoefficientKeys = {
@@ -95,7 +96,7 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
     for (addrinfo *ai = list; ai && connected < 0; ai = ai->ai_next) {
         const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) {
-            SetError(QStringLiteral("WSA socket() failed in OpenWifiConnection() with error %1.").arg(FormatSocketError(errno)));
+            SetError(QStringLiteral("WSA socket() failed in OpenWifiConnection() with error %1.").arg(FormatWsaError(errno)));
             break;
         }
         int error = 0;
@@ -118,7 +119,7 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
         if (error == 0) {
             connected = fd;
         } else {
-            SetError(QStringLiteral("WSA Connect() failed in OpenWifiConnection() with error %1.").arg(FormatSocketError(error)));
+            SetError(QStringLiteral("WSA Connect() failed in OpenWifiConnection() with error %1.").arg(FormatWsaError(error)));
             ::close(fd);
         }
     }
@@ -149,7 +150,7 @@ bool CWifiLink::Close()
 bool CWifiLink::SendAll(const QByteArray &bytes, const char *where)
 {
     const auto fail = [&](int error) {
-        SetError(QStringLiteral("WSA send() failed in %1 with error %2.").arg(QLatin1String(where), FormatSocketError(error)));
+        SetError(QStringLiteral("WSA send() failed in %1 with error %2.").arg(QLatin1String(where), FormatWsaError(error)));
         return false;
     };
     if (m_nSocket < 0)
@@ -271,7 +272,7 @@ int CWifiLink::Receive(const QByteArray &command, QByteArray &reply, bool raw, i
         short revents = 0;
         const int ready = WaitFor(m_nSocket, POLLIN, deadline, &revents);
         if (ready < 0) {
-            SetError(QStringLiteral("WSA select() failed in RecvWiflyDataString()\r\nwith error %1.").arg(FormatSocketError(errno)));
+            SetError(QStringLiteral("WSA select() failed in RecvWiflyDataString()\r\nwith error %1.").arg(FormatWsaError(errno)));
             return kFailed;
         }
         if (ready == 0) {
@@ -288,7 +289,7 @@ int CWifiLink::Receive(const QByteArray &command, QByteArray &reply, bool raw, i
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
-            SetError(QStringLiteral("WSA recv() failed in RecvWiflyDataString()\r\n with error %1.").arg(FormatSocketError(errno)));
+            SetError(QStringLiteral("WSA recv() failed in RecvWiflyDataString()\r\n with error %1.").arg(FormatWsaError(errno)));
             return kFailed;
         }
         if (n == 0) {
@@ -339,7 +340,7 @@ int CWifiLink::GetByte(int timeoutMs)
     short revents = 0;
     const int ready = WaitFor(m_nSocket, POLLIN, deadline, &revents);
     if (ready < 0) {
-        SetError(QStringLiteral("WSA select() failed in GetWifiByte() with error %1.").arg(FormatSocketError(errno)));
+        SetError(QStringLiteral("WSA select() failed in GetWifiByte() with error %1.").arg(FormatWsaError(errno)));
         return kFailed;
     }
     if (ready == 0) {
@@ -355,7 +356,7 @@ int CWifiLink::GetByte(int timeoutMs)
     if (n < 0)
         n = ::recv(m_nSocket, &byte, 1, MSG_DONTWAIT);
     if (n < 0) {
-        SetError(QStringLiteral("WSA recv() failed in GetWifiByte()\r\n with error %1.").arg(FormatSocketError(errno)));
+        SetError(QStringLiteral("WSA recv() failed in GetWifiByte()\r\n with error %1.").arg(FormatWsaError(errno)));
         return kFailed;
     }
     if (n == 0) {
@@ -566,12 +567,12 @@ bool CWifiLink::SetDashDisplay(bool on)
     return ExpectReply(on ? QByteArrayLiteral("DDOK") : QByteArrayLiteral("UDOK"));
 }
 
-int CWifiLink::SetFanSpeed(int value)
+bool CWifiLink::SetFanSpeed(int value)
 {
     const CBusyScope busy(m_bBusy);
     if (!SendCommand("SF " + QByteArray::number(value) + kCrLf))
-        return -1;
-    return ExpectReply(QByteArrayLiteral("SFOK")) ? value : -1;
+        return false;
+    return ExpectReply(QByteArrayLiteral("SFOK"));
 }
 
 bool CWifiLink::SendKeepAlive()
@@ -642,23 +643,17 @@ bool CWifiLink::DecodeReadingValue(const QByteArray &value, double *channelA, do
     return true;
 }
 
-QString CWifiLink::FormatSocketError(int error)
+QString CWifiLink::FormatWsaError(int error)
 {
-    const char *name = nullptr;
-    switch (error) {
-    case ECONNABORTED: name = "ECONNABORTED"; break;
-    case ECONNRESET: name = "ECONNRESET"; break;
-    case ETIMEDOUT: name = "ETIMEDOUT"; break;
-    case ECONNREFUSED: name = "ECONNREFUSED"; break;
-    case EHOSTUNREACH: name = "EHOSTUNREACH"; break;
-    case ENETUNREACH: name = "ENETUNREACH"; break;
-    case EPIPE: name = "EPIPE"; break;
-    case ENOTCONN: name = "ENOTCONN"; break;
-    default: break;
+    const WinsockError e = WinsockErrorOf(error);
+    switch (e.m_nCode) {
+    case 10053: // WSAECONNABORTED
+    case 10054: // WSAECONNRESET
+    case 10060: // WSAETIMEDOUT
+        return QStringLiteral("(%1) %2").arg(e.m_nCode).arg(QLatin1String(e.m_pszName));
+    default:
+        return QString::number(e.m_nCode);
     }
-    if (!name)
-        return QString::number(error);
-    return QStringLiteral("(%1) %2").arg(error).arg(QLatin1String(name));
 }
 
 namespace {

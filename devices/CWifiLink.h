@@ -113,8 +113,9 @@ public:
     bool StartAutoZero();
     // "DD" / "UD": true on "DDOK" / "UDOK".
     bool SetDashDisplay(bool on);
-    // "SF n": the value, or -1.
-    int SetFanSpeed(int value);
+    // "SF n": true when the gauge acknowledged it with "SFOK" (the value itself may be
+    // negative, so it cannot double as the failure mark).
+    bool SetFanSpeed(int value);
     // "KA" without waiting for anything; nothing is sent while a query runs.
     bool SendKeepAlive();
 
@@ -133,8 +134,10 @@ public:
     static WifiCalibration ParseCalibrationJson(const QByteArray &json);
     // The twelve hexadecimal digits of a "G0" value; false when short or not hexadecimal.
     static bool DecodeReadingValue(const QByteArray &value, double *channelA, double *channelB);
-    // "(%d) ECONNRESET" style for the well-known socket errors, else the number.
-    static QString FormatSocketError(int error);
+    // A socket error (errno) as the texts name it, under its Winsock number: "(10054)
+    // WSAECONNRESET" for a broken, "(10053) WSAECONNABORTED" for an aborted and "(10060)
+    // WSAETIMEDOUT" for a timed-out connection, the number alone for any other.
+    static QString FormatWsaError(int error);
     // A signed decimal integer from the leading characters (blanks skipped), 0 when there
     // is none or it does not fit; a decimal number likewise, 0 when none or not finite.
     static int LeadingInt(const QByteArray &text);

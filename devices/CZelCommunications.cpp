@@ -412,8 +412,9 @@ std::uint16_t CZelCommunications::ReadGaugeIdentity()
             return fail();
         m_Coefficients[i] = static_cast<float>(v);
     }
-    // Type 2 is the KM-6200, whose range and limits are wider.
-    m_bKM6200 = m_nGaugeType == 2 ? 1 : 0;
+    // The type counts the gauge's pressure channels (2 for channels A and B); it does not
+    // tell the models apart. Over a serial line every gauge is driven as a KM-410: only a
+    // WiFi identity makes a gauge a KM-6200 (m_bKM6200).
     return m_nGaugeType;
 }
 

@@ -246,7 +246,9 @@ int CZelCommunications::WifiDashDisplay(bool on)
 
 short CZelCommunications::WifiFanSpeed(short value)
 {
-    const int sent = m_pWifiLink->SetFanSpeed(value);
+    // The value goes out as it is (no lower limit over WiFi); an acknowledged negative
+    // value is returned like any other, only a failure gives -1.
+    const bool acknowledged = m_pWifiLink->SetFanSpeed(value);
     SyncWifiState();
-    return sent < 0 ? static_cast<short>(-1) : value;
+    return acknowledged ? value : static_cast<short>(-1);
 }

@@ -73,8 +73,8 @@ struct SearchRig {
             g->Start();
     }
     CSimPorts ports;
-    CSimGauge first{CSimGauge::Model::KM410, 1111};
-    CSimGauge second{CSimGauge::Model::KM410, 2222};
+    CSimGauge first{1111};
+    CSimGauge second{2222};
 };
 
 TEST(PortSearch, StartsAtTheLastGoodPortAndWraps)

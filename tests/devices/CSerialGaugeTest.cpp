@@ -1,5 +1,6 @@
-// The gauges' byte protocol over a serial line, against simulated KM-410 and KM-6200
-// gauges: exact bytes written, values decoded, fault and over-range limits.
+// The gauges' byte protocol over a serial line, against simulated gauges: exact bytes
+// written, values decoded, fault and over-range limits. Over a serial line every gauge is
+// driven as a KM-410, whatever number of channels it reports as its device type.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct GaugeRig {
-    explicit GaugeRig(CSimGauge::Model model = CSimGauge::Model::KM410) : gauge(model)
+    explicit GaugeRig(int channels = 2) : gauge(4321, channels)
     {
         gauge.Start();
         port = ports.Add(gauge);
@@ -58,7 +59,7 @@ TEST(ThreeByteFloat, DecodesByItsFormula)
     EXPECT_TRUE(std::isfinite(DecodeThreeByteFloat(0xFF, 0xFF, 0xFF)));
 }
 
-TEST(SerialGauge, ConnectProbesAndIdentifiesAKM410)
+TEST(SerialGauge, ConnectProbesAndIdentifiesAGauge)
 {
     GaugeRig rig;
     rig.gauge.SetCoefficient(1, -0.25);
@@ -68,7 +69,7 @@ TEST(SerialGauge, ConnectProbesAndIdentifiesAKM410)
     EXPECT_EQ(rig.device.m_bGauge, 1);
     EXPECT_EQ(rig.device.m_bKM6200, 0);
     EXPECT_EQ(rig.device.m_nLastGoodPort, rig.port - 1);
-    EXPECT_EQ(rig.device.m_nGaugeType, 1);
+    EXPECT_EQ(rig.device.m_nGaugeType, 2); // two pressure channels
     EXPECT_EQ(rig.device.m_nSerialNumber, 4321);
     EXPECT_EQ(rig.device.m_strModel, QStringLiteral("KM410"));
     EXPECT_EQ(rig.device.m_strCalDateDigits, QStringLiteral("20210305"));
@@ -92,24 +93,24 @@ TEST(SerialGauge, ConnectProbesAndIdentifiesAKM410)
 
 TEST(SerialGauge, ReadingsAndTheirLimits)
 {
+    // The KM-410's limits hold for one- and two-channel gauges alike.
     struct Case {
-        CSimGauge::Model model;
+        int channels;
         double pascal;
         double expected;
         int fault;
         int overRange;
     } cases[] = {
-        {CSimGauge::Model::KM410, 200.0, 200.0, 0, 0},     {CSimGauge::Model::KM410, -40.0, -40.0, 0, 0},
-        {CSimGauge::Model::KM410, 1250.0, 1250.0, 0, 0},   {CSimGauge::Model::KM410, 1300.0, 0.0, 0, 1},
-        {CSimGauge::Model::KM410, -1300.0, 0.0, 0, 1},     {CSimGauge::Model::KM410, 5000.5, 0.0, 1, 0},
-        {CSimGauge::Model::KM6200, 1300.0, 1300.0, 0, 0},  {CSimGauge::Model::KM6200, 2600.0, 0.0, 0, 1},
-        {CSimGauge::Model::KM6200, -5000.5, 0.0, 1, 0},
+        {2, 200.0, 200.0, 0, 0},  {2, -40.0, -40.0, 0, 0}, {2, 1250.0, 1250.0, 0, 0}, {2, 1300.0, 0.0, 0, 1},
+        {2, -1300.0, 0.0, 0, 1},  {2, 2600.0, 0.0, 0, 1},  {2, 5000.5, 0.0, 1, 0},    {2, -5000.5, 0.0, 1, 0},
+        {1, 1300.0, 0.0, 0, 1},
     };
     for (const Case &c : cases) {
-        GaugeRig rig(c.model);
+        GaugeRig rig(c.channels);
         rig.Connect();
+        ASSERT_EQ(rig.device.m_nGaugeType, c.channels);
         rig.gauge.SetReading(2, c.pascal);
-        EXPECT_DOUBLE_EQ(rig.Read(2), c.expected) << c.pascal;
+        EXPECT_DOUBLE_EQ(rig.Read(2), c.expected) << c.channels << ' ' << c.pascal;
         EXPECT_EQ(rig.device.m_bFault, c.fault) << c.pascal;
         EXPECT_EQ(rig.device.m_bOverRange, c.overRange) << c.pascal;
         EXPECT_EQ(rig.gauge.Received().front(), 0x02);
@@ -207,22 +208,31 @@ TEST(SerialGauge, BatteryFirmwareAndDashDisplay)
     EXPECT_EQ(rig.device.EnableDashKM410Display(), 0);
 }
 
-TEST(SerialGauge, KM6200LeavesTheDashDisplayAlone)
+TEST(SerialGauge, ATwoChannelGaugeIsNoKM6200)
 {
-    GaugeRig rig(CSimGauge::Model::KM6200);
-    rig.device.Connect();
-    ASSERT_EQ(rig.device.m_bConnected, 1);
-    EXPECT_EQ(rig.device.m_bKM6200, 1);
+    // Device type 2 counts the pressure channels; over a serial line it never makes the
+    // gauge a KM-6200 (only a WiFi identity does).
+    GaugeRig rig(2);
+    rig.gauge.SetBatteryByte(90); // (90 + 13) / 25 = 4.12 V
+    rig.Connect();
     EXPECT_EQ(rig.device.m_nGaugeType, 2);
+    EXPECT_EQ(rig.device.m_bKM6200, 0);
+    EXPECT_EQ(rig.device.GetDeviceType(), 2);
+    EXPECT_EQ(rig.device.m_bKM6200, 0);
+    EXPECT_EQ(rig.device.m_strDeviceType, QStringLiteral("2"));
+    EXPECT_EQ(rig.device.m_strBattery, QStringLiteral("4.1 Volts"));
     rig.device.m_Battery = 4.123;
     rig.device.m_bInfoFormatted = 0;
     rig.device.FormatDeviceInfo();
-    EXPECT_EQ(rig.device.m_strBattery, QStringLiteral("4.12 Volts"));
+    EXPECT_EQ(rig.device.m_strBattery, QStringLiteral("4.1 Volts"));
 
+    // Its dash display is really switched, and a disconnect switches it off again.
     rig.gauge.ClearReceived();
     EXPECT_EQ(rig.device.EnableDashKM410Display(), 1);
+    EXPECT_TRUE(rig.gauge.DashOn());
     EXPECT_EQ(rig.device.Disconnect(), 1);
-    EXPECT_TRUE(rig.gauge.Received().empty());
+    EXPECT_EQ(rig.gauge.Received(), (Bytes{0x0B, 0x0C, 0x0A}));
+    EXPECT_FALSE(rig.gauge.DashOn());
     EXPECT_EQ(rig.device.m_bPortOpen, 0);
 }
 

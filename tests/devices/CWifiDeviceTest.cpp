@@ -2,6 +2,9 @@
 // same operations the serial gauges offer, and the flags the test run reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "CSimWifiGauge.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
@@ -56,6 +59,57 @@ TEST(WifiDevice, ConnectReadDriveAndDisconnectAKM410)
     EXPECT_TRUE(sim.WaitForLine("UD", 2000));
     EXPECT_EQ(device.m_bPortOpen, 0);
     EXPECT_EQ(device.m_bWifiConnected, 0);
+}
+
+TEST(WifiDevice, AKM6200KeepsItsWiderRangeAndNeverTouchesTheDashDisplay)
+{
+    // Only the WiFi identity (model code 10) makes a gauge a KM-6200.
+    CSimWifiGauge sim(CSimWifiGauge::Model::KM6200);
+    ASSERT_TRUE(sim.Start());
+    sim.SetBatteryVolts("4.123");
+    sim.SetChannels(1300.0, -20.0);
+    CZelCommunications device;
+    device.InitChannelTable();
+    device.m_bWifiLink = 1;
+    device.m_WifiDevice = RecordOf(sim, kWifiModelKM6200);
+    device.Connect();
+    ASSERT_EQ(device.m_bConnected, 1);
+    EXPECT_EQ(device.m_bKM6200, 1);
+    EXPECT_EQ(device.m_nGaugeType, 2);
+    EXPECT_EQ(device.m_strBattery, QStringLiteral("4.12 Volts"));
+    ChannelDescriptor a = device.m_Channels[0];
+    EXPECT_NEAR(device.ReadChannel(&a), 1300.0, 0.01);
+    EXPECT_EQ(device.m_bOverRange, 0);
+
+    CZelCommJob job;
+    auto w = job.Add(&device, CZelCommThreads::kAutoZero);
+    w->m_nChannelCount = 2;
+    w->m_bEnableDashFirst = 1;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(job.ExitCode(0), 0);
+    EXPECT_EQ(device.m_bFault, 0);
+    EXPECT_EQ(device.Disconnect(), 1);
+    const auto lines = sim.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FZ"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "DD"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "UD"), 0);
+}
+
+TEST(WifiDevice, FanSpeedIsTheValueTheGaugeAcknowledged)
+{
+    // Over WiFi nothing is raised or refused: an acknowledged value, negative too, comes
+    // back as it was sent; only a missing acknowledgement gives -1.
+    CSimWifiGauge sim(CSimWifiGauge::Model::KM410);
+    ASSERT_TRUE(sim.Start());
+    CZelCommunications device;
+    ASSERT_EQ(device.OpenWifiConnection(RecordOf(sim, kWifiModelKM410)), 1);
+    for (short value : {short(0), short(1234), short(-5), short(-300)}) {
+        EXPECT_EQ(device.SetFanSpeedControl(value), value);
+        EXPECT_EQ(sim.Lines().back(), "SF " + std::to_string(value));
+    }
+    sim.SetReply("SF", "SFNO\r\n");
+    EXPECT_EQ(device.SetFanSpeedControl(-5), -1);
+    EXPECT_EQ(device.SetFanSpeedControl(700), -1);
 }
 
 TEST(WifiDevice, FailedQueryClosesTheLink)

@@ -32,7 +32,7 @@ TEST(CommThreads, ConnectThenReadFourGaugesAtOnce)
     std::vector<std::unique_ptr<CSimGauge>> gauges;
     std::vector<std::unique_ptr<CZelCommunications>> devices;
     for (int i = 0; i < 4; ++i) {
-        gauges.push_back(std::make_unique<CSimGauge>(CSimGauge::Model::KM410, 100 + i));
+        gauges.push_back(std::make_unique<CSimGauge>(100 + i));
         gauges.back()->SetReading(1, 10.0 * (i + 1));
         gauges.back()->SetReading(2, -5.0 * (i + 1));
         gauges.back()->Start();
@@ -46,7 +46,7 @@ TEST(CommThreads, ConnectThenReadFourGaugesAtOnce)
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(job.ExitCode(i), 0);
             EXPECT_EQ(job.Worker(i).m_nPortStatus, 0);
-            EXPECT_EQ(job.Worker(i).m_nFoundType, 1);
+            EXPECT_EQ(job.Worker(i).m_nFoundType, 2);
             EXPECT_EQ(devices[i]->m_bConnected, 1);
             EXPECT_EQ(devices[i]->m_nSerialNumber, 100 + i);
         }
@@ -173,34 +173,39 @@ TEST(CommThreads, AutoZeroOfABoxStopsAtAChannelThatFailsThreeTimes)
 
 TEST(CommThreads, AutoZeroOfGauges)
 {
+    // Two two-channel gauges: one asked to show its readings first gets the dash display
+    // command before its one auto-zero command, the other only the auto-zero.
     CSimPorts ports;
-    CSimGauge km410(CSimGauge::Model::KM410), km6200(CSimGauge::Model::KM6200);
-    km410.Start();
-    km6200.Start();
-    auto a = DeviceOnPort(ports.Add(km410));
-    auto b = DeviceOnPort(ports.Add(km6200));
+    CSimGauge dashFirst(101), zeroOnly(102);
+    dashFirst.Start();
+    zeroOnly.Start();
+    auto a = DeviceOnPort(ports.Add(dashFirst));
+    auto b = DeviceOnPort(ports.Add(zeroOnly));
     for (auto *d : {a.get(), b.get()}) {
         d->m_nFirstPort = d->m_nLastPort = static_cast<short>(d->m_nLastGoodPort + 1);
         d->Connect();
         ASSERT_EQ(d->m_bConnected, 1);
+        ASSERT_EQ(d->m_nGaugeType, 2);
     }
-    km410.ClearReceived();
-    km6200.ClearReceived();
+    dashFirst.ClearReceived();
+    zeroOnly.ClearReceived();
     CZelCommJob job;
     for (auto *d : {a.get(), b.get()}) {
         auto w = job.Add(d, CZelCommThreads::kAutoZero);
         w->m_nChannelCount = 2;
-        w->m_bEnableDashFirst = 1;
+        w->m_bEnableDashFirst = d == a.get() ? 1 : 0;
     }
     ASSERT_TRUE(job.Run());
     EXPECT_EQ(job.ExitCode(0), 0);
     EXPECT_EQ(job.ExitCode(1), 0);
-    EXPECT_TRUE(km410.DashOn());
-    EXPECT_EQ(km410.AutoZeroCount(), 1);
-    EXPECT_EQ(km6200.AutoZeroCount(), 1);
-    EXPECT_EQ(km6200.Received(), (std::vector<std::uint8_t>{0x08})); // no dash display
+    EXPECT_EQ(a->m_bFault, 0);
+    EXPECT_EQ(b->m_bFault, 0);
+    EXPECT_EQ(dashFirst.Received(), (std::vector<std::uint8_t>{0x0B, 0x08}));
+    EXPECT_TRUE(dashFirst.DashOn());
+    EXPECT_EQ(zeroOnly.Received(), (std::vector<std::uint8_t>{0x08}));
+    EXPECT_FALSE(zeroOnly.DashOn());
 
-    km410.SetMode(CPtyInstrument::Mode::Silent);
+    dashFirst.SetMode(CPtyInstrument::Mode::Silent);
     CZelCommJob again;
     auto w = again.Add(a.get(), CZelCommThreads::kAutoZero);
     w->m_bEnableDashFirst = 1;
@@ -229,7 +234,7 @@ TEST(CommThreads, IdentifyPorts)
         int port;
         int status;
         int type;
-    } cases[] = {{gaugePort, 0, 1}, {boxPort, 0, 2}, {modemPort, 1, 0}, {heldPort, 5, 0}, {absentPort, 2, 0}};
+    } cases[] = {{gaugePort, 0, 2}, {boxPort, 0, 2}, {modemPort, 1, 0}, {heldPort, 5, 0}, {absentPort, 2, 0}};
     std::vector<std::unique_ptr<CZelCommunications>> devices;
     CZelCommJob job;
     for (const Case &c : cases) {
@@ -302,7 +307,7 @@ TEST(CommThreads, JobAfterJobOnTheSameDevicesAndWorkers)
     std::vector<std::unique_ptr<CZelCommunications>> devices;
     std::vector<std::shared_ptr<CZelCommThreads>> workers;
     for (int i = 0; i < 3; ++i) {
-        gauges.push_back(std::make_unique<CSimGauge>(CSimGauge::Model::KM410, 200 + i));
+        gauges.push_back(std::make_unique<CSimGauge>(200 + i));
         gauges.back()->Start();
         devices.push_back(DeviceOnPort(ports.Add(*gauges.back())));
         devices.back()->m_nFirstPort = devices.back()->m_nLastPort = static_cast<short>(i + 1);

@@ -2,14 +2,13 @@
 
 #include "tests/devices/sim/SimGaugeFloat.h"
 
-CSimGauge::CSimGauge(Model model, int serial)
+CSimGauge::CSimGauge(int serial, int channels)
 {
-    const bool km6200 = model == Model::KM6200;
-    const char *name = km6200 ? "K6200" : "KM410";
+    const char *name = "KM410";
     for (int i = 0; i < 5; ++i)
         m_Eeprom[243 + i] = static_cast<std::uint8_t>(name[i]);
     m_Eeprom[240] = 0x54;
-    m_Eeprom[248] = km6200 ? 2 : 1;
+    m_Eeprom[248] = static_cast<std::uint8_t>(channels);
     m_Eeprom[249] = 0x11;
     m_Eeprom[250] = 0x22;
     m_Eeprom[251] = static_cast<std::uint8_t>(serial & 0xFF);

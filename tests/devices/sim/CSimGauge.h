@@ -1,6 +1,10 @@
 #pragma once
-// A KM-410 or KM-6200 gauge on its serial line: one-byte commands answered by the byte
-// plus one, an EEPROM of 256 bytes, readings as three-byte floats.
+// A KM gauge on its serial line: one-byte commands answered by the byte plus one, an
+// EEPROM of 256 bytes, readings as three-byte floats.
+//
+// Nothing on the serial line tells one model from another: EEPROM byte 248 (the device
+// type) holds the number of pressure channels, 2 for the usual gauge with channels A and
+// B. The wider-range KM-6200 makes itself known only over WiFi.
 #include <array>
 #include <cstdint>
 
@@ -8,9 +12,7 @@
 
 class CSimGauge : public CPtyInstrument {
 public:
-    enum class Model { KM410, KM6200 };
-
-    explicit CSimGauge(Model model = Model::KM410, int serial = 4321);
+    explicit CSimGauge(int serial = 4321, int channels = 2);
     // The thread calls OnByte: it must end before this part of the object goes.
     ~CSimGauge() override { Stop(); }
 

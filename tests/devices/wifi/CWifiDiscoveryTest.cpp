@@ -177,7 +177,7 @@ TEST(CWifiDiscovery, APortInUseIsReported)
 
     CWifiDiscovery discovery(port);
     EXPECT_EQ(discovery.DiscoverWifiDevices(5), 0);
-    EXPECT_EQ(discovery.m_strError, QStringLiteral("WSA bind() failed in DiscoverWifiDevices() with error 98 EADDRINUSE."));
+    EXPECT_EQ(discovery.m_strError, QStringLiteral("WSA bind() failed in DiscoverWifiDevices() with error 10048 WSAEADDRINUSE."));
     EXPECT_TRUE(discovery.DiscoverWifiDevice(5, 1).IsEmpty());
     ::close(holder);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "CSimWifiGauge.h"
+#include "devices/CWifiDiscovery.h"
 #include "devices/CWifiLink.h"
 #include "devices/ThreeByteFloat.h"
 
@@ -77,9 +79,9 @@ TEST(CWifiLink, CommandsSendTheirExactLinesAndDecodeTheReplies)
     EXPECT_EQ(f.LastLine(), "DD");
     EXPECT_TRUE(f.link.SetDashDisplay(false));
     EXPECT_EQ(f.LastLine(), "UD");
-    EXPECT_EQ(f.link.SetFanSpeed(0), 0);
+    EXPECT_TRUE(f.link.SetFanSpeed(0));
     EXPECT_EQ(f.LastLine(), "SF 0");
-    EXPECT_EQ(f.link.SetFanSpeed(1234), 1234);
+    EXPECT_TRUE(f.link.SetFanSpeed(1234));
     EXPECT_EQ(f.LastLine(), "SF 1234");
 
     // The keep-alive reads nothing: the next query still gets its own reply.
@@ -149,7 +151,7 @@ TEST(CWifiLink, EveryBadReplyEndsTheQueryWithAClearFault)
     const Case cases[] = {
         {"gauge off", Mode::NoConnection, nullptr, 9999, "WiflyDataString() returned a No Connection response"},
         {"silent", Mode::Silent, nullptr, 0, "WSA select() timed out in RecvWiflyDataString() in response to G0 Command."},
-        {"reset", Mode::Reset, nullptr, 9999, "WSA recv() failed in RecvWiflyDataString()\r\n with error (104) ECONNRESET."},
+        {"reset", Mode::Reset, nullptr, 9999, "WSA recv() failed in RecvWiflyDataString()\r\n with error (10054) WSAECONNRESET."},
         {"closed", Mode::Close, nullptr, 9999, "WSA recv() reported connection gracefully closed"},
         {"no leader", Mode::Normal, "G0OK\r\nXX 884800884800\r\n", 9999, "Command Leader missing"},
         {"no line end", Mode::Normal, "G0OK\r\nXX \r\nG0\r\n", 9999, "CR/LF missing"},
@@ -321,7 +323,7 @@ TEST(CWifiLink, ConnectFailuresGiveTheirTexts)
     const int port = sim.Port();
     sim.Stop();
     EXPECT_FALSE(link.Open(QStringLiteral("127.0.0.1"), port, 1000, 0));
-    EXPECT_EQ(Error(link), "WSA Connect() failed in OpenWifiConnection() with error (111) ECONNREFUSED.");
+    EXPECT_EQ(Error(link), "WSA Connect() failed in OpenWifiConnection() with error 10061.");
     EXPECT_FALSE(link.IsOpen());
 
     EXPECT_FALSE(link.Open(QStringLiteral("no-such-host.invalid"), 2000, 1000, 0));
@@ -355,7 +357,7 @@ TEST(CWifiLink, ConnectToAPeerThatNeverAcceptsEndsWithinItsTimeOut)
             // The whole 300 ms, and not a second wait after it (room left for a busy machine).
             EXPECT_GE(ms, 290);
             EXPECT_LT(ms, 300 + 250);
-            EXPECT_EQ(Error(*link), "WSA Connect() failed in OpenWifiConnection() with error (110) ETIMEDOUT.");
+            EXPECT_EQ(Error(*link), "WSA Connect() failed in OpenWifiConnection() with error (10060) WSAETIMEDOUT.");
         }
         fillers.push_back(std::move(link));
     }
@@ -380,7 +382,8 @@ TEST(CWifiLink, CloseReportsAFailedShutDownAndSendsNeverRaiseSigpipe)
     for (int i = 0; i < 5 && sent; ++i)
         sent = f.link.SendCommand("KA\r\n");
     EXPECT_FALSE(sent);
-    EXPECT_EQ(Error(f.link).rfind("WSA send() failed in SendWifiCommand() with error", 0), 0u) << Error(f.link);
+    // Whether the system calls it a reset or a broken pipe, the text names the reset.
+    EXPECT_EQ(Error(f.link), "WSA send() failed in SendWifiCommand() with error (10054) WSAECONNRESET.");
     EXPECT_FALSE(f.link.Close());
     EXPECT_FALSE(f.link.IsOpen());
 }
@@ -452,8 +455,18 @@ TEST(CWifiLink, TextHelpers)
     EXPECT_EQ(DecodeThreeByteFloat(0x00, 0xFF, 0xFF), 0.0);
     EXPECT_TRUE(std::isfinite(DecodeThreeByteFloat(0xFF, 0xFF, 0xFF)));
 
-    EXPECT_EQ(CWifiLink::FormatSocketError(ECONNRESET), QStringLiteral("(104) ECONNRESET"));
-    EXPECT_EQ(CWifiLink::FormatSocketError(12345), QStringLiteral("12345"));
+    // Socket errors under their Winsock numbers; three of them also by name.
+    const std::pair<int, const char *> errors[] = {
+        {ECONNRESET, "(10054) WSAECONNRESET"}, {ECONNABORTED, "(10053) WSAECONNABORTED"},
+        {ETIMEDOUT, "(10060) WSAETIMEDOUT"},   {ECONNREFUSED, "10061"},
+        {EHOSTUNREACH, "10065"},               {EPIPE, "(10054) WSAECONNRESET"},
+        {EADDRINUSE, "10048"},                 {12345, "12345"},
+    };
+    for (const auto &[error, text] : errors)
+        EXPECT_EQ(CWifiLink::FormatWsaError(error), QLatin1String(text)) << error;
+    EXPECT_EQ(CWifiDiscovery::FormatWsaError(EADDRINUSE), QStringLiteral("10048 WSAEADDRINUSE"));
+    EXPECT_EQ(CWifiDiscovery::FormatWsaError(ECONNRESET), QStringLiteral("10054 WSAECONNRESET"));
+    EXPECT_EQ(CWifiDiscovery::FormatWsaError(EACCES), QStringLiteral("10013"));
 
     // Narrowing never makes a line break out of a character beyond Latin-1.
     EXPECT_EQ(CWifiLink::ToWire(QString::fromUtf8("caf\xC3\xA9")), QByteArray("caf\xE9"));
