@@ -409,15 +409,26 @@ TEST(Environment, OlderRecordSplitsIntoFields)
     EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 0, 1), QStringLiteral("1013.25"));
 }
 
+// Every range on both sides of both ends: temperatures -50 to 50 °C, barometric pressure
+// 900 to 1200 mbar, wind speed 0 to 50.
 TEST(Environment, Ranges)
 {
     using E = CEnvironmentalConditionsDialog;
-    EXPECT_FALSE(E::CheckRange(E::PretestBarometricPressure, 899.9));
-    EXPECT_TRUE(E::CheckRange(E::PretestBarometricPressure, 900));
-    EXPECT_TRUE(E::CheckRange(E::PosttestBarometricPressure, 1200));
-    EXPECT_TRUE(E::CheckRange(E::PretestWindSpeed, 50));
-    EXPECT_FALSE(E::CheckRange(E::PosttestWindSpeed, 50.01));
-    EXPECT_FALSE(E::CheckRange(E::PretestIndoorTemperature, -50.5));
+    const struct {
+        int field;
+        double low, high;
+    } ranges[] = {
+        {E::PretestIndoorTemperature, -50, 50},  {E::PretestOutdoorTemperature, -50, 50},
+        {E::PosttestIndoorTemperature, -50, 50}, {E::PosttestOutdoorTemperature, -50, 50},
+        {E::PretestBarometricPressure, 900, 1200}, {E::PosttestBarometricPressure, 900, 1200},
+        {E::PretestWindSpeed, 0, 50},            {E::PosttestWindSpeed, 0, 50},
+    };
+    for (const auto &r : ranges) {
+        EXPECT_FALSE(E::CheckRange(r.field, r.low - 0.01)) << r.field;
+        EXPECT_TRUE(E::CheckRange(r.field, r.low)) << r.field;
+        EXPECT_TRUE(E::CheckRange(r.field, r.high)) << r.field;
+        EXPECT_FALSE(E::CheckRange(r.field, r.high + 0.01)) << r.field;
+    }
 }
 
 TEST(Environment, FieldsCheckedAtOk)
