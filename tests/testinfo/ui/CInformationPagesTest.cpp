@@ -347,31 +347,36 @@ TEST(TestSettingsWindow, HighPressureLimitAndFanStartChecks)
         const char *typed;
         int message;
         const char *kept;
-    } cases[] = {{"200", Str::HighPressureLimitRange, "90"},
-                 {"120", Str::WarnHighPressureLimitAboveRecommended, "120"},
-                 {"90", 0, "90"}};
+    } cases[] = {// in order: each starts from what the one before left (4046: range, 4045: warning)
+                 {"200", 4046, "90"},     {"150.1", 4046, "90"}, {"-0.1", 4046, "90"}, {"150", 4045, "150"},
+                 {"120", 4045, "120"},    {"90.1", 4045, "90.1"}, {"90", 0, "90"},     {"0", 0, "0"}};
     for (const Case &c : cases) {
         s.messages.Clear();
         s.messages.AnswerAllWith(zv::kIdOk);
         limit->setText(QString::fromLatin1(c.typed));
         s.page->OnHighLimitLeft();
         EXPECT_EQ(limit->text(), QString::fromLatin1(c.kept)) << c.typed;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(s.messages.AskedId(c.message)) << c.typed;
-        else
+        } else {
             EXPECT_TRUE(s.messages.Asked().empty()) << c.typed;
+        }
     }
     auto *fanStart = Find<QLineEdit>(s.page, CTestSettingsWindow::FanStart);
-    s.messages.Clear();
-    fanStart->setText(QStringLiteral("60"));
-    s.page->OnFanStartLeft();
-    EXPECT_TRUE(s.messages.AskedId(Str::FanStartPercentRange));
-    EXPECT_EQ(fanStart->text(), QStringLiteral("0.0"));
-    s.messages.Clear();
-    fanStart->setText(QStringLiteral("50"));
-    s.page->OnFanStartLeft();
-    EXPECT_TRUE(s.messages.Asked().empty());
-    EXPECT_EQ(fanStart->text(), QStringLiteral("50"));
+    const Case fanCases[] = {// 4638: "between 0 and 50 %"
+                             {"60", 4638, "0.0"}, {"50.1", 4638, "0.0"}, {"-0.1", 4638, "0.0"}, {"50", 0, "50"}, {"0", 0, "0"}};
+    for (const Case &c : fanCases) {
+        s.messages.Clear();
+        s.messages.AnswerAllWith(zv::kIdOk);
+        fanStart->setText(QString::fromLatin1(c.typed));
+        s.page->OnFanStartLeft();
+        EXPECT_EQ(fanStart->text(), QString::fromLatin1(c.kept)) << c.typed;
+        if (c.message) {
+            EXPECT_TRUE(s.messages.AskedId(c.message)) << c.typed;
+        } else {
+            EXPECT_TRUE(s.messages.Asked().empty()) << c.typed;
+        }
+    }
 }
 
 TEST(TestSettingsWindow, MethodChangeAsksOnlyToOrFromManualWithTests)
