@@ -39,6 +39,8 @@ DeviceInfoTexts DataBox()
 }
 } // namespace
 
+// gauge_section.txt: the gauge section's key table in its order, with the values of Km410()
+// and DataBox() above in the table's number forms. A rewrite is checked against that table.
 TEST(GaugeSection, GoldenGaugeAndDataBox)
 {
     CTestGraph1 graph;

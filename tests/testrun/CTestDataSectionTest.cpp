@@ -45,6 +45,10 @@ protected:
 };
 } // namespace
 
+// test_data_section.txt: the test data section's layout (counts, the station title, the
+// per-station keys, the DATA FORMAT line, points as "ring target p fan q sd sd END" with six
+// decimals, the deleted points) filled with the fixture's values above; a rewrite is
+// checked line by line against that layout and those values.
 TEST_F(TestDataSection, GoldenPressurisationStation)
 {
     ExpectGolden(QStringLiteral("tests/testrun/golden/test_data_section.txt"), m_graph.WriteTestDataSection(0, "P_"));
