@@ -51,6 +51,7 @@ struct TestSpec {
     bool customRing1 = false; // the fan's ring 1 with a coefficient of its own
     bool pressurisation = true;
     bool depressurisation = false;
+    bool gauge = false; // measured with one gauge, named in the gauge section
 };
 
 // A test saved by the program itself; returns its path.
@@ -72,6 +73,13 @@ QString SaveTest(const QString &folder, const QString &name, const TestSpec &spe
         AddStation(s.graph, 0, 1);
     if (spec.depressurisation)
         AddStation(s.graph, 1, 1, 1.1);
+    if (spec.gauge) {
+        DeviceInfoTexts gauge;
+        gauge.portOpen = true;
+        gauge.deviceType = 2;
+        gauge.modelAndSerial = QStringLiteral("KM410 - 1234");
+        s.graph.StoreDeviceConfiguration(&gauge, 1);
+    }
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".bld");
     EXPECT_TRUE(s.file.SaveFile(path, 1));
     return path;
@@ -142,7 +150,9 @@ TEST_F(OpenFaults, NewTestSelectsItsFanInTheStore)
 // earlier test's, and the user is told once.
 TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
 {
-    const QString full = SaveTest(folder, QStringLiteral("full"), TestSpec{});
+    TestSpec withGauge;
+    withGauge.gauge = true;
+    const QString full = SaveTest(folder, QStringLiteral("full"), withGauge);
     const QString text = ReadText(full);
     const QString cut = folder + QStringLiteral("/cut.bld");
     WriteText(cut, text.left(text.indexOf(QStringLiteral("P_Data_pt_5:"))));
@@ -150,6 +160,7 @@ TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
     CTestSession s;
     ASSERT_EQ(s.file.OpenTestFile(full), CTestFile::OpenResult::Loaded);
     ASSERT_EQ(s.graph.m_dBuildingPressure[0][6], 50);
+    ASSERT_FALSE(s.graph.m_ChannelConfig[0].m_strModel.isEmpty());
     ASSERT_TRUE(messages.Asked().empty());
     ASSERT_EQ(s.file.OpenTestFile(cut), CTestFile::OpenResult::Loaded);
     ASSERT_EQ(messages.Asked().size(), 1u);
@@ -164,6 +175,7 @@ TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
         EXPECT_EQ(s.graph.m_nRingCode[0][i], 0) << i;
     }
     EXPECT_EQ(s.graph.m_dZeroFlowPlusPre[0][0], 0.0);
+    EXPECT_TRUE(s.graph.m_ChannelConfig[0].m_strModel.isEmpty()) << "the gauge section went with the cut";
 }
 
 // Readings missing in both directions of one file: one message names both.
