@@ -319,6 +319,7 @@ TEST(CommentsWindow, ShowingAPageKeepsItsSoftBreaks)
               QStringLiteral("Loft hatch taped\nbefore the test"));
     EXPECT_EQ(Find<QTextEdit>(page, CCommentsWindow::Comments)->toPlainText(),
               QStringLiteral("Trickle vents taped and sealed\nFlue capped\n"));
+    SaveScreenshot(page, QStringLiteral("page-testing-conditions-soft-breaks"));
     p.host.CommitOpenPages();
     EXPECT_EQ(p.conditions.m_strDeviations, deviations);
     EXPECT_EQ(p.conditions.m_strComments, comments);
