@@ -89,7 +89,7 @@ void CTestRunLink::RefreshFanRange(int testIndex)
     const int fan = m_Fans.m_nFanIndex;
     if (fan < 0 || fan >= kFanCount)
         return; // no fan model: the graph keeps its range rather than one of nothing
-    const QChar fanCode = QLatin1Char("354AB"[fan]);
+    const QChar fanCode = CFanCalibrationDialog::FanCodeOfIndex(fan);
     const int ring = m_Graph.m_nRing[testIndex];
     double minimum = 0.0;
     double maximum = 0.0;
