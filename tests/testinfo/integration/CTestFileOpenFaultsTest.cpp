@@ -46,7 +46,7 @@ void AddStation(CTestGraph1 &graph, int t, int ring, double scale = 1.0)
                                     0.2);
 }
 
-struct TestSpec {
+struct TestPlan {
     QChar fanCode = QLatin1Char('3');
     bool customRing1 = false; // the fan's ring 1 with a coefficient of its own
     bool pressurisation = true;
@@ -55,25 +55,25 @@ struct TestSpec {
 };
 
 // A test saved by the program itself; returns its path.
-QString SaveTest(const QString &folder, const QString &name, const TestSpec &spec)
+QString SaveTest(const QString &folder, const QString &name, const TestPlan &plan)
 {
     CTestSession s;
     s.file.NewTest(folder);
     s.pages.m_ClientInfo.m_strClientName = name;
     CEquipmentInfoDialogUK &equipment = s.pages.m_EquipmentInfo;
-    equipment.m_chFanCode = spec.fanCode;
-    equipment.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(spec.fanCode);
+    equipment.m_chFanCode = plan.fanCode;
+    equipment.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(plan.fanCode);
     s.fans.m_nFanIndex = equipment.m_nFanIndex;
-    if (spec.customRing1)
+    if (plan.customRing1)
         s.fans.m_strCText[equipment.m_nFanIndex][1] = QStringLiteral("70.500");
-    const QChar letter = spec.depressurisation && !spec.pressurisation ? QLatin1Char('D') : QLatin1Char('P');
+    const QChar letter = plan.depressurisation && !plan.pressurisation ? QLatin1Char('D') : QLatin1Char('P');
     s.pages.m_TestSettings.m_chTestMode[0] = s.pages.m_TestSettings.m_chTestMode[1] = letter;
     g_CurrentDirection = letter == QLatin1Char('D') ? 1 : 0;
-    if (spec.pressurisation)
+    if (plan.pressurisation)
         AddStation(s.graph, 0, 1);
-    if (spec.depressurisation)
+    if (plan.depressurisation)
         AddStation(s.graph, 1, 1, 1.1);
-    if (spec.gauge) {
+    if (plan.gauge) {
         DeviceInfoTexts gauge;
         gauge.portOpen = true;
         gauge.deviceType = 2;
@@ -98,10 +98,10 @@ struct OpenFaults : ::testing::Test {
 // saved and opened again. Empty calibration expiry dates are not announced on opening.
 TEST_F(OpenFaults, FanOfTheFileDecidesTheCalibrationDeviation)
 {
-    TestSpec spec;
-    spec.fanCode = QLatin1Char('B');
-    spec.customRing1 = true;
-    const QString custom = SaveTest(folder, QStringLiteral("custom"), spec);
+    TestPlan plan;
+    plan.fanCode = QLatin1Char('B');
+    plan.customRing1 = true;
+    const QString custom = SaveTest(folder, QStringLiteral("custom"), plan);
 
     std::vector<QString> listings;
     for (int fanBefore : {0, 4, -1}) {
@@ -126,7 +126,7 @@ TEST_F(OpenFaults, FanOfTheFileDecidesTheCalibrationDeviation)
     EXPECT_EQ(reopened.pages.m_Deviations.m_strDeviationText, listings[0]);
 
     // The factory coefficients of the file's fan give the deviation whatever came before.
-    const QString plain = SaveTest(folder, QStringLiteral("plain"), TestSpec{});
+    const QString plain = SaveTest(folder, QStringLiteral("plain"), TestPlan{});
     for (int fanBefore : {0, 4}) {
         CTestSession s;
         s.fans.m_nFanIndex = fanBefore;
@@ -150,7 +150,7 @@ TEST_F(OpenFaults, NewTestSelectsItsFanInTheStore)
 // earlier test's, and the user is told once.
 TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
 {
-    TestSpec withGauge;
+    TestPlan withGauge;
     withGauge.gauge = true;
     const QString full = SaveTest(folder, QStringLiteral("full"), withGauge);
     const QString text = ReadText(full);
@@ -181,7 +181,7 @@ TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
 // Readings missing in both directions of one file: one message names both.
 TEST_F(OpenFaults, IncompleteFileSaysSoOnce)
 {
-    TestSpec both;
+    TestPlan both;
     both.depressurisation = true;
     QString text = ReadText(SaveTest(folder, QStringLiteral("both"), both));
     for (const QString &key : {QStringLiteral("P_Data_pt_3:"), QStringLiteral("D_Data_pt_4:")}) {
@@ -205,7 +205,7 @@ TEST_F(OpenFaults, IncompleteFileSaysSoOnce)
 // refused and the open test stays as it was, rather than loaded without its readings.
 TEST_F(OpenFaults, VersionLineInsideALineIsRefused)
 {
-    const QString text = ReadText(SaveTest(folder, QStringLiteral("versioned"), TestSpec{}));
+    const QString text = ReadText(SaveTest(folder, QStringLiteral("versioned"), TestPlan{}));
     const QString path = folder + QStringLiteral("/shifted.bld");
     WriteText(path, QStringLiteral("Copied: ") + text);
     CTestSession s;
@@ -221,7 +221,7 @@ TEST_F(OpenFaults, VersionLineInsideALineIsRefused)
 // tests, so a depressurisation test stays one, and the user is told.
 TEST_F(OpenFaults, UnknownDirectionLetterIsTakenFromTheCounts)
 {
-    TestSpec depressurisation;
+    TestPlan depressurisation;
     depressurisation.pressurisation = false;
     depressurisation.depressurisation = true;
     QString text = ReadText(SaveTest(folder, QStringLiteral("depress"), depressurisation));
