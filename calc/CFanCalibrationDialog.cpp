@@ -93,6 +93,12 @@ int CFanCalibrationDialog::FanIndexOfCode(QChar fanCode)
     }
 }
 
+QChar CFanCalibrationDialog::FanCodeOfIndex(int fanIndex)
+{
+    static const char kCodes[kFanCount] = {'3', '5', '4', 'A', 'B'};
+    return fanIndex >= 0 && fanIndex < kFanCount ? QLatin1Char(kCodes[fanIndex]) : QLatin1Char('?');
+}
+
 int CFanCalibrationDialog::LastRingOfFan(int fanIndex)
 {
     switch (fanIndex) {

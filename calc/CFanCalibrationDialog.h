@@ -24,6 +24,8 @@ public:
 
     // Fan index of a fan code ('3' 0, '5' 1, '4' 2, 'A' 3, 'B' 4), −1 for any other code.
     static int FanIndexOfCode(QChar fanCode);
+    // The fan code of a fan index; '?' (no fan model) for any other index.
+    static QChar FanCodeOfIndex(int fanIndex);
     // Highest ring configuration the fan has (5, 5, 5, 3, 4); −1 for an unknown index.
     static int LastRingOfFan(int fanIndex);
 

@@ -252,6 +252,7 @@ void CTestFile::ResetAllDialogs()
     p.m_TestingConditions.ClearComments();
     p.m_Deviations.ClearDeviations();
     p.m_EquipmentInfo.ClearEquipmentInfo();
+    m_TestRun.SelectFan(p.m_EquipmentInfo.m_nFanIndex);
     m_TestRun.ResetAllFanCalibrations();
     p.m_TestSettings.ResetTestSettings();
     m_TestRun.SetDefaultGraphRanges();
@@ -286,6 +287,8 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
     m_TestRun.LoadManualData(file);
     QString problem;
     m_TestRun.ReadTestDataSection(file, direction, prefix, m_nFileVersion, &problem);
+    if (!problem.isEmpty() && !m_LoadProblems.contains(problem))
+        m_LoadProblems += problem;
     if (p.m_TestSettings.m_nTestMethod == 0)
         p.m_Baseline.ReadBaselineData(file, m_bNewFileFormat, &m_TestRun);
     if (parts & kLoadEnvironment)
@@ -353,6 +356,13 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     }
     QString versionText;
     const int version = GetFileVersionNumber(index, &versionText);
+    if (version <= 0) {
+        // The product key is there but no version line starts a line: its layout is unknown,
+        // and read as the oldest one the file would load without its data (and a save would
+        // then lose them).
+        ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kNoVersionLine, TiStr::FileFormatInvalid);
+        return OpenResult::Refused;
+    }
     const int isConfiguration = IsConfigurationPath(path) ? 1 : 0;
     int counts[2];
     if (!CheckCounts(index, isConfiguration, version, counts))
@@ -372,6 +382,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     m_bOpenOffLine = 0;
     m_TestRun.ResetTest();
     ResetAllDialogs();
+    m_LoadProblems.clear();
 
     CTestSettingsDialog &settings = m_Pages.m_TestSettings;
     if (isConfiguration) {
@@ -408,6 +419,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
             LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadEnvironment);
         m_strFileTitle = TitleOf(path);
     }
+    CheckDirectionLetter(index);
     m_Pages.m_Deviations.ReadIncludeFlag(index);
     m_TestRun.ResetAllFanCalibrations();
     m_TestRun.LoadFanCalibrations(index);
@@ -428,7 +440,32 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     }
     RecheckDeviations(0);
     m_strSavedText = BuildTestFileText(isConfiguration);
+    if (!m_LoadProblems.isEmpty())
+        ShowCaution(TestFileText::kIncomplete.arg(m_LoadProblems.join(QLatin1Char('\n'))));
     return OpenResult::Loaded;
+}
+
+void CTestFile::CheckDirectionLetter(const CFileTextIndex &file)
+{
+    const QString mode = file.GetValue(QStringLiteral("Build_Test_Mode:"));
+    if (!mode.isEmpty() && CTestSettingsDialog::ModeIndexFromLetter(mode[0]) >= 0)
+        return;
+    // No direction letter, or one that names none: the loader has taken the direction from
+    // the counts of completed tests (else its default); the letters follow it, as they
+    // would have followed a letter of the file, so that the data is evaluated in the
+    // direction it was measured in.
+    if (m_TestRun.CompletedTests(0) > 0 && m_TestRun.CompletedTests(1) > 0)
+        return; // both letters are set from the tests themselves
+    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    const QChar letter = CTestSettingsDialog::ModeLetterFromIndex(direction);
+    if (settings.m_chTestMode[0] == letter && settings.m_chTestMode[1] == letter)
+        return;
+    settings.m_chTestMode[0] = settings.m_chTestMode[1] = letter;
+    settings.m_nTestIndex = direction;
+    if (!mode.isEmpty() || m_TestRun.CompletedTests(0) > 0 || m_TestRun.CompletedTests(1) > 0)
+        m_LoadProblems += TestFileText::kDirectionTaken.arg(mode.isEmpty() ? QStringLiteral("none") : mode)
+                              .arg(direction == 1 ? QStringLiteral("depressurization") : QStringLiteral("pressurization"));
 }
 
 bool CTestFile::ConfirmConfigurationSave()

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "common/CFileTextIndex.h"
 
@@ -81,6 +82,12 @@ public:
 
 private:
     bool CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2]);
+    // After a load: a direction letter that names no direction is replaced by the letter of
+    // the direction the loader chose (noted among the problems of the load).
+    void CheckDirectionLetter(const CFileTextIndex &file);
+
+    // What the file being opened lacked, told once when the open ends.
+    QStringList m_LoadProblems;
 
     qsizetype m_nLastBuildSize = 0;
     // The index of the file last read; kept so that its tables are reused by the next.

@@ -25,12 +25,12 @@ public:
     virtual void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                                     double postMinus) {}
     // Graph ranges and ring of one test index follow another (settings copy).
-    virtual void CopyTestIndex(int to, int from, int ringFlag) {}
+    virtual void CopyTestIndex(int to, int from, int ringFlag) = 0;
     // The fan calibration store's selected fan (0 to 4, -1 for an unknown fan code) after
-    // the equipment section was read.
-    virtual void SelectFan(int fanIndex) {}
+    // the equipment section was read or reset.
+    virtual void SelectFan(int fanIndex) = 0;
     // Flow range and coefficients of the test index after the settings were read.
-    virtual void RefreshFanRange(int testIndex) {}
+    virtual void RefreshFanRange(int testIndex) = 0;
 
     // File sections written by the test run and the calculations.
     virtual QString WriteTestDataSection(int direction, const QString &prefix) { return {}; }
@@ -76,6 +76,11 @@ public:
     }
     void SetDefaultGraphRanges() override { m_nCompletedTests = {0, 0}; }
     void ResetTest() override { m_nCompletedTests = {0, 0}; }
+    // No graph and no fan store here: the fan is only remembered.
+    void CopyTestIndex(int, int, int) override {}
+    void SelectFan(int fanIndex) override { m_nSelectedFan = fanIndex; }
+    void RefreshFanRange(int) override {}
 
     std::array<int, 2> m_nCompletedTests{0, 0};
+    int m_nSelectedFan = 0;
 };

@@ -25,4 +25,9 @@ inline const QString kNonUkVersion = QStringLiteral("\n\nThis file was generated
 inline const QString kUnableToOpen = QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.");
 inline const QString kUnableToSave = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\nThe file was not changed.");
 inline const QString kTooManyTests = QStringLiteral("\n\nThe file holds %1 completed tests in one direction;\nat most %2 can be kept.");
+inline const QString kNoVersionLine = QStringLiteral("\n\nThe version line of this file is missing or damaged,\nso its test data cannot be read.");
+inline const QString kIncomplete = QStringLiteral("This test file is incomplete or damaged:\n\n%1\n\nWhat the file does not hold "
+                                                  "was left empty.\nCheck the test before saving it over the file.");
+inline const QString kDirectionTaken = QStringLiteral("The test direction of the file (Build_Test_Mode: %1) names no "
+                                                      "direction;\nthe test was taken as a %2 test.");
 } // namespace TestFileText

@@ -147,8 +147,12 @@ int CTestGraph1::ReadGaugeSection(const CFileTextIndex &file, int t)
     // the file, so its title is looked for from the end (and a comment that happens to
     // hold the title's words cannot stand in for it).
     const qsizetype title = file.Text().lastIndexOf(kGaugeSectionTitle);
-    if (title < 0)
+    if (title < 0) {
+        // No gauges of the test open before may pass for this file's.
+        for (ChannelConfigRecord &record : m_ChannelConfig)
+            record.Clear();
         return 0;
+    }
     const QString section = file.Text().mid(title);
     const auto value = [&section](int slot, const QString &key) {
         return CFileText::GetValueFromText(MakeAuxKey(slot, key), section);
@@ -183,5 +187,7 @@ int CTestGraph1::ReadGaugeSection(const CFileTextIndex &file, int t)
             }
         }
     }
+    for (int i = count; i < kDeviceCount; ++i)
+        m_ChannelConfig[i].Clear();
     return count;
 }

@@ -160,6 +160,27 @@ QString CountProblem(const QString &prefix, int points, int stations)
     return {};
 }
 
+// Before a direction is read: a point or a station value that the file does not hold must
+// not keep the value of the test read before it.
+void ClearDirectionData(CTestGraph1 &g, int t)
+{
+    std::fill(std::begin(g.m_nRingCode[t]), std::end(g.m_nRingCode[t]), 0);
+    for (auto *points : {&g.m_dPointTarget[t], &g.m_dBuildingPressure[t], &g.m_dFanPressure[t], &g.m_dFlow[t],
+                         &g.m_dBuildingPressureSD[t], &g.m_dFlowSD[t]})
+        std::fill(std::begin(*points), std::end(*points), 0.0);
+    for (int z = 0; z < kZoneCount; ++z) {
+        std::fill(std::begin(g.m_dZonePressure[t][z]), std::end(g.m_dZonePressure[t][z]), 0.0);
+        std::fill(std::begin(g.m_dZonePressureSD[t][z]), std::end(g.m_dZonePressureSD[t][z]), 0.0);
+    }
+    for (auto *stations : {&g.m_dZeroFlowPlusPre[t], &g.m_dZeroFlowMinusPre[t], &g.m_dZeroFlowPlusPost[t],
+                           &g.m_dZeroFlowMinusPost[t], &g.m_dZeroFlowAvgPre[t], &g.m_dZeroFlowAvgPost[t]})
+        std::fill(std::begin(*stations), std::end(*stations), 0.0);
+    for (int s = 0; s < kMaxTests; ++s) {
+        std::fill(std::begin(g.m_dBaselinePre[t][s]), std::end(g.m_dBaselinePre[t][s]), kNoBaselineValue);
+        std::fill(std::begin(g.m_dBaselinePost[t][s]), std::end(g.m_dBaselinePost[t][s]), kNoBaselineValue);
+    }
+}
+
 int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QString &directionPrefix)
 {
     QString value = file.GetValue(directionPrefix + QStringLiteral("Completed_Tests:"));
@@ -354,6 +375,7 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
             zv::CMessageService::Show(reason, zv::kIconStop);
         return false;
     }
+    ClearDirectionData(*this, t);
     m_nPointCount[t] = points;
     m_nCompletedTests[t] = stations;
     m_nFileGauges = ReadGaugeSection(file, t);
@@ -385,14 +407,15 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     }
 
     const bool zonesRead = t == g_CurrentDirection && m_pPages->ZonalPressuresInUse();
+    int damaged = 0; // readings the file lacks, or holds only in part
     for (int i = 0; i < points; ++i) {
         const QStringView value = file.ValueView(key.Of(prefix, u"Data_pt_", i, u":"));
-        if (value.isEmpty())
-            continue;
         FieldReader fields(value);
         QStringView field;
-        if (!fields.Next(&field))
+        if (value.isEmpty() || !fields.Next(&field)) {
+            ++damaged;
             continue;
+        }
         m_nRingCode[t][i] = CCalcText::ParseInt(field);
         double *numbers[] = {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
                              &m_dBuildingPressureSD[t][i]};
@@ -403,8 +426,10 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
                 break;
             }
         }
-        if (!complete)
+        if (!complete) {
+            ++damaged;
             continue;
+        }
         const bool olderZeroFlow = m_nRingCode[t][i] == kZeroFlowRing && fileVersion < 2000505;
         if (olderZeroFlow)
             m_dBuildingPressureSD[t][i] = 0.0;
@@ -437,6 +462,11 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
             m_nLastDeletedPoint[t] = std::max(m_nLastDeletedPoint[t], j);
         }
     }
+    if (damaged > 0 && problem)
+        *problem = QStringLiteral("%1 of the %2 readings of the %3 test are missing or damaged.")
+                       .arg(damaged)
+                       .arg(points)
+                       .arg(t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization"));
     return true;
 }
 

@@ -119,6 +119,7 @@ public:
     void AppendTestDataSection(QString &text, int t, const QString &prefix);
     // Refuses (false, nothing stored beyond the arrays) a file whose counts exceed what a
     // direction holds; the reason goes to problem, or to the user when problem is null.
+    // Readings the file lacks are left empty: true, and what is missing in problem.
     bool ReadTestDataSection(const CFileTextIndex &file, int t, const QString &prefix, int fileVersion,
                              QString *problem = nullptr);
     // The counts of every prefix a file may use, checked before anything is reset.

@@ -64,6 +64,43 @@ void CTestRunLink::SetStationZeroFlow(int direction, int station, double prePlus
     m_Graph.m_dZeroFlowMinusPost[direction][station] = postMinus;
 }
 
+void CTestRunLink::CopyTestIndex(int to, int from, int ringFlag)
+{
+    if (!IsDirection(to) || !IsDirection(from))
+        return;
+    m_Graph.m_dAxisPressureMin[to] = m_Graph.m_dAxisPressureMin[from];
+    m_Graph.m_dAxisPressureMax[to] = m_Graph.m_dAxisPressureMax[from];
+    m_Graph.m_dAxisFlowMin[to] = m_Graph.m_dAxisFlowMin[from];
+    m_Graph.m_dAxisFlowMax[to] = m_Graph.m_dAxisFlowMax[from];
+    m_Graph.m_nRing[to] = ringFlag ? m_Graph.m_nRing[from] : 0;
+}
+
+void CTestRunLink::SelectFan(int fanIndex)
+{
+    // The custom-calibration checks and the calibration dialog follow the test's own fan;
+    // an unknown fan code stands for no fan model at all.
+    m_Fans.m_nFanIndex = fanIndex >= 0 && fanIndex < kFanCount ? fanIndex : -1;
+}
+
+void CTestRunLink::RefreshFanRange(int testIndex)
+{
+    if (!IsDirection(testIndex))
+        return;
+    const int fan = m_Fans.m_nFanIndex;
+    if (fan < 0 || fan >= kFanCount)
+        return; // no fan model: the graph keeps its range rather than one of nothing
+    const QChar fanCode = CFanCalibrationDialog::FanCodeOfIndex(fan);
+    const int ring = m_Graph.m_nRing[testIndex];
+    double minimum = 0.0;
+    double maximum = 0.0;
+    m_Fans.GetFanFlowRange(fanCode, ring, &minimum, &maximum);
+    if (maximum > minimum) {
+        m_Graph.m_dAxisFlowMin[testIndex] = minimum;
+        m_Graph.m_dAxisFlowMax[testIndex] = maximum;
+    }
+    m_Fans.SelectFanCoefficients(fanCode, ring);
+}
+
 QString CTestRunLink::WriteTestDataSection(int direction, const QString &prefix)
 {
     return m_Graph.WriteTestDataSection(direction, prefix);

@@ -23,6 +23,9 @@ public:
     void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) override;
     void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                             double postMinus) override;
+    void CopyTestIndex(int to, int from, int ringFlag) override;
+    void SelectFan(int fanIndex) override;
+    void RefreshFanRange(int testIndex) override;
     QString WriteTestDataSection(int direction, const QString &prefix) override;
     void AppendTestDataSection(QString &out, int direction, const QString &prefix) override;
     QString WriteResultsSection(int direction, const QString &prefix) override;

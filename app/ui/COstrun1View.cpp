@@ -114,7 +114,7 @@ void COstrun1View::TransferPreferences(bool write)
         prefs.openSaveFolder = m_strOpenSaveFolder;
         prefs.pdfSaveFolder = m_strPdfSaveFolder;
         prefs.credentials = m_LodgementCredentials;
-        prefs.micromanometerModel = m_strMicromanometerModel;
+        prefs.micromanometerModel = m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel;
         CPreferences::Save(settings, m_strUserFolder, &keyring, prefs);
         return;
     }
@@ -125,7 +125,8 @@ void COstrun1View::TransferPreferences(bool write)
     m_strOpenSaveFolder = prefs.openSaveFolder;
     m_strPdfSaveFolder = prefs.pdfSaveFolder;
     m_LodgementCredentials = prefs.credentials;
-    m_strMicromanometerModel = prefs.micromanometerModel;
+    // The equipment page's model carries over from run to run (and from test to test).
+    m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel = prefs.micromanometerModel;
     m_bKeyringNoticePending = result.keyringUnavailable ? 1 : 0;
 }
 

@@ -181,7 +181,6 @@ public:
     QString m_strFileTitle;
     QString m_strOpenSaveFolder;
     QString m_strPdfSaveFolder;
-    QString m_strMicromanometerModel = QStringLiteral("KM-410");
     LodgementCredentials m_LodgementCredentials;
     QStringList m_strHelpPdfPath;
 

@@ -116,10 +116,23 @@ QString CCommentsWindow::TextWithSoftBreaks(QTextEdit *box)
 
 QString CCommentsWindow::DisplayText(const QString &stored)
 {
-    QString text = stored;
-    text.remove(QStringLiteral("\r\r\n"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.remove(QLatin1Char('\r'));
+    // A soft break after a blank is where the box wraps again by itself; one without a
+    // blank before it (a word broken at the edge, or a text wrapped elsewhere) is shown as
+    // a line break, so that the words on either side never run together.
+    QString text;
+    text.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (stored.mid(i, 3) == u"\r\r\n") {
+            if (text.isEmpty() || !text.back().isSpace())
+                text += QLatin1Char('\n');
+            i += 2;
+        } else if (stored.mid(i, 2) == u"\r\n") {
+            text += QLatin1Char('\n');
+            i += 1;
+        } else if (stored[i] != QLatin1Char('\r')) {
+            text += stored[i];
+        }
+    }
     return text;
 }
 
@@ -163,9 +176,13 @@ void CCommentsWindow::TransferData(bool save)
     auto *internal = static_cast<QLineEdit *>(Control(InternalTube));
     auto *external = static_cast<QLineEdit *>(Control(ExternalTube));
     if (save) {
-        m_Page.m_strComments = TextWithSoftBreaks(comments);
+        // A box the user has not changed keeps its stored text as it is: showing a page
+        // never changes what it holds (nor its soft breaks).
+        if (comments->toPlainText() != m_Shown[0])
+            m_Page.m_strComments = TextWithSoftBreaks(comments);
         if (!m_bObservations) {
-            m_Page.m_strDeviations = TextWithSoftBreaks(deviations);
+            if (deviations->toPlainText() != m_Shown[1])
+                m_Page.m_strDeviations = TextWithSoftBreaks(deviations);
             m_Page.m_strMasticSealingStatus = mastic->currentText();
             m_Page.m_strFanAssemblyLocation = fan->text();
             m_Page.m_strInternalTubeLocation = internal->text();
@@ -175,10 +192,10 @@ void CCommentsWindow::TransferData(bool save)
     }
     m_bFilling = true;
     comments->setPlainText(DisplayText(m_Page.m_strComments));
-    m_LastGood[0] = comments->toPlainText();
+    m_LastGood[0] = m_Shown[0] = comments->toPlainText();
     if (!m_bObservations) {
         deviations->setPlainText(DisplayText(m_Page.m_strDeviations));
-        m_LastGood[1] = deviations->toPlainText();
+        m_LastGood[1] = m_Shown[1] = deviations->toPlainText();
         PageUi::SetComboText(mastic, m_Page.m_strMasticSealingStatus);
         fan->setText(m_Page.m_strFanAssemblyLocation);
         internal->setText(m_Page.m_strInternalTubeLocation);
@@ -189,8 +206,21 @@ void CCommentsWindow::TransferData(bool save)
 
 void CCommentsWindow::Commit()
 {
+    // Only a box the user changed is committed (wrapping taken, trailing white space
+    // removed); the other keeps its text exactly.
+    const bool commentsEdited = static_cast<QTextEdit *>(Control(Comments))->toPlainText() != m_Shown[0];
+    const bool deviationsEdited =
+        !m_bObservations && static_cast<QTextEdit *>(Control(Deviations))->toPlainText() != m_Shown[1];
+    const QString keptComments = m_Page.m_strComments;
+    const QString keptDeviations = m_Page.m_strDeviations;
     TransferData(true);
+    if (!commentsEdited && !deviationsEdited)
+        return;
     m_Page.CommitTexts(m_Page.m_strComments, m_Page.m_strDeviations);
+    if (!commentsEdited)
+        m_Page.m_strComments = keptComments;
+    if (!deviationsEdited)
+        m_Page.m_strDeviations = keptDeviations;
     TransferData(false);
 }
 

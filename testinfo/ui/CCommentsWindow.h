@@ -28,7 +28,8 @@ public:
     // The box's text with each soft break of its wrapping as "\r\r\n" and each line
     // break as "\r\n".
     static QString TextWithSoftBreaks(QTextEdit *box);
-    // What a box shows for a stored text: soft breaks dropped, line breaks as such.
+    // What a box shows for a stored text: line breaks as such, soft breaks dropped where
+    // the box wraps again by itself (after a blank), shown as line breaks elsewhere.
     static QString DisplayText(const QString &stored);
     // Lines as displayed (wrapped) in the box.
     static int DisplayedLineCount(QTextEdit *box);
@@ -43,5 +44,7 @@ private:
     bool m_bObservations;
     bool m_bFilling = false;
     QString m_LastGood[2];
+    // What each box showed when the page put its texts in.
+    QString m_Shown[2];
     int m_LastCaret[2] = {0, 0};
 };

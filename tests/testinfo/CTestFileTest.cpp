@@ -433,11 +433,21 @@ TEST_F(TestFileTest, DirectionChosenOnOpen)
     for (const auto &c : cases) {
         Session s;
         g_CurrentDirection = 0;
+        CScriptedMessages messages;
+        const bool unknownLetter = c.body.contains(QStringLiteral("Mode: Q"));
+        if (unknownLetter)
+            messages.Answer(zv::kIdOk);
         const QString path = WriteFixture(QString::fromUtf8(c.file), CTestFile::EncodeFileText(head + c.body));
         ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded) << c.name;
         EXPECT_EQ(g_CurrentDirection, c.direction) << c.name;
         EXPECT_EQ(s.run.m_nCompletedTests, c.counts) << c.name;
         EXPECT_GE(s.pages.m_TestSettings.m_nTestIndex, 0) << c.name;
+        // The letters name the direction taken; a letter naming none is reported.
+        if (c.counts[0] == 0 || c.counts[1] == 0) {
+            EXPECT_EQ(s.pages.m_TestSettings.m_chTestMode[c.direction], c.direction ? QLatin1Char('D') : QLatin1Char('P'))
+                << c.name;
+        }
+        EXPECT_EQ(messages.Asked().size(), unknownLetter ? 1u : 0u) << c.name;
     }
     // A configuration file in direction 1 gives its method to index 0 as well.
     Session s;

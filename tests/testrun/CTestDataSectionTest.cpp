@@ -182,15 +182,17 @@ TEST_F(TestDataSection, OlderFileFormsAndShortDataLines)
                                                "Data_pt_2: 2 40.5\n"));
     CTestGraph1 graph;
     graph.m_pPages = &m_pages;
-    graph.m_dPointTarget[0][2] = 77;
-    ASSERT_TRUE(graph.ReadTestDataSection(CFileTextIndex(file), 0, QString(), 2000504));
+    graph.m_dPointTarget[0][2] = 77; // of a test read before
+    QString problem;
+    ASSERT_TRUE(graph.ReadTestDataSection(CFileTextIndex(file), 0, QString(), 2000504, &problem));
+    EXPECT_EQ(problem, QStringLiteral("2 of the 3 readings of the pressurization test are missing or damaged."));
     EXPECT_EQ(graph.m_nPointCount[0], 3);
     EXPECT_EQ(graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(graph.m_dBuildingPressureSD[0][0], 0.0); // older than 2.0.5.5
     EXPECT_EQ(graph.m_nRingCode[0][1], 3);
     EXPECT_EQ(graph.m_dPointTarget[0][1], 40.5);
     EXPECT_EQ(graph.m_nRingCode[0][2], 2);
-    EXPECT_EQ(graph.m_dPointTarget[0][2], 77); // no blank after it: not read
+    EXPECT_EQ(graph.m_dPointTarget[0][2], 0.0); // no blank after it: not read, nor kept from before
 
     CTestGraph1 newer;
     newer.m_pPages = &m_pages;

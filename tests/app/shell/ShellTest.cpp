@@ -14,6 +14,7 @@
 #include "app/ui/COstrun1View.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
+#include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -50,8 +51,43 @@ TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
     EXPECT_TRUE(frame->windowTitle().startsWith("Test File Not Open"));
     EXPECT_EQ(view->m_strFlowLabel[0], QString::fromUtf8("m³/h"));
     EXPECT_EQ(view->m_strOpenSaveFolder, g_DocumentsFolder);
+    // The version the start-up panel gives is the one a saved file carries.
+    EXPECT_EQ(g_VersionText, QStringLiteral("4.0.60.2"));
     frame.reset();
     EXPECT_EQ(g_pMainView, nullptr);
+}
+
+// "EquipmentInfo.dat" gives the equipment page its micromanometer model at start-up (an
+// empty file gives "KM-410"), and the page's model is written back when the program ends.
+TEST_F(ShellFixture, MicromanometerModelIsKeptBetweenRuns)
+{
+    const auto writeModel = [](const QString &model) {
+        QDir().mkpath(UserFolder());
+        QFile f(UserFolder() + "EquipmentInfo.dat");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char *>(model.utf16()), 2 * model.size());
+    };
+    writeModel(QStringLiteral("KM-6200"));
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        CEquipmentInfoDialogUK &equipment = frame.View()->TestInfo().m_EquipmentInfo;
+        EXPECT_EQ(equipment.m_strMicromanometerModel, QStringLiteral("KM-6200"));
+        equipment.m_strMicromanometerModel = QStringLiteral("KM-410");
+    }
+    QFile kept(UserFolder() + "EquipmentInfo.dat");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("K\0M\0-\0004\0001\0000\0", 12));
+    kept.close();
+
+    writeModel(QString());
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    EXPECT_EQ(view->TestInfo().m_EquipmentInfo.m_strMicromanometerModel, QStringLiteral("KM-410"));
+    // A new test shows and saves that model.
+    view->TestFile().NewTest(CTestEnvironment::NewFolder(QStringLiteral("newtest")));
+    EXPECT_TRUE(view->TestFile().BuildTestFileText(0).contains(QStringLiteral("Micromanometer_Model: KM-410\n")));
 }
 
 TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)

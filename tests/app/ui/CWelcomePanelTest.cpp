@@ -95,4 +95,6 @@ TEST(WelcomePanel, VersionHasFourParts)
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(panel.VersionText()).hasMatch())
         << panel.VersionText().toStdString();
     EXPECT_EQ(panel.VersionText(), CWelcomePanel::GetVersionString());
+    // The program's version, as the start-up and about panels and every saved file give it.
+    EXPECT_EQ(panel.VersionText(), QStringLiteral("4.0.60.2"));
 }

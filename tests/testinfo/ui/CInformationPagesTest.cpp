@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,8 @@
 #include "testinfo/CCommentsDialog.h"
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
 #include "testinfo/CTestSettingsDialog.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
@@ -297,6 +300,84 @@ TEST(CommentsWindow, ObservationsPageShowsOneTallBox)
     QCoreApplication::processEvents();
     EXPECT_EQ(p.host.OpenPageCode(), PageCode::TestSettings);
     EXPECT_EQ(p.observations.m_strComments, QStringLiteral("First\r\nSecond"));
+}
+
+// Soft breaks a file holds (carriage return, carriage return, line feed) stay as they are
+// when a page is only shown and left; the words on either side of a break never run
+// together on the screen.
+TEST(CommentsWindow, ShowingAPageKeepsItsSoftBreaks)
+{
+    Pages p;
+    const QString deviations = QStringLiteral("Loft hatch taped\r\r\nbefore the test");
+    const QString comments = QStringLiteral("Trickle vents taped \r\r\nand sealed\r\nFlue capped\r\n");
+    const QString observations = QStringLiteral("Gusty\r\r\nwind");
+    p.conditions.m_strDeviations = deviations;
+    p.conditions.m_strComments = comments;
+    p.observations.m_strComments = observations;
+    auto *page = p.Show<CCommentsWindow>(PageCode::TestingConditions);
+    EXPECT_EQ(Find<QTextEdit>(page, CCommentsWindow::Deviations)->toPlainText(),
+              QStringLiteral("Loft hatch taped\nbefore the test"));
+    EXPECT_EQ(Find<QTextEdit>(page, CCommentsWindow::Comments)->toPlainText(),
+              QStringLiteral("Trickle vents taped and sealed\nFlue capped\n"));
+    SaveScreenshot(page, QStringLiteral("page-testing-conditions-soft-breaks"));
+    p.host.CommitOpenPages();
+    EXPECT_EQ(p.conditions.m_strDeviations, deviations);
+    EXPECT_EQ(p.conditions.m_strComments, comments);
+    p.host.GotoPage(PageCode::Observations);
+    EXPECT_EQ(p.conditions.m_strDeviations, deviations);
+    EXPECT_EQ(p.conditions.m_strComments, comments);
+    p.host.GotoPage(PageCode::TestingConditions);
+    EXPECT_EQ(p.observations.m_strComments, observations);
+
+    // An edit commits that box alone, with the box's own wrapping.
+    page = static_cast<CCommentsWindow *>(p.host.Window(PageCode::TestingConditions));
+    auto *box = Find<QTextEdit>(page, CCommentsWindow::Comments);
+    box->moveCursor(QTextCursor::End);
+    box->textCursor().insertText(QStringLiteral("Door shut"));
+    p.host.CommitOpenPages();
+    EXPECT_EQ(p.conditions.m_strComments, QStringLiteral("Trickle vents taped and sealed\r\nFlue capped\r\nDoor shut"));
+    EXPECT_EQ(p.conditions.m_strDeviations, deviations);
+}
+
+// The same through the test file: a test opened, its pages shown and left, counts as
+// unchanged, and saving it keeps the soft breaks of the deviations text.
+TEST(CommentsWindow, ShownPagesLeaveAnOpenedTestUnchanged)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("softbreaks"));
+    const QString deviations = QStringLiteral("Loft hatch taped\r\r\nbefore the test");
+    {
+        CTestInfoPages pages;
+        CTestRunLinkStub run;
+        CTestFile file(pages, run);
+        file.NewTest(folder);
+        pages.m_TestingConditions.m_strDeviations = deviations;
+        pages.m_TestingConditions.m_strComments = QStringLiteral("Vents taped\r\nFlue capped");
+        pages.m_Observations.m_strComments = QStringLiteral("Gusty\r\nwind");
+        ASSERT_TRUE(file.SaveFile(folder + QStringLiteral("/soft.bld"), 1));
+    }
+    CTestInfoPages pages;
+    CTestRunLinkStub run;
+    CTestFile file(pages, run);
+    ASSERT_EQ(file.OpenTestFile(folder + QStringLiteral("/soft.bld")), CTestFile::OpenResult::Loaded);
+    PageArea area;
+    area.host.AddWindowPage(PageCode::TestingConditions, [&pages](QWidget *parent) {
+        return std::make_unique<CCommentsWindow>(pages.m_TestingConditions, false, parent);
+    });
+    area.host.AddWindowPage(PageCode::Observations, [&pages](QWidget *parent) {
+        return std::make_unique<CCommentsWindow>(pages.m_Observations, true, parent);
+    });
+    area.host.GotoPage(PageCode::TestingConditions);
+    area.host.GotoPage(PageCode::Observations);
+    area.host.CommitOpenPages();
+    EXPECT_EQ(pages.m_TestingConditions.m_strDeviations, deviations);
+    EXPECT_FALSE(file.IsTestChanged());
+    ASSERT_TRUE(file.SaveFile(folder + QStringLiteral("/again.bld"), 1));
+    QFile saved(folder + QStringLiteral("/again.bld"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(CTestFile::DecodeFileBytes(saved.readAll())
+                    .contains(QStringLiteral("Deviations_from_Standard: ") + deviations + QStringLiteral("\f\r\n")));
 }
 
 // --- test settings -------------------------------------------------------------------------
