@@ -117,7 +117,7 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
     auto *next = Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26));
     Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(388, 360, 100, 16));
     Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 360, 100, 16));
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
     connect(clear, &QPushButton::clicked, this, &CBuildingInfoWindow::OnClear);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
