@@ -112,7 +112,7 @@ CFanCalibrationWindow::CFanCalibrationWindow(CFanCalibrationDialog &store, QWidg
         return button;
     };
     connect(addButton(FanCalibCtl::SetToDefaults), &QPushButton::clicked, this, &CFanCalibrationWindow::OnSetToDefaults);
-    connect(addButton(FanCalibCtl::Help), &QPushButton::clicked, this, [this] { ShowHelp(kFanCalibrationHelpTopic); });
+    SetHelpButton(addButton(FanCalibCtl::Help), [] { return kFanCalibrationHelpTopic; });
     connect(addButton(FanCalibCtl::Ok), &QPushButton::clicked, this, &CFanCalibrationWindow::accept);
     grid->addLayout(buttons, 10, 0, 1, 3);
 
@@ -367,7 +367,7 @@ void CFanCalibrationWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        CFieldDialog::keyPressEvent(event);
     }
 }
 

@@ -1,10 +1,11 @@
 // Help as a user reaches it in the main window: F1, Shift+F1 and a click, F6, and the Help
-// buttons of the dialogs the view opens, each ending in the help panel with the topic of
-// the shipped help file.
+// buttons and F1 of the dialogs the view opens, each ending in the help panel with the
+// topic of the shipped help file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +129,23 @@ TEST_F(HelpFixture, FanCalibrationHelpShowsItsTopic)
     };
     ASSERT_TRUE(view->Commands().Execute(Cmd::EquipmentInfo));
     EXPECT_EQ(panels, std::vector<QString>{QStringLiteral(" Fan calibration")});
+}
+
+// F1 in a dialog the view opens shows the dialog's topic, as its Help button does.
+TEST_F(HelpFixture, F1InADialogShowsItsTopic)
+{
+    onDialog = [](QDialog &dialog) {
+        // The dialog in front takes the keys, not the main window's accelerators.
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &f1);
+        if (auto *equipment = qobject_cast<CEquipmentInfoWindow *>(&dialog))
+            qobject_cast<QPushButton *>(equipment->Control(CEquipmentInfoWindow::CustomCalibration))->click();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::EquipmentInfo));
+    const std::vector<QString> expected = {QStringLiteral(" Equipment information"), QStringLiteral(" Fan calibration")};
+    EXPECT_EQ(panels, expected);
 }
 
 } // namespace
