@@ -33,7 +33,8 @@ Topic FindTopic(const QString &helpText, int topic)
     while (lineEnd < helpText.size() && helpText[lineEnd] != u'\r' && helpText[lineEnd] != u'\n')
         ++lineEnd;
     result.found = true;
-    result.title = helpText.mid(titleStart, lineEnd - titleStart).trimmed();
+    // The title is the rest of the line as the file has it, leading blank included.
+    result.title = helpText.mid(titleStart, lineEnd - titleStart);
     // The text begins on the next line, whether the line ends in CR LF or a lone LF or CR.
     qsizetype textStart = lineEnd;
     if (textStart < helpText.size() && helpText[textStart] == u'\r')

@@ -26,7 +26,8 @@ QString AreaText(double value)
     return QString::asprintf(CStringTable::Get(Str::AreaSquareMetreFormat).toUtf8().constData(), value);
 }
 
-// A label with one number formatted on its own, leading blanks removed.
+// A label with one number in place of its format; only the leading blanks of the whole
+// text are removed, so the number keeps the padding of its format ("=  53.4").
 QString LabelWithNumber(const QString &label, const char *numberFormat, double value)
 {
     QString text = label;
@@ -36,7 +37,7 @@ QString LabelWithNumber(const QString &label, const char *numberFormat, double v
     qsizetype end = at + 1;
     while (end < text.size() && !text[end].isLetter())
         ++end;
-    return Trimmed(text.left(at) + Fixed(numberFormat, value) + text.mid(end + 1));
+    return Trimmed(text.left(at) + CCalcText::Format(numberFormat, value) + text.mid(end + 1));
 }
 
 // The display texts by their member names: what a clear empties and a lookup by name finds.
@@ -328,14 +329,14 @@ void CTestResultsDialog::BuildOneTestTexts(int d)
     if (r[RQ_EquivalentLeakageArea].m_bValid)
         m_strLeakageAreaText = AreaText(r[RQ_EquivalentLeakageArea].m_dValue);
     if (r[RQ_LeakageCoefficient].m_bValid) {
-        const QString coefficient =
-            QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = ") + Fixed("%5.1f", r[RQ_LeakageCoefficient].m_dValue);
+        const QString coefficient = LabelWithNumber(QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = %5.1f"),
+                                                    "%5.1f", r[RQ_LeakageCoefficient].m_dValue);
         m_strLeakageCoefficientText = coefficient + QLatin1Char(' ') + FlowPerPressureUnitLabel();
         m_strLeakageCoefficientLine = coefficient + QStringLiteral("  ") + FlowPerPressureUnitLabel();
         m_strEnvelopeCoefficientName = CStringTable::Get(Str::AirFlowCoefficientLabel);
-        m_strEnvelopeCoefficientText = m_strEnvelopeCoefficientName + QStringLiteral(" = ") +
-                                       Fixed("%5.1f", r[RQ_EnvelopeFlowCoefficient].m_dValue) + QStringLiteral("  ") +
-                                       FlowPerPressureUnitLabel();
+        m_strEnvelopeCoefficientText = LabelWithNumber(m_strEnvelopeCoefficientName + QStringLiteral(" = %5.1f"), "%5.1f",
+                                                       r[RQ_EnvelopeFlowCoefficient].m_dValue) +
+                                       QStringLiteral("  ") + FlowPerPressureUnitLabel();
     }
     if (r[RQ_FlowExponent].m_bValid)
         m_strExponentText = LabelWithNumber(CStringTable::Get(Str::ExponentFormat), "%5.3f",
@@ -343,7 +344,7 @@ void CTestResultsDialog::BuildOneTestTexts(int d)
                             ExponentWithAssumed(d);
     if (r[RQ_Correlation].m_bValid) {
         const double r2 = r[RQ_Correlation].m_dValue * r[RQ_Correlation].m_dValue;
-        m_strCorrelationText = QStringLiteral("Coefficient of Determination (r²) = ") + Fixed("%7.5f", r2);
+        m_strCorrelationText = LabelWithNumber(QStringLiteral("Coefficient of Determination (r²) = %7.5f"), "%7.5f", r2);
     }
 }
 

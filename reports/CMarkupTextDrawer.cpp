@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -84,6 +85,13 @@ struct CMarkupTextDrawer::Pass {
     int reachedX = 0;
 };
 
+bool CMarkupTextDrawer::OnReportPage(const QPaintDevice *device) const
+{
+    if (m_Target != Target::Automatic)
+        return m_Target == Target::ReportPage;
+    return dynamic_cast<const QPagedPaintDevice *>(device) != nullptr;
+}
+
 std::pair<int, int> CMarkupTextDrawer::NextToken(QString &text, QString &run, QString &colour)
 {
     const MarkupToken token = TakeMarkupToken(text, run, colour, m_nIndent);
@@ -118,7 +126,7 @@ void CMarkupTextDrawer::RunPass(Pass &pass, bool draw)
                 break;
             case kTagSub:
                 pass.working.setPixelSize(std::max(1, static_cast<int>(h * 0.9)));
-                pass.cur.Offset(h / 7, h / 4);
+                pass.cur.Offset(OnReportPage(device) ? -(h / 7) : h / 7, h / 4);
                 break;
             case kTagSuper:
                 pass.working.setPixelSize(std::max(1, h * 4 / 5));

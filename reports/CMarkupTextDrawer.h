@@ -8,6 +8,7 @@
 #include <QString>
 
 class QFont;
+class QPaintDevice;
 class QPainter;
 
 class CMarkupTextDrawer {
@@ -30,7 +31,15 @@ public:
     // Set by "\indent"; kept from one block to the next on the same drawer.
     int m_nIndent = 0;
 
+    // What the drawer draws on: the screen (the results page, in pixels) or a report page
+    // (in twips). A subscript moves a seventh of the font height right of its text on the
+    // screen and left of it on paper, as the printed reports have always placed it.
+    // Automatic: a report page when the painter draws on a printer or a PDF writer.
+    enum class Target { Automatic, Screen, ReportPage };
+    Target m_Target = Target::Automatic;
+
 private:
     struct Pass;
+    bool OnReportPage(const QPaintDevice *device) const;
     void RunPass(Pass &pass, bool draw);
 };

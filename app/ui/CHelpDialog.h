@@ -29,6 +29,8 @@ public:
     // Any change the user makes is undone at once.
     void OnEditChange();
 
+    const QString &Title() const { return m_strTitle; }
+    const QString &Text() const { return m_strText; }
     double Scale() const { return m_dScale; }
     QPlainTextEdit *Edit() const { return m_pEdit; }
     CDrawPushButton *ExitButton() const { return m_pExit; }

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QSettings>
+#include <QWhatsThis>
 
 #include "app/CHelpPdfs.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/CPageHost.h"
 #include "app/ui/CWelcomePanel.h"
 #include "common/Globals.h"
 #include "common/ui/CommandIds.h"
@@ -57,6 +59,10 @@ void CMainFrame::BuildMenus()
     CCommandTable &commands = m_pView->Commands();
     commands.Register(Cmd::Exit, [this] { close(); });
     commands.Register(Cmd::About, [this] { OnAppAbout(); });
+    commands.Register(Cmd::Help, [this] { OnHelp(); });
+    commands.Register(Cmd::ContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
+    commands.Register(Cmd::NextPane, [this] { m_pView->FocusOpenPage(); });
+    commands.Register(Cmd::PreviousPane, [this] { m_pView->FocusOpenPage(); });
     m_Actions = CMenuBuilder::Build(menuBar(), this, commands);
     // The help PDFs beside the program join the Help menu.
     QStringList titles;
@@ -66,6 +72,15 @@ void CMainFrame::BuildMenus()
         m_pView->m_strHelpPdfPath << entry.path;
     }
     CMenuBuilder::AddHelpPdfItems(menuBar(), titles, m_pView->m_strHelpPdfPath, commands, m_Actions);
+}
+
+void CMainFrame::OnHelp()
+{
+    // The help of what is in front: the open page's topic. Without a page there is
+    // nothing to explain and nothing is shown.
+    const CPageHost &pages = m_pView->Pages();
+    if (CPageWindow *page = pages.Window(pages.OpenPageCode()))
+        page->ShowPageHelp();
 }
 
 void CMainFrame::ActivateFrame()

@@ -21,6 +21,8 @@ public:
     // Shows the window with its stored placement (first activation) or as it is.
     void ActivateFrame();
     void OnAppAbout();
+    // F1: the help topic of the open page.
+    void OnHelp();
     COstrun1View *View() const { return m_pView; }
     // The menu items by command id.
     const std::map<int, QAction *> &Actions() const { return m_Actions; }

@@ -140,7 +140,11 @@ std::map<int, QAction *> CMenuBuilder::Build(QMenuBar *menuBar, QWidget *window,
     } accelerators[] = {{"Ctrl+N", Cmd::NewTestCustomConfig},
                         {"Ctrl+O", Cmd::RetrieveExistingTest},
                         {"Ctrl+S", Cmd::SaveConfigurationFile},
-                        {"Ctrl+P", Cmd::FilePrint}};
+                        {"Ctrl+P", Cmd::FilePrint},
+                        {"F1", Cmd::Help},
+                        {"Shift+F1", Cmd::ContextHelp},
+                        {"F6", Cmd::NextPane},
+                        {"Shift+F6", Cmd::PreviousPane}};
     for (const auto &acc : accelerators) {
         auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(acc.keys)), window);
         shortcut->setContext(Qt::WindowShortcut);

@@ -252,7 +252,7 @@ void COstrun1View::ShowHelpTopic(int topic)
     CHelpDialog panel(this);
     panel.SetView(this);
     panel.LoadTopic(m_strProgramFolder, topic);
-    panel.exec();
+    RunModal(panel);
 }
 
 // --- numbers, dates and unit labels --------------------------------------------------

@@ -55,6 +55,9 @@ CWelcomePanel::CWelcomePanel(QWidget *parent)
     m_pOk = new CDrawPushButton(CStringTable::Get(Str::Ok), this);
     m_pOk->setGeometry(kOkRect);
     m_pOk->setVisible(false);
+    // OK is the default button while it has the focus, so Enter presses it; otherwise
+    // the hidden button is, and Enter does nothing.
+    m_pOk->SetNoActionButton(MakeNoActionButton(this));
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
     // The version is known as soon as the panel exists: the frame copies it even when
     // the panel is not shown.
@@ -116,6 +119,8 @@ void CWelcomePanel::showEvent(QShowEvent *event)
     if (!m_bInitialised)
         OnInitDialog();
     QDialog::showEvent(event);
+    if (m_bAboutMode)
+        m_pOk->setFocus(Qt::OtherFocusReason);
 }
 
 void CWelcomePanel::OnTimer()

@@ -45,7 +45,7 @@ QString IdName(int id)
 } // namespace
 
 CFanCalibrationWindow::CFanCalibrationWindow(CFanCalibrationDialog &store, QWidget *parent)
-    : QDialog(parent), m_Store(store)
+    : CFieldDialog(parent), m_Store(store)
 {
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(12);
@@ -112,10 +112,7 @@ CFanCalibrationWindow::CFanCalibrationWindow(CFanCalibrationDialog &store, QWidg
         return button;
     };
     connect(addButton(FanCalibCtl::SetToDefaults), &QPushButton::clicked, this, &CFanCalibrationWindow::OnSetToDefaults);
-    connect(addButton(FanCalibCtl::Help), &QPushButton::clicked, this, [this] {
-        if (m_ShowHelp)
-            m_ShowHelp(kFanCalibrationHelpTopic);
-    });
+    SetHelpButton(addButton(FanCalibCtl::Help), [] { return kFanCalibrationHelpTopic; });
     connect(addButton(FanCalibCtl::Ok), &QPushButton::clicked, this, &CFanCalibrationWindow::accept);
     grid->addLayout(buttons, 10, 0, 1, 3);
 
@@ -366,11 +363,11 @@ void CFanCalibrationWindow::keyPressEvent(QKeyEvent *event)
         if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
             button->click();
         else
-            OnNextCoefficientEdit();
+            FocusNextInput();
         event->accept();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        CFieldDialog::keyPressEvent(event);
     }
 }
 

@@ -4,11 +4,9 @@
 // the custom calibration. It edits the store directly: every change is in the store the
 // moment it is typed, so the opener may keep copies and restore them.
 #include <array>
-#include <functional>
-
-#include <QDialog>
 
 #include "calc/CFanCalibrationDialog.h"
+#include "common/ui/CFieldDialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -36,7 +34,7 @@ constexpr int NextEdit = 1391;
 
 constexpr int kFanCalibrationHelpTopic = 13;
 
-class CFanCalibrationWindow : public QDialog {
+class CFanCalibrationWindow : public CFieldDialog {
     Q_OBJECT
 public:
     explicit CFanCalibrationWindow(CFanCalibrationDialog &store, QWidget *parent = nullptr);
@@ -57,9 +55,6 @@ public:
     void OnSetToDefaults();
     void OnNextCoefficientEdit();
 
-    // Shows a help topic; set by the opener (the view's help panel).
-    std::function<void(int topic)> m_ShowHelp;
-
     // Texts of the 12 edits: [0..5] C of rows 0..5, [6..11] n of rows 0..5.
     std::array<QString, 12> m_strCoefficientEdit;
     // [0] the title, [1..5] the labels of rows 1..5.
@@ -69,6 +64,8 @@ public slots:
     void accept() override;
 
 protected:
+    // Enter on a coefficient steps to the next one (a focused button is pressed instead).
+    void FocusNextInput() override { OnNextCoefficientEdit(); }
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -62,10 +62,7 @@ CTestResultsWindow::CTestResultsWindow(CTestResultsDialog &page, QWidget *parent
     addLabel(ResultsCtl::NextLabel, QRect(470, 356, 118, 18));
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (m_ShowHelp)
-            m_ShowHelp(kResultsHelpTopic);
-    });
+    SetHelpButton(help, [] { return kResultsHelpTopic; });
 
     m_Page.m_bWindowExists = 1;
     // The results are computed afresh each time the page opens.

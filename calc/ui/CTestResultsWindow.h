@@ -3,7 +3,6 @@
 // (airflow and air permeability, leakage area, leakage curve), one test as lines of
 // text or both tests as columns with their average. It draws the display texts of the
 // page object (CTestResultsDialog), which outlives the window.
-#include <functional>
 #include <vector>
 
 #include "common/ui/CPageWindow.h"
@@ -41,8 +40,6 @@ public:
     };
     // Draws the summary over a client area of the given size; returns what it drew.
     std::vector<DrawnText> DrawUkResultsSummary(QPainter &painter, QSize client) const;
-
-    std::function<void(int topic)> m_ShowHelp;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

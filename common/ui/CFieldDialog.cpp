@@ -1,6 +1,13 @@
 #include "common/ui/CFieldDialog.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+
+void CFieldDialog::SetHelpButton(QAbstractButton *button, std::function<int()> topic)
+{
+    m_HelpTopic = std::move(topic);
+    connect(button, &QAbstractButton::clicked, this, [this] { ShowHelp(m_HelpTopic()); });
+}
 
 void CFieldDialog::keyPressEvent(QKeyEvent *event)
 {
@@ -13,6 +20,14 @@ void CFieldDialog::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         FocusNextInput();
         event->accept();
+        return;
+    case Qt::Key_F1:
+        if (m_HelpTopic && event->modifiers() == Qt::NoModifier) {
+            ShowHelp(m_HelpTopic());
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
         return;
     default:
         QDialog::keyPressEvent(event);

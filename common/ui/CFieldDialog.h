@@ -1,11 +1,16 @@
 #pragma once
 // A modal dialog of entry fields: Esc never closes it (a dialog may give Esc a job of its
-// own), and Enter moves on to the next field instead of pressing a button.
+// own), Enter moves on to the next field instead of pressing a button, and F1 shows the
+// dialog's help as its Help button does.
+#include <functional>
+
 #include <QDialog>
 #include <QMap>
 #include <QRect>
 
 #include "common/IHelpService.h"
+
+class QAbstractButton;
 
 class CFieldDialog : public QDialog {
     Q_OBJECT
@@ -36,9 +41,12 @@ protected:
         if (m_pHelp)
             m_pHelp->ShowHelpTopic(topic);
     }
+    // The dialog's Help button: a click and F1 show the topic that topic() gives then.
+    void SetHelpButton(QAbstractButton *button, std::function<int()> topic);
 
     QMap<int, QWidget *> m_Controls;
 
 private:
     IHelpService *m_pHelp = nullptr;
+    std::function<int()> m_HelpTopic;
 };

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QWhatsThis>
 
 CPageWindow::CPageWindow(int pageCode, QSize templateSize, QWidget *parent)
     : QWidget(parent), m_nPageCode(pageCode), m_TemplateSize(templateSize)
@@ -31,6 +32,42 @@ void CPageWindow::AddControl(int id, QWidget *widget, const QRect &rect, Placeme
     widget->installEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(this);
+}
+
+void CPageWindow::SetHelpButton(QAbstractButton *button, std::function<int()> topic)
+{
+    m_HelpTopic = std::move(topic);
+    connect(button, &QAbstractButton::clicked, this, [this] { ShowPageHelp(); });
+}
+
+bool CPageWindow::ShowPageHelp() const
+{
+    if (!m_HelpTopic)
+        return false;
+    ShowHelp(m_HelpTopic());
+    return true;
+}
+
+bool CPageWindow::event(QEvent *event)
+{
+    // Context help (Shift+F1, then a click): any control of the page that has no help of
+    // its own passes the click up to here, and the page's topic is shown. The panel opens
+    // once the event loop runs again, after context-help mode has ended, so that the
+    // mode does not swallow the clicks meant for the panel.
+    if (m_HelpTopic && (event->type() == QEvent::QueryWhatsThis || event->type() == QEvent::WhatsThis)) {
+        event->accept();
+        if (event->type() == QEvent::WhatsThis) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWhatsThis::leaveWhatsThisMode();
+                    ShowPageHelp();
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 bool CPageWindow::eventFilter(QObject *watched, QEvent *event)

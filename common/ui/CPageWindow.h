@@ -15,6 +15,8 @@
 #include "common/IHelpService.h"
 #include "common/ui/CPagePlacement.h"
 
+class QAbstractButton;
+
 class CPageWindow : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,9 @@ public:
     void SetNavigator(Navigator navigator) { m_Navigator = std::move(navigator); }
     // Where the page's Help button goes (set by the view).
     void SetHelpService(IHelpService *help) { m_pHelp = help; }
+    // Shows the page's help topic as its Help button does (F1, a context-help click on
+    // the page); false when the page has no help.
+    bool ShowPageHelp() const;
 
 protected:
     // Registers a control at its template rectangle; the page owns it.
@@ -74,7 +79,11 @@ protected:
         if (m_pHelp)
             m_pHelp->ShowHelpTopic(topic);
     }
+    // The page's Help button: a click, F1 and a context-help click anywhere on the page
+    // show the topic that topic() gives at that moment.
+    void SetHelpButton(QAbstractButton *button, std::function<int()> topic);
 
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // Enter inside a field (an editable list, a picker) steps on as well.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,5 +106,6 @@ private:
     int m_nFocusControlId = 0;
     Navigator m_Navigator;
     IHelpService *m_pHelp = nullptr;
+    std::function<int()> m_HelpTopic;
     QMetaObject::Connection m_FocusConnection;
 };

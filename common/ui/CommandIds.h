@@ -39,6 +39,11 @@ constexpr int GotoDeviations = 32844;
 constexpr int ClosePages = 211;
 // Help
 constexpr int About = 57664;
+constexpr int Help = 57670;        // F1: the open page's help topic
+constexpr int ContextHelp = 57669; // Shift+F1: the next click on a page shows its topic
+// The view has one pane: F6 and Shift+F6 give the focus back to the open page.
+constexpr int NextPane = 57680;
+constexpr int PreviousPane = 57681;
 constexpr int HelpPdfFirst = 1031;
 constexpr int HelpPdfLast = 1036;
 } // namespace Cmd

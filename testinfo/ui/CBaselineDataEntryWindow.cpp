@@ -91,7 +91,7 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
     connect(ok, &QPushButton::clicked, this, &CBaselineDataEntryWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &CBaselineDataEntryWindow::reject);
     connect(clear, &QPushButton::clicked, this, &CBaselineDataEntryWindow::OnClearData);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
 
     // The second direction of a manual test starts with the first one's choice.
     ManualZeroFlowRecord &record = m_Page.m_Record[m_nDirection];

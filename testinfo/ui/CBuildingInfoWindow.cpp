@@ -79,7 +79,7 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
         auto *edit = Add(id, MakeEdit(), QRect(ex, y, ew, 20));
         AttachNumericFilter(edit, true, !decimals, decimals ? 2 : -1);
         if (unitId)
-            Add(unitId, MakeLabel(QString()), QRect(ex + ew + 4, y, 40, 20));
+            Add(unitId, MakeLabel(QString()), QRect(ex + ew + 4, y, 30, 20));
     };
     numberRow(0, "Volume", Volume, VolumeUnit, true);
     numberRow(1, "Envelope Area", EnvelopeArea, EnvelopeUnit, true);
@@ -93,7 +93,9 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
     Add(DesignPermeabilityLabel, MakeLabel(QString()), QRect(lx, top + 8 * rowH, 270, 20));
     Add(DesignPermeability, MakeEdit(), QRect(lx, top + 8 * rowH + 21, 120, 20));
 
-    const int rx = 300, rlw = 120, rex = rx + rlw + 4, rew = 156;
+    // Each list is wide enough for its longest choice; the ventilation systems need the
+    // whole width of the page, so their list has a row of its own under both columns.
+    const int rx = 290, rlw = 120, rex = rx + rlw + 4, rew = 166;
     auto comboRow = [&](int line, const char *label, int id, const QStringList &entries) {
         const int y = top + line * 30;
         Add(3200 + line, MakeLabel(QString::fromUtf8(label)), QRect(rx, y, rlw, 26));
@@ -104,12 +106,14 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
     comboRow(2, "Primary Construction", Construction, kConstructions);
     comboRow(3, "Primary Heating", Heating, kHeatings);
     comboRow(4, "Primary Air Conditioning", AirConditioning, kAirConditionings);
-    comboRow(5, "Primary Ventilation", Ventilation, kVentilations);
-    comboRow(6, "Area Under Test", AreaUnderTest, kAreasUnderTest);
+    comboRow(5, "Area Under Test", AreaUnderTest, kAreasUnderTest);
     auto *adjacencyLabel = Add(3207, MakeLabel(QStringLiteral("Non-Standard Adjacency to Unheated Space")),
-                               QRect(rx, top + 7 * 30, rlw, 30));
+                               QRect(rx, top + 6 * 30, rlw, 30));
     adjacencyLabel->setWordWrap(true);
-    Add(Adjacency, MakeEditableCombo(kAdjacencies), QRect(rex, top + 7 * 30 + 4, rew, 22));
+    Add(Adjacency, MakeEditableCombo(kAdjacencies), QRect(rex, top + 6 * 30 + 4, rew, 22));
+    const int ventilationY = top + 8 * rowH + 48;
+    Add(3208, MakeLabel(QStringLiteral("Primary Ventilation")), QRect(lx, ventilationY + 1, lw, 20));
+    Add(Ventilation, MakeEditableCombo(kVentilations), QRect(ex, ventilationY, rex + rew - ex, 22));
 
     auto *help = Add(Help, MakeButton(QString()), QRect(12, 334, 80, 26));
     auto *clear = Add(Clear, MakeButton(QString()), QRect(100, 334, 80, 26));
@@ -117,7 +121,7 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
     auto *next = Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26));
     Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(388, 360, 100, 16));
     Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 360, 100, 16));
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
     connect(clear, &QPushButton::clicked, this, &CBuildingInfoWindow::OnClear);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });

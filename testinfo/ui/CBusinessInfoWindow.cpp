@@ -72,7 +72,7 @@ CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString user
     connect(clear, &QPushButton::clicked, this, &CBusinessInfoWindow::OnClear);
     connect(load, &QPushButton::clicked, this, &CBusinessInfoWindow::OnLoadLogo);
     connect(remove, &QPushButton::clicked, this, &CBusinessInfoWindow::OnDeleteLogo);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
 
     positions->addItems({QStringLiteral("Header"), QStringLiteral("Footer Left"), QStringLiteral("Footer Center"),
                          QStringLiteral("Footer Right")});

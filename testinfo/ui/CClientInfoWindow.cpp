@@ -73,7 +73,7 @@ CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *paren
     connect(sync, &QPushButton::clicked, this, &CClientInfoWindow::OnSyncTime);
     connect(clear, &QPushButton::clicked, this, &CClientInfoWindow::OnClear);
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
 
     SetInputIds({TestDate, TestTime, IssueDate, Issuer, Technician, CustomerReferences, SiteReferences, LodgementUserId,
                  ClientName, ClientRegion, ClientAddress, ClientAddress2, ClientCity, ClientState, ClientZip, Plot,

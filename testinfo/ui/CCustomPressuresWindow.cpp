@@ -53,7 +53,7 @@ CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressuresDialogUK &page, Q
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CCustomPressuresWindow::accept);
     connect(clear, &QPushButton::clicked, this, &CCustomPressuresWindow::OnClear);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
     TransferData(false);
     Edit(0)->setFocus(Qt::OtherFocusReason);
 }

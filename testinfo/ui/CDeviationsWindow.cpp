@@ -34,7 +34,7 @@ CDeviationsWindow::CDeviationsWindow(CDeviationsFromStandard &page, std::functio
     Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26))->setVisible(false);
     Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(468, 360, 110, 16))->setVisible(false);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
     m_Page.m_bWindowExists = 1;
     Relabel();
     RefreshListing();

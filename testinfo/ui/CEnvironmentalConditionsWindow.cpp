@@ -74,7 +74,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::OnCancelOrClear);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(m_Page.m_nEntryMode == 3 ? 203 : 202); });
+    SetHelpButton(help, [this] { return m_Page.m_nEntryMode == 3 ? 203 : 202; });
     auto *list = static_cast<QComboBox *>(Control(TestNumber));
     connect(list, &QComboBox::activated, this, &CEnvironmentalConditionsWindow::OnTestNumberChange);
 

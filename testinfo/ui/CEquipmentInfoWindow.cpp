@@ -180,7 +180,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     connect(clear, &QPushButton::clicked, this, &CEquipmentInfoWindow::OnClearData);
     connect(cancel, &QPushButton::clicked, this, &CEquipmentInfoWindow::reject);
     connect(ok, &QPushButton::clicked, this, &CEquipmentInfoWindow::accept);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
 
     // Opening: the fan index follows the code; snapshots for Cancel.
     m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);

@@ -115,7 +115,7 @@ CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links li
     connect(restore, &QPushButton::clicked, this, &CTestSettingsWindow::OnRestoreFactorySettings);
     connect(static_cast<QLineEdit *>(Control(HighLimit)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnHighLimitLeft);
     connect(static_cast<QLineEdit *>(Control(FanStart)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnFanStartLeft);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(kHelpTopic); });
+    SetHelpButton(help, [] { return kHelpTopic; });
     connect(previous, &QPushButton::clicked, this, [this] { OnNextOrPrevious(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { OnNextOrPrevious(NavKind::Next); });
 

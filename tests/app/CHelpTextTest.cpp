@@ -13,10 +13,10 @@ TEST(HelpText, FindsTheTopicTitleAndTextUpToTheNextTopic)
     const QString text = "@@4 Testing conditions\r\nLine one.\r\nLine two.\r\n@@5 Test settings\r\nSettings.\r\n";
     const Topic four = FindTopic(text, 4);
     ASSERT_TRUE(four.found);
-    EXPECT_EQ(four.title, "Testing conditions");
+    EXPECT_EQ(four.title, " Testing conditions"); // the blank after the number is the title's
     EXPECT_EQ(four.text, "Line one.\r\nLine two.\r\n");
     const Topic five = FindTopic(text, 5); // the last topic runs to the end of the file
-    EXPECT_EQ(five.title, "Test settings");
+    EXPECT_EQ(five.title, " Test settings");
     EXPECT_EQ(five.text, "Settings.\r\n");
     EXPECT_FALSE(FindTopic(text, 6).found);
     EXPECT_FALSE(FindTopic("", 0).found);
@@ -27,10 +27,10 @@ TEST(HelpText, AKeyThatStartsALongerNumberIsNotTheTopic)
     const QString text = "@@120 Later topic\r\nWrong.\r\n@@12 The topic\r\nRight.\r\n";
     const Topic t = FindTopic(text, 12);
     ASSERT_TRUE(t.found);
-    EXPECT_EQ(t.title, "The topic");
+    EXPECT_EQ(t.title, " The topic");
     EXPECT_EQ(t.text, "Right.\r\n");
     EXPECT_FALSE(FindTopic("@@120 Only\r\nx", 12).found);
-    EXPECT_EQ(FindTopic("@@1 First\r\na\r\n@@1 Second\r\nb", 1).title, "First"); // first wins
+    EXPECT_EQ(FindTopic("@@1 First\r\na\r\n@@1 Second\r\nb", 1).title, " First"); // first wins
 }
 
 TEST(HelpText, TitleLineWithoutCarriageReturnLosesNoText)
@@ -38,6 +38,7 @@ TEST(HelpText, TitleLineWithoutCarriageReturnLosesNoText)
     EXPECT_EQ(FindTopic("@@7 Title\nText", 7).text, "Text");
     EXPECT_EQ(FindTopic("@@7 Title", 7).text, "");
     EXPECT_EQ(FindTopic("@@7", 7).title, "");
+    EXPECT_EQ(FindTopic("@@7  Two blanks \r\nText", 7).title, "  Two blanks "); // the line as the file has it
 }
 
 TEST(HelpText, FileEncodings)
@@ -74,7 +75,7 @@ TEST(HelpText, ShippedHelpFileHasEveryTopic)
     const QByteArray bytes = file.readAll();
     ASSERT_TRUE(bytes.startsWith(QByteArray("@\0@\0", 4)));
     const QString text = DecodeHelpFile(bytes);
-    const int used[] = {0,   4,   5,   6,   8,   9,   10,  11,  12,  13,  15,  18,  29,  30,  31,  43,  44,  102, 103,
+    const int used[] = {0,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  15,  18,  29,  30,  31,  43,  44,  102, 103,
                         104, 105, 106, 107, 110, 111, 112, 113, 114, 116, 117, 118, 119, 122, 123, 124, 125, 126, 127,
                         128, 129, 130, 131, 132, 133, 135, 136, 137, 200, 201, 202, 203, 204, 205, 209};
     int lastAt = -1;

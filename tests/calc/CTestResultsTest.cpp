@@ -203,15 +203,24 @@ TEST_F(Results, OneTestTexts)
     EXPECT_EQ(m_results.m_strAirPermeabilityText, QStringLiteral("4.50 m³.h⁻¹.m⁻² @ 50 Pa"));
     EXPECT_EQ(m_results.m_strLeakageAreaText, QStringLiteral("0.172 m²"));
     EXPECT_EQ(m_results.m_strLeakageCoefficientText,
-              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = 78.6 m³.h⁻¹.Pa⁻ⁿ"));
+              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) =  78.6 m³.h⁻¹.Pa⁻ⁿ"));
     EXPECT_EQ(m_results.m_strLeakageCoefficientLine,
-              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = 78.6  m³.h⁻¹.Pa⁻ⁿ"));
-    EXPECT_EQ(m_results.m_strEnvelopeCoefficientText, QStringLiteral("Air Flow Coefficient (Cenv) = 80.0  m³.h⁻¹.Pa⁻ⁿ"));
+              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) =  78.6  m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_EQ(m_results.m_strEnvelopeCoefficientText, QStringLiteral("Air Flow Coefficient (Cenv) =  80.0  m³.h⁻¹.Pa⁻ⁿ"));
     EXPECT_EQ(m_results.m_strExponentText, QStringLiteral("Exponent (n) = 0.650 (Assumed)"));
     EXPECT_EQ(m_results.m_strCorrelationText, QStringLiteral("Coefficient of Determination (r²) = 0.99824"));
     EXPECT_TRUE(m_results.m_strFlowD.isEmpty());
     EXPECT_EQ(m_results.GetResultText(QStringLiteral("m_strFlowText")), m_results.m_strFlowText);
     EXPECT_TRUE(m_results.GetResultText(QStringLiteral("m_strSomethingElse")).isEmpty());
+
+    // "%5.1f" after "=" keeps its padding (above: under 100); only the leading blanks of
+    // the whole text go.
+    SetResult(0, RQ_LeakageCoefficient, 153.44);
+    SetResult(0, RQ_EnvelopeFlowCoefficient, 7.26);
+    m_results.BuildResultTexts();
+    EXPECT_EQ(m_results.m_strLeakageCoefficientText,
+              QStringLiteral("Air Leakage Coefficient(C\\subL\\reg) = 153.4 m³.h⁻¹.Pa⁻ⁿ"));
+    EXPECT_EQ(m_results.m_strEnvelopeCoefficientText, QStringLiteral("Air Flow Coefficient (Cenv) =   7.3  m³.h⁻¹.Pa⁻ⁿ"));
 
     // Only the depressurisation test: it is the one shown.
     m_data.m_nCompletedTests[0] = 0;

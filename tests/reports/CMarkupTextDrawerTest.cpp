@@ -2,10 +2,12 @@
 // visible effects of subscript, superscript, underline, weight and colour.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include "reports/CMarkupTextDrawer.h"
 #include "reports/ReportMarkup.h"
@@ -203,6 +205,49 @@ TEST(CMarkupTextDrawerTest, SubscriptSitsLowerAndSuperscriptHigherInASmallerFont
     const QFontMetrics sm(small, &image);
     EXPECT_EQ(sub.width(), fm.horizontalAdvance(QStringLiteral("C ")) + kPx / 7 + sm.horizontalAdvance(QStringLiteral("env ")));
     EXPECT_EQ(sub.top(), 130);
+}
+
+TEST(CMarkupTextDrawerTest, SubscriptMovesRightOnTheScreenAndLeftOnAReportPage)
+{
+    Canvas c;
+    CMarkupTextDrawer screen;
+    CMarkupTextDrawer page;
+    page.m_Target = CMarkupTextDrawer::Target::ReportPage;
+    const QRect onScreen = screen.DrawTextBlock(&c.painter, QRect(10, 30, 200, 40), BaseFont(), QStringLiteral("X\\sub2"), 0);
+    const QRect onPage = page.DrawTextBlock(&c.painter, QRect(10, 130, 200, 40), BaseFont(), QStringLiteral("X\\sub2"), 0);
+    const QRect plain = screen.DrawTextBlock(&c.painter, QRect(10, 230, 200, 40), BaseFont(), QStringLiteral("X2"), 0);
+    const QImage image = c.Done();
+    const QRect screenInk = Ink(image, QRect(0, 25, 600, 90));
+    const QRect pageInk = Ink(image, QRect(0, 125, 600, 90));
+    const QRect plainInk = Ink(image, QRect(0, 225, 600, 90));
+    // Sideways: by a seventh of the font height, right on the screen, left on paper.
+    EXPECT_EQ(onScreen.width() - onPage.width(), 2 * (kPx / 7));
+    EXPECT_NEAR(screenInk.right() - pageInk.right(), 2 * (kPx / 7), 1);
+    // Down by a quarter of the font height on both.
+    EXPECT_EQ(onScreen.bottom() - 30, onPage.bottom() - 130);
+    EXPECT_GT(pageInk.bottom() - 130, plainInk.bottom() - 230 + kPx / 8);
+    EXPECT_EQ(screenInk.bottom() - 30, pageInk.bottom() - 130);
+    EXPECT_EQ(plain.top(), 230);
+}
+
+// Without a choice the device decides: a PDF page is paper.
+TEST(CMarkupTextDrawerTest, APdfPageIsPaperUnlessTheCallerSaysOtherwise)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    QPainter painter(&writer);
+    const QString text = QStringLiteral("X\\sub2");
+    for (auto target : {CMarkupTextDrawer::Target::Automatic, CMarkupTextDrawer::Target::ReportPage,
+                        CMarkupTextDrawer::Target::Screen}) {
+        CMarkupTextDrawer drawer;
+        drawer.m_Target = target;
+        const QRect got = drawer.DrawTextBlock(&painter, QRect(100, 100, 4000, 400), BaseFont(), text, 0);
+        CMarkupTextDrawer plain;
+        const QRect base = plain.DrawTextBlock(&painter, QRect(100, 100, 4000, 400), BaseFont(), QStringLiteral("X2"), 0);
+        const bool paper = target != CMarkupTextDrawer::Target::Screen;
+        EXPECT_EQ(got.width() < base.width(), paper) << int(target);
+    }
 }
 
 TEST(CMarkupTextDrawerTest, UnderlineDrawsALineUnderTheRunOnly)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -87,6 +88,31 @@ TEST(WelcomePanel, AboutPanelClosesOnlyWithOk)
     EXPECT_TRUE(panel.isVisible());
     panel.OkButton()->click();
     EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(WelcomePanel, EnterPressesTheFocusedOkOfTheAboutPanelOnly)
+{
+    auto pressEnter = [](QWidget *target) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+    };
+    CWelcomePanel about(nullptr);
+    about.SetAboutMode(true);
+    about.open();
+    about.activateWindow();
+    QApplication::setActiveWindow(&about);
+    ASSERT_TRUE(about.OkButton()->hasFocus());
+    pressEnter(about.OkButton());
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+
+    // The start-up panel has no button to press: it stays until its timer closes it.
+    CWelcomePanel startUp(nullptr);
+    startUp.open();
+    startUp.activateWindow();
+    QApplication::setActiveWindow(&startUp);
+    pressEnter(QApplication::focusWidget() ? QApplication::focusWidget() : &startUp);
+    EXPECT_TRUE(startUp.isVisible());
 }
 
 TEST(WelcomePanel, VersionHasFourParts)

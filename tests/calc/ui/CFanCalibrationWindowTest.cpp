@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "calc/ui/CFanCalibrationWindow.h"
+#include "common/IHelpService.h"
 #include "common/CNumberText.h"
 #include "resources/StringIds.h"
 #include "tests/support/CScriptedMessages.h"
@@ -250,10 +251,13 @@ TEST(CFanCalibrationWindowTest, EscapeStaysAndEnterStepsToTheNextCoefficient)
     EXPECT_TRUE(dialog.isVisible());
 
     // Help asks for its topic; OK closes with the edit texts stored.
-    int topic = 0;
-    dialog.m_ShowHelp = [&topic](int t) { topic = t; };
+    struct : IHelpService {
+        int topic = 0;
+        void ShowHelpTopic(int t) override { topic = t; }
+    } help;
+    dialog.SetHelpService(&help);
     qobject_cast<QPushButton *>(dialog.Control(FanCalibCtl::Help))->click();
-    EXPECT_EQ(topic, kFanCalibrationHelpTopic);
+    EXPECT_EQ(help.topic, 13);
     qobject_cast<QPushButton *>(dialog.Control(FanCalibCtl::Ok))->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

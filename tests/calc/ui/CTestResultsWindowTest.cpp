@@ -14,6 +14,7 @@
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/ui/CTestResultsWindow.h"
+#include "common/IHelpService.h"
 #include "reports/CMarkupTextDrawer.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/Screenshot.h"
@@ -243,10 +244,15 @@ TEST_F(ResultsPage, CaptionsNavigationAndHelp)
     const std::vector<std::pair<int, int>> expected = {{146, 3}, {146, 4}, {146, 2}};
     EXPECT_EQ(asked, expected);
 
-    int topic = 0;
-    window->m_ShowHelp = [&topic](int t) { topic = t; };
+    // Help goes to the help service the page host gives every page window.
+    struct : IHelpService {
+        std::vector<int> topics;
+        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+    } help;
+    window->SetHelpService(&help);
     button(ResultsCtl::Help)->click();
-    EXPECT_EQ(topic, kResultsHelpTopic);
+    EXPECT_TRUE(window->ShowPageHelp()); // F1
+    EXPECT_EQ(help.topics, (std::vector<int>{7, 7}));
 
     window.reset();
     EXPECT_EQ(m_results.m_bWindowExists, 0);

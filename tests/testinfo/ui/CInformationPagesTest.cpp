@@ -532,6 +532,32 @@ TEST(TestSettingsWindow, SetAsDefaultsWritesTheDefaultFileOnLeaving)
 
 // --- how the pages look ------------------------------------------------------------------
 
+// Every choice of every list of the building page shows whole in its field, at the page's
+// own size and fitted into a larger view.
+TEST(PageScreens, BuildingPageListsShowTheirWholeTexts)
+{
+    for (QSize area : {QSize(598, 385), QSize(885, 570), QSize(1180, 760)}) {
+        Pages p;
+        p.area.resize(area);
+        auto *page = p.Show<CPageWindow>(PageCode::BuildingInfo);
+        ASSERT_NE(page, nullptr);
+        const auto combos = page->findChildren<QComboBox *>();
+        ASSERT_EQ(combos.size(), 8);
+        for (QComboBox *combo : combos) {
+            // The size a list needs for its widest entry, its frame and its arrow.
+            QComboBox probe;
+            probe.setEditable(true);
+            probe.setFont(combo->font());
+            for (int i = 0; i < combo->count(); ++i)
+                probe.addItem(combo->itemText(i));
+            probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            EXPECT_GE(combo->width(), probe.sizeHint().width())
+                << area.width() << " " << combo->objectName().toStdString();
+            EXPECT_TRUE(page->rect().contains(combo->geometry())) << combo->objectName().toStdString();
+        }
+    }
+}
+
 TEST(PageScreens, EveryPageFitsItsWindow)
 {
     Pages p;
