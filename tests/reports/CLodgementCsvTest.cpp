@@ -153,7 +153,9 @@ TEST_F(LodgementCsv, RowsOfGoodFilesAndSkippedFilesNamed)
         s.pages.m_TestingConditions.m_strComments = QStringLiteral("Line one\r\nLine two");
     });
     const QString both = Save("both.bld", true, true);
-    const QString depress = Save("depress.bld", false, true);
+    // Sorvane B: the calibration texts are those of the file's fan, not of the first fan.
+    const QString depress = Save("depress.bld", false, true,
+                                 [](CTestSession &s) { s.pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('B'); });
     const QString foreign = WriteText("foreign.bld", QStringLiteral("Some other program's file\n"));
     const QString noData = Save("nodata.bld", false, false);
     const QString missing = folder + QStringLiteral("/missing.bld");
@@ -196,6 +198,11 @@ TEST_F(LodgementCsv, RowsOfGoodFilesAndSkippedFilesNamed)
     for (int i : {17, 19, 20, 21, 36})
         EXPECT_TRUE(b[i].isEmpty()) << i;
     EXPECT_EQ(d[34], QStringLiteral("Depressurize"));
+    CFanCalibrationDialog defaults;
+    defaults.ResetAllFanCalibrations();
+    EXPECT_EQ(d[38], defaults.m_strNText[4][2]);
+    EXPECT_EQ(d[39], defaults.m_strCText[4][2]);
+    EXPECT_NE(d[39], defaults.m_strCText[0][2]);
     EXPECT_FALSE(d[36].isEmpty());
     // The saved file itself is untouched.
     EXPECT_TRUE(ReadText(press).contains(QStringLiteral("Line one\r\nLine two")));
