@@ -28,7 +28,9 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CClientInfoWindow.h"
+#include "reports/CLodgementUpload.h"
 #include "testrun/CTestGraph1.h"
+#include "tests/reports/CTestHttpsServer.h"
 #include "tests/reports/LodgementFixtures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -328,4 +330,41 @@ TEST_F(LodgementView, CsvExportLeavesTheOpenTestAsItIs)
     fileRequests.clear();
     ASSERT_TRUE(view->Commands().Execute(Cmd::ExportCsv));
     EXPECT_EQ(fileRequests.size(), 1u);
+}
+
+TEST_F(LodgementView, UploadSendsTheDocumentWithTheUserDetailsAndShowsTheReply)
+{
+    const QString certificates = CTestEnvironment::NewFolder(QStringLiteral("view-certificates"));
+    const TestCertificate certificate =
+        MakeTestCertificate(certificates, QStringLiteral("view"), QStringLiteral("IP:127.0.0.1"));
+    ASSERT_TRUE(certificate.IsValid());
+    CTestHttpsServer server(certificate);
+    ASSERT_TRUE(server.Listen());
+    server.ReplyWith(200, "OK", "Lodged as 991");
+    view->m_PrepareUpload = [&certificate](CLodgementUpload &upload) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates({certificate.certificate});
+        upload.SetSslConfiguration(configuration);
+    };
+    QSettings().setValue(QStringLiteral("Preferences/LodgementHost"), server.Host());
+
+    NewTestWithUserId(QStringLiteral("U-5"));
+    view->TestInfo().m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    view->TestInfo().m_TestSettings.m_nTestIndex = 0;
+    g_CurrentDirection = 0;
+    AddLodgementStation(*view->TestGraph(), view->TestInfo().m_Environment, 0);
+    view->m_LodgementCredentials = {QString(), QStringLiteral("C-5"), QStringLiteral("bob"), QStringLiteral("a&b<c")};
+    messages.Clear();
+    ASSERT_TRUE(view->Commands().Execute(Cmd::UploadTest));
+    QSettings().remove(QStringLiteral("Preferences/LodgementHost"));
+
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("ATTMA Web Service Lodgement Response:\n\nLodged as 991"));
+    ASSERT_EQ(server.m_Requests.size(), 1);
+    const QByteArray line = server.m_Requests[0].left(server.m_Requests[0].indexOf("\r\n"));
+    const QString sent = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+    EXPECT_TRUE(sent.contains(QStringLiteral("<UserDetails><Username>bob</Username><Password>a&amp;b&lt;c</Password>"
+                                             "</UserDetails>")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("<UserId>U-5</UserId><CompanyId>C-5</CompanyId>")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("<Q50></Q50>"))) << "the results went with it";
 }
