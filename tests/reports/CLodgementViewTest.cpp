@@ -197,7 +197,14 @@ TEST_F(LodgementView, PasswordIsMaskedUntilRevealedAndLineBreaksNeverEnter)
     EXPECT_EQ(d.m_strCompanyId, QStringLiteral("ACMEUserName:x"));
     EXPECT_EQ(d.m_strUkasRegistered, QString()) << "no choice made: stays empty";
 
-    d.resize(d.size());
+    struct CHelpRecorder : IHelpService {
+        std::vector<int> topics;
+        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+    } help;
+    d.SetHelpService(&help);
+    static_cast<QAbstractButton *>(d.Control(Dialog::Help))->click();
+    EXPECT_EQ(help.topics, std::vector<int>{44});
+
     const QImage image = d.grab().toImage();
     EXPECT_FALSE(image.isNull());
     if (const char *dir = std::getenv("ZV_SCREENSHOT_DIR"))
