@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "reports/LodgementTexts.h"
+#include "testinfo/CFileNumber.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
@@ -116,8 +117,8 @@ bool LoadForRow(CTestSession &session, const QString &path, QString *problem)
         return false;
     }
     // Counts outside 0..32 are clamped by the test screen.
-    session.runLink.SetCompletedTests(0, index.GetValue(u"P_Completed_Tests:").toInt());
-    session.runLink.SetCompletedTests(1, index.GetValue(u"D_Completed_Tests:").toInt());
+    session.runLink.SetCompletedTests(0, FileNumber::ParseInt(index.GetValue(u"P_Completed_Tests:")));
+    session.runLink.SetCompletedTests(1, FileNumber::ParseInt(index.GetValue(u"D_Completed_Tests:")));
     const int press = session.runLink.CompletedTests(0);
     const int depress = session.runLink.CompletedTests(1);
     if (press <= 0 && depress <= 0) {

@@ -274,3 +274,22 @@ TEST_F(LodgementCsv, AtMostAThousandRowsAndCancelStops)
     EXPECT_EQ(cancelled.outcome, Outcome::Cancelled);
     EXPECT_EQ(seen, 2);
 }
+
+TEST_F(LodgementCsv, DamagedFilesOfTheFuzzCorpusAreSkippedOrRowedWithoutHarm)
+{
+    const QDir corpus(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testinfo/corpus"));
+    QStringList paths;
+    for (const QString &name : corpus.entryList(QDir::Files, QDir::Name))
+        paths << corpus.filePath(name);
+    ASSERT_GT(paths.size(), 10);
+    int rows = 0;
+    for (const QString &path : paths) {
+        const Result result = Collect({path}, services);
+        rows += result.rows;
+        EXPECT_EQ(result.rows + result.skipped.size() + (result.outcome == Outcome::Refused ? 1 : 0), 1)
+            << path.toStdString();
+        for (const QString &row : Rows(result.text))
+            EXPECT_EQ(Fields(row).size(), 40) << path.toStdString();
+    }
+    EXPECT_GT(rows, 0);
+}
