@@ -79,7 +79,7 @@ QString CsvQuote(const QString &field)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-QString BuildRow(LodgementFields fields)
+QString BuildLodgementCsvRow(LodgementFields fields)
 {
     using namespace LodgementField;
     for (int i : {TemporarySealingCompliance, Deviations, CustomerReferences})
@@ -175,7 +175,7 @@ Result Collect(const QStringList &paths, const Services &services)
                     return result;
                 }
                 const QString companyId = services.companyId ? services.companyId() : QString();
-                row = BuildRow(CLodgementXml::CollectFields(LodgementSources(*session), companyId));
+                row = BuildLodgementCsvRow(CLodgementXml::CollectFields(LodgementSources(*session), companyId));
             }
         }
         if (!row.isEmpty()) {

@@ -22,7 +22,7 @@ QString Header();
 QString CsvQuote(const QString &field);
 // One row with its line end. The line breaks of the comments, the deviations and the
 // customer references become two blanks first.
-QString BuildRow(LodgementFields fields);
+QString BuildLodgementCsvRow(LodgementFields fields);
 
 // Loads one saved test into a fresh session for its row: the pressurisation test when
 // the file has one, else the depressurisation test, with results and deviations

@@ -88,13 +88,13 @@ QString TestDateText(const QString &stored)
     return QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year);
 }
 
-QString CalibrationExponentText(const LodgementSources &s)
+QString GetCalibrationExponentText(const LodgementSources &s)
 {
     int fan = 0, ring = 0;
     return CalibrationEntry(s, &fan, &ring) ? s.fans.m_strNText[fan][ring] : QString();
 }
 
-QString CalibrationCoefficientText(const LodgementSources &s)
+QString GetCalibrationCoefficientText(const LodgementSources &s)
 {
     int fan = 0, ring = 0;
     return CalibrationEntry(s, &fan, &ring) ? s.fans.m_strCText[fan][ring] : QString();
@@ -146,8 +146,8 @@ LodgementFields CollectFields(const LodgementSources &s, const QString &companyI
         settings.m_nTestMethod == 0 ? QStringLiteral("Manual") : QStringLiteral("Automatic"),
         FirstWord(results.m_strFlowText),
         building.m_strVolume,
-        CalibrationExponentText(s),
-        CalibrationCoefficientText(s),
+        GetCalibrationExponentText(s),
+        GetCalibrationCoefficientText(s),
     };
 }
 

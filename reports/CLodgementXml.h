@@ -76,8 +76,8 @@ QString NumberAfterEquals(const QString &text);
 QString TestDateText(const QString &stored);
 // The fan calibration texts of the store's fan for the ring of the first reading after
 // the pre-test zero-flow point of the current test direction; empty when out of range.
-QString CalibrationExponentText(const LodgementSources &sources);
-QString CalibrationCoefficientText(const LodgementSources &sources);
+QString GetCalibrationExponentText(const LodgementSources &sources);
+QString GetCalibrationCoefficientText(const LodgementSources &sources);
 // True when every results value of the document is empty (no results, or tests in both
 // directions, whose single-direction texts the results page does not build).
 bool HasNoResults(const LodgementFields &fields);

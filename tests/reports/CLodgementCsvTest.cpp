@@ -138,7 +138,7 @@ TEST(LodgementCsvText, HeaderAndQuoting)
     fields[LodgementField::TemporarySealingCompliance] = QStringLiteral("Line one\r\nLine two");
     fields[LodgementField::CustomerReferences] = QStringLiteral("Smith, J\r\nRef 2");
     fields[0] = QStringLiteral("stray\nbreak");
-    const QString row = BuildRow(fields);
+    const QString row = BuildLodgementCsvRow(fields);
     EXPECT_TRUE(row.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(row.count(QLatin1Char(',')), 39 + 1);
     EXPECT_TRUE(row.startsWith(QStringLiteral("\"stray\nbreak\",")));
