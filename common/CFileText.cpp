@@ -61,8 +61,14 @@ QString GetValueFromText(const QString &key, const QString &text)
 
 QString FindKeyInText(const QString &key, const QString &text)
 {
-    const qsizetype at = text.indexOf(key);
-    if (at < 0 || key.isEmpty())
+    if (key.isEmpty())
+        return {};
+    // Only a key at a line start counts: a value such as a CompanyId "X UserName:Y" must
+    // not be taken for the next line's key.
+    qsizetype at = text.indexOf(key);
+    while (at > 0 && text[at - 1] != QLatin1Char('\n') && text[at - 1] != QLatin1Char('\r'))
+        at = text.indexOf(key, at + 1);
+    if (at < 0)
         return {};
     const qsizetype begin = at + key.size();
     qsizetype end = text.indexOf(QLatin1Char('\r'), begin);

@@ -22,8 +22,8 @@ QString MakeDirectionFileLine(int direction, const QString &key, const QString &
 // The value of the first line that begins with key (at the start of the text or after a
 // line feed or carriage return), without its leading blanks; empty when there is none.
 QString GetValueFromText(const QString &key, const QString &text);
-// The looser rule of the small preference files: the first occurrence anywhere, the
-// value up to the next carriage return, nothing trimmed.
+// The looser rule of the small preference files: the first occurrence at a line start,
+// the value up to the next carriage return, nothing trimmed.
 QString FindKeyInText(const QString &key, const QString &text);
 
 QString CollapseDoubleCarriageReturns(const QString &text);

@@ -30,6 +30,7 @@ class CTestInfoPagesLink;
 class CTestResultsDialog;
 class CFanCalibrationDialog;
 class CZelMathFunctions;
+class CLodgementUpload;
 
 class COstrun1View : public QWidget, public IHelpService {
     Q_OBJECT
@@ -156,6 +157,15 @@ public:
     void OnBusinessInfo();
     void OnEquipmentInfo();
     void ApplyEquipmentChanges(int keepRelabel);
+    // --- lodgement (COstrun1ViewLodgement.cpp) -------------------------------------
+    void OnAccreditationInfo();
+    void OnExportXmlFile();
+    void OnUploadToLodgementService();
+    void OnExportCsvFile();
+    // The lodgement document of the current direction (1: with the user details).
+    QString BuildLodgementXml(int withUserDetails);
+    // Called on every upload before it starts (tests trust their own server here).
+    std::function<void(CLodgementUpload &)> m_PrepareUpload;
     // The file named on the command line, opened once after the first paint.
     void OpenCommandLineFile();
     void UpdateTitle();
@@ -218,6 +228,11 @@ private:
     void InitTestInformation();
     void RegisterTestCommands();
     void SyncFileState();
+    void RegisterLodgementCommands();
+    // Asks for the lodgement credentials while any of those named is empty; false on No.
+    bool EnsureCredentials(bool userDetails, const QString &question);
+    // The results texts of the records as the document reads them.
+    void RefreshResultTexts();
     CTestInfoPages *m_pTestInfo = nullptr;
     CFanCalibrationDialog *m_pFanCalibration = nullptr;
     CTestResultsDialog *m_pTestResults = nullptr;

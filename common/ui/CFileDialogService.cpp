@@ -10,6 +10,24 @@ CFileDialogService::Chooser &CurrentChooser()
     return chooser;
 }
 
+CFileDialogService::ManyChooser &CurrentManyChooser()
+{
+    static CFileDialogService::ManyChooser chooser;
+    return chooser;
+}
+
+QStringList ShowFileDialogMany(const FileDialogRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 QString ShowFileDialog(const FileDialogRequest &request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
@@ -37,4 +55,18 @@ QString CFileDialogService::Choose(const FileDialogRequest &request)
     if (CurrentChooser())
         return CurrentChooser()(request);
     return ShowFileDialog(request);
+}
+
+CFileDialogService::ManyChooser CFileDialogService::SetManyChooser(ManyChooser chooser)
+{
+    ManyChooser previous = std::move(CurrentManyChooser());
+    CurrentManyChooser() = std::move(chooser);
+    return previous;
+}
+
+QStringList CFileDialogService::ChooseMany(const FileDialogRequest &request)
+{
+    if (CurrentManyChooser())
+        return CurrentManyChooser()(request);
+    return ShowFileDialogMany(request);
 }

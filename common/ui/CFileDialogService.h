@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 struct FileDialogRequest {
     bool save = false;      // a save dialog (asks before replacing a file) or an open dialog
@@ -12,6 +13,7 @@ struct FileDialogRequest {
     QString fileName;       // the name offered
     QString filter;         // "Building Test Files (*.bld)" and the like, ";;" between entries
     QString defaultSuffix;  // added when the user types a name without one ("bld")
+    bool multiple = false;  // an open dialog that takes several files (ChooseMany)
 };
 
 class CFileDialogService {
@@ -21,4 +23,9 @@ public:
     // Installs a chooser; returns the one it replaced (an empty one means the real dialog).
     static Chooser SetChooser(Chooser chooser);
     static QString Choose(const FileDialogRequest &request);
+
+    // Several existing files, in the order the dialog returns them; empty on Cancel.
+    using ManyChooser = std::function<QStringList(const FileDialogRequest &)>;
+    static ManyChooser SetManyChooser(ManyChooser chooser);
+    static QStringList ChooseMany(const FileDialogRequest &request);
 };

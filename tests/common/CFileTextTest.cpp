@@ -65,7 +65,12 @@ TEST(FileTextLines, FindKeyInTextUsesTheLooserRule)
     EXPECT_EQ(FindKeyInText("UserName:", text), "bob");
     EXPECT_EQ(FindKeyInText("UserPassword:", text), "secret");
     EXPECT_EQ(FindKeyInText("Missing:", text), "");
-    EXPECT_EQ(FindKeyInText("A:", "xA:one\ntwo\rthree"), "one\ntwo");
+    EXPECT_EQ(FindKeyInText("A:", "A:one\ntwo\rthree"), "one\ntwo");
+    // A key inside another line's value is not the key.
+    const QString fooled = "CompanyId:ACME UserName:mallory\r\nUserName:bob\r\nUserPassword:";
+    EXPECT_EQ(FindKeyInText("CompanyId:", fooled), "ACME UserName:mallory");
+    EXPECT_EQ(FindKeyInText("UserName:", fooled), "bob");
+    EXPECT_EQ(FindKeyInText("UserName:", "CompanyId:x UserName:y"), "");
 }
 
 TEST(FileTextLines, CleanUps)

@@ -123,7 +123,7 @@ TEST_F(ViewFixture, CommandsFollowTheEnablingRules)
         {Cmd::GotoTestResults, false, false}, {Cmd::GotoDeviations, false, false},
         {Cmd::Exit, true, true},             {Cmd::About, true, true},
         // Parts of the program not wired here stay listed and greyed.
-        {Cmd::PrintTestReport, false, false}, {Cmd::ExportXml, false, false},
+        {Cmd::PrintTestReport, false, false}, {Cmd::ExportXml, false, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Enabled(c.id), c.noTest) << "no test open, command " << c.id;

@@ -1,0 +1,195 @@
+#include "reports/CLodgementCsv.h"
+
+#include <memory>
+
+#include <QFile>
+
+#include "common/CFileTextIndex.h"
+#include "common/Globals.h"
+#include "platform/CMessageService.h"
+#include "reports/LodgementTexts.h"
+#include "testinfo/CFileNumber.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testrun/CTestSession.h"
+
+namespace CLodgementCsv {
+
+namespace {
+
+// No test file comes near this; a larger file is not one of ours.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+// A session under construction and the loads set program-wide values of the open test.
+class CGlobalsKeeper {
+public:
+    CGlobalsKeeper() : m_nDirection(g_CurrentDirection), m_nScreenActive(g_TestScreenActive) {}
+    ~CGlobalsKeeper()
+    {
+        g_CurrentDirection = m_nDirection;
+        g_TestScreenActive = m_nScreenActive;
+    }
+
+private:
+    int m_nDirection;
+    int m_nScreenActive;
+};
+
+QString Named(const QString &text, const QString &path)
+{
+    return text + QStringLiteral("\n\n") + path;
+}
+
+void ShowCaution(const QString &text)
+{
+    zv::CMessageService::Show(text, zv::kIconCaution, 0);
+}
+
+bool IsProductFile(const QString &text)
+{
+    return (text.contains(u"ZELVORN_Vovedor_Version:") || text.contains(u"ZELVORN_Vovedor_ISO_Version:"))
+           && text.contains(u"Accreditation_Body:");
+}
+
+} // namespace
+
+QString Header()
+{
+    QString header;
+    const auto &names = CLodgementXml::ElementNames();
+    for (int i = 0; i < kLodgementFieldCount; ++i) {
+        header += QLatin1String(names[i]);
+        header += i + 1 < kLodgementFieldCount ? QStringLiteral(",") : QStringLiteral("\r\n");
+    }
+    return header;
+}
+
+QString CsvQuote(const QString &field)
+{
+    bool quote = false;
+    for (QChar c : field)
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n') {
+            quote = true;
+            break;
+        }
+    if (!quote)
+        return field;
+    QString out = field;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString BuildLodgementCsvRow(LodgementFields fields)
+{
+    using namespace LodgementField;
+    for (int i : {TemporarySealingCompliance, Deviations, CustomerReferences})
+        fields[i].replace(QStringLiteral("\r\n"), QStringLiteral("  "));
+    QString row;
+    for (int i = 0; i < kLodgementFieldCount; ++i) {
+        row += CsvQuote(fields[i]);
+        row += i + 1 < kLodgementFieldCount ? QStringLiteral(",") : QStringLiteral("\r\n");
+    }
+    return row;
+}
+
+bool LoadForRow(CTestSession &session, const QString &path, QString *problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = LodgementText::kUnableToOpen.arg(path);
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *problem = Named(LodgementText::kFormatInvalid, path);
+        return false;
+    }
+    const QString text = CTestFile::DecodeFileBytes(file.readAll());
+    file.close();
+    if (!IsProductFile(text) || !CTestFile::HasTestDateKey(text)) {
+        *problem = Named(LodgementText::kFormatInvalid, path);
+        return false;
+    }
+    const CFileTextIndex index(text);
+    const int version = CTestFile::GetFileVersionNumber(index);
+    QString reason;
+    if (!session.runLink.ValidateTestData(index, version, &reason)) {
+        *problem = Named(reason.isEmpty() ? LodgementText::kFormatInvalid : reason, path);
+        return false;
+    }
+    // Counts outside 0..32 are clamped by the test screen.
+    session.runLink.SetCompletedTests(0, FileNumber::ParseInt(index.GetValue(u"P_Completed_Tests:")));
+    session.runLink.SetCompletedTests(1, FileNumber::ParseInt(index.GetValue(u"D_Completed_Tests:")));
+    const int press = session.runLink.CompletedTests(0);
+    const int depress = session.runLink.CompletedTests(1);
+    if (press <= 0 && depress <= 0) {
+        *problem = Named(LodgementText::kNoData, path);
+        return false;
+    }
+    const int direction = press > 0 ? 0 : 1;
+    CTestFile &test = session.file;
+    test.m_nFileVersion = version;
+    test.m_bNewFileFormat = version > CTestFile::kVersion3709 ? 1 : 0;
+    g_CurrentDirection = direction;
+    test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
+    CTestSettingsDialog &settings = session.pages.m_TestSettings;
+    if (direction == 1)
+        settings.CopyTestSettings(0, 1, 0);
+    // The row is the test of this direction, whatever mode the settings were saved in.
+    g_CurrentDirection = direction;
+    settings.m_nTestIndex = direction;
+    session.runLink.ResetAllFanCalibrations();
+    session.runLink.LoadFanCalibrations(index);
+    test.m_bTestOpen = 1;
+    session.runLink.RecalculateResults(direction);
+    test.RecheckDeviations(0);
+    return true;
+}
+
+Result Collect(const QStringList &paths, const Services &services)
+{
+    Result result;
+    result.text = Header();
+    const int total = static_cast<int>(paths.size());
+    QString lastTaken;
+    for (int i = 0; i < total; ++i) {
+        const QString &path = paths[i];
+        if (result.rows == kMaxRows) {
+            ShowCaution(LodgementText::kLimit.arg(lastTaken));
+            break;
+        }
+        QString row;
+        {
+            CGlobalsKeeper keep;
+            auto session = std::make_unique<CTestSession>();
+            QString problem;
+            if (!LoadForRow(*session, path, &problem)) {
+                ShowCaution(problem);
+                result.skipped << path;
+            } else if (session->pages.m_ClientInfo.m_strLodgementUserId.isEmpty()) {
+                ShowCaution(Named(LodgementText::kCsvNeedsUserId, path));
+                result.outcome = Outcome::Refused;
+                return result;
+            } else {
+                if (services.ensureCompanyId && !services.ensureCompanyId()) {
+                    result.outcome = Outcome::Refused;
+                    return result;
+                }
+                const QString companyId = services.companyId ? services.companyId() : QString();
+                row = BuildLodgementCsvRow(CLodgementXml::CollectFields(LodgementSources(*session), companyId));
+            }
+        }
+        if (!row.isEmpty()) {
+            result.text += row;
+            ++result.rows;
+            lastTaken = path;
+        }
+        if (services.progress && !services.progress(i + 1, total)) {
+            result.outcome = Outcome::Cancelled;
+            return result;
+        }
+    }
+    result.outcome = result.rows > 0 ? Outcome::Collected : Outcome::NoRows;
+    return result;
+}
+
+} // namespace CLodgementCsv
