@@ -39,12 +39,6 @@ void CTestRunLink::SetDefaultGraphRanges()
     m_Graph.ResetRunState();
 }
 
-void CTestRunLink::SelectFan(int fanIndex)
-{
-    // The fan of the loaded equipment record; the lodgement reads its calibration texts.
-    m_Fans.m_nFanIndex = fanIndex;
-}
-
 void CTestRunLink::SetStationEnvironment(int direction, int station, const std::array<double, 8> &values)
 {
     if (!IsDirection(direction) || !IsStation(station))

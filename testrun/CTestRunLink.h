@@ -20,7 +20,6 @@ public:
     void SetCompletedTests(int direction, int count) override;
     void ResetTest() override;
     void SetDefaultGraphRanges() override;
-    void SelectFan(int fanIndex) override;
     void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) override;
     void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                             double postMinus) override;
