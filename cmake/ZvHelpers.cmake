@@ -47,7 +47,7 @@ function(zv_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screens" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # A fuzz target: the function LLVMFuzzerTestOneInput in <source>.

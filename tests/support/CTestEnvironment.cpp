@@ -46,3 +46,9 @@ QString CTestEnvironment::SourceDir()
     const char *dir = std::getenv("ZV_SOURCE_DIR");
     return dir ? QString::fromUtf8(dir) : QStringLiteral(ZV_SOURCE_DIR_DEFAULT);
 }
+
+QString CTestEnvironment::ScreenshotDir()
+{
+    const char *dir = std::getenv("ZV_SCREENSHOT_DIR");
+    return dir && *dir ? QString::fromUtf8(dir) : QStringLiteral(ZV_SCREENSHOT_DIR_DEFAULT);
+}

@@ -13,4 +13,6 @@ public:
     static QString NewFolder(const QString &name);
     // The source tree (for golden files).
     static QString SourceDir();
+    // Where pictures of windows go: $ZV_SCREENSHOT_DIR, else the build folder's screens/.
+    static QString ScreenshotDir();
 };

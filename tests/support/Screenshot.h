@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of windows as a user sees them, for a look by eye. Each goes to
-// $ZV_SCREENSHOT_DIR (ctest sets it to the build folder's screens/) or else to the test
-// program's own temporary folder, never anywhere else.
+// $ZV_SCREENSHOT_DIR or else the build folder's screens/ (or, when neither can be made, the
+// test program's own temporary folder), never anywhere else.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,7 +31,7 @@ inline QString SaveScreenshot(QWidget *window, const QString &name)
         return {};
     }
     static const QString folder = [] {
-        const QString configured = qEnvironmentVariable("ZV_SCREENSHOT_DIR");
+        const QString configured = CTestEnvironment::ScreenshotDir();
         if (!configured.isEmpty() && QDir().mkpath(configured))
             return configured;
         return CTestEnvironment::NewFolder(QStringLiteral("screens"));
