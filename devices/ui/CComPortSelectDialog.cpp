@@ -1,6 +1,7 @@
 #include "devices/ui/CComPortSelectDialog.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -82,6 +83,8 @@ void CComPortSelectDialog::OnInitDialog()
             list->addItem(path.isEmpty() ? QStringLiteral("COM%1").arg(n) : QStringLiteral("COM%1  (%2)").arg(n).arg(path));
         }
         list->setMaxVisibleItems(16);
+        // Long device names (the by-id links) are read whole in the open list.
+        list->view()->setMinimumWidth(520);
         const int index = m_nPorts[slot];
         list->setCurrentIndex(index >= 0 && index <= CComPortMap::kMaxPort ? index : 0);
     }

@@ -7,7 +7,9 @@
 
 #include "common/ui/CDrawButton.h"
 #include "devices/CScanForDevices.h"
+#include "devices/ui/CZelWifiLinkConfigDialog.h"
 #include "devices/ui/IDeviceDialogHost.h"
+#include "platform/CMessageService.h"
 
 namespace {
 
@@ -117,5 +119,16 @@ int CScanForDevicesDialog::ScanForDevices()
 
 void CScanForDevicesDialog::OnConfigureWifiLink()
 {
-    // The WiFi link configuration dialog is opened here.
+    CZelWifiLinkConfigDialog dialog(m_pScan->m_WifiDevices[0], this);
+    if (m_nWifiSettleMs >= 0)
+        dialog.Settings().m_nSettleMs = m_nWifiSettleMs;
+    if (m_Host.RunModal(dialog) != QDialog::Accepted)
+        return;
+    // Only a write that went through all its steps reaches here.
+    const QString network = dialog.m_nMode == CWifiModuleSettings::kAccessPoint ? dialog.m_strApName : dialog.Settings().m_strSsid;
+    zv::CMessageService::Show(
+        QStringLiteral("The Wifi Link has been changed to the %1 network.\n\nPlease connect to this network.").arg(network),
+        zv::kIconCaution, 0, zv::kNoHelpTopic);
+    m_pReport->clear();
+    Control(ConfigureWifi)->setEnabled(false);
 }

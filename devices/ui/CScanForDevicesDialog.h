@@ -28,6 +28,8 @@ public:
     bool Scanning() const { return m_bScanning; }
     // Where the scan listens for WiFi gauges and how long (tests use a port of their own).
     void SetDiscovery(int udpPort, int seconds);
+    // How long the WiFi link configuration lets a module settle after connecting (-1: its own).
+    void SetWifiSettleMs(int ms) { m_nWifiSettleMs = ms; }
 
 public slots:
     void reject() override;
@@ -40,4 +42,5 @@ private:
     std::unique_ptr<CScanForDevices> m_pScan;
     QPlainTextEdit *m_pReport = nullptr;
     bool m_bScanning = false;
+    int m_nWifiSettleMs = -1;
 };

@@ -21,6 +21,7 @@
 #include "testinfo/CTestFile.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -102,6 +103,7 @@ TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
         // Each COM number shows the device behind it.
         EXPECT_EQ(d.List(0)->itemText(1), QStringLiteral("COM1  (%1/ttyUSB0)").arg(ports.Folder()));
         EXPECT_EQ(d.List(0)->itemText(256), QStringLiteral("COM256"));
+        SaveDialogPicture(d, QStringLiteral("com-port-selection"));
         Button(d, CComPortSelectDialog::OffLine)->click();
         EXPECT_FALSE(d.Control(CComPortSelectDialog::AutoSelect)->isEnabled());
         Button(d, CComPortSelectDialog::Ok)->click();
