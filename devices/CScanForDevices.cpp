@@ -120,7 +120,7 @@ void CScanForDevices::Body()
         job.Add(&d, CZelCommThreads::kIdentifyPort)->m_nPortIndex = p;
     }
     // The workers run while this thread listens for WiFi gauges.
-    std::thread comThread([&job] { job.Run(kWorkerWaitMs); });
+    std::thread comThread([this, &job] { job.Run(m_nWorkerWaitMs); });
 
     QString wifiText = QStringLiteral("\r\n    Wireless Connections:\r\n");
     ScanWifi(wifiText);

@@ -47,6 +47,7 @@ public:
     bool m_bVerboseWifiErrors = false;
     int m_nUdpPort;
     int m_nDiscoverySeconds = kDiscoverySeconds;
+    int m_nWorkerWaitMs = kWorkerWaitMs;
 
     // --- results ------------------------------------------------------------------------
     std::array<QString, kPortCount> m_strPortDevice;  // model and serial of the device found

@@ -166,6 +166,28 @@ TEST(DeviceScan, OnlyAKM6200LeavesTheWifiLinkUnconfigurable)
     EXPECT_FALSE(scan->m_bWifiConfigurable);
 }
 
+TEST(DeviceScan, AWorkerLateForTheWaitFailsTheScanAndIsWaitedForBeforeItsDeviceGoes)
+{
+    CSimPorts ports;
+    CSimGauge nothing; // a port whose probe runs into every time-out: seconds
+    nothing.SetMode(CPtyInstrument::Mode::Silent);
+    nothing.Start();
+    ports.Add(nothing);
+    auto scan = QuickScan(CSimAnnouncer::FreeUdpPort());
+    scan->m_nWorkerWaitMs = 50;
+    scan->m_nDiscoverySeconds = 0;
+    EXPECT_EQ(scan->ScanForDevices(), 0);
+    EXPECT_TRUE(scan->m_bTaskFailure);
+    EXPECT_EQ(scan->m_strReport, QStringLiteral("\r\n   Scan failed due to task process error."));
+    // The late worker ran to its end, the modem probe included, on its own device object
+    // before the scan let that object go.
+    const std::vector<std::uint8_t> sent = nothing.Received();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[sent.size() - 3], 'A');
+    EXPECT_EQ(sent[sent.size() - 2], 'T');
+    EXPECT_EQ(sent[sent.size() - 1], '\r');
+}
+
 TEST(DeviceScan, WithoutAWindowTheDiscoveryFailureIsKeptForTheTestScreen)
 {
     CSimPorts ports;
