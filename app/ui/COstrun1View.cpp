@@ -60,6 +60,8 @@ COstrun1View::~COstrun1View()
 {
     m_Timer1.stop();
     m_Timer2.stop();
+    // Off-line for an opened export is for that file only, never stored for good.
+    ApplyPendingPortSettings();
     TransferPreferences(true);
     for (auto &device : m_pDevices) {
         if (device && device->IsPortOpen())

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/ui/CCommandTable.h"
+#include "app/ui/CDeviceDialogService.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
 #include "calc/CFanCalibrationDialog.h"
@@ -166,6 +167,7 @@ void COstrun1View::RegisterTestCommands()
         c.Register(id, [this, id] { OnGotoPage(id); }, data);
     c.Register(Cmd::ClosePages, [this] { OnClosePages(); }, open);
     RegisterLodgementCommands();
+    c.Register(Cmd::ComPortSelection, [this] { CDeviceDialogService(*this).OnComPortSelection(); }, idle);
 }
 
 // --- enabling rules -------------------------------------------------------------------
@@ -370,10 +372,13 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
     StopAllDevices();
     ResetDeviceScan();
     if (m_pTestFile->m_bOpenOffLine) {
-        // An export of the logging product is viewed without polling the gauges.
-        m_bPendingAutoSelect = m_bAutoSelect;
-        m_bPendingOffLine = m_Timer.m_bOffLine;
-        m_bPendingPortSettings = 1;
+        // An export of the logging product is viewed without polling the gauges. The
+        // user's own settings are held back once: a second such file keeps them too.
+        if (!m_bPendingPortSettings) {
+            m_bPendingAutoSelect = m_bAutoSelect;
+            m_bPendingOffLine = m_Timer.m_bOffLine;
+            m_bPendingPortSettings = 1;
+        }
         m_bAutoSelect = 0;
         m_Timer.m_bOffLine = 1;
     } else {

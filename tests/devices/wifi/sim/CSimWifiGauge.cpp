@@ -150,6 +150,12 @@ void CSimWifiGauge::SetReply(const std::string &command, const std::string &byte
     m_Replies[command] = bytes;
 }
 
+void CSimWifiGauge::SetReplyOnce(const std::string &command, const std::string &bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_OnceReplies[command].push_back(bytes);
+}
+
 std::vector<std::string> CSimWifiGauge::Lines() const
 {
     std::lock_guard lock(m_mutex);
@@ -286,6 +292,12 @@ std::string CSimWifiGauge::ReplyTo(const std::string &line)
 {
     std::lock_guard lock(m_mutex);
     const std::string command = line.substr(0, 2);
+    const auto once = m_OnceReplies.find(command);
+    if (once != m_OnceReplies.end() && !once->second.empty()) {
+        const std::string bytes = once->second.front();
+        once->second.erase(once->second.begin());
+        return bytes;
+    }
     const auto overridden = m_Replies.find(command);
     if (overridden != m_Replies.end())
         return overridden->second;
@@ -311,5 +323,11 @@ std::string CSimWifiGauge::ReplyTo(const std::string &line)
         return normal(m_strSettings);
     if (command == "FZ" || command == "DD" || command == "UD" || command == "SF")
         return command + "OK\r\n";
+    // The WiFi module's own settings: each line acknowledged, and "RS" restarts the module
+    // without a word.
+    if (command == "CC" || command == "CH" || command == "RT" || command == "SS" || command == "PW")
+        return command + "OK\r\n";
+    if (command == "RS")
+        return std::string();
     return "ERR\r\n";
 }

@@ -45,6 +45,8 @@ public:
     void SetSettingsText(const std::string &text);
     // Bytes sent in place of the reply to a command ("G0", "FZ", ...).
     void SetReply(const std::string &command, const std::string &bytes);
+    // Bytes sent in place of the next reply to a command only (queued in order).
+    void SetReplyOnce(const std::string &command, const std::string &bytes);
 
     // Lines received, without their "\r\n".
     std::vector<std::string> Lines() const;
@@ -81,5 +83,6 @@ private:
     std::string m_strJson;
     std::string m_strSettings = "SSID=zelnet;AUTH=4;DHCP=1";
     std::map<std::string, std::string> m_Replies;
+    std::map<std::string, std::vector<std::string>> m_OnceReplies;
     std::vector<std::string> m_Lines;
 };

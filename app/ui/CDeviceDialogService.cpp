@@ -1,0 +1,103 @@
+#include "app/ui/CDeviceDialogService.h"
+
+#include "app/ui/COstrun1View.h"
+#include "common/Globals.h"
+#include "devices/CZelCommunications.h"
+#include "devices/ui/CComPortSelectDialog.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testrun/CTestGraph1.h"
+
+CZelCommunications *CDeviceDialogService::Device(int slot)
+{
+    return m_View.Device(slot);
+}
+
+bool CDeviceDialogService::HasPendingPortSettings() const
+{
+    return m_View.m_bPendingPortSettings != 0;
+}
+
+void CDeviceDialogService::StopAllDevices()
+{
+    // The fan is stopped through the primary gauge before its link goes, so that no fan
+    // keeps running behind the dialog whatever the test screen last sent.
+    CZelCommunications *primary = m_View.Device(0);
+    if (primary && primary->m_bConnected && !primary->IsWorkerActive())
+        primary->SetFanSpeedControl(0);
+    m_View.StopAllDevices();
+}
+
+void CDeviceDialogService::ClearTestScreenStatus()
+{
+    if (CTestGraph1 *screen = m_View.TestGraph())
+        screen->SetStatusText(0, QString());
+}
+
+int CDeviceDialogService::RunModal(QDialog &dialog)
+{
+    return m_View.RunModal(dialog);
+}
+
+void CDeviceDialogService::HoldTimers(bool hold)
+{
+    if (hold) {
+        if (m_nHeld++ == 0) {
+            m_bSavedSuspended = m_View.m_Timer.m_bTimersSuspended;
+            m_View.m_Timer.m_bTimersSuspended = 1;
+        }
+    } else if (m_nHeld > 0 && --m_nHeld == 0) {
+        m_View.m_Timer.m_bTimersSuspended = m_bSavedSuspended;
+    }
+}
+
+bool CDeviceDialogService::VerboseWifiErrors() const
+{
+    return g_bVerboseWifiErrors != 0;
+}
+
+void CDeviceDialogService::OnComPortSelection()
+{
+    ViewTimerState &timer = m_View.m_Timer;
+    timer.m_bPortDialogOpen = 1;
+    CTestGraph1 *screen = m_View.TestGraph();
+    if (screen && screen->WindowExists()) {
+        screen->SetStatusText(Str::WaitingForOperatorResponse, CStringTable::Get(Str::WaitingForOperatorResponse));
+        m_View.ResetDeviceScan();
+    }
+    const int wasActive = m_View.SetTestScreenActive(0);
+
+    const int keptAutoSelect = m_View.m_bAutoSelect;
+    const int keptOffLine = timer.m_bOffLine;
+    const std::array<int, 4> keptPorts = m_View.m_nPortNumbers;
+    int result;
+    int autoSelect, offLine;
+    std::array<int, 4> ports;
+    {
+        CComPortSelectDialog dialog(*this, &m_View);
+        dialog.SetHelpService(&m_View);
+        dialog.m_bAutoSelect = m_View.m_bAutoSelect;
+        dialog.m_bOffLine = timer.m_bOffLine;
+        dialog.m_nPorts = m_View.m_nPortNumbers;
+        result = m_View.RunModal(dialog);
+        autoSelect = dialog.m_bAutoSelect;
+        offLine = dialog.m_bOffLine;
+        ports = dialog.m_nPorts;
+    }
+    timer.m_bRestartAcquisition = 0;
+    if (result == QDialog::Accepted) {
+        m_View.m_bAutoSelect = autoSelect;
+        timer.m_bOffLine = offLine;
+        m_View.m_nPortNumbers = ports;
+        if (screen && screen->WindowExists())
+            timer.m_bRestartAcquisition = 1;
+    } else {
+        m_View.m_bAutoSelect = keptAutoSelect;
+        timer.m_bOffLine = keptOffLine;
+        m_View.m_nPortNumbers = keptPorts;
+    }
+    timer.m_bRelabelPages = 0;
+    m_View.SetTestScreenActive(wasActive);
+    m_View.FocusOpenPage();
+    timer.m_bPortDialogOpen = 0;
+}

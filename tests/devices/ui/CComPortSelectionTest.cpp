@@ -1,0 +1,189 @@
+// COM Port Selection as a user reaches it from the Options menu: what opening it does to
+// the devices, OK and Cancel, the duplicate check, and the port settings held back while an
+// exported file is open.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QSettings>
+
+#include "app/CPreferences.h"
+#include "app/ui/CCommandTable.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1View.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
+#include "devices/CZelCommunications.h"
+#include "devices/ui/CComPortSelectDialog.h"
+#include "platform/CMessageService.h"
+#include "testinfo/CTestFile.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
+#include "tests/devices/ui/DialogPictures.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+struct PortCommandFixture : ::testing::Test {
+    CScriptedMessages messages;
+    CSimPorts ports;
+    std::unique_ptr<CMainFrame> frame;
+    COstrun1View *view = nullptr;
+    // What the test does while the dialog is open; the dialog's result is returned.
+    std::function<void(CComPortSelectDialog &)> m_Inside;
+    int m_nPortDialogOpen = -1;
+    int m_nActiveInside = -1;
+
+    void SetUp() override
+    {
+        QSettings().remove(QStringLiteral("Preferences"));
+        CMainFrame::s_bShowStartupPanel = false;
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        view = frame->View();
+        frame->resize(1000, 700);
+        frame->show();
+        view->m_RunModal = [this](QDialog &dialog) {
+            auto *ports = qobject_cast<CComPortSelectDialog *>(&dialog);
+            if (!ports)
+                return int(QDialog::Accepted);
+            m_nPortDialogOpen = view->m_Timer.m_bPortDialogOpen;
+            m_nActiveInside = g_TestScreenActive;
+            ports->setResult(QDialog::Rejected);
+            ports->show();
+            if (m_Inside)
+                m_Inside(*ports);
+            ports->hide();
+            return ports->result();
+        };
+    }
+    void TearDown() override
+    {
+        view->TestFile().m_bTestOpen = 0;
+        frame.reset();
+    }
+    void Run(int id) { ASSERT_TRUE(view->Commands().Execute(id)) << "command " << id << " is greyed"; }
+    static QAbstractButton *Button(CComPortSelectDialog &d, int id) { return static_cast<QAbstractButton *>(d.Control(id)); }
+    QString WriteExport(const QString &name)
+    {
+        const QString text = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date: 1\nZELDURN_Export: True\n");
+        const QString path = CTestEnvironment::NewFolder(QStringLiteral("exports")) + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(CTestFile::EncodeFileText(text));
+        return path;
+    }
+};
+
+TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
+{
+    CSimGauge gauge(4321);
+    gauge.Start();
+    ports.Add(gauge);
+    CZelCommunications &primary = *view->Device(0);
+    primary.Connect();
+    ASSERT_EQ(primary.m_bConnected, 1);
+    EXPECT_TRUE(view->Commands().IsEnabled(Cmd::ComPortSelection)) << "enabled while no test runs";
+
+    view->m_bAutoSelect = 1;
+    view->m_Timer.m_bOffLine = 0;
+    g_TestScreenActive = 1;
+    m_Inside = [&](CComPortSelectDialog &d) {
+        // The gauge saw its fan stopped and its link given up before the user did anything.
+        EXPECT_EQ(gauge.FanSpeed(), 40);
+        EXPECT_GE(gauge.OwnAutoZeroOnCount(), 1);
+        EXPECT_FALSE(gauge.DashOn());
+        EXPECT_FALSE(primary.IsPortOpen());
+        EXPECT_FALSE(d.Control(CComPortSelectDialog::PrimaryList)->isEnabled()) << "AUTO SELECT is ticked";
+        EXPECT_TRUE(d.Control(CComPortSelectDialog::OffLine)->isEnabled());
+        EXPECT_TRUE(d.Control(CComPortSelectDialog::AuxGroup)->isHidden());
+        // Each COM number shows the device behind it.
+        EXPECT_EQ(d.List(0)->itemText(1), QStringLiteral("COM1  (%1/ttyUSB0)").arg(ports.Folder()));
+        EXPECT_EQ(d.List(0)->itemText(256), QStringLiteral("COM256"));
+        SaveDialogPicture(d, QStringLiteral("com-port-selection"));
+        Button(d, CComPortSelectDialog::OffLine)->click();
+        EXPECT_FALSE(d.Control(CComPortSelectDialog::AutoSelect)->isEnabled());
+        Button(d, CComPortSelectDialog::Ok)->click();
+    };
+    Run(Cmd::ComPortSelection);
+    EXPECT_EQ(m_nPortDialogOpen, 1) << "timer 1 pauses behind the dialog";
+    EXPECT_EQ(m_nActiveInside, 0);
+    EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
+    EXPECT_EQ(view->m_bAutoSelect, 1);
+    EXPECT_EQ(view->m_Timer.m_bPortDialogOpen, 0);
+    EXPECT_EQ(g_TestScreenActive, 1);
+}
+
+TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)
+{
+    view->m_bAutoSelect = 1;
+    view->m_nPortNumbers = {2, 0, 0, 0};
+    m_Inside = [&](CComPortSelectDialog &d) {
+        Button(d, CComPortSelectDialog::AutoSelect)->click();
+        EXPECT_TRUE(d.Control(CComPortSelectDialog::PrimaryList)->isEnabled());
+        d.List(0)->setCurrentIndex(0);
+        d.OnPrimaryPortChange(0);
+        EXPECT_EQ(d.List(0)->currentIndex(), 1) << "the blank entry selects COM1";
+        d.reject();
+    };
+    Run(Cmd::ComPortSelection);
+    EXPECT_EQ(view->m_bAutoSelect, 1);
+    EXPECT_EQ(view->m_nPortNumbers, (std::array<int, 4>{2, 0, 0, 0}));
+    EXPECT_EQ(view->Device(0)->m_nFirstPort, -1);
+}
+
+TEST_F(PortCommandFixture, DuplicatePortRefusesOkAndChangesNothingUntilCorrected)
+{
+    view->m_bAutoSelect = 0;
+    view->m_nPortNumbers = {1, 3, 0, 0};
+    messages.AnswerAllWith(zv::kIdOk);
+    m_Inside = [&](CComPortSelectDialog &d) {
+        d.List(0)->setCurrentIndex(3);
+        d.OnPrimaryPortChange(3);
+        Button(d, CComPortSelectDialog::Ok)->click();
+        ASSERT_EQ(messages.Asked().size(), 1u);
+        EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("COM3 is duplicated.\n\nPlease correct this duplicate designation."));
+        EXPECT_EQ(messages.Asked()[0].icon, zv::kIconStop);
+        EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(view->m_nPortNumbers, (std::array<int, 4>{1, 3, 0, 0})) << "the view keeps its ports meanwhile";
+        d.List(0)->setCurrentIndex(4);
+        d.OnPrimaryPortChange(4);
+        Button(d, CComPortSelectDialog::Ok)->click();
+    };
+    Run(Cmd::ComPortSelection);
+    EXPECT_EQ(view->m_nPortNumbers, (std::array<int, 4>{4, 3, 0, 0}));
+}
+
+TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
+{
+    view->m_bAutoSelect = 1;
+    view->m_Timer.m_bOffLine = 0;
+    ASSERT_TRUE(view->OpenTestFile(0, WriteExport(QStringLiteral("one.bld"))));
+    // A second export must not take the first one's off-line state for the user's own.
+    ASSERT_TRUE(view->OpenTestFile(0, WriteExport(QStringLiteral("two.bld"))));
+    EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
+    EXPECT_EQ(view->m_bAutoSelect, 0);
+    m_Inside = [&](CComPortSelectDialog &d) {
+        EXPECT_FALSE(d.Control(CComPortSelectDialog::OffLine)->isEnabled()) << "held-back settings";
+        EXPECT_FALSE(d.Control(CComPortSelectDialog::AutoSelect)->isEnabled());
+        EXPECT_TRUE(static_cast<QCheckBox *>(d.Control(CComPortSelectDialog::OffLine))->isChecked());
+        Button(d, CComPortSelectDialog::Ok)->click();
+    };
+    Run(Cmd::ComPortSelection);
+    view->TestFile().m_bTestOpen = 0;
+    frame.reset();
+    // Closing the program stores the user's own settings, not the export's.
+    QSettings settings;
+    Preferences prefs;
+    CPreferences::Load(settings, CTestEnvironment::NewFolder(QStringLiteral("prefs")), QStringLiteral("/docs"), nullptr, prefs);
+    EXPECT_EQ(prefs.offLine, 0);
+    EXPECT_EQ(prefs.autoSelect, 1);
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    view = frame->View();
+}
+
+} // namespace
