@@ -165,6 +165,7 @@ void COstrun1View::RegisterTestCommands()
     for (int id : {Cmd::GotoTestResults, Cmd::GotoDeviations})
         c.Register(id, [this, id] { OnGotoPage(id); }, data);
     c.Register(Cmd::ClosePages, [this] { OnClosePages(); }, open);
+    RegisterReportCommands();
 }
 
 // --- enabling rules -------------------------------------------------------------------
