@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include "reports/CReportCanvas.h"
 #include "reports/ui/CReportPrinter.h"
@@ -70,6 +71,228 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
     EXPECT_TRUE(page3.contains(QStringLiteral("Ring B")));
     EXPECT_TRUE(page3.contains(QStringLiteral("Page 3 of 4")));
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("END OF DATA")));
+}
+
+// Every test of a direction has its measurement page, and a long test continues on
+// counted pages instead of running off the page.
+TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("many"));
+    auto s = MakeSession(0, 0);
+    AddStation(*s, 0, 10);
+    AddStation(*s, 0, 60); // 60 data rows: its own page and one more
+    AddStation(*s, 0, 12);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("three-tests"));
+    EXPECT_EQ(report.PageCount(), 7);
+    EXPECT_EQ(PdfPageCount(path), 7);
+    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("Measurement Data - Test 1")));
+    const QString test2 = PdfPageText(path, 4);
+    EXPECT_TRUE(test2.contains(QStringLiteral("Measurement Data - Test 2")));
+    EXPECT_TRUE(test2.contains(QStringLiteral("Page 4 of 7")));
+    const QString more = PdfPageText(path, 5);
+    EXPECT_TRUE(more.contains(QStringLiteral("Measurement Data - Test 2 (continued)")));
+    EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Measurement Data - Test 3")));
+    EXPECT_TRUE(PdfPageText(path, 7).contains(QStringLiteral("END OF DATA")));
+    // The rows of test 2 are all there: 26 on its page, 34 on the next.
+    EXPECT_EQ(test2.count(QStringLiteral("Ring ")), CTestReport::kRowsOnTestPage);
+    EXPECT_EQ(more.count(QStringLiteral("Ring ")), 60 - CTestReport::kRowsOnTestPage);
+}
+
+TEST(TestReport, GraphReportIsOnePageWithItsHeadAndDateLine)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("graph"));
+    auto s = MakeSession(1, 1);
+    CTestReport report(*s, Context(ReportType::GraphReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("graph"));
+    EXPECT_EQ(PdfPageCount(path), 1);
+    const QString text = PdfPageText(path, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Building Leakage Curve")));
+    EXPECT_TRUE(text.contains(QStringLiteral("AT-2024-0512")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Building Pressure (Pa)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Depressurize")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Phone: 0113 496 0000")));
+}
+
+// Drawing the report reads the test: the flow factors, fits and graph limits of the
+// test screen are as they were.
+TEST(TestReport, PrintingLeavesTheLiveTestDataAlone)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("live"));
+    auto s = MakeSession(2, 0);
+    s->runLink.RecalculateResults(0);
+    CTestGraph1 &g = s->graph;
+    const std::vector<double> factors(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0]));
+    const double n = g.m_dTestN[0];
+    const double c = g.m_dTestC[0];
+    g.m_dAxisPressureMin[0] = 7;
+    g.m_dAxisFlowMax[0] = 4321;
+    for (int type : {ReportType::GraphReport, ReportType::TestReport}) {
+        CTestReport report(*s, Context(type, folder));
+        WriteReport(report, folder, QStringLiteral("live"));
+    }
+    EXPECT_EQ(std::vector<double>(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0])), factors);
+    EXPECT_EQ(g.m_dTestN[0], n);
+    EXPECT_EQ(g.m_dTestC[0], c);
+    EXPECT_EQ(g.m_dAxisPressureMin[0], 7);
+    EXPECT_EQ(g.m_dAxisFlowMax[0], 4321);
+}
+
+// A test whose flows give no fit prints "-" for its coefficients, never inf or nan, and
+// typed backslashes in user texts stay text.
+TEST(TestReport, NoFitPrintsDashesAndUserTextStaysLiteral)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("nofit"));
+    auto s = MakeSession(1, 0);
+    for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
+        if (s->graph.m_nRingCode[0][i] != kZeroFlowRing)
+            s->graph.m_dFlow[0][i] = 0.0;
+    s->pages.m_ClientInfo.m_strClientName = QStringLiteral("Smith \\bold\\sp40 & Co");
+    s->pages.m_TestingConditions.m_strComments = QStringLiteral("Hatch \\colred sealed");
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("nofit"));
+    const QString page1 = PdfPageText(path, 1);
+    const QRegularExpression notANumber(QStringLiteral("\\b(inf|nan)\\b"), QRegularExpression::CaseInsensitiveOption);
+    EXPECT_FALSE(page1.contains(notANumber));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Exponent(n):")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Smith \\bold\\sp40 & Co")));
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Hatch \\colred sealed")));
+    const QString page3 = PdfPageText(path, 3);
+    EXPECT_FALSE(page3.contains(notANumber));
+}
+
+TEST(TestReport, AnUnwritableFolderFailsAndAnExistingFileIsKept)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("unwritable"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QString error;
+    EXPECT_FALSE(CReportPrinter::WritePdf(folder + QStringLiteral("/missing/folder/r.pdf"), report, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A file in a folder that cannot be written keeps its old content.
+    const QString locked = CTestEnvironment::NewFolder(QStringLiteral("locked"));
+    QFile old(locked + QStringLiteral("/r.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool written = CReportPrinter::WritePdf(locked + QStringLiteral("/r.pdf"), report, &error);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!written) {
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+    } // (root writes anyway: then the report replaced it whole)
+}
+
+TEST(TestReport, ADamagedLogoIsNamedAndTheReportPrintsWithoutIt)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("logos"));
+    QFile bad(folder + QStringLiteral("/ReportLogo-Header.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("BM\xff\xff\xff\x7f") + QByteArray(64, '\xee'));
+    bad.close();
+    QImage logo(300, 100, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    ASSERT_TRUE(logo.save(folder + QStringLiteral("/ReportLogo-FooterLeft.bmp"), "BMP"));
+    QFile emf(folder + QStringLiteral("/ReportLogo-FooterRight.emf"));
+    ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+    emf.write("not a metafile");
+    emf.close();
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("logos"));
+    EXPECT_EQ(PdfPageCount(path), 4);
+    ASSERT_EQ(report.Problems().size(), 2);
+    EXPECT_TRUE(report.Problems()[0].contains(QStringLiteral("ReportLogo-Header.bmp")));
+    EXPECT_TRUE(report.Problems()[1].contains(QStringLiteral("ReportLogo-FooterRight.emf")));
+}
+
+// A logo keeps its proportions and sits at the top left of its box.
+TEST(TestReport, LogosFitTheirBoxes)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("fit"));
+    QImage square(100, 100, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    ASSERT_TRUE(square.save(folder + QStringLiteral("/ReportLogo-Header.bmp"), "BMP"));
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(folder + QStringLiteral("/ReportLogo-FooterLeft.bmp"), "BMP"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    QImage page(1200, 1700, QImage::Format_RGB32);
+    QPainter painter(&page);
+    CReportCanvas canvas(painter, 11900, 16840);
+    EXPECT_EQ(report.DrawReportLogos(canvas, {0, 0, 3000, -1000}, 0), QSize(1000, 1000));
+    EXPECT_EQ(report.DrawReportLogos(canvas, {0, 0, 1500, -1500}, 1), QSize(1500, 500));
+    EXPECT_EQ(report.DrawReportLogos(canvas, {0, 0, 1500, -1500}, 2), QSize(0, 0));
+}
+
+// The print command's path: the print dialog answered, the chosen pages to the printer
+// (a PDF printer here), numbered against the whole report.
+TEST(TestReport, PrintingARangeNumbersItsPagesOfTheWholeReport)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("print"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder + QStringLiteral("/printed.pdf"));
+    int dialogs = 0;
+    const bool printed = CReportPrinter::Print(printer, report, [&](QDialog &) {
+        ++dialogs;
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(dialogs, 1);
+    const QString path = folder + QStringLiteral("/printed.pdf");
+    EXPECT_EQ(PdfPageCount(path), 2);
+    EXPECT_TRUE(PdfPageText(path, 1).contains(QStringLiteral("Page 2 of 4")));
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Page 3 of 4")));
+
+    // Cancelled: nothing printed.
+    EXPECT_FALSE(CReportPrinter::Print(printer, report, [](QDialog &) { return int(QDialog::Rejected); }));
+}
+
+TEST(TestReport, PreviewShowsEveryPage)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("preview"));
+    auto s = MakeSession(3, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    int pages = -1;
+    CReportPrinter::Preview(printer, report, [&](QDialog &dialog) {
+        dialog.show();
+        auto *widget = dialog.findChild<QPrintPreviewWidget *>();
+        if (widget) {
+            widget->updatePreview();
+            pages = widget->pageCount();
+        }
+        dialog.hide();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(pages, 6);
 }
 
 } // namespace
