@@ -81,9 +81,9 @@ TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("many"));
     auto s = MakeSession(0, 0);
-    AddStation(*s, 0, 10);
-    AddStation(*s, 0, 60); // 60 data rows: its own page and one more
-    AddStation(*s, 0, 12);
+    AddStation(s->graph, 0, 10);
+    AddStation(s->graph, 0, 60); // 60 data rows: its own page and one more
+    AddStation(s->graph, 0, 12);
     CTestReport report(*s, Context(ReportType::TestReport, folder));
     const QString path = WriteReport(report, folder, QStringLiteral("three-tests"));
     EXPECT_EQ(report.PageCount(), 7);

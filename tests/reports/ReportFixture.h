@@ -15,9 +15,8 @@
 namespace ReportFixture {
 
 // Adds one station of points to direction d: zero flow, the targets, zero flow.
-inline void AddStation(CTestSession &s, int d, int points, double c = 118.0, double n = 0.64)
+inline void AddStation(CTestGraph1 &g, int d, int points, double c = 118.0, double n = 0.64)
 {
-    CTestGraph1 &g = s.graph;
     const double sign = d == 1 ? -1.0 : 1.0;
     int &count = g.m_nPointCount[d];
     g.m_nRingCode[d][count] = kZeroFlowRing;
@@ -52,9 +51,8 @@ inline void AddStation(CTestSession &s, int d, int points, double c = 118.0, dou
     g.FindStations();
 }
 
-inline void FillInformation(CTestSession &s)
+inline void FillInformation(CTestInfoPages &p)
 {
-    CTestInfoPages &p = s.pages;
     p.m_BusinessInfo.m_strBusinessName = QStringLiteral("Airtight Testing Ltd");
     p.m_BusinessInfo.m_strBusinessAddress = QStringLiteral("12 Mill Lane");
     p.m_BusinessInfo.m_strBusinessCity = QStringLiteral("Leeds");
@@ -112,11 +110,11 @@ inline void FillInformation(CTestSession &s)
 inline std::unique_ptr<CTestSession> MakeSession(int pressurisationTests, int depressurisationTests, int points = 10)
 {
     auto s = std::make_unique<CTestSession>();
-    FillInformation(*s);
+    FillInformation(s->pages);
     for (int k = 0; k < pressurisationTests; ++k)
-        AddStation(*s, 0, points);
+        AddStation(s->graph, 0, points);
     for (int k = 0; k < depressurisationTests; ++k)
-        AddStation(*s, 1, points, 125.0, 0.62);
+        AddStation(s->graph, 1, points, 125.0, 0.62);
     return s;
 }
 
