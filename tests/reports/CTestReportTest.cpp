@@ -101,6 +101,27 @@ TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
     EXPECT_EQ(more.count(QStringLiteral("Ring ")), 60 - CTestReport::kRowsOnTestPage);
 }
 
+// Both directions: summary, building page, a page per test (depressurisation first) and
+// the comments page, every later page with the title line and its number.
+TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("two"));
+    auto s = MakeSession(2, 1);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("two-direction"));
+    EXPECT_EQ(PdfPageCount(path), 6);
+    EXPECT_TRUE(PdfPageText(path, 1).contains(QStringLiteral("Depressurisation")));
+    const QString page2 = PdfPageText(path, 2);
+    EXPECT_TRUE(page2.contains(QStringLiteral("Dwelling Airtightness Testing Report")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Page 2 of 6")));
+    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("Depressurization Test 1")));
+    EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("Pressurization Test 1")));
+    EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("Pressurization Test 2")));
+    EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Building Preparation")));
+}
+
 TEST(TestReport, GraphReportIsOnePageWithItsHeadAndDateLine)
 {
     CScriptedMessages messages;
