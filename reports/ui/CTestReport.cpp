@@ -70,10 +70,20 @@ void CTestReport::PreparePages()
     m_Session.results.BuildResultTexts();
 
     if (m_Context.reportType == ReportType::TestReport) {
+        const bool two = TwoDirectionLayout();
+        const int deviationLines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
-            // Both layouts give a test's measurement rows further pages when they do not fit.
-            return OneDirectionExtraPages(graph.m_nStationLength[d][t]);
+            const int length = graph.m_nStationLength[d][t];
+            if (!two)
+                return OneDirectionExtraPages(length);
+            return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
+                       .extraPages;
         });
+        if (two) {
+            // Every 48 lines of comments take a page of their own.
+            const int lines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strComments);
+            m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
+        }
     } else {
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;
@@ -312,7 +322,14 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int x, int
     canvas.SetTextColour(Qt::black);
     const int L = canvas.LineHeight();
     if (TwoDirectionLayout()) {
-        DrawTwoDirectionPage(canvas, page, y);
+        if (page == 1)
+            DrawTwoDirectionSummary(canvas, x, y);
+        else if (page == 2)
+            DrawTwoDirectionBuildingPage(canvas, y);
+        else if (page < m_Plan.m_nFirstCommentsPage)
+            DrawTestPage(canvas, page, y, L);
+        else
+            DrawCommentsPage(canvas, page, y, L);
         return;
     }
     const int d = ShownDirection();
@@ -320,99 +337,6 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int x, int
         DrawReportSummaryPage(canvas, d, x, y, L);
     else
         DrawFixedPage(canvas, page, d, L);
-}
-
-void CTestReport::DrawTwoDirectionPage(CReportCanvas &canvas, int page, int y)
-{
-    // Both directions: a summary with both results and the graph, the building page, a
-    // page (or more) per test, and the comments page.
-    m_SmallFont = ReportFonts::Scaled(m_Fonts.normal, 0.92);
-    const QColor grey(164, 164, 164);
-    if (page == 1) {
-        canvas.SetFont(ReportFonts::Scaled(m_Fonts.normal, 1.84, 700));
-        canvas.DrawText({720, -700, 7600, -1200}, TextFlag::Centre, QStringLiteral("Building Airtightness Test Report"));
-        canvas.SetFont(m_Fonts.normal);
-        canvas.DrawText({720, -1400, 7600, -1700}, TextFlag::Centre, m_strReportDateLine);
-        const CTestResultsDialog &r = m_Session.results;
-        const int top = std::min(y, -2800);
-        const int bottom = DrawContentSection(canvas, QStringLiteral("Test Results"), top, [&](const TwipsRect &body) {
-            CReportTable table;
-            table.m_rcTable = body;
-            table.m_nRows = 4;
-            table.m_nColumns = 4;
-            table.m_CellFont = m_SmallFont;
-            table.Allocate();
-            table.m_dColumnWidth = {0.4, 0.2, 0.2, 0.2};
-            table.SetColumnAlignment(0, 0, 0);
-            const QString rows[4][4] = {
-                {QString(), QStringLiteral("Depressurisation"), QStringLiteral("Pressurisation"), QStringLiteral("Average")},
-                {r.m_strFlowUnitLabel, r.m_strFlowD, r.m_strFlowP, r.m_strFlowAverage},
-                {r.m_strAirChangeLabel, r.m_strAirChangeD, r.m_strAirChangeP, r.m_strAirChangeAverage},
-                {r.m_strAirPermeabilityLabel, r.m_strAirPermeabilityD, r.m_strAirPermeabilityP,
-                 r.m_strAirPermeabilityAverage}};
-            for (int i = 0; i < 4; ++i)
-                for (int c = 0; c < 4; ++c)
-                    table.Cell(i, c) = (i > 0 && c > 0 ? QStringLiteral("\\bold") : QString()) + MarkupPlainText(rows[i][c]);
-            return table.Draw(canvas);
-        });
-        const TwipsRect graphBody = DrawSectionHeading(canvas, QStringLiteral("Air Leakage Graph"), grey, Qt::white, true,
-                                                       {720, bottom - 200, 10800, -14000});
-        DrawReportGraph(canvas, graphBody);
-    } else if (page == 2) {
-        DrawContentSection(canvas, QStringLiteral("Building Information"), y, [&](const TwipsRect &body) {
-            return DrawBuildingInfoTable(canvas, {body.left, body.top, body.right, body.top - 2400});
-        });
-    } else {
-        int d = 0;
-        int t = 0;
-        int part = 0;
-        if (page < m_Plan.m_nFirstCommentsPage && m_Plan.TestOfPage(page, &d, &t, &part)) {
-            const QString name = QStringLiteral("%1 %2")
-                                     .arg(CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest))
-                                     .arg(t + 1);
-            if (part == 0) {
-                int bottom = DrawContentSection(canvas, name + QStringLiteral(" - Environmental Data"), y,
-                                                [&](const TwipsRect &body) { return DrawEnvironmentalTable(canvas, body, d, t); });
-                bottom = DrawContentSection(canvas, QStringLiteral("Zero Flow Pressure Data"), bottom - 150,
-                                            [&](const TwipsRect &body) { return DrawZeroFlowTable(canvas, body, d, t); });
-                DrawContentSection(canvas, QStringLiteral("Measurement Data"), bottom - 150, [&](const TwipsRect &body) {
-                    return DrawMeasurementTable(canvas, body, d, t, 0, kRowsOnTestPage);
-                });
-            } else {
-                DrawContentSection(canvas, name + QStringLiteral(" - Measurement Data (continued)"), y,
-                                   [&](const TwipsRect &body) {
-                                       return DrawMeasurementTable(canvas, body, d, t,
-                                                                   kRowsOnTestPage + (part - 1) * kRowsOnContinuationPage,
-                                                                   kRowsOnContinuationPage);
-                                   });
-            }
-        } else if (page == m_Plan.m_nFirstCommentsPage) {
-            const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
-            const QString texts[3] = {conditions.m_strComments, conditions.m_strDeviations,
-                                      m_Session.pages.m_Deviations.m_strDeviationText};
-            const QString titles[3] = {QStringLiteral("Building Preparation"),
-                                       QStringLiteral("Deviation From Standard - Building Preparation"),
-                                       QStringLiteral("Deviation From Standard - Test Parameters")};
-            int top = y;
-            for (int k = 0; k < 3; ++k) {
-                const TwipsRect body = DrawSectionHeading(canvas, titles[k], grey, Qt::white, false,
-                                                          {720, top, 10800, top - 4000});
-                CMarkupTextDrawer drawer;
-                canvas.Painter().save();
-                canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
-                drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(body.Moved(200, -100)), m_SmallFont,
-                                     QStringLiteral("\\bold") + MarkupPlainText(texts[k]), 0);
-                canvas.Painter().restore();
-                top -= 4200;
-            }
-        }
-    }
-    canvas.SetFont(ReportFonts::Scaled(m_Fonts.normal, 1.0, 700));
-    canvas.DrawRule(CReportCanvas::LineHeight(m_Fonts.normal), 720, -14500);
-    const TwipsRect footer{720, -14700, 10800, -14900};
-    canvas.DrawText(footer, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
-    canvas.DrawText(footer, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(page).arg(m_Plan.m_nReportPageCount));
-    canvas.SetFont(m_Fonts.normal);
 }
 
 QString CTestReport::ResultNumber(int d, int quantity, const char *format) const

@@ -48,6 +48,20 @@ public:
     static constexpr int kRowsOnContinuationPage = 56;
     // Extra pages a test of the one-direction layout needs for its measurement rows.
     static int OneDirectionExtraPages(int stationLength);
+    // Two-direction layout: readings on a test's first page and on each further page, and
+    // comment lines on each comments page.
+    static constexpr int kReadingsOnTestPage = 44;
+    static constexpr int kReadingsOnContinuationPage = 54;
+    static constexpr int kCommentLinesPerPage = 48;
+    struct TestParts {
+        int readingPages = 0;          // further pages with readings
+        bool deviationsApart = false;  // the deviations part on a page of its own
+        int extraPages = 0;
+    };
+    // How a test of the two-direction layout is spread over pages: the readings continue on
+    // further pages, and the deviations part moves to a page of its own when the test's
+    // lines (testing-conditions deviation lines, readings, deviation entries) exceed 30.
+    static TestParts TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries);
 
     // --- drawing services (public for the tests) -----------------------------------------
     // Fits the logo of a position (0 header, 1 to 3 footer left, centre, right) into box at
@@ -82,8 +96,15 @@ private:
     // A section whose content is drawn first (content returns its bottom).
     int DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
                            const std::function<int(const TwipsRect &)> &content);
-    // Two-direction layout: the page head's title line on the later pages.
-    void DrawTwoDirectionPage(CReportCanvas &canvas, int page, int y);
+    // Two-direction layout.
+    QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
+    QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
+    QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
+    QPoint DrawCommentsPage(CReportCanvas &canvas, int page, int y, int L);
+    QPoint DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t);
+    QPoint DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow, int rowCount);
+    int DrawMeasurementRows(CReportCanvas &canvas, int x, int y, int L, const int columns[7]);
+    QPoint DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y, int L, int d, int t);
 
     QString ResultNumber(int d, int quantity, const char *format) const;
     QImage LoadLogo(int position);

@@ -112,14 +112,80 @@ TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
     CTestReport report(*s, Context(ReportType::TestReport, folder));
     const QString path = WriteReport(report, folder, QStringLiteral("two-direction"));
     EXPECT_EQ(PdfPageCount(path), 6);
-    EXPECT_TRUE(PdfPageText(path, 1).contains(QStringLiteral("Depressurisation")));
+    const QString page1 = PdfPageText(path, 1);
+    EXPECT_TRUE(page1.contains(QStringLiteral("Depressurization")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Test Results at 50 Pascals:")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Airtightness Engineer:")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Building Leakage Curve:")));
     const QString page2 = PdfPageText(path, 2);
     EXPECT_TRUE(page2.contains(QStringLiteral("Dwelling Airtightness Testing Report")));
     EXPECT_TRUE(page2.contains(QStringLiteral("Page 2 of 6")));
-    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("Depressurization Test 1")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Equipment Information")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("DG-1000"))); // the micromanometer's own model
+    EXPECT_FALSE(page2.contains(QStringLiteral("KM410")));
+    const QString page3 = PdfPageText(path, 3);
+    EXPECT_TRUE(page3.contains(QStringLiteral("Depressurization Test 1:")));
+    EXPECT_TRUE(page3.contains(QStringLiteral("Data Points")));
+    EXPECT_TRUE(page3.contains(QStringLiteral("Deviations from Standard - Comments")));
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("Pressurization Test 1")));
     EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("Pressurization Test 2")));
-    EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Building Preparation")));
+    EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Windows shut")));
+}
+
+TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
+{
+    const struct {
+        int readings, deviationLines, entries;
+        int readingPages;
+        bool apart;
+    } cases[] = {
+        {12, 18, 0, 0, false}, // 30 lines: on the test's page
+        {12, 19, 0, 0, true},  // 31: the deviations on a page of their own
+        {12, 0, 19, 0, true},
+        {44, 0, 0, 0, true},   // all readings fit, the deviations do not
+        {45, 0, 0, 1, false},  // one reading over: a further page, deviations after it
+        {128, 0, 0, 2, false}, // 44 + 54 + 30
+        {128, 5, 0, 2, true},
+    };
+    for (const auto &c : cases) {
+        const CTestReport::TestParts parts = CTestReport::TwoDirectionParts(c.readings, c.deviationLines, c.entries);
+        EXPECT_EQ(parts.readingPages, c.readingPages) << c.readings << " " << c.deviationLines;
+        EXPECT_EQ(parts.deviationsApart, c.apart) << c.readings << " " << c.deviationLines;
+        EXPECT_EQ(parts.extraPages, parts.readingPages + (parts.deviationsApart ? 1 : 0));
+    }
+}
+
+// A long test and long comments of the two-direction report continue on counted pages.
+TEST(TestReport, TwoDirectionContinuationAndCommentsPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("two-long"));
+    auto s = MakeSession(2, 1);
+    AddStation(s->graph, 0, 60); // Pressurization Test 3: 62 readings
+    QString comments;
+    for (int i = 1; i <= 49; ++i)
+        comments += QStringLiteral("Comment line %1\r\n").arg(i);
+    s->pages.m_TestingConditions.m_strComments = comments;
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("two-long"));
+    // 3 + 4 tests + 1 further page of readings + 1 further comments page.
+    ASSERT_EQ(PdfPageCount(path), 9);
+    const QString test3 = PdfPageText(path, 6);
+    EXPECT_TRUE(test3.contains(QStringLiteral("Pressurization Test 3:")));
+    EXPECT_TRUE(test3.contains(QStringLiteral("Pressurization Test 3: Continued on next page")));
+    const QString more = PdfPageText(path, 7);
+    EXPECT_TRUE(more.contains(QStringLiteral("Pressurization Test 3 (Continued):")));
+    EXPECT_TRUE(more.contains(QStringLiteral("Deviations from Standard - Comments")));
+    const QString comments1 = PdfPageText(path, 8);
+    EXPECT_TRUE(comments1.contains(QStringLiteral("Comment line 48")));
+    EXPECT_FALSE(comments1.contains(QStringLiteral("Comment line 49")));
+    EXPECT_TRUE(comments1.contains(QStringLiteral("Comments continued on the next page")));
+    const QString comments2 = PdfPageText(path, 9);
+    EXPECT_TRUE(comments2.contains(QStringLiteral("Comments  (Continued)")) ||
+                comments2.contains(QStringLiteral("Comments (Continued)")));
+    EXPECT_TRUE(comments2.contains(QStringLiteral("Comment line 49")));
+    EXPECT_TRUE(comments2.contains(QStringLiteral("Page 9 of 9")));
 }
 
 TEST(TestReport, GraphReportIsOnePageWithItsHeadAndDateLine)

@@ -82,6 +82,8 @@ inline void FillInformation(CTestInfoPages &p)
     CDwellingInfoDialog &b = p.m_DwellingInfo;
     b.m_strVolume = QStringLiteral("250.5");
     b.m_strEnvelopeArea = QStringLiteral("310");
+    b.m_dVolume[0] = b.m_dVolume[1] = 250.5;
+    b.m_dEnvelopeArea[0] = b.m_dEnvelopeArea[1] = 310.0;
     b.m_strFootprint = QStringLiteral("62");
     b.m_strStoreys = QStringLiteral("2");
     b.m_strBuildingType = QStringLiteral("House - Detached");
