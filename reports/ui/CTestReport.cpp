@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include "reports/CMarkupTextDrawer.h"
 #include "reports/CReportTable.h"
 #include "reports/ReportMarkup.h"
+#include "reports/ui/CMetafileLogo.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -92,42 +94,62 @@ void CTestReport::PreparePages()
 
 // --- logos --------------------------------------------------------------------------------
 
-QImage CTestReport::LoadLogo(int position)
+const CTestReport::Logo &CTestReport::LoadLogo(int position)
 {
     const int p = (position >= 0 && position < 4) ? position : 0;
     auto found = m_Logos.find(p);
     if (found != m_Logos.end())
         return found->second;
-    QImage image;
+    Logo logo;
     const QString base = m_Context.userFolder + QLatin1Char('/') + QString::fromLatin1(kLogoNames[p]);
-    if (QFileInfo::exists(base + QStringLiteral(".bmp"))) {
-        QImageReader reader(base + QStringLiteral(".bmp"));
+    const QString bmp = base + QStringLiteral(".bmp");
+    const QString emf = base + QStringLiteral(".emf");
+    if (QFileInfo::exists(bmp)) {
+        // Any picture Qt reads, under a size limit: a damaged or hostile file is refused.
+        QImageReader reader(bmp);
         reader.setAllocationLimit(256);
-        if (!reader.read(&image))
-            m_Problems << QStringLiteral("The report logo \"%1\" cannot be read: %2")
-                              .arg(base + QStringLiteral(".bmp"), reader.errorString());
-    } else if (QFileInfo::exists(base + QStringLiteral(".emf"))) {
-        m_Problems << QStringLiteral("The report logo \"%1\" is a Windows metafile, which cannot be shown here. "
-                                     "Choose the logo again as a picture (BMP, JPEG, PNG or TIFF).")
-                          .arg(base + QStringLiteral(".emf"));
+        if (!reader.read(&logo.image)) {
+            logo.image = QImage();
+            m_Problems << QStringLiteral("The report logo \"%1\" cannot be read (%2); the report is printed without it.")
+                              .arg(QDir::toNativeSeparators(bmp), reader.errorString());
+        }
+    } else if (QFileInfo::exists(emf)) {
+        auto metafile = std::make_shared<CMetafileLogo>();
+        QString error;
+        if (metafile->Load(emf, &error))
+            logo.metafile = metafile;
+        else
+            m_Problems << QStringLiteral("The report logo \"%1\" cannot be shown (%2); the report is printed without it.")
+                              .arg(QDir::toNativeSeparators(emf), error);
     }
-    m_Logos[p] = image;
-    return image;
+    return m_Logos.emplace(p, std::move(logo)).first->second;
 }
 
 QSize CTestReport::DrawReportLogos(CReportCanvas &canvas, const TwipsRect &box, int position)
 {
-    const QImage image = LoadLogo(position);
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return QSize(0, 0);
+    const Logo &logo = LoadLogo(position);
+    double w = 0.0;
+    double h = 0.0;
+    if (logo.metafile) {
+        w = logo.metafile->Size().width();
+        h = logo.metafile->Size().height();
+    } else if (!logo.image.isNull()) {
+        w = logo.image.width();
+        h = logo.image.height();
+    }
     const int H = std::abs(box.Height());
     const int W = box.Width();
-    if (H <= 0 || W <= 0)
+    if (w <= 0.0 || h <= 0.0 || H <= 0 || W <= 0)
         return QSize(0, 0);
-    const double a = static_cast<double>(image.height()) / image.width();
+    // The logo keeps its proportions and touches the box on two sides, at its top left.
+    const double a = h / w;
     const double b = static_cast<double>(H) / W;
     const QSize size = a > b ? QSize(static_cast<int>(H / a), H) : QSize(W, static_cast<int>(W * a));
-    canvas.Painter().drawImage(QRect(box.left, -box.top, size.width(), size.height()), image);
+    const QRect target(box.left, -box.top, size.width(), size.height());
+    if (logo.metafile)
+        logo.metafile->Draw(canvas.Painter(), target);
+    else
+        canvas.Painter().drawImage(target, logo.image);
     return size;
 }
 

@@ -5,6 +5,7 @@
 // graph report. It reads the test it is given and draws; the only data it refreshes are
 // the results and the deviation lists, as the test screen would.
 #include <map>
+#include <memory>
 
 #include <QImage>
 #include <QPoint>
@@ -16,6 +17,7 @@
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
 
+class CMetafileLogo;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -107,7 +109,12 @@ private:
     QPoint DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y, int L, int d, int t);
 
     QString ResultNumber(int d, int quantity, const char *format) const;
-    QImage LoadLogo(int position);
+    // A logo file as read: a picture, a metafile, or nothing.
+    struct Logo {
+        QImage image;
+        std::shared_ptr<CMetafileLogo> metafile;
+    };
+    const Logo &LoadLogo(int position);
 
     CTestSession &m_Session;
     ReportContext m_Context;
@@ -115,7 +122,7 @@ private:
     ReportFonts m_Fonts;
     int m_nPage = 1;
     QString m_strReportDateLine;
-    std::map<int, QImage> m_Logos;
+    std::map<int, Logo> m_Logos;
     QStringList m_Problems;
     // Fonts of the fixed pages.
     QFont m_SmallFont;
