@@ -1,5 +1,6 @@
 #include "reports/ui/CReportPrinter.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,6 +12,8 @@
 #include <QSaveFile>
 
 #include "reports/CReportCanvas.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
 constexpr int kTwipsPerInch = 1440;
@@ -89,6 +92,21 @@ bool CReportPrinter::Print(QPrinter &printer, IReportPages &pages, const RunModa
 void CReportPrinter::Preview(QPrinter &printer, IReportPages &pages, const RunModal &runModal)
 {
     QPrintPreviewDialog dialog(&printer);
+    // The toolbar's buttons say what the program's own preview says.
+    const struct {
+        const char *qtText;
+        int stringId;
+    } captions[] = {{"Print", Str::PreviewPrint},       {"Next page", Str::PreviewNextPage},
+                    {"Previous page", Str::PreviewPrevPage}, {"Show single page", Str::PreviewOnePage},
+                    {"Show facing pages", Str::PreviewTwoPage}, {"Zoom in", Str::PreviewZoomIn},
+                    {"Zoom out", Str::PreviewZoomOut}};
+    for (QAction *action : dialog.findChildren<QAction *>())
+        for (const auto &caption : captions)
+            if (action->text() == QLatin1String(caption.qtText)) {
+                const QString text = CStringTable::Get(caption.stringId);
+                action->setText(text);
+                action->setToolTip(QString(text).remove(u'&'));
+            }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&pages](QPrinter *target) {
         PaintPages(*target, pages, 1, std::max(pages.PageCount(), 1));
     });

@@ -86,6 +86,21 @@ void CTestReport::PreparePages()
             const int lines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strComments);
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
+    } else if (m_Context.reportType == ReportType::ZoneDataReport) {
+        // The zone table's pages: its rows per direction shown and the readings.
+        m_Plan = ReportPagePlan();
+        const int present = graph.GetTestsPresent();
+        const bool both = present == 2;
+        const int d = (present == 0 || present == 1) ? present : (m_Context.currentDirection == 1 ? 1 : 0);
+        const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+        int zones = 0;
+        for (int slot = 3; slot <= 8 && slot < CTestSettingsDialog::kZoneSlots; ++slot)
+            zones += settings.m_bZoneActive[both ? 0 : d][slot] ? 1 : 0;
+        const int rows = 3 + (8 + zones) * (both ? 2 : 1);
+        const int points = both ? std::clamp(graph.m_nPointCount[0], 0, kMaxPoints) +
+                                      std::clamp(graph.m_nPointCount[1], 0, kMaxPoints)
+                                : std::clamp(graph.m_nPointCount[d], 0, kMaxPoints);
+        m_Plan.m_nReportPageCount = ZoneDataReportPages(points, rows);
     } else {
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;

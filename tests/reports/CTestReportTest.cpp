@@ -487,8 +487,11 @@ TEST(TestReport, PreviewShowsEveryPage)
     report.PreparePages();
     QPrinter printer(QPrinter::HighResolution);
     int pages = -1;
+    QStringList captions;
     CReportPrinter::Preview(printer, report, [&](QDialog &dialog) {
         dialog.show();
+        for (QAction *action : dialog.findChildren<QAction *>())
+            captions << action->text();
         auto *widget = dialog.findChild<QPrintPreviewWidget *>();
         if (widget) {
             widget->updatePreview();
@@ -498,6 +501,25 @@ TEST(TestReport, PreviewShowsEveryPage)
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(pages, 6);
+    for (const char *caption : {"&Print", "&Next Page", "Pre&v Page", "Zoom &In", "Zoom &Out"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
+}
+
+TEST(TestReport, ZoneDataReportCountsItsTablePages)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zone"));
+    const struct {
+        int points;
+        int pages;
+    } cases[] = {{1, 1}, {2, 2}, {52, 3}, {53, 3}};
+    for (const auto &c : cases) {
+        auto s = MakeSession(0, 0);
+        s->graph.m_nPointCount[0] = c.points;
+        s->graph.m_nCompletedTests[0] = 1;
+        CTestReport report(*s, Context(ReportType::ZoneDataReport, folder));
+        report.PreparePages();
+        EXPECT_EQ(report.PageCount(), c.pages) << c.points; // one direction, no active zone: 11 rows
+    }
 }
 
 } // namespace
