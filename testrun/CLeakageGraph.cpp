@@ -16,9 +16,9 @@ bool Finite(double v)
 
 // The points of the completed tests of direction t as they are drawn: pressure above the
 // station's zero-flow mean, flow corrected by the station's flow factor.
-void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphPoint> &points)
+void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphPoint> &points, int extraStations = 0)
 {
-    const int stations = std::clamp(model.m_nCompletedTests[t], 0, kMaxTests);
+    const int stations = std::clamp(model.m_nCompletedTests[t] + extraStations, 0, kMaxTests);
     const int pointCount = std::clamp(model.m_nPointCount[t], 0, kMaxPoints);
     for (int s = 0; s < stations; ++s) {
         const int first = model.m_nStationStart[t][s];
@@ -141,6 +141,73 @@ LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection,
     const int other = currentDirection == 1 ? 0 : 1;
     graph.legend = has[other];
     graph.legendHasDepressurisation = has[1];
+    return graph;
+}
+
+LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphState &state, const QString &flowUnitLabel,
+                              bool *showFitCurves)
+{
+    LeakageGraph graph;
+    graph.flowUnitLabel = flowUnitLabel;
+    const int current = state.currentDirection == 1 ? 1 : 0;
+    const bool has[2] = {model.m_nCompletedTests[0] > 0, model.m_nCompletedTests[1] > 0};
+    bool curves = state.showFitCurves;
+    auto take = [&graph](const LeakageGraphAxes &axes) {
+        graph.pressureMin = axes.pressureMin;
+        graph.pressureMax = axes.pressureMax;
+        graph.flowMin = axes.flowMin;
+        graph.flowMax = axes.flowMax;
+    };
+    auto extra = [&state](int t) { return state.stepUnderWay && state.runningDirection == t ? 1 : 0; };
+    if (!has[0] && !has[1]) {
+        take(WantedAxes(model, current, state.automaticMethod));
+        CollectPoints(model, current, graph.points, extra(current));
+    } else {
+        const int lone = has[0] && has[1] ? -1 : (has[0] ? 0 : 1);
+        if (lone >= 0 && state.runningDirection != 1 - lone) {
+            // One direction tested and the other not being run: that direction's axes.
+            take(WantedAxes(model, lone, state.automaticMethod));
+            curves = true;
+        } else {
+            bool first = true;
+            for (int t = 0; t < kDirectionCount; ++t) {
+                if (!has[t] && state.runningDirection != t)
+                    continue;
+                const LeakageGraphAxes axes = WantedAxes(model, t, state.automaticMethod);
+                if (first) {
+                    take(axes);
+                    first = false;
+                } else {
+                    graph.pressureMin = std::min(graph.pressureMin, axes.pressureMin);
+                    graph.pressureMax = std::max(graph.pressureMax, axes.pressureMax);
+                    graph.flowMin = std::min(graph.flowMin, axes.flowMin);
+                    graph.flowMax = std::max(graph.flowMax, axes.flowMax);
+                }
+            }
+        }
+        for (int t = 0; t < kDirectionCount; ++t) {
+            const double n = model.m_dTestN[t];
+            const double c = model.m_dTestC[t];
+            if (has[t] && curves && n > 0.0 && c > 0.0 && Finite(n) && Finite(c))
+                graph.curves.push_back({n, c, t == 0 && has[1]});
+            CollectPoints(model, t, graph.points, extra(t));
+        }
+    }
+    if (state.automaticMethod) {
+        if (state.cruising) {
+            graph.cruiseLine = std::fabs(state.cruiseTarget);
+        } else {
+            for (int i = 0; i < kMaxTargetPressures; ++i) {
+                const double target = std::fabs(model.m_dTargetPressure[current][i]);
+                if (target > 0.001 && Finite(target))
+                    graph.targetLines.push_back(target);
+            }
+        }
+    }
+    graph.legend = has[current == 1 ? 0 : 1];
+    graph.legendHasDepressurisation = has[1];
+    if (showFitCurves)
+        *showFitCurves = curves;
     return graph;
 }
 

@@ -37,7 +37,8 @@ struct LeakageGraph {
     double flowMax = 6000.0;
     std::vector<LeakageGraphPoint> points;
     std::vector<LeakageGraphCurve> curves;
-    std::vector<double> targetLines;
+    std::vector<double> targetLines;  // blue, the current direction's targets
+    double cruiseLine = 0.0;          // red, the cruise target; 0 for none
     bool legend = false;              // both directions shown
     bool legendHasDepressurisation = false;
     bool forReport = false;           // normal weight fonts, flow title placed for print
@@ -52,6 +53,17 @@ struct LeakageGraphAxes {
     double flowMax = 6000.0;
 };
 
+// What the test screen's graph depends on besides the test data.
+struct ScreenGraphState {
+    int currentDirection = 0;
+    bool automaticMethod = true; // method 'A' or 'S'
+    int runningDirection = -1;   // the direction of the test being run, -1 when none runs
+    bool stepUnderWay = false;   // a station of the running direction is being measured
+    bool showFitCurves = false;
+    bool cruising = false;
+    double cruiseTarget = 0.0;
+};
+
 namespace LeakageGraphBuilder {
 // Limits from the direction's targets, points and fitted curve (n and C of the last fit of
 // the whole test); the test data is only read.
@@ -60,6 +72,11 @@ LeakageGraphAxes WantedAxes(const CTestDataModel &model, int direction, bool aut
 // curves, the union of their limits, no target lines.
 LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection, const QString &flowUnitLabel,
                               bool automaticMethod);
+// The graph of the test screen: the current direction alone until a test is completed,
+// then both directions, with the target lines of the current direction (or the cruise line).
+// showFitCurves is set when one direction has no test and the other's axes are used.
+LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphState &state, const QString &flowUnitLabel,
+                              bool *showFitCurves);
 // The ticks between the snapped limits: every digit 1 to 9 of every decade.
 std::vector<LeakageGraphTick> AxisTicks(const CZelMathFunctions &math, double min, double max, double *snappedMin,
                                         double *snappedMax);

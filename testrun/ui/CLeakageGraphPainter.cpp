@@ -140,6 +140,12 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
             painter.drawLine(QPointF(x, top + 1), QPointF(x, bottom));
         }
 
+    if (graph.cruiseLine >= m_dDrawnPressureMin && graph.cruiseLine <= m_dDrawnPressureMax) {
+        painter.setPen(QPen(QColor(255, 0, 0), 2));
+        const double x = Map(graph.cruiseLine, m_dDrawnFlowMin).x();
+        painter.drawLine(QPointF(x, top + 1), QPointF(x, bottom));
+    }
+
     // Legend.
     if (graph.legend) {
         const QFont legendFont = GraphFont(12 * s, !graph.forReport);

@@ -93,6 +93,38 @@ TEST(LeakageGraph, BothDirectionsShareTheAxesAndTheLegend)
     EXPECT_FALSE(alone.legend);
 }
 
+TEST(LeakageGraph, TheScreenShowsTheCurrentDirectionThenBoth)
+{
+    CTestDataModel m;
+    for (int i = 0; i < 3; ++i)
+        m.m_dTargetPressure[0][i] = 30.0 + 10 * i;
+    ScreenGraphState state;
+    state.runningDirection = 0;
+    state.stepUnderWay = true;
+    // The first station being measured: its points, the targets, no curve.
+    AddStation(m, 0, {30, 40});
+    m.m_nCompletedTests[0] = 0;
+    bool curves = false;
+    LeakageGraph graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QString(), &curves);
+    EXPECT_EQ(graph.points.size(), 2u);
+    EXPECT_TRUE(graph.curves.empty());
+    EXPECT_EQ(graph.targetLines, (std::vector<double>{30, 40, 50}));
+    // Completed, nothing running: its axes and its curve.
+    m.m_nCompletedTests[0] = 1;
+    state.runningDirection = -1;
+    state.stepUnderWay = false;
+    graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QString(), &curves);
+    EXPECT_TRUE(curves);
+    EXPECT_EQ(graph.curves.size(), 1u);
+    EXPECT_FALSE(graph.legend);
+    // Cruising: the red line in place of the targets.
+    state.cruising = true;
+    state.cruiseTarget = -45;
+    graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QString(), &curves);
+    EXPECT_TRUE(graph.targetLines.empty());
+    EXPECT_EQ(graph.cruiseLine, 45);
+}
+
 TEST(LeakageGraph, PainterDrawsStationMarkersInTheirColours)
 {
     EXPECT_EQ(CLeakageGraphPainter::StationColour(6), CLeakageGraphPainter::StationColour(1)); // green again
