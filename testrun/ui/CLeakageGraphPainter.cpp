@@ -83,14 +83,19 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
 
-    // Pressure ticks, labels and grid.
+    // Pressure ticks, labels and grid. A label that would touch the one before it is left
+    // out (its tick stays), so crowded decades stay readable.
+    double lastLabelRight = -1e9;
     for (size_t i = 0; i < pTicks.size(); ++i) {
         const double x = Map(pTicks[i].value, m_dDrawnFlowMin).x();
         painter.setPen(black);
         painter.drawLine(QPointF(x, bottom), QPointF(x, bottom + 4 * s));
         const int w = fm.horizontalAdvance(pTicks[i].label);
-        painter.drawText(QRectF(x + s - w, bottom + 5 * s, 2 * w, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                         pTicks[i].label);
+        if (x + s - w / 2.0 > lastLabelRight + 2 * s) {
+            painter.drawText(QRectF(x + s - w, bottom + 5 * s, 2 * w, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                             pTicks[i].label);
+            lastLabelRight = x + s + w / 2.0;
+        }
         if (i > 0 && i + 1 < pTicks.size()) {
             painter.setPen(QPen(grey.color(), grey.widthF(), Qt::CustomDashLine, Qt::FlatCap));
             QPen dashed = painter.pen();
@@ -106,14 +111,19 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
 
     // Flow ticks, labels and grid.
     int lastLabelWidth = 0;
+    double lastLabelTop = 1e9;
     for (size_t i = 0; i < qTicks.size(); ++i) {
         const double y = Map(m_dDrawnPressureMin, qTicks[i].value).y();
         painter.setPen(black);
         painter.drawLine(QPointF(left - 4 * s, y), QPointF(left, y));
         const int w = fm.horizontalAdvance(qTicks[i].label);
         lastLabelWidth = w;
-        painter.drawText(QRectF(left - 6 * s - w, y + 1.5 * s - fm.height() / 2.0, w, fm.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, qTicks[i].label);
+        const double labelTop = y + 1.5 * s - fm.height() / 2.0;
+        if (labelTop + fm.height() <= lastLabelTop) {
+            painter.drawText(QRectF(left - 6 * s - w, labelTop, w, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                             qTicks[i].label);
+            lastLabelTop = labelTop;
+        }
         if (i > 0 && i + 1 < qTicks.size()) {
             QPen dashed(grey.color(), grey.widthF(), Qt::CustomDashLine, Qt::FlatCap);
             dashed.setDashPattern({5.0 * s / grey.widthF(), 2.0 * s / grey.widthF()});

@@ -54,6 +54,39 @@ QString WriteReport(CTestReport &report, const QString &folder, const QString &n
     return path;
 }
 
+// Words of a page whose boxes cover each other by more than a third of the smaller one.
+QStringList OverlappingWords(const QString &path, int page)
+{
+    const QString xhtml = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                 QString::number(page), QStringLiteral("-l"),
+                                                                 QString::number(page), path, QStringLiteral("-")});
+    struct Word {
+        QRectF box;
+        QString text;
+    };
+    std::vector<Word> words;
+    static const QRegularExpression pattern(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = pattern.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({QRectF(a, b), m.captured(5)});
+    }
+    QStringList overlaps;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const QRectF both = words[i].box.intersected(words[j].box);
+            const double smaller = std::min(words[i].box.width() * words[i].box.height(),
+                                            words[j].box.width() * words[j].box.height());
+            if (!both.isEmpty() && both.width() * both.height() > smaller / 3)
+                overlaps << words[i].text + QStringLiteral(" / ") + words[j].text;
+        }
+    if (words.empty())
+        overlaps << QStringLiteral("(no words)");
+    return overlaps;
+}
+
 TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
 {
     CScriptedMessages messages;
@@ -75,6 +108,8 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
     EXPECT_TRUE(page3.contains(QStringLiteral("Ring B")));
     EXPECT_TRUE(page3.contains(QStringLiteral("Page 3 of 4")));
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("END OF DATA")));
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
 }
 
 // Every test of a direction has its measurement page, and a long test continues on
@@ -134,6 +169,8 @@ TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("Pressurization Test 1")));
     EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("Pressurization Test 2")));
     EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Windows shut")));
+    for (int page = 1; page <= 6; ++page)
+        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
 }
 
 TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
