@@ -347,8 +347,6 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
     } else if (m_Context.reportType == ReportType::TestReport) {
         const QPoint p = DrawReportHeader(canvas, page, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
                                           m_Fonts.title, m_Fonts.normal, 720, -720);
-        if (page == 1)
-            m_ptHeadEnd = p;
         DrawTestReportPage(canvas, page, p.x(), p.y());
     }
 }

@@ -77,8 +77,6 @@ public:
     // Body of a section: a frame with a grey heading bar; returns the body rectangle.
     TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
-    // The position where the first page's body begins after the head, kept for the tests.
-    QPoint m_ptHeadEnd;
 
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);

@@ -110,6 +110,13 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("END OF DATA")));
     for (int page = 1; page <= 4; ++page)
         EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
+    // Arial is Liberation Sans here, embedded so that the PDF looks the same everywhere.
+    const QString fonts = Poppler(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("LiberationSans\\s+CID TrueType\\s+Identity-H\\s+yes"))
+                    .match(fonts)
+                    .hasMatch())
+        << fonts.toStdString();
+    EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
 }
 
 // Every test of a direction has its measurement page, and a long test continues on
