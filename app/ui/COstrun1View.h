@@ -174,6 +174,19 @@ public:
     int RunModal(QDialog &dialog);
     int m_nSaveMode = 1;
 
+    // --- reports (COstrun1ViewReports.cpp) --------------------------------------------
+    void RegisterReportCommands();
+    // Print, preview and PDF of a report type (1 test report, 2 graph, 3 zone data).
+    void PrintReport(int reportType);
+    void PreviewReport(int reportType);
+    void PdfReport(int reportType);
+    // The PDF file name dialog; false when the user cancelled.
+    bool AskPdfFileName();
+    bool CanPrintZoneDataReport() const;
+    // The type of the last report command; Ctrl+P prints it again (the test report at first).
+    int m_ReportType = 1;
+    QString m_strPdfFileName;
+
     // Timer guards and counters (public: the test screen and the commands set them).
     ViewTimerState m_Timer;
 

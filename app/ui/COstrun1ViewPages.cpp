@@ -167,6 +167,7 @@ void COstrun1View::RegisterTestCommands()
         c.Register(id, [this, id] { OnGotoPage(id); }, data);
     c.Register(Cmd::ClosePages, [this] { OnClosePages(); }, open);
     RegisterLodgementCommands();
+    RegisterReportCommands();
     c.Register(Cmd::ComPortSelection, [this] { CDeviceDialogService(*this).OnComPortSelection(); }, idle);
 }
 

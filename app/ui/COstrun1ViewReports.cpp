@@ -1,0 +1,152 @@
+// The view's report commands: print, preview and PDF of the test report and the leakage
+// graph, and Ctrl+P, which prints the report type used last. The pages are drawn by
+// reports/ui; the view hands them the open test and shows what went wrong.
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+#include "app/ui/CCommandTable.h"
+#include "app/ui/COstrun1View.h"
+#include "common/Globals.h"
+#include "common/ui/CFileDialogService.h"
+#include "common/ui/CommandIds.h"
+#include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CTestReport.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testinfo/CTestFile.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/CTestSession.h"
+
+namespace {
+constexpr int kWarningIcon = 175;
+constexpr int kNoHelp = 255;
+
+// Clears g_TestScreenActive while a report command runs, so no test step runs behind it.
+class CReportPause {
+public:
+    explicit CReportPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
+    ~CReportPause() { m_View.SetTestScreenActive(m_nOld); }
+
+private:
+    COstrun1View &m_View;
+    int m_nOld;
+};
+} // namespace
+
+void COstrun1View::RegisterReportCommands()
+{
+    CCommandTable &c = *m_pCommands;
+    auto data = [this] { return HasTestData(); };
+    auto zone = [this] { return CanPrintZoneDataReport(); };
+    auto pdfData = [this] { return m_bPdfDriverAvailable != 0 && HasTestData(); };
+    auto pdfZone = [this] { return m_bPdfDriverAvailable != 0 && CanPrintZoneDataReport(); };
+    c.Register(Cmd::PrintTestReport, [this] { PrintReport(ReportType::TestReport); }, data);
+    c.Register(Cmd::PrintZoneReport, [this] { PrintReport(ReportType::ZoneDataReport); }, zone);
+    c.Register(Cmd::PrintGraphReport, [this] { PrintReport(ReportType::GraphReport); }, data);
+    c.Register(Cmd::PreviewTestReport, [this] { PreviewReport(ReportType::TestReport); }, data);
+    c.Register(Cmd::PreviewZoneReport, [this] { PreviewReport(ReportType::ZoneDataReport); }, zone);
+    c.Register(Cmd::PreviewGraphReport, [this] { PreviewReport(ReportType::GraphReport); }, data);
+    c.Register(Cmd::PdfTestReport, [this] { PdfReport(ReportType::TestReport); }, pdfData);
+    c.Register(Cmd::PdfZoneReport, [this] { PdfReport(ReportType::ZoneDataReport); }, pdfZone);
+    c.Register(Cmd::PdfGraphReport, [this] { PdfReport(ReportType::GraphReport); }, pdfData);
+    c.Register(Cmd::FilePrint, [this] { PrintReport(m_ReportType); }, data);
+}
+
+bool COstrun1View::CanPrintZoneDataReport() const
+{
+    if (!HasTestData())
+        return false;
+    int d = m_pTestGraph->GetTestsPresent();
+    if (d == 2 || d < 0)
+        d = g_CurrentDirection == 1 ? 1 : 0;
+    const CTestSettingsDialog &settings = m_pTestInfo->m_TestSettings;
+    const QChar method = settings.m_chTestMethod[d];
+    return settings.m_bZonalPressures != 0 && (method == u'A' || method == u'S');
+}
+
+namespace {
+ReportContext MakeContext(int type, const QString &title, const QString &userFolder)
+{
+    ReportContext context;
+    context.reportType = type;
+    context.fileTitle = title;
+    context.userFolder = userFolder;
+    context.versionText = g_VersionText;
+    context.currentDirection = g_CurrentDirection == 1 ? 1 : 0;
+    return context;
+}
+
+void ShowProblems(COstrun1View &view, const CTestReport &report)
+{
+    for (const QString &problem : report.Problems())
+        view.ShowMessage(0, problem, kWarningIcon, 0, kNoHelp);
+}
+} // namespace
+
+void COstrun1View::PrintReport(int reportType)
+{
+    CReportPause pause(*this);
+    m_ReportType = reportType;
+    CommitOpenPages();
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_strFileTitle);
+    CReportPrinter::Print(printer, report, [this](QDialog &dialog) { return RunModal(dialog); });
+    ShowProblems(*this, report);
+    FocusOpenPage();
+}
+
+void COstrun1View::PreviewReport(int reportType)
+{
+    CReportPause pause(*this);
+    m_ReportType = reportType;
+    CommitOpenPages();
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_strFileTitle);
+    CReportPrinter::Preview(printer, report, [this](QDialog &dialog) { return RunModal(dialog); });
+    ShowProblems(*this, report);
+    FocusOpenPage();
+}
+
+bool COstrun1View::AskPdfFileName()
+{
+    CReportPause pause(*this);
+    FileDialogRequest request;
+    request.save = true;
+    request.title = CStringTable::Get(Str::SavePdfFileTitle);
+    request.folder = m_strPdfSaveFolder;
+    request.fileName = m_strFileTitle;
+    request.filter = CStringTable::Get(Str::PdfFileFilter) + QStringLiteral(" (*.pdf)");
+    request.defaultSuffix = QStringLiteral("pdf");
+    const QString path = CFileDialogService::Choose(request);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    m_strPdfSaveFolder = QDir::toNativeSeparators(info.absolutePath());
+    m_strPdfFileName = info.fileName();
+    return true;
+}
+
+void COstrun1View::PdfReport(int reportType)
+{
+    if (!AskPdfFileName())
+        return;
+    CReportPause pause(*this);
+    m_ReportType = reportType;
+    CommitOpenPages();
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
+    report.PreparePages();
+    const QString path = QDir(QDir::fromNativeSeparators(m_strPdfSaveFolder)).filePath(m_strPdfFileName);
+    QString error;
+    if (!CReportPrinter::WritePdf(path, report, &error))
+        ShowMessage(0,
+                    QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name may be open\n "
+                                   "in another program such as the PDF Viewer."),
+                    kWarningIcon, 0, kNoHelp);
+    ShowProblems(*this, report);
+    RecreateOpenPage(0);
+}

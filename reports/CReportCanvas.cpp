@@ -1,0 +1,140 @@
+#include "reports/CReportCanvas.h"
+
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QPainter>
+
+ReportFonts ReportFonts::Make(bool bothDirections)
+{
+    const int body = bothDirections ? 180 : 200;
+    ReportFonts fonts;
+    fonts.title = MakeFont(220, 700);
+    fonts.bold = MakeFont(body, 700);
+    fonts.normal = MakeFont(body, 400);
+    fonts.underlined = MakeFont(body, 400, true);
+    return fonts;
+}
+
+QFont ReportFonts::MakeFont(int height, int weight, bool underline)
+{
+    // Arial is the report's face; fontconfig gives Liberation Sans, which has its metrics.
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(std::max(1, height));
+    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setUnderline(underline);
+    return font;
+}
+
+QFont ReportFonts::Scaled(const QFont &font, double factor, int weight)
+{
+    QFont scaled(font);
+    scaled.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+    if (weight > 0)
+        scaled.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    return scaled;
+}
+
+CReportCanvas::CReportCanvas(QPainter &painter, int pageWidth, int pageHeight)
+    : m_Painter(painter), m_nPageWidth(pageWidth), m_nPageHeight(pageHeight),
+      m_Font(ReportFonts::MakeFont(200, 400))
+{
+}
+
+QRect CReportCanvas::ToPainter(const TwipsRect &r)
+{
+    // The one place where the page's upward y becomes the painter's downward y.
+    const int top = std::max(r.top, r.bottom);
+    const int bottom = std::min(r.top, r.bottom);
+    return QRect(r.left, -top, r.right - r.left, top - bottom);
+}
+
+void CReportCanvas::SetFont(const QFont &font)
+{
+    m_Font = font;
+}
+
+int CReportCanvas::LineHeight(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    return metrics.height() + metrics.leading();
+}
+
+QSize CReportCanvas::TextExtent(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+int CReportCanvas::DrawText(const TwipsRect &r, int flags, const QString &text)
+{
+    int align = Qt::AlignLeft;
+    if (flags & TextFlag::Centre)
+        align = Qt::AlignHCenter;
+    else if (flags & TextFlag::Right)
+        align = Qt::AlignRight;
+    align |= (flags & TextFlag::VCentre) ? Qt::AlignVCenter : Qt::AlignTop;
+    QString shown = text;
+    if (flags & TextFlag::SingleLine)
+        shown.replace(u'\n', u' ');
+    shown.remove(u'\r');
+    m_Painter.save();
+    m_Painter.setFont(m_Font);
+    m_Painter.setPen(m_TextColour);
+    m_Painter.drawText(ToPainter(r), align | Qt::TextDontClip | Qt::TextExpandTabs, shown);
+    m_Painter.restore();
+    if (shown.isEmpty())
+        return 0;
+    return static_cast<int>(shown.count(u'\n') + 1) * QFontMetrics(m_Font).height();
+}
+
+QSize CReportCanvas::DrawTextAt(int width, int x, int y, const QString &text)
+{
+    DrawText({x, y, x + width, y - 1}, TextFlag::Left, text);
+    return TextExtent(m_Font, text);
+}
+
+void CReportCanvas::DrawRule(int thickness, int x, int y)
+{
+    const int ruleY = y - thickness / 2;
+    DrawLine(thickness, x, ruleY, x + 10000, ruleY);
+}
+
+void CReportCanvas::DrawLine(int width, int x1, int y1, int x2, int y2)
+{
+    const int penWidth = std::max(1, static_cast<int>(width / 10.0 + 0.5));
+    m_Painter.save();
+    m_Painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::FlatCap));
+    m_Painter.drawLine(QPoint(x1, -y1), QPoint(x2, -y2));
+    m_Painter.restore();
+}
+
+void CReportCanvas::Rectangle(const TwipsRect &r, bool fillWhite)
+{
+    m_Painter.save();
+    m_Painter.setPen(QPen(Qt::black, kThinPen));
+    m_Painter.setBrush(fillWhite ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+    m_Painter.drawRect(ToPainter(r));
+    m_Painter.restore();
+}
+
+void CReportCanvas::FillRect(const TwipsRect &r, const QColor &colour)
+{
+    m_Painter.fillRect(ToPainter(r), colour);
+}
+
+void CReportCanvas::DrawFilledTextBox(const QString &text, const TwipsRect &r, const QColor &fill,
+                                      const QColor &textColour)
+{
+    m_Painter.save();
+    m_Painter.setPen(QPen(Qt::black, kThinPen));
+    m_Painter.setBrush(fill);
+    m_Painter.drawRect(ToPainter(r));
+    m_Painter.restore();
+    const QColor old = m_TextColour;
+    m_TextColour = textColour;
+    DrawText(r, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, text);
+    m_TextColour = old;
+}

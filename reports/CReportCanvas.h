@@ -1,0 +1,96 @@
+#pragma once
+// A report page in twips: 1440 units per inch, x to the right and y upward from the top
+// left of the printable area, so everything on the page has y <= 0 (the positions of the
+// report pages are given that way). The canvas draws through a QPainter whose transform
+// maps twips to the device with a positive scale (text stays upright); y is turned in one
+// place, ToPainter, and nowhere else.
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+// A rectangle in page twips: top above bottom (top > bottom on the page).
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return top - bottom; } // positive for a rectangle the right way up
+    TwipsRect Moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+};
+
+// The four fonts of every report page: Arial (Liberation Sans here) in twips.
+struct ReportFonts {
+    QFont title;      // 11 pt bold
+    QFont bold;       // body height, bold
+    QFont normal;     // body height
+    QFont underlined; // body height, underlined
+    // Body height 200 twips (10 pt), 180 (9 pt) when both test directions have tests.
+    static ReportFonts Make(bool bothDirections);
+    // A font of the report face: height in twips (em height), weight 400 or 700.
+    static QFont MakeFont(int height, int weight, bool underline = false);
+    // The font with its height multiplied by factor (truncated) and, when weight > 0, that weight.
+    static QFont Scaled(const QFont &font, double factor, int weight = 0);
+};
+
+// Text placement flags of DrawText (the report's subset of the usual ones).
+namespace TextFlag {
+constexpr int Left = 0x0;
+constexpr int Centre = 0x1;
+constexpr int Right = 0x2;
+constexpr int VCentre = 0x4;
+constexpr int SingleLine = 0x20;
+} // namespace TextFlag
+
+class CReportCanvas {
+public:
+    // pageWidth and pageHeight: the printable area in twips.
+    CReportCanvas(QPainter &painter, int pageWidth, int pageHeight);
+
+    QPainter &Painter() { return m_Painter; }
+    int PageWidth() const { return m_nPageWidth; }
+    int PageHeight() const { return m_nPageHeight; }
+
+    // The page rectangle in the painter's own coordinates (twips, y downward).
+    static QRect ToPainter(const TwipsRect &r);
+
+    void SetFont(const QFont &font);
+    const QFont &Font() const { return m_Font; }
+    // Character height plus external leading of the font (the report's line step).
+    static int LineHeight(const QFont &font);
+    int LineHeight() const { return LineHeight(m_Font); }
+    // Width and height of text as one line in the font.
+    static QSize TextExtent(const QFont &font, const QString &text);
+
+    void SetTextColour(const QColor &colour) { m_TextColour = colour; }
+
+    // Plain text (no markup) in the rectangle; lines break at "\n" only. Returns the height
+    // of the drawn text (positive).
+    int DrawText(const TwipsRect &r, int flags, const QString &text);
+    // Text with its top left at (x, y), left-aligned, unclipped; its extent as one line.
+    QSize DrawTextAt(int width, int x, int y, const QString &text);
+    // A horizontal rule 10000 long from x, centred half a thickness below y.
+    void DrawRule(int thickness, int x, int y);
+    // A solid black line with the pen width (int)(width / 10.0 + 0.5), at least 1.
+    void DrawLine(int width, int x1, int y1, int x2, int y2);
+    // Outline with the thin pen; filled white when fillWhite, else left as it is.
+    void Rectangle(const TwipsRect &r, bool fillWhite);
+    void FillRect(const TwipsRect &r, const QColor &colour);
+    // A filled rectangle outlined with the thin pen, the text centred on one line in it.
+    void DrawFilledTextBox(const QString &text, const TwipsRect &r, const QColor &fill, const QColor &textColour);
+
+    // The pen of frames and rules of tables: thin but visible on paper.
+    static constexpr int kThinPen = 8;
+
+private:
+    QPainter &m_Painter;
+    int m_nPageWidth;
+    int m_nPageHeight;
+    QFont m_Font;
+    QColor m_TextColour = Qt::black;
+};

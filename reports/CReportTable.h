@@ -1,0 +1,44 @@
+#pragma once
+// A ruled table of report markup cells with an optional centred title, drawn once onto a
+// report page. Rows are sized from the height of a text line, so long tables simply grow:
+// the caller decides where the page ends (see RowsThatFit).
+#include <optional>
+#include <vector>
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include "reports/CReportCanvas.h"
+
+class CReportTable {
+public:
+    // The table's left, right and top edges; the bottom only sizes a table of one row.
+    TwipsRect m_rcTable;
+    int m_nRows = 0;
+    int m_nColumns = 0;
+    // Font of the title and of the row unit; without one the canvas's font gives the unit.
+    std::optional<QFont> m_TitleFont;
+    QFont m_CellFont;
+    QString m_strTitle;
+    std::vector<QStringList> m_pRows;
+    std::vector<double> m_dColumnWidth;    // fractions of the table width
+    std::vector<std::vector<int>> m_nAlign; // 0 left, 1 centred, 2 right
+    std::vector<double> m_dRowHeight;      // in row units
+
+    // Makes the rows of empty cells and the default widths, alignments and heights.
+    void Allocate();
+    void SetColumnAlignment(int nFirstRow, int nColumn, int nAlign);
+    // The cell; rows and columns outside the table give a scratch cell nobody draws.
+    QString &Cell(int row, int column);
+    // Draws the table and returns the y of its bottom edge; the rows are gone afterwards.
+    int Draw(CReportCanvas &canvas);
+    void FreeRows();
+    bool HasRows() const { return !m_pRows.empty(); }
+
+    // The row unit: 1.24 line heights of the title font (or of font when there is none).
+    int RowUnit(const QFont &canvasFont) const;
+
+private:
+    QString m_strScratch;
+};

@@ -1,0 +1,76 @@
+#include "reports/ReportPagePlan.h"
+
+#include <algorithm>
+
+int CountCommentLines(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    int n = 0;
+    for (QChar c : text)
+        if (c == u'\r' || c == u'\f')
+            ++n;
+    const QChar last = text.back();
+    return (last == u'\r' || last == u'\f') ? n : n + 1;
+}
+
+ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
+                              const std::function<int(int, int)> &extraPages)
+{
+    ReportPagePlan plan;
+    for (int d = 0; d < kDirectionCount; ++d)
+        plan.m_nCompletedTests[d] = std::clamp(completedTests[d], 0, kMaxTests);
+    plan.m_bTwoDirections = plan.m_nCompletedTests[0] > 0 && plan.m_nCompletedTests[1] > 0;
+    int pages = 3 + plan.m_nCompletedTests[0] + plan.m_nCompletedTests[1];
+    for (int d : {1, 0})
+        for (int t = 0; t < plan.m_nCompletedTests[d]; ++t) {
+            const int extra = std::clamp(extraPages ? extraPages(d, t) : 0, 0, kMaxPoints);
+            plan.m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)] = extra;
+            pages += extra;
+        }
+    plan.m_nReportPageCount = pages;
+    plan.m_nFirstCommentsPage = pages;
+    return plan;
+}
+
+int ReportPagePlan::FirstPageOfTest(int direction, int test) const
+{
+    int page = kFirstTestPage;
+    for (int d : {1, 0})
+        for (int t = 0; t < m_nCompletedTests[d]; ++t) {
+            if (d == direction && t == test)
+                return page;
+            page += 1 + m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)];
+        }
+    return 0;
+}
+
+bool ReportPagePlan::TestOfPage(int page, int *direction, int *test, int *continuation) const
+{
+    int first = kFirstTestPage;
+    for (int d : {1, 0})
+        for (int t = 0; t < m_nCompletedTests[d]; ++t) {
+            const int span = 1 + m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)];
+            if (page >= first && page < first + span) {
+                *direction = d;
+                *test = t;
+                *continuation = page - first;
+                return true;
+            }
+            first += span;
+        }
+    return false;
+}
+
+int ZoneDataReportPages(int dataPoints, int tableRows)
+{
+    int pages = 1;
+    int k = std::clamp(dataPoints, 0, 2 * kMaxPoints) - 12;
+    while (k > 0) {
+        ++pages;
+        k -= 40;
+    }
+    if (k > -tableRows)
+        ++pages;
+    return pages;
+}

@@ -1,0 +1,383 @@
+#include "reports/ui/CTestReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include "calc/CTestResultsDialog.h"
+#include "reports/CMarkupTextDrawer.h"
+#include "reports/CReportTable.h"
+#include "reports/ReportMarkup.h"
+#include "reports/ui/CMetafileLogo.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testrun/CLeakageGraph.h"
+#include "testrun/CTestSession.h"
+#include "testrun/ui/CLeakageGraphPainter.h"
+
+namespace {
+
+QString Fmt(const char *format, double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("-");
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return QString::fromLatin1(text);
+}
+
+const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
+                                   "ReportLogo-FooterRight"};
+
+} // namespace
+
+CTestReport::CTestReport(CTestSession &session, ReportContext context)
+    : m_Session(session), m_Context(std::move(context))
+{
+}
+
+int CTestReport::OneDirectionExtraPages(int stationLength)
+{
+    const int rows = std::clamp(stationLength - 2, 0, kMaxPoints);
+    if (rows <= kRowsOnTestPage)
+        return 0;
+    return (rows - kRowsOnTestPage + kRowsOnContinuationPage - 1) / kRowsOnContinuationPage;
+}
+
+bool CTestReport::TwoDirectionLayout() const
+{
+    return m_Session.graph.GetTestsPresent() == 2;
+}
+
+int CTestReport::ShownDirection() const
+{
+    const int present = m_Session.graph.GetTestsPresent();
+    if (present == 0 || present == 1)
+        return present;
+    return m_Context.currentDirection == 1 ? 1 : 0;
+}
+
+void CTestReport::PreparePages()
+{
+    CTestGraph1 &graph = m_Session.graph;
+    for (int d = 0; d < kDirectionCount; ++d)
+        if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
+            m_Session.runLink.RecalculateResults(d);
+    m_Session.results.BuildResultTexts();
+
+    if (m_Context.reportType == ReportType::TestReport) {
+        const bool two = TwoDirectionLayout();
+        const int deviationLines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
+        m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
+            const int length = graph.m_nStationLength[d][t];
+            if (!two)
+                return OneDirectionExtraPages(length);
+            return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
+                       .extraPages;
+        });
+        if (two) {
+            // Every 48 lines of comments take a page of their own.
+            const int lines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strComments);
+            m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
+        }
+    } else if (m_Context.reportType == ReportType::ZoneDataReport) {
+        // The zone table's pages: its rows per direction shown and the readings.
+        m_Plan = ReportPagePlan();
+        const int present = graph.GetTestsPresent();
+        const bool both = present == 2;
+        const int d = (present == 0 || present == 1) ? present : (m_Context.currentDirection == 1 ? 1 : 0);
+        const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+        int zones = 0;
+        for (int slot = 3; slot <= 8 && slot < CTestSettingsDialog::kZoneSlots; ++slot)
+            zones += settings.m_bZoneActive[both ? 0 : d][slot] ? 1 : 0;
+        const int rows = 3 + (8 + zones) * (both ? 2 : 1);
+        const int points = both ? std::clamp(graph.m_nPointCount[0], 0, kMaxPoints) +
+                                      std::clamp(graph.m_nPointCount[1], 0, kMaxPoints)
+                                : std::clamp(graph.m_nPointCount[d], 0, kMaxPoints);
+        m_Plan.m_nReportPageCount = ZoneDataReportPages(points, rows);
+    } else {
+        m_Plan = ReportPagePlan();
+        m_Plan.m_nReportPageCount = 1;
+    }
+}
+
+// --- logos --------------------------------------------------------------------------------
+
+const CTestReport::Logo &CTestReport::LoadLogo(int position)
+{
+    const int p = (position >= 0 && position < 4) ? position : 0;
+    auto found = m_Logos.find(p);
+    if (found != m_Logos.end())
+        return found->second;
+    Logo logo;
+    const QString base = m_Context.userFolder + QLatin1Char('/') + QString::fromLatin1(kLogoNames[p]);
+    const QString bmp = base + QStringLiteral(".bmp");
+    const QString emf = base + QStringLiteral(".emf");
+    if (QFileInfo::exists(bmp)) {
+        // Any picture Qt reads, under a size limit: a damaged or hostile file is refused.
+        QImageReader reader(bmp);
+        reader.setAllocationLimit(256);
+        if (!reader.read(&logo.image)) {
+            logo.image = QImage();
+            m_Problems << QStringLiteral("The report logo \"%1\" cannot be read (%2); the report is printed without it.")
+                              .arg(QDir::toNativeSeparators(bmp), reader.errorString());
+        }
+    } else if (QFileInfo::exists(emf)) {
+        auto metafile = std::make_shared<CMetafileLogo>();
+        QString error;
+        if (metafile->Load(emf, &error))
+            logo.metafile = metafile;
+        else
+            m_Problems << QStringLiteral("The report logo \"%1\" cannot be shown (%2); the report is printed without it.")
+                              .arg(QDir::toNativeSeparators(emf), error);
+    }
+    return m_Logos.emplace(p, std::move(logo)).first->second;
+}
+
+QSize CTestReport::DrawReportLogos(CReportCanvas &canvas, const TwipsRect &box, int position)
+{
+    const Logo &logo = LoadLogo(position);
+    double w = 0.0;
+    double h = 0.0;
+    if (logo.metafile) {
+        w = logo.metafile->Size().width();
+        h = logo.metafile->Size().height();
+    } else if (!logo.image.isNull()) {
+        w = logo.image.width();
+        h = logo.image.height();
+    }
+    const int H = std::abs(box.Height());
+    const int W = box.Width();
+    if (w <= 0.0 || h <= 0.0 || H <= 0 || W <= 0)
+        return QSize(0, 0);
+    // The logo keeps its proportions and touches the box on two sides, at its top left.
+    const double a = h / w;
+    const double b = static_cast<double>(H) / W;
+    const QSize size = a > b ? QSize(static_cast<int>(H / a), H) : QSize(W, static_cast<int>(W * a));
+    const QRect target(box.left, -box.top, size.width(), size.height());
+    if (logo.metafile)
+        logo.metafile->Draw(canvas.Painter(), target);
+    else
+        canvas.Painter().drawImage(target, logo.image);
+    return size;
+}
+
+// --- page heads -----------------------------------------------------------------------------
+
+QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QString &title, const QFont &titleFont,
+                                     const QFont &normalFont, int x, int y)
+{
+    const QFont entry = canvas.Font();
+    const int LH = CReportCanvas::LineHeight(normalFont);
+    canvas.SetFont(titleFont);
+    QPoint result(x, y);
+    if (page == 1) {
+        const TwipsRect logoBox{x + 10080 - 2560, -500, x + 10080, -1760};
+        const QSize logo = DrawReportLogos(canvas, logoBox, 0);
+        int left = logo.width() > 0 ? logoBox.left : x + 10080 - 2760;
+        int right = x + 10080;
+        const int top = logo.width() > 0 ? -1760 : -520;
+
+        const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
+        const QString city = b.m_strBusinessCity + QStringLiteral(", ") + b.m_strBusinessState + QLatin1Char(' ') +
+                             b.m_strBusinessZip;
+        const QString phone = CStringTable::Get(Str::PhoneLabel) + QLatin1Char(' ') + b.m_strBusinessPhone;
+        const QString fax = CStringTable::Get(Str::FaxLabel) + QLatin1Char(' ') + b.m_strBusinessFax;
+        const QString email = CStringTable::Get(Str::EmailLabel) + QLatin1Char(' ') + b.m_strBusinessEmail;
+        const QString web = CStringTable::Get(Str::WebsiteLabel) + QLatin1Char(' ') + b.m_strBusinessWebsite;
+        int widest = 0;
+        for (const QString &line : {b.m_strBusinessName, b.m_strBusinessNameLine2, b.m_strBusinessAddress,
+                                    b.m_strBusinessAddressLine2, city, phone, fax, email, web})
+            widest = std::max(widest, CReportCanvas::TextExtent(titleFont, line).width());
+        const int grow = (widest - (right - left)) / 2 + 1;
+        left -= grow;
+        right += grow;
+
+        canvas.SetFont(normalFont);
+        int line = top;
+        auto draw = [&](const QString &text) {
+            canvas.DrawText({left, line, right, line - 15 * LH}, TextFlag::Centre, text);
+        };
+        if (!b.m_strBusinessName.isEmpty()) {
+            draw(b.m_strBusinessName);
+            line -= LH;
+            if (!b.m_strBusinessNameLine2.isEmpty()) {
+                draw(b.m_strBusinessNameLine2);
+                line -= LH;
+            }
+            draw(b.m_strBusinessAddress);
+            if (!b.m_strBusinessAddressLine2.isEmpty()) {
+                line -= LH;
+                draw(b.m_strBusinessAddressLine2);
+            }
+            line -= LH;
+            draw(b.m_strBusinessCity.isEmpty() ? QStringLiteral(" ") : city);
+            line -= LH;
+            if (!b.m_strBusinessPhone.isEmpty())
+                draw(phone);
+            line -= LH;
+            if (!b.m_strBusinessFax.isEmpty())
+                draw(fax);
+            line -= LH;
+            if (!b.m_strBusinessEmail.isEmpty())
+                draw(email);
+            line -= LH;
+            if (!b.m_strBusinessWebsite.isEmpty())
+                draw(web);
+        }
+        result = QPoint(left - LH, line - LH);
+    } else if (TwoDirectionLayout()) {
+        const QString text = title + QStringLiteral("   ") + CStringTable::Get(Str::Page) + QLatin1Char(' ') +
+                             QStringLiteral("%1 of %2").arg(page).arg(m_Plan.m_nReportPageCount);
+        const int h = canvas.DrawText({x, y, x + 10080, y - 15 * LH}, TextFlag::Centre, text);
+        result = QPoint(x, y - h - LH);
+    }
+    canvas.SetFont(entry);
+    return result;
+}
+
+QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title, const QFont &titleFont,
+                                    const QFont &normalFont, int x, int y)
+{
+    const QFont entry = canvas.Font();
+    const int L = CReportCanvas::LineHeight(normalFont);
+    const int W = canvas.PageWidth();
+    canvas.SetFont(titleFont);
+    const TwipsRect logoBox{720, -W / 20, 3960, -W / 20 - 1980};
+    const QSize logo = DrawReportLogos(canvas, logoBox, 0);
+    int left = x;
+    const int right = x + 10080;
+    if (logo.width() > 0)
+        left += 3240;
+    y = -W / 20;
+    const int h = canvas.DrawText({left, y, right, y - 15 * L}, TextFlag::Centre, title);
+    y -= h + L / 2;
+
+    canvas.SetFont(normalFont);
+    const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
+    auto line = [&](const QString &text) {
+        canvas.DrawText({left, y, right, y - 15 * L}, TextFlag::Centre, text);
+        y -= L;
+    };
+    if (!b.m_strBusinessName.isEmpty()) {
+        line(b.m_strBusinessName);
+        if (!b.m_strBusinessNameLine2.isEmpty())
+            line(b.m_strBusinessNameLine2);
+        line(b.m_strBusinessAddress);
+        if (!b.m_strBusinessAddressLine2.isEmpty())
+            line(b.m_strBusinessAddressLine2);
+        line(b.m_strBusinessCity.isEmpty() ? QStringLiteral(" ")
+                                           : b.m_strBusinessCity + QStringLiteral(", ") + b.m_strBusinessState +
+                                                 QLatin1Char(' ') + b.m_strBusinessZip);
+        QString phone;
+        if (!b.m_strBusinessPhone.isEmpty())
+            phone = CStringTable::Get(Str::PhoneLabel) + QLatin1Char(' ') + b.m_strBusinessPhone;
+        if (!b.m_strBusinessFax.isEmpty())
+            phone += QLatin1Char(' ') + CStringTable::Get(Str::FaxLabel) + QLatin1Char(' ') + b.m_strBusinessFax;
+        if (!phone.isEmpty())
+            line(phone);
+        QString net;
+        if (!b.m_strBusinessEmail.isEmpty())
+            net = CStringTable::Get(Str::EmailLabel) + QLatin1Char(' ') + b.m_strBusinessEmail;
+        if (!b.m_strBusinessWebsite.isEmpty())
+            net += QStringLiteral("   ") + CStringTable::Get(Str::WebsiteLabel) + QLatin1Char(' ') +
+                   b.m_strBusinessWebsite;
+        if (!net.isEmpty())
+            line(net);
+    }
+    y = std::min(y, logoBox.bottom - 180);
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}
+
+// --- the graph -------------------------------------------------------------------------------
+
+void CTestReport::DrawReportGraph(CReportCanvas &canvas, const TwipsRect &rc)
+{
+    const int w = rc.Width() / 20;
+    const int h = rc.Height() / 20;
+    const TwipsRect area{rc.left + 4 * w, rc.top - static_cast<int>(1.4 * h), rc.right - w, rc.bottom + 4 * h};
+    const QChar method = m_Session.pages.m_TestSettings.m_chTestMethod[ShownDirection()];
+    const LeakageGraph graph = LeakageGraphBuilder::BuildReportGraph(
+        m_Session.graph, m_Context.currentDirection, CTestResultsDialog::FlowUnitLabel(),
+        method == u'A' || method == u'S');
+    CLeakageGraphPainter painter;
+    painter.Draw(canvas.Painter(), CReportCanvas::ToPainter(area), graph, m_Session.math);
+}
+
+void CTestReport::DrawGraphReportPage(CReportCanvas &canvas)
+{
+    canvas.SetFont(m_Fonts.bold);
+    const int LH = canvas.LineHeight();
+    QPoint p = DrawGraphHeader(canvas, CStringTable::Get(Str::BuildingLeakageCurve), m_Fonts.title,
+                               m_Fonts.normal, 720, -720);
+    int y = p.y() - LH;
+    canvas.SetFont(m_Fonts.normal);
+    canvas.DrawText({p.x(), y, p.x() + 10080, y - 15 * LH}, TextFlag::Centre, m_strReportDateLine);
+    y -= LH;
+    const TwipsRect box{720, y, canvas.PageWidth() * 15 / 16, -(canvas.PageHeight() * 15 / 16)};
+    DrawReportGraph(canvas, box);
+}
+
+// --- dispatch ----------------------------------------------------------------------------------
+
+void CTestReport::DrawPage(CReportCanvas &canvas, int page)
+{
+    m_nPage = page;
+    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
+    const QString date =
+        client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate) : client.m_strTestDateDisplay;
+    const QString testDate = CStringTable::Get(Str::DateOfTest) + QLatin1Char(' ') + date;
+    const QString number = CStringTable::Get(Str::ReportNumber) + QStringLiteral(": ") + m_Context.fileTitle;
+    m_strReportDateLine = testDate + QStringLiteral("  ") + number;
+    m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
+    canvas.SetFont(m_Fonts.bold);
+    canvas.SetTextColour(Qt::black);
+
+    if (m_Context.reportType == ReportType::GraphReport) {
+        DrawGraphReportPage(canvas);
+    } else if (m_Context.reportType == ReportType::TestReport) {
+        const QPoint p = DrawReportHeader(canvas, page, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
+                                          m_Fonts.title, m_Fonts.normal, 720, -720);
+        DrawTestReportPage(canvas, page, p.x(), p.y());
+    }
+}
+
+void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y)
+{
+    canvas.SetFont(m_Fonts.normal);
+    canvas.SetTextColour(Qt::black);
+    const int L = canvas.LineHeight();
+    if (TwoDirectionLayout()) {
+        if (page == 1)
+            DrawTwoDirectionSummary(canvas, x, y);
+        else if (page == 2)
+            DrawTwoDirectionBuildingPage(canvas, y);
+        else if (page < m_Plan.m_nFirstCommentsPage)
+            DrawTestPage(canvas, page, y, L);
+        else
+            DrawCommentsPage(canvas, page, y, L);
+        return;
+    }
+    const int d = ShownDirection();
+    if (page == 1)
+        DrawReportSummaryPage(canvas, d, x, y, L);
+    else
+        DrawFixedPage(canvas, page, d, L);
+}
+
+QString CTestReport::ResultNumber(int d, int quantity, const char *format) const
+{
+    const CTestResultsDialog &results = m_Session.results;
+    if (d < 0 || d >= kDirectionCount || !results.IsValid(d, quantity))
+        return QStringLiteral("-");
+    return Fmt(format, results.Value(d, quantity));
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The pages of the printed reports of a test: the test report (one-direction layout: a
+// summary page, the graph and building page, a measurement page per test and a closing
+// page; two-direction layout: summary, building, test and comments pages) and the leakage
+// graph report. It reads the test it is given and draws; the only data it refreshes are
+// the results and the deviation lists, as the test screen would.
+#include <map>
+#include <memory>
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "reports/CReportCanvas.h"
+#include "reports/ReportPagePlan.h"
+#include "reports/ui/CReportPrinter.h"
+
+class CMetafileLogo;
+class CTestSession;
+
+// What the report needs of the view besides the test itself.
+struct ReportContext {
+    int reportType = ReportType::TestReport;
+    QString fileTitle;   // the report number
+    QString userFolder;  // where the report logos are
+    QString versionText; // the program's version
+    int currentDirection = 0;
+};
+
+class CTestReport : public IReportPages {
+public:
+    CTestReport(CTestSession &session, ReportContext context);
+
+    // Brings the results and deviations up to date and works out the pages.
+    void PreparePages();
+    int PageCount() const override { return m_Plan.m_nReportPageCount; }
+    void DrawPage(CReportCanvas &canvas, int page) override;
+    const ReportPagePlan &Plan() const { return m_Plan; }
+
+    // The direction the one-direction layout shows.
+    int ShownDirection() const;
+    bool TwoDirectionLayout() const;
+    // Logo files that could not be shown, each named once.
+    const QStringList &Problems() const { return m_Problems; }
+
+    // Data rows of a test's measurement table on its own page and on each further page.
+    static constexpr int kRowsOnTestPage = 26;
+    static constexpr int kRowsOnContinuationPage = 56;
+    // Extra pages a test of the one-direction layout needs for its measurement rows.
+    static int OneDirectionExtraPages(int stationLength);
+    // Two-direction layout: readings on a test's first page and on each further page, and
+    // comment lines on each comments page.
+    static constexpr int kReadingsOnTestPage = 44;
+    static constexpr int kReadingsOnContinuationPage = 54;
+    static constexpr int kCommentLinesPerPage = 48;
+    struct TestParts {
+        int readingPages = 0;          // further pages with readings
+        bool deviationsApart = false;  // the deviations part on a page of its own
+        int extraPages = 0;
+    };
+    // How a test of the two-direction layout is spread over pages: the readings continue on
+    // further pages, and the deviations part moves to a page of its own when the test's
+    // lines (testing-conditions deviation lines, readings, deviation entries) exceed 30.
+    static TestParts TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries);
+
+    // --- drawing services (public for the tests) -----------------------------------------
+    // Fits the logo of a position (0 header, 1 to 3 footer left, centre, right) into box at
+    // its top left; the size taken, (0, 0) when there is none.
+    QSize DrawReportLogos(CReportCanvas &canvas, const TwipsRect &box, int position);
+    QPoint DrawReportHeader(CReportCanvas &canvas, int page, const QString &title, const QFont &titleFont,
+                            const QFont &normalFont, int x, int y);
+    QPoint DrawGraphHeader(CReportCanvas &canvas, const QString &title, const QFont &titleFont,
+                           const QFont &normalFont, int x, int y);
+    void DrawReportGraph(CReportCanvas &canvas, const TwipsRect &box);
+    // Body of a section: a frame with a grey heading bar; returns the body rectangle.
+    TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
+                                 const QColor &textColour, bool frameBody, const TwipsRect &section);
+
+private:
+    void DrawGraphReportPage(CReportCanvas &canvas);
+    void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
+    // One-direction layout.
+    QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
+    void DrawFixedPage(CReportCanvas &canvas, int page, int d, int L);
+    void DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y);
+    void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
+    void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
+    void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
+    int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
+    int DrawMeasurementTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t, int firstRow, int rowCount);
+    int DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc);
+    int DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
+    int DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rc);
+    // A section whose content is drawn first (content returns its bottom).
+    int DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
+                           const std::function<int(const TwipsRect &)> &content);
+    // Two-direction layout.
+    QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
+    QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
+    QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
+    QPoint DrawCommentsPage(CReportCanvas &canvas, int page, int y, int L);
+    QPoint DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t);
+    QPoint DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow, int rowCount);
+    int DrawMeasurementRows(CReportCanvas &canvas, int x, int y, int L, const int columns[7]);
+    QPoint DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y, int L, int d, int t);
+
+    QString ResultNumber(int d, int quantity, const char *format) const;
+    // A logo file as read: a picture, a metafile, or nothing.
+    struct Logo {
+        QImage image;
+        std::shared_ptr<CMetafileLogo> metafile;
+    };
+    const Logo &LoadLogo(int position);
+
+    CTestSession &m_Session;
+    ReportContext m_Context;
+    ReportPagePlan m_Plan;
+    ReportFonts m_Fonts;
+    int m_nPage = 1;
+    QString m_strReportDateLine;
+    std::map<int, Logo> m_Logos;
+    QStringList m_Problems;
+    // Fonts of the fixed pages.
+    QFont m_SmallFont;
+};

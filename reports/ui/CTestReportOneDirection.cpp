@@ -1,0 +1,747 @@
+// The one-direction layout of the test report: the summary page, the graph and building
+// page, a measurement page for every test (with further pages for long tests) and the
+// closing page with the calculation method and the report information.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <QPainter>
+
+#include "calc/CTestResultsDialog.h"
+#include "reports/CMarkupTextDrawer.h"
+#include "reports/CReportTable.h"
+#include "reports/ReportMarkup.h"
+#include "reports/ui/CTestReport.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CDwellingInfoDialog.h"
+#include "testrun/CTestSession.h"
+
+namespace {
+
+const QColor kHeadingGrey(164, 164, 164);
+const QColor kRed(255, 0, 0);
+const QString kReportTitle = QStringLiteral("Building Airtightness Test Report");
+
+QString Fmt(const char *format, double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("-");
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return QString::fromLatin1(text);
+}
+
+QString TrimLeading(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+QString FormatNumberText(const QString &text, int decimals)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    char format[16];
+    std::snprintf(format, sizeof format, "%%5.%df", decimals);
+    return Fmt(format, ok ? value : 0.0);
+}
+
+QString Bold(const QString &user)
+{
+    return QStringLiteral("\\bold") + MarkupPlainText(user);
+}
+
+QString BoldNumber(const char *format, double value)
+{
+    return QStringLiteral("\\bold") + Fmt(format, value);
+}
+
+// A one-row, two-column cell of the summary: label right-aligned, value centred.
+void DrawLabelCell(CReportCanvas &canvas, const TwipsRect &r, const QFont &font, double labelWidth,
+                   const QString &label, const QString &value)
+{
+    CReportTable table;
+    table.m_rcTable = r;
+    table.m_nRows = 1;
+    table.m_nColumns = 2;
+    table.m_CellFont = font;
+    table.Allocate();
+    table.m_dColumnWidth = {labelWidth, 1.0 - labelWidth};
+    table.m_nAlign[0] = {2, 1};
+    table.Cell(0, 0) = label;
+    table.Cell(0, 1) = value;
+    table.Draw(canvas);
+}
+
+} // namespace
+
+// --- page 1 --------------------------------------------------------------------------------
+
+QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L)
+{
+    CTestInfoPages &pages = m_Session.pages;
+    const std::array<int, 2> counts{std::clamp(m_Session.graph.m_nCompletedTests[0], 0, kMaxTests),
+                                    std::clamp(m_Session.graph.m_nCompletedTests[1], 0, kMaxTests)};
+    pages.m_Deviations.RecheckDeviations(1, counts, [this](int dir, int test, bool current) {
+        m_Session.runLink.CheckTestDeviations(dir, test, current);
+    });
+
+    const int s11 = static_cast<int>(L * 1.1);
+    const int s12 = static_cast<int>(L * 1.2);
+    const int g = (2 * L) / 3;
+    const QFont normal = m_Fonts.normal;
+    const QFont titleFont = ReportFonts::Scaled(normal, 1.84, 700);
+    const QFont emphasis = ReportFonts::Scaled(normal, 1.05, 700);
+    const QFont label = ReportFonts::Scaled(normal, 0.92);
+    const QFont value = ReportFonts::Scaled(normal, 1.0, 700);
+
+    // Header box with the title and the six fields.
+    const int right = std::min(x, 8000);
+    const int bottom = std::min(y, -2800);
+    canvas.Rectangle({800, -500, right, bottom}, false);
+    const int titleTop = -500 - L / 2;
+    canvas.SetFont(titleFont);
+    canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
+
+    const CBuildingInfoDialogUK &client = pages.m_ClientInfo;
+    const int W = right - 800;
+    const int H = bottom - titleTop;
+    const int colW = static_cast<int>(W / 4.4);
+    const int rowH = static_cast<int>(H / 4.2);
+    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text) {
+        const int shift = static_cast<int>(2.05 * r.Height());
+        canvas.SetFont(normal);
+        if (!first.isEmpty())
+            canvas.DrawText(r, TextFlag::Left, first);
+        if (!second.isEmpty())
+            canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
+        canvas.SetFont(value);
+        canvas.DrawText(r.Moved(r.Width() - 300, 0), TextFlag::Left, text);
+    };
+    const QString rows[3][6] = {
+        {QStringLiteral("Date of"), QStringLiteral("Issue:"), DisplayDateFromStored(client.m_strIssueDate),
+         QStringLiteral("Issued by:"), QString(), client.m_strTestIssuer},
+        {QStringLiteral("Date of"), QStringLiteral("Test:"), DisplayDateFromStored(client.m_strTestDate),
+         QStringLiteral("Test"), QStringLiteral("Engineer:"), client.m_strTechnician},
+        {QStringLiteral("CPS"), QStringLiteral("Scheme:"), client.m_strAccreditationBody, QStringLiteral("Registration"),
+         QStringLiteral("No.:"), client.m_strRegistrationNumber}};
+    for (int k = 1; k <= 3; ++k) {
+        const int tk = titleTop + k * rowH;
+        const QString *row = rows[k - 1];
+        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2]);
+        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5]);
+    }
+
+    // Report number.
+    y = bottom - g;
+    canvas.SetFont(normal);
+    {
+        CReportTable table;
+        table.m_rcTable = {800, y, 10800, y - 400};
+        table.m_nRows = 1;
+        table.m_nColumns = 2;
+        table.m_CellFont = normal;
+        table.Allocate();
+        table.m_dColumnWidth = {0.16, 0.84};
+        table.m_nAlign[0] = {0, 1};
+        table.Cell(0, 0) = QStringLiteral("Report Number");
+        y = table.Draw(canvas);
+        if (!m_Context.fileTitle.isEmpty()) {
+            canvas.SetFont(emphasis);
+            canvas.SetTextColour(kRed);
+            canvas.DrawText({800 + 1600, table.m_rcTable.top, 10800, y},
+                            TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, m_Context.fileTitle);
+            canvas.SetTextColour(Qt::black);
+        }
+    }
+
+    // Client and building boxes.
+    const int y0 = y - (s11 - 100);
+    canvas.Rectangle({800, y0, 5750, y0 - 3200}, false);
+    {
+        TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
+        TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
+        auto pair = [&](const QString &l, const QString &v) {
+            canvas.SetFont(label);
+            canvas.DrawText(labels, TextFlag::Right, l);
+            canvas.SetFont(value);
+            canvas.DrawText(values, TextFlag::Left, v);
+        };
+        auto down = [&](int step) {
+            labels = labels.Moved(0, -step);
+            values = values.Moved(0, -step);
+        };
+        pair(QStringLiteral("Client:"), client.m_strClientName);
+        down(2 * L);
+        pair(QStringLiteral("Region:"), client.m_strClientNameLine2);
+        down(2 * L);
+        pair(QStringLiteral("Address:"), QString());
+        for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
+                                    client.m_strClientState, client.m_strClientZip})
+            if (!line.isEmpty()) {
+                pair(QString(), line);
+                down(s11);
+            }
+    }
+    canvas.Rectangle({5850, y0, 10800, y0 - 3200}, false);
+    {
+        const int bl = 5870;
+        const int lr = bl + static_cast<int>((10800 - bl) * 0.26);
+        TwipsRect labels{bl, y0 - L / 2, lr, y0 - L / 2 - s11};
+        TwipsRect values{lr + 150, labels.top, lr + 550, labels.bottom};
+        auto drawLabel = [&](const QString &l) {
+            canvas.SetFont(label);
+            canvas.DrawText(labels, TextFlag::Right, l);
+        };
+        auto drawValue = [&](const QString &v) {
+            canvas.SetFont(value);
+            canvas.DrawText(values, TextFlag::Left, v);
+        };
+        drawLabel(QStringLiteral("Plot Number:"));
+        drawValue(client.m_strBuildingPlot);
+        labels = labels.Moved(0, -s12);
+        values = values.Moved(0, -s12);
+        const QString firsts[3] = {QStringLiteral("Developers "), QStringLiteral("Development "),
+                                   QStringLiteral("Development ")};
+        const QString seconds[3] = {QStringLiteral("Type:"), QStringLiteral("Name:"), QStringLiteral("Address:")};
+        const QString texts[2] = {client.m_strDevelopersType, client.m_strDevelopmentName};
+        for (int k = 0; k < 3; ++k) {
+            drawLabel(firsts[k]);
+            labels = labels.Moved(0, -L);
+            drawLabel(seconds[k]);
+            labels = labels.Moved(0, -s12);
+            values = values.Moved(0, -L / 2);
+            if (k < 2) {
+                drawValue(texts[k]);
+                values = values.Moved(0, -(L / 2 + s12));
+            } else {
+                for (const QString &line : {client.m_strBuildingAddress, client.m_strBuildingAddressLine2,
+                                            client.m_strBuildingCity, client.m_strBuildingState,
+                                            client.m_strBuildingCountry, client.m_strBuildingZip})
+                    if (!line.isEmpty()) {
+                        drawValue(line);
+                        values = values.Moved(0, -s11);
+                    }
+            }
+        }
+    }
+
+    // Result boxes.
+    const int y1 = y0 - 3200 - g;
+    const int y2 = y1 - 1000 - g;
+    const int y3 = y2 - 1400 - g;
+    const int y4 = y3 - 1400 - g;
+    const struct {
+        int top;
+        int height;
+        const char *title;
+    } boxes[4] = {{y1, 1000, "Test Results"},
+                  {y2, 1400, "Test Information"},
+                  {y3, 1400, "Building Leakage Curve"},
+                  {y4, 1750, "Testing Deviations"}};
+    auto cell = [](int top, int row, bool rightColumn) {
+        const int cellTop = top - 80 - 430 * (row - 1);
+        return TwipsRect{rightColumn ? 5840 : 880, cellTop, rightColumn ? 10720 : 5760, cellTop - 350};
+    };
+    for (const auto &box : boxes) {
+        canvas.Rectangle({800, box.top, 10800, box.top - box.height}, false);
+        canvas.SetFont(value);
+        canvas.DrawFilledTextBox(QString::fromLatin1(box.title), cell(box.top, 1, false), kHeadingGrey, Qt::white);
+    }
+    canvas.SetFont(normal);
+
+    const CTestResultsDialog &results = m_Session.results;
+    const QString flowUnit = CTestResultsDialog::FlowUnitLabel();
+    const QString perPressure = CTestResultsDialog::FlowPerPressureUnitLabel();
+    const QString apUnit = CDwellingInfoDialog::GetAirPermeabilityUnit();
+    DrawLabelCell(canvas, cell(y1, 1, true), label, 0.84,
+                  QStringLiteral("Q\\sub50\\reg: Airflow (%1):").arg(flowUnit),
+                  QStringLiteral("\\bold") + results.m_strFlowValue);
+    {
+        const TwipsRect r = cell(y1, 2, false);
+        DrawLabelCell(canvas, r, label, 0.84,
+                      QStringLiteral("Measured Air Permeability (") + apUnit + QStringLiteral(")@50Pa"), QString());
+        const QString text = results.m_strAirPermeabilityText;
+        const int blank = text.indexOf(u' ');
+        const QString shown = blank >= 0 ? text.left(blank) : QString();
+        canvas.SetFont(emphasis);
+        canvas.SetTextColour(kRed);
+        canvas.DrawText({r.left + static_cast<int>(r.Width() * 0.84), r.top, r.right, r.bottom},
+                        TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, shown);
+        canvas.SetTextColour(Qt::black);
+        canvas.SetFont(normal);
+    }
+    {
+        const QString design = pages.m_DwellingInfo.m_strDesignAirPermeability;
+        DrawLabelCell(canvas, cell(y1, 2, true), label, 0.84,
+                      QStringLiteral("Design Air Permeability (") + apUnit + QStringLiteral(")@50Pa"),
+                      QStringLiteral("\\bold") + (design.isEmpty() ? QString() : FormatNumberText(design, 2)));
+    }
+    const CTestSettingsDialog &settings = pages.m_TestSettings;
+    DrawLabelCell(canvas, cell(y2, 1, true), label, 0.6, QStringLiteral("Regulation complied with:"),
+                  Bold(settings.m_strRegulationUK));
+    DrawLabelCell(canvas, cell(y2, 2, false), label, 0.84, QStringLiteral("Test Method:"),
+                  Bold(settings.m_strTestMethodType));
+    DrawLabelCell(canvas, cell(y2, 2, true), label, 0.6, QStringLiteral("Test Standard:"),
+                  Bold(settings.m_strTestStandardUK));
+    DrawLabelCell(canvas, cell(y2, 3, false), label, 0.84, QStringLiteral("ATTMA TS1 Leakage Area (m²):"),
+                  QStringLiteral("\\bold") + ResultNumber(d, RQ_EquivalentLeakageArea, "%5.3f"));
+    const QChar mode = settings.m_chTestMode[d == 1 ? 1 : 0];
+    DrawLabelCell(canvas, cell(y2, 3, true), label, 0.6, QStringLiteral("Type of Test:"),
+                  QStringLiteral("\\bold") + (mode == u'P'   ? QStringLiteral("Pressurisation")
+                                              : mode == u'D' ? QStringLiteral("Depressurisation")
+                                                             : QString()));
+    DrawLabelCell(canvas, cell(y3, 2, false), label, 0.84,
+                  QStringLiteral("Air Flow Coefficient (C\\subenv\\reg) (%1):").arg(perPressure),
+                  QStringLiteral("\\bold") + ResultNumber(d, RQ_EnvelopeFlowCoefficient, "%5.1f"));
+    DrawLabelCell(canvas, cell(y3, 2, true), label, 0.84,
+                  QStringLiteral("Air Leakage Coefficient (C\\subL\\reg) (%1):").arg(perPressure),
+                  QStringLiteral("\\bold") + ResultNumber(d, RQ_LeakageCoefficient, "%5.1f"));
+    DrawLabelCell(canvas, cell(y3, 3, false), label, 0.84, QStringLiteral("Exponent(n):"),
+                  QStringLiteral("\\bold") + ResultNumber(d, RQ_FlowExponent, "%5.3f"));
+    {
+        QString r2 = QStringLiteral("-");
+        if (results.IsValid(d, RQ_Correlation)) {
+            const double r = results.Value(d, RQ_Correlation);
+            r2 = Fmt("%5.4f", r * r);
+        }
+        DrawLabelCell(canvas, cell(y3, 3, true), label, 0.84, QStringLiteral("Coefficient of Determination (r²):"),
+                      QStringLiteral("\\bold") + r2);
+    }
+
+    // Testing deviations: two questions answered from the texts.
+    QString measured = pages.m_Deviations.ComposeDeviationText(counts);
+    QString marker;
+    if (counts[0] > 0 && d == 0)
+        marker = QStringLiteral("Pressurization Test 1:");
+    else if (counts[1] > 0 && d == 1)
+        marker = QStringLiteral("Depressurization Test 1:");
+    if (!marker.isEmpty()) {
+        const int at = measured.indexOf(marker);
+        if (at >= 0)
+            measured = measured.mid(at + marker.size());
+    }
+    const QString answers[2] = {
+        measured.left(14).toLower().contains(QStringLiteral("none")) ? QStringLiteral("NO") : QStringLiteral("YES"),
+        pages.m_TestingConditions.m_strDeviations.toLower().left(12).contains(QStringLiteral("none"))
+            ? QStringLiteral("NO")
+            : QStringLiteral("YES")};
+    const QString questions[2] = {
+        QStringLiteral("\\italHave any deviations from the 'measurement and equipment' protocol been recorded?"),
+        QStringLiteral("\\italHave any deviations from the 'building preparation' protocol been recorded?")};
+    for (int k = 0; k < 2; ++k) {
+        const TwipsRect left = cell(y4, 2 + k, false);
+        const TwipsRect row{880, left.top, 10720, left.bottom};
+        DrawLabelCell(canvas, row, normal, 0.925, questions[k], QString());
+        canvas.SetFont(emphasis);
+        canvas.SetTextColour(kRed);
+        canvas.DrawText({row.left + static_cast<int>(row.Width() * 0.925), row.top, row.right, row.bottom},
+                        TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, answers[k]);
+        canvas.SetTextColour(Qt::black);
+    }
+    canvas.SetFont(emphasis);
+    canvas.DrawText({800, y4 - 1400, 10800, y4 - 1750}, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine,
+                    QStringLiteral("DEVIATIONS MUST BE CONSIDERED WHEN DETERMINING COMPLIANCE"));
+
+    // Footer: rule, logos, note and page number.
+    canvas.SetFont(normal);
+    y = y4 - 1750 - L / 4;
+    canvas.DrawRule(L, 800, y);
+    y -= (3 * L) / 2;
+    TwipsRect box{800, y + 100, 2000, std::max(y + 100 - 1600, -15000)};
+    for (int position = 1; position <= 3; ++position) {
+        const QSize size = DrawReportLogos(canvas, box, position);
+        box = box.Moved(size.width() + 600, 0);
+    }
+    TwipsRect note{box.right - 500, box.top - 50, box.right + 1000, box.bottom};
+    canvas.SetFont(label);
+    canvas.DrawText(note, TextFlag::Centre,
+                    QStringLiteral("This test report shall not be\nreproduced except in full, without\nwritten "
+                                   "approval of the testing body"));
+    note.right = 10800;
+    canvas.SetFont(value);
+    canvas.DrawText(note, TextFlag::Right | TextFlag::VCentre | TextFlag::SingleLine,
+                    QStringLiteral("Page %1 of %2").arg(m_nPage).arg(m_Plan.m_nReportPageCount));
+    canvas.SetFont(normal);
+    return QPoint(800, y);
+}
+
+// --- the frame of the later pages ----------------------------------------------------------------
+
+void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
+{
+    const QFont heading = ReportFonts::Scaled(m_Fonts.normal, 1.24, 700);
+    m_SmallFont = ReportFonts::Scaled(m_Fonts.normal, 0.92);
+    const QFont footer = ReportFonts::Scaled(m_Fonts.normal, 1.0, 700);
+    canvas.SetFont(heading);
+    canvas.DrawText({800, -400, 10800, -700}, TextFlag::Centre, kReportTitle);
+    canvas.DrawRule(L, 800, -700);
+    canvas.SetFont(m_Fonts.normal);
+    int y = -700 - L - L / 2;
+
+    // Pages: 2 graph and building, then each test's pages, last the closing page.
+    bool longPage = false;
+    int direction = 0;
+    int test = 0;
+    int part = 0;
+    if (page == 2) {
+        DrawGraphAndBuildingPage(canvas, d, y);
+    } else if (page == m_Plan.m_nReportPageCount && page >= 3) {
+        DrawCalculationMethodPage(canvas, y);
+    } else if (m_Plan.TestOfPage(page, &direction, &test, &part)) {
+        if (part == 0) {
+            longPage = m_Session.graph.m_nStationLength[direction][test] > 18;
+            DrawMeasurementDataPage(canvas, direction, test, longPage ? y + 200 : y);
+        } else {
+            DrawMeasurementContinuation(canvas, direction, test, part, y);
+        }
+    }
+
+    const int rule = longPage ? -14500 : -14200;
+    canvas.DrawRule(L, 800, rule);
+    const TwipsRect box = longPage ? TwipsRect{1100, -14700, 10800, -14800} : TwipsRect{1100, -14400, 10800, -14500};
+    canvas.SetFont(footer);
+    canvas.DrawText(box, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
+    canvas.DrawText(box, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(page).arg(m_Plan.m_nReportPageCount));
+    canvas.SetFont(m_Fonts.normal);
+}
+
+TwipsRect CTestReport::DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
+                                          const QColor &textColour, bool frameBody, const TwipsRect &rc)
+{
+    canvas.Rectangle(rc, false);
+    canvas.DrawFilledTextBox(title, {rc.left + 64, rc.top - 64, rc.right - 64, rc.top - 364}, fill, textColour);
+    const TwipsRect body{rc.left + 64, rc.top - 428, rc.right - 64, rc.bottom + 64};
+    if (frameBody)
+        canvas.Rectangle(body, true);
+    return body;
+}
+
+int CTestReport::DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
+                                    const std::function<int(const TwipsRect &)> &content)
+{
+    const int contentBottom = content({864, top - 428, 10736, top - 428 - 400});
+    const int bottom = contentBottom - 64;
+    DrawSectionHeading(canvas, title, kHeadingGrey, Qt::white, false, {800, top, 10800, bottom});
+    return bottom;
+}
+
+// --- page 2 --------------------------------------------------------------------------------------
+
+void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
+{
+    const TwipsRect graphBody =
+        DrawSectionHeading(canvas, QStringLiteral("Air Leakage Graph"), kHeadingGrey, Qt::white, true,
+                           {800, y, 10800, -6400});
+    DrawReportGraph(canvas, graphBody);
+
+    const int buildingBottom = DrawContentSection(canvas, QStringLiteral("Building Information"), -6600,
+                                                  [&](const TwipsRect &body) {
+                                                      return DrawBuildingInfoTable(canvas, {body.left, body.top,
+                                                                                            body.right, -9000});
+                                                  });
+    const int top = buildingBottom - 200;
+    const int F = std::abs(top + 14400);
+    const int height = (F - 200) / 2 - 500;
+    const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
+    const QString texts[2] = {QStringLiteral("\\bold") + MarkupPlainText(conditions.m_strComments),
+                              QStringLiteral("\\bold\\colred") + MarkupPlainText(conditions.m_strDeviations)};
+    const QString titles[2] = {QStringLiteral("Building Preparation"),
+                               QStringLiteral("Deviation From Standard - Building Preparation")};
+    int sectionTop = top;
+    for (int k = 0; k < 2; ++k) {
+        const TwipsRect body = DrawSectionHeading(canvas, titles[k], kHeadingGrey, Qt::white, false,
+                                                  {800, sectionTop, 10800, sectionTop - height});
+        CMarkupTextDrawer drawer;
+        canvas.Painter().save();
+        const TwipsRect inner{body.left + 200, body.top, body.right - 200, body.bottom};
+        canvas.Painter().setClipRect(CReportCanvas::ToPainter(inner));
+        drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(inner), m_SmallFont, texts[k], 0);
+        canvas.Painter().restore();
+        sectionTop -= height + 200;
+    }
+}
+
+int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rect)
+{
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const int W = rect.Width();
+    const int H = rect.bottom - rect.top;
+    canvas.SetFont(m_SmallFont);
+    auto table = [&](const TwipsRect &r, double firstWidth, const std::vector<std::pair<QString, QString>> &rows) {
+        CReportTable t;
+        t.m_rcTable = r;
+        t.m_nRows = static_cast<int>(rows.size());
+        t.m_nColumns = 2;
+        t.m_TitleFont = m_SmallFont;
+        t.m_CellFont = m_SmallFont;
+        t.Allocate();
+        t.m_dColumnWidth = {firstWidth, 1.0 - firstWidth};
+        t.SetColumnAlignment(0, 0, 0);
+        for (int i = 0; i < t.m_nRows; ++i) {
+            t.Cell(i, 0) = rows[static_cast<size_t>(i)].first;
+            t.Cell(i, 1) = rows[static_cast<size_t>(i)].second;
+        }
+        return t.Draw(canvas);
+    };
+    const QString penetrations =
+        b.m_strPenetrations == QStringLiteral("0") ? QStringLiteral("Not Required")
+                                                   : TrimLeading(FormatNumberText(b.m_strPenetrations, 0));
+    const TwipsRect first{rect.left, rect.top, rect.right - (W + 64) / 2, rect.bottom};
+    table(first, 0.52,
+          {{QStringLiteral("Building Type"), Bold(b.m_strBuildingType)},
+           {QStringLiteral("Envelope Area"), Bold(TrimLeading(FormatNumberText(b.m_strEnvelopeArea, 2)))},
+           {QStringLiteral("Footprint"), Bold(TrimLeading(FormatNumberText(b.m_strFootprint, 2)))},
+           {QStringLiteral("No. Storeys"), Bold(b.m_strStoreys)},
+           {QStringLiteral("Adjacency to Unheated Space"), Bold(b.m_strNonStandardAdjacency)},
+           {QStringLiteral("Warm Roof Construction"), b.m_bWarmRoof > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+           {QStringLiteral("No. Significant Penetrations"), Bold(penetrations)}});
+    const int B = table(first.Moved(first.Width() + 64, 0), 0.5,
+                        {{QStringLiteral("Building Classification"), Bold(b.m_strBuildingClassification)},
+                         {QStringLiteral("Primary Construction"), Bold(b.m_strConstructionType)},
+                         {QStringLiteral("Primary Heating"), Bold(b.m_strHeating)},
+                         {QStringLiteral("Primary Air Conditioning"), Bold(b.m_strAirConditioning)},
+                         {QStringLiteral("Envelope Area Verified"),
+                          b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                         {QStringLiteral("Year of Construction"), Bold(b.m_strYearOfConstruction)},
+                         {QStringLiteral("Area Under Test"), Bold(b.m_strTestType)}});
+    const int bottom = table({rect.left, B - 64, rect.right, B - 64 + H / 16}, 0.26,
+                             {{QStringLiteral("Primary Ventilation"), Bold(b.m_strVentilation)},
+                              {QStringLiteral("Mastic Sealing Status"),
+                               Bold(m_Session.pages.m_TestingConditions.m_strMasticSealingStatus)}});
+    canvas.SetFont(m_Fonts.normal);
+    return bottom;
+}
+
+// --- a test's measurement page ----------------------------------------------------------------------
+
+void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y)
+{
+    const int f = std::clamp(m_Session.graph.m_nStationLength[d][t], 0, kMaxPoints);
+    const int n = std::min(f, kRowsOnTestPage + 2);
+    const int gap = 200 - 10 * (n - 8);
+    int bottom = DrawContentSection(canvas, QStringLiteral("Environmental Data"), y, [&](const TwipsRect &body) {
+        return DrawEnvironmentalTable(canvas, body, d, t);
+    });
+    bottom = DrawContentSection(canvas, QStringLiteral("Zero Flow Pressure Data"), bottom - gap,
+                                [&](const TwipsRect &body) { return DrawZeroFlowTable(canvas, body, d, t); });
+    const QString title = m_Plan.m_nCompletedTests[d] > 1
+                              ? QStringLiteral("Measurement Data - Test %1").arg(t + 1)
+                              : QStringLiteral("Measurement Data");
+    bottom = DrawContentSection(canvas, title, bottom - gap, [&](const TwipsRect &body) {
+        return DrawMeasurementTable(canvas, body, d, t, 0, kRowsOnTestPage);
+    });
+    bottom = DrawContentSection(canvas, QStringLiteral("Equipment Information"), bottom - gap,
+                                [&](const TwipsRect &body) { return DrawEquipmentTable(canvas, body); });
+    const int top = bottom - gap;
+    const int end = f > 18 ? -14560 : -14100;
+    const TwipsRect body =
+        DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
+                           kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
+    QString text = m_Session.pages.m_Deviations.m_strDeviationText;
+    const int dash = text.indexOf(u'-');
+    if (dash >= 0)
+        text = text.mid(dash);
+    CMarkupTextDrawer drawer;
+    canvas.Painter().save();
+    canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
+    drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(body), m_SmallFont,
+                         QStringLiteral("\\colred      ") + MarkupPlainText(text), 0);
+    canvas.Painter().restore();
+}
+
+void CTestReport::DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y)
+{
+    const int first = kRowsOnTestPage + (part - 1) * kRowsOnContinuationPage;
+    const QString title = QStringLiteral("Measurement Data - Test %1 (continued)").arg(t + 1);
+    DrawContentSection(canvas, title, y, [&](const TwipsRect &body) {
+        return DrawMeasurementTable(canvas, body, d, t, first, kRowsOnContinuationPage);
+    });
+}
+
+int CTestReport::DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t)
+{
+    const CTestGraph1 &g = m_Session.graph;
+    CReportTable table;
+    table.m_rcTable = rc;
+    table.m_nRows = 4;
+    table.m_nColumns = 5;
+    table.m_TitleFont = m_SmallFont;
+    table.m_CellFont = m_SmallFont;
+    table.Allocate();
+    table.m_dColumnWidth = {0.12, 0.22, 0.22, 0.22, 0.22};
+    table.m_dRowHeight[0] = 1.8;
+    const QStringList head = {QStringLiteral(" \\nTime"), QStringLiteral("Internal Temperature\\n(°C)"),
+                              QStringLiteral("External Temperature\\n(°C)"), QStringLiteral("Barometric Pressure\\n(mbar)"),
+                              QStringLiteral("Wind Speed\\n(m.s⁻¹)")};
+    for (int c = 0; c < 5; ++c)
+        table.Cell(0, c) = head[c];
+    const double pre[4] = {g.m_dIndoorTempPre[d][t], g.m_dOutdoorTempPre[d][t], g.m_dBaroPressurePre[d][t] / 100.0,
+                           g.m_dWindSpeedPre[d][t]};
+    const double post[4] = {g.m_dIndoorTempPost[d][t], g.m_dOutdoorTempPost[d][t], g.m_dBaroPressurePost[d][t] / 100.0,
+                            g.m_dWindSpeedPost[d][t]};
+    table.Cell(1, 0) = QStringLiteral("Pre-Test");
+    table.Cell(2, 0) = QStringLiteral("Post-Test");
+    table.Cell(3, 0) = QStringLiteral("Average");
+    for (int c = 0; c < 4; ++c) {
+        table.Cell(1, c + 1) = BoldNumber("%0.1f", pre[c]);
+        table.Cell(2, c + 1) = BoldNumber("%0.1f", post[c]);
+        table.Cell(3, c + 1) = BoldNumber(c == 3 ? "%0.1f" : "%0.2f", (pre[c] + post[c]) / 2.0);
+    }
+    return table.Draw(canvas);
+}
+
+int CTestReport::DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t)
+{
+    const CTestGraph1 &g = m_Session.graph;
+    TwipsRect left = rc;
+    left.right -= (rc.Width() + 64) / 2;
+    left = left.Moved(0, -280);
+    const TwipsRect right = left.Moved(left.Width() + 64, 0);
+    const double values[2][3] = {{g.m_dZeroFlowMinusPre[d][t], g.m_dZeroFlowPlusPre[d][t], g.m_dZeroFlowAvgPre[d][t]},
+                                 {g.m_dZeroFlowMinusPost[d][t], g.m_dZeroFlowPlusPost[d][t], g.m_dZeroFlowAvgPost[d][t]}};
+    int bottom = 0;
+    for (int k = 0; k < 2; ++k) {
+        const TwipsRect r = k == 0 ? left : right;
+        canvas.SetFont(m_SmallFont);
+        canvas.DrawText({r.left, r.top + 280, r.right, r.top}, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine,
+                        k == 0 ? QStringLiteral("Pre-Test") : QStringLiteral("Post-Test"));
+        CReportTable table;
+        table.m_rcTable = r;
+        table.m_nRows = 2;
+        table.m_nColumns = 3;
+        table.m_TitleFont = m_SmallFont;
+        table.m_CellFont = m_SmallFont;
+        table.Allocate();
+        const QString sub = k == 0 ? QStringLiteral("0,1") : QStringLiteral("0,2");
+        table.Cell(0, 0) = QStringLiteral("Δp\\sub%1\\reg-").arg(sub);
+        table.Cell(0, 1) = QStringLiteral("Δp\\sub%1\\reg+").arg(sub);
+        table.Cell(0, 2) = QStringLiteral("Δp\\sub%1\\reg").arg(sub);
+        for (int c = 0; c < 3; ++c)
+            table.Cell(1, c) = BoldNumber("%0.1f", values[k][c]);
+        bottom = table.Draw(canvas);
+    }
+    canvas.SetFont(m_Fonts.normal);
+    return bottom;
+}
+
+int CTestReport::DrawMeasurementTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t, int firstRow,
+                                      int rowCount)
+{
+    const CTestGraph1 &g = m_Session.graph;
+    const int f = std::clamp(g.m_nStationLength[d][t], 0, kMaxPoints);
+    const int start = std::clamp(g.m_nStationStart[d][t], 0, kMaxPoints);
+    const int dataRows = std::max(0, std::min(f, kMaxPoints - start) - 2);
+    const int shown = std::clamp(dataRows - firstRow, 0, rowCount);
+    CReportTable table;
+    table.m_rcTable = rc;
+    table.m_nRows = shown + 1;
+    table.m_nColumns = 6;
+    table.m_TitleFont = m_SmallFont;
+    table.m_CellFont = m_SmallFont;
+    table.Allocate();
+    table.m_dColumnWidth = {0.166, 0.167, 0.167, 0.167, 0.167, 0.166};
+    table.m_dRowHeight[0] = 1.6;
+    for (int r = 1; r < table.m_nRows; ++r)
+        table.m_dRowHeight[static_cast<size_t>(r)] = f >= 17 ? 0.82 : 1.0;
+    const QString unit = CTestResultsDialog::FlowUnitLabel();
+    const QStringList head = {QStringLiteral("Building Pressure\\n(Pa)"), QStringLiteral("Fan Pressure\\n(Pa)"),
+                              QStringLiteral("Uncorrected Flow\\n(%1)").arg(unit),
+                              QStringLiteral("Corrected Flow\\n(%1)").arg(unit), QStringLiteral("Error\\n(%)"),
+                              QStringLiteral("Fan\\nConfiguration")};
+    for (int c = 0; c < 6; ++c)
+        table.Cell(0, c) = head[c];
+    if (f >= 2 && start + f <= kMaxPoints) {
+        const double z = (g.m_dBuildingPressure[d][start] + g.m_dBuildingPressure[d][start + f - 1]) * 0.5;
+        const bool fitted = m_Session.results.IsValid(d, RQ_LeakageCoefficient) &&
+                            m_Session.results.IsValid(d, RQ_FlowExponent);
+        const double C = m_Session.results.Value(d, RQ_LeakageCoefficient);
+        const double n = m_Session.results.Value(d, RQ_FlowExponent);
+        const QChar fan = m_Session.pages.m_EquipmentInfo.m_chFanCode;
+        for (int k = 0; k < shown; ++k) {
+            const int i = start + 1 + firstRow + k;
+            const int row = k + 1;
+            const double qc = g.m_dFlow[d][i] * g.m_dFlowFactor[d][t];
+            table.Cell(row, 0) = BoldNumber("%7.1f", g.m_dBuildingPressure[d][i]);
+            table.Cell(row, 1) = BoldNumber("%7.1f", g.m_dFanPressure[d][i]);
+            table.Cell(row, 2) = BoldNumber("%6.0f", g.m_dFlow[d][i]);
+            table.Cell(row, 3) = BoldNumber("%6.0f", qc);
+            const double qfit = C * std::pow(std::fabs(g.m_dBuildingPressure[d][i] - z), n);
+            table.Cell(row, 4) = fitted && qfit != 0.0 ? BoldNumber("%5.1f", (qc - qfit) * 100.0 / qfit)
+                                                       : QStringLiteral("\\bold-");
+            const int ring = g.m_nRingCode[d][i];
+            QString config;
+            if (ring <= 0) {
+                config = CStringTable::Get(Str::Open);
+            } else {
+                const bool letters = fan == u'3' || fan == u'5' || fan == u'4';
+                config = CStringTable::Get(Str::Ring) + QLatin1Char(' ') +
+                         QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1));
+            }
+            table.Cell(row, 5) = QStringLiteral("\\bold") + config;
+        }
+    }
+    return table.Draw(canvas);
+}
+
+int CTestReport::DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc)
+{
+    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
+    static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
+                                             "Sorvane B"};
+    const QString fanModel =
+        QString::fromLatin1(e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? fanModels[e.m_nFanIndex] : fanModels[0]);
+    const QString rows[6][6] = {
+        {QStringLiteral(" \\nInstrument"), QStringLiteral(" \\nManufacturer"), QStringLiteral(" \\nModel"),
+         QStringLiteral(" \\nIdentifier"), QStringLiteral("UKAS Calibration\\nIdentifier"),
+         QStringLiteral("UKAS Calibration\\nExpiry")},
+        {QStringLiteral("Fan"), QStringLiteral("\\boldBrimwold"), Bold(fanModel), Bold(e.GetSelectedFanSerial()),
+         Bold(e.m_strFanCalibrationIdentifier), Bold(DisplayDateFromStored(e.m_strFanExpiryUniv))},
+        {QStringLiteral("Micromanometer"), QStringLiteral("\\boldBrimwold"), Bold(e.m_strMicromanometerModel),
+         Bold(e.m_strMicromanometerIdentifier), Bold(e.m_strMicromanometerCalibrationIdentifier),
+         Bold(DisplayDateFromStored(e.m_strMicromanometerExpiryUniv))},
+        {QStringLiteral("Barometer"), Bold(e.m_strBarometerManufacturer), Bold(e.m_strBarometerModel),
+         Bold(e.m_strBarometerIdentifier), Bold(e.m_strBarometerCalibrationIdentifier),
+         Bold(DisplayDateFromStored(e.m_strBarometerExpiryUniv))},
+        {QStringLiteral("Thermometer"), Bold(e.m_strThermometerManufacturer), Bold(e.m_strThermometerModel),
+         Bold(e.m_strThermometerIdentifier), Bold(e.m_strThermometerCalibrationIdentifier),
+         Bold(DisplayDateFromStored(e.m_strThermometerExpiryUniv))},
+        {QStringLiteral("Anemometer"), Bold(e.m_strAnemometerManufacturer), Bold(e.m_strAnemometerModel),
+         Bold(e.m_strAnemometerIdentifier), QStringLiteral("\\boldFor Indication Only"),
+         QStringLiteral("\\boldFor Indication Only")}};
+    CReportTable table;
+    table.m_rcTable = rc;
+    table.m_nRows = 6;
+    table.m_nColumns = 6;
+    table.m_CellFont = m_SmallFont;
+    table.Allocate();
+    table.m_dColumnWidth = {0.17, 0.23, 0.15, 0.11, 0.17, 0.17};
+    table.m_dRowHeight[0] = 1.8;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            table.Cell(r, c) = rows[r][c];
+    return table.Draw(canvas);
+}
+
+// --- the closing page ----------------------------------------------------------------------------------
+
+void CTestReport::DrawCalculationMethodPage(CReportCanvas &canvas, int y)
+{
+    TwipsRect body = DrawSectionHeading(canvas, QStringLiteral("Measurement Calculations as Specified in the Test Standard"),
+                                        kHeadingGrey, Qt::white, true, {800, y, 10800, -3000});
+    canvas.DrawText({body.left + 200, body.top - 200, body.right - 200, body.bottom + 200}, TextFlag::Left,
+                    QStringLiteral("The test calculation method can be found in the ATTMA test standards, which can be "
+                                   "downloaded\nfrom www.attma.org."));
+    body = DrawSectionHeading(canvas, QStringLiteral("Report Information"), kHeadingGrey, Qt::white, true,
+                              {800, -3200, 10800, -5200});
+    canvas.DrawText({body.left + 200, body.top - 200, body.right - 200, body.bottom + 200}, TextFlag::Left,
+                    QStringLiteral("This report has been generated using ZELVORN Vovedor UK Version %1")
+                        .arg(m_Context.versionText));
+    const QString dashes(40, u'-');
+    DrawSectionHeading(canvas, dashes + QStringLiteral(" END OF DATA ") + dashes, Qt::black, Qt::white, false,
+                       {800, -5400, 10800, -5820});
+}

@@ -1,0 +1,674 @@
+// The two-direction layout of the test report: the summary page with both directions'
+// results and the graph, the building page, the pages of every test (readings and
+// deviations, with further pages for long tests) and the comments pages.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "calc/CTestResultsDialog.h"
+#include "reports/CMarkupTextDrawer.h"
+#include "reports/CReportTable.h"
+#include "reports/ReportMarkup.h"
+#include "reports/ui/CTestReport.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CDwellingInfoDialog.h"
+#include "testrun/CTestSession.h"
+
+namespace {
+
+const QColor kDeviationRed(200, 0, 0);
+
+QString Fmt(const char *format, double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("-");
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return QString::fromLatin1(text);
+}
+
+QString FormatNumberText(const QString &text, int decimals)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    char format[16];
+    std::snprintf(format, sizeof format, "%%5.%df", decimals);
+    return Fmt(format, ok ? value : 0.0);
+}
+
+// The longest leading number of a text, 0 without one.
+double LeadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    while (end < t.size() && (t[end].isDigit() || t[end] == u'.' || ((t[end] == u'-' || t[end] == u'+') && end == 0)))
+        ++end;
+    for (int n = end; n > 0; --n) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t.left(n), &ok);
+        if (ok)
+            return v;
+    }
+    return 0.0;
+}
+
+QString Text(int id)
+{
+    return CStringTable::Get(id);
+}
+
+QString TestName(int d)
+{
+    return Text(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest);
+}
+
+// The lines of a comments text, each ended by a carriage return or a form feed.
+QStringList CommentLines(const QString &text)
+{
+    QStringList lines;
+    QString line;
+    for (QChar c : text) {
+        if (c == u'\r' || c == u'\f') {
+            lines << line;
+            line.clear();
+        } else if (c != u'\n') {
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
+{
+    TestParts parts;
+    const int readings = std::clamp(stationLength, 0, kMaxPoints);
+    if (readings > kReadingsOnTestPage)
+        parts.readingPages =
+            (readings - kReadingsOnTestPage + kReadingsOnContinuationPage - 1) / kReadingsOnContinuationPage;
+    const int onLastPage = parts.readingPages == 0
+                               ? readings
+                               : readings - kReadingsOnTestPage - (parts.readingPages - 1) * kReadingsOnContinuationPage;
+    parts.deviationsApart = std::max(deviationLines, 0) + onLastPage + std::max(deviationEntries, 0) > 30;
+    parts.extraPages = parts.readingPages + (parts.deviationsApart ? 1 : 0);
+    return parts;
+}
+
+// --- page 1 ---------------------------------------------------------------------------------
+
+QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
+{
+    const QFont entry = canvas.Font();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const int L1 = L + 10;
+    const int W = L * 6 / 5;
+    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const CTestResultsDialog &r = m_Session.results;
+    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+    canvas.SetFont(m_Fonts.normal);
+    canvas.SetTextColour(Qt::black);
+    auto at = [&](int px, int py, const QString &text) { canvas.DrawTextAt(10800 - px, px, py, text); };
+
+    // The test date stands at the left margin, clear of the business block beside the head.
+    const QString testDate = m_strReportDateLine.left(m_strReportDateLine.indexOf(QStringLiteral("  ")));
+    const QString number = m_strReportDateLine.mid(testDate.size() + 2);
+    int widest = 0;
+    for (int id : {Str::AirtightnessEngineer, Str::ProjectNumber, Str::BuildingAddress})
+        widest = std::max(widest, CReportCanvas::TextExtent(m_Fonts.normal, Text(id)).width());
+    const int V = 5400 + L1 + widest;
+    at(720, y, testDate);
+    at(4340, y, Text(Str::AirtightnessEngineer));
+    at(V, y, c.m_strTechnician);
+    const int y1 = y - L1;
+    at(720, y1, number);
+    const int y2 = y1 - 2 * L1 + L1 / 2;
+    const QString clientLabel = Text(Str::ClientLabel);
+    at(720, y2, clientLabel);
+    const int C = CReportCanvas::TextExtent(m_Fonts.normal, clientLabel).width();
+
+    QString client = QStringLiteral(" ");
+    if (!c.m_strClientName.isEmpty()) {
+        client = c.m_strClientName + u'\n';
+        if (!c.m_strClientNameLine2.isEmpty())
+            client += c.m_strClientNameLine2 + u'\n';
+        client += c.m_strClientAddress + u'\n';
+        if (!c.m_strClientAddressLine2.isEmpty())
+            client += c.m_strClientAddressLine2 + u'\n';
+        if (!c.m_strClientCity.isEmpty())
+            client += c.m_strClientCity + QStringLiteral(", ") + c.m_strClientState + u' ' + c.m_strClientZip;
+        client += u'\n';
+    }
+    QStringList labels;
+    if (!c.m_strBuildingPlot.isEmpty())
+        labels << QStringLiteral("Plot Number:");
+    if (!c.m_strDevelopersType.isEmpty())
+        labels << QStringLiteral("Developers Type:");
+    if (!c.m_strDevelopmentName.isEmpty())
+        labels << QStringLiteral("Development Name:");
+    if (!c.m_strBuildingAddress.isEmpty())
+        labels << QStringLiteral("Address:");
+    int labelWidth = 0;
+    for (const QString &label : labels)
+        labelWidth = std::max(labelWidth, CReportCanvas::TextExtent(m_Fonts.normal, label).width());
+    const int labelRight = 5400 + C + 40;
+    // The client block ends before the building labels begin.
+    const TwipsRect clientBox{720 + C + L1, y2, std::max(720 + C + L1 + 1000, labelRight - labelWidth - 200),
+                              y2 - 15 * L1};
+    canvas.Painter().save();
+    canvas.Painter().setClipRect(CReportCanvas::ToPainter(clientBox));
+    const int H1 = canvas.DrawText(clientBox, TextFlag::Left, client);
+    canvas.Painter().restore();
+    canvas.DrawText({5400 + C - 100, y2, labelRight, y2 - 15 * L1}, TextFlag::Right, labels.join(u'\n'));
+    QStringList values;
+    for (const QString &v : {c.m_strBuildingPlot, c.m_strDevelopersType, c.m_strDevelopmentName,
+                             c.m_strBuildingAddress, c.m_strBuildingAddressLine2})
+        if (!v.isEmpty())
+            values << v;
+    if (!c.m_strBuildingCity.isEmpty())
+        values << c.m_strBuildingCity + QStringLiteral(", ") + c.m_strBuildingState + u' ' + c.m_strBuildingZip;
+    const TwipsRect valueBox{V, y2, 10800, y2 - 15 * L1};
+    canvas.Painter().save();
+    canvas.Painter().setClipRect(CReportCanvas::ToPainter(valueBox));
+    const int H2 = canvas.DrawText(valueBox, TextFlag::Left, values.join(u'\n'));
+    canvas.Painter().restore();
+    y = y2 - std::max(H1, H2);
+    canvas.DrawRule(L1, 720, y);
+    y -= L1;
+
+    canvas.SetFont(m_Fonts.underlined);
+    at(5020, y, Text(Str::Depressurization));
+    at(7020, y, Text(Str::Pressurization));
+    at(9020, y, Text(Str::Average));
+    y -= L1;
+    canvas.SetFont(m_Fonts.bold);
+    at(720, y, r.SubstituteReferencePressure(Text(Str::TestResultsAt50Pa)));
+    y -= W;
+    canvas.SetFont(m_Fonts.normal);
+    auto row3 = [&](const QString &label, const QString &dText, const QString &pText, const QString &average) {
+        at(960, y, label);
+        at(5020, y, dText);
+        at(7020, y, pText);
+        at(9220, y, average);
+    };
+    row3(QStringLiteral("%1%2 (%3)")
+             .arg(r.SubstituteReferencePressure(Text(Str::Q50)) + QStringLiteral(": "), r.m_strFlowUnitLabel,
+                  Text(Str::Airflow)),
+         r.m_strFlowD, r.m_strFlowP, r.m_strFlowAverage);
+    y -= W;
+    y -= L1;
+    const bool envelope = !b.m_strEnvelopeArea.isEmpty();
+    const bool design = !b.m_strDesignAirPermeability.isEmpty();
+    if (envelope)
+        row3(QStringLiteral("Measured Air Permeability: (m³/(h.m²))"), r.m_strAirPermeabilityD, r.m_strAirPermeabilityP,
+             r.m_strAirPermeabilityAverage);
+    else
+        at(960, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"));
+    y -= L1;
+    at(960, y, QStringLiteral("Design Air Permeability: (") + CDwellingInfoDialog::GetAirPermeabilityUnit() +
+                   QLatin1Char(')'));
+    if (design)
+        at(9220, y, b.m_strDesignAirPermeability);
+    // The question needs a measured value to compare (none without an accepted fit).
+    if (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty()) {
+        const double measured = LeadingNumber(r.m_strAirPermeabilityAverage);
+        const double wanted = LeadingNumber(b.m_strDesignAirPermeability);
+        y -= L1;
+        y -= L1 / 2;
+        const QString answer = wanted + 0.0001 >= measured ? QStringLiteral("YES") : QStringLiteral("NO");
+        CMarkupTextDrawer drawer;
+        drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter({5020, y, 10800, y - 300}), m_Fonts.normal,
+                             QStringLiteral("Did the building achieve the required air\\npermeability as specified "
+                                            "in the SAP calculations?  \\bold\\colred") +
+                                 answer,
+                             0);
+        y -= 3 * L1;
+    } else {
+        y -= 4 * L1;
+    }
+    y -= 3 * L1 / 2;
+    canvas.SetFont(m_Fonts.bold);
+    at(720, y, Text(Str::LeakageAreasTs1));
+    canvas.SetFont(m_Fonts.normal);
+    at(5020, y, r.m_strLeakageAreaD);
+    at(7020, y, r.m_strLeakageAreaP);
+    at(9220, y, r.m_strLeakageAreaAverage);
+    y -= 3 * L1 / 2;
+    canvas.SetFont(m_Fonts.bold);
+    at(720, y, Text(Str::BuildingLeakageCurveLabel));
+    y -= W;
+    canvas.SetFont(m_Fonts.normal);
+    const QString curve[4][3] = {
+        {r.m_strEnvelopeCoefficientLabel, r.m_strEnvelopeCoefficientD, r.m_strEnvelopeCoefficientP},
+        {r.m_strLeakageCoefficientLabel, r.m_strLeakageCoefficientD, r.m_strLeakageCoefficientP},
+        {r.m_strExponentLabel, r.m_strExponentD, r.m_strExponentP},
+        {r.m_strCorrelationLabel, r.m_strCorrelationD, r.m_strCorrelationP}};
+    for (int k = 0; k < 4; ++k) {
+        at(960, y, curve[k][0]);
+        at(5020, y, curve[k][1]);
+        at(7020, y, curve[k][2]);
+        if (k < 3)
+            y -= W;
+    }
+    y -= 3 * L1 / 2;
+    y -= L1;
+    const QString lines[3][2] = {
+        {Text(Str::TypeOfTestMethod) + u':', settings.m_strTestMethodType},
+        {Text(Str::TestStandard) + u':', settings.GetTestStandardUK()},
+        {Text(Str::RegulationCompliedWith) + u':', settings.m_strRegulationUK}};
+    for (const auto &line : lines) {
+        at(720, y, line[0]);
+        at(5400, y, line[1]);
+        y -= L1;
+    }
+    y -= L1;
+    canvas.DrawRule(L1, 720, y);
+    DrawReportGraph(canvas, {720, y, canvas.PageWidth() * 14 / 16, -canvas.PageHeight()});
+    canvas.SetFont(entry);
+    return QPoint(x, y);
+}
+
+// --- page 2 ------------------------------------------------------------------------------------
+
+QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
+{
+    const QFont entry = canvas.Font();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
+    canvas.SetFont(m_Fonts.normal);
+    canvas.SetTextColour(Qt::black);
+    canvas.DrawTextAt(10080, 720, y, m_strReportDateLine);
+    y -= L;
+    canvas.DrawRule(L, 720, y);
+    y -= 3 * L;
+    canvas.SetFont(m_Fonts.bold);
+    canvas.DrawTextAt(6000, 4720, y, QStringLiteral("Building Information"));
+    y -= 2 * L;
+    canvas.SetFont(m_Fonts.normal);
+
+    auto building = [&](const TwipsRect &box, const QString rows[6][2]) {
+        CReportTable table;
+        table.m_rcTable = box;
+        table.m_nRows = 6;
+        table.m_nColumns = 2;
+        table.m_TitleFont = m_Fonts.bold;
+        table.m_CellFont = m_Fonts.normal;
+        table.Allocate();
+        table.m_dColumnWidth = {0.6, 0.4};
+        for (double &h : table.m_dRowHeight)
+            h = 1.2;
+        table.SetColumnAlignment(0, 0, 0);
+        for (int i = 0; i < 6; ++i) {
+            table.Cell(i, 0) = rows[i][0];
+            table.Cell(i, 1) = MarkupPlainText(rows[i][1]);
+        }
+        return table.Draw(canvas);
+    };
+    const QString a[6][2] = {{QStringLiteral("\\boldType"), b.m_strBuildingType},
+                             {QStringLiteral("\\boldEnvelope Area"), FormatNumberText(b.m_strEnvelopeArea, 2)},
+                             {QStringLiteral("\\boldFootprint"), FormatNumberText(b.m_strFootprint, 2)},
+                             {QStringLiteral("\\boldStoreys"), FormatNumberText(b.m_strStoreys, 1)},
+                             {QString(), QString()},
+                             {QStringLiteral("\\boldWarm Roof Construction"),
+                              b.m_bWarmRoof > 0 ? QStringLiteral("Yes") : QStringLiteral("No")}};
+    const QString bb[6][2] = {{QStringLiteral("\\boldEnvelope Area Verified"),
+                               b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("Yes") : QStringLiteral("No")},
+                              {QStringLiteral("\\boldConstruction"), b.m_strConstructionType},
+                              {QStringLiteral("\\boldHeating"), b.m_strHeating},
+                              {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
+                              {QStringLiteral("\\boldType of Ventilation"), b.m_strVentilation},
+                              {QStringLiteral("\\boldYear of Construction"), b.m_strYearOfConstruction}};
+    const int B = building({720, y, 5720, y - 1600}, a);
+    building({5920, y, 10920, y - 1600}, bb);
+    y = B - L;
+
+    static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
+                                             "Sorvane B"};
+    const QString fanModel =
+        QString::fromLatin1(e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? fanModels[e.m_nFanIndex] : fanModels[0]);
+    // The micromanometer's own model, as entered (not a fixed one).
+    const QString rows[6][6] = {
+        {QStringLiteral(" \\n\\boldType"), QStringLiteral(" \\n\\boldManufacturer"), QStringLiteral(" \\n\\boldModel"),
+         QStringLiteral(" \\n\\boldIdentifier"), QStringLiteral("\\boldCalibration\\n  Identifier  "),
+         QStringLiteral("\\boldCalibration\\n    Expiry   ")},
+        {QStringLiteral("\\boldFan"), QStringLiteral("Brimwold"), MarkupPlainText(fanModel),
+         MarkupPlainText(e.GetSelectedFanSerial()), MarkupPlainText(e.m_strFanCalibrationIdentifier),
+         DisplayDateFromStored(e.m_strFanExpiryUniv)},
+        {QStringLiteral("\\boldMicromanometer"), QStringLiteral("Brimwold"), MarkupPlainText(e.m_strMicromanometerModel),
+         MarkupPlainText(e.m_strMicromanometerIdentifier), MarkupPlainText(e.m_strMicromanometerCalibrationIdentifier),
+         DisplayDateFromStored(e.m_strMicromanometerExpiryUniv)},
+        {QStringLiteral("\\boldBarometer"), MarkupPlainText(e.m_strBarometerManufacturer),
+         MarkupPlainText(e.m_strBarometerModel), MarkupPlainText(e.m_strBarometerIdentifier),
+         MarkupPlainText(e.m_strBarometerCalibrationIdentifier), DisplayDateFromStored(e.m_strBarometerExpiryUniv)},
+        {QStringLiteral("\\boldThermometer"), MarkupPlainText(e.m_strThermometerManufacturer),
+         MarkupPlainText(e.m_strThermometerModel), MarkupPlainText(e.m_strThermometerIdentifier),
+         MarkupPlainText(e.m_strThermometerCalibrationIdentifier), DisplayDateFromStored(e.m_strThermometerExpiryUniv)},
+        {QStringLiteral("\\boldAnemometer"), MarkupPlainText(e.m_strAnemometerManufacturer),
+         MarkupPlainText(e.m_strAnemometerModel), MarkupPlainText(e.m_strAnemometerIdentifier),
+         MarkupPlainText(e.m_strAnemometerCalibrationIdentifier), QString()}};
+    CReportTable table;
+    table.m_rcTable = {720, y, 10920, y - 1600};
+    table.m_nRows = 6;
+    table.m_nColumns = 6;
+    table.m_TitleFont = m_Fonts.bold;
+    table.m_CellFont = m_Fonts.normal;
+    table.m_strTitle = QStringLiteral("Equipment Information");
+    table.Allocate();
+    table.m_dColumnWidth = {0.2, 0.2, 0.15, 0.15, 0.15, 0.15};
+    table.m_dRowHeight = {2.0, 1.2, 1.2, 1.2, 1.2, 1.2};
+    table.SetColumnAlignment(0, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 6; ++k)
+            table.Cell(i, k) = rows[i][k];
+    y = table.Draw(canvas) - 2 * L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    canvas.SetFont(m_Fonts.bold);
+    canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Building Preparation Comments"));
+    y -= 2 * L;
+    const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
+    // The comments page prints them in full; here they stop above the page's bottom.
+    const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
+    canvas.Painter().save();
+    canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
+    const int h = canvas.DrawText(box, TextFlag::Left,
+                                  comments.isEmpty() ? Text(Str::NoneLabel) : CommentLines(comments).join(u'\n'));
+    canvas.Painter().restore();
+    y -= std::min(h, box.Height());
+    y -= L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}
+
+// --- test pages ----------------------------------------------------------------------------------
+
+QPoint CTestReport::DrawTestPage(CReportCanvas &canvas, int page, int y, int L)
+{
+    int d = 0;
+    int t = 0;
+    int part = 0;
+    if (!m_Plan.TestOfPage(page, &d, &t, &part))
+        return QPoint(720, y);
+    const QFont entry = canvas.Font();
+    const CTestGraph1 &g = m_Session.graph;
+    const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t],
+                                              CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations),
+                                              m_Session.pages.m_Deviations.CountDeviations(d, t));
+    canvas.SetFont(m_Fonts.normal);
+    canvas.SetTextColour(Qt::black);
+    canvas.DrawTextAt(L, 720, y, m_strReportDateLine);
+    y -= L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    const QString heading = QStringLiteral("%1 %2:").arg(TestName(d)).arg(t + 1);
+    canvas.SetFont(m_Fonts.bold);
+    auto continuedNote = [&] {
+        canvas.DrawRule(L, 720, y);
+        canvas.SetFont(m_Fonts.bold);
+        y -= L;
+        y -= L / 2;
+        canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, heading + QStringLiteral(" Continued on next page"));
+    };
+    const bool readingsHere = part <= parts.readingPages;
+    const bool deviationsHere = part == parts.extraPages;
+    if (part == 0) {
+        y -= L / 2;
+        canvas.DrawTextAt(L, 720, y, heading);
+        y -= L;
+        y = DrawTestEnvironmentTable(canvas, y, L, d, t).y();
+        y -= L;
+    } else {
+        y -= L;
+        canvas.DrawTextAt(L, 720, y, QStringLiteral("%1 %2 (Continued):").arg(TestName(d)).arg(t + 1));
+        y -= L;
+    }
+    if (readingsHere) {
+        const int first = part == 0 ? 0 : kReadingsOnTestPage + (part - 1) * kReadingsOnContinuationPage;
+        const int count = part == 0 ? kReadingsOnTestPage : kReadingsOnContinuationPage;
+        y = DrawTestMeasurementTable(canvas, y, L, d, t, first, count).y();
+    }
+    if (!deviationsHere) {
+        continuedNote();
+        canvas.SetFont(entry);
+        return QPoint(720, y);
+    }
+    // The deviations part.
+    canvas.DrawRule(L, 720, y);
+    canvas.SetFont(m_Fonts.bold);
+    y -= L;
+    canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Deviations from Standard - Comments"));
+    y -= 2 * L;
+    const QString deviations = m_Session.pages.m_TestingConditions.m_strDeviations;
+    if (!deviations.isEmpty()) {
+        canvas.SetTextColour(kDeviationRed);
+        const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
+        canvas.Painter().save();
+        canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
+        const int h = canvas.DrawText(box, TextFlag::Left, CommentLines(deviations).join(u'\n'));
+        canvas.Painter().restore();
+        canvas.SetTextColour(Qt::black);
+        y -= std::min(h, box.Height());
+        y -= L;
+    }
+    if (m_Session.pages.m_Deviations.m_bIncludeInReport) {
+        y = DrawTestDeviationsTable(canvas, 720, y, L, d, t).y();
+        y -= L / 2;
+        canvas.DrawRule(L, 720, y);
+    }
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}
+
+QPoint CTestReport::DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t)
+{
+    const CTestGraph1 &g = m_Session.graph;
+    CReportTable table;
+    table.m_rcTable = {720, y, 10920, y - 1600};
+    table.m_nRows = 4;
+    table.m_nColumns = 5;
+    table.m_TitleFont = m_Fonts.bold;
+    table.m_CellFont = m_Fonts.normal;
+    table.Allocate();
+    table.m_dColumnWidth = {0.12, 0.22, 0.22, 0.22, 0.22};
+    table.m_dRowHeight[0] = 1.8;
+    table.SetColumnAlignment(0, 0, 0);
+    const QStringList head = {QString(), QStringLiteral("Internal Temperature\\n(°C)"),
+                              QStringLiteral("External Temperature\\n(°C)"),
+                              QStringLiteral("Barometric Pressure\\n(mbar)"), QStringLiteral("Wind Speed\\n(m/s)")};
+    for (int k = 0; k < 5; ++k)
+        table.Cell(0, k) = head[k];
+    const double pre[4] = {g.m_dIndoorTempPre[d][t], g.m_dOutdoorTempPre[d][t], g.m_dBaroPressurePre[d][t] / 100.0,
+                           g.m_dWindSpeedPre[d][t]};
+    const double post[4] = {g.m_dIndoorTempPost[d][t], g.m_dOutdoorTempPost[d][t],
+                            g.m_dBaroPressurePost[d][t] / 100.0, g.m_dWindSpeedPost[d][t]};
+    table.Cell(1, 0) = QStringLiteral("Pre-Test");
+    table.Cell(2, 0) = QStringLiteral("Post-Test");
+    table.Cell(3, 0) = QStringLiteral("\\boldAverage");
+    for (int k = 0; k < 4; ++k) {
+        table.Cell(1, k + 1) = QStringLiteral("\\bold") + Fmt("%0.1f", pre[k]);
+        table.Cell(2, k + 1) = QStringLiteral("\\bold") + Fmt("%0.1f", post[k]);
+        table.Cell(3, k + 1) = QStringLiteral("\\bold") + Fmt("%0.1f", (pre[k] + post[k]) / 2.0);
+    }
+    return QPoint(720, table.Draw(canvas) - L / 4);
+}
+
+int CTestReport::DrawMeasurementRows(CReportCanvas &canvas, int x, int y, int L, const int columns[7])
+{
+    const int top = y;
+    canvas.SetFont(m_Fonts.bold);
+    canvas.DrawTextAt(L, x, y, Text(Str::DataPoints));
+    y -= 2 * L;
+    const QString unit = QStringLiteral(" (") + m_Session.results.m_strFlowUnitLabel + QLatin1Char(')');
+    const QString headings[7] = {Text(Str::ColDwellingPressure),       Text(Str::ColBaselineAdjustedPressure),
+                                 Text(Str::ColFanPressure),            Text(Str::ColUncorrectedFlow) + unit,
+                                 Text(Str::ColAdjustedFlow) + unit,    Text(Str::ColPercentError),
+                                 Text(Str::ColFanConfiguration)};
+    int height = 0;
+    for (int k = 0; k < 7; ++k) {
+        const int centre = columns[k] + 3 * L / 2 + (k == 5 ? 120 : 0);
+        const int h = canvas.DrawText({centre, y, centre + 1, y - 1}, TextFlag::Centre, headings[k]);
+        if (k == 0)
+            height = h;
+    }
+    y -= height;
+    canvas.DrawRule(L, 720, y);
+    canvas.SetFont(m_Fonts.normal);
+    return top - y;
+}
+
+QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow,
+                                             int rowCount)
+{
+    const CTestGraph1 &g = m_Session.graph;
+    const int c[7] = {6 * L, 14 * L, 21 * L, 27 * L, 32 * L, 36 * L, 42 * L};
+    const int x = 720;
+    y -= L / 2;
+    y -= DrawMeasurementRows(canvas, x, y, L, c);
+    y -= L;
+    const int points = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
+    const int start = std::clamp(g.m_nStationStart[d][t], 0, points);
+    const int end = std::min(start + std::clamp(g.m_nStationLength[d][t], 0, kMaxPoints), points);
+    const double C = m_Session.results.Value(d, RQ_LeakageCoefficient);
+    const double n = m_Session.results.Value(d, RQ_FlowExponent);
+    const QChar fan = m_Session.pages.m_EquipmentInfo.m_chFanCode;
+    const QString na = Text(Str::NotApplicable);
+    auto cell = [&](int px, const QString &text) { canvas.DrawTextAt(2 * L, px, y, text); };
+    double pre = 0.0;
+    double post = 0.0;
+    for (int i = start; i < end; ++i) {
+        const int row = i - start;
+        const bool shown = row >= firstRow && row < firstRow + rowCount;
+        if (g.m_nRingCode[d][i] == kZeroFlowRing) {
+            pre = i == start ? g.m_dBuildingPressure[d][i] : pre;
+            if (shown) {
+                cell(c[0], Fmt("%7.1f", g.m_dBuildingPressure[d][i]));
+                cell(c[1] + L, na);
+                cell(c[2] + L, na);
+                y -= L;
+                if (i > start)
+                    y -= L; // the closing reading ends the table
+            }
+            continue;
+        }
+        post = pre;
+        for (int k = i + 1; k < end; ++k)
+            if (g.m_nRingCode[d][k] == kZeroFlowRing) {
+                post = g.m_dBuildingPressure[d][k];
+                break;
+            }
+        if (!shown)
+            continue;
+        const double qa = g.m_dFlow[d][i] * g.m_dFlowFactor[d][t];
+        const double baseline = (pre + post) * 0.5;
+        const double p = g.m_dBuildingPressure[d][i];
+        const double fitted = C * std::pow(std::fabs(p - baseline), n);
+        const int ring = g.m_nRingCode[d][i];
+        const char *flowFormat = (fan == u'B' && ring == 4) ? "%6.1f" : "%6.0f";
+        cell(c[0], Fmt("%7.1f", p));
+        cell(c[1], Fmt("%7.1f", p - baseline));
+        cell(c[2], Fmt("%7.1f", g.m_dFanPressure[d][i]));
+        cell(c[3], Fmt(flowFormat, g.m_dFlow[d][i]));
+        cell(c[4], Fmt(flowFormat, qa));
+        cell(c[5] + L, fitted > 0.0 ? Fmt("%5.1f", (qa - fitted) * 100.0 / fitted) : QStringLiteral("    -"));
+        QString config;
+        if (ring <= 0) {
+            config = Text(Str::Open);
+        } else {
+            const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
+            config = Text(Str::Ring) + u' ' + QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1));
+        }
+        cell(c[6], config);
+        y -= L;
+    }
+    return QPoint(x, y);
+}
+
+QPoint CTestReport::DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y, int L, int d, int t)
+{
+    const QFont entry = canvas.Font();
+    const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
+    canvas.SetTextColour(Qt::black);
+    canvas.SetFont(m_Fonts.bold);
+    canvas.DrawText({x + 600, y, x + 10000, y - 10000}, TextFlag::Centre,
+                    Text(Str::DeviationsTestParameters)
+                        .replace(QStringLiteral("%s"), m_Session.pages.m_TestSettings.GetTestStandardUK()));
+    y -= 2 * L;
+    canvas.SetFont(m_Fonts.normal);
+    if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
+        QStringList entries;
+        for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
+            const QString text = deviations.GetDeviation(slot, d, t);
+            if (!text.isEmpty())
+                entries << QStringLiteral("- ") + text;
+        }
+        if (entries.isEmpty())
+            entries << Text(Str::NoneLabel);
+        QPainter &painter = canvas.Painter();
+        const QFontMetrics metrics(m_Fonts.normal);
+        for (const QString &text : entries) {
+            if (y < -15600)
+                break; // the page ends here
+            const QRect box = CReportCanvas::ToPainter({x + 600, y, x + 10000, y - 10000});
+            const QRect used = metrics.boundingRect(box, Qt::TextWordWrap, text);
+            painter.save();
+            painter.setFont(m_Fonts.normal);
+            painter.setPen(Qt::black);
+            painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+            painter.restore();
+            y -= used.height();
+        }
+    } else {
+        canvas.SetTextColour(kDeviationRed);
+        canvas.DrawText({x + 600, y, x + 10000, y - 10000}, TextFlag::Left, Text(Str::NoneLabel));
+        y -= L;
+    }
+    canvas.SetTextColour(Qt::black);
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}
+
+// --- comments pages ----------------------------------------------------------------------------
+
+QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int L)
+{
+    const QFont entry = canvas.Font();
+    const int k = std::max(page - m_Plan.m_nFirstCommentsPage, 0);
+    canvas.SetFont(m_Fonts.normal);
+    canvas.SetTextColour(Qt::black);
+    canvas.DrawTextAt(10080, 720, y, m_strReportDateLine);
+    y -= L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
+    const QStringList lines = CommentLines(comments);
+    const QStringList here = lines.mid(k * kCommentLinesPerPage, kCommentLinesPerPage);
+    const bool more = lines.size() > (k + 1) * kCommentLinesPerPage;
+    const QString text = comments.isEmpty() || here.isEmpty() ? Text(Str::NoneLabel) : here.join(u'\n');
+    canvas.SetFont(m_Fonts.bold);
+    y -= L;
+    canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre,
+                    Text(Str::Comments) + (k > 0 ? QStringLiteral("  ") + Text(Str::Continued) : QString()));
+    y -= 2 * L;
+    canvas.SetFont(m_Fonts.normal);
+    y -= canvas.DrawText({920, y, 10800, y - 10000}, TextFlag::Left, text);
+    y += more ? L / 2 : -(L / 2);
+    canvas.DrawRule(L, 720, y);
+    if (more) {
+        y -= L;
+        canvas.SetFont(m_Fonts.bold);
+        canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, Text(Str::CommentsContinued));
+    }
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}

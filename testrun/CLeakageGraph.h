@@ -1,0 +1,83 @@
+#pragma once
+// What the leakage graph shows, as plain data: the axis limits, the measured points with
+// their marker shape and colour, the fitted curves, the target lines and the legend. It is
+// built from the test data without changing it; one painter (testrun/ui) draws it on the
+// test screen and on the printed report.
+#include <vector>
+
+#include <QString>
+
+class CTestDataModel;
+class CZelMathFunctions;
+
+struct LeakageGraphPoint {
+    double pressure = 0.0; // Pa above the station's zero-flow pressure
+    double flow = 0.0;     // corrected flow
+    int shape = 0;         // 0 square (pressurisation), 1 circle (depressurisation)
+    int colourIndex = 0;   // the station
+};
+
+struct LeakageGraphCurve {
+    double n = 0.0;
+    double c = 0.0;
+    bool dashed = false;
+};
+
+// One tick of a logarithmic axis: its value and label.
+struct LeakageGraphTick {
+    double value = 0.0;
+    QString label;
+};
+
+struct LeakageGraph {
+    // Wanted limits; the axes snap them to one significant digit.
+    double pressureMin = 4.0;
+    double pressureMax = 70.0;
+    double flowMin = 100.0;
+    double flowMax = 6000.0;
+    std::vector<LeakageGraphPoint> points;
+    std::vector<LeakageGraphCurve> curves;
+    std::vector<double> targetLines;  // blue, the current direction's targets
+    double cruiseLine = 0.0;          // red, the cruise target; 0 for none
+    bool legend = false;              // both directions shown
+    bool legendHasDepressurisation = false;
+    bool forReport = false;           // normal weight fonts, flow title placed for print
+    QString flowUnitLabel;
+};
+
+// The limits of one direction as the test screen wants them.
+struct LeakageGraphAxes {
+    double pressureMin = 4.0;
+    double pressureMax = 70.0;
+    double flowMin = 100.0;
+    double flowMax = 6000.0;
+};
+
+// What the test screen's graph depends on besides the test data.
+struct ScreenGraphState {
+    int currentDirection = 0;
+    bool automaticMethod = true; // method 'A' or 'S'
+    int runningDirection = -1;   // the direction of the test being run, -1 when none runs
+    bool stepUnderWay = false;   // a station of the running direction is being measured
+    bool showFitCurves = false;
+    bool cruising = false;
+    double cruiseTarget = 0.0;
+};
+
+namespace LeakageGraphBuilder {
+// Limits from the direction's targets, points and fitted curve (n and C of the last fit of
+// the whole test); the test data is only read.
+LeakageGraphAxes WantedAxes(const CTestDataModel &model, int direction, bool automaticMethod);
+// The graph of the printed report: both directions with completed tests, their points and
+// curves, the union of their limits, no target lines.
+LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection, const QString &flowUnitLabel,
+                              bool automaticMethod);
+// The graph of the test screen: the current direction alone until a test is completed,
+// then both directions, with the target lines of the current direction (or the cruise line).
+// showFitCurves is set when one direction has no test and the other's axes are used.
+LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphState &state, const QString &flowUnitLabel,
+                              bool *showFitCurves);
+// The ticks between the snapped limits: every digit 1 to 9 of every decade.
+std::vector<LeakageGraphTick> AxisTicks(const CZelMathFunctions &math, double min, double max, double *snappedMin,
+                                        double *snappedMax);
+} // namespace LeakageGraphBuilder

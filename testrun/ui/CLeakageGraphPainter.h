@@ -1,0 +1,33 @@
+#pragma once
+// Draws a leakage graph description (testrun/CLeakageGraph.h) with a QPainter into a
+// rectangle of the painter's coordinates (y downward): logarithmic axes with their ticks,
+// grid and titles, the legend, the fitted curves and the point markers. The test screen
+// and the printed report both draw through this one painter.
+#include <QColor>
+#include <QPointF>
+#include <QRect>
+
+#include "testrun/CLeakageGraph.h"
+
+class QPainter;
+class CZelMathFunctions;
+
+class CLeakageGraphPainter {
+public:
+    // The graph's frame is rect; labels and titles go into the margins around it.
+    void Draw(QPainter &painter, const QRect &rect, const LeakageGraph &graph, const CZelMathFunctions &math);
+
+    // The scale of the graph last drawn.
+    double m_dDrawnPressureMin = 0.0;
+    double m_dDrawnPressureMax = 0.0;
+    double m_dDrawnFlowMin = 0.0;
+    double m_dDrawnFlowMax = 0.0;
+
+    // The colour of a station's markers (stations beyond six reuse the colours from the second).
+    static QColor StationColour(int colourIndex);
+    // Where a pressure and a flow land in the rectangle last drawn.
+    QPointF Map(double pressure, double flow) const;
+
+private:
+    QRect m_rcDrawn;
+};

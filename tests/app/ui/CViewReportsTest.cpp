@@ -1,0 +1,69 @@
+// The view's report commands: enabled with test data, the PDF command's file dialog and
+// file, and the message when the PDF cannot be written.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "app/ui/CCommandTable.h"
+#include "app/ui/COstrun1View.h"
+#include "common/ui/CFileDialogService.h"
+#include "common/ui/CommandIds.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "tests/reports/ReportFixture.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+TEST(ViewReports, PdfCommandAsksForTheFileWritesItAndReportsAFolderItCannotWrite)
+{
+    CScriptedMessages script;
+    script.AnswerAllWith(zv::kIdOk);
+    COstrun1View view;
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("viewpdf"));
+    EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PdfTestReport));
+    view.TestFile().NewTest(folder);
+    view.TestFile().m_bTestOpen = 1;
+    ReportFixture::FillInformation(view.TestInfo());
+    EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PrintTestReport)); // no completed test yet
+    ReportFixture::AddStation(*view.TestGraph(), 0, 10);
+    view.m_strFileTitle = QStringLiteral("AT-1");
+    view.m_strPdfSaveFolder = folder;
+    for (int id : {Cmd::PrintTestReport, Cmd::PreviewTestReport, Cmd::PdfTestReport, Cmd::PrintGraphReport,
+                   Cmd::PreviewGraphReport, Cmd::PdfGraphReport, Cmd::FilePrint})
+        EXPECT_TRUE(view.Commands().IsEnabled(id)) << id;
+    EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PdfZoneReport)); // zonal pressures are off
+
+    FileDialogRequest asked;
+    QString answer = folder + QStringLiteral("/AT-1.pdf");
+    const auto old = CFileDialogService::SetChooser([&](const FileDialogRequest &request) {
+        asked = request;
+        return answer;
+    });
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.title, QStringLiteral("Save Building Test Report PDF File"));
+    EXPECT_EQ(asked.filter, QStringLiteral("Building Test Report PDF File (*.pdf)"));
+    EXPECT_EQ(asked.fileName, QStringLiteral("AT-1"));
+    EXPECT_EQ(asked.folder, folder);
+    EXPECT_EQ(ReportFixture::PdfPageCount(answer), 4);
+    EXPECT_EQ(view.m_ReportType, 1);
+    EXPECT_TRUE(script.Asked().empty());
+
+    // The graph to a folder that does not exist: the message, and Ctrl+P keeps the type.
+    answer = folder + QStringLiteral("/gone/graph.pdf");
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PdfGraphReport));
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_TRUE(script.Asked().back().text.startsWith(QStringLiteral("There is an error in saving the PDF file.")));
+    EXPECT_FALSE(QFileInfo::exists(answer));
+    EXPECT_EQ(view.m_ReportType, 2);
+
+    // Cancelled: nothing happens.
+    answer.clear();
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
+    EXPECT_EQ(view.m_ReportType, 2);
+    CFileDialogService::SetChooser(old);
+}
+
+} // namespace

@@ -1,0 +1,569 @@
+// The printed reports rendered to PDF and read back with poppler: page counts, the texts on
+// the right pages, the one page loop for PDF, print and preview, and the failures a user
+// can meet (an unwritable folder, a damaged logo).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "reports/CReportCanvas.h"
+#include "reports/ui/CMetafileLogo.h"
+#include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CTestReport.h"
+#include "tests/reports/ReportFixture.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+using namespace ReportFixture;
+
+ReportContext Context(int type, const QString &folder)
+{
+    ReportContext context;
+    context.reportType = type;
+    context.fileTitle = QStringLiteral("AT-2024-0512");
+    context.userFolder = folder;
+    context.versionText = QStringLiteral("4.0.60.2");
+    return context;
+}
+
+// Writes the report and, when ZV_KEEP_RENDERS names a folder, its pages as PNG there.
+QString WriteReport(CTestReport &report, const QString &folder, const QString &name)
+{
+    report.PreparePages();
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    QString error;
+    EXPECT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), path,
+                                             keep + QLatin1Char('/') + name});
+    }
+    return path;
+}
+
+// Words of a page whose boxes cover each other by more than a third of the smaller one.
+QStringList OverlappingWords(const QString &path, int page)
+{
+    const QString xhtml = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                 QString::number(page), QStringLiteral("-l"),
+                                                                 QString::number(page), path, QStringLiteral("-")});
+    struct Word {
+        QRectF box;
+        QString text;
+    };
+    std::vector<Word> words;
+    static const QRegularExpression pattern(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = pattern.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({QRectF(a, b), m.captured(5)});
+    }
+    QStringList overlaps;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const QRectF both = words[i].box.intersected(words[j].box);
+            const double smaller = std::min(words[i].box.width() * words[i].box.height(),
+                                            words[j].box.width() * words[j].box.height());
+            if (!both.isEmpty() && both.width() * both.height() > smaller / 3)
+                overlaps << words[i].text + QStringLiteral(" / ") + words[j].text;
+        }
+    if (words.empty())
+        overlaps << QStringLiteral("(no words)");
+    return overlaps;
+}
+
+TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("one"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("one-direction"));
+    EXPECT_EQ(PdfPageCount(path), 4);
+    const QString page1 = PdfPageText(path, 1);
+    EXPECT_TRUE(page1.contains(QStringLiteral("Building Airtightness Test Report")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("AT-2024-0512")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Northern Homes plc")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Airtight Testing Ltd")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Page 1 of 4")));
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Air Leakage Graph")));
+    const QString page3 = PdfPageText(path, 3);
+    EXPECT_TRUE(page3.contains(QStringLiteral("Measurement Data")));
+    EXPECT_TRUE(page3.contains(QStringLiteral("Ring B")));
+    EXPECT_TRUE(page3.contains(QStringLiteral("Page 3 of 4")));
+    EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("END OF DATA")));
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
+    // Arial is Liberation Sans here, embedded so that the PDF looks the same everywhere.
+    const QString fonts = Poppler(QStringLiteral("pdffonts"), {path});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("LiberationSans\\s+CID TrueType\\s+Identity-H\\s+yes"))
+                    .match(fonts)
+                    .hasMatch())
+        << fonts.toStdString();
+    EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
+}
+
+// Every test of a direction has its measurement page, and a long test continues on
+// counted pages instead of running off the page.
+TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("many"));
+    auto s = MakeSession(0, 0);
+    AddStation(s->graph, 0, 10);
+    AddStation(s->graph, 0, 60); // 60 data rows: its own page and one more
+    AddStation(s->graph, 0, 12);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("three-tests"));
+    EXPECT_EQ(report.PageCount(), 7);
+    EXPECT_EQ(PdfPageCount(path), 7);
+    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("Measurement Data - Test 1")));
+    const QString test2 = PdfPageText(path, 4);
+    EXPECT_TRUE(test2.contains(QStringLiteral("Measurement Data - Test 2")));
+    EXPECT_TRUE(test2.contains(QStringLiteral("Page 4 of 7")));
+    const QString more = PdfPageText(path, 5);
+    EXPECT_TRUE(more.contains(QStringLiteral("Measurement Data - Test 2 (continued)")));
+    EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Measurement Data - Test 3")));
+    EXPECT_TRUE(PdfPageText(path, 7).contains(QStringLiteral("END OF DATA")));
+    // The rows of test 2 are all there: 26 on its page, 34 on the next.
+    EXPECT_EQ(test2.count(QStringLiteral("Ring ")), CTestReport::kRowsOnTestPage);
+    EXPECT_EQ(more.count(QStringLiteral("Ring ")), 60 - CTestReport::kRowsOnTestPage);
+}
+
+// Both directions: summary, building page, a page per test (depressurisation first) and
+// the comments page, every later page with the title line and its number.
+TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("two"));
+    auto s = MakeSession(2, 1);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("two-direction"));
+    EXPECT_EQ(PdfPageCount(path), 6);
+    const QString page1 = PdfPageText(path, 1);
+    EXPECT_TRUE(page1.contains(QStringLiteral("Depressurization")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Test Results at 50 Pascals:")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Airtightness Engineer:")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Building Leakage Curve:")));
+    const QString page2 = PdfPageText(path, 2);
+    EXPECT_TRUE(page2.contains(QStringLiteral("Dwelling Airtightness Testing Report")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Page 2 of 6")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Equipment Information")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("DG-1000"))); // the micromanometer's own model
+    EXPECT_FALSE(page2.contains(QStringLiteral("KM410")));
+    const QString page3 = PdfPageText(path, 3);
+    EXPECT_TRUE(page3.contains(QStringLiteral("Depressurization Test 1:")));
+    EXPECT_TRUE(page3.contains(QStringLiteral("Data Points")));
+    EXPECT_TRUE(page3.contains(QStringLiteral("Deviations from Standard - Comments")));
+    EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("Pressurization Test 1")));
+    EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("Pressurization Test 2")));
+    EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Windows shut")));
+    for (int page = 1; page <= 6; ++page)
+        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
+}
+
+TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
+{
+    const struct {
+        int readings, deviationLines, entries;
+        int readingPages;
+        bool apart;
+    } cases[] = {
+        {12, 18, 0, 0, false}, // 30 lines: on the test's page
+        {12, 19, 0, 0, true},  // 31: the deviations on a page of their own
+        {12, 0, 19, 0, true},
+        {44, 0, 0, 0, true},   // all readings fit, the deviations do not
+        {45, 0, 0, 1, false},  // one reading over: a further page, deviations after it
+        {128, 0, 0, 2, false}, // 44 + 54 + 30
+        {128, 5, 0, 2, true},
+    };
+    for (const auto &c : cases) {
+        const CTestReport::TestParts parts = CTestReport::TwoDirectionParts(c.readings, c.deviationLines, c.entries);
+        EXPECT_EQ(parts.readingPages, c.readingPages) << c.readings << " " << c.deviationLines;
+        EXPECT_EQ(parts.deviationsApart, c.apart) << c.readings << " " << c.deviationLines;
+        EXPECT_EQ(parts.extraPages, parts.readingPages + (parts.deviationsApart ? 1 : 0));
+    }
+}
+
+// A long test and long comments of the two-direction report continue on counted pages.
+TEST(TestReport, TwoDirectionContinuationAndCommentsPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("two-long"));
+    auto s = MakeSession(2, 1);
+    AddStation(s->graph, 0, 60); // Pressurization Test 3: 62 readings
+    QString comments;
+    for (int i = 1; i <= 49; ++i)
+        comments += QStringLiteral("Comment line %1\r\n").arg(i);
+    s->pages.m_TestingConditions.m_strComments = comments;
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("two-long"));
+    // 3 + 4 tests + 1 further page of readings + 1 further comments page.
+    ASSERT_EQ(PdfPageCount(path), 9);
+    const QString test3 = PdfPageText(path, 6);
+    EXPECT_TRUE(test3.contains(QStringLiteral("Pressurization Test 3:")));
+    EXPECT_TRUE(test3.contains(QStringLiteral("Pressurization Test 3: Continued on next page")));
+    const QString more = PdfPageText(path, 7);
+    EXPECT_TRUE(more.contains(QStringLiteral("Pressurization Test 3 (Continued):")));
+    EXPECT_TRUE(more.contains(QStringLiteral("Deviations from Standard - Comments")));
+    const QString comments1 = PdfPageText(path, 8);
+    EXPECT_TRUE(comments1.contains(QStringLiteral("Comment line 48")));
+    EXPECT_FALSE(comments1.contains(QStringLiteral("Comment line 49")));
+    EXPECT_TRUE(comments1.contains(QStringLiteral("Comments continued on the next page")));
+    const QString comments2 = PdfPageText(path, 9);
+    EXPECT_TRUE(comments2.contains(QStringLiteral("Comments  (Continued)")) ||
+                comments2.contains(QStringLiteral("Comments (Continued)")));
+    EXPECT_TRUE(comments2.contains(QStringLiteral("Comment line 49")));
+    EXPECT_TRUE(comments2.contains(QStringLiteral("Page 9 of 9")));
+}
+
+TEST(TestReport, GraphReportIsOnePageWithItsHeadAndDateLine)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("graph"));
+    auto s = MakeSession(1, 1);
+    CTestReport report(*s, Context(ReportType::GraphReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("graph"));
+    EXPECT_EQ(PdfPageCount(path), 1);
+    const QString text = PdfPageText(path, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Building Leakage Curve")));
+    EXPECT_TRUE(text.contains(QStringLiteral("AT-2024-0512")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Building Pressure (Pa)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Depressurize")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Phone: 0113 496 0000")));
+}
+
+// Drawing the report reads the test: the flow factors, fits and graph limits of the
+// test screen are as they were.
+TEST(TestReport, PrintingLeavesTheLiveTestDataAlone)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("live"));
+    auto s = MakeSession(2, 0);
+    s->runLink.RecalculateResults(0);
+    CTestGraph1 &g = s->graph;
+    const std::vector<double> factors(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0]));
+    const double n = g.m_dTestN[0];
+    const double c = g.m_dTestC[0];
+    g.m_dAxisPressureMin[0] = 7;
+    g.m_dAxisFlowMax[0] = 4321;
+    for (int type : {ReportType::GraphReport, ReportType::TestReport}) {
+        CTestReport report(*s, Context(type, folder));
+        WriteReport(report, folder, QStringLiteral("live"));
+    }
+    EXPECT_EQ(std::vector<double>(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0])), factors);
+    EXPECT_EQ(g.m_dTestN[0], n);
+    EXPECT_EQ(g.m_dTestC[0], c);
+    EXPECT_EQ(g.m_dAxisPressureMin[0], 7);
+    EXPECT_EQ(g.m_dAxisFlowMax[0], 4321);
+}
+
+// A test whose flows give no fit prints "-" for its coefficients, never inf or nan, and
+// typed backslashes in user texts stay text.
+TEST(TestReport, NoFitPrintsDashesAndUserTextStaysLiteral)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("nofit"));
+    auto s = MakeSession(1, 0);
+    for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
+        if (s->graph.m_nRingCode[0][i] != kZeroFlowRing)
+            s->graph.m_dFlow[0][i] = 0.0;
+    s->pages.m_ClientInfo.m_strClientName = QStringLiteral("Smith \\bold\\sp40 & Co");
+    s->pages.m_TestingConditions.m_strComments = QStringLiteral("Hatch \\colred sealed");
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("nofit"));
+    const QString page1 = PdfPageText(path, 1);
+    const QRegularExpression notANumber(QStringLiteral("\\b(inf|nan)\\b"), QRegularExpression::CaseInsensitiveOption);
+    EXPECT_FALSE(page1.contains(notANumber));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Exponent(n):")));
+    EXPECT_TRUE(page1.contains(QStringLiteral("Smith \\bold\\sp40 & Co")));
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Hatch \\colred sealed")));
+    const QString page3 = PdfPageText(path, 3);
+    EXPECT_FALSE(page3.contains(notANumber));
+}
+
+TEST(TestReport, AnUnwritableFolderFailsAndAnExistingFileIsKept)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("unwritable"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QString error;
+    EXPECT_FALSE(CReportPrinter::WritePdf(folder + QStringLiteral("/missing/folder/r.pdf"), report, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A file in a folder that cannot be written keeps its old content.
+    const QString locked = CTestEnvironment::NewFolder(QStringLiteral("locked"));
+    QFile old(locked + QStringLiteral("/r.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool written = CReportPrinter::WritePdf(locked + QStringLiteral("/r.pdf"), report, &error);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!written) {
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+    } // (root writes anyway: then the report replaced it whole)
+}
+
+TEST(TestReport, ADamagedLogoIsNamedAndTheReportPrintsWithoutIt)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("logos"));
+    QFile bad(folder + QStringLiteral("/ReportLogo-Header.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("BM\xff\xff\xff\x7f") + QByteArray(64, '\xee'));
+    bad.close();
+    QImage logo(300, 100, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    ASSERT_TRUE(logo.save(folder + QStringLiteral("/ReportLogo-FooterLeft.bmp"), "BMP"));
+    QFile emf(folder + QStringLiteral("/ReportLogo-FooterRight.emf"));
+    ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+    emf.write("not a metafile");
+    emf.close();
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("logos"));
+    EXPECT_EQ(PdfPageCount(path), 4);
+    ASSERT_EQ(report.Problems().size(), 2);
+    EXPECT_TRUE(report.Problems()[0].contains(QStringLiteral("ReportLogo-Header.bmp")));
+    EXPECT_TRUE(report.Problems()[1].contains(QStringLiteral("ReportLogo-FooterRight.emf")));
+}
+
+// A small Windows metafile: a header, one rectangle, the end record.
+QByteArray MakeMetafile()
+{
+    QByteArray data;
+    auto u32 = [&data](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            data.append(char((v >> (8 * i)) & 0xff));
+    };
+    u32(1), u32(88);                           // header record
+    u32(0), u32(0), u32(199), u32(99);         // bounds: twice as wide as high
+    u32(0), u32(0), u32(4000), u32(2000);      // frame, 0.01 mm
+    u32(0x464D4520), u32(0x10000), u32(132), u32(3);
+    u32(1), u32(0), u32(0), u32(0);            // handles, description, palette
+    u32(1024), u32(768), u32(320), u32(240);   // device size in pixels and millimetres
+    u32(43), u32(24), u32(10), u32(10), u32(190), u32(90); // rectangle
+    u32(14), u32(20), u32(0), u32(16), u32(20);            // end of file
+    return data;
+}
+
+TEST(TestReport, MetafileLogosAreDrawnAndDamagedOnesRefused)
+{
+    const QByteArray good = MakeMetafile();
+    EXPECT_TRUE(CMetafileLogo::HasSoundHeader(good));
+    QByteArray truncated = good.left(120);
+    EXPECT_FALSE(CMetafileLogo::HasSoundHeader(truncated));
+    QByteArray lying = good;
+    lying[48] = char(0xff); // a total size beyond the data
+    EXPECT_FALSE(CMetafileLogo::HasSoundHeader(lying));
+    QByteArray loop = good;
+    loop[92] = 0; // a record of size 0 would never end
+    EXPECT_FALSE(CMetafileLogo::HasSoundHeader(loop));
+
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("emf"));
+    QFile file(folder + QStringLiteral("/ReportLogo-Header.emf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(good);
+    file.close();
+    QFile bad(folder + QStringLiteral("/ReportLogo-FooterLeft.emf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(truncated);
+    bad.close();
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    QImage page(1200, 1700, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(0.1, 0.1);
+    CReportCanvas canvas(painter, 11900, 16840);
+    const QSize size = report.DrawReportLogos(canvas, {0, 0, 3000, -3000}, 0);
+    painter.end();
+    EXPECT_EQ(size.width(), 3000);
+    EXPECT_NEAR(size.height(), 1500, 40);
+    EXPECT_LT(qGray(page.pixel(150, 70)), 250); // the rectangle's outline or fill is on the page
+    EXPECT_TRUE(report.Problems().isEmpty());
+    QPainter again(&page);
+    CReportCanvas other(again, 11900, 16840);
+    EXPECT_EQ(report.DrawReportLogos(other, {0, 0, 3000, -3000}, 1), QSize(0, 0));
+    ASSERT_EQ(report.Problems().size(), 1);
+    EXPECT_TRUE(report.Problems()[0].contains(QStringLiteral("ReportLogo-FooterLeft.emf")));
+}
+
+// A logo keeps its proportions and sits at the top left of its box.
+TEST(TestReport, LogosFitTheirBoxes)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("fit"));
+    QImage square(100, 100, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    ASSERT_TRUE(square.save(folder + QStringLiteral("/ReportLogo-Header.bmp"), "BMP"));
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(folder + QStringLiteral("/ReportLogo-FooterLeft.bmp"), "BMP"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    QImage page(1200, 1700, QImage::Format_RGB32);
+    QPainter painter(&page);
+    CReportCanvas canvas(painter, 11900, 16840);
+    EXPECT_EQ(report.DrawReportLogos(canvas, {0, 0, 3000, -1000}, 0), QSize(1000, 1000));
+    EXPECT_EQ(report.DrawReportLogos(canvas, {0, 0, 1500, -1500}, 1), QSize(1500, 500));
+    EXPECT_EQ(report.DrawReportLogos(canvas, {0, 0, 1500, -1500}, 2), QSize(0, 0));
+}
+
+// The print command's path: the print dialog answered, the chosen pages to the printer
+// (a PDF printer here), numbered against the whole report.
+TEST(TestReport, PrintingARangeNumbersItsPagesOfTheWholeReport)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("print"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder + QStringLiteral("/printed.pdf"));
+    int dialogs = 0;
+    const bool printed = CReportPrinter::Print(printer, report, [&](QDialog &) {
+        ++dialogs;
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(dialogs, 1);
+    const QString path = folder + QStringLiteral("/printed.pdf");
+    EXPECT_EQ(PdfPageCount(path), 2);
+    EXPECT_TRUE(PdfPageText(path, 1).contains(QStringLiteral("Page 2 of 4")));
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Page 3 of 4")));
+
+    // Cancelled: nothing printed.
+    EXPECT_FALSE(CReportPrinter::Print(printer, report, [](QDialog &) { return int(QDialog::Rejected); }));
+}
+
+// A real print job: the private CUPS scheduler of script/with-cups with its cups-pdf queue,
+// and the PDF that comes out of the queue.
+TEST(TestReport, PrintsThroughARealCupsQueue)
+{
+    const QString queue = qEnvironmentVariable("ZV_CUPS_QUEUE");
+    const QString out = qEnvironmentVariable("ZV_CUPS_OUT");
+    if (queue.isEmpty() || out.isEmpty())
+        GTEST_SKIP() << "no private print queue: run the tests through script/with-cups (script/test does)";
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("cups"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat) << "the queue is not known to the print system";
+    const QString title = QStringLiteral("zvreport%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    printer.setDocName(title);
+    ASSERT_TRUE(CReportPrinter::Print(printer, report, [](QDialog &) { return int(QDialog::Accepted); }));
+
+    // cups-pdf names the file after the job's title; it appears when the job is done.
+    QString pdf;
+    for (int wait = 0; wait < 600 && pdf.isEmpty(); ++wait) {
+        const QStringList found = QDir(out).entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+        if (!found.isEmpty() && PdfPageCount(QDir(out).filePath(found.first())) > 0)
+            pdf = QDir(out).filePath(found.first());
+        else
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF from the queue in " << out.toStdString();
+    EXPECT_EQ(PdfPageCount(pdf), 4);
+    // The queue's PDF comes through PostScript, whose fonts keep no text: look at the page.
+    const QString picture = folder + QStringLiteral("/cups-page");
+    Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, picture});
+    const QImage page(picture + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.height(), page.width()); // portrait
+    auto darkIn = [&page](int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    // The title and the header box stand at the top, upright: the top tenth is drawn on.
+    EXPECT_GT(darkIn(0, page.height() / 10), 20);
+    if (!HasFailure())
+        QFile::remove(pdf);
+}
+
+TEST(TestReport, PreviewShowsEveryPage)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("preview"));
+    auto s = MakeSession(3, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages();
+    QPrinter printer(QPrinter::HighResolution);
+    int pages = -1;
+    QStringList captions;
+    CReportPrinter::Preview(printer, report, [&](QDialog &dialog) {
+        dialog.show();
+        for (QAction *action : dialog.findChildren<QAction *>())
+            captions << action->text();
+        auto *widget = dialog.findChild<QPrintPreviewWidget *>();
+        if (widget) {
+            widget->updatePreview();
+            pages = widget->pageCount();
+        }
+        dialog.hide();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(pages, 6);
+    for (const char *caption : {"&Print", "&Next Page", "Pre&v Page", "Zoom &In", "Zoom &Out"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
+}
+
+TEST(TestReport, ZoneDataReportCountsItsTablePages)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zone"));
+    const struct {
+        int points;
+        int pages;
+    } cases[] = {{1, 1}, {2, 2}, {52, 3}, {53, 3}};
+    for (const auto &c : cases) {
+        auto s = MakeSession(0, 0);
+        s->graph.m_nPointCount[0] = c.points;
+        s->graph.m_nCompletedTests[0] = 1;
+        CTestReport report(*s, Context(ReportType::ZoneDataReport, folder));
+        report.PreparePages();
+        EXPECT_EQ(report.PageCount(), c.pages) << c.points; // one direction, no active zone: 11 rows
+    }
+}
+
+} // namespace
