@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 namespace bench {
 
 // Milliseconds work takes on the steady clock.
@@ -26,6 +28,18 @@ inline double Quantile(std::vector<double> samples, double q)
     const auto at = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
     return samples[at];
+}
+
+// Runs the benchmarks of the program after the application object App (the code measured
+// reads settings, folders and fonts through Qt) is made.
+template <class App>
+int RunBenchmarks(int argc, char **argv)
+{
+    App app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

@@ -94,6 +94,26 @@ LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMe
     return axes;
 }
 
+namespace {
+// The graph's axes become those of one direction.
+void TakeAxes(LeakageGraph &graph, const LeakageGraphAxes &axes)
+{
+    graph.pressureMin = axes.pressureMin;
+    graph.pressureMax = axes.pressureMax;
+    graph.flowMin = axes.flowMin;
+    graph.flowMax = axes.flowMax;
+}
+
+// The graph's axes widen to take in those of another direction.
+void WidenAxes(LeakageGraph &graph, const LeakageGraphAxes &axes)
+{
+    graph.pressureMin = std::min(graph.pressureMin, axes.pressureMin);
+    graph.pressureMax = std::max(graph.pressureMax, axes.pressureMax);
+    graph.flowMin = std::min(graph.flowMin, axes.flowMin);
+    graph.flowMax = std::max(graph.flowMax, axes.flowMax);
+}
+} // namespace
+
 LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection, const QString &flowUnitLabel,
                               bool automaticMethod)
 {
@@ -102,11 +122,7 @@ LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection,
     graph.flowUnitLabel = flowUnitLabel;
     const bool has[2] = {model.m_nCompletedTests[0] > 0, model.m_nCompletedTests[1] > 0};
     if (!has[0] && !has[1]) {
-        const LeakageGraphAxes axes = WantedAxes(model, currentDirection == 1 ? 1 : 0, automaticMethod);
-        graph.pressureMin = axes.pressureMin;
-        graph.pressureMax = axes.pressureMax;
-        graph.flowMin = axes.flowMin;
-        graph.flowMax = axes.flowMax;
+        TakeAxes(graph, WantedAxes(model, currentDirection == 1 ? 1 : 0, automaticMethod));
         return graph;
     }
     bool first = true;
@@ -115,16 +131,10 @@ LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection,
             continue;
         const LeakageGraphAxes axes = WantedAxes(model, t, automaticMethod);
         if (first) {
-            graph.pressureMin = axes.pressureMin;
-            graph.pressureMax = axes.pressureMax;
-            graph.flowMin = axes.flowMin;
-            graph.flowMax = axes.flowMax;
+            TakeAxes(graph, axes);
             first = false;
         } else {
-            graph.pressureMin = std::min(graph.pressureMin, axes.pressureMin);
-            graph.pressureMax = std::max(graph.pressureMax, axes.pressureMax);
-            graph.flowMin = std::min(graph.flowMin, axes.flowMin);
-            graph.flowMax = std::max(graph.flowMax, axes.flowMax);
+            WidenAxes(graph, axes);
         }
     }
     const bool both = has[0] && has[1];
@@ -152,12 +162,7 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
     const int current = state.currentDirection == 1 ? 1 : 0;
     const bool has[2] = {model.m_nCompletedTests[0] > 0, model.m_nCompletedTests[1] > 0};
     bool curves = state.showFitCurves;
-    auto take = [&graph](const LeakageGraphAxes &axes) {
-        graph.pressureMin = axes.pressureMin;
-        graph.pressureMax = axes.pressureMax;
-        graph.flowMin = axes.flowMin;
-        graph.flowMax = axes.flowMax;
-    };
+    auto take = [&graph](const LeakageGraphAxes &axes) { TakeAxes(graph, axes); };
     auto extra = [&state](int t) { return state.stepUnderWay && state.runningDirection == t ? 1 : 0; };
     if (!has[0] && !has[1]) {
         take(WantedAxes(model, current, state.automaticMethod));
@@ -178,10 +183,7 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
                     take(axes);
                     first = false;
                 } else {
-                    graph.pressureMin = std::min(graph.pressureMin, axes.pressureMin);
-                    graph.pressureMax = std::max(graph.pressureMax, axes.pressureMax);
-                    graph.flowMin = std::min(graph.flowMin, axes.flowMin);
-                    graph.flowMax = std::max(graph.flowMax, axes.flowMax);
+                    WidenAxes(graph, axes);
                 }
             }
         }

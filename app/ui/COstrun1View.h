@@ -179,6 +179,7 @@ public:
     // Print, preview and PDF of a report type (1 test report, 2 graph, 3 zone data).
     void PrintReport(int reportType);
     void PreviewReport(int reportType);
+    void RunReportOnPrinter(int reportType, bool preview);
     void PdfReport(int reportType);
     // The PDF file name dialog; false when the user cancelled.
     bool AskPdfFileName();

@@ -86,19 +86,16 @@ void ShowProblems(COstrun1View &view, const CTestReport &report)
 
 void COstrun1View::PrintReport(int reportType)
 {
-    CReportPause pause(*this);
-    m_ReportType = reportType;
-    CommitOpenPages();
-    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
-    report.PreparePages();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_strFileTitle);
-    CReportPrinter::Print(printer, report, [this](QDialog &dialog) { return RunModal(dialog); });
-    ShowProblems(*this, report);
-    FocusOpenPage();
+    RunReportOnPrinter(reportType, false);
 }
 
 void COstrun1View::PreviewReport(int reportType)
+{
+    RunReportOnPrinter(reportType, true);
+}
+
+// Print and preview draw the same pages onto a printer; only the dialog differs.
+void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
 {
     CReportPause pause(*this);
     m_ReportType = reportType;
@@ -107,7 +104,11 @@ void COstrun1View::PreviewReport(int reportType)
     report.PreparePages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_strFileTitle);
-    CReportPrinter::Preview(printer, report, [this](QDialog &dialog) { return RunModal(dialog); });
+    const auto runModal = [this](QDialog &dialog) { return RunModal(dialog); };
+    if (preview)
+        CReportPrinter::Preview(printer, report, runModal);
+    else
+        CReportPrinter::Print(printer, report, runModal);
     ShowProblems(*this, report);
     FocusOpenPage();
 }

@@ -13,6 +13,7 @@
 #include "reports/CMarkupTextDrawer.h"
 #include "reports/CReportTable.h"
 #include "reports/ReportMarkup.h"
+#include "reports/ReportNumbers.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -23,14 +24,7 @@
 
 namespace {
 
-QString Fmt(const char *format, double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("-");
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
-}
+using ReportNumbers::Fmt;
 
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};

@@ -11,6 +11,7 @@
 #include "reports/CMarkupTextDrawer.h"
 #include "reports/CReportTable.h"
 #include "reports/ReportMarkup.h"
+#include "reports/ReportNumbers.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -24,14 +25,8 @@ const QColor kHeadingGrey(164, 164, 164);
 const QColor kRed(255, 0, 0);
 const QString kReportTitle = QStringLiteral("Building Airtightness Test Report");
 
-QString Fmt(const char *format, double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("-");
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
-}
+using ReportNumbers::Fmt;
+using ReportNumbers::FormatNumberText;
 
 QString TrimLeading(const QString &text)
 {
@@ -39,15 +34,6 @@ QString TrimLeading(const QString &text)
     while (i < text.size() && text[i] == u' ')
         ++i;
     return text.mid(i);
-}
-
-QString FormatNumberText(const QString &text, int decimals)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    char format[16];
-    std::snprintf(format, sizeof format, "%%5.%df", decimals);
-    return Fmt(format, ok ? value : 0.0);
 }
 
 QString Bold(const QString &user)

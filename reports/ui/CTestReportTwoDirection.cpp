@@ -12,6 +12,7 @@
 #include "reports/CMarkupTextDrawer.h"
 #include "reports/CReportTable.h"
 #include "reports/ReportMarkup.h"
+#include "reports/ReportNumbers.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -23,23 +24,8 @@ namespace {
 
 const QColor kDeviationRed(200, 0, 0);
 
-QString Fmt(const char *format, double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("-");
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
-}
-
-QString FormatNumberText(const QString &text, int decimals)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    char format[16];
-    std::snprintf(format, sizeof format, "%%5.%df", decimals);
-    return Fmt(format, ok ? value : 0.0);
-}
+using ReportNumbers::Fmt;
+using ReportNumbers::FormatNumberText;
 
 // The longest leading number of a text, 0 without one.
 double LeadingNumber(const QString &text)
