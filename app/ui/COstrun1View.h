@@ -185,6 +185,17 @@ public:
     LodgementCredentials m_LodgementCredentials;
     QStringList m_strHelpPdfPath;
 
+    // --- lodgement password ------------------------------------------------------
+    // The accreditation dialog hands the password the user entered here: it goes into the
+    // keyring at once; when the keyring refuses, the user is told now (with the keyring's
+    // reason) and the password is kept for this session. Returns ok and the reason.
+    CPreferences::KeyringWrite StoreLodgementPassword(const QString &password);
+    // The password when a lodgement needs it. When the keyring could not be used at
+    // start, the user is told here, once per run, that the password cannot be kept.
+    QString LodgementPassword();
+    // Makes the keyring the view uses (tests put a keyring that fails in its place).
+    static std::function<std::unique_ptr<zv::ISecretStore>()> s_MakeSecretStore;
+
     // Units (fixed metric).
     double m_dFlowFactor = 1.6990107955200004;
     double m_dLengthFactor = 0.3048;
@@ -201,9 +212,11 @@ protected:
 private:
     void PaintBackgroundImage(class QPainter &painter);
     void InitProgramFolder();
-    // Said once per run when the keyring did not answer at start-up.
+    // Said once per run, when a password is entered or needed, if the keyring could not
+    // be used at start-up; never over the first paint.
     void ShowKeyringNoticeOnce();
     int m_bKeyringNoticePending = 0;
+    QString m_strKeyringError;
 
     QString m_strProgramFolder;
     QString m_strUserFolder;
