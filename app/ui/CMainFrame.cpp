@@ -141,6 +141,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
             return;
         }
         m_pView->HideAllPages();
+        m_pView->KeepLodgementPassword();
     }
     StorePlacement();
     event->accept();

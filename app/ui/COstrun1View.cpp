@@ -141,6 +141,7 @@ CPreferences::KeyringWrite COstrun1View::StoreLodgementPassword(const QString &p
         CPreferences::StorePassword(keyring.get(), m_strUserFolder, m_LodgementCredentials, password);
     // This is the moment the user hears about the keyring, whatever it said at start.
     m_bKeyringNoticePending = 0;
+    m_strRefusedPassword = write.ok ? QString() : password;
     if (!write.ok) {
         QString text = QStringLiteral("The lodgement password could not be stored in the keyring (Secret Service):\r\n\r\n")
                        + write.error + QStringLiteral("\r\n\r\nThe password will be kept for this session only.");
@@ -150,6 +151,14 @@ CPreferences::KeyringWrite COstrun1View::StoreLodgementPassword(const QString &p
         ShowMessage(0, text, zv::kIconCaution, 0, zv::kNoHelpTopic);
     }
     return write;
+}
+
+void COstrun1View::KeepLodgementPassword()
+{
+    const LodgementCredentials &c = m_LodgementCredentials;
+    if (!c.userPassword.isEmpty() && c.userPassword != c.keyringPassword && c.userPassword != c.filePassword
+        && c.userPassword != m_strRefusedPassword)
+        StoreLodgementPassword(c.userPassword);
 }
 
 QString COstrun1View::LodgementPassword()

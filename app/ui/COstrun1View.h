@@ -193,6 +193,9 @@ public:
     // The password when a lodgement needs it. When the keyring could not be used at
     // start, the user is told here, once per run, that the password cannot be kept.
     QString LodgementPassword();
+    // At close: a password that reached the credentials without StoreLodgementPassword
+    // and is not in the keyring yet is stored now, so that a refusal is still told.
+    void KeepLodgementPassword();
     // Makes the keyring the view uses (tests put a keyring that fails in its place).
     static std::function<std::unique_ptr<zv::ISecretStore>()> s_MakeSecretStore;
 
@@ -217,6 +220,7 @@ private:
     void ShowKeyringNoticeOnce();
     int m_bKeyringNoticePending = 0;
     QString m_strKeyringError;
+    QString m_strRefusedPassword; // the keyring refused it and the user was told
 
     QString m_strProgramFolder;
     QString m_strUserFolder;

@@ -276,6 +276,11 @@ TEST(Preferences, SpecialFilesInTheUserFolderCountAsEmpty)
     big.write(QByteArray(5 * 1024 * 1024, 'K'));
     big.close();
     EXPECT_EQ(CFileText::ReadDataFile(folder, "EquipmentInfo2.dat"), "");
+
+    // Saving replaces what stands there, without waiting for a reader of the pipe.
+    prefs.micromanometerModel = "KM-6200";
+    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Save(settings, folder, &secrets, prefs); }), 2.0);
+    EXPECT_EQ(CFileText::ReadDataFile(folder, "EquipmentInfo.dat"), "KM-6200");
 }
 
 // Run by ctest a second time with the session bus pointing at nothing

@@ -83,6 +83,29 @@ TEST_F(SurroundingsFixture, EnteringAPasswordFirstIsTheOneNotice)
     EXPECT_EQ(messages.Asked().size(), 1u);
 }
 
+// A password put into the credentials by other means is still tried at close, and a
+// refusal is told then; one the user was already told about is not told twice.
+TEST_F(SurroundingsFixture, APasswordNotYetInTheKeyringIsTriedAtClose)
+{
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        frame.View()->m_LodgementCredentials.userPassword = QStringLiteral("typed");
+        messages.AnswerAllWith(zv::kIdOk);
+        frame.close();
+    }
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.contains("could not be stored in the keyring"));
+
+    messages.Clear();
+    messages.AnswerAllWith(zv::kIdOk);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    EXPECT_FALSE(frame.View()->StoreLodgementPassword(QStringLiteral("p")).ok);
+    frame.close();
+    EXPECT_EQ(messages.Asked().size(), 1u);
+}
+
 // A stored rectangle of 30000 x 30000 pixels opens as the default placement, maximised,
 // and the placement stored at close is the one the window had.
 TEST_F(SurroundingsFixture, AHugeStoredWindowOpensMaximisedOnTheScreen)

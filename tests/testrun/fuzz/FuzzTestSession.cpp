@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include <QByteArray>
@@ -49,10 +48,17 @@ Snapshot Take(const CTestSession &s)
     std::abort();
 }
 
+// The points of a direction count only while a test holds them: a damaged file can bring
+// points that no completed test claims, and those are no test's data.
 bool SameCounts(const Snapshot &a, const Snapshot &b)
 {
-    return std::memcmp(a.completed, b.completed, sizeof a.completed) == 0
-           && std::memcmp(a.points, b.points, sizeof a.points) == 0;
+    for (int d = 0; d < 2; ++d) {
+        if (a.completed[d] != b.completed[d])
+            return false;
+        if (a.completed[d] > 0 && a.points[d] != b.points[d])
+            return false;
+    }
+    return true;
 }
 
 bool SameResults(const Snapshot &a, const Snapshot &b)
@@ -108,6 +114,9 @@ void RoundTrip(const QString &folder, const QByteArray &bytes, const char *exten
     if (second->file.OpenTestFile(once) != CTestFile::OpenResult::Loaded)
         Fail("the saved file does not load again", extension);
     const Snapshot reopened = Take(*second);
+    if (verbose)
+        std::fprintf(stderr, "%s: reopened, tests %d/%d, points %d/%d\n", extension, reopened.completed[0],
+                     reopened.completed[1], reopened.points[0], reopened.points[1]);
     if (!SameCounts(opened, reopened))
         Fail("the saved file loads with other counts of tests or points", extension);
     if (!second->file.SaveFile(twice, 1))
