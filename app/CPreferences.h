@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "common/ILodgementPassword.h"
+
 class QSettings;
 namespace zv { class ISecretStore; }
 
@@ -52,11 +54,7 @@ struct Result {
     QString keyringError;            // why, for the user
 };
 
-// The result of putting the password into the keyring: ok, or the keyring's reason.
-struct KeyringWrite {
-    bool ok = false;
-    QString error;
-};
+using KeyringWrite = ::KeyringWrite;
 
 // Takes the password the user entered: into the keyring at once, looking at the result.
 // On success a password left in the clear by an old lodgement file is taken out of it;

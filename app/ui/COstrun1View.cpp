@@ -134,10 +134,10 @@ void COstrun1View::TransferPreferences(bool write)
     m_strKeyringError = result.keyringError;
 }
 
-CPreferences::KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
+KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
 {
     const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
-    const CPreferences::KeyringWrite write =
+    const KeyringWrite write =
         CPreferences::StorePassword(keyring.get(), m_strUserFolder, m_LodgementCredentials, password);
     // This is the moment the user hears about the keyring, whatever it said at start.
     m_bKeyringNoticePending = 0;

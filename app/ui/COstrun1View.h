@@ -13,6 +13,7 @@
 #include "app/CPreferences.h"
 #include "app/CViewTimer.h"
 #include "common/IHelpService.h"
+#include "common/ILodgementPassword.h"
 #include "devices/WifiDeviceInfo.h"
 
 class CDatePicker;
@@ -31,7 +32,7 @@ class CTestResultsDialog;
 class CFanCalibrationDialog;
 class CZelMathFunctions;
 
-class COstrun1View : public QWidget, public IHelpService {
+class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
 public:
     explicit COstrun1View(QWidget *parent = nullptr);
@@ -185,14 +186,9 @@ public:
     LodgementCredentials m_LodgementCredentials;
     QStringList m_strHelpPdfPath;
 
-    // --- lodgement password ------------------------------------------------------
-    // The accreditation dialog hands the password the user entered here: it goes into the
-    // keyring at once; when the keyring refuses, the user is told now (with the keyring's
-    // reason) and the password is kept for this session. Returns ok and the reason.
-    CPreferences::KeyringWrite StoreLodgementPassword(const QString &password);
-    // The password when a lodgement needs it. When the keyring could not be used at
-    // start, the user is told here, once per run, that the password cannot be kept.
-    QString LodgementPassword();
+    // --- lodgement password (see common/ILodgementPassword.h) ----------------------
+    KeyringWrite StoreLodgementPassword(const QString &password) override;
+    QString LodgementPassword() override;
     // At close: a password that reached the credentials without StoreLodgementPassword
     // and is not in the keyring yet is stored now, so that a refusal is still told.
     void KeepLodgementPassword();

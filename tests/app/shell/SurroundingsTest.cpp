@@ -54,21 +54,23 @@ TEST_F(SurroundingsFixture, NoKeyringIsToldWhenAPasswordIsNeededNotAtStart)
     EXPECT_EQ(view->m_bFirstPaint, 0);
     EXPECT_TRUE(messages.Asked().empty()) << "nothing over the first paint";
 
+    // As the accreditation dialog and the upload see it.
+    ILodgementPassword &lodgement = *view;
     messages.AnswerAllWith(zv::kIdOk);
-    view->LodgementPassword();
+    lodgement.LodgementPassword();
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].text.startsWith("The keyring (Secret Service) is not available"));
     EXPECT_TRUE(messages.Asked()[0].text.contains("Cannot unlock the collection."));
-    view->LodgementPassword();
+    lodgement.LodgementPassword();
     EXPECT_EQ(messages.Asked().size(), 1u) << "once per run";
 
-    const CPreferences::KeyringWrite write = view->StoreLodgementPassword(QStringLiteral("entered"));
+    const KeyringWrite write = lodgement.StoreLodgementPassword(QStringLiteral("entered"));
     EXPECT_FALSE(write.ok);
     EXPECT_EQ(write.error, "Cannot unlock the collection.");
     ASSERT_EQ(messages.Asked().size(), 2u) << "a refused write is told when it happens";
     EXPECT_TRUE(messages.Asked()[1].text.contains("could not be stored in the keyring"));
     EXPECT_TRUE(messages.Asked()[1].text.contains("Cannot unlock the collection."));
-    EXPECT_EQ(view->LodgementPassword(), "entered") << "kept for the session";
+    EXPECT_EQ(lodgement.LodgementPassword(), "entered") << "kept for the session";
     EXPECT_EQ(messages.Asked().size(), 2u);
     frame.hide();
 }
