@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "platform/CAtomicFile.h"
+
 namespace zv {
 
 namespace {
@@ -134,6 +136,8 @@ FileReadStatus CopyRegularFile(const QString &source, const QString &target, qin
     const FileReadStatus opened = OpenRegularFile(source, in);
     if (opened != FileReadStatus::Ok)
         return opened;
+    if (!IsReplaceableFile(target))
+        return FileReadStatus::CannotOpen;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return FileReadStatus::CannotOpen;

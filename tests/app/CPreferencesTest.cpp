@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QSettings>
 
@@ -276,11 +278,38 @@ TEST(Preferences, SpecialFilesInTheUserFolderCountAsEmpty)
     big.write(QByteArray(5 * 1024 * 1024, 'K'));
     big.close();
     EXPECT_EQ(CFileText::ReadDataFile(folder, "EquipmentInfo2.dat"), "");
+}
 
-    // Saving replaces what stands there, without waiting for a reader of the pipe.
+// Saving never replaces a pipe or a device, neither in the folder nor at the end of a link
+// (a program run as root would otherwise put a file in place of the device). The links
+// here lead to pipes of the test's own folder only.
+TEST(Preferences, SavingNeverReplacesAPipeOrADevice)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    const QString elsewhere = CTestEnvironment::NewFolder("elsewhere");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/EquipmentInfo.dat"));
+    ASSERT_TRUE(HostileFiles::MakeFifo(elsewhere + "/pipe"));
+    ASSERT_TRUE(HostileFiles::LinkTo(elsewhere + "/pipe", folder + "/LodgementUserData.dat"));
+    HostileFiles::CFifoUnblocker unblockModel(folder + "/EquipmentInfo.dat");
+    HostileFiles::CFifoUnblocker unblockPipe(elsewhere + "/pipe");
+    CMemorySecrets secrets;
+    Preferences prefs;
     prefs.micromanometerModel = "KM-6200";
     EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Save(settings, folder, &secrets, prefs); }), 2.0);
-    EXPECT_EQ(CFileText::ReadDataFile(folder, "EquipmentInfo.dat"), "KM-6200");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + "/EquipmentInfo.dat").constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::stat(QFile::encodeName(elsewhere + "/pipe").constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A regular file behind a link is written through the link, as before.
+    QFile target(elsewhere + "/model.dat");
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    ASSERT_TRUE(QFile::remove(folder + "/EquipmentInfo.dat"));
+    ASSERT_TRUE(HostileFiles::LinkTo(elsewhere + "/model.dat", folder + "/EquipmentInfo.dat"));
+    CPreferences::Save(settings, folder, &secrets, prefs);
+    EXPECT_EQ(CFileText::ReadDataFile(elsewhere, "model.dat"), "KM-6200");
 }
 
 // Run by ctest a second time with the session bus pointing at nothing

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "platform/CAtomicFile.h"
 #include "platform/CSafeFile.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
@@ -94,4 +96,28 @@ TEST(SafeFile, CopyStreamsRegularFilesAndLeavesTheTargetOnFailure)
     EXPECT_EQ(zv::CopyRegularFile(folder + "/none", folder + "/target"), FileReadStatus::CannotOpen);
     EXPECT_EQ(Bytes(folder + "/target"), "old");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no temporary file is left behind";
+}
+
+// A pipe where a file is written, or at the end of a link, is never replaced. (Only pipes
+// of the test's own folder: a test that wrote through a link to a device as root would
+// replace the device.)
+TEST(SafeFile, WritingNeverReplacesAPipe)
+{
+    const QString folder = CTestEnvironment::NewFolder("write");
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
+    ASSERT_TRUE(HostileFiles::LinkTo(folder + "/pipe", folder + "/link"));
+    Write(folder + "/source", "logo");
+    HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
+    EXPECT_FALSE(zv::IsReplaceableFile(folder + "/pipe"));
+    EXPECT_FALSE(zv::IsReplaceableFile(folder + "/link"));
+    EXPECT_FALSE(zv::IsReplaceableFile(folder));
+    EXPECT_FALSE(zv::IsReplaceableFile("/dev/null"));
+    EXPECT_TRUE(zv::IsReplaceableFile(folder + "/source"));
+    EXPECT_TRUE(zv::IsReplaceableFile(folder + "/new"));
+    EXPECT_FALSE(zv::WriteFileAtomically(folder + "/pipe", "x"));
+    EXPECT_FALSE(zv::WriteFileAtomically(folder + "/link", "x"));
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/source", folder + "/link"), FileReadStatus::CannotOpen);
+    EXPECT_EQ(QFileInfo(folder + "/pipe").isFile(), false);
+    EXPECT_EQ(QFileInfo(folder + "/link").isSymLink(), true);
+    EXPECT_TRUE(zv::WriteFileAtomically(folder + "/new", "x"));
 }
