@@ -45,3 +45,19 @@ TEST(TestFileSurroundings, SpecialFilesAreUnableToOpenAndLeaveTheOpenTest)
         EXPECT_EQ(file.BuildTestFileText(0), saved) << path.toStdString();
     }
 }
+
+// New Test reads "DefaultSettings.dat" of the user data folder: a pipe there is no
+// settings file, and New Test does not wait for it.
+TEST(TestFileSurroundings, NewTestDoesNotWaitForAPipeOfDefaultSettings)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("defaults"));
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + QStringLiteral("/DefaultSettings.dat")));
+    HostileFiles::CFifoUnblocker unblock(folder + QStringLiteral("/DefaultSettings.dat"));
+    CTestInfoPages pages;
+    CTestRunLinkStub run;
+    CTestFile file(pages, run);
+    EXPECT_LT(HostileFiles::SecondsOf([&] { file.NewTest(folder); }), 2.0);
+    EXPECT_EQ(file.m_bTestOpen, 1);
+}
