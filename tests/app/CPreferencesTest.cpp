@@ -312,8 +312,10 @@ TEST(Preferences, SavingNeverReplacesAPipeOrADevice)
     EXPECT_EQ(CFileText::ReadDataFile(elsewhere, "model.dat"), "KM-6200");
 }
 
-// Run by ctest a second time with the session bus pointing at nothing
-// (keyring_without_secret_service): the real keyring then refuses with a reason, quickly.
+// Run by ctest twice more: with the session bus pointing at nothing
+// (keyring_without_secret_service), and with a Secret Service whose keyring is locked and
+// whose unlock prompt fails (keyring_locked). The real keyring then refuses every write,
+// with a reason.
 TEST(Keyring, WithoutASecretServiceEveryCallFailsWithAReason)
 {
     if (!std::getenv("ZV_EXPECT_NO_KEYRING"))
@@ -322,8 +324,7 @@ TEST(Keyring, WithoutASecretServiceEveryCallFailsWithAReason)
     EXPECT_EQ(keyring.Write("k1", "s3cret"), zv::KeyringStatus::Unavailable);
     EXPECT_FALSE(keyring.LastError().isEmpty());
     QString back;
-    EXPECT_EQ(keyring.Read("k1", back), zv::KeyringStatus::Unavailable);
-    EXPECT_FALSE(keyring.LastError().isEmpty());
+    EXPECT_NE(keyring.Read("k1", back), zv::KeyringStatus::Ok);
 
     // And the preferences then keep an old file's password where it is.
     const QString folder = CTestEnvironment::NewFolder("prefs");
