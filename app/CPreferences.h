@@ -21,10 +21,10 @@ struct LodgementCredentials {
     QString userPassword;
     // What the keyring is known to hold (empty when nothing or unknown), so that only a
     // changed password is written and a password that could not be read is never removed.
-    QString keyringPassword;
+    QString keyringPassword{};
     // The password an old "LodgementUserData.dat" holds in the clear; written back to the
     // file until the keyring has stored the password.
-    QString filePassword;
+    QString filePassword{};
 };
 
 struct Preferences {

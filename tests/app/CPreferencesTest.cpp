@@ -103,7 +103,7 @@ TEST(Preferences, RoundTripWritesTheExactBytesAndKeepsThePasswordOutOfFiles)
     prefs.offLine = 1;
     prefs.openSaveFolder = "/home/u/Tests";
     prefs.pdfSaveFolder = "/home/u/Pdf";
-    prefs.credentials = {"ukas", "C-1", "engineer", "pa ss:word", "", ""};
+    prefs.credentials = {"ukas", "C-1", "engineer", "pa ss:word"};
     prefs.micromanometerModel = "KM-6200";
     CPreferences::Save(settings, folder, &secrets, prefs);
 
