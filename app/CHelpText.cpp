@@ -1,8 +1,7 @@
 #include "app/CHelpText.h"
 
-#include <QFile>
-
 #include "common/CFileText.h"
+#include "platform/CSafeFile.h"
 
 namespace CHelpText {
 
@@ -48,10 +47,10 @@ Topic FindTopic(const QString &helpText, int topic)
 
 Topic LoadTopic(const QString &filePath, int topic)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const zv::FileRead read = zv::ReadRegularFile(filePath, zv::kMaxHelpFileBytes);
+    if (!read.Ok())
         return {};
-    return FindTopic(DecodeHelpFile(file.readAll()), topic);
+    return FindTopic(DecodeHelpFile(read.bytes), topic);
 }
 
 } // namespace CHelpText

@@ -48,7 +48,58 @@ bool BytesToInts(const QVariant &value, int *values, int count)
 QString BuildLodgementText(const LodgementCredentials &c)
 {
     return QStringLiteral("CompanyId:") + c.companyId + QStringLiteral("\r\n") + QStringLiteral("UserName:") + c.userName
-           + QStringLiteral("\r\n") + QStringLiteral("UserPassword:");
+           + QStringLiteral("\r\n") + QStringLiteral("UserPassword:") + c.filePassword;
+}
+
+namespace {
+
+const QString kNoKeyring = QStringLiteral("No keyring (Secret Service) is available.");
+
+// Brings the keyring in line with the password in memory; every result is looked at.
+KeyringWrite SyncPassword(zv::ISecretStore *secrets, LodgementCredentials &c)
+{
+    KeyringWrite write;
+    const QString &password = c.userPassword;
+    // A password cleared by the user leaves the old file too, whatever the keyring says.
+    if (password.isEmpty())
+        c.filePassword.clear();
+    const bool remove = password.isEmpty() && !c.keyringPassword.isEmpty();
+    const bool store = !password.isEmpty() && (password != c.keyringPassword || !c.filePassword.isEmpty());
+    if (!remove && !store) {
+        write.ok = true;
+        return write;
+    }
+    if (!secrets) {
+        write.error = kNoKeyring;
+        return write;
+    }
+    const zv::KeyringStatus status = store ? secrets->Write(kPasswordKey, password) : secrets->Remove(kPasswordKey);
+    write.ok = status == zv::KeyringStatus::Ok || (remove && status == zv::KeyringStatus::NotFound);
+    if (!write.ok) {
+        write.error = secrets->LastError().isEmpty() ? kNoKeyring : secrets->LastError();
+        return write;
+    }
+    c.keyringPassword = password;
+    c.filePassword.clear();
+    return write;
+}
+
+bool WriteLodgementFile(const QString &userFolder, const LodgementCredentials &c)
+{
+    return CFileText::WriteDataFile(userFolder, BuildLodgementText(c), kLodgementFile, 0600);
+}
+
+} // namespace
+
+KeyringWrite StorePassword(zv::ISecretStore *secrets, const QString &userFolder, LodgementCredentials &c,
+                           const QString &password)
+{
+    const QString filePassword = c.filePassword;
+    c.userPassword = password;
+    const KeyringWrite write = SyncPassword(secrets, c);
+    if (c.filePassword != filePassword)
+        WriteLodgementFile(userFolder, c);
+    return write;
 }
 
 void ParseLodgementText(const QString &text, LodgementCredentials &c)
@@ -81,18 +132,34 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
         prefs.pdfSaveFolder = documentsFolder;
 
     const QString lodgement = CFileText::ReadDataFile(userFolder, kLodgementFile);
-    prefs.credentials = LodgementCredentials{};
+    LodgementCredentials &c = prefs.credentials;
+    c = LodgementCredentials{};
     if (!lodgement.isEmpty())
-        ParseLodgementText(lodgement, prefs.credentials);
-    // A file from before the keyring may still hold the password in the clear: it is
-    // taken into the keyring at the next save and the file then loses it.
-    if (prefs.credentials.userPassword.isEmpty() && secrets) {
+        ParseLodgementText(lodgement, c);
+    if (!c.userPassword.isEmpty()) {
+        // A file from before the keyring holds the password in the clear: it moves into
+        // the keyring, and leaves the file only once the keyring has it.
+        c.filePassword = c.userPassword;
+        const KeyringWrite moved = SyncPassword(secrets, c);
+        if (moved.ok) {
+            WriteLodgementFile(userFolder, c);
+        } else {
+            result.keyringUnavailable = true;
+            result.keyringError = moved.error;
+        }
+    } else if (secrets) {
         QString secret;
         const zv::KeyringStatus status = secrets->Read(kPasswordKey, secret);
-        if (status == zv::KeyringStatus::Ok)
-            prefs.credentials.userPassword = secret;
-        else if (status == zv::KeyringStatus::Unavailable)
+        if (status == zv::KeyringStatus::Ok) {
+            c.userPassword = secret;
+            c.keyringPassword = secret;
+        } else if (status == zv::KeyringStatus::Unavailable) {
             result.keyringUnavailable = true;
+            result.keyringError = secrets->LastError().isEmpty() ? kNoKeyring : secrets->LastError();
+        }
+    } else {
+        result.keyringUnavailable = true;
+        result.keyringError = kNoKeyring;
     }
 
     prefs.micromanometerModel = CFileText::ReadDataFile(userFolder, kEquipmentFile);
@@ -106,16 +173,14 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
     Result result;
     CFileText::WriteDataFile(userFolder, prefs.openSaveFolder, kOpenSaveFile);
     CFileText::WriteDataFile(userFolder, prefs.pdfSaveFolder, kPdfSaveFile);
-    CFileText::WriteDataFile(userFolder, BuildLodgementText(prefs.credentials), kLodgementFile, 0600);
-    if (secrets) {
-        const zv::KeyringStatus status = prefs.credentials.userPassword.isEmpty()
-                                             ? secrets->Remove(kPasswordKey)
-                                             : secrets->Write(kPasswordKey, prefs.credentials.userPassword);
-        if (status == zv::KeyringStatus::Unavailable)
-            result.keyringUnavailable = true;
-    } else {
+    // The keyring first: the file loses an old password only when the keyring has it.
+    LodgementCredentials credentials = prefs.credentials;
+    const KeyringWrite write = SyncPassword(secrets, credentials);
+    if (!write.ok) {
         result.keyringUnavailable = true;
+        result.keyringError = write.error;
     }
+    WriteLodgementFile(userFolder, credentials);
     CFileText::WriteDataFile(userFolder, prefs.micromanometerModel, kEquipmentFile);
 
     settings.beginGroup(kGroup);

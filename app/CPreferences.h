@@ -2,11 +2,14 @@
 // Preferences kept between runs: the port configuration and two switches in the settings
 // profile ("Preferences": "PortsConfiguration", "AutoSelect", "OffLine"), and small
 // UTF-16LE files of the user data folder (last folders, lodgement user data, micromanometer
-// model). The lodgement password never goes into a file: "LodgementUserData.dat" keeps an
-// empty "UserPassword:" and the password lives in the keyring.
+// model). The lodgement password lives in the keyring: "LodgementUserData.dat" keeps an
+// empty "UserPassword:", except that a file from before the keyring keeps the password it
+// holds until the keyring has really stored it, so that no password is ever lost.
 #include <array>
 
 #include <QString>
+
+#include "common/ILodgementPassword.h"
 
 class QSettings;
 namespace zv { class ISecretStore; }
@@ -16,6 +19,12 @@ struct LodgementCredentials {
     QString companyId;
     QString userName;
     QString userPassword;
+    // What the keyring is known to hold (empty when nothing or unknown), so that only a
+    // changed password is written and a password that could not be read is never removed.
+    QString keyringPassword{};
+    // The password an old "LodgementUserData.dat" holds in the clear; written back to the
+    // file until the keyring has stored the password.
+    QString filePassword{};
 };
 
 struct Preferences {
@@ -42,14 +51,26 @@ void ParseLodgementText(const QString &text, LodgementCredentials &credentials);
 
 struct Result {
     bool keyringUnavailable = false; // the password is kept for this session only
+    QString keyringError;            // why, for the user
 };
 
+using KeyringWrite = ::KeyringWrite;
+
+// Takes the password the user entered: into the keyring at once, looking at the result.
+// On success a password left in the clear by an old lodgement file is taken out of it;
+// on failure the password stays in credentials for this session, and the old file keeps
+// what it holds. The caller tells the user about a failure.
+KeyringWrite StorePassword(zv::ISecretStore *secrets, const QString &userFolder, LodgementCredentials &credentials,
+                           const QString &password);
+
 // Reads everything in the documented order; values that cannot be read get their
-// defaults. documentsFolder replaces an empty folder text.
+// defaults. documentsFolder replaces an empty folder text. A password that an old
+// lodgement file still holds is moved into the keyring here, and leaves the file only
+// when the keyring has stored it.
 Result Load(QSettings &settings, const QString &userFolder, const QString &documentsFolder, zv::ISecretStore *secrets,
             Preferences &prefs);
 // Writes the files (each replaced atomically, the credential file with mode 0600) and
-// the settings values.
+// the settings values; a password not yet in the keyring is tried once more.
 Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *secrets, const Preferences &prefs);
 
 } // namespace CPreferences

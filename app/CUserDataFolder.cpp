@@ -5,6 +5,7 @@
 
 #include "common/Globals.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CSafeFile.h"
 #include "platform/CSpecialFolders.h"
 
 namespace CUserDataFolder {
@@ -21,10 +22,9 @@ QString PathFor(const QString &appDataFolder)
 namespace {
 void CopyReplacing(const QString &programFolder, const QString &userFolder, const QString &name)
 {
-    QFile source(zv::JoinPath(programFolder, name));
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    zv::WriteFileAtomically(zv::JoinPath(userFolder, name), source.readAll());
+    const zv::FileRead source = zv::ReadRegularFile(zv::JoinPath(programFolder, name), zv::kMaxDataFileBytes);
+    if (source.Ok())
+        zv::WriteFileAtomically(zv::JoinPath(userFolder, name), source.bytes);
 }
 } // namespace
 

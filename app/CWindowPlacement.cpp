@@ -1,5 +1,7 @@
 #include "app/CWindowPlacement.h"
 
+#include <algorithm>
+
 #include <QSettings>
 
 namespace CWindowPlacement {
@@ -65,6 +67,31 @@ void Store(QSettings &settings, const WindowPlacement &placement)
     settings.setValue(QStringLiteral("icon"), placement.icon);
     settings.setValue(QStringLiteral("max"), placement.max);
     settings.endGroup();
+}
+
+WindowPlacement KeepOnScreen(const WindowPlacement &stored, const std::vector<QRect> &screens)
+{
+    // Smallest window that still shows its menus; the strip along the top that must lie
+    // on a screen so that the window can be grabbed and moved.
+    constexpr int kMinWidth = 200, kMinHeight = 150, kGrabHeight = 30, kGrabWidth = 100;
+    const WindowPlacement fallback{g_DefaultWindowRect, 0, 1};
+    const WinRect &r = stored.normal;
+    const qint64 width = qint64(r.right) - r.left, height = qint64(r.bottom) - r.top;
+    if (width < kMinWidth || height < kMinHeight || screens.empty())
+        return fallback;
+    QRect all;
+    for (const QRect &screen : screens)
+        all = all.united(screen);
+    if (width > all.width() || height > all.height())
+        return fallback;
+    const QRect window(r.left, r.top, static_cast<int>(width), static_cast<int>(height));
+    const QRect grab(window.left(), window.top(), window.width(), kGrabHeight);
+    for (const QRect &screen : screens) {
+        const QRect seen = screen.intersected(grab);
+        if (seen.height() == kGrabHeight && seen.width() >= std::min(kGrabWidth, window.width()))
+            return stored;
+    }
+    return fallback;
 }
 
 ShowState InitialShowState(const WindowPlacement &placement)

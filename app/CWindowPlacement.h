@@ -2,6 +2,9 @@
 // The main window's stored placement: section "Window size" with "Rect"
 // ("%04d %04d %04d %04d": left, top, right, bottom of the normal rectangle), "icon" and
 // "max".
+#include <vector>
+
+#include <QRect>
 #include <QString>
 
 #include "common/Globals.h"
@@ -24,6 +27,11 @@ void Store(QSettings &settings, const WindowPlacement &placement);
 // integer conversion: leading blanks and a sign allowed, stops at the first non-digit).
 WinRect ParseRectText(const QString &text);
 QString FormatRectText(const WinRect &rect);
+// The stored placement made safe for these screens (their usable areas): a rectangle that
+// is too small, larger than all the screens together or without its top edge on any of
+// them (a profile from another machine, or a damaged one) gives the default placement,
+// maximised; a good rectangle keeps its icon and max values.
+WindowPlacement KeepOnScreen(const WindowPlacement &stored, const std::vector<QRect> &screens);
 // How the window is first shown.
 ShowState InitialShowState(const WindowPlacement &placement);
 // The placement to store for a window closing in the given state; minimisedFromMaximised

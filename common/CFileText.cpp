@@ -1,9 +1,9 @@
 #include "common/CFileText.h"
 
-#include <QFile>
 
 #include "common/CTextAppender.h"
 #include "platform/CAtomicFile.h"
+#include "platform/CSafeFile.h"
 #include "platform/CSpecialFolders.h"
 
 namespace CFileText {
@@ -139,10 +139,10 @@ QString ReadDataFile(const QString &folder, const QString &fileName)
 {
     if (folder.isEmpty())
         return {};
-    QFile file(zv::JoinPath(folder, fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return DecodeUtf16Le(file.readAll());
+    // A pipe, a device or an oversized file where a data file belongs counts as empty,
+    // like a file that cannot be read.
+    const zv::FileRead read = zv::ReadRegularFile(zv::JoinPath(folder, fileName), zv::kMaxDataFileBytes);
+    return read.Ok() ? DecodeUtf16Le(read.bytes) : QString();
 }
 
 bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions)

@@ -1,12 +1,27 @@
 #include "platform/CAtomicFile.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
 
 namespace zv {
 
+bool IsReplaceableFile(const QString &path)
+{
+    // The saved file replaces what the path leads to, links followed: that must never be
+    // a device or a pipe somewhere else.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode);
+}
+
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int permissions)
 {
+    if (!IsReplaceableFile(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -7,8 +7,12 @@
 
 namespace zv {
 
-// Returns true when the file now holds exactly these bytes. permissions: 0 keeps the
+// Returns true when the file now holds exactly these bytes. A path that stands for
+// something other than a regular file (a device, a pipe, a folder, also through a link)
+// is never replaced: false. permissions: 0 keeps the
 // default; otherwise the file mode (for example 0600 for credential files).
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int permissions = 0);
+// Whether a file may be written at path: nothing is there yet, or a regular file.
+bool IsReplaceableFile(const QString &path);
 
 } // namespace zv

@@ -42,15 +42,26 @@ KeyringStatus StatusOf(const QKeychain::Job &job)
 
 CKeyring::CKeyring(QString service, int timeoutMs) : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
 
+KeyringStatus CKeyring::Run(QKeychain::Job &job)
+{
+    m_lastError.clear();
+    if (!RunJob(job, m_timeoutMs)) {
+        m_lastError = QStringLiteral("The keyring did not answer within %1 seconds.").arg(m_timeoutMs / 1000);
+        return KeyringStatus::Unavailable;
+    }
+    const KeyringStatus status = StatusOf(job);
+    if (status == KeyringStatus::Unavailable)
+        m_lastError = job.errorString().isEmpty() ? QStringLiteral("The keyring refused the request.") : job.errorString();
+    return status;
+}
+
 KeyringStatus CKeyring::Write(const QString &key, const QString &secret)
 {
     QKeychain::WritePasswordJob job(m_service);
     job.setInsecureFallback(false);
     job.setKey(key);
     job.setTextData(secret);
-    if (!RunJob(job, m_timeoutMs))
-        return KeyringStatus::Unavailable;
-    return StatusOf(job);
+    return Run(job);
 }
 
 KeyringStatus CKeyring::Read(const QString &key, QString &secret)
@@ -58,9 +69,7 @@ KeyringStatus CKeyring::Read(const QString &key, QString &secret)
     QKeychain::ReadPasswordJob job(m_service);
     job.setInsecureFallback(false);
     job.setKey(key);
-    if (!RunJob(job, m_timeoutMs))
-        return KeyringStatus::Unavailable;
-    const KeyringStatus status = StatusOf(job);
+    const KeyringStatus status = Run(job);
     if (status == KeyringStatus::Ok)
         secret = job.textData();
     return status;
@@ -71,9 +80,7 @@ KeyringStatus CKeyring::Remove(const QString &key)
     QKeychain::DeletePasswordJob job(m_service);
     job.setInsecureFallback(false);
     job.setKey(key);
-    if (!RunJob(job, m_timeoutMs))
-        return KeyringStatus::Unavailable;
-    return StatusOf(job);
+    return Run(job);
 }
 
 } // namespace zv

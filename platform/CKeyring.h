@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace QKeychain { class Job; }
+
 namespace zv {
 
 enum class KeyringStatus { Ok, NotFound, Unavailable };
@@ -15,6 +17,8 @@ public:
     virtual KeyringStatus Write(const QString &key, const QString &secret) = 0;
     virtual KeyringStatus Read(const QString &key, QString &secret) = 0;
     virtual KeyringStatus Remove(const QString &key) = 0;
+    // Why the last call did not succeed, in words for the user; empty after a success.
+    virtual QString LastError() const = 0;
 };
 
 class CKeyring : public ISecretStore {
@@ -23,10 +27,14 @@ public:
     KeyringStatus Write(const QString &key, const QString &secret) override;
     KeyringStatus Read(const QString &key, QString &secret) override;
     KeyringStatus Remove(const QString &key) override;
+    QString LastError() const override { return m_lastError; }
 
 private:
+    KeyringStatus Run(QKeychain::Job &job);
+
     QString m_service;
     int m_timeoutMs;
+    QString m_lastError;
 };
 
 } // namespace zv

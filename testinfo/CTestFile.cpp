@@ -10,6 +10,7 @@
 #include "common/Globals.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
+#include "platform/CSafeFile.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
@@ -21,7 +22,7 @@ namespace {
 // version line would make the file read back as the oldest layout.
 const QString kDefaultVersionText = QStringLiteral("4.0.60.2");
 // No test file comes near this; a larger file is not one of ours.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = zv::kMaxTestFileBytes;
 
 void ShowCaution(const QString &text, int stringId = 0)
 {
@@ -332,17 +333,18 @@ bool CTestFile::CheckCounts(const CFileTextIndex &file, int isConfiguration, int
 
 CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowCaution(TestFileText::kUnableToOpen.arg(path));
-        return OpenResult::Unreadable;
-    }
-    if (file.size() > kMaxFileBytes) {
+    // Only a regular file is read, and never past the limit: a pipe or a device named as
+    // a test file could otherwise block the program or fill its memory.
+    const zv::FileRead read = zv::ReadRegularFile(path, kMaxFileBytes);
+    if (read.status == zv::FileReadStatus::TooLarge) {
         ShowCaution(TestInfoText(TiStr::FileFormatInvalid), TiStr::FileFormatInvalid);
         return OpenResult::Refused;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    if (!read.Ok()) {
+        ShowCaution(TestFileText::kUnableToOpen.arg(path));
+        return OpenResult::Unreadable;
+    }
+    const QByteArray &bytes = read.bytes;
 
     // Everything is checked on the new text before the open test is touched.
     const QString text = DecodeFileBytes(bytes);

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QSettings>
 #include <QWhatsThis>
@@ -91,9 +93,12 @@ void CMainFrame::ActivateFrame()
     }
     m_bFirstActivation = 0;
     QSettings settings;
-    const WindowPlacement placement = CWindowPlacement::Load(settings);
+    std::vector<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    const WindowPlacement placement = CWindowPlacement::KeepOnScreen(CWindowPlacement::Load(settings), screens);
     const WinRect &r = placement.normal;
-    setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+    setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     switch (CWindowPlacement::InitialShowState(placement)) {
     case ShowState::Minimised:
         m_bWasMaximisedBeforeMinimise = placement.max != 0;
@@ -151,6 +156,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
             return;
         }
         m_pView->HideAllPages();
+        m_pView->KeepLodgementPassword();
     }
     StorePlacement();
     event->accept();

@@ -35,6 +35,10 @@
 
 COstrun1View *g_pMainView = nullptr;
 
+std::function<std::unique_ptr<zv::ISecretStore>()> COstrun1View::s_MakeSecretStore = [] {
+    return std::unique_ptr<zv::ISecretStore>(std::make_unique<zv::CKeyring>(COstrun1View::GetAppTitle()));
+};
+
 
 COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
 {
@@ -107,7 +111,7 @@ void COstrun1View::ApplyUnits()
 void COstrun1View::TransferPreferences(bool write)
 {
     QSettings settings;
-    zv::CKeyring keyring(GetAppTitle());
+    const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
     Preferences prefs;
     if (write) {
         prefs.portNumbers = m_nPortNumbers;
@@ -117,10 +121,10 @@ void COstrun1View::TransferPreferences(bool write)
         prefs.pdfSaveFolder = m_strPdfSaveFolder;
         prefs.credentials = m_LodgementCredentials;
         prefs.micromanometerModel = m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel;
-        CPreferences::Save(settings, m_strUserFolder, &keyring, prefs);
+        CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
         return;
     }
-    const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, &keyring, prefs);
+    const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);
     m_nPortNumbers = prefs.portNumbers;
     m_bAutoSelect = prefs.autoSelect;
     m_Timer.m_bOffLine = prefs.offLine;
@@ -130,6 +134,40 @@ void COstrun1View::TransferPreferences(bool write)
     // The equipment page's model carries over from run to run (and from test to test).
     m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel = prefs.micromanometerModel;
     m_bKeyringNoticePending = result.keyringUnavailable ? 1 : 0;
+    m_strKeyringError = result.keyringError;
+}
+
+KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
+{
+    const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
+    const KeyringWrite write =
+        CPreferences::StorePassword(keyring.get(), m_strUserFolder, m_LodgementCredentials, password);
+    // This is the moment the user hears about the keyring, whatever it said at start.
+    m_bKeyringNoticePending = 0;
+    m_strRefusedPassword = write.ok ? QString() : password;
+    if (!write.ok) {
+        QString text = QStringLiteral("The lodgement password could not be stored in the keyring (Secret Service):\r\n\r\n")
+                       + write.error + QStringLiteral("\r\n\r\nThe password will be kept for this session only.");
+        if (!m_LodgementCredentials.filePassword.isEmpty())
+            text += QStringLiteral("\r\nThe password already saved in \"%1\" stays there until the keyring can store it.")
+                        .arg(CPreferences::kLodgementFile);
+        ShowMessage(0, text, zv::kIconCaution, 0, zv::kNoHelpTopic);
+    }
+    return write;
+}
+
+void COstrun1View::KeepLodgementPassword()
+{
+    const LodgementCredentials &c = m_LodgementCredentials;
+    if (!c.userPassword.isEmpty() && c.userPassword != c.keyringPassword && c.userPassword != c.filePassword
+        && c.userPassword != m_strRefusedPassword)
+        StoreLodgementPassword(c.userPassword);
+}
+
+QString COstrun1View::LodgementPassword()
+{
+    ShowKeyringNoticeOnce();
+    return m_LodgementCredentials.userPassword;
 }
 
 int COstrun1View::SetTestScreenActive(int active)
@@ -184,7 +222,6 @@ void COstrun1View::paintEvent(QPaintEvent *)
         m_Timer1.start(kTimer1PeriodMs, this);
         m_Timer.m_nTimerTick = kDeviceCheckTick;
         OnTimer(kTimer1Id);
-        ShowKeyringNoticeOnce();
         // Not from inside the paint: opening may ask questions.
         QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
     }
@@ -209,10 +246,15 @@ void COstrun1View::ShowKeyringNoticeOnce()
     if (!m_bKeyringNoticePending)
         return;
     m_bKeyringNoticePending = 0;
-    ShowMessage(0,
-                QStringLiteral("The keyring (Secret Service) is not available.\r\n\r\nThe lodgement password will be kept\r\n"
-                               "for this session only."),
-                zv::kIconCaution, 0, zv::kNoHelpTopic);
+    QString text = QStringLiteral("The keyring (Secret Service) is not available");
+    text += m_strKeyringError.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\r\n\r\n") + m_strKeyringError;
+    if (!m_LodgementCredentials.filePassword.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe lodgement password stays in \"%1\"\r\nuntil the keyring can store it.")
+                    .arg(CPreferences::kLodgementFile);
+    else
+        text += QStringLiteral("\r\n\r\nThe lodgement password cannot be kept:\r\na password entered now is kept "
+                               "for this session only.");
+    ShowMessage(0, text, zv::kIconCaution, 0, zv::kNoHelpTopic);
 }
 
 // --- messages -------------------------------------------------------------------------

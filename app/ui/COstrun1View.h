@@ -13,6 +13,7 @@
 #include "app/CPreferences.h"
 #include "app/CViewTimer.h"
 #include "common/IHelpService.h"
+#include "common/ILodgementPassword.h"
 #include "devices/WifiDeviceInfo.h"
 
 class CDatePicker;
@@ -32,7 +33,7 @@ class CFanCalibrationDialog;
 class CZelMathFunctions;
 class CLodgementUpload;
 
-class COstrun1View : public QWidget, public IHelpService {
+class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
 public:
     explicit COstrun1View(QWidget *parent = nullptr);
@@ -208,6 +209,15 @@ public:
     LodgementCredentials m_LodgementCredentials;
     QStringList m_strHelpPdfPath;
 
+    // --- lodgement password (see common/ILodgementPassword.h) ----------------------
+    KeyringWrite StoreLodgementPassword(const QString &password) override;
+    QString LodgementPassword() override;
+    // At close: a password that reached the credentials without StoreLodgementPassword
+    // and is not in the keyring yet is stored now, so that a refusal is still told.
+    void KeepLodgementPassword();
+    // Makes the keyring the view uses (tests put a keyring that fails in its place).
+    static std::function<std::unique_ptr<zv::ISecretStore>()> s_MakeSecretStore;
+
     // Units (fixed metric).
     double m_dFlowFactor = 1.6990107955200004;
     double m_dLengthFactor = 0.3048;
@@ -224,9 +234,12 @@ protected:
 private:
     void PaintBackgroundImage(class QPainter &painter);
     void InitProgramFolder();
-    // Said once per run when the keyring did not answer at start-up.
+    // Said once per run, when a password is entered or needed, if the keyring could not
+    // be used at start-up; never over the first paint.
     void ShowKeyringNoticeOnce();
     int m_bKeyringNoticePending = 0;
+    QString m_strKeyringError;
+    QString m_strRefusedPassword; // the keyring refused it and the user was told
 
     QString m_strProgramFolder;
     QString m_strUserFolder;

@@ -1,19 +1,17 @@
 #include "testinfo/ui/CBusinessInfoWindow.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "common/ui/CFileDialogService.h"
-#include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBusinessInfoDialog.h"
+#include "testinfo/ui/CLogoFile.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
@@ -159,19 +157,7 @@ void CBusinessInfoWindow::OnLoadLogo()
     // The new logo replaces the old one whole or not at all, so a file that cannot be read
     // or written leaves the position's logo as it was.
     const bool bitmap = picture || extension == QLatin1String(".bmp");
-    QByteArray bytes;
-    bool ready;
-    if (picture) {
-        const QImage image(chosen);
-        QBuffer buffer(&bytes);
-        ready = !image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP");
-    } else {
-        QFile file(chosen);
-        ready = file.open(QIODevice::ReadOnly);
-        if (ready)
-            bytes = file.readAll();
-    }
-    if (!ready || !zv::WriteFileAtomically(LogoBase(position) + (bitmap ? QStringLiteral(".bmp") : extension), bytes)) {
+    if (CLogoFile::StoreLogo(chosen, extension, LogoBase(position)) == CLogoFile::Result::Refused) {
         PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
                     QStringLiteral("The logo file could not be loaded."));
         return;

@@ -4,6 +4,7 @@
 
 #include "app/CHelpText.h"
 #include "common/CFileText.h"
+#include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
 
 using namespace CHelpText;
@@ -64,6 +65,20 @@ TEST(HelpText, MissingFileFindsNothing)
     file.write(CFileText::EncodeUtf16Le("@@29 Zero flow\r\nCover the fan.\r\n"));
     file.close();
     EXPECT_EQ(LoadTopic(folder + "/ZVUKhelp.txt", 29).text, "Cover the fan.\r\n");
+}
+
+// A pipe or a device in place of the help file is no help file: nothing waits, nothing
+// fills the memory.
+TEST(HelpText, SpecialFileInPlaceOfTheHelpFileFindsNothing)
+{
+    const QString folder = CTestEnvironment::NewFolder("help");
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe.txt"));
+    HostileFiles::CFifoUnblocker unblock(folder + "/pipe.txt");
+    for (const QString &path : {folder + "/pipe.txt", QStringLiteral("/dev/zero")}) {
+        Topic topic;
+        EXPECT_LT(HostileFiles::SecondsOf([&] { topic = LoadTopic(path, 0); }), 2.0) << path.toStdString();
+        EXPECT_FALSE(topic.found) << path.toStdString();
+    }
 }
 
 // The help file we ship has a topic for every number the program asks for, in

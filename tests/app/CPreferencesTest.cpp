@@ -3,38 +3,61 @@
 #include <cstdlib>
 #include <map>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QSettings>
 
 #include "app/CPreferences.h"
 #include "common/CFileText.h"
 #include "platform/CKeyring.h"
+#include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
 
 namespace {
 
+// A keyring in memory that can be made to refuse, as a locked keyring or one whose
+// unlock prompt fails refuses: everything, or only reads, or only writes.
 class CMemorySecrets : public zv::ISecretStore {
 public:
     bool available = true;
+    bool readsFail = false;
+    bool writesFail = false;
+    int writes = 0;
     std::map<QString, QString> values;
     zv::KeyringStatus Write(const QString &k, const QString &s) override
     {
-        if (!available) return zv::KeyringStatus::Unavailable;
+        ++writes;
+        if (!available || writesFail) return Refuse();
         values[k] = s;
-        return zv::KeyringStatus::Ok;
+        return Accept();
     }
     zv::KeyringStatus Read(const QString &k, QString &s) override
     {
-        if (!available) return zv::KeyringStatus::Unavailable;
+        if (!available || readsFail) return Refuse();
         auto it = values.find(k);
         if (it == values.end()) return zv::KeyringStatus::NotFound;
         s = it->second;
-        return zv::KeyringStatus::Ok;
+        return Accept();
     }
     zv::KeyringStatus Remove(const QString &k) override
     {
-        if (!available) return zv::KeyringStatus::Unavailable;
-        return values.erase(k) ? zv::KeyringStatus::Ok : zv::KeyringStatus::NotFound;
+        if (!available || writesFail) return Refuse();
+        return values.erase(k) ? Accept() : zv::KeyringStatus::NotFound;
+    }
+    QString LastError() const override { return error; }
+    QString error;
+
+private:
+    zv::KeyringStatus Refuse()
+    {
+        error = "The collection is locked.";
+        return zv::KeyringStatus::Unavailable;
+    }
+    zv::KeyringStatus Accept()
+    {
+        error.clear();
+        return zv::KeyringStatus::Ok;
     }
 };
 
@@ -132,6 +155,189 @@ TEST(Preferences, ShortOrForeignSettingsValuesFallBackToDefaults)
     CPreferences::Load(settings, folder, "", nullptr, prefs);
     EXPECT_EQ(prefs.portNumbers, (std::array<int, 4>{1, 0, 0, 0}));
     EXPECT_EQ(prefs.autoSelect, 0);
+}
+
+// An old lodgement file holds the password in the clear: it stays there until the keyring
+// has stored it, through any number of runs without a keyring.
+TEST(Preferences, OldFilePasswordLeavesTheFileOnlyWhenTheKeyringHasIt)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    const QString lodgement = folder + "/LodgementUserData.dat";
+    const QByteArray oldFile = Utf16("CompanyId:C-1\r\nUserName:engineer\r\nUserPassword:old pass");
+    QFile f(lodgement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(oldFile);
+    f.close();
+
+    CMemorySecrets secrets;
+    secrets.available = false;
+    for (int run = 0; run < 2; ++run) {
+        Preferences prefs;
+        const auto loaded = CPreferences::Load(settings, folder, "/docs", &secrets, prefs);
+        EXPECT_TRUE(loaded.keyringUnavailable);
+        EXPECT_EQ(loaded.keyringError, "The collection is locked.");
+        EXPECT_EQ(prefs.credentials.userPassword, "old pass");
+        EXPECT_EQ(FileBytes(lodgement), oldFile) << "run " << run;
+        const auto saved = CPreferences::Save(settings, folder, &secrets, prefs);
+        EXPECT_TRUE(saved.keyringUnavailable);
+        EXPECT_EQ(FileBytes(lodgement), oldFile) << "run " << run;
+    }
+
+    // The keyring is back: the password moves at start, and the file loses it then.
+    secrets.available = true;
+    Preferences prefs;
+    const auto loaded = CPreferences::Load(settings, folder, "/docs", &secrets, prefs);
+    EXPECT_FALSE(loaded.keyringUnavailable);
+    EXPECT_EQ(prefs.credentials.userPassword, "old pass");
+    EXPECT_EQ(secrets.values[CPreferences::kPasswordKey], "old pass");
+    EXPECT_EQ(FileBytes(lodgement), Utf16("CompanyId:C-1\r\nUserName:engineer\r\nUserPassword:"));
+    const int writes = secrets.writes;
+    CPreferences::Save(settings, folder, &secrets, prefs);
+    EXPECT_EQ(secrets.writes, writes) << "an unchanged password is not written again";
+    Preferences back;
+    CPreferences::Load(settings, folder, "/docs", &secrets, back);
+    EXPECT_EQ(back.credentials.userPassword, "old pass");
+}
+
+// The password the user enters goes into the keyring at once; the result says whether it
+// did, and why not.
+TEST(Preferences, StoringThePasswordReportsTheKeyringsAnswer)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    const QString lodgement = folder + "/LodgementUserData.dat";
+    QFile f(lodgement);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Utf16("CompanyId:C-1\r\nUserName:u\r\nUserPassword:old"));
+    f.close();
+    CMemorySecrets secrets;
+    secrets.writesFail = true;
+    Preferences prefs;
+    CPreferences::Load(settings, folder, "/docs", &secrets, prefs);
+
+    auto write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "new");
+    EXPECT_FALSE(write.ok);
+    EXPECT_EQ(write.error, "The collection is locked.");
+    EXPECT_EQ(prefs.credentials.userPassword, "new") << "kept for this session";
+    EXPECT_TRUE(FileBytes(lodgement).endsWith(Utf16("UserPassword:old"))) << "the old file keeps what it holds";
+
+    secrets.writesFail = false;
+    write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "new");
+    EXPECT_TRUE(write.ok);
+    EXPECT_EQ(write.error, "");
+    EXPECT_EQ(secrets.values[CPreferences::kPasswordKey], "new");
+    EXPECT_EQ(FileBytes(lodgement), Utf16("CompanyId:C-1\r\nUserName:u\r\nUserPassword:"));
+
+    // Clearing the password removes it from the keyring.
+    write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "");
+    EXPECT_TRUE(write.ok);
+    EXPECT_EQ(secrets.values.count(CPreferences::kPasswordKey), 0u);
+    EXPECT_FALSE(CPreferences::StorePassword(nullptr, folder, prefs.credentials, "x").ok);
+}
+
+// A keyring that cannot be read at start (a failed unlock prompt) but works at the end of
+// the run: the password it holds is not removed just because it was not read.
+TEST(Preferences, AnUnreadPasswordIsNeverRemoved)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    CMemorySecrets secrets;
+    secrets.values[CPreferences::kPasswordKey] = "kept";
+    secrets.readsFail = true;
+    Preferences prefs;
+    EXPECT_TRUE(CPreferences::Load(settings, folder, "/docs", &secrets, prefs).keyringUnavailable);
+    EXPECT_EQ(prefs.credentials.userPassword, "");
+    secrets.readsFail = false;
+    EXPECT_FALSE(CPreferences::Save(settings, folder, &secrets, prefs).keyringUnavailable);
+    EXPECT_EQ(secrets.values[CPreferences::kPasswordKey], "kept");
+}
+
+// Pipes and devices in the user data folder: each file counts as empty, at once, and the
+// program can start.
+TEST(Preferences, SpecialFilesInTheUserFolderCountAsEmpty)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/EquipmentInfo.dat"));
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/OpenSaveDirectoryPath.dat"));
+    ASSERT_TRUE(HostileFiles::LinkTo("/dev/zero", folder + "/LodgementUserData.dat"));
+    ASSERT_TRUE(HostileFiles::LinkTo("/dev/urandom", folder + "/PdfSaveDirectoryPath.dat"));
+    HostileFiles::CFifoUnblocker unblockModel(folder + "/EquipmentInfo.dat");
+    HostileFiles::CFifoUnblocker unblockFolder(folder + "/OpenSaveDirectoryPath.dat");
+    CMemorySecrets secrets;
+    Preferences prefs;
+    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Load(settings, folder, "/docs", &secrets, prefs); }), 2.0);
+    EXPECT_EQ(prefs.micromanometerModel, "KM-410");
+    EXPECT_EQ(prefs.openSaveFolder, "/docs");
+    EXPECT_EQ(prefs.pdfSaveFolder, "/docs");
+    EXPECT_EQ(prefs.credentials.companyId, "");
+    // A data file past its limit is no data file either.
+    QFile big(folder + "/EquipmentInfo2.dat");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(5 * 1024 * 1024, 'K'));
+    big.close();
+    EXPECT_EQ(CFileText::ReadDataFile(folder, "EquipmentInfo2.dat"), "");
+}
+
+// Saving never replaces a pipe or a device, neither in the folder nor at the end of a link
+// (a program run as root would otherwise put a file in place of the device). The links
+// here lead to pipes of the test's own folder only.
+TEST(Preferences, SavingNeverReplacesAPipeOrADevice)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    const QString elsewhere = CTestEnvironment::NewFolder("elsewhere");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/EquipmentInfo.dat"));
+    ASSERT_TRUE(HostileFiles::MakeFifo(elsewhere + "/pipe"));
+    ASSERT_TRUE(HostileFiles::LinkTo(elsewhere + "/pipe", folder + "/LodgementUserData.dat"));
+    HostileFiles::CFifoUnblocker unblockModel(folder + "/EquipmentInfo.dat");
+    HostileFiles::CFifoUnblocker unblockPipe(elsewhere + "/pipe");
+    CMemorySecrets secrets;
+    Preferences prefs;
+    prefs.micromanometerModel = "KM-6200";
+    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Save(settings, folder, &secrets, prefs); }), 2.0);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + "/EquipmentInfo.dat").constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::stat(QFile::encodeName(elsewhere + "/pipe").constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A regular file behind a link is written through the link, as before.
+    QFile target(elsewhere + "/model.dat");
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    ASSERT_TRUE(QFile::remove(folder + "/EquipmentInfo.dat"));
+    ASSERT_TRUE(HostileFiles::LinkTo(elsewhere + "/model.dat", folder + "/EquipmentInfo.dat"));
+    CPreferences::Save(settings, folder, &secrets, prefs);
+    EXPECT_EQ(CFileText::ReadDataFile(elsewhere, "model.dat"), "KM-6200");
+}
+
+// Run by ctest twice more: with the session bus pointing at nothing
+// (keyring_without_secret_service), and with a Secret Service whose keyring is locked and
+// whose unlock prompt fails (keyring_locked). The real keyring then refuses every write,
+// with a reason.
+TEST(Keyring, WithoutASecretServiceEveryCallFailsWithAReason)
+{
+    if (!std::getenv("ZV_EXPECT_NO_KEYRING"))
+        GTEST_SKIP() << "runs as keyring_without_secret_service";
+    zv::CKeyring keyring("zelvorn-test", 3000);
+    EXPECT_EQ(keyring.Write("k1", "s3cret"), zv::KeyringStatus::Unavailable);
+    EXPECT_FALSE(keyring.LastError().isEmpty());
+    QString back;
+    EXPECT_NE(keyring.Read("k1", back), zv::KeyringStatus::Ok);
+
+    // And the preferences then keep an old file's password where it is.
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    const QByteArray oldFile = Utf16("CompanyId:C\r\nUserName:U\r\nUserPassword:pw");
+    QFile f(folder + "/LodgementUserData.dat");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(oldFile);
+    f.close();
+    Preferences prefs;
+    EXPECT_TRUE(CPreferences::Load(settings, folder, "/docs", &keyring, prefs).keyringUnavailable);
+    EXPECT_TRUE(CPreferences::Save(settings, folder, &keyring, prefs).keyringUnavailable);
+    EXPECT_EQ(FileBytes(folder + "/LodgementUserData.dat"), oldFile);
 }
 
 TEST(Keyring, RealSecretServiceStoresAndRemovesThePassword)

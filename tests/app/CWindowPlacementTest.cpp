@@ -51,3 +51,42 @@ TEST(WindowPlacement, CloseStatesGiveIconAndMax)
     EXPECT_EQ(p.max, 0);
     EXPECT_EQ(CWindowPlacement::InitialShowState({r, 1, 1}), ShowState::Minimised);
 }
+
+// A profile from another machine or a damaged one never gives a window that is huge, off
+// every screen or too small to use: the default placement, maximised, takes its place.
+TEST(WindowPlacement, KeptOnAScreen)
+{
+    const std::vector<QRect> one{QRect(0, 0, 1920, 1040)};
+    const std::vector<QRect> two{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1000)};
+    const WindowPlacement fallback{{1, 1, 640, 480}, 0, 1};
+    struct Case {
+        const char *name;
+        WindowPlacement stored;
+        std::vector<QRect> screens;
+        WindowPlacement kept;
+    } cases[] = {
+        {"fits", {{100, 50, 900, 700}, 0, 0}, one, {{100, 50, 900, 700}, 0, 0}},
+        {"fits, minimised from maximised", {{100, 50, 900, 700}, 1, 1}, one, {{100, 50, 900, 700}, 1, 1}},
+        {"the whole screen", {{0, 0, 1920, 1040}, 0, 0}, one, {{0, 0, 1920, 1040}, 0, 0}},
+        {"partly off the right edge", {{1500, 50, 2300, 700}, 0, 0}, one, {{1500, 50, 2300, 700}, 0, 0}},
+        {"across two screens", {{1500, 50, 2600, 700}, 0, 0}, two, {{1500, 50, 2600, 700}, 0, 0}},
+        {"on the second screen", {{2000, 100, 3000, 900}, 0, 0}, two, {{2000, 100, 3000, 900}, 0, 0}},
+        {"30000 square", {{0, 0, 30000, 30000}, 0, 0}, one, fallback},
+        {"wider than all screens", {{0, 0, 3300, 500}, 0, 0}, two, fallback},
+        {"off to the right", {{5000, 100, 5800, 700}, 0, 1}, one, fallback},
+        {"above the screen", {{100, -700, 900, -10}, 0, 0}, one, fallback},
+        {"title bar above the screen", {{100, -10, 900, 600}, 0, 0}, one, fallback},
+        {"only a sliver on screen", {{1900, 100, 2700, 700}, 0, 0}, one, fallback},
+        {"one pixel", {{10, 10, 11, 11}, 0, 0}, one, fallback},
+        {"inverted", {{900, 700, 100, 50}, 0, 0}, one, fallback},
+        {"unreadable (all zero)", {{0, 0, 0, 0}, 0, 0}, one, fallback},
+        {"extreme numbers", {{-1000000000, -1000000000, 1000000000, 1000000000}, 0, 0}, one, fallback},
+        {"no screen known", {{100, 50, 900, 700}, 0, 0}, {}, fallback},
+    };
+    for (const Case &c : cases) {
+        const WindowPlacement kept = CWindowPlacement::KeepOnScreen(c.stored, c.screens);
+        EXPECT_EQ(kept.normal, c.kept.normal) << c.name;
+        EXPECT_EQ(kept.icon, c.kept.icon) << c.name;
+        EXPECT_EQ(kept.max, c.kept.max) << c.name;
+    }
+}

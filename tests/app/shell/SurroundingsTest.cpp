@@ -1,0 +1,138 @@
+// The shell on a machine that is not as it should be: no keyring, a window placement from
+// another machine.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QSettings>
+
+#include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1View.h"
+#include "platform/CKeyring.h"
+#include "platform/CMessageService.h"
+#include "tests/support/CScriptedMessages.h"
+
+namespace {
+
+// A keyring that refuses everything, as one without a Secret Service or a locked one does.
+class CRefusingKeyring : public zv::ISecretStore {
+public:
+    zv::KeyringStatus Write(const QString &, const QString &) override { return zv::KeyringStatus::Unavailable; }
+    zv::KeyringStatus Read(const QString &, QString &) override { return zv::KeyringStatus::Unavailable; }
+    zv::KeyringStatus Remove(const QString &) override { return zv::KeyringStatus::Unavailable; }
+    QString LastError() const override { return QStringLiteral("Cannot unlock the collection."); }
+};
+
+struct SurroundingsFixture : ::testing::Test {
+    CScriptedMessages messages;
+    decltype(COstrun1View::s_MakeSecretStore) previousStore = COstrun1View::s_MakeSecretStore;
+    void SetUp() override
+    {
+        CMainFrame::s_bShowStartupPanel = false;
+        COstrun1View::s_MakeSecretStore = [] { return std::unique_ptr<zv::ISecretStore>(new CRefusingKeyring); };
+    }
+    void TearDown() override
+    {
+        COstrun1View::s_MakeSecretStore = previousStore;
+        QSettings().remove(QStringLiteral("Window size"));
+    }
+};
+
+} // namespace
+
+// Without a keyring the first paint asks nothing; the user hears it once, when a
+// password is needed or entered, and a refused write is told at once with its reason.
+TEST_F(SurroundingsFixture, NoKeyringIsToldWhenAPasswordIsNeededNotAtStart)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    frame.resize(800, 600);
+    frame.show();
+    view->grab();
+    QApplication::processEvents();
+    EXPECT_EQ(view->m_bFirstPaint, 0);
+    EXPECT_TRUE(messages.Asked().empty()) << "nothing over the first paint";
+
+    // As the accreditation dialog and the upload see it.
+    ILodgementPassword &lodgement = *view;
+    messages.AnswerAllWith(zv::kIdOk);
+    lodgement.LodgementPassword();
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.startsWith("The keyring (Secret Service) is not available"));
+    EXPECT_TRUE(messages.Asked()[0].text.contains("Cannot unlock the collection."));
+    lodgement.LodgementPassword();
+    EXPECT_EQ(messages.Asked().size(), 1u) << "once per run";
+
+    const KeyringWrite write = lodgement.StoreLodgementPassword(QStringLiteral("entered"));
+    EXPECT_FALSE(write.ok);
+    EXPECT_EQ(write.error, "Cannot unlock the collection.");
+    ASSERT_EQ(messages.Asked().size(), 2u) << "a refused write is told when it happens";
+    EXPECT_TRUE(messages.Asked()[1].text.contains("could not be stored in the keyring"));
+    EXPECT_TRUE(messages.Asked()[1].text.contains("Cannot unlock the collection."));
+    EXPECT_EQ(lodgement.LodgementPassword(), "entered") << "kept for the session";
+    EXPECT_EQ(messages.Asked().size(), 2u);
+    frame.hide();
+}
+
+TEST_F(SurroundingsFixture, EnteringAPasswordFirstIsTheOneNotice)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    messages.AnswerAllWith(zv::kIdOk);
+    EXPECT_FALSE(frame.View()->StoreLodgementPassword(QStringLiteral("p")).ok);
+    EXPECT_EQ(frame.View()->LodgementPassword(), "p");
+    EXPECT_EQ(messages.Asked().size(), 1u);
+}
+
+// A password put into the credentials by other means is still tried at close, and a
+// refusal is told then; one the user was already told about is not told twice.
+TEST_F(SurroundingsFixture, APasswordNotYetInTheKeyringIsTriedAtClose)
+{
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        frame.View()->m_LodgementCredentials.userPassword = QStringLiteral("typed");
+        messages.AnswerAllWith(zv::kIdOk);
+        frame.close();
+    }
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.contains("could not be stored in the keyring"));
+
+    messages.Clear();
+    messages.AnswerAllWith(zv::kIdOk);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    EXPECT_FALSE(frame.View()->StoreLodgementPassword(QStringLiteral("p")).ok);
+    frame.close();
+    EXPECT_EQ(messages.Asked().size(), 1u);
+}
+
+// A stored rectangle of 30000 x 30000 pixels opens as the default placement, maximised,
+// and the placement stored at close is the one the window had.
+TEST_F(SurroundingsFixture, AHugeStoredWindowOpensMaximisedOnTheScreen)
+{
+    {
+        QSettings settings;
+        settings.setValue("Window size/Rect", "0000 0000 30000 30000");
+        settings.setValue("Window size/icon", 0);
+        settings.setValue("Window size/max", 0);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        frame.ActivateFrame();
+        QApplication::processEvents();
+        EXPECT_TRUE(frame.isMaximized());
+        EXPECT_LE(frame.frameGeometry().width(), screen.width());
+        EXPECT_LE(frame.frameGeometry().height(), screen.height());
+        EXPECT_LE(frame.normalGeometry().width(), screen.width());
+        messages.AnswerAllWith(zv::kIdOk);
+        frame.close();
+    }
+    QSettings settings;
+    EXPECT_EQ(settings.value("Window size/Rect").toString(), "0001 0001 0640 0480");
+    EXPECT_EQ(settings.value("Window size/max").toInt(), 1);
+    EXPECT_EQ(settings.value("Window size/icon").toInt(), 0);
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/CAtomicFile.h"
+#include "platform/CSafeFile.h"
+#include "tests/support/CHostileFiles.h"
+#include "tests/support/CTestEnvironment.h"
+
+using zv::FileReadStatus;
+
+namespace {
+
+QString Write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// Whatever stands at the path, the read returns at once with a status, and reads nothing
+// that is not a regular file.
+TEST(SafeFile, OnlyRegularFilesAreReadAndNeverPastTheLimit)
+{
+    const QString folder = CTestEnvironment::NewFolder("safe");
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
+    ASSERT_TRUE(HostileFiles::LinkTo("/dev/zero", folder + "/zero-link"));
+    ASSERT_TRUE(HostileFiles::LinkTo(folder + "/pipe", folder + "/pipe-link"));
+    Write(folder + "/small", "abc");
+    ASSERT_TRUE(HostileFiles::LinkTo(folder + "/small", folder + "/small-link"));
+    Write(folder + "/eleven", "0123456789A");
+    Write(folder + "/empty", "");
+
+    struct Case {
+        const char *name;
+        QString path;
+        qint64 limit;
+        FileReadStatus status;
+        QByteArray bytes;
+    } cases[] = {
+        {"regular", folder + "/small", 10, FileReadStatus::Ok, "abc"},
+        {"link to a regular file", folder + "/small-link", 10, FileReadStatus::Ok, "abc"},
+        {"exactly the limit", folder + "/eleven", 11, FileReadStatus::Ok, "0123456789A"},
+        {"empty", folder + "/empty", 10, FileReadStatus::Ok, ""},
+        {"one past the limit", folder + "/eleven", 10, FileReadStatus::TooLarge, ""},
+        {"missing", folder + "/none", 10, FileReadStatus::CannotOpen, ""},
+        {"named pipe", folder + "/pipe", 10, FileReadStatus::NotRegular, ""},
+        {"link to a named pipe", folder + "/pipe-link", 10, FileReadStatus::NotRegular, ""},
+        {"character device", "/dev/zero", 1 << 20, FileReadStatus::NotRegular, ""},
+        {"link to a device", folder + "/zero-link", 1 << 20, FileReadStatus::NotRegular, ""},
+        {"folder", folder, 10, FileReadStatus::NotRegular, ""},
+        // A file that says it is empty and then holds more than the limit.
+        {"size 0, longer content", "/proc/self/maps", 16, FileReadStatus::Grew, ""},
+    };
+    HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
+    for (const Case &c : cases) {
+        zv::FileRead read;
+        const double seconds = HostileFiles::SecondsOf([&] { read = zv::ReadRegularFile(c.path, c.limit); });
+        EXPECT_EQ(read.status, c.status) << c.name;
+        EXPECT_EQ(read.bytes, c.bytes) << c.name;
+        EXPECT_LT(seconds, 2.0) << c.name;
+    }
+    // A file of /proc whose size reads 0 is read whole.
+    const zv::FileRead status = zv::ReadRegularFile("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(status.Ok());
+    EXPECT_TRUE(status.bytes.startsWith("Name:"));
+}
+
+TEST(SafeFile, CopyStreamsRegularFilesAndLeavesTheTargetOnFailure)
+{
+    const QString folder = CTestEnvironment::NewFolder("copy");
+    QByteArray big(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + i / 4096);
+    Write(folder + "/big", big);
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/copy"), FileReadStatus::Ok);
+    EXPECT_TRUE(Bytes(folder + "/copy") == big);
+
+    Write(folder + "/target", "old");
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
+    HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/pipe", folder + "/target"), FileReadStatus::NotRegular);
+    EXPECT_EQ(zv::CopyRegularFile("/dev/zero", folder + "/target"), FileReadStatus::NotRegular);
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/target", 1024), FileReadStatus::TooLarge);
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/none", folder + "/target"), FileReadStatus::CannotOpen);
+    EXPECT_EQ(Bytes(folder + "/target"), "old");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no temporary file is left behind";
+}
+
+// A pipe where a file is written, or at the end of a link, is never replaced. (Only pipes
+// of the test's own folder: a test that wrote through a link to a device as root would
+// replace the device.)
+TEST(SafeFile, WritingNeverReplacesAPipe)
+{
+    const QString folder = CTestEnvironment::NewFolder("write");
+    ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
+    ASSERT_TRUE(HostileFiles::LinkTo(folder + "/pipe", folder + "/link"));
+    Write(folder + "/source", "logo");
+    HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
+    EXPECT_FALSE(zv::IsReplaceableFile(folder + "/pipe"));
+    EXPECT_FALSE(zv::IsReplaceableFile(folder + "/link"));
+    EXPECT_FALSE(zv::IsReplaceableFile(folder));
+    EXPECT_FALSE(zv::IsReplaceableFile("/dev/null"));
+    EXPECT_TRUE(zv::IsReplaceableFile(folder + "/source"));
+    EXPECT_TRUE(zv::IsReplaceableFile(folder + "/new"));
+    EXPECT_FALSE(zv::WriteFileAtomically(folder + "/pipe", "x"));
+    EXPECT_FALSE(zv::WriteFileAtomically(folder + "/link", "x"));
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/source", folder + "/link"), FileReadStatus::CannotOpen);
+    EXPECT_EQ(QFileInfo(folder + "/pipe").isFile(), false);
+    EXPECT_EQ(QFileInfo(folder + "/link").isSymLink(), true);
+    EXPECT_TRUE(zv::WriteFileAtomically(folder + "/new", "x"));
+}
