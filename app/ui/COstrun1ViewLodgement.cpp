@@ -66,7 +66,7 @@ void COstrun1View::OnAccreditationInfo()
     dialog.m_strUkasRegistered = m_pTestInfo->m_strUkasRegistered;
     dialog.m_strCompanyId = m_LodgementCredentials.companyId;
     dialog.m_strUserName = m_LodgementCredentials.userName;
-    dialog.m_strUserPassword = m_LodgementCredentials.userPassword;
+    dialog.m_strUserPassword = LodgementPassword();
     dialog.OnInitDialog();
     if (RunModal(dialog) != QDialog::Accepted)
         return;
@@ -77,7 +77,9 @@ void COstrun1View::OnAccreditationInfo()
     m_LodgementCredentials.ukasRegistered = dialog.m_strUkasRegistered;
     m_LodgementCredentials.companyId = dialog.m_strCompanyId;
     m_LodgementCredentials.userName = dialog.m_strUserName;
-    m_LodgementCredentials.userPassword = dialog.m_strUserPassword;
+    // A new password goes into the keyring at once; a refusal is told now, not at close.
+    if (dialog.m_strUserPassword != m_LodgementCredentials.userPassword)
+        StoreLodgementPassword(dialog.m_strUserPassword);
 }
 
 bool COstrun1View::EnsureCredentials(bool userDetails, const QString &question)
@@ -105,8 +107,9 @@ void COstrun1View::RefreshResultTexts()
 
 QString COstrun1View::BuildLodgementXml(int withUserDetails)
 {
+    // The password is asked for only where the document carries it.
     const LodgementLogin login{m_LodgementCredentials.companyId, m_LodgementCredentials.userName,
-                               m_LodgementCredentials.userPassword};
+                               withUserDetails ? LodgementPassword() : m_LodgementCredentials.userPassword};
     return CLodgementXml::BuildLodgementXml(LodgementSources(*m_pSession), login, withUserDetails != 0);
 }
 
@@ -157,8 +160,7 @@ void COstrun1View::OnUploadToLodgementService()
         return;
     }
     RefreshResultTexts();
-    const LodgementLogin login{m_LodgementCredentials.companyId, m_LodgementCredentials.userName,
-                               m_LodgementCredentials.userPassword};
+    const LodgementLogin login{m_LodgementCredentials.companyId, m_LodgementCredentials.userName, LodgementPassword()};
     const LodgementSources sources(*m_pSession);
     if (CLodgementXml::HasNoResults(CLodgementXml::CollectFields(sources, login.companyId))) {
         Caution(LodgementText::kNoResults);
