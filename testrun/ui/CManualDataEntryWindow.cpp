@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "calc/CFanCalibrationDialog.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/ui/CPagePlacement.h"
@@ -337,6 +338,9 @@ void CManualDataEntryWindow::OnFanConfigChanged(int row)
     if (!m_Page.m_strFanPressure[m_nDirection][row].isEmpty())
         m_Page.ComputeRowFlow(m_nDirection, row, &problem);
     RefreshRow(row);
+    const int ring = m_Page.m_nFanConfig[m_nDirection][row];
+    if (m_Page.m_pFanCalibration && ring >= 0)
+        m_Page.m_pFanCalibration->SelectFanCoefficients(m_Page.m_chFanCode, ring);
 }
 
 void CManualDataEntryWindow::ShowProblem(const CManualDataEntryUK::Problem &problem)

@@ -231,6 +231,17 @@ TEST_F(GridWindow, OkChecksTheGridAndHandsItToTheTestData)
     TypeRow(2, QStringLiteral("35"), 2, QStringLiteral("80"));
     EXPECT_FALSE(Edit(1, Grid::FlowColumn)->text().isEmpty());
     EXPECT_FALSE(Edit(1, Grid::FlowColumn)->isEnabled());
+    // Enter moves on to the next cell, checking the one it leaves.
+    Focus(3, Grid::BuildingPressureColumn);
+    Type(QStringLiteral("400"));
+    PressKey(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(3, Grid::BuildingPressureColumn));
+    Edit(3, Grid::BuildingPressureColumn)->clear();
+    messages.Clear();
+    Wait(200);
+    PressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(QApplication::focusWidget(), window->RingBox(3));
     // The ring of the row above comes with an empty box.
     Focus(3, Grid::FanConfigColumn);
     EXPECT_EQ(window->RingBox(3)->currentIndex(), 2);
