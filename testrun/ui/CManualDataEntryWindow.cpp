@@ -272,9 +272,9 @@ void CManualDataEntryWindow::PlaceCaret()
 {
     auto *edit = qobject_cast<QLineEdit *>(Control(m_nCaretControl));
     m_nCaretControl = 0;
-    if (!edit)
+    // A tester who has already moved on keeps the focus where it went.
+    if (!edit || QApplication::focusWidget() != edit)
         return;
-    SetFocusQuietly(edit);
     edit->deselect();
     edit->setCursorPosition(std::min<int>(1, edit->text().size()));
 }
