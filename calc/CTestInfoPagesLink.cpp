@@ -36,6 +36,11 @@ bool CTestInfoPagesLink::ZoneActive(int t, int zone) const
     return m_Pages.m_TestSettings.m_bZoneActive[Direction(t)][zone] != 0;
 }
 
+QChar CTestInfoPagesLink::FanCode() const
+{
+    return m_Pages.m_EquipmentInfo.m_chFanCode;
+}
+
 double CTestInfoPagesLink::BuildingVolume(int t) const
 {
     return m_Pages.m_DwellingInfo.m_dVolume[Direction(t)];

@@ -20,6 +20,8 @@ public:
     virtual bool ZonalPressuresInUse() const = 0;
     virtual bool ZoneActive(int t, int zone) const = 0; // zone 3..8
     virtual int TemperatureUnit() const { return 1; }
+    // The equipment's fan ('3', '5', '4', 'A', 'B').
+    virtual QChar FanCode() const = 0;
 
     // Building and client information.
     virtual double BuildingVolume(int t) const = 0;
@@ -50,6 +52,7 @@ public:
     QChar TestMethodLetter(int t) const override { return m_chTestMethod[Clamp(t)]; }
     int TestMethodIndex() const override { return m_nTestMethod; }
     bool ZonalPressuresInUse() const override { return m_bZonalPressures; }
+    QChar FanCode() const override { return m_chFanCode; }
     bool ZoneActive(int t, int zone) const override;
     double BuildingVolume(int t) const override { return m_dVolume[Clamp(t)]; }
     double EnvelopeArea(int t) const override { return m_dEnvelopeArea[Clamp(t)]; }
@@ -67,6 +70,7 @@ public:
     QChar m_chTestMode[kDirectionCount] = {QLatin1Char('P'), QLatin1Char('D')};
     QChar m_chTestMethod[kDirectionCount] = {QLatin1Char('A'), QLatin1Char('A')};
     int m_nTestMethod = 1;
+    QChar m_chFanCode = QLatin1Char('4');
     bool m_bZonalPressures = false;
     bool m_bZoneActive[kDirectionCount][9] = {};
     double m_dVolume[kDirectionCount] = {0, 0};

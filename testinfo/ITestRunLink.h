@@ -42,7 +42,8 @@ public:
     virtual QString WriteResultsSection(int direction, const QString &prefix) { return {}; }
     virtual QString WriteGaugeSection() { return {}; }
     virtual QString BuildFanCalibrationText() { return {}; }
-    virtual QString BuildManualDataText(int direction) { return {}; }
+    // The manual grid's lines of a direction (empty when it holds no readings).
+    virtual QString BuildManualDataText(int direction) = 0;
 
     // Checks the test data of a file before anything is reset; false with the reason in
     // problem refuses the file.
@@ -52,8 +53,8 @@ public:
                                      int fileVersion, QString *problem) { return true; }
     virtual void LoadFanCalibrations(const CFileTextIndex &file) {}
     virtual void ResetAllFanCalibrations() {}
-    virtual void LoadManualData(const CFileTextIndex &file) {}
-    virtual void ClearManualData(int direction) {}
+    virtual void LoadManualData(const CFileTextIndex &file) = 0;
+    virtual void ClearManualData(int direction) = 0;
     virtual void ReadReferencePressure(const CFileTextIndex &file) {}
     virtual void RecalculateResults(int direction) {}
     // The checks of one test for the deviations recheck (test, zero-flow); the calibration
@@ -80,6 +81,10 @@ public:
     void CopyTestIndex(int, int, int) override {}
     void SelectFan(int fanIndex) override { m_nSelectedFan = fanIndex; }
     void RefreshFanRange(int) override {}
+    // No manual grid here.
+    QString BuildManualDataText(int) override { return {}; }
+    void LoadManualData(const CFileTextIndex &) override {}
+    void ClearManualData(int) override {}
 
     std::array<int, 2> m_nCompletedTests{0, 0};
     int m_nSelectedFan = 0;

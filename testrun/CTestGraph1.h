@@ -107,6 +107,8 @@ public:
 
     // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();
+    // One decimal for the flows of a duct-fan test measured on ring 4 alone.
+    QString GetValueFormat(const QString &format, int t) const override;
     void ResetTest();
     // False (and the user told) when the grid holds more rows than a direction can take.
     bool ImportManualEntry(int t, const ManualEntryRows &grid);

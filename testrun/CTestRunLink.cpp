@@ -5,6 +5,8 @@
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestResultsDialog.h"
 #include "common/CFileTextIndex.h"
+#include "testinfo/CTestFile.h"
+#include "testrun/CManualDataEntryUK.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {
@@ -170,4 +172,21 @@ void CTestRunLink::CheckTestDeviations(int direction, int test, bool resultsCurr
                                   m_Graph.m_dZeroFlowMinusPre[direction][test],
                                   m_Graph.m_dZeroFlowPlusPost[direction][test],
                                   m_Graph.m_dZeroFlowMinusPost[direction][test], direction, test);
+}
+
+QString CTestRunLink::BuildManualDataText(int direction)
+{
+    return m_pManualEntry ? m_pManualEntry->BuildManualDataText(direction) : QString();
+}
+
+void CTestRunLink::LoadManualData(const CFileTextIndex &file)
+{
+    if (m_pManualEntry)
+        m_pManualEntry->LoadManualData(file, CTestFile::GetFileVersionNumber(file));
+}
+
+void CTestRunLink::ClearManualData(int direction)
+{
+    if (m_pManualEntry)
+        m_pManualEntry->ClearManualData(direction);
 }

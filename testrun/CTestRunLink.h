@@ -8,6 +8,7 @@
 class CTestGraph1;
 class CTestResultsDialog;
 class CFanCalibrationDialog;
+class CManualDataEntryUK;
 
 class CTestRunLink : public ITestRunLink {
 public:
@@ -39,6 +40,12 @@ public:
     void ReadReferencePressure(const CFileTextIndex &file) override;
     void RecalculateResults(int direction) override;
     void CheckTestDeviations(int direction, int test, bool resultsCurrent) override;
+    QString BuildManualDataText(int direction) override;
+    void LoadManualData(const CFileTextIndex &file) override;
+    void ClearManualData(int direction) override;
+
+    // The manual data entry grid, where there is one (the session links it).
+    CManualDataEntryUK *m_pManualEntry = nullptr;
 
 private:
     CTestGraph1 &m_Graph;

@@ -8,6 +8,7 @@
 #include "calc/CZelMathFunctions.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testrun/CManualDataEntryUK.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 
@@ -23,6 +24,7 @@ public:
     CFanCalibrationDialog fans;
     CTestResultsDialog results;
     CTestGraph1 graph;
+    CManualDataEntryUK manualEntry;
     CTestInfoPagesLink pagesLink{pages};
     CTestRunLink runLink{graph, results, fans};
     CTestFile file{pages, runLink};

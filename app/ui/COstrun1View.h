@@ -32,6 +32,7 @@ class CTestResultsDialog;
 class CFanCalibrationDialog;
 class CZelMathFunctions;
 class CLodgementUpload;
+class CManualDataEntryUK;
 
 class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
@@ -127,6 +128,10 @@ public:
     void OnFrameSize(int type, int cx, int cy);
 
     CTestGraph1 *TestGraph() const { return m_pTestGraph; }
+    // The manual data entry grid: its data live as long as the view (the session's).
+    CManualDataEntryUK *m_pManualEntryPage = nullptr;
+    // Opens the grid of the current direction modally (the test screen's Data Table).
+    int ShowManualEntryPage();
 
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     CPageHost &Pages() const { return *m_pPageHost; }

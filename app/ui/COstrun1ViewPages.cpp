@@ -25,6 +25,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CBaselineDataEntryWindow.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
@@ -36,6 +37,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
+#include "testrun/ui/CManualDataEntryWindow.h"
 
 namespace {
 constexpr int kSaveChangesHelpTopic = 119;
@@ -85,6 +87,7 @@ void COstrun1View::InitTestInformation()
     m_pTestInfoLink = &m_pSession->pagesLink;
     m_pTestRunLink = &m_pSession->runLink;
     m_pTestFile = &m_pSession->file;
+    m_pManualEntryPage = &m_pSession->manualEntry;
 
     m_pCommands = std::make_unique<CCommandTable>();
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
@@ -435,6 +438,21 @@ void COstrun1View::OnSaveConfigurationFile()
     m_nSaveMode = 0;
     OnFileSaveAs();
     FocusOpenPage();
+}
+
+// --- manual data entry -----------------------------------------------------------------------
+
+int COstrun1View::ShowManualEntryPage()
+{
+    CTestScreenPause pause(*this);
+    m_pManualEntryPage->PrepareForOpening();
+    CManualDataEntryWindow::Links links;
+    links.editZeroFlow = [this] {
+        CBaselineDataEntryWindow window(m_pTestInfo->m_Baseline, m_pTestRunLink, this);
+        RunModal(window);
+    };
+    CManualDataEntryWindow window(*m_pManualEntryPage, links, this);
+    return RunModal(window);
 }
 
 // --- equipment ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "calc/CTestResultsDialog.h"
 #include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
+#include "testrun/CManualDataEntryUK.h"
 #include "testrun/CTestGraph1.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -59,6 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         results.BuildResultTexts();
         graph.WriteGaugeSection();
         fans.BuildFanCalibrationText();
+
+        // The manual grid's rows, read in both key sets, written, checked and imported.
+        CManualDataEntryUK grid;
+        grid.m_pFanCalibration = &fans;
+        grid.m_pTestGraph = &graph;
+        grid.LoadManualData(file, zones ? 4000100 : 3070900);
+        grid.PrepareForOpening();
+        for (int t = 0; t < 2; ++t) {
+            grid.BuildManualDataText(t);
+            CManualDataEntryUK::Problem problem;
+            for (int row = 0; row < CManualDataEntryUK::kRows; ++row)
+                for (int column = 0; column < 3; ++column)
+                    grid.ValidateCell(t, row, column, &problem);
+            if (grid.ValidateManualData(t, &problem) == 0)
+                grid.ImportIntoTestData();
+        }
     }
     return 0;
 }
