@@ -462,11 +462,22 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
             m_nLastDeletedPoint[t] = std::max(m_nLastDeletedPoint[t], j);
         }
     }
-    if (damaged > 0 && problem)
-        *problem = QStringLiteral("%1 of the %2 readings of the %3 test are missing or damaged.")
-                       .arg(damaged)
-                       .arg(points)
-                       .arg(t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization"));
+    const QString direction = t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization");
+    QStringList found;
+    if (damaged > 0)
+        found << QStringLiteral("%1 of the %2 readings of the %3 test are missing or damaged.")
+                     .arg(damaged)
+                     .arg(points)
+                     .arg(direction);
+    // Readings without a completed test (a damaged count, a test stopped part-way) are
+    // shown but not written back: the user hears of it before saving over the file.
+    if (points > 0 && stations == 0)
+        found << QStringLiteral("The %1 readings of the %2 test belong to no completed test and are not kept when "
+                                "the test is saved.")
+                     .arg(points)
+                     .arg(direction);
+    if (!found.isEmpty() && problem)
+        *problem = found.join(QLatin1Char(' '));
     return true;
 }
 

@@ -201,6 +201,24 @@ TEST_F(OpenFaults, IncompleteFileSaysSoOnce)
     EXPECT_EQ(s.graph.m_dBuildingPressure[1][3], 35);
 }
 
+// Readings whose count of completed tests is damaged belong to no test: the user is told
+// once, before a save can drop them.
+TEST_F(OpenFaults, ReadingsWithoutACompletedTestAreToldOfOnce)
+{
+    QString text = ReadText(SaveTest(folder, QStringLiteral("counted"), TestPlan{}));
+    const qsizetype at = text.indexOf(QStringLiteral("P_Completed_Tests:"));
+    ASSERT_GE(at, 0);
+    text.replace(at, 18, QStringLiteral("P_Completed_T?sts:"));
+    const QString path = folder + QStringLiteral("/uncounted.bld");
+    WriteText(path, text);
+    CTestSession s;
+    ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.contains(
+        QStringLiteral("The 10 readings of the pressurization test belong to no completed test")))
+        << messages.Asked()[0].text.toStdString();
+}
+
 // A version line that does not start a line: the layout of the file is unknown, so it is
 // refused and the open test stays as it was, rather than loaded without its readings.
 TEST_F(OpenFaults, VersionLineInsideALineIsRefused)
