@@ -87,9 +87,36 @@ int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet,
     request.helpTopic = helpTopic;
     request.showTurnOff = turnOffTicked != nullptr;
     const zv::MessageAnswer answer = zv::CMessageService::Ask(request);
+    AfterModalPrompt();
     if (turnOffTicked)
         *turnOffTicked = answer.turnOffTicked;
     return answer.result;
+}
+
+bool CTestGraph1::IsSemiAutomatic() const
+{
+    // The method letter of the direction is the one source for the semi-automatic method.
+    return m_pPages->TestMethodLetter(m_nCurrentDirection) == QLatin1Char('S');
+}
+
+bool CTestGraph1::PauseEnabled() const
+{
+    return m_bRunning && !m_bSampling && !m_bZeroFlowPhase && !m_bAutoZeroing;
+}
+
+void CTestGraph1::AfterModalPrompt()
+{
+    // A modal prompt takes the key-up and the button-up of whatever the operator held.
+    m_bFanKeyHeld = 0;
+    m_bSliderHeld = 0;
+    m_nFanKeyStep = 1;
+}
+
+int CTestGraph1::PauseDialog(int stringId, int helpTopic, bool test)
+{
+    const int r = m_pPrompts ? m_pPrompts->PauseDialog(stringId, Text(stringId), helpTopic, test) : 12;
+    AfterModalPrompt();
+    return r;
 }
 
 void CTestGraph1::SetStatus(const QString &text)
@@ -123,7 +150,7 @@ void CTestGraph1::PumpMessages()
             }
             break;
         case OperatorEvent::kPause:
-            if (m_bRunning && !m_bSampling && !m_bZeroFlowPhase)
+            if (PauseEnabled())
                 m_bPauseRequest = 1;
             break;
         case OperatorEvent::kSample:
@@ -204,7 +231,7 @@ int CTestGraph1::LargestRing(QChar fanCode)
 
 void CTestGraph1::SetFanSpeed(double command)
 {
-    if (m_pPages->TestMethodLetter(m_nCurrentDirection) == QLatin1Char('S'))
+    if (IsSemiAutomatic())
         return;
     // The device takes whole counts within its range; nothing outside it is ever sent.
     if (!std::isfinite(command))
@@ -217,14 +244,14 @@ void CTestGraph1::SetFanSpeed(double command)
 
 void CTestGraph1::SetFanPercent(double percent)
 {
-    if (m_pPages->TestMethodLetter(m_nCurrentDirection) == QLatin1Char('S'))
+    if (IsSemiAutomatic())
         return;
     SetFanSpeed(FullScale() * percent / 100.0);
 }
 
 void CTestGraph1::StepFanByKey(int key)
 {
-    if (m_bSampling || m_pPages->TestMethodLetter(m_nCurrentDirection) == QLatin1Char('S'))
+    if (m_bSampling || IsSemiAutomatic())
         return;
     double value = m_dSliderCommand;
     const int step = std::max(m_nFanKeyStep, 1);
@@ -297,7 +324,7 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
                                    int directionFlag)
 {
     SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(target, 'f', 1)));
-    if (m_pPages->TestMethodIndex() == 2)
+    if (IsSemiAutomatic())
         return 0;
     const double s = directionFlag == 1 ? -1.0 : 1.0;
     if (target < -9999.9) {
@@ -313,7 +340,7 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
             m_bEndRequest = 1;
             return 0;
         }
-        if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, &e)) {
+        if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, &e) && PauseEnabled()) {
             m_bPauseRequest = 1;
             return 0;
         }
@@ -324,7 +351,12 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
             }
         }
         if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, &e)) {
-            m_bPauseRequest = 1;
+            if (PauseEnabled()) {
+                m_bPauseRequest = 1;
+            } else {
+                m_bStopRequest = 1;
+                m_bEndRequest = 1;
+            }
             return 0;
         }
         m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, &e);
@@ -358,7 +390,7 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
         }
         m_dBuildingReading = building;
         const double deltaP = building - p0;
-        const double change = deltaP - (pass == 1 ? previousDeltaP : previousDeltaP);
+        const double change = deltaP - previousDeltaP;
         previousDeltaP = deltaP;
         const double error = deltaP - target;
         if (!m_bFanKeyHeld && !m_bSliderHeld) {
@@ -380,10 +412,7 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
             SetFanSpeed(0.0);
             bool terminate = false;
             if (!buildingSign && !fanSign) {
-                const int r = m_pPrompts ? m_pPrompts->PauseDialog(Str::WarnMaxBuildingPressureExceeded,
-                                                                   Text(Str::WarnMaxBuildingPressureExceeded), 130,
-                                                                   m_nCruiseMode == 0)
-                                         : 12;
+                const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
                 if (r == 12) {
                     terminate = true;
                     m_bEndRequest = 1;
@@ -559,7 +588,9 @@ int CTestGraph1::PromptRingChange(int ring, QChar fanCode)
     SetStatus(Text(Str::WaitingForOperatorResponse));
     if (!m_pPrompts)
         return 0;
-    return m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? 125 : 124) == 1 ? 1 : 0;
+    const int r = m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? 125 : 124);
+    AfterModalPrompt();
+    return r == 1 ? 1 : 0;
 }
 
 // --- readings -----------------------------------------------------------------------------
@@ -574,19 +605,23 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
         channels[j] = std::clamp(m_nGaugeChannels[j], 0, kEngineChannels);
     if (gauges == 0 || !m_pDevices || !m_pDevices->ReadChannels(gauges, channels, values, failingSlot)) {
         m_bStopRequest = 1;
+        m_bReadFailed = 1;
         m_nGauges = 0;
         return 0;
     }
     double *zones = zeroFlow ? m_dZoneZero : m_dZoneReading;
-    int zone = 3;
+    int zoneChannel = 0;
     for (int j = 0; j < gauges; ++j)
         for (int c = 0; c < channels[j]; ++c) {
-            if (j == 0 && c == 0)
+            if (j == 0 && c == 0) {
                 *buildingPressure = values[0][0];
-            else if (j == 0 && c == 1)
+            } else if (j == 0 && c == 1) {
                 *fanPressure = -values[0][1];
-            else if (zone <= 8)
-                zones[zone++] = values[j][c];
+            } else {
+                const int zone = ZoneOfChannel(zoneChannel++);
+                if (zone >= 3 && zone <= 8)
+                    zones[zone] = values[j][c];
+            }
         }
     if (channels[0] < 2)
         *fanPressure = 0.0;
@@ -594,6 +629,22 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     if (m_pPrompts)
         m_pPrompts->DeviceExchangeSucceeded();
     return 1;
+}
+
+int CTestGraph1::ZoneOfChannel(int k) const
+{
+    // The zone channels carry the active zones in order, whichever they are (zones A and
+    // C active: the first zone channel is zone 3, the second zone 5).
+    const int t = m_nCurrentDirection;
+    const bool zonal = m_pPages->ZonalPressuresInUse();
+    int seen = 0;
+    for (int z = 3; z <= 8; ++z) {
+        if (zonal && !m_pPages->ZoneActive(t, z))
+            continue;
+        if (seen++ == k)
+            return z;
+    }
+    return 0;
 }
 
 int CTestGraph1::AutoZeroSensors()
@@ -606,6 +657,7 @@ int CTestGraph1::AutoZeroSensors()
     RestartAutoZeroTimer();
     if (!ok) {
         m_nGauges = 0;
+        m_bReadFailed = 1;
         return 0;
     }
     if (m_pPrompts)
@@ -772,10 +824,7 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
             return 0.0;
         }
         if (std::fabs(reading) > m_Settings.highPressureLimit) {
-            const int r = m_pPrompts ? m_pPrompts->PauseDialog(Str::WarnMaxBuildingPressureExceeded,
-                                                               Text(Str::WarnMaxBuildingPressureExceeded), 130,
-                                                               m_nCruiseMode == 0)
-                                     : 12;
+            const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
             m_bPauseRequest = 0;
             RestartFluctuationTimer();
             if (r == 12) {
@@ -884,6 +933,34 @@ int CTestGraph1::CountTargets() const
     return n;
 }
 
+bool CTestGraph1::DropUnclosedRun(int t)
+{
+    // Readings of a run that lost its ending zero-flow reading (a device lost, a failed
+    // auto-zero) are kept on the screen but belong to no station; a new test cannot follow
+    // them, or its opening reading would close them as a station.
+    int closed = 0;
+    bool opening = true;
+    for (int i = 0; i < std::min(m_nPointCount[t], kMaxPoints); ++i)
+        if (m_nRingCode[t][i] == kZeroFlowRing) {
+            if (!opening)
+                closed = i + 1;
+            opening = !opening;
+        }
+    if (m_nPointCount[t] <= closed)
+        return true;
+    const int readings = m_nPointCount[t] - closed;
+    const QString text =
+        QStringLiteral("The last test of this direction has no ending zero flow pressure, so its %1 "
+                       "readings do not form a test.\r\n\r\nStarting a new test removes them. "
+                       "Do you wish to start the new test?")
+            .arg(readings);
+    if (Ask(0, text, zv::kIconCaution, 4, zv::kNoHelpTopic) != zv::kIdYes)
+        return false;
+    m_nPointCount[t] = closed;
+    FindStations();
+    return true;
+}
+
 bool CTestGraph1::StationStatsSlot(int t) const
 {
     return m_nCompletedTests[t] >= 0 && m_nCompletedTests[t] < kMaxTests;
@@ -897,6 +974,9 @@ int CTestGraph1::StartTestSequence()
         return 0;
     };
     m_bStarting = 1;
+    m_bReadFailed = 0;
+    if (!DropUnclosedRun(t))
+        return abandon();
     m_bEndConfirmed = 0;
     m_bZeroFlowPhase = 0;
     m_bTakeSample = 0;
@@ -996,7 +1076,7 @@ int CTestGraph1::StartTestSequence()
 
     int ring = m_nRing[t];
     const int result = m_pPrompts ? m_pPrompts->RingTypeDialog(m_Settings.fanCode, &ring) : 6;
-    if (m_pPages->TestMethodLetter(t) == QLatin1Char('S'))
+    if (IsSemiAutomatic())
         Clock().Delay(3000);
     if (result == 6) {
         if (m_nCruiseMode != 0) {
@@ -1139,7 +1219,7 @@ void CTestGraph1::FinishRun()
 void CTestGraph1::StopHandling()
 {
     const int t = m_nCurrentDirection;
-    const bool semi = m_pPages->TestMethodLetter(t) == QLatin1Char('S');
+    const bool semi = IsSemiAutomatic();
     m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
     if (!semi) {
         m_dRememberedCommand = m_dFanCommand;
@@ -1147,6 +1227,13 @@ void CTestGraph1::StopHandling()
         m_dFanCommand = 0.0;
     }
     if (!m_bEndRequest && !m_bEndConfirmed) {
+        // A run stopped by its devices ends here; what it measured stays on the screen.
+        if (m_bReadFailed && m_bRunning) {
+            const QString detail =
+                m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
+            OnCommunicationLost(detail, 1);
+        }
+        m_bReadFailed = 0;
         ClearLoneZeroFlowPoint(t);
         UpdateStartCruiseCaptions();
         m_bRunning = 0;
@@ -1242,13 +1329,13 @@ void CTestGraph1::StoreDataPoint()
 void CTestGraph1::AutoTestStep()
 {
     const int t = m_nCurrentDirection;
-    const bool semi = m_pPages->TestMethodLetter(t) == QLatin1Char('S');
+    const bool semi = IsSemiAutomatic();
     const bool cruise = m_nCruiseMode != 0;
     // 1. Pause.
     if (m_bPauseRequest) {
         SetFanSpeed(0.0);
         const int id = cruise ? Str::CruisePaused : Str::TestPaused;
-        const int r = m_pPrompts ? m_pPrompts->PauseDialog(id, Text(id), 136, !cruise) : 12;
+        const int r = PauseDialog(id, 136, !cruise);
         RestartFluctuationTimer();
         if (r == 12) {
             m_bEndRequest = 1;
@@ -1456,10 +1543,7 @@ void CTestGraph1::AutoTestStep()
                     return;
                 }
             } else if (limit) {
-                const int r = m_pPrompts ? m_pPrompts->PauseDialog(Str::WarnMaxBuildingPressureExceeded,
-                                                                   Text(Str::WarnMaxBuildingPressureExceeded), 130,
-                                                                   true)
-                                         : 12;
+                const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, true);
                 if (r == 12) {
                     m_bStopRequest = 1;
                     m_bEndRequest = 1;
@@ -1524,9 +1608,7 @@ void CTestGraph1::AutoTestStep()
                 ResetHistories();
                 if (g_DecisionStatus == 1)
                     g_DecisionStatus = 0;
-                const int r = m_pPrompts ? m_pPrompts->PauseDialog(Str::WarnExcessiveFluctuation,
-                                                                   Text(Str::WarnExcessiveFluctuation), 118, true)
-                                         : 12;
+                const int r = PauseDialog(Str::WarnExcessiveFluctuation, 118, true);
                 RestartFluctuationTimer();
                 if (r == 11) {
                     SetFanPercent(m_Settings.fanStartPercent);

@@ -166,6 +166,11 @@ public:
     void ShowMessageAndRestartTimer(int stringId, int helpTopic);
     int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
     void SetStatus(const QString &text);
+    bool IsSemiAutomatic() const;
+    bool PauseEnabled() const;
+    int PauseDialog(int stringId, int helpTopic, bool test);
+    // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
+    int ZoneOfChannel(int k) const;
 
     // --- clocks of the run ------------------------------------------------------------------
     void RestartFluctuationTimer();
@@ -286,6 +291,8 @@ public:
 
 private:
     void StopHandling();
+    void AfterModalPrompt();
+    bool DropUnclosedRun(int t);
     void FinishRun();
     void StoreDataPoint();
     bool StationStatsSlot(int t) const;
@@ -296,6 +303,7 @@ private:
     CSteadyTestClock m_SteadyClock;
     COperatorInput m_Input;
     double m_dRememberedCommand = 0.0;
+    int m_bReadFailed = 0; // the run stopped because a reading failed
 
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;

@@ -1,5 +1,7 @@
 // The test engine, headless, against the simulated building: whole tests in both
 // directions and the engine's decisions, from the fan command to the stored result.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "resources/StringIds.h"
@@ -87,4 +89,114 @@ TEST(TestEngine, WholeAutomaticTestInBothDirections)
     EXPECT_EQ(rig.prompts.m_RingCaptions.front(), QStringLiteral("Install Ring C and press here to continue test."));
     EXPECT_EQ(rig.prompts.m_nRecalculations, 2);
     EXPECT_EQ(rig.prompts.m_EnvModes, (std::vector<int>{1, 2, 1, 2}));
+}
+
+// The ring decision over ten readings of building pressure minus p0.
+TEST(TestEngine, RingDecisionTable)
+{
+    struct Case {
+        const char *name;
+        int direction;
+        int ring;
+        int prevRing;
+        double command;
+        double fan;
+        double deltaP; // every history value, plus or minus 0.5 to straddle
+        bool straddle;
+        int full;
+        int status;
+        int next;
+        int prevAfter;
+    };
+    const Case cases[] = {
+        {"on target, fan usable", 0, 2, 4, 6000, 100, 50, true, 1, 1, -1, -1},
+        {"on target, fan below minimum: next smaller ring", 0, 2, -1, 6000, 10, 50, true, 1, 0, 3, 2},
+        {"fan below minimum on the smallest ring", 0, 5, -1, 6000, 10, 50, true, 1, 3, -1, -1},
+        {"came from the smaller ring: sample here", 0, 2, 3, 6000, 10, 50, true, 1, 1, -1, -1},
+        {"no fan pressure", 0, 2, -1, 6000, 1.5, 50, true, 1, 6, -1, -1},
+        {"history not full, even at full speed", 0, 2, -1, 16127, 100, 10, false, 0, 0, -1, -1},
+        {"full speed below target: next larger opening", 0, 2, -1, 16127, 100, 30, false, 1, 0, 1, 2},
+        {"full speed, came from the larger opening", 0, 2, 1, 16127, 100, 30, false, 1, 2, -1, -1},
+        {"full speed on the open fan", 0, 0, -1, 16127, 100, 30, false, 1, 2, -1, -1},
+        {"full speed, no building pressure, some fan", 0, 2, -1, 16127, 12, 1, false, 1, 7, -1, -1},
+        {"full speed, neither pressure", 0, 2, -1, 16127, 5, 1, false, 1, 8, -1, -1},
+        {"half speed, no fan pressure", 0, 2, -1, 9000, 1, 30, false, 1, 9, -1, -1},
+        {"depressurisation straddles -50", 1, 2, -1, 6000, 100, -50, true, 1, 1, -1, -1},
+        {"depressurisation at +50 is no match", 1, 2, -1, 6000, 100, 50, true, 1, 0, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        g.m_nPrevRing = c.prevRing;
+        g.m_dFanCommand = c.command;
+        double history[10];
+        for (int i = 0; i < 10; ++i)
+            history[i] = c.deltaP + (c.straddle ? (i % 2 ? 0.5 : -0.5) : 0.0);
+        int status = -1;
+        const int next = g.DecideRingChange(c.fan, c.deltaP, c.direction, c.ring, 50.0, 2.0, history, history, 10,
+                                            c.full, &status, 25.0);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(next, c.next);
+        if (c.prevAfter != -1 || c.status == 1) {
+            EXPECT_EQ(g.m_nPrevRing, c.prevAfter);
+        }
+    }
+    // A ring the operator picked wins over everything.
+    EngineRig rig;
+    rig.graph.m_nForcedRing = 4;
+    double history[10] = {};
+    int status = -1;
+    EXPECT_EQ(rig.graph.DecideRingChange(0, 0, 0, 1, 50, 2, history, history, 10, 1, &status, 25), 4);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(rig.graph.m_nForcedRing, -1);
+    EXPECT_EQ(rig.graph.m_nPrevRing, 1);
+}
+
+// One adjustment: pass 1 measures, passes 2 to 10 move the command by the rate times
+// the step size, within the device's range; the semi-automatic method sends nothing.
+TEST(TestEngine, AdjusterSends)
+{
+    struct Case {
+        const char *name;
+        bool gauge;
+        double start;
+        double rate;
+        double deltaP; // the building holds it whatever the fan does
+        double target;
+        double expected;
+    };
+    const Case cases[] = {
+        {"10 Pa or more below: 5 counts a pass", true, 1000, 1.0, 30, 50, 1045},
+        {"within 10 Pa: half the error", true, 1000, 1.0, 46, 50, 1018},
+        {"above the target: down", true, 1000, 1.0, 60, 50, 955},
+        {"never above full scale", true, 16100, 80.0, 0.5, 50, 16127},
+        {"never below 0", true, 100, 80.0, 80, 50, 0},
+        {"the data box's full scale", false, 4000, 80.0, 0.5, 50, 4095},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        rig.sim.m_bGauge = c.gauge;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = 0.0;
+        CTestGraph1 &g = rig.graph;
+        g.m_bRunning = 1;
+        g.m_dFanCommand = c.start;
+        // Hold the building at deltaP: start it there.
+        rig.sim.m_dLagMs = 0.0;
+        rig.sim.SetFanSpeedControl(static_cast<int>(rig.sim.CommandFor(c.deltaP, 0)));
+        rig.sim.Delay(1);
+        rig.sim.m_dLagMs = std::numeric_limits<double>::infinity(); // and stays there
+        EXPECT_EQ(g.AdjustFanToTarget(10, c.deltaP, 0.0, c.target, c.rate, 0), 1);
+        // The building holds deltaP to within what a whole fan count can set.
+        EXPECT_NEAR(g.m_dFanCommand, c.expected, 0.5);
+        EXPECT_EQ(rig.sim.m_nFanCommand, static_cast<int>(g.m_dFanCommand));
+    }
+    EngineRig rig;
+    rig.session.pages.m_TestSettings.m_chTestMethod[0] = QLatin1Char('S');
+    EXPECT_EQ(rig.graph.AdjustFanToTarget(10, 30, 0.0, 50, 1.0, 0), 0);
+    rig.graph.SetFanSpeed(5000);
+    rig.graph.SetFanPercent(50);
+    EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
 }

@@ -34,6 +34,14 @@ double CSimBuilding::SteadyDeltaP(double command, int ring) const
     return std::pow(Flow(command, ring) / m_dLeakageC, 1.0 / m_dLeakageN);
 }
 
+double CSimBuilding::CommandFor(double deltaP, int ring) const
+{
+    const double flow = m_dLeakageC * std::pow(deltaP, m_dLeakageN);
+    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
+    const double full = m_Fan.m_dSelectedC * std::pow(m_dMaxFanPressure, m_Fan.m_dSelectedN);
+    return std::clamp(flow / full, 0.0, 1.0) * FullScale();
+}
+
 void CSimBuilding::Advance(int ms)
 {
     if (ms <= 0)

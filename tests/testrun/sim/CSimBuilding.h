@@ -72,6 +72,8 @@ public:
     double SteadyDeltaP(double command, int ring) const;
     double FanPressure(double command, int ring) const;
     double Flow(double command, int ring) const;
+    // The command that holds the building at deltaP with this ring (the operator's knob).
+    double CommandFor(double deltaP, int ring) const;
     double FullScale() const { return m_bGauge ? 16127.0 : 4095.0; }
 
 private:
