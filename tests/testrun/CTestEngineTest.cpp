@@ -26,6 +26,7 @@ struct EngineRig {
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char('A');
         settings.m_nTestMethod = 1;
         prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
+        prompts.m_nStartRing = 2; // the operator fits ring B
         graph.RestartAutoZeroTimer();
     }
 
@@ -55,7 +56,6 @@ struct EngineRig {
 TEST(TestEngine, WholeAutomaticTestInBothDirections)
 {
     EngineRig rig;
-    rig.prompts.m_nStartRing = 2;
     for (int t = 0; t < 2; ++t) {
         SCOPED_TRACE(t);
         ASSERT_TRUE(rig.RunTest(t));
@@ -199,4 +199,138 @@ TEST(TestEngine, AdjusterSends)
     rig.graph.SetFanSpeed(5000);
     rig.graph.SetFanPercent(50);
     EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
+}
+
+namespace {
+
+// Presses Start/Stop once the run has stored `points` points, with the answers queued
+// for the prompts that follow.
+void StopAfterPoints(EngineRig &rig, int points, std::vector<int> answers)
+{
+    rig.sim.m_OnReading = [&rig, points, answers, done = false](int) mutable {
+        if (!done && rig.graph.m_bRunning && rig.graph.m_nStep == points && !rig.graph.m_bOnTarget) {
+            done = true;
+            rig.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+            for (int a : answers)
+                rig.messages.Answer(a);
+        }
+    };
+}
+
+} // namespace
+
+// The answers to the end prompts: discard, keep, or go on.
+TEST(TestEngine, StopHandlingAnswers)
+{
+    {
+        SCOPED_TRACE("Yes to end, No to keep: the run's points and its opening reading go");
+        EngineRig rig;
+        StopAfterPoints(rig, 2, {zv::kIdYes, zv::kIdNo});
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_TRUE(rig.messages.AskedId(Str::AskRetainTestData));
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+    {
+        SCOPED_TRACE("Yes to end, Yes to keep: closing zero flow and the fit");
+        EngineRig rig;
+        StopAfterPoints(rig, 2, {zv::kIdYes, zv::kIdYes});
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 4);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+        EXPECT_EQ(rig.graph.m_nRingCode[0][3], kZeroFlowRing);
+        EXPECT_TRUE(rig.messages.AskedId(Str::CoverFanInletEnd));
+    }
+    {
+        SCOPED_TRACE("No to end: the test goes on");
+        EngineRig rig;
+        StopAfterPoints(rig, 2, {zv::kIdNo});
+        int captionSeen = 0;
+        rig.graph.m_nCurrentDirection = 0;
+        ASSERT_TRUE(rig.graph.StartTestSequence());
+        for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
+            rig.graph.AutoTestStep();
+            captionSeen |= rig.graph.m_strStartCaption == QStringLiteral("Stop Test");
+        }
+        EXPECT_TRUE(captionSeen);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+        EXPECT_FALSE(rig.messages.AskedId(Str::AskRetainTestData));
+    }
+}
+
+// The pause prompt: Proceed restarts the fan, Stop ends through the end prompt.
+TEST(TestEngine, PauseProceedsOrStops)
+{
+    EngineRig rig;
+    rig.graph.m_Settings.fanStartPercent = 10;
+    rig.prompts.m_PauseAnswers = {11};
+    bool pushed = false;
+    rig.sim.m_OnReading = [&](int) {
+        if (!pushed && rig.graph.m_nStep == 3) {
+            pushed = true;
+            rig.graph.OperatorInput().Push(OperatorEvent::kPause);
+        }
+    };
+    ASSERT_TRUE(rig.RunTest(0));
+    EXPECT_EQ(rig.prompts.m_PauseIds, std::vector<int>{Str::TestPaused});
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+
+    EngineRig stopping;
+    stopping.prompts.m_PauseAnswers = {12};
+    stopping.sim.m_OnReading = [&, pushed = false](int) mutable {
+        if (!pushed && stopping.graph.m_nStep == 1) {
+            pushed = true;
+            stopping.graph.OperatorInput().Push(OperatorEvent::kPause);
+            stopping.messages.Answer(zv::kIdYes); // end testing
+            stopping.messages.Answer(zv::kIdNo);  // do not keep
+        }
+    };
+    ASSERT_TRUE(stopping.RunTest(0));
+    EXPECT_EQ(stopping.graph.m_nPointCount[0], 0);
+}
+
+// p(+), p(-) and p0 of the zero-flow measurements of one station.
+TEST(TestEngine, ZeroFlowStatistics)
+{
+    EngineRig rig;
+    rig.sim.m_dBaseline = 5.0;
+    ASSERT_TRUE(rig.RunTest(0));
+    CTestGraph1 &g = rig.graph;
+    double pre = 0.0;
+    double post = 0.0;
+    for (int k = 0; k < 30; ++k) {
+        pre += g.m_dBaselinePre[0][0][k];
+        post += g.m_dBaselinePost[0][0][k];
+    }
+    EXPECT_NEAR(g.m_dZeroFlowPlusPre[0][0], pre / 30, 1e-9);
+    EXPECT_EQ(g.m_dZeroFlowMinusPre[0][0], 0.0); // no reading at or below 0
+    EXPECT_NEAR(g.m_dZeroFlowAvgPre[0][0], pre / 30, 1e-9);
+    EXPECT_NEAR(g.m_dBuildingPressure[0][0], pre / 30, 1e-9);
+    EXPECT_EQ(g.m_nZeroFlowCount, 60); // the closing measurement went on counting
+    // p0 is the mean over both measurements; the closing reading holds its own mean only.
+    EXPECT_NEAR(g.m_dBuildingPressure[0][11], post / 30, 1e-9);
+    EXPECT_NEAR(g.m_dZeroFlowAvgPost[0][0], post / 30, 1e-9);
+    EXPECT_NEAR(g.m_dZeroFlowPressure, (pre + post) / 60, 1e-9);
+
+    // A reading of exactly 0 counts on both sides.
+    EngineRig zero;
+    zero.sim.m_dNoise = 0.0;
+    zero.sim.m_dBaseline = 0.0;
+    zero.graph.m_nCurrentDirection = 0;
+    zero.prompts.m_bAbandonAtRingType = true;
+    EXPECT_FALSE(zero.graph.StartTestSequence());
+    EXPECT_EQ(zero.graph.m_dZeroFlowPlusPre[0][0], 0.0);
+    EXPECT_EQ(zero.graph.m_dZeroFlowMinusPre[0][0], 0.0);
+    EXPECT_EQ(zero.graph.m_nPointCount[0], 0); // the ring dialog abandoned: nothing stored
+
+    // A reading above the high-pressure limit opens the pause dialog; Proceed keeps it.
+    EngineRig high;
+    high.sim.m_dNoise = 0.0;
+    high.sim.m_dBaseline = 95.0;
+    high.prompts.m_PauseAnswers = std::deque<int>(30, 11);
+    high.prompts.m_bAbandonAtRingType = true;
+    high.graph.StartTestSequence();
+    EXPECT_EQ(high.prompts.m_PauseIds.size(), 30u);
+    EXPECT_DOUBLE_EQ(high.graph.m_dZeroFlowAvgPre[0][0], 95.0);
 }
