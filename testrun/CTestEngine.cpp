@@ -1687,7 +1687,11 @@ void CTestGraph1::AutoTestStep()
     m_bCrossHairHidden = 1;
     // Room for this point and the closing zero-flow reading; a full direction ends here.
     if (m_nPointCount[t] + 2 > kMaxPoints) {
-        CanAddPoint(t);
+        Ask(0,
+            QStringLiteral("A test direction holds at most %1 readings.\r\n\r\nThe test ends here with its "
+                           "ending zero flow pressure; the readings of this target are not kept.")
+                .arg(kMaxPoints),
+            zv::kIconStop, 0, zv::kNoHelpTopic);
         m_bOnTarget = 0;
         EndTestSequence();
         m_bStopRequest = 1;

@@ -334,3 +334,271 @@ TEST(TestEngine, ZeroFlowStatistics)
     EXPECT_EQ(high.prompts.m_PauseIds.size(), 30u);
     EXPECT_DOUBLE_EQ(high.graph.m_dZeroFlowAvgPre[0][0], 95.0);
 }
+
+// Devices that fail during a run: the run ends cleanly, says so, and keeps what it had.
+TEST(TestEngine, DeviceFaults)
+{
+    {
+        SCOPED_TRACE("a reading fails right after the opening zero flow: no points");
+        EngineRig rig;
+        // The opening measurement takes 30 one-second averages of about ten readings.
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_bRunning && !rig.sim.m_nReadFaultAt)
+                rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nGauges, 0);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+    {
+        SCOPED_TRACE("a gauge that goes silent after three points");
+        EngineRig rig;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 3 && !rig.sim.m_nReadFaultAt)
+                rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
+        };
+        const auto asked = rig.messages.Asked().size();
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 4); // the opening reading and three points
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        bool told = false;
+        for (std::size_t i = asked; i < rig.messages.Asked().size(); ++i)
+            told |= rig.messages.Asked()[i].text.startsWith(QStringLiteral("Communication lost."));
+        EXPECT_TRUE(told);
+        // The next test offers to remove the unclosed readings before it starts.
+        rig.sim.m_nReadFaultAt = 0;
+        rig.sim.m_OnReading = nullptr;
+        rig.graph.m_nGauges = 1;
+        rig.messages.Answer(zv::kIdYes);
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge lost while adjusting comes back at once");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 4 && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 1;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 1);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge lost during the opening zero flow: the measurement starts again");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_nWifiLostAt = 50;
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 1);
+        EXPECT_EQ(rig.graph.m_nZeroFlowCount, 60); // 30 fresh readings before, 30 after
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge that does not come back");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_nWifiBackAfter = 0;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 2 && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 1;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+    }
+    {
+        SCOPED_TRACE("the closing auto-zero fails: the station is not closed, and the user is told");
+        // The simulation repeats itself: the last auto-zero of a whole run is the closing one.
+        EngineRig whole;
+        ASSERT_TRUE(whole.RunTest(0));
+        EngineRig rig;
+        rig.sim.m_nAutoZeroFailAt = whole.sim.m_nAutoZeros;
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
+        EXPECT_EQ(rig.graph.m_nRingCode[0][10], 3); // the last point, no closing reading after it
+        bool told = false;
+        for (const auto &m : rig.messages.Asked())
+            told |= m.text.contains(QStringLiteral("not measured"));
+        EXPECT_TRUE(told);
+    }
+    {
+        SCOPED_TRACE("the device is lost during the closing zero flow");
+        EngineRig rig;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_bMeasuringZeroFlow && rig.graph.m_nStep == 10 && !rig.sim.m_nReadFaultAt)
+                rig.sim.m_nReadFaultAt = n + 20, rig.sim.m_nReadFaultCount = 1000000;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
+        EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+    }
+}
+
+// A direction holds 128 points and 32 stations: a test that would pass either is
+// refused before anything is written past the tables.
+TEST(TestEngine, FullDirectionRefusesFurtherReadings)
+{
+    {
+        SCOPED_TRACE("the tenth point would leave no room for the closing reading");
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        // One closed station of 117 points.
+        g.m_nPointCount[0] = 117;
+        g.m_nCompletedTests[0] = 1;
+        for (int i = 0; i < 117; ++i) {
+            g.m_nRingCode[0][i] = (i == 0 || i == 116) ? kZeroFlowRing : 3;
+            g.m_dBuildingPressure[0][i] = i == 0 || i == 116 ? 0.8 : 20.0 + (i % 10) * 5.0;
+            g.m_dFlow[0][i] = i == 0 || i == 116 ? 0.0 : 60.0 * std::pow(20.0 + (i % 10) * 5.0, 0.65);
+        }
+        g.FindStations();
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(g.m_nPointCount[0], kMaxPoints);
+        EXPECT_EQ(g.m_nRingCode[0][kMaxPoints - 1], kZeroFlowRing);
+        EXPECT_EQ(g.m_nCompletedTests[0], 2);
+        bool told = false;
+        for (const auto &m : rig.messages.Asked())
+            told |= m.text.contains(QStringLiteral("128 readings"));
+        EXPECT_TRUE(told);
+    }
+    {
+        SCOPED_TRACE("a 33rd station is not started");
+        EngineRig rig;
+        rig.graph.m_nCompletedTests[0] = kMaxTests;
+        rig.graph.m_nPointCount[0] = 0;
+        rig.graph.m_nCurrentDirection = 0;
+        EXPECT_FALSE(rig.graph.StartTestSequence());
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], kMaxTests);
+        EXPECT_EQ(rig.sim.m_nReadings, 0);
+        EXPECT_EQ(rig.prompts.m_nRingTypeAsked, 0);
+    }
+}
+
+// Data_samples of 0, below 0 or not whole cannot make a collection endless.
+TEST(TestEngine, DataSamplesAlwaysEnds)
+{
+    struct Case {
+        double samples;
+        int count;
+    };
+    for (const Case c : {Case{0, 1}, Case{-5, 1}, Case{2.5, 2}, Case{std::nan(""), 1}, Case{10, 10}}) {
+        TestRunSettings settings;
+        settings.dataSamples = c.samples;
+        EXPECT_EQ(settings.SampleCount(), c.count) << c.samples;
+    }
+    EngineRig rig;
+    rig.graph.m_Settings.dataSamples = 0.5;
+    ASSERT_TRUE(rig.RunTest(0));
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    EXPECT_EQ(rig.graph.m_dBuildingPressureSD[0][5], 0.0); // one reading per point
+}
+
+// A leaky building the open fan cannot bring to the higher targets: the points are
+// collected at the highest pressure reached, and the history count never goes below 0.
+TEST(TestEngine, CollectsAtHighestPressure)
+{
+    EngineRig rig;
+    rig.prompts.m_nStartRing = 0;
+    rig.prompts.m_bFitEveryRing = false;
+    rig.sim.m_dLeakageC = 2336.0; // at full speed the open fan holds about 40 Pa
+    int lowestHistoryCount = 0;
+    rig.sim.m_OnReading = [&](int) { lowestHistoryCount = std::min(lowestHistoryCount, rig.graph.m_nHistoryCount); };
+    ASSERT_TRUE(rig.RunTest(0));
+    EXPECT_GE(lowestHistoryCount, 0);
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    ASSERT_FALSE(rig.prompts.m_TimedIds.empty());
+    EXPECT_EQ(rig.prompts.m_TimedIds.front(), Str::WarnCannotReachTargetOpenFan);
+    const double highest = rig.sim.SteadyDeltaP(16127, 0);
+    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][10] - 0.8, highest, 2.0);
+    EXPECT_EQ(rig.graph.m_dPointTarget[0][10], 70.0);
+    EXPECT_EQ(rig.sim.m_nMaxFanCommand, 16127);
+}
+
+// The operator ends the test at a ring change prompt: the points so far are kept as a station.
+TEST(TestEngine, EndAtRingChange)
+{
+    EngineRig rig;
+    rig.prompts.m_RingAnswers = {0};
+    ASSERT_TRUE(rig.RunTest(0));
+    // Ring B could not make the first target: nothing measured, no station.
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+    EXPECT_EQ(rig.prompts.m_RingsAsked, std::vector<int>{3});
+}
+
+// The semi-automatic method: the operator drives the fan and presses Sample; the engine
+// never sends a fan command.
+TEST(TestEngine, SemiAutomaticTest)
+{
+    EngineRig rig;
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char('S');
+    settings.m_nTestMethod = 2;
+    rig.prompts.m_nStartRing = 3;
+    int settled = 0;
+    int lastStep = -1;
+    rig.sim.m_OnReading = [&](int) {
+        CTestGraph1 &g = rig.graph;
+        if (!g.m_bRunning || g.m_bOnTarget)
+            return;
+        if (g.m_nStep != lastStep) {
+            lastStep = g.m_nStep;
+            settled = 0;
+            const double target = g.m_dTargetPressure[0][g.m_nStep];
+            rig.sim.m_nFanCommand = static_cast<int>(rig.sim.CommandFor(target, rig.sim.m_nRing));
+        }
+        if (++settled == 15)
+            g.OperatorInput().Push(OperatorEvent::kSampleKey);
+    };
+    const std::int64_t start = rig.sim.NowMs();
+    ASSERT_TRUE(rig.RunTest(0));
+    EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    EXPECT_NEAR(rig.graph.m_dTestN[0], rig.sim.m_dLeakageN, 0.03);
+    EXPECT_GE(rig.sim.NowMs() - start, 3000); // the wait after the ring dialog
+}
+
+// A cruise holds one pressure, never samples, never changes the ring by itself, and its
+// gain stays at 20 or below; mode 2 measures the zero flow first without storing a point.
+TEST(TestEngine, CruiseInBothModes)
+{
+    for (int mode = 1; mode <= 2; ++mode) {
+        SCOPED_TRACE(mode);
+        EngineRig rig;
+        rig.prompts.m_nStartRing = 3;
+        rig.prompts.m_bFitEveryRing = false;
+        rig.graph.m_nCruiseMode = mode;
+        rig.graph.m_dCruiseTarget = 40.0;
+        rig.graph.m_Settings.dataSamples = 20;
+        rig.graph.m_nCurrentDirection = 0;
+        ASSERT_TRUE(rig.graph.StartTestSequence());
+        double maxGain = 0.0;
+        for (int i = 0; i < 600; ++i) {
+            rig.graph.AutoTestStep();
+            maxGain = std::max(maxGain, rig.graph.m_dGain);
+        }
+        EXPECT_TRUE(rig.graph.m_bRunning);
+        EXPECT_LE(maxGain, 20.0);
+        EXPECT_NEAR(rig.graph.m_dBuildingReading - rig.sim.m_dBaseline, 40.0, 3.0);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
+        EXPECT_EQ(rig.messages.AskedId(Str::RemoveFanInletCover), mode == 2);
+        if (mode == 2) {
+            EXPECT_NEAR(rig.graph.m_dZeroFlowPressure, rig.sim.m_dBaseline, 0.3);
+        }
+        rig.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+        rig.messages.Answer(zv::kIdYes);
+        for (int i = 0; i < 50 && rig.graph.m_bRunning; ++i)
+            rig.graph.AutoTestStep();
+        EXPECT_FALSE(rig.graph.m_bRunning);
+        EXPECT_TRUE(rig.messages.AskedId(Str::AskEndCruising));
+        EXPECT_EQ(rig.graph.m_nCruiseMode, 0);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+}
