@@ -11,6 +11,7 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestViewServices.h"
 
 namespace {
 
@@ -649,6 +650,20 @@ int CTestGraph1::ZoneOfChannel(int k) const
 
 int CTestGraph1::AutoZeroSensors()
 {
+    const int warned = CheckBatteryVoltage();
+    if (m_bBatteryTooLow) {
+        if (m_pPrompts)
+            m_pPrompts->StopAllDevices();
+        else if (m_pDevices)
+            m_pDevices->StopAll();
+        m_nGauges = 0;
+        m_nChannelsInUse = 0;
+        return 0; // the battery message has told the user
+    }
+    if (warned) {
+        CheckBatteryVoltage();
+        return 0;
+    }
     m_bAutoZeroing = 1;
     m_bSampleEnabled = 0;
     m_bPauseEnabled = 0;
@@ -1021,7 +1036,7 @@ int CTestGraph1::StartTestSequence()
         if (m_pPrompts)
             m_pPrompts->CheckAllCalibrations(t, s);
         CheckTargetPlan(m_dTargetPressure[t], CountTargets());
-        if (!m_pPrompts || !m_pPrompts->EnterEnvironmentalData(0, 1, t, s))
+        if (!EnterEnvironmentalData(0, 1, t, s))
             return abandon();
         m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(ZelMath::kAssumedExponent, m_pPages->TemperatureUnit(),
                                                          m_dIndoorTempPre[t][s], m_dOutdoorTempPre[t][s],
@@ -1167,8 +1182,7 @@ void CTestGraph1::EndTestSequence()
             m_dZeroFlowAvgPost[t][s] = mean;
         }
         ShowZeroFlowResult(0);
-        if (m_pPrompts)
-            m_pPrompts->EnterEnvironmentalData(0, 2, t, s);
+        EnterEnvironmentalData(0, 2, t, s);
         m_nStep = 0;
         m_nCompletedTests[t] += 1;
         m_nRingCode[t][n] = kZeroFlowRing;
@@ -1681,6 +1695,8 @@ void CTestGraph1::AutoTestStep()
         return;
     if (m_pPrompts)
         m_pPrompts->CheckAdjustedPressureLimit(std::fabs(g_MeanDeltaP));
+    else
+        TestViewServices::CheckAdjustedPressureLimit(std::fabs(g_MeanDeltaP), m_Settings.fanCode);
     RestartFluctuationTimer();
     m_bSampling = 0;
     ResetHistories();

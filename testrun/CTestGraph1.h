@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "calc/CTestDataModel.h"
+#include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
 #include "testrun/TestEngineSeams.h"
 
@@ -76,13 +77,13 @@ public:
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     int GaugeCount() const override { return m_nGauges; }
-    void UpdateReadings(int) override {}
-    bool DevicesReady() override { return false; }
-    bool AssignGaugeChannels() override { return false; }
+    void UpdateReadings(int force) override;
+    bool DevicesReady() override;
+    bool AssignGaugeChannels() override;
     void SetStatusText(int, const QString &) override {}
     void UpdateChannelLabels() override {}
     void AutoTestStep() override;
-    void MonitorStep() override {}
+    void MonitorStep() override;
     bool CreateTestWindow() override { return false; }
     void DestroyTestWindow() override { m_bWindowExists = 0; }
 
@@ -164,6 +165,13 @@ public:
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
     void ShowMessageAndRestartTimer(int stringId, int helpTopic);
+    int CheckBatteryVoltage();
+    int DeviceHasFault(int slot) const { return 0; }
+    int EnterEnvironmentalData(int choose, int mode, int t, int s);
+    void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
+    void UpdateFanSliderRange(double command);
+    // The environmental conditions page the start and the end of a test ask (may be null).
+    CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;
     int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
     void SetStatus(const QString &text);
     bool IsSemiAutomatic() const;
@@ -276,6 +284,26 @@ public:
     std::int64_t m_AverageClock = 0;
     int m_bAutoZeroing = 0;
     int m_nZoneAverageCount = 0;
+    double m_dLiveFanPressure = 0.0;
+    double m_dLiveBuildingPressure = 0.0;
+    double m_dLiveFlow = 0.0;
+    int m_bAutoZeroRequest = 1;
+    int m_bDeviceNotConnected = 0;
+    int m_bHaltMonitoring = 0;
+    int m_bHadGauges = 0;
+    int m_bDevicesJustReady = 0; // the view's: the devices have just become ready
+    int m_bBatteryBadgeShown = 0;
+    int m_nBatteryBadgeSlot = -1;
+    int m_bBoxBatteryWarned = 0;
+    int m_bBatteryTooLow = 0;
+    int m_bInsufficientChannels = 0;
+    int m_bHasGauge = 0;
+    int m_bGaugeInUse[kDeviceCount] = {};
+    double m_dSliderMax = 0.0;
+    QString m_strLostDeviceError;
+    QString m_strFlow;
+    QString m_strFanPressure;
+    QString m_strBuildingPressure;
     double m_dZoneLiveMean[9] = {};
     int m_bSampleEnabled = 0;
     int m_bWarnNoBuildingPressure = 1;

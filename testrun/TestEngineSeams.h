@@ -38,6 +38,29 @@ public:
     virtual QString LastError(int slot) const { return {}; }
     // Forget the WiFi link of a slot that stopped answering.
     virtual void ClearWifiLink(int slot) {}
+
+    // --- selection of the devices a test uses -------------------------------------------
+    virtual bool AutoSelect() const { return false; }
+    // The slot has a configured port (slot 0 always while auto-select is on).
+    virtual bool SlotConfigured(int slot) const { return slot == 0; }
+    // The slot's device has its port open and is connected.
+    virtual bool SlotConnected(int slot) const { return slot == 0; }
+    // The channel count the device reports now (its device type); 0 when it does not answer.
+    virtual int ReportedChannels(int slot) { return slot == 0 ? 2 : 0; }
+    // Connects the devices: the configured slots, or in auto-select the one device found.
+    // Their channel counts go to channels (0 for a slot not connected). False, with a
+    // reason for the user in error when there is one, when the selection failed.
+    virtual bool SelectDevices(int channels[kEngineSlots], QString *error)
+    {
+        channels[0] = 2;
+        return true;
+    }
+    virtual void Disconnect(int slot) {}
+    // Fan off and every device disconnected.
+    virtual void StopAll() { SetFanSpeedControl(0); }
+    // A ZAR data box reports its battery low.
+    virtual bool BoxBatteryLow(int slot) { return false; }
+    virtual QString DeviceLabel(int slot) const { return {}; }
 };
 
 // Time as the engine sees it: a steady clock and the waits it makes.
@@ -103,9 +126,6 @@ public:
                                  int helpTopic) = 0;
     // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons.
     virtual int RingTypeDialog(QChar fanCode, int *ring) = 0;
-    // The environmental conditions of station s of direction t (mode 1 pre-test, 2 both);
-    // 1 complete, 0 cancelled.
-    virtual int EnterEnvironmentalData(int choose, int mode, int t, int s) = 0;
     // A message that closes itself after ms milliseconds.
     virtual void ShowTimedMessage(int stringId, const QString &text, int ms) = 0;
     virtual void SetStatusText(const QString &text) { (void)text; }
@@ -119,6 +139,9 @@ public:
     virtual void RecalculateResults(int t) { (void)t; }
     virtual void SetVersionLabel() {}
     virtual void StopAllDevices() {}
+    virtual void ResetDeviceScan() {}
+    // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
+    virtual bool ShowEnvironmentDialog() { return false; }
     virtual void DeviceExchangeSucceeded() {} // restarts the view's device-check count
     virtual void Repaint() {}
 };

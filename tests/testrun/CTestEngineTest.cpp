@@ -9,6 +9,7 @@
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "testrun/CTestSession.h"
+#include "testrun/CTestViewServices.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct EngineRig {
     {
         messages.AnswerAllWith(zv::kIdOk);
         graph.SetEngineSeams(&sim, &sim, &prompts);
+        graph.m_pEnvironment = &session.pages.m_Environment;
         graph.m_nGauges = 1;
         graph.m_nGaugeChannels[0] = 2;
         graph.m_nChannelsInUse = 2;
@@ -601,4 +603,194 @@ TEST(TestEngine, CruiseInBothModes)
         EXPECT_EQ(rig.graph.m_nCruiseMode, 0);
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
+}
+
+// Idle monitoring: once-a-second live values, and the warnings on the mean building pressure.
+TEST(TestEngine, IdleWarnings)
+{
+    struct Case {
+        int direction;
+        double pressure; // the building holds it with the fan off
+        int warning;     // string id, 0 for none
+    };
+    const Case cases[] = {
+        {0, -20.0, 0},
+        {0, -20.1, Str::WarnWrongSignBuildingPressure},
+        {1, 20.1, Str::WarnWrongSignBuildingPressure},
+        {1, -20.1, 0},
+        {0, 90.0, 0},
+        {0, 90.2, Str::WarnMaxBuildingPressureExceeded},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pressure);
+        EngineRig rig;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = c.pressure;
+        rig.graph.m_nCurrentDirection = c.direction;
+        rig.graph.m_bAutoZeroRequest = 0;
+        rig.graph.RestartDisplayClock();
+        // Ten readings fill the first second; the eleventh shows the values and clears them.
+        for (int i = 0; i < 10; ++i)
+            rig.graph.MonitorStep();
+        const bool warned = c.warning ? rig.messages.AskedId(c.warning)
+                                      : (rig.messages.AskedId(Str::WarnWrongSignBuildingPressure) ||
+                                         rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
+        EXPECT_EQ(warned, c.warning != 0);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+    EngineRig rig;
+    rig.sim.m_dNoise = 0.0;
+    rig.sim.m_dBaseline = 0.0;
+    rig.graph.m_bAutoZeroRequest = 0;
+    rig.graph.RestartDisplayClock();
+    rig.graph.UpdateFanCalibration(0);
+    rig.sim.m_nRing = 0;
+    const double command = std::floor(rig.sim.CommandFor(30.0, 0));
+    rig.graph.SetFanSpeed(command);
+    rig.sim.Delay(5000);
+    for (int i = 0; i < 12; ++i)
+        rig.graph.MonitorStep();
+    EXPECT_EQ(rig.graph.m_strBuildingPressure,
+              QString::asprintf("%3.1f", rig.sim.SteadyDeltaP(command, 0)).trimmed());
+    EXPECT_FALSE(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
+    EXPECT_EQ(rig.sim.m_nAutoZeros, 0);
+    // The sensors are auto-zeroed 61 s after the last time.
+    rig.sim.Delay(61000);
+    rig.graph.MonitorStep();
+    EXPECT_EQ(rig.sim.m_nAutoZeros, 1);
+}
+
+// Gauge batteries: the badge, the too-low message, and a reading that is no reading.
+TEST(TestEngine, BatteryCheck)
+{
+    struct Case {
+        double volts;
+        bool badge;
+        bool tooLow;
+    };
+    for (const Case c : {Case{5.82, true, false}, Case{5.83, false, false}, Case{5.51, false, true},
+                         Case{0.05, false, false}}) {
+        SCOPED_TRACE(c.volts);
+        EngineRig rig;
+        rig.graph.SetWindowExists(true);
+        rig.sim.m_dBattery = c.volts;
+        const int zeroed = rig.graph.AutoZeroSensors();
+        EXPECT_EQ(rig.graph.m_bBatteryBadgeShown != 0, c.badge);
+        EXPECT_EQ(rig.graph.m_bBatteryTooLow != 0, c.tooLow);
+        EXPECT_EQ(rig.messages.AskedId(Str::Km410BatteryTooLow), c.tooLow);
+        EXPECT_EQ(zeroed, c.tooLow ? 0 : 1);
+    }
+}
+
+// The channels a test uses, over the slots in order.
+TEST(TestEngine, ChannelAssignment)
+{
+    struct Devices : CSimBuilding {
+        int configured = 1;
+        int offered[4] = {2, 0, 0, 0};
+        std::vector<int> disconnected;
+        bool SlotConfigured(int slot) const override { return slot < configured; }
+        bool SlotConnected(int slot) const override { return slot < configured; }
+        bool SelectDevices(int channels[kEngineSlots], QString *) override
+        {
+            for (int j = 0; j < kEngineSlots; ++j)
+                channels[j] = j < configured ? offered[j] : 0;
+            return true;
+        }
+        void Disconnect(int slot) override { disconnected.push_back(slot); }
+    };
+    struct Case {
+        const char *name;
+        int zones;
+        int configured;
+        int offered[4];
+        bool result;
+        int gauges;
+        int inUse;
+        int lastSlotChannels;
+        bool insufficient;
+    };
+    const Case cases[] = {
+        {"one gauge, no zones", 0, 1, {2, 0, 0, 0}, true, 1, 2, 2, false},
+        {"three zones, two gauges", 3, 2, {2, 2, 0, 0}, false, 0, 0, 0, true},
+        {"three zones, three gauges", 3, 3, {2, 2, 2, 0}, true, 3, 5, 1, false},
+        {"a one-channel primary", 0, 1, {1, 0, 0, 0}, false, 0, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        Devices devices;
+        std::copy(std::begin(c.offered), std::end(c.offered), devices.offered);
+        devices.configured = c.configured;
+        rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
+        auto &settings = rig.session.pages.m_TestSettings;
+        settings.m_bZonalPressures = c.zones > 0;
+        rig.session.pagesLink.m_bAutoSelect = false;
+        for (int z = 0; z < c.zones; ++z)
+            settings.m_bZoneActive[0][3 + z * 2] = 1; // zones 3, 5, 7: need not be neighbours
+        rig.graph.m_nCurrentDirection = 0;
+        EXPECT_EQ(rig.graph.AssignGaugeChannels(), c.result);
+        EXPECT_EQ(rig.graph.m_nGauges, c.gauges);
+        EXPECT_EQ(rig.graph.m_nChannelsInUse, c.inUse);
+        EXPECT_EQ(rig.graph.m_bInsufficientChannels != 0, c.insufficient);
+        if (c.result) {
+            EXPECT_EQ(rig.graph.m_nGaugeChannels[c.gauges - 1], c.lastSlotChannels);
+        } else {
+            EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+        }
+    }
+}
+
+// Zone channels carry the active zones in order, whichever they are.
+TEST(TestEngine, ZoneChannelsFollowActiveZones)
+{
+    EngineRig rig;
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    rig.session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZoneActive[0][5] = 1;
+    rig.sim.m_ZoneFractions = {0.5, 0.25};
+    rig.sim.m_dNoise = 0.0;
+    rig.graph.m_nGaugeChannels[0] = 4;
+    rig.graph.m_nChannelsInUse = 4;
+    rig.sim.SetFanSpeedControl(8000);
+    rig.sim.Delay(5000);
+    double building = 0, fan = 0;
+    int failing = 0;
+    ASSERT_EQ(rig.graph.ReadAllChannels(&building, &fan, &failing, 0), 1);
+    const double deltaP = rig.sim.SteadyDeltaP(8000, 0);
+    EXPECT_NEAR(rig.graph.m_dZoneReading[3], 0.5 * deltaP, 1e-3 * deltaP);
+    EXPECT_EQ(rig.graph.m_dZoneReading[4], 0.0);
+    EXPECT_NEAR(rig.graph.m_dZoneReading[5], 0.25 * deltaP, 1e-3 * deltaP);
+    EXPECT_NEAR(fan, rig.sim.FanPressure(8000, 0), 0.02 * rig.sim.FanPressure(8000, 0) + 1e-9);
+}
+
+// The start asks for the pre-test conditions; Cancel abandons it without a change.
+TEST(TestEngine, EnvironmentCancelAbandonsStart)
+{
+    EngineRig rig;
+    rig.prompts.m_bCancelEnvironment = true;
+    rig.graph.m_nCurrentDirection = 0;
+    EXPECT_FALSE(rig.graph.StartTestSequence());
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
+    EXPECT_EQ(rig.sim.m_nReadings, 0);
+    EXPECT_FALSE(rig.messages.AskedId(Str::CoverFanInletStart));
+}
+
+TEST(TestViewServices, CaptionsLabelsAndLimits)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    EXPECT_EQ(TestViewServices::FormatTestCaption(0, 1), QStringLiteral("Pressurization Test: 2"));
+    EXPECT_EQ(TestViewServices::FormatTestCaption(1, 0), QStringLiteral("Depressurization Test: 1"));
+    EXPECT_EQ(TestViewServices::FormatRingLabel(2, QLatin1Char('3')), QStringLiteral("Ring B"));
+    EXPECT_EQ(TestViewServices::FormatRingLabel(-1, QLatin1Char('3')), QString());
+    EXPECT_EQ(TestViewServices::CheckAdjustedPressureLimit(100.0, QLatin1Char('4')), 0);
+    EXPECT_EQ(TestViewServices::CheckAdjustedPressureLimit(85.0, QLatin1Char('3')), 0);
+    EXPECT_FALSE(messages.AskedId(Str::WarnAdjustedPressureAboveLimit));
+    EXPECT_EQ(TestViewServices::CheckAdjustedPressureLimit(106.0, QLatin1Char('4')), 1);
+    ASSERT_TRUE(messages.AskedId(Str::WarnAdjustedPressureAboveLimit));
+    EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("greater than 100  Pa")));
+    EXPECT_TRUE(TestViewServices::GetVersionLabel().startsWith(QStringLiteral("ZVE ")));
 }

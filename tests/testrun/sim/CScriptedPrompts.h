@@ -54,17 +54,26 @@ public:
         m_Sim.m_nRing = m_nStartRing;
         return 1;
     }
-    int EnterEnvironmentalData(int choose, int mode, int t, int s) override
+    // The operator types the conditions of the test the dialog shows and presses OK.
+    bool ShowEnvironmentDialog() override
     {
-        m_EnvModes.push_back(mode);
-        if (m_bCancelEnvironment)
-            return 0;
-        if (s >= 0 && s < kMaxTests) {
-            m_Graph.m_dIndoorTempPre[t][s] = m_Graph.m_dIndoorTempPost[t][s] = 20.0;
-            m_Graph.m_dOutdoorTempPre[t][s] = m_Graph.m_dOutdoorTempPost[t][s] = 10.0;
-            m_Graph.m_dBaroPressurePre[t][s] = m_Graph.m_dBaroPressurePost[t][s] = 101325.0;
+        CEnvironmentalConditionsDialog *page = m_Graph.m_pEnvironment;
+        m_EnvModes.push_back(page ? page->m_nEntryMode : -1);
+        if (m_bCancelEnvironment || !page)
+            return false;
+        using F = CEnvironmentalConditionsDialog;
+        const QString values[F::kFieldCount] = {QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("20"),
+                                                QStringLiteral("10"), QStringLiteral("1013.25"),
+                                                QStringLiteral("1013.25"), QStringLiteral("2"), QStringLiteral("2")};
+        for (int f = 0; f < F::kFieldCount; ++f) {
+            const bool post = f == F::PosttestIndoorTemperature || f == F::PosttestOutdoorTemperature ||
+                              f == F::PosttestBarometricPressure || f == F::PosttestWindSpeed;
+            if (post && page->m_nEntryMode == 1)
+                continue;
+            page->m_strField[f] = values[f];
+            page->Text(f, page->m_nDirection, page->m_nTest) = values[f];
         }
-        return 1;
+        return true;
     }
     void ShowTimedMessage(int stringId, const QString &text, int ms) override { m_TimedIds.push_back(stringId); }
     void RecalculateResults(int t) override
