@@ -73,7 +73,8 @@ public:
     bool WindowExists() const override { return m_bWindowExists != 0; }
     bool MarkedForRecreation() const override { return m_bRecreateWindow != 0; }
     bool TestRunning() const override { return m_bRunning != 0; }
-    bool StartingSequence() const override { return m_bStartingSequence != 0; }
+    bool StopPending() const override { return m_bRunning != 0 && m_bStopRequest != 0; }
+    bool StartingSequence() const override { return m_bStarting != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     int GaugeCount() const override { return m_nGauges; }
@@ -335,7 +336,6 @@ private:
 
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;
-    int m_bStartingSequence = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
 };

@@ -11,6 +11,7 @@
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CHelpDialog.h"
 #include "app/ui/CPageHost.h"
+#include "app/ui/CTestRunHost.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
@@ -44,6 +45,10 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
         device = std::make_unique<CZelCommunications>();
     InitChannelTables();
     InitTestInformation();
+    m_pRunHost = std::make_unique<CTestRunHost>(*this);
+    m_pTestGraph->SetEngineSeams(&m_pRunHost->m_Devices, &m_pRunHost->m_Clock, m_pRunHost.get());
+    m_pTestGraph->m_pEnvironment = &m_pTestInfo->m_Environment;
+    m_pRunHost->SyncSettings();
 
     InitProgramFolder();
     if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)
@@ -155,6 +160,8 @@ TimerContext COstrun1View::MakeTimerContext()
 
 void COstrun1View::OnTimer(int timerId)
 {
+    if (m_pRunHost)
+        m_pRunHost->SyncSettings();
     TimerContext context = MakeTimerContext();
     for (int i = 0; i < 4; ++i)
         context.devices[i] = m_pDevices[i].get();
@@ -317,9 +324,13 @@ bool COstrun1View::AllRequiredDevicesConnected() const
 
 void COstrun1View::StopAllDevices()
 {
-    // The test screen does not report its fan command yet: the frame's close stops the fan
-    // through the primary device itself.
-    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, {});
+    // The fan is stopped through the test screen, which knows its command.
+    const int command = m_pTestGraph ? static_cast<int>(m_pTestGraph->m_dFanCommand) : 0;
+    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), command, [this] {
+        if (m_pRunHost)
+            m_pRunHost->SyncSettings();
+        m_pTestGraph->SetFanSpeed(0.0);
+    });
 }
 
 WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()
@@ -331,6 +342,11 @@ void COstrun1View::ResetDeviceScan()
 {
     StopAllDevices();
     m_Timer.m_bShowScanningStatus = 1;
+    // The next device check assigns the channels afresh.
+    if (m_pTestGraph) {
+        m_pTestGraph->m_nGauges = 0;
+        m_pTestGraph->m_nChannelsInUse = 0;
+    }
 }
 
 void COstrun1View::ApplyPendingPortSettings()

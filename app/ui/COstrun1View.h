@@ -30,6 +30,7 @@ class CTestInfoPagesLink;
 class CTestResultsDialog;
 class CFanCalibrationDialog;
 class CZelMathFunctions;
+class CTestRunHost;
 
 class COstrun1View : public QWidget, public IHelpService {
     Q_OBJECT
@@ -215,6 +216,8 @@ private:
     std::unique_ptr<CTestSession> m_pSession;
     CTestGraph1 *m_pTestGraph = nullptr;
     std::array<std::unique_ptr<CZelCommunications>, 4> m_pDevices;
+    // The test engine's devices, clock and prompts.
+    std::unique_ptr<CTestRunHost> m_pRunHost;
     // Owned pages of the test information, the test file and the calculations' stores.
     void InitTestInformation();
     void RegisterTestCommands();

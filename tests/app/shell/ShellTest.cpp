@@ -15,6 +15,7 @@
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testrun/CTestGraph1.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -51,6 +52,25 @@ TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
     EXPECT_EQ(view->m_strOpenSaveFolder, g_DocumentsFolder);
     frame.reset();
     EXPECT_EQ(g_pMainView, nullptr);
+}
+
+// Stopping every device stops the fan through the test screen, and a reset of the device
+// scan leaves no gauge in use, so the next device check assigns the channels again.
+TEST_F(ShellFixture, StopAllDevicesStopsTheFanAndResetClearsTheGauges)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    CTestGraph1 *graph = view->TestGraph();
+    graph->m_dFanCommand = 5000;
+    graph->m_nGauges = 2;
+    graph->m_nChannelsInUse = 4;
+    view->StopAllDevices();
+    EXPECT_EQ(graph->m_dFanCommand, 0.0);
+    EXPECT_EQ(graph->m_nGauges, 2);
+    view->ResetDeviceScan();
+    EXPECT_EQ(graph->m_nGauges, 0);
+    EXPECT_EQ(graph->m_nChannelsInUse, 0);
 }
 
 TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)
