@@ -95,6 +95,15 @@ bool CSimBuilding::ReadChannels(int gauges, const int *channels, double values[k
     return true;
 }
 
+void CSimBuilding::Sample(double *building, double *fanChannel)
+{
+    Advance(m_nReadMs);
+    const double sign = m_bDepressurise ? -1.0 : 1.0;
+    const double baseline = m_dBaseline + m_dDrift * (m_nNowMs - 1'000'000) / 1000.0;
+    *building = sign * m_dDeltaP + baseline + Gauss(m_dNoise);
+    *fanChannel = -FanPressure(m_nFanCommand, m_nRing) * (1.0 + Gauss(m_dFanNoise));
+}
+
 bool CSimBuilding::AutoZero(int gauges)
 {
     (void)gauges;

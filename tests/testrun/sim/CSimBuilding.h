@@ -68,6 +68,10 @@ public:
     std::int64_t NowMs() override { return m_nNowMs; }
     void Delay(int ms) override;
 
+    // The gauge's two channels now: building pressure, and fan pressure as the gauge reads
+    // it (sign inverted). Time moves by one reading.
+    void Sample(double *building, double *fanChannel);
+
     // The building pressure difference the fan would hold with this command and ring.
     double SteadyDeltaP(double command, int ring) const;
     double FanPressure(double command, int ring) const;
