@@ -683,23 +683,63 @@ int CTestGraph1::AutoZeroSensors()
 int CTestGraph1::ReconnectWifiGauge(int slot)
 {
     const int gauges = m_nGauges;
-    m_bReconnectingWifi = 1;
-    const bool back = m_pDevices && m_pDevices->ReconnectWifi(slot);
-    m_bReconnectingWifi = 0;
-    if (!back)
+    if (!m_pDevices || !m_pDevices->IsGauge(slot))
         return 0;
-    m_pDevices->DrainWifiInput();
-    return gauges;
+    m_bReconnectingWifi = 1;
+    int result = 0;
+    for (int attempt = 0; attempt < 30 && result == 0; ++attempt) {
+        // Time spent reconnecting does not count against reaching the target.
+        RestartFluctuationTimer();
+        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kEscape, nullptr))
+            break;
+        PumpMessages();
+        SetStatus(QStringLiteral("Lost Connection - Attempting Reconnect"));
+        m_strStartCaption = Text(Str::StopTest);
+        if (m_pDevices->ReconnectWifi(slot)) {
+            m_pDevices->DrainWifiInput();
+            result = gauges;
+        }
+    }
+    m_bDeviceNotConnected = 0;
+    m_bReconnectingWifi = 0;
+    return result;
+}
+
+int CTestGraph1::CheckDevicesBeforeStart()
+{
+    // The device check runs on this thread: it cannot be under way here.
+    const int running = m_bRunning;
+    m_bRunning = 1; // the view's timer leaves the devices alone meanwhile
+    const bool ready = DevicesReady() || AssignGaugeChannels();
+    m_bRunning = running;
+    UpdateReadings(1);
+    return ready ? 1 : 0;
+}
+
+void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, double n, int show)
+{
+    const int t = m_nCurrentDirection;
+    const double volume = m_pPages->BuildingVolume(t);
+    const double p = std::fabs(buildingPressure);
+    if (volume <= 0.01 || p <= 40.0 || p >= 60.0 || !show) {
+        m_strAirChangeRate.clear();
+        return;
+    }
+    if (m_nCompletedTests[t] <= 0)
+        n = ZelMath::kAssumedExponent;
+    // Flows and volumes are held in m³/h and m³: the unit factors are 1 here.
+    const double rate = (60.0 * flow / volume) / 60.0 * std::pow(50.0 / p, n);
+    m_strAirChangeRate = QString::asprintf("%3.2f", rate).trimmed();
 }
 
 void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)
 {
     QString text = QStringLiteral("Communication lost.");
-    if (!detail.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + detail;
     if (testRunning)
         text += QStringLiteral("\r\n\r\nThe test will be terminated");
-    Ask(0, text, zv::kIconStop, 0, zv::kNoHelpTopic);
+    if (m_Settings.verboseWifiErrors && !detail.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + detail;
+    Ask(0, text, zv::kIconCaution, 0, m_nCruiseMode != 0 ? 122 : 106);
 }
 
 int CTestGraph1::IsSampleCountReached(int count)

@@ -167,6 +167,9 @@ public:
     void UpdateStartCruiseCaptions();
     void ShowMessageAndRestartTimer(int stringId, int helpTopic);
     int CheckBatteryVoltage();
+    int CheckDevicesBeforeStart();
+    void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
+    QString m_strAirChangeRate;
     int DeviceHasFault(int slot) const { return 0; }
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }

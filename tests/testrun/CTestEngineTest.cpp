@@ -402,6 +402,19 @@ TEST(TestEngine, DeviceFaults)
         EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
     }
     {
+        SCOPED_TRACE("a WiFi gauge that answers again at the third attempt");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_nWifiBackAfter = 3;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 6 && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 1;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 3);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    }
+    {
         SCOPED_TRACE("a WiFi gauge that does not come back");
         EngineRig rig;
         rig.sim.m_bWifi = true;
@@ -411,6 +424,7 @@ TEST(TestEngine, DeviceFaults)
                 rig.sim.m_nWifiLostAt = n + 1;
         };
         ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 30);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
     }
@@ -793,4 +807,48 @@ TEST(TestViewServices, CaptionsLabelsAndLimits)
     ASSERT_TRUE(messages.AskedId(Str::WarnAdjustedPressureAboveLimit));
     EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("greater than 100  Pa")));
     EXPECT_TRUE(TestViewServices::GetVersionLabel().startsWith(QStringLiteral("ZVE ")));
+}
+
+// The fan keys step the fan from the slider's position, faster while held, within the
+// device's range; a prompt that takes the key-up leaves no key held.
+TEST(TestEngine, FanKeysAndHeldFlags)
+{
+    EngineRig rig;
+    CTestGraph1 &g = rig.graph;
+    auto &input = g.OperatorInput();
+    input.Push(OperatorEvent::kFanKeyDown, kKeyRight);
+    input.Push(OperatorEvent::kFanKeyDown, kKeyRight);
+    input.Push(OperatorEvent::kFanKeyDown, kKeyPageUp);
+    g.PumpMessages();
+    EXPECT_EQ(rig.sim.m_nFanCommand, 1 + 3 + 20);
+    EXPECT_TRUE(g.m_bFanKeyHeld);
+    rig.sim.Delay(61000);
+    EXPECT_FALSE(g.AutoZeroDue()); // no auto-zero while a key is held
+    g.Ask(0, QStringLiteral("a prompt"), zv::kIconCaution, 0, zv::kNoHelpTopic);
+    EXPECT_FALSE(g.m_bFanKeyHeld);
+    EXPECT_TRUE(g.AutoZeroDue());
+    EXPECT_EQ(g.m_nFanKeyStep, 1);
+    input.Push(OperatorEvent::kSliderMoved, 20000);
+    g.PumpMessages();
+    EXPECT_EQ(rig.sim.m_nFanCommand, 16127);
+    input.Push(OperatorEvent::kFanKeyDown, kKeyPageDown);
+    g.PumpMessages();
+    EXPECT_EQ(rig.sim.m_nFanCommand, 16107);
+}
+
+// The air change rate of the live display shows only between 40 and 60 Pa.
+TEST(TestEngine, AirChangeRateWindow)
+{
+    EngineRig rig;
+    auto &volume = rig.session.pages.m_DwellingInfo.m_dVolume;
+    volume[0] = 250.0;
+    CTestGraph1 &g = rig.graph;
+    for (double p : {40.0, 60.0, 39.0}) {
+        g.UpdateAirChangeRate(p, 1000.0, 0.65, 1);
+        EXPECT_TRUE(g.m_strAirChangeRate.isEmpty()) << p;
+    }
+    g.UpdateAirChangeRate(50.0, 1000.0, 0.65, 1);
+    EXPECT_EQ(g.m_strAirChangeRate, QStringLiteral("4.00"));
+    g.UpdateAirChangeRate(-50.0, 1000.0, 0.65, 0);
+    EXPECT_TRUE(g.m_strAirChangeRate.isEmpty());
 }
