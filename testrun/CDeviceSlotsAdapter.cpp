@@ -1,6 +1,7 @@
 #include "testrun/CDeviceSlotsAdapter.h"
 
 #include "devices/CDeviceServices.h"
+#include "devices/CWifiDiscovery.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
 
@@ -68,6 +69,8 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
         }
         for (int c = 0; c < std::min(channels[j], kEngineChannels); ++c)
             values[j][c] = m_Workers[j]->m_Readings[c];
+        if (d->m_bWifiLink && !d->m_WifiDevice.m_strHost.isEmpty())
+            m_LastWifiDevice[j] = d->m_WifiDevice;
     }
     return true;
 }
@@ -106,9 +109,19 @@ bool CDeviceSlotsAdapter::ReconnectWifi(int slot)
     CZelCommunications *d = Device(slot);
     if (!d || !d->m_bGauge || !d->m_bWifiLink)
         return false;
-    const WifiDeviceInfo device = d->m_WifiDevice;
+    WifiDeviceInfo device = d->m_WifiDevice.m_strHost.isEmpty() ? m_LastWifiDevice[slot] : d->m_WifiDevice;
     d->CloseWifiConnection();
+    // The gauge announces where it is now; without an announcement the last address is tried.
+    if (m_nAnnouncementSeconds > 0 && device.m_nSerial > 0) {
+        CWifiDiscovery discovery;
+        const WifiDeviceInfo heard = discovery.DiscoverWifiDevice(m_nAnnouncementSeconds, device.m_nSerial);
+        if (heard.m_nSerial > 0 && !heard.m_strHost.isEmpty())
+            device = heard;
+    }
+    if (device.m_strHost.isEmpty())
+        return false;
     if (d->OpenWifiConnection(device) && d->m_bPortOpen) {
+        m_LastWifiDevice[slot] = device;
         d->m_bFault = 0;
         d->m_bConnected = 1;
         return true;
@@ -185,6 +198,8 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
         d->Connect();
         if (!d->m_bConnected)
             return false;
+        if (d->m_bWifiLink)
+            m_LastWifiDevice[0] = d->m_WifiDevice;
         channels[0] = d->m_bGauge ? d->m_nGaugeType : d->m_nDeviceType;
         return true;
     }

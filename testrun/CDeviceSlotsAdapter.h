@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "devices/WifiDeviceInfo.h"
 #include "testrun/TestEngineSeams.h"
 
 class CZelCommunications;
@@ -43,9 +44,14 @@ public:
     int m_nAutoSelectPort = -1; // COM port number of the device auto-select found
     int m_nWaitMs = 10000;
     int m_bEnableDashFirst = 1;
+    // Seconds a reconnection listens for the gauge's announcement (0: no listening).
+    int m_nAnnouncementSeconds = 1;
 
 private:
     CZelCommunications *Device(int slot) const;
     // One reusable worker object per slot.
     std::array<std::shared_ptr<CZelCommThreads>, kEngineSlots> m_Workers;
+    // The WiFi record of each slot's gauge as last connected: a link that closes itself
+    // forgets its own.
+    std::array<WifiDeviceInfo, kEngineSlots> m_LastWifiDevice{};
 };
