@@ -698,6 +698,7 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
         if (m_pDevices->ReconnectWifi(slot)) {
             m_pDevices->DrainWifiInput();
             result = gauges;
+            m_bReadFailed = 0; // the reading that failed no longer ends the run
         }
     }
     m_bDeviceNotConnected = 0;

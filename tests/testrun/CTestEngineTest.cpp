@@ -390,6 +390,8 @@ TEST(TestEngine, DeviceFaults)
         EXPECT_EQ(rig.sim.m_nReconnects, 1);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+        for (const auto &m : rig.messages.Asked())
+            EXPECT_FALSE(m.text.startsWith(QStringLiteral("Communication lost.")));
     }
     {
         SCOPED_TRACE("a WiFi gauge lost during the opening zero flow: the measurement starts again");
