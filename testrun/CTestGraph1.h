@@ -82,7 +82,7 @@ public:
     bool DevicesReady() override;
     bool AssignGaugeChannels() override;
     void SetStatusText(int, const QString &) override {}
-    void UpdateChannelLabels() override {}
+    void UpdateChannelLabels() override;
     void AutoTestStep() override;
     void MonitorStep() override;
     bool CreateTestWindow() override { return false; }
@@ -170,6 +170,9 @@ public:
     int CheckDevicesBeforeStart();
     void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
     QString m_strAirChangeRate;
+    QString m_strZoneCaption[9];
+    QString m_strZoneChannelText[9];
+    QString m_strZoneValue[9];
     int DeviceHasFault(int slot) const { return 0; }
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }

@@ -248,6 +248,42 @@ void CTestGraph1::UpdateReadings(int force)
     m_bHadGauges = gauges;
 }
 
+// --- channel labels of the zone panel ------------------------------------------------------
+
+void CTestGraph1::UpdateChannelLabels()
+{
+    const int t = m_nCurrentDirection;
+    const bool live = m_Settings.zonalSwitch && (m_pPages->TestMethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic());
+    bool connected = m_pDevices && m_nGauges > 0;
+    for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && connected; ++j)
+        connected = m_pDevices->SlotConnected(j);
+    int slot = 0;
+    int channel = 2;
+    for (int k = 0; k + 2 < std::min(m_nChannelsInUse, 8); ++k) {
+        const int z = ZoneOfChannel(k);
+        if (z < 3 || z > 8)
+            break;
+        if (!connected || !live) {
+            m_strZoneValue[z].clear();
+            continue;
+        }
+        if (m_nGaugeChannels[slot] - channel < 1) {
+            ++slot;
+            if (slot < m_nGauges)
+                channel = 0;
+        }
+        if (slot >= std::min(m_nGauges, kDeviceCount))
+            break;
+        const QString label = m_pDevices->IsGauge(slot) ? (channel == 0 ? QStringLiteral("A") : QStringLiteral("B"))
+                                                        : QStringLiteral("P%1").arg(channel + 1);
+        if (m_pPages->ZoneActive(t, z)) {
+            m_strZoneCaption[z] = m_Settings.zoneNames[t][z];
+            m_strZoneChannelText[z] = QStringLiteral("%1 Ch %2").arg(m_pDevices->DeviceLabel(slot), label);
+        }
+        ++channel;
+    }
+}
+
 // --- idle monitoring -------------------------------------------------------------------------
 
 void CTestGraph1::UpdateFanSliderRange(double command)

@@ -2,6 +2,7 @@
 
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestDataModel.h"
+#include "calc/ITestPages.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -72,6 +73,11 @@ QString GetCalibrationCoefficientText(const CFanCalibrationDialog &fans, QChar f
     if (fan < 0 || ring < 0 || ring >= kRingCount)
         return {};
     return fans.m_strCText[fan][ring];
+}
+
+double GetDirectionVolume(const ITestPages &pages, int direction)
+{
+    return pages.BuildingVolume(direction == 1 ? 1 : 0);
 }
 
 } // namespace TestViewServices

@@ -8,6 +8,7 @@
 
 class CFanCalibrationDialog;
 class CTestDataModel;
+class ITestPages;
 
 namespace TestViewServices {
 
@@ -25,5 +26,8 @@ QString GetCalibrationExponentText(const CFanCalibrationDialog &fans, QChar fanC
                                    int t);
 QString GetCalibrationCoefficientText(const CFanCalibrationDialog &fans, QChar fanCode, const CTestDataModel &data,
                                       int t);
+
+// The building volume of the direction, for the live air change figure.
+double GetDirectionVolume(const ITestPages &pages, int direction);
 
 } // namespace TestViewServices

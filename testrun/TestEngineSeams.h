@@ -157,6 +157,8 @@ struct TestRunSettings {
     double fanStartPercent = 0.0;
     double fanAdjust = 1.0;
     bool warnNoBuildingPressure = true;
+    bool zonalSwitch = false;          // the zonal-pressure setting, whatever the port mode
+    QString zoneNames[2][9];           // zones 3..8 at their own index
     bool verboseWifiErrors = false;
 
     // Data_samples as a count of readings: whole, at least 1 (a value of 0, below 0 or

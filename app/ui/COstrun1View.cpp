@@ -33,6 +33,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
+#include "testrun/CTestViewServices.h"
 
 COstrun1View *g_pMainView = nullptr;
 
@@ -357,6 +358,47 @@ void COstrun1View::ApplyPendingPortSettings()
     m_bAutoSelect = s.m_bAutoSelect;
     m_Timer.m_bOffLine = s.m_bOffLine;
     m_bPendingPortSettings = s.m_bPendingPortSettings;
+}
+
+// --- test services ----------------------------------------------------------------------
+
+QString COstrun1View::FormatTestCaption(int direction, int test) const
+{
+    return TestViewServices::FormatTestCaption(direction, test);
+}
+
+QString COstrun1View::FormatRingLabel(int ring, QChar fanCode) const
+{
+    return TestViewServices::FormatRingLabel(ring, fanCode);
+}
+
+int COstrun1View::CheckAdjustedPressureLimit(double pressure, QChar fanCode) const
+{
+    return TestViewServices::CheckAdjustedPressureLimit(pressure, fanCode);
+}
+
+QString COstrun1View::GetVersionLabel() const
+{
+    return TestViewServices::GetVersionLabel();
+}
+
+QString COstrun1View::GetCalibrationExponentText() const
+{
+    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    return TestViewServices::GetCalibrationExponentText(*m_pFanCalibration, m_pTestInfo->m_EquipmentInfo.m_chFanCode,
+                                                        *m_pTestGraph, t);
+}
+
+QString COstrun1View::GetCalibrationCoefficientText() const
+{
+    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    return TestViewServices::GetCalibrationCoefficientText(*m_pFanCalibration, m_pTestInfo->m_EquipmentInfo.m_chFanCode,
+                                                           *m_pTestGraph, t);
+}
+
+double COstrun1View::GetDirectionVolume() const
+{
+    return TestViewServices::GetDirectionVolume(*m_pTestInfoLink, g_CurrentDirection);
 }
 
 void COstrun1View::Delay(int ms)

@@ -126,6 +126,14 @@ public:
     void OnFrameSize(int type, int cx, int cy);
 
     CTestGraph1 *TestGraph() const { return m_pTestGraph; }
+    // --- test services (the forms live in testrun/CTestViewServices) ----------------
+    QString FormatTestCaption(int direction, int test) const;
+    QString FormatRingLabel(int ring, QChar fanCode) const;
+    int CheckAdjustedPressureLimit(double pressure, QChar fanCode) const;
+    QString GetVersionLabel() const;
+    QString GetCalibrationExponentText() const;
+    QString GetCalibrationCoefficientText() const;
+    double GetDirectionVolume() const;
 
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     CPageHost &Pages() const { return *m_pPageHost; }

@@ -31,6 +31,10 @@ void CTestRunHost::SyncSettings()
     run.fanStartPercent = settings.m_dFanStartPercent;
     run.fanAdjust = settings.m_dFanAdjust;
     run.verboseWifiErrors = g_bVerboseWifiErrors != 0;
+    run.zonalSwitch = settings.m_bZonalPressures != 0;
+    for (int t = 0; t < kDirectionCount; ++t)
+        for (int z = 3; z <= 8; ++z)
+            run.zoneNames[t][z] = settings.m_strZoneName[t][z];
     graph->m_nCurrentDirection = g_CurrentDirection == 1 ? 1 : 0;
     for (int j = 0; j < kEngineSlots; ++j) {
         m_Devices.m_pDevices[j] = m_View.Device(j);

@@ -809,6 +809,23 @@ TEST(TestViewServices, CaptionsLabelsAndLimits)
     ASSERT_TRUE(messages.AskedId(Str::WarnAdjustedPressureAboveLimit));
     EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("greater than 100  Pa")));
     EXPECT_TRUE(TestViewServices::GetVersionLabel().startsWith(QStringLiteral("ZVE ")));
+
+    // The calibration texts follow the ring of the test's first data point.
+    CTestSession session;
+    CTestGraph1 &g = session.graph;
+    g.m_nPointCount[0] = 3;
+    g.m_nRingCode[0][0] = kZeroFlowRing;
+    g.m_nRingCode[0][1] = 2;
+    g.m_nRingCode[0][2] = kZeroFlowRing;
+    const int fan = CFanCalibrationDialog::FanIndexOfCode(QLatin1Char('3'));
+    EXPECT_EQ(TestViewServices::GetCalibrationExponentText(session.fans, QLatin1Char('3'), g, 0),
+              session.fans.m_strNText[fan][2]);
+    EXPECT_FALSE(session.fans.m_strCText[fan][2].isEmpty());
+    EXPECT_EQ(TestViewServices::GetCalibrationCoefficientText(session.fans, QLatin1Char('3'), g, 0),
+              session.fans.m_strCText[fan][2]);
+    EXPECT_TRUE(TestViewServices::GetCalibrationExponentText(session.fans, QLatin1Char('3'), g, 1).isEmpty());
+    session.pages.m_DwellingInfo.m_dVolume[1] = 321.0;
+    EXPECT_EQ(TestViewServices::GetDirectionVolume(session.pagesLink, 1), 321.0);
 }
 
 // The fan keys step the fan from the slider's position, faster while held, within the
@@ -853,4 +870,31 @@ TEST(TestEngine, AirChangeRateWindow)
     EXPECT_EQ(g.m_strAirChangeRate, QStringLiteral("4.00"));
     g.UpdateAirChangeRate(-50.0, 1000.0, 0.65, 0);
     EXPECT_TRUE(g.m_strAirChangeRate.isEmpty());
+}
+
+// Two gauges of two channels and zones 3 and 4 active: zone 3 is channel A and zone 4
+// channel B of the second gauge.
+TEST(TestEngine, ZoneChannelLabels)
+{
+    struct TwoGauges : CSimBuilding {
+        bool SlotConnected(int slot) const override { return slot < 2; }
+        QString DeviceLabel(int slot) const override { return QStringLiteral("KM410 - %1").arg(100 + slot); }
+    } devices;
+    EngineRig rig;
+    rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    rig.session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    rig.graph.m_Settings.zonalSwitch = true;
+    rig.graph.m_Settings.zoneNames[0][3] = QStringLiteral("Loft");
+    rig.graph.m_Settings.zoneNames[0][4] = QStringLiteral("Garage");
+    rig.graph.m_nGauges = 2;
+    rig.graph.m_nGaugeChannels[0] = 2;
+    rig.graph.m_nGaugeChannels[1] = 2;
+    rig.graph.m_nChannelsInUse = 4;
+    rig.graph.UpdateChannelLabels();
+    EXPECT_EQ(rig.graph.m_strZoneCaption[3], QStringLiteral("Loft"));
+    EXPECT_EQ(rig.graph.m_strZoneChannelText[3], QStringLiteral("KM410 - 101 Ch A"));
+    EXPECT_EQ(rig.graph.m_strZoneChannelText[4], QStringLiteral("KM410 - 101 Ch B"));
 }
