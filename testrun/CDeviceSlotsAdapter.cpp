@@ -262,3 +262,15 @@ QString CDeviceSlotsAdapter::DeviceLabel(int slot) const
     const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
     return d ? d->m_strModelSerial : QString();
 }
+
+bool CDeviceSlotsAdapter::HasFault(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && (d->m_bFault || d->m_bOverRange);
+}
+
+bool CDeviceSlotsAdapter::OverRange(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && d->m_bOverRange;
+}

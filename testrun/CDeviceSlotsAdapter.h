@@ -36,6 +36,8 @@ public:
     void Disconnect(int slot) override;
     void StopAll() override;
     bool BoxBatteryLow(int slot) override;
+    bool HasFault(int slot) const override;
+    bool OverRange(int slot) const override;
     QString DeviceLabel(int slot) const override;
 
     std::array<CZelCommunications *, kEngineSlots> m_pDevices{};

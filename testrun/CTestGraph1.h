@@ -173,7 +173,8 @@ public:
     QString m_strZoneCaption[9];
     QString m_strZoneChannelText[9];
     QString m_strZoneValue[9];
-    int DeviceHasFault(int slot) const { return 0; }
+    int DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot) ? 1 : 0; }
+    int m_bOffLine = 0; // the view's: communication with the devices is switched off
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
     void UpdateFanSliderRange(double command);

@@ -179,6 +179,10 @@ void CTestGraph1::UpdateReadings(int force)
 {
     if (!m_bWindowExists)
         return;
+    if (m_bOffLine) {
+        SetStatus(Text(Str::OffLine));
+        return;
+    }
     const int t = m_nCurrentDirection;
     const bool automatic = m_pPages->TestMethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic();
     const int gauges = m_nGauges > 0 ? 1 : 0;
@@ -202,7 +206,8 @@ void CTestGraph1::UpdateReadings(int force)
                 continue;
             if (m_bGaugeInUse[j] && m_pDevices->SlotConnected(j))
                 continue;
-            status = GetDeviceLabel(j) + QLatin1Char(' ') + Text(Str::IsNotConnected);
+            status = m_pDevices->OverRange(j) ? GetDeviceLabel(j) + QStringLiteral(" IS OVER RANGE")
+                                              : GetDeviceLabel(j) + QLatin1Char(' ') + Text(Str::IsNotConnected);
             examined = j;
             m_bHaltMonitoring = 1;
             m_bDeviceNotConnected = 1;

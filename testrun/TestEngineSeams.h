@@ -58,6 +58,9 @@ public:
     virtual void Disconnect(int slot) {}
     // Fan off and every device disconnected.
     virtual void StopAll() { SetFanSpeedControl(0); }
+    // The slot's device reported a fault, or an over-range, at its last operation.
+    virtual bool HasFault(int slot) const { return false; }
+    virtual bool OverRange(int slot) const { return false; }
     // A ZAR data box reports its battery low.
     virtual bool BoxBatteryLow(int slot) { return false; }
     virtual QString DeviceLabel(int slot) const { return {}; }

@@ -164,7 +164,8 @@ public:
     bool OnFileSaveAs();
     void OnBusinessInfo();
     void OnEquipmentInfo();
-    void ApplyEquipmentChanges(int keepRelabel);
+    // The equipment dialog's result (QDialog::Accepted or Rejected).
+    int ApplyEquipmentChanges(int keepRelabel);
     // The file named on the command line, opened once after the first paint.
     void OpenCommandLineFile();
     void UpdateTitle();

@@ -453,7 +453,7 @@ void COstrun1View::OnEquipmentInfo()
     ApplyEquipmentChanges(0);
 }
 
-void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
+int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
 {
     CTestScreenPause pause(*this);
     CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
@@ -481,4 +481,5 @@ void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     if (!keepRelabel)
         m_Timer.m_bRelabelPages = 0;
     FocusOpenPage();
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
 
 #include "app/ui/COstrun1View.h"
 #include "calc/CTestResultsDialog.h"
@@ -41,6 +42,7 @@ void CTestRunHost::SyncSettings()
         m_Devices.m_nPortNumbers[j] = m_View.m_nPortNumbers[j];
     }
     m_Devices.m_bAutoSelect = m_View.m_bAutoSelect != 0;
+    graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
 }
 
 int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, bool test)
@@ -87,7 +89,11 @@ bool CTestRunHost::CheckPreparationFields()
 
 bool CTestRunHost::CheckEquipmentComplete()
 {
-    return m_View.TestInfo().m_EquipmentInfo.CheckEquipmentComplete(1) != 0;
+    // The equipment dialog comes up until the information is complete; Cancel abandons.
+    while (!m_View.TestInfo().m_EquipmentInfo.CheckEquipmentComplete(1))
+        if (m_View.ApplyEquipmentChanges(1) != QDialog::Accepted)
+            return false;
+    return true;
 }
 
 void CTestRunHost::CheckAllCalibrations(int t, int s)

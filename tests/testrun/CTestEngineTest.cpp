@@ -898,3 +898,42 @@ TEST(TestEngine, ZoneChannelLabels)
     EXPECT_EQ(rig.graph.m_strZoneChannelText[3], QStringLiteral("KM410 - 101 Ch A"));
     EXPECT_EQ(rig.graph.m_strZoneChannelText[4], QStringLiteral("KM410 - 101 Ch B"));
 }
+
+// The device status: a device found not connected during a run winds the run down and
+// says so, keeping what was measured; off line says so and nothing else.
+TEST(TestEngine, DeviceStatusAndLostDevice)
+{
+    struct Unplugged : CSimBuilding {
+        bool connected = true;
+        bool SlotConnected(int slot) const override { return slot == 0 && connected; }
+    } devices;
+    EngineRig rig;
+    CScriptedPrompts prompts(rig.graph, devices); // the operator fits the rings on this fan
+    prompts.m_nStartRing = 2;
+    rig.graph.SetEngineSeams(&devices, &devices, &prompts);
+    rig.graph.SetWindowExists(true);
+    rig.graph.m_nCurrentDirection = 0;
+    devices.m_bDepressurise = 0;
+    ASSERT_TRUE(rig.graph.StartTestSequence());
+    for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
+        rig.graph.AutoTestStep();
+        // Between two steps the view's device check finds the gauge gone.
+        if (rig.graph.m_nStep == 2 && devices.connected) {
+            devices.connected = false;
+            rig.graph.m_nGauges = 0;
+            rig.graph.UpdateReadings(1);
+        }
+    }
+    EXPECT_FALSE(rig.graph.m_bRunning);
+    EXPECT_EQ(rig.graph.m_strStatus, QStringLiteral("Primary Device IS NOT CONNECTED"));
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+    bool told = false;
+    for (const auto &m : rig.messages.Asked())
+        told |= m.text.startsWith(QStringLiteral("Communication lost."));
+    EXPECT_TRUE(told);
+
+    rig.graph.m_bOffLine = 1;
+    rig.graph.UpdateReadings(0);
+    EXPECT_EQ(rig.graph.m_strStatus, QStringLiteral("OFF LINE: Communication with devices disabled"));
+}
