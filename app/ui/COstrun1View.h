@@ -126,6 +126,7 @@ public:
     void OnFrameSize(int type, int cx, int cy);
 
     CTestGraph1 *TestGraph() const { return m_pTestGraph; }
+    CTestRunHost &RunHost() const { return *m_pRunHost; }
     // --- test services (the forms live in testrun/CTestViewServices) ----------------
     QString FormatTestCaption(int direction, int test) const;
     QString FormatRingLabel(int ring, QChar fanCode) const;

@@ -6,6 +6,7 @@
 
 #include "app/ui/COstrun1View.h"
 #include "calc/CTestResultsDialog.h"
+#include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestInfoPages.h"
@@ -83,8 +84,13 @@ bool CTestRunHost::CheckPreparationFields()
 {
     const CCommentsDialog &conditions = m_View.TestInfo().m_TestingConditions;
     int emptyField = 0;
-    return m_View.TestGraph()->CheckPreparationFields(conditions.m_strComments, conditions.m_strDeviations,
-                                                      &emptyField) != 0;
+    if (m_View.TestGraph()->CheckPreparationFields(conditions.m_strComments, conditions.m_strDeviations,
+                                                   &emptyField))
+        return true;
+    // The testing conditions page opens with the empty field in focus.
+    m_View.TestInfo().m_TestingConditions.m_nFocusControlId = emptyField;
+    m_View.OnGotoPage(Cmd::GotoTestingConditions);
+    return false;
 }
 
 bool CTestRunHost::CheckEquipmentComplete()
