@@ -937,3 +937,19 @@ TEST(TestEngine, DeviceStatusAndLostDevice)
     rig.graph.UpdateReadings(0);
     EXPECT_EQ(rig.graph.m_strStatus, QStringLiteral("OFF LINE: Communication with devices disabled"));
 }
+
+// A second station stopped right after its opening zero flow leaves the first as it was.
+TEST(TestEngine, LaterStationStoppedEarlyLeavesNoLoneReading)
+{
+    EngineRig rig;
+    ASSERT_TRUE(rig.RunTest(0));
+    ASSERT_EQ(rig.graph.m_nPointCount[0], 12);
+    rig.sim.m_OnReading = [&](int n) {
+        if (rig.graph.m_bRunning && !rig.sim.m_nReadFaultAt)
+            rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
+    };
+    ASSERT_TRUE(rig.RunTest(0));
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(rig.graph.m_nRingCode[0][11], kZeroFlowRing);
+}
