@@ -87,7 +87,8 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
         DeviceCheck(state, context, ready);
     } else if (screen) {
         const bool automatic = IsAutomaticMethod(context.methodLetter);
-        if (ready && screen->TestRunning() && context.testScreenActive && automatic && !screen->RingListOpen()) {
+        const bool stepReady = ready || (screen->TestRunning() && screen->StopPending());
+        if (stepReady && screen->TestRunning() && context.testScreenActive && automatic && !screen->RingListOpen()) {
             state.m_bAutoStepBusy = 1;
             screen->AutoTestStep();
         } else if (ready && !screen->TestRunning() && screen->WindowExists() && automatic && context.testScreenActive

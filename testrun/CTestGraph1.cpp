@@ -10,25 +10,6 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
-double g_FanPressure = 0.0;
-double g_DeltaPHistory[10] = {};
-double g_FanPressureHistory[10] = {};
-double g_BuildingPressureHistory[10] = {};
-double g_FanCommandHistory[10] = {};
-int g_bHistoryFull = 0;
-double g_MeanDeltaP = 0.0;
-int g_DecisionStatus = 0;
-int g_NextRing = -1;
-int g_bCollectAtHighest = 0;
-int g_bReadingTooSmall = 0;
-double g_MeanBuildingPressure = 0.0;
-double g_SdBuildingPressure = 0.0;
-double g_MeanFlow = 0.0;
-double g_SdFlow = 0.0;
-double g_MeanFanPressure = 0.0;
-double g_ZoneMeanPressure[9] = {};
-double g_ZoneSdPressure[9] = {};
-
 CTestGraph1::CTestGraph1()
 {
     ResetRunState();
@@ -96,6 +77,9 @@ QString CTestGraph1::GetValueFormat(const QString &format, int t) const
 void CTestGraph1::ResetTest()
 {
     ResetRunState();
+    // A new test must not inherit the air density corrections of the last one.
+    for (auto &direction : m_dFlowFactor)
+        std::fill(std::begin(direction), std::end(direction), 1.0);
     m_pPages->ClearDeviations();
     m_pPages->ClearManualData(0);
     m_pPages->ClearManualData(1);
@@ -232,32 +216,32 @@ void CTestGraph1::BusyWait(int ms)
 
 void CTestGraph1::RestartFluctuationTimer()
 {
-    m_timeFluctuationStart = zv::SteadyMs() / 1000;
+    m_timeFluctuationStart = Clock().NowMs() / 1000;
 }
 
-bool CTestGraph1::FluctuationTimeout() const
+bool CTestGraph1::FluctuationTimeout()
 {
-    return zv::SteadyMs() / 1000 - m_timeFluctuationStart > 120;
+    return Clock().NowMs() / 1000 - m_timeFluctuationStart > 120;
 }
 
 void CTestGraph1::RestartAutoZeroTimer()
 {
-    m_timeLastAutoZero = zv::SteadyMs() / 1000;
+    m_timeLastAutoZero = Clock().NowMs() / 1000;
 }
 
-bool CTestGraph1::AutoZeroDue() const
+bool CTestGraph1::AutoZeroDue()
 {
     if (m_bFanKeyHeld || m_bSliderHeld)
         return false;
-    return zv::SteadyMs() / 1000 - m_timeLastAutoZero > 60;
+    return Clock().NowMs() / 1000 - m_timeLastAutoZero > 60;
 }
 
 void CTestGraph1::RestartDisplayClock()
 {
-    m_DisplayClock = zv::SteadyMs();
+    m_DisplayClock = Clock().NowMs();
 }
 
-bool CTestGraph1::DisplayClockElapsed() const
+bool CTestGraph1::DisplayClockElapsed()
 {
-    return zv::SteadyMs() - m_DisplayClock > 1000;
+    return Clock().NowMs() - m_DisplayClock > 1000;
 }

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include "calc/CTestDataModel.h"
+#include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
+#include "testrun/TestEngineSeams.h"
 
 class CFileTextIndex;
 class CTextAppender;
@@ -62,26 +64,6 @@ struct ManualEntryRows {
     QString prePlus, preMinus, postPlus, postMinus;
 };
 
-// Engine-wide values of the automatic test step and the ring decision.
-extern double g_FanPressure;
-extern double g_DeltaPHistory[10];
-extern double g_FanPressureHistory[10];
-extern double g_BuildingPressureHistory[10];
-extern double g_FanCommandHistory[10];
-extern int g_bHistoryFull;
-extern double g_MeanDeltaP;
-extern int g_DecisionStatus;
-extern int g_NextRing;
-extern int g_bCollectAtHighest;
-extern int g_bReadingTooSmall;
-extern double g_MeanBuildingPressure;
-extern double g_SdBuildingPressure;
-extern double g_MeanFlow;
-extern double g_SdFlow;
-extern double g_MeanFanPressure;
-extern double g_ZoneMeanPressure[9];
-extern double g_ZoneSdPressure[9];
-
 class CTestGraph1 : public ITimerTestScreen, public CTestDataModel {
 public:
     CTestGraph1();
@@ -91,17 +73,18 @@ public:
     bool WindowExists() const override { return m_bWindowExists != 0; }
     bool MarkedForRecreation() const override { return m_bRecreateWindow != 0; }
     bool TestRunning() const override { return m_bRunning != 0; }
-    bool StartingSequence() const override { return m_bStartingSequence != 0; }
+    bool StopPending() const override { return m_bRunning != 0 && m_bStopRequest != 0; }
+    bool StartingSequence() const override { return m_bStarting != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     int GaugeCount() const override { return m_nGauges; }
-    void UpdateReadings(int) override {}
-    bool DevicesReady() override { return false; }
-    bool AssignGaugeChannels() override { return false; }
+    void UpdateReadings(int force) override;
+    bool DevicesReady() override;
+    bool AssignGaugeChannels() override;
     void SetStatusText(int, const QString &) override {}
-    void UpdateChannelLabels() override {}
-    void AutoTestStep() override {}
-    void MonitorStep() override {}
+    void UpdateChannelLabels() override;
+    void AutoTestStep() override;
+    void MonitorStep() override;
     bool CreateTestWindow() override { return false; }
     void DestroyTestWindow() override { m_bWindowExists = 0; }
 
@@ -143,13 +126,79 @@ public:
     static QString GetDeviceLabel(int slot);
     static void BusyWait(int ms);
 
+    // --- the test engine ------------------------------------------------------------------
+    // The seams: devices, clock, operator input and prompts. Without them the engine uses
+    // no devices (every read fails), the steady clock, and declines every prompt.
+    void SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts);
+    COperatorInput &OperatorInput() { return m_Input; }
+    TestRunSettings m_Settings;
+    int m_nCurrentDirection = 0; // the direction a run measures (the view's current one)
+
+    int StartTestSequence();
+    void EndTestSequence();
+    void BuildTargetPressures();
+    int CountTargets() const;
+    int AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
+                          int directionFlag);
+    int DecideRingChange(double fanPressure, double deltaP, int directionFlag, int ring, double target,
+                         double tolerance, const double *deltaPs, const double *commands, int count, int full,
+                         int *status, double minFanPressure);
+    static double AdjustStepSize(double error);
+    static double MinOfValues(const double *values, int count);
+    static double MaxOfValues(const double *values, int count);
+    int HandleFlowTooSmall();
+    void ShowTerminateWarning(int status);
+    int PromptRingChange(int ring, QChar fanCode);
+    void StepFanByKey(int key);
+    void SetFanSpeed(double command);
+    void SetFanPercent(double percent);
+    double FullScale() const;
+    static int LargestRing(QChar fanCode);
+    double MeasureZeroFlow(double *p0, double *sd, int *count, int pretest);
+    int ReadOneSecondAverage(double *buildingPressure, int *failingSlot);
+    void ShowZeroFlowResult(int pretest);
+    int ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, int zeroFlow);
+    int AutoZeroSensors();
+    int ReconnectWifiGauge(int slot);
+    void OnCommunicationLost(const QString &detail, int testRunning);
+    int IsSampleCountReached(int count);
+    void UpdateFanCalibration(int t);
+    void ResetHistories();
+    void PumpMessages();
+    bool CheckEscapeKey();
+    bool CheckSampleKey();
+    void UpdateStartCruiseCaptions();
+    void ShowMessageAndRestartTimer(int stringId, int helpTopic);
+    int CheckBatteryVoltage();
+    int CheckDevicesBeforeStart();
+    void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
+    QString m_strAirChangeRate;
+    QString m_strZoneCaption[9];
+    QString m_strZoneChannelText[9];
+    QString m_strZoneValue[9];
+    int DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot) ? 1 : 0; }
+    int m_bOffLine = 0; // the view's: communication with the devices is switched off
+    int EnterEnvironmentalData(int choose, int mode, int t, int s);
+    void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
+    void UpdateFanSliderRange(double command);
+    // The environmental conditions page the start and the end of a test ask (may be null).
+    CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;
+    int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
+    void SetStatus(const QString &text);
+    bool IsSemiAutomatic() const;
+    bool PauseEnabled() const;
+    int PauseDialog(int stringId, int helpTopic, bool test);
+    // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
+    int ZoneOfChannel(int k) const;
+
     // --- clocks of the run ------------------------------------------------------------------
     void RestartFluctuationTimer();
-    bool FluctuationTimeout() const;
+    bool FluctuationTimeout();
     void RestartAutoZeroTimer();
-    bool AutoZeroDue() const;
+    bool AutoZeroDue();
     void RestartDisplayClock();
-    bool DisplayClockElapsed() const;
+    bool DisplayClockElapsed();
+    ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
     // --- run state ----------------------------------------------------------------------------
     int m_bRunning = 0;
@@ -212,15 +261,91 @@ public:
     // barometric pressure, wind speed), to refill the conditions at the test end.
     QString m_strPreTestEntry[4];
 
+    // --- engine-wide values of the step and the ring decision ----------------------------
+    double g_FanPressure = 0.0;
+    double g_DeltaPHistory[10] = {};
+    double g_FanPressureHistory[10] = {};
+    double g_BuildingPressureHistory[10] = {};
+    double g_FanCommandHistory[10] = {};
+    int g_bHistoryFull = 0;
+    double g_MeanDeltaP = 0.0;
+    int g_DecisionStatus = 0;
+    int g_NextRing = -1;
+    int g_bCollectAtHighest = 0;
+    int g_bReadingTooSmall = 0;
+    double g_MeanBuildingPressure = 0.0;
+    double g_SdBuildingPressure = 0.0;
+    double g_MeanFlow = 0.0;
+    double g_SdFlow = 0.0;
+    double g_MeanFanPressure = 0.0;
+    double g_ZoneMeanPressure[9] = {};
+    double g_ZoneSdPressure[9] = {};
+
+    // --- start, end and zero flow ------------------------------------------------------------
+    int m_bStarting = 0;
+    int m_bMeasuringZeroFlow = 0;
+    int m_nRunStartPoints = 0;
+    int m_nZeroFlowCount = 0;
+    int m_nCruiseZeroFlowCount = 0;
+    int m_bZeroFlowPhase = 0;
+    int m_bZeroFlowDeviceLost = 0;
+    double m_dZeroFlowPlus = 0.0;
+    double m_dZeroFlowMinus = 0.0;
+    double m_dZeroFlowAverage = 0.0;
+    std::int64_t m_AverageClock = 0;
+    int m_bAutoZeroing = 0;
+    int m_nZoneAverageCount = 0;
+    double m_dLiveFanPressure = 0.0;
+    double m_dLiveBuildingPressure = 0.0;
+    double m_dLiveFlow = 0.0;
+    int m_bAutoZeroRequest = 1;
+    int m_bDeviceNotConnected = 0;
+    int m_bHaltMonitoring = 0;
+    int m_bHadGauges = 0;
+    int m_bDevicesJustReady = 0; // the view's: the devices have just become ready
+    int m_bBatteryBadgeShown = 0;
+    int m_nBatteryBadgeSlot = -1;
+    int m_bBoxBatteryWarned = 0;
+    int m_bBatteryTooLow = 0;
+    int m_bInsufficientChannels = 0;
+    int m_bHasGauge = 0;
+    int m_bGaugeInUse[kDeviceCount] = {};
+    double m_dSliderMax = 0.0;
+    QString m_strLostDeviceError;
+    QString m_strFlow;
+    QString m_strFanPressure;
+    QString m_strBuildingPressure;
+    double m_dZoneLiveMean[9] = {};
+    int m_bSampleEnabled = 0;
+    int m_bWarnNoBuildingPressure = 1;
+    QString m_strStatus;
+    QString m_strVersionLabel;
+
     // --- devices of the test ------------------------------------------------------------------
     int m_nGauges = 0;
+    int m_nChannelsInUse = 2;
+    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
     ChannelConfigRecord m_ChannelConfig[kDeviceCount];
     int m_nFileGauges = 0;
 
 private:
+    void StopHandling();
+    void AfterModalPrompt();
+    bool DropUnclosedRun(int t);
+    void FinishRun();
+    void StoreDataPoint();
+    bool StationStatsSlot(int t) const;
+    void ClearLoneZeroFlowPoint(int t);
+    ITestDevices *m_pDevices = nullptr;
+    ITestClock *m_pClock = nullptr;
+    ITestPrompts *m_pPrompts = nullptr;
+    CSteadyTestClock m_SteadyClock;
+    COperatorInput m_Input;
+    double m_dRememberedCommand = 0.0;
+    int m_bReadFailed = 0; // the run stopped because a reading failed
+
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;
-    int m_bStartingSequence = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
 };

@@ -11,6 +11,7 @@
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CHelpDialog.h"
 #include "app/ui/CPageHost.h"
+#include "app/ui/CTestRunHost.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
@@ -32,6 +33,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
+#include "testrun/CTestViewServices.h"
 
 COstrun1View *g_pMainView = nullptr;
 
@@ -48,6 +50,10 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
         device = std::make_unique<CZelCommunications>();
     InitChannelTables();
     InitTestInformation();
+    m_pRunHost = std::make_unique<CTestRunHost>(*this);
+    m_pTestGraph->SetEngineSeams(&m_pRunHost->m_Devices, &m_pRunHost->m_Clock, m_pRunHost.get());
+    m_pTestGraph->m_pEnvironment = &m_pTestInfo->m_Environment;
+    m_pRunHost->SyncSettings();
 
     InitProgramFolder();
     if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)
@@ -196,6 +202,8 @@ TimerContext COstrun1View::MakeTimerContext()
 
 void COstrun1View::OnTimer(int timerId)
 {
+    if (m_pRunHost)
+        m_pRunHost->SyncSettings();
     TimerContext context = MakeTimerContext();
     for (int i = 0; i < 4; ++i)
         context.devices[i] = m_pDevices[i].get();
@@ -362,9 +370,13 @@ bool COstrun1View::AllRequiredDevicesConnected() const
 
 void COstrun1View::StopAllDevices()
 {
-    // The test screen does not report its fan command yet: the frame's close stops the fan
-    // through the primary device itself.
-    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, {});
+    // The fan is stopped through the test screen, which knows its command.
+    const int command = m_pTestGraph ? static_cast<int>(m_pTestGraph->m_dFanCommand) : 0;
+    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), command, [this] {
+        if (m_pRunHost)
+            m_pRunHost->SyncSettings();
+        m_pTestGraph->SetFanSpeed(0.0);
+    });
 }
 
 WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()
@@ -376,6 +388,11 @@ void COstrun1View::ResetDeviceScan()
 {
     StopAllDevices();
     m_Timer.m_bShowScanningStatus = 1;
+    // The next device check assigns the channels afresh.
+    if (m_pTestGraph) {
+        m_pTestGraph->m_nGauges = 0;
+        m_pTestGraph->m_nChannelsInUse = 0;
+    }
 }
 
 void COstrun1View::ApplyPendingPortSettings()
@@ -386,6 +403,47 @@ void COstrun1View::ApplyPendingPortSettings()
     m_bAutoSelect = s.m_bAutoSelect;
     m_Timer.m_bOffLine = s.m_bOffLine;
     m_bPendingPortSettings = s.m_bPendingPortSettings;
+}
+
+// --- test services ----------------------------------------------------------------------
+
+QString COstrun1View::FormatTestCaption(int direction, int test) const
+{
+    return TestViewServices::FormatTestCaption(direction, test);
+}
+
+QString COstrun1View::FormatRingLabel(int ring, QChar fanCode) const
+{
+    return TestViewServices::FormatRingLabel(ring, fanCode);
+}
+
+int COstrun1View::CheckAdjustedPressureLimit(double pressure, QChar fanCode) const
+{
+    return TestViewServices::CheckAdjustedPressureLimit(pressure, fanCode);
+}
+
+QString COstrun1View::GetVersionLabel() const
+{
+    return TestViewServices::GetVersionLabel();
+}
+
+QString COstrun1View::GetCalibrationExponentText() const
+{
+    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    return TestViewServices::GetCalibrationExponentText(*m_pFanCalibration, m_pTestInfo->m_EquipmentInfo.m_chFanCode,
+                                                        *m_pTestGraph, t);
+}
+
+QString COstrun1View::GetCalibrationCoefficientText() const
+{
+    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    return TestViewServices::GetCalibrationCoefficientText(*m_pFanCalibration, m_pTestInfo->m_EquipmentInfo.m_chFanCode,
+                                                           *m_pTestGraph, t);
+}
+
+double COstrun1View::GetDirectionVolume() const
+{
+    return TestViewServices::GetDirectionVolume(*m_pTestInfoLink, g_CurrentDirection);
 }
 
 void COstrun1View::Delay(int ms)

@@ -33,6 +33,7 @@ class CFanCalibrationDialog;
 class CZelMathFunctions;
 class CLodgementUpload;
 class CManualDataEntryUK;
+class CTestRunHost;
 
 class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
@@ -132,6 +133,15 @@ public:
     CManualDataEntryUK *m_pManualEntryPage = nullptr;
     // Opens the grid of the current direction modally (the test screen's Data Table).
     int ShowManualEntryPage();
+    CTestRunHost &RunHost() const { return *m_pRunHost; }
+    // --- test services (the forms live in testrun/CTestViewServices) ----------------
+    QString FormatTestCaption(int direction, int test) const;
+    QString FormatRingLabel(int ring, QChar fanCode) const;
+    int CheckAdjustedPressureLimit(double pressure, QChar fanCode) const;
+    QString GetVersionLabel() const;
+    QString GetCalibrationExponentText() const;
+    QString GetCalibrationCoefficientText() const;
+    double GetDirectionVolume() const;
 
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     CPageHost &Pages() const { return *m_pPageHost; }
@@ -162,7 +172,8 @@ public:
     bool OnFileSaveAs();
     void OnBusinessInfo();
     void OnEquipmentInfo();
-    void ApplyEquipmentChanges(int keepRelabel);
+    // The equipment dialog's result (QDialog::Accepted or Rejected).
+    int ApplyEquipmentChanges(int keepRelabel);
     // --- lodgement (COstrun1ViewLodgement.cpp) -------------------------------------
     void OnAccreditationInfo();
     void OnExportXmlFile();
@@ -256,6 +267,8 @@ private:
     std::unique_ptr<CTestSession> m_pSession;
     CTestGraph1 *m_pTestGraph = nullptr;
     std::array<std::unique_ptr<CZelCommunications>, 4> m_pDevices;
+    // The test engine's devices, clock and prompts.
+    std::unique_ptr<CTestRunHost> m_pRunHost;
     // Owned pages of the test information, the test file and the calculations' stores.
     void InitTestInformation();
     void RegisterTestCommands();

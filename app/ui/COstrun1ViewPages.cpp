@@ -478,7 +478,7 @@ void COstrun1View::OnEquipmentInfo()
     ApplyEquipmentChanges(0);
 }
 
-void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
+int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
 {
     CTestScreenPause pause(*this);
     CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
@@ -506,4 +506,5 @@ void COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     if (!keepRelabel)
         m_Timer.m_bRelabelPages = 0;
     FocusOpenPage();
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -115,6 +117,7 @@ CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links li
     connect(restore, &QPushButton::clicked, this, &CTestSettingsWindow::OnRestoreFactorySettings);
     connect(static_cast<QLineEdit *>(Control(HighLimit)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnHighLimitLeft);
     connect(static_cast<QLineEdit *>(Control(FanStart)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnFanStartLeft);
+    connect(static_cast<QLineEdit *>(Control(Samples)), &QLineEdit::editingFinished, this, &CTestSettingsWindow::OnSamplesLeft);
     SetHelpButton(help, [] { return kHelpTopic; });
     connect(previous, &QPushButton::clicked, this, [this] { OnNextOrPrevious(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { OnNextOrPrevious(NavKind::Next); });
@@ -332,6 +335,25 @@ void CTestSettingsWindow::OnFanStartLeft()
         FocusControl(FanStart);
         m_bChecking = false;
     }
+}
+
+void CTestSettingsWindow::OnSamplesLeft()
+{
+    if (m_bChecking)
+        return;
+    auto *edit = static_cast<QLineEdit *>(Control(Samples));
+    const double value = CNumberText::ParseDouble(edit->text());
+    // The edit takes digits only; what is left to refuse is no count at all.
+    if (value >= 1.0 && value == std::floor(value))
+        return;
+    m_bChecking = true;
+    PageUi::Ask(0, zv::kIconCaution, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
+                QStringLiteral("Data samples must be a whole number of 1 or more."));
+    edit->setText(m_Settings.m_strDataSamples.isEmpty() || CNumberText::ParseDouble(m_Settings.m_strDataSamples) < 1.0
+                      ? CTestSettingsDialog::kFactorySamples
+                      : m_Settings.m_strDataSamples);
+    FocusControl(Samples);
+    m_bChecking = false;
 }
 
 void CTestSettingsWindow::OnNextOrPrevious(int kind)

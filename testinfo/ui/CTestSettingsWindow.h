@@ -42,6 +42,8 @@ public:
     void OnRestoreFactorySettings();
     void OnHighLimitLeft();
     void OnFanStartLeft();
+    // Data_samples is a count of readings: an empty text or 0 is refused.
+    void OnSamplesLeft();
     void OnNextOrPrevious(int kind);
 
 private:

@@ -11,13 +11,14 @@ namespace {
 class CFakeScreen : public ITimerTestScreen {
 public:
     bool windowExists = true, recreate = false, running = false, starting = false, ringList = false,
-         reconnecting = false, ready = false, assignResult = false;
+         reconnecting = false, ready = false, assignResult = false, stopPending = false;
     int gauges = 0;
     std::vector<std::string> calls;
 
     bool WindowExists() const override { return windowExists; }
     bool MarkedForRecreation() const override { return recreate; }
     bool TestRunning() const override { return running; }
+    bool StopPending() const override { return stopPending; }
     bool StartingSequence() const override { return starting; }
     bool RingListOpen() const override { return ringList; }
     bool ReconnectingWifi() const override { return reconnecting; }
@@ -81,6 +82,19 @@ TEST_F(TimerFixture, RunningTestStepsOnConsecutiveTicks)
     Tick();
     EXPECT_EQ(TakeCalls(), (Calls{"Update0", "Auto", "Update0", "Auto"}));
     EXPECT_EQ(state.m_nTimerTick, 2);
+}
+
+// A failed reading leaves no gauge in use, so the devices no longer count as connected:
+// the step that finishes the stopped run still comes.
+TEST_F(TimerFixture, StoppedRunIsFinishedWithoutItsDevices)
+{
+    screen.running = true;
+    context.allRequiredDevicesConnected = false;
+    Tick();
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Update0"});
+    screen.stopPending = true;
+    Tick();
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Update0", "Auto"}));
 }
 
 TEST_F(TimerFixture, TickCounterWrapsAfterTheDeviceCheck)

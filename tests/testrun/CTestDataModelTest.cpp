@@ -87,7 +87,8 @@ TEST(TestDataModel, DeletedPointRecordsStopAtTwelve)
     EXPECT_TRUE(graph.m_strDeletedPoint[0][11].endsWith(QStringLiteral(" END-1")));
 }
 
-TEST(TestDataModel, ResetClearsCountsAndConditionsButKeepsFlowFactors)
+// The flow factors go back to 1.0 too: a new test must not inherit the last one's corrections.
+TEST(TestDataModel, ResetClearsCountsConditionsAndFlowFactors)
 {
     CTestGraph1 graph;
     CTestPageValues pages;
@@ -103,7 +104,7 @@ TEST(TestDataModel, ResetClearsCountsAndConditionsButKeepsFlowFactors)
     EXPECT_EQ(graph.m_nLastDeletedPoint[0], -1);
     EXPECT_EQ(graph.m_nRing[1], 0);
     EXPECT_EQ(graph.m_dBaroPressurePre[0][0], 0.0);
-    EXPECT_EQ(graph.m_dFlowFactor[0][0], 1.25);
+    EXPECT_EQ(graph.m_dFlowFactor[0][0], 1.0);
     EXPECT_FALSE(pages.HasDeviationList(0, 0));
     EXPECT_EQ(graph.m_strStartCaption, QStringLiteral("Start Test"));
     EXPECT_EQ(graph.m_dAxisFlowMax[1], 6000.0);

@@ -12,10 +12,12 @@
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/CTestRunHost.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testrun/CTestGraph1.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -88,6 +90,55 @@ TEST_F(ShellFixture, MicromanometerModelIsKeptBetweenRuns)
     // A new test shows and saves that model.
     view->TestFile().NewTest(CTestEnvironment::NewFolder(QStringLiteral("newtest")));
     EXPECT_TRUE(view->TestFile().BuildTestFileText(0).contains(QStringLiteral("Micromanometer_Model: KM-410\n")));
+}
+
+// Stopping every device stops the fan through the test screen, and a reset of the device
+// scan leaves no gauge in use, so the next device check assigns the channels again.
+TEST_F(ShellFixture, StopAllDevicesStopsTheFanAndResetClearsTheGauges)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    CTestGraph1 *graph = view->TestGraph();
+    graph->m_dFanCommand = 5000;
+    graph->m_nGauges = 2;
+    graph->m_nChannelsInUse = 4;
+    view->StopAllDevices();
+    EXPECT_EQ(graph->m_dFanCommand, 0.0);
+    EXPECT_EQ(graph->m_nGauges, 2);
+    view->ResetDeviceScan();
+    EXPECT_EQ(graph->m_nGauges, 0);
+    EXPECT_EQ(graph->m_nChannelsInUse, 0);
+}
+
+// The view's side of a run: the prompts as message boxes until the test screen has its
+// own, and the preparation fields checked before a start.
+TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    COstrun1View *view = frame.View();
+    CTestRunHost &host = view->RunHost();
+    messages.Answer(zv::kIdYes);
+    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 11);
+    messages.Answer(zv::kIdNo);
+    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 12);
+    messages.Answer(zv::kIdYes);
+    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 1);
+    messages.Answer(zv::kIdNo);
+    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 0);
+
+    auto &conditions = view->TestInfo().m_TestingConditions;
+    conditions.m_strComments = QStringLiteral("Vents sealed");
+    conditions.m_strDeviations.clear();
+    messages.Clear();
+    messages.AnswerAllWith(zv::kIdOk);
+    EXPECT_FALSE(host.CheckPreparationFields());
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Test Deviation Field Must Be Completed.")));
+    EXPECT_EQ(conditions.m_nFocusControlId, 1054);
+    conditions.m_strDeviations = QStringLiteral("None");
+    EXPECT_TRUE(host.CheckPreparationFields());
 }
 
 TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)

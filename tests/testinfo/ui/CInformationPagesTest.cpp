@@ -460,6 +460,26 @@ TEST(TestSettingsWindow, HighPressureLimitAndFanStartChecks)
     }
 }
 
+// Data samples of 0 or none could never be counted to: refused where they are typed.
+TEST(TestSettingsWindow, DataSamplesMustBeACount)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    auto *samples = Find<QLineEdit>(s.page, CTestSettingsWindow::Samples);
+    s.settings.m_strDataSamples = QStringLiteral("50");
+    for (const char *typed : {"0", ""}) {
+        s.messages.Clear();
+        s.messages.AnswerAllWith(zv::kIdOk);
+        samples->setText(QString::fromLatin1(typed));
+        s.page->OnSamplesLeft();
+        EXPECT_EQ(s.messages.Asked().size(), 1u) << typed;
+        EXPECT_EQ(samples->text(), QStringLiteral("50")) << typed;
+    }
+    s.messages.Clear();
+    samples->setText(QStringLiteral("20"));
+    s.page->OnSamplesLeft();
+    EXPECT_TRUE(s.messages.Asked().empty());
+}
+
 TEST(TestSettingsWindow, MethodChangeAsksOnlyToOrFromManualWithTests)
 {
     SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));

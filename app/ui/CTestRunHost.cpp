@@ -1,0 +1,147 @@
+#include "app/ui/CTestRunHost.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+
+#include "app/ui/COstrun1View.h"
+#include "calc/CTestResultsDialog.h"
+#include "common/ui/CommandIds.h"
+#include "devices/CZelCommunications.h"
+#include "platform/CMessageService.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/CTestViewServices.h"
+
+void CTestRunHost::SyncSettings()
+{
+    CTestGraph1 *graph = m_View.TestGraph();
+    if (!graph)
+        return;
+    const CTestInfoPages &pages = m_View.TestInfo();
+    const CTestSettingsDialog &settings = pages.m_TestSettings;
+    TestRunSettings &run = graph->m_Settings;
+    run.fanCode = pages.m_EquipmentInfo.m_chFanCode;
+    run.pressureSet = settings.m_chPressureSet;
+    for (int t = 0; t < kDirectionCount; ++t)
+        for (int k = 0; k < kMaxTargetPressures; ++k)
+            run.customTargets[t][k] = pages.m_CustomPressures.m_dTargetPressure[t][k];
+    run.targetTolerance = settings.m_dTargetTolerance;
+    run.dataSamples = settings.m_dDataSamples;
+    run.highPressureLimit = settings.m_dHighPressureLimit;
+    run.fanStartPercent = settings.m_dFanStartPercent;
+    run.fanAdjust = settings.m_dFanAdjust;
+    run.verboseWifiErrors = g_bVerboseWifiErrors != 0;
+    run.zonalSwitch = settings.m_bZonalPressures != 0;
+    for (int t = 0; t < kDirectionCount; ++t)
+        for (int z = 3; z <= 8; ++z)
+            run.zoneNames[t][z] = settings.m_strZoneName[t][z];
+    graph->m_nCurrentDirection = g_CurrentDirection == 1 ? 1 : 0;
+    for (int j = 0; j < kEngineSlots; ++j) {
+        m_Devices.m_pDevices[j] = m_View.Device(j);
+        m_Devices.m_nPortNumbers[j] = m_View.m_nPortNumbers[j];
+    }
+    m_Devices.m_bAutoSelect = m_View.m_bAutoSelect != 0;
+    graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
+}
+
+int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, bool test)
+{
+    const QString question = text + QStringLiteral("\r\n\r\n") +
+                             (test ? QStringLiteral("Proceed with the test?") : QStringLiteral("Proceed with cruising?"));
+    const int answer = m_View.ShowMessage(stringId, question, zv::kIconCaution, 4, helpTopic);
+    return answer == zv::kIdYes ? 11 : 12;
+}
+
+int CTestRunHost::ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
+                                   int helpTopic)
+{
+    const QString question = continueCaption + QStringLiteral("\r\n\r\n") + QStringLiteral("Yes: continue.  No: ") +
+                             endCaption;
+    return m_View.ShowMessage(0, question, zv::kIconCaution, 4, helpTopic) == zv::kIdYes ? 1 : 0;
+}
+
+int CTestRunHost::RingTypeDialog(QChar fanCode, int *ring)
+{
+    const QString question = QStringLiteral("Fitted: %1\r\n\r\nPress OK when the fan is ready.")
+                                 .arg(TestViewServices::FormatRingLabel(*ring, fanCode));
+    return m_View.ShowMessage(0, question, zv::kIconCaution, 1, zv::kNoHelpTopic) == zv::kIdOk ? 1 : 6;
+}
+
+void CTestRunHost::ShowTimedMessage(int stringId, const QString &text, int ms)
+{
+    (void)ms;
+    m_View.ShowMessage(stringId, text, zv::kIconStop, 6, zv::kNoHelpTopic);
+}
+
+void CTestRunHost::PumpMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+bool CTestRunHost::CheckPreparationFields()
+{
+    const CCommentsDialog &conditions = m_View.TestInfo().m_TestingConditions;
+    int emptyField = 0;
+    if (m_View.TestGraph()->CheckPreparationFields(conditions.m_strComments, conditions.m_strDeviations,
+                                                   &emptyField))
+        return true;
+    // The testing conditions page opens with the empty field in focus.
+    m_View.TestInfo().m_TestingConditions.m_nFocusControlId = emptyField;
+    m_View.OnGotoPage(Cmd::GotoTestingConditions);
+    return false;
+}
+
+bool CTestRunHost::CheckEquipmentComplete()
+{
+    // The equipment dialog comes up until the information is complete; Cancel abandons.
+    while (!m_View.TestInfo().m_EquipmentInfo.CheckEquipmentComplete(1))
+        if (m_View.ApplyEquipmentChanges(1) != QDialog::Accepted)
+            return false;
+    return true;
+}
+
+void CTestRunHost::CheckAllCalibrations(int t, int s)
+{
+    m_View.TestInfo().m_EquipmentInfo.CheckAllCalibrations(1, t, s, QDate::currentDate());
+}
+
+void CTestRunHost::CheckAdjustedPressureLimit(double meanDeltaP)
+{
+    TestViewServices::CheckAdjustedPressureLimit(meanDeltaP, m_View.TestInfo().m_EquipmentInfo.m_chFanCode);
+}
+
+void CTestRunHost::RecalculateResults(int t)
+{
+    m_View.TestResults().ComputeTestResults(t);
+    m_View.TestResults().BuildResultTexts();
+}
+
+void CTestRunHost::SetVersionLabel()
+{
+    m_strVersionLabel = TestViewServices::GetVersionLabel();
+}
+
+void CTestRunHost::StopAllDevices()
+{
+    m_View.StopAllDevices();
+}
+
+void CTestRunHost::ResetDeviceScan()
+{
+    m_View.ResetDeviceScan();
+}
+
+void CTestRunHost::DeviceExchangeSucceeded()
+{
+    if (!m_View.m_Timer.m_bDeviceCheckBusy)
+        m_View.m_Timer.m_nTimerTick = 0;
+}
+
+bool CTestRunHost::ShowEnvironmentDialog()
+{
+    CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, nullptr, false, &m_View);
+    window.TransferData(false);
+    return m_View.RunModal(window) == QDialog::Accepted;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The view's side of the test engine: the devices of its four slots, the prompts of a run
+// and the view's services, handed to the test screen as its seams. Until the test screen
+// has windows of its own, the pause, ring and ring-type prompts are asked as message boxes.
+#include "testrun/CDeviceSlotsAdapter.h"
+#include "testrun/TestEngineSeams.h"
+
+class COstrun1View;
+
+class CTestRunHost : public ITestPrompts {
+public:
+    explicit CTestRunHost(COstrun1View &view) : m_View(view) {}
+
+    // Copies what the engine reads of the pages, the equipment and the view's port settings.
+    void SyncSettings();
+
+    int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override;
+    int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
+                         int helpTopic) override;
+    int RingTypeDialog(QChar fanCode, int *ring) override;
+    void ShowTimedMessage(int stringId, const QString &text, int ms) override;
+    void PumpMessages() override;
+    bool CheckPreparationFields() override;
+    bool CheckEquipmentComplete() override;
+    void CheckAllCalibrations(int t, int s) override;
+    void CheckAdjustedPressureLimit(double meanDeltaP) override;
+    void RecalculateResults(int t) override;
+    void SetVersionLabel() override;
+    void StopAllDevices() override;
+    void ResetDeviceScan() override;
+    void DeviceExchangeSucceeded() override;
+    bool ShowEnvironmentDialog() override;
+
+    CDeviceSlotsAdapter m_Devices;
+    CSteadyTestClock m_Clock;
+    QString m_strVersionLabel;
+
+private:
+    COstrun1View &m_View;
+};

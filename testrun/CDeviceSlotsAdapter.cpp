@@ -1,0 +1,276 @@
+#include "testrun/CDeviceSlotsAdapter.h"
+
+#include "devices/CDeviceServices.h"
+#include "devices/CWifiDiscovery.h"
+#include "devices/CZelCommThreads.h"
+#include "devices/CZelCommunications.h"
+
+CDeviceSlotsAdapter::CDeviceSlotsAdapter()
+{
+    for (auto &worker : m_Workers)
+        worker = std::make_shared<CZelCommThreads>();
+}
+
+CDeviceSlotsAdapter::~CDeviceSlotsAdapter() = default;
+
+CZelCommunications *CDeviceSlotsAdapter::Device(int slot) const
+{
+    if (slot < 0 || slot >= kEngineSlots)
+        return nullptr;
+    CZelCommunications *device = m_pDevices[slot];
+    // A device a late worker still holds is not ours to touch.
+    return device && !device->IsWorkerActive() ? device : nullptr;
+}
+
+bool CDeviceSlotsAdapter::IsGauge(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return !d || d->m_bGauge != 0;
+}
+
+bool CDeviceSlotsAdapter::IsWifi(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && d->m_bWifiLink != 0;
+}
+
+bool CDeviceSlotsAdapter::IsKM6200(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && d->m_bKM6200 != 0;
+}
+
+bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
+                                       double values[kEngineSlots][kEngineChannels], int *failingSlot)
+{
+    *failingSlot = 0;
+    gauges = std::clamp(gauges, 0, kEngineSlots);
+    CZelCommJob job;
+    for (int j = 0; j < gauges; ++j) {
+        CZelCommThreads &worker = *m_Workers[j];
+        if (worker.IsRunning()) {
+            // The last read of this slot has not ended yet: this one fails on it.
+            *failingSlot = j;
+            return false;
+        }
+        worker.m_pDevice = m_pDevices[j];
+        worker.m_nTask = CZelCommThreads::kReadChannels;
+        worker.m_nChannelCount = std::clamp(channels[j], 0, CZelCommThreads::kMaxReadings);
+        worker.m_Readings.fill(0.0);
+        job.Add(m_Workers[j]);
+    }
+    job.Run(m_nWaitMs);
+    for (int j = 0; j < gauges; ++j) {
+        CZelCommunications *d = m_pDevices[j];
+        // A worker that did not end in time still writes its results: none are taken.
+        if (!job.Ended(j) || !d || d->m_bFault || d->m_bOverRange) {
+            *failingSlot = j;
+            return false;
+        }
+        for (int c = 0; c < std::min(channels[j], kEngineChannels); ++c)
+            values[j][c] = m_Workers[j]->m_Readings[c];
+        if (d->m_bWifiLink && !d->m_WifiDevice.m_strHost.isEmpty())
+            m_LastWifiDevice[j] = d->m_WifiDevice;
+    }
+    return true;
+}
+
+bool CDeviceSlotsAdapter::AutoZero(int gauges)
+{
+    gauges = std::clamp(gauges, 0, kEngineSlots);
+    CZelCommJob job;
+    for (int j = 0; j < gauges; ++j) {
+        CZelCommThreads &worker = *m_Workers[j];
+        if (worker.IsRunning() || !m_pDevices[j])
+            return false;
+        worker.m_pDevice = m_pDevices[j];
+        worker.m_nTask = CZelCommThreads::kAutoZero;
+        worker.m_bEnableDashFirst = m_bEnableDashFirst;
+        worker.m_nChannelCount = 2;
+        job.Add(m_Workers[j]);
+    }
+    job.Run(m_nWaitMs);
+    for (int j = 0; j < gauges; ++j) {
+        const CZelCommunications *d = m_pDevices[j];
+        if (!job.Ended(j) || d->m_bFault || d->m_bOverRange)
+            return false;
+    }
+    return true;
+}
+
+void CDeviceSlotsAdapter::SetFanSpeedControl(int counts)
+{
+    if (CZelCommunications *d = Device(0))
+        d->SetFanSpeedControl(static_cast<short>(std::clamp(counts, 0, 32767)));
+}
+
+bool CDeviceSlotsAdapter::ReconnectWifi(int slot)
+{
+    CZelCommunications *d = Device(slot);
+    if (!d || !d->m_bGauge || !d->m_bWifiLink)
+        return false;
+    WifiDeviceInfo device = d->m_WifiDevice.m_strHost.isEmpty() ? m_LastWifiDevice[slot] : d->m_WifiDevice;
+    d->CloseWifiConnection();
+    // The gauge announces where it is now; without an announcement the last address is tried.
+    if (m_nAnnouncementSeconds > 0 && device.m_nSerial > 0) {
+        CWifiDiscovery discovery;
+        const WifiDeviceInfo heard = discovery.DiscoverWifiDevice(m_nAnnouncementSeconds, device.m_nSerial);
+        if (heard.m_nSerial > 0 && !heard.m_strHost.isEmpty())
+            device = heard;
+    }
+    if (device.m_strHost.isEmpty())
+        return false;
+    if (d->OpenWifiConnection(device) && d->m_bPortOpen) {
+        m_LastWifiDevice[slot] = device;
+        d->m_bFault = 0;
+        d->m_bConnected = 1;
+        return true;
+    }
+    d->m_bConnected = 0;
+    d->m_bPortOpen = 0;
+    return false;
+}
+
+void CDeviceSlotsAdapter::DrainWifiInput()
+{
+    for (int j = 0; j < kEngineSlots; ++j) {
+        CZelCommunications *d = Device(j);
+        if (!d || !d->m_bWifiLink || !d->m_bPortOpen)
+            continue;
+        // Discards whatever is waiting; bounded so that a chattering gauge cannot hold us.
+        for (int i = 0; i < 4096; ++i) {
+            const std::uint16_t b = d->GetWifiByte(50);
+            if (b == 0 || b == kNoByte)
+                break;
+        }
+    }
+}
+
+double CDeviceSlotsAdapter::BatteryVoltage(int slot)
+{
+    CZelCommunications *d = Device(slot);
+    return d ? d->ReadBatteryVoltage() : 0.0;
+}
+
+QString CDeviceSlotsAdapter::LastError(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d ? d->m_strLastError : QString();
+}
+
+void CDeviceSlotsAdapter::ClearWifiLink(int slot)
+{
+    if (CZelCommunications *d = Device(slot))
+        d->m_bWifiLink = 0;
+}
+
+bool CDeviceSlotsAdapter::SlotConfigured(int slot) const
+{
+    if (slot < 0 || slot >= kEngineSlots)
+        return false;
+    return (m_bAutoSelect && slot == 0) || m_nPortNumbers[slot] > 0;
+}
+
+bool CDeviceSlotsAdapter::SlotConnected(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && d->m_bPortOpen && d->m_bConnected;
+}
+
+int CDeviceSlotsAdapter::ReportedChannels(int slot)
+{
+    CZelCommunications *d = Device(slot);
+    return d ? d->GetDeviceType() : 0;
+}
+
+bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *error)
+{
+    for (int j = 0; j < kEngineSlots; ++j)
+        channels[j] = 0;
+    if (m_bAutoSelect) {
+        // The device an earlier scan found; finding one is the device scan's work.
+        CZelCommunications *d = Device(0);
+        if (!d || (m_nAutoSelectPort < 1 && !d->m_bWifiLink))
+            return false;
+        if (!d->m_bWifiLink)
+            d->m_nLastGoodPort = m_nAutoSelectPort - 1;
+        d->m_bInfoFormatted = 0;
+        d->Connect();
+        if (!d->m_bConnected)
+            return false;
+        if (d->m_bWifiLink)
+            m_LastWifiDevice[0] = d->m_WifiDevice;
+        channels[0] = d->m_bGauge ? d->m_nGaugeType : d->m_nDeviceType;
+        return true;
+    }
+    CZelCommJob job;
+    std::array<int, kEngineSlots> jobIndex{};
+    jobIndex.fill(-1);
+    for (int j = 0; j < kEngineSlots; ++j) {
+        if (m_nPortNumbers[j] <= 0)
+            continue;
+        CZelCommunications *d = Device(j);
+        if (!d || m_Workers[j]->IsRunning())
+            return false;
+        d->m_nLastGoodPort = m_nPortNumbers[j] - 1;
+        d->m_bInfoFormatted = 0;
+        CZelCommThreads &worker = *m_Workers[j];
+        worker.m_pDevice = d;
+        worker.m_nTask = CZelCommThreads::kConnect;
+        worker.m_nFoundType = 0;
+        jobIndex[j] = job.Count();
+        job.Add(m_Workers[j]);
+    }
+    job.Run(m_nWaitMs);
+    for (int j = 0; j < kEngineSlots; ++j) {
+        if (jobIndex[j] < 0)
+            continue;
+        if (!job.Ended(jobIndex[j]) || m_pDevices[j]->m_bFault)
+            return false;
+        channels[j] = m_pDevices[j]->m_bConnected ? m_Workers[j]->m_nFoundType : 0;
+    }
+    (void)error;
+    return true;
+}
+
+void CDeviceSlotsAdapter::Disconnect(int slot)
+{
+    if (CZelCommunications *d = Device(slot))
+        if (d->m_bPortOpen)
+            d->Disconnect();
+}
+
+void CDeviceSlotsAdapter::StopAll()
+{
+    DeviceSlots devices{};
+    for (int j = 0; j < kEngineSlots; ++j)
+        devices[j] = m_pDevices[j];
+    DeviceServices::StopAllDevices(devices, 1, [this] { SetFanSpeedControl(0); });
+}
+
+bool CDeviceSlotsAdapter::BoxBatteryLow(int slot)
+{
+    CZelCommunications *d = Device(slot);
+    if (!d || d->m_bGauge)
+        return false;
+    d->ReadChannel(&d->m_Channels[0]);
+    return d->m_bBoxStatus != 0;
+}
+
+QString CDeviceSlotsAdapter::DeviceLabel(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d ? d->m_strModelSerial : QString();
+}
+
+bool CDeviceSlotsAdapter::HasFault(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && (d->m_bFault || d->m_bOverRange);
+}
+
+bool CDeviceSlotsAdapter::OverRange(int slot) const
+{
+    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
+    return d && d->m_bOverRange;
+}

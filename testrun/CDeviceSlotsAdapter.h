@@ -1,0 +1,59 @@
+#pragma once
+// The test engine's devices over the four device objects of the view: readings and
+// auto-zeros run on one worker per slot, all waited for together at most 10 s; a worker
+// still running after the wait counts as a failed read and its device is left to it.
+#include <array>
+#include <memory>
+
+#include "devices/WifiDeviceInfo.h"
+#include "testrun/TestEngineSeams.h"
+
+class CZelCommunications;
+class CZelCommThreads;
+
+class CDeviceSlotsAdapter : public ITestDevices {
+public:
+    CDeviceSlotsAdapter();
+    ~CDeviceSlotsAdapter() override;
+
+    bool IsGauge(int slot) const override;
+    bool IsWifi(int slot) const override;
+    bool IsKM6200(int slot) const override;
+    bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                      int *failingSlot) override;
+    bool AutoZero(int gauges) override;
+    void SetFanSpeedControl(int counts) override;
+    bool ReconnectWifi(int slot) override;
+    void DrainWifiInput() override;
+    double BatteryVoltage(int slot) override;
+    QString LastError(int slot) const override;
+    void ClearWifiLink(int slot) override;
+    bool AutoSelect() const override { return m_bAutoSelect; }
+    bool SlotConfigured(int slot) const override;
+    bool SlotConnected(int slot) const override;
+    int ReportedChannels(int slot) override;
+    bool SelectDevices(int channels[kEngineSlots], QString *error) override;
+    void Disconnect(int slot) override;
+    void StopAll() override;
+    bool BoxBatteryLow(int slot) override;
+    bool HasFault(int slot) const override;
+    bool OverRange(int slot) const override;
+    QString DeviceLabel(int slot) const override;
+
+    std::array<CZelCommunications *, kEngineSlots> m_pDevices{};
+    std::array<int, kEngineSlots> m_nPortNumbers{}; // COM port per slot, 0 none
+    bool m_bAutoSelect = false;
+    int m_nAutoSelectPort = -1; // COM port number of the device auto-select found
+    int m_nWaitMs = 10000;
+    int m_bEnableDashFirst = 1;
+    // Seconds a reconnection listens for the gauge's announcement (0: no listening).
+    int m_nAnnouncementSeconds = 1;
+
+private:
+    CZelCommunications *Device(int slot) const;
+    // One reusable worker object per slot.
+    std::array<std::shared_ptr<CZelCommThreads>, kEngineSlots> m_Workers;
+    // The WiFi record of each slot's gauge as last connected: a link that closes itself
+    // forgets its own.
+    std::array<WifiDeviceInfo, kEngineSlots> m_LastWifiDevice{};
+};

@@ -1,0 +1,459 @@
+// The test screen between runs and its devices: idle monitoring with its live means and
+// warnings, the device status and the clean-up after a lost device, the selection of the
+// devices and channels a test uses, the battery check, and the environmental conditions
+// asked at the start and the end of a test.
+#include <algorithm>
+#include <cmath>
+
+#include "calc/CCalcText.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
+#include "testrun/CTestGraph1.h"
+
+namespace {
+
+QString Text(int id)
+{
+    return CStringTable::Get(id);
+}
+
+} // namespace
+
+// --- devices and channels ---------------------------------------------------------------------
+
+bool CTestGraph1::DevicesReady()
+{
+    if (!m_pDevices || m_nGauges == 0)
+        return false;
+    bool ready = true;
+    for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && ready; ++j)
+        ready = m_pDevices->ReportedChannels(j) >= m_nGaugeChannels[j];
+    if (!ready)
+        for (int j = 0; j < std::min(m_nGauges, kDeviceCount); ++j)
+            m_pDevices->Disconnect(j);
+    return ready;
+}
+
+bool CTestGraph1::AssignGaugeChannels()
+{
+    std::fill(std::begin(m_bGaugeInUse), std::end(m_bGaugeInUse), 0);
+    if (!m_pDevices)
+        return false;
+    QString error;
+    int channels[kEngineSlots] = {};
+    if (!m_pDevices->SelectDevices(channels, &error)) {
+        m_nGauges = 0;
+        if (!error.isEmpty())
+            Ask(0, error, zv::kIconCaution, 0, zv::kNoHelpTopic);
+        return false;
+    }
+    for (int j = 0; j < kDeviceCount; ++j)
+        m_nGaugeChannels[j] = channels[j];
+    m_nGauges = 0;
+    m_nChannelsInUse = 0;
+    const int t = m_nCurrentDirection;
+    int zones = 0;
+    if (m_pPages->ZonalPressuresInUse())
+        for (int z = 3; z <= 8; ++z)
+            zones += m_pPages->ZoneActive(t, z) ? 1 : 0;
+    const int need = zones + 2;
+    int remaining = zones;
+    const bool autoSelect = m_pDevices->AutoSelect();
+    const int slotCount = autoSelect ? 1 : kDeviceCount;
+    m_bHasGauge = 0;
+    bool ok = true;
+    for (int j = 0; j < slotCount; ++j) {
+        if (!autoSelect && !m_pDevices->SlotConfigured(j))
+            continue;
+        if (!m_pDevices->SlotConnected(j)) {
+            ok = false;
+            break;
+        }
+        if (m_pDevices->IsGauge(j))
+            m_bHasGauge = 1;
+        m_bGaugeInUse[j] = 1;
+        ++m_nGauges;
+        if (j == 0) {
+            if (m_nGaugeChannels[0] >= need) {
+                m_nGaugeChannels[0] = need;
+                m_nChannelsInUse = need;
+                break;
+            }
+            if (m_nGaugeChannels[0] > 1) {
+                m_nChannelsInUse += m_nGaugeChannels[0];
+                remaining -= m_nGaugeChannels[0] - 2;
+            }
+        } else {
+            if (m_nGaugeChannels[j] >= remaining) {
+                m_nGaugeChannels[j] = remaining;
+                m_nChannelsInUse += remaining;
+                break;
+            }
+            m_nChannelsInUse += m_nGaugeChannels[j];
+            remaining -= m_nGaugeChannels[j];
+        }
+    }
+    m_bInsufficientChannels = 0;
+    if (m_nChannelsInUse < need) {
+        if (ok && m_nChannelsInUse > 0)
+            m_bInsufficientChannels = 1;
+        ok = false;
+    }
+    if (!ok) {
+        if (m_pPrompts)
+            m_pPrompts->StopAllDevices();
+        else
+            m_pDevices->StopAll();
+        m_nGauges = 0;
+        m_nChannelsInUse = 0;
+        m_bHasGauge = 0;
+        return false;
+    }
+    for (int j = m_nGauges; j < kDeviceCount; ++j)
+        if (m_pDevices->SlotConfigured(j) && m_pDevices->SlotConnected(j))
+            m_pDevices->Disconnect(j);
+    if (m_pPrompts)
+        m_pPrompts->DeviceExchangeSucceeded();
+    return true;
+}
+
+int CTestGraph1::CheckBatteryVoltage()
+{
+    m_bBatteryTooLow = 0;
+    if (!m_pDevices)
+        return 0;
+    int low = -1;
+    for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && low < 0; ++j) {
+        if (m_pDevices->IsGauge(j)) {
+            const double volts = m_pDevices->BatteryVoltage(j);
+            if (volts < 0.1)
+                return 0;
+            if (volts <= (m_pDevices->IsKM6200(j) ? 3.49 : 5.82))
+                low = j;
+        } else if (m_pDevices->BoxBatteryLow(j)) {
+            low = j;
+        }
+    }
+    if (low < 0) {
+        m_bBatteryBadgeShown = 0;
+        m_nBatteryBadgeSlot = -1;
+        return 0;
+    }
+    if (!m_bWindowExists) {
+        m_bBatteryBadgeShown = 0;
+        return 0;
+    }
+    if (m_pDevices->IsGauge(low)) {
+        const double volts = m_pDevices->BatteryVoltage(low);
+        if (volts < (m_pDevices->IsKM6200(low) ? 3.33 : 5.52)) {
+            QString text = Text(Str::Km410BatteryTooLow);
+            text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
+            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, 0, 107);
+            RestartFluctuationTimer();
+            m_bBatteryTooLow = 1;
+        } else {
+            m_bBatteryBadgeShown = 1;
+            m_nBatteryBadgeSlot = low;
+        }
+        return 0;
+    }
+    m_bBatteryBadgeShown = 1;
+    m_nBatteryBadgeSlot = low;
+    int result = 0;
+    if (!m_bBoxBatteryWarned) {
+        QString text = Text(Str::DabBatteryLow);
+        text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
+        Ask(Str::DabBatteryLow, text, zv::kIconCaution, 0, 107);
+        RestartFluctuationTimer();
+        result = 1;
+    }
+    m_bBoxBatteryWarned = 1;
+    return result;
+}
+
+// --- the device status ---------------------------------------------------------------------
+
+void CTestGraph1::UpdateReadings(int force)
+{
+    if (!m_bWindowExists)
+        return;
+    if (m_bOffLine) {
+        SetStatus(Text(Str::OffLine));
+        return;
+    }
+    const int t = m_nCurrentDirection;
+    const bool automatic = m_pPages->TestMethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic();
+    const int gauges = m_nGauges > 0 ? 1 : 0;
+    if (gauges == m_bHadGauges && !force) {
+        m_bHadGauges = gauges;
+        return;
+    }
+    if (m_nGauges >= 1 && automatic) {
+        SetStatus(Text(Str::IdleMonitoring));
+        m_bHadGauges = gauges;
+        return;
+    }
+    QString status;
+    int examined = -1;
+    if (m_bInsufficientChannels) {
+        status = Text(Str::InsufficientChannelsForTest);
+        examined = 0;
+    } else if (m_pDevices) {
+        for (int j = 0; j < kDeviceCount; ++j) {
+            if (!m_pDevices->SlotConfigured(j) || (m_pDevices->SlotConnected(j) && !DeviceHasFault(j)))
+                continue;
+            if (m_bGaugeInUse[j] && m_pDevices->SlotConnected(j))
+                continue;
+            status = m_pDevices->OverRange(j) ? GetDeviceLabel(j) + QStringLiteral(" IS OVER RANGE")
+                                              : GetDeviceLabel(j) + QLatin1Char(' ') + Text(Str::IsNotConnected);
+            examined = j;
+            m_bHaltMonitoring = 1;
+            m_bDeviceNotConnected = 1;
+            break;
+        }
+    }
+    if (status == m_strStatus) {
+        return;
+    }
+    SetStatus(status);
+    if (m_bReconnectingWifi)
+        return;
+    if (examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices)
+        m_strLostDeviceError = m_pDevices->LastError(examined);
+    if (m_pPrompts)
+        m_pPrompts->ResetDeviceScan();
+    m_nGauges = 0;
+    m_nChannelsInUse = 0;
+    if (m_bDeviceNotConnected && m_bRunning) {
+        m_strBuildingPressure.clear();
+        m_strFanPressure.clear();
+        m_strFlow.clear();
+        OnCommunicationLost(m_Settings.verboseWifiErrors ? m_strLostDeviceError : QString(), 1);
+        if (m_pDevices)
+            m_pDevices->ClearWifiLink(0);
+        m_strLostDeviceError.clear();
+        // What the run measured stays: it is offered for removal before the next test.
+        UpdateStartCruiseCaptions();
+        m_nCruiseMode = 0;
+        m_bRunning = 0;
+        m_nStep = 0;
+        m_dSliderCommand = 0.0;
+        m_dFanCommand = 0.0;
+        m_bSampling = 0;
+        m_bCrossHairHidden = 1;
+        m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
+        m_nPrevRing = -1;
+        m_bOnTarget = 0;
+        m_bStopRequest = 0;
+        m_bReadFailed = 0;
+        ResetHistories();
+    }
+    m_bHadGauges = gauges;
+}
+
+// --- channel labels of the zone panel ------------------------------------------------------
+
+void CTestGraph1::UpdateChannelLabels()
+{
+    const int t = m_nCurrentDirection;
+    const bool live = m_Settings.zonalSwitch && (m_pPages->TestMethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic());
+    bool connected = m_pDevices && m_nGauges > 0;
+    for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && connected; ++j)
+        connected = m_pDevices->SlotConnected(j);
+    int slot = 0;
+    int channel = 2;
+    for (int k = 0; k + 2 < std::min(m_nChannelsInUse, 8); ++k) {
+        const int z = ZoneOfChannel(k);
+        if (z < 3 || z > 8)
+            break;
+        if (!connected || !live) {
+            m_strZoneValue[z].clear();
+            continue;
+        }
+        if (m_nGaugeChannels[slot] - channel < 1) {
+            ++slot;
+            if (slot < m_nGauges)
+                channel = 0;
+        }
+        if (slot >= std::min(m_nGauges, kDeviceCount))
+            break;
+        const QString label = m_pDevices->IsGauge(slot) ? (channel == 0 ? QStringLiteral("A") : QStringLiteral("B"))
+                                                        : QStringLiteral("P%1").arg(channel + 1);
+        if (m_pPages->ZoneActive(t, z)) {
+            m_strZoneCaption[z] = m_Settings.zoneNames[t][z];
+            m_strZoneChannelText[z] = QStringLiteral("%1 Ch %2").arg(m_pDevices->DeviceLabel(slot), label);
+        }
+        ++channel;
+    }
+}
+
+// --- idle monitoring -------------------------------------------------------------------------
+
+void CTestGraph1::UpdateFanSliderRange(double command)
+{
+    if (IsSemiAutomatic())
+        return;
+    if (m_dSliderMax != FullScale()) {
+        m_dSliderMax = FullScale();
+        SetFanSpeed(command);
+    }
+}
+
+void CTestGraph1::MonitorStep()
+{
+    const int t = m_nCurrentDirection;
+    SetStatus(Text(Str::IdleMonitoring));
+    UpdateFanSliderRange(m_dFanCommand);
+    if (m_bEndRequest || m_bHaltMonitoring) {
+        m_nZoneAverageCount = 0;
+        SetFanSpeed(0.0);
+        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+        RestartDisplayClock();
+        m_bEndRequest = 0;
+        m_bHaltMonitoring = 0;
+        return;
+    }
+    m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
+    if (m_bAutoZeroRequest || m_bDeviceNotConnected) {
+        if (m_bHasGauge && (m_bDevicesJustReady || m_bDeviceNotConnected)) {
+            Clock().Delay(2000);
+            m_bDevicesJustReady = 0;
+        }
+        if (!AutoZeroSensors())
+            return;
+        m_bAutoZeroRequest = 0;
+        m_bDeviceNotConnected = 0;
+    }
+    if (AutoZeroDue() && !AutoZeroSensors())
+        return;
+    double building = 0.0;
+    double fan = 0.0;
+    int failing = 0;
+    if (!ReadAllChannels(&building, &fan, &failing, 0)) {
+        if (m_pDevices)
+            m_pDevices->ClearWifiLink(0);
+        m_bStopRequest = 1;
+        m_bReadFailed = 0; // idle: the device status tells the user
+        return;
+    }
+    m_dBuildingReading = building;
+    const double c = m_pFanCalibration ? m_pFanCalibration->m_dSelectedC : 0.0;
+    const double n = m_pFanCalibration ? m_pFanCalibration->m_dSelectedN : 0.0;
+    const double minFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedMinFanPressure : 0.0;
+    const int station = std::clamp(m_nCompletedTests[t], 0, kMaxTests - 1);
+    const double flow = c * std::pow(std::fabs(fan), n) * m_dFlowFactor[t][station];
+    if (!DisplayClockElapsed()) {
+        m_dLiveFanPressure = m_pMath->UpdateRunningMean(m_dLiveFanPressure, m_nZoneAverageCount, fan);
+        m_dLiveBuildingPressure = m_pMath->UpdateRunningMean(m_dLiveBuildingPressure, m_nZoneAverageCount, building);
+        m_dLiveFlow = m_pMath->UpdateRunningMean(m_dLiveFlow, m_nZoneAverageCount, flow);
+        if (m_pPages->ZonalPressuresInUse())
+            for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+                if (m_pPages->ZoneActive(t, z))
+                    m_dZoneLiveMean[z] =
+                        m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount, m_dZoneReading[z]);
+        ++m_nZoneAverageCount;
+    } else {
+        if (std::fabs(m_dLiveFanPressure) > minFan) {
+            m_dCrossHairPressure = m_dLiveBuildingPressure;
+            m_dCrossHairFlow = m_dLiveFlow;
+            m_bCrossHairHidden = 0;
+            m_strFlow = QString::asprintf("%4.0f", m_dLiveFlow).trimmed();
+        } else {
+            m_bCrossHairHidden = 1;
+            m_strFlow.clear();
+        }
+        m_strBuildingPressure = QString::asprintf("%3.1f", m_dLiveBuildingPressure).trimmed();
+        m_strFanPressure = QString::asprintf("%3.1f", m_dLiveFanPressure).trimmed();
+        m_nZoneAverageCount = 0;
+        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+        RestartDisplayClock();
+    }
+    const double mean = m_dLiveBuildingPressure;
+    const bool wrongSign = m_nDirectionFlag[t] == 0 ? mean < -20.0 : mean > 20.0;
+    if (std::fabs(mean) > m_Settings.highPressureLimit || wrongSign) {
+        SetFanSpeed(0.0);
+        m_strFanPressure = QString::asprintf("%3.1f", m_dLiveFanPressure).trimmed();
+        m_strBuildingPressure = QString::asprintf("%3.1f", mean).trimmed();
+        const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
+        Ask(id, {}, zv::kIconStop, 0, wrongSign ? 113 : 130);
+        RestartFluctuationTimer();
+        m_nZoneAverageCount = 0;
+        SetFanSpeed(0.0);
+        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+        RestartDisplayClock();
+    }
+}
+
+// --- environmental conditions ------------------------------------------------------------
+
+int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
+{
+    CEnvironmentalConditionsDialog *page = m_pEnvironment;
+    if (!page || !m_pPrompts)
+        return 0;
+    using F = CEnvironmentalConditionsDialog;
+    page->m_bSelectTest = choose;
+    if (!choose) {
+        page->m_nEntryMode = mode;
+        if (mode == 1 && s >= 0 && s < kMaxTests)
+            page->ClearEnvironmentalData(t, s);
+        if (mode == 2) {
+            static const int kPre[4] = {F::PretestIndoorTemperature, F::PretestOutdoorTemperature,
+                                        F::PretestBarometricPressure, F::PretestWindSpeed};
+            for (int k = 0; k < 4; ++k)
+                page->m_strField[kPre[k]] = m_strPreTestEntry[k];
+        }
+    } else {
+        t = page->m_nDirection;
+        s = page->m_nTest;
+    }
+    page->m_nDirection = t;
+    page->m_nTest = s;
+    const auto number = [&](int field) { return CCalcText::ParseDouble(page->Text(field, t, s)); };
+    for (;;) {
+        const bool ok = m_pPrompts->ShowEnvironmentDialog();
+        AfterModalPrompt();
+        if (!ok) {
+            m_bStopRequest = 1;
+            return 0;
+        }
+        if (choose) {
+            t = page->m_nDirection;
+            s = page->m_nTest;
+        }
+        if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+            return 0;
+        const int completeMode = mode == 2 ? 2 : 1;
+        if (mode == 1 && !choose) {
+            m_strPreTestEntry[0] = page->m_strField[F::PretestIndoorTemperature];
+            m_strPreTestEntry[1] = page->m_strField[F::PretestOutdoorTemperature];
+            m_strPreTestEntry[2] = page->m_strField[F::PretestBarometricPressure];
+            m_strPreTestEntry[3] = page->m_strField[F::PretestWindSpeed];
+            if (!page->IsDataComplete(1)) {
+                Ask(0, QStringLiteral("All Pre-Test Environmental Data must be entered."), zv::kIconCaution, 0,
+                    zv::kNoHelpTopic);
+            } else {
+                m_dIndoorTempPre[t][s] = number(F::PretestIndoorTemperature);
+                m_dOutdoorTempPre[t][s] = number(F::PretestOutdoorTemperature);
+                m_dBaroPressurePre[t][s] = number(F::PretestBarometricPressure) * 100.0;
+                m_dWindSpeedPre[t][s] = number(F::PretestWindSpeed);
+            }
+        } else {
+            m_dIndoorTempPre[t][s] = number(F::PretestIndoorTemperature);
+            m_dOutdoorTempPre[t][s] = number(F::PretestOutdoorTemperature);
+            m_dBaroPressurePre[t][s] = number(F::PretestBarometricPressure) * 100.0;
+            m_dWindSpeedPre[t][s] = number(F::PretestWindSpeed);
+            m_dIndoorTempPost[t][s] = number(F::PosttestIndoorTemperature);
+            m_dOutdoorTempPost[t][s] = number(F::PosttestOutdoorTemperature);
+            m_dBaroPressurePost[t][s] = number(F::PosttestBarometricPressure) * 100.0;
+            m_dWindSpeedPost[t][s] = number(F::PosttestWindSpeed);
+            if (!page->IsDataComplete(completeMode))
+                Ask(0, QStringLiteral("All Environmental Data must be entered."), zv::kIconCaution, 0,
+                    zv::kNoHelpTopic);
+        }
+        if (page->IsDataComplete(completeMode))
+            return 1;
+    }
+}

@@ -1,0 +1,170 @@
+#pragma once
+// What the test engine of the test screen stands on, as four small seams: the devices it
+// measures with and drives the fan through, the clock it waits and times with, the
+// operator's input (buttons, keys, slider) as a queue the window fills, and the prompts
+// and view services it asks. The program gives it the real ones; tests give it a
+// simulated building, a fake clock and scripted answers. Nothing here is global, so two
+// engines can live in one process.
+#include <cstdint>
+#include <deque>
+
+#include <QChar>
+#include <QString>
+
+constexpr int kEngineSlots = 4;
+constexpr int kEngineChannels = 8;
+
+// The devices of the four slots, as the engine uses them.
+class ITestDevices {
+public:
+    virtual ~ITestDevices() = default;
+    virtual bool IsGauge(int slot) const = 0;  // a gauge (not the ZAR data box)
+    virtual bool IsWifi(int slot) const = 0;   // the slot's device is on a WiFi link
+    virtual bool IsKM6200(int slot) const { return false; }
+    // One reading of the first channels[slot] channels of slots 0..gauges-1, all slots
+    // together. False (and the slot that failed) when a slot did not answer in time,
+    // reported a fault or an over-range.
+    virtual bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                              int *failingSlot) = 0;
+    // Auto-zero of every sensor of slots 0..gauges-1; false when any failed.
+    virtual bool AutoZero(int gauges) = 0;
+    virtual void SetFanSpeedControl(int counts) = 0;
+    // Opens the slot's WiFi link again; true when the gauge answers again.
+    virtual bool ReconnectWifi(int slot) { return false; }
+    virtual void DrainWifiInput() {}
+    // Battery of a gauge in volts; below 0.1 when it could not be read.
+    virtual double BatteryVoltage(int slot) { return 9.0; }
+    // The device's last error text (shown with verbose WiFi errors).
+    virtual QString LastError(int slot) const { return {}; }
+    // Forget the WiFi link of a slot that stopped answering.
+    virtual void ClearWifiLink(int slot) {}
+
+    // --- selection of the devices a test uses -------------------------------------------
+    virtual bool AutoSelect() const { return false; }
+    // The slot has a configured port (slot 0 always while auto-select is on).
+    virtual bool SlotConfigured(int slot) const { return slot == 0; }
+    // The slot's device has its port open and is connected.
+    virtual bool SlotConnected(int slot) const { return slot == 0; }
+    // The channel count the device reports now (its device type); 0 when it does not answer.
+    virtual int ReportedChannels(int slot) { return slot == 0 ? 2 : 0; }
+    // Connects the devices: the configured slots, or in auto-select the one device found.
+    // Their channel counts go to channels (0 for a slot not connected). False, with a
+    // reason for the user in error when there is one, when the selection failed.
+    virtual bool SelectDevices(int channels[kEngineSlots], QString *error)
+    {
+        channels[0] = 2;
+        return true;
+    }
+    virtual void Disconnect(int slot) {}
+    // Fan off and every device disconnected.
+    virtual void StopAll() { SetFanSpeedControl(0); }
+    // The slot's device reported a fault, or an over-range, at its last operation.
+    virtual bool HasFault(int slot) const { return false; }
+    virtual bool OverRange(int slot) const { return false; }
+    // A ZAR data box reports its battery low.
+    virtual bool BoxBatteryLow(int slot) { return false; }
+    virtual QString DeviceLabel(int slot) const { return {}; }
+};
+
+// Time as the engine sees it: a steady clock and the waits it makes.
+class ITestClock {
+public:
+    virtual ~ITestClock() = default;
+    virtual std::int64_t NowMs() = 0;
+    virtual void Delay(int ms) = 0;
+};
+
+// The steady clock and real sleeps.
+class CSteadyTestClock : public ITestClock {
+public:
+    std::int64_t NowMs() override;
+    void Delay(int ms) override;
+};
+
+// One action of the operator, queued by the window while the engine runs.
+struct OperatorEvent {
+    enum Kind {
+        kStartStop,  // Start/Stop (or Cruise during a cruise) pressed
+        kPause,
+        kSample,
+        kEscape,
+        kEnter,
+        kSampleKey,  // the 'S' key
+        kFanKeyDown, // value: the key (kKey*)
+        kFanKeyUp,
+        kSliderDown,
+        kSliderMoved, // value: the slider position
+        kSliderUp,
+        kRingPicked, // value: the ring picked from the ring list
+    };
+    Kind kind = kStartStop;
+    int value = 0;
+};
+
+// Keys that step the fan.
+enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPageUp, kKeyPageDown };
+
+class COperatorInput {
+public:
+    void Push(OperatorEvent::Kind kind, int value = 0) { m_Events.push_back({kind, value}); }
+    bool Empty() const { return m_Events.empty(); }
+    // Takes the first event of one of the kinds; false when there is none.
+    bool TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken);
+    bool TakeFront(OperatorEvent *taken);
+    void Clear() { m_Events.clear(); }
+
+private:
+    std::deque<OperatorEvent> m_Events;
+};
+
+// The prompts of a run and the view's services. The message boxes go through the
+// message service; these are the dialogs of their own and the view's work.
+class ITestPrompts {
+public:
+    virtual ~ITestPrompts() = default;
+    // The pause dialog: 11 Proceed, 12 Stop.
+    virtual int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) = 0;
+    // The ring change dialog: 1 the ring is fitted (continue), 0 end.
+    virtual int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
+                                 int helpTopic) = 0;
+    // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons.
+    virtual int RingTypeDialog(QChar fanCode, int *ring) = 0;
+    // A message that closes itself after ms milliseconds.
+    virtual void ShowTimedMessage(int stringId, const QString &text, int ms) = 0;
+    virtual void SetStatusText(const QString &text) { (void)text; }
+    // The window's messages are handled (so that the queue fills).
+    virtual void PumpMessages() {}
+    // Services of the view.
+    virtual bool CheckPreparationFields() { return true; }
+    virtual bool CheckEquipmentComplete() { return true; }
+    virtual void CheckAllCalibrations(int t, int s) { (void)t, (void)s; }
+    virtual void CheckAdjustedPressureLimit(double meanDeltaP) { (void)meanDeltaP; }
+    virtual void RecalculateResults(int t) { (void)t; }
+    virtual void SetVersionLabel() {}
+    virtual void StopAllDevices() {}
+    virtual void ResetDeviceScan() {}
+    // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
+    virtual bool ShowEnvironmentDialog() { return false; }
+    virtual void DeviceExchangeSucceeded() {} // restarts the view's device-check count
+    virtual void Repaint() {}
+};
+
+// The test settings the engine reads, copied from the test settings page.
+struct TestRunSettings {
+    QChar fanCode = QLatin1Char('3');
+    QChar pressureSet = QLatin1Char('K');
+    double customTargets[2][20] = {};
+    double targetTolerance = 2.0;
+    double dataSamples = 100.0;
+    double highPressureLimit = 90.0;
+    double fanStartPercent = 0.0;
+    double fanAdjust = 1.0;
+    bool warnNoBuildingPressure = true;
+    bool zonalSwitch = false;          // the zonal-pressure setting, whatever the port mode
+    QString zoneNames[2][9];           // zones 3..8 at their own index
+    bool verboseWifiErrors = false;
+
+    // Data_samples as a count of readings: whole, at least 1 (a value of 0, below 0 or
+    // not whole could never be met by a count and would collect for ever).
+    int SampleCount() const;
+};

@@ -1,0 +1,127 @@
+// The test engine over the real device code: the adapter's workers, the device object and
+// its serial protocol, termios, down to a simulated gauge on a pseudo-terminal whose
+// readings follow the simulated building.
+#include <gtest/gtest.h>
+
+#include "devices/CZelCommunications.h"
+#include "resources/StringIds.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/sim/CSimBuilding.h"
+#include "testrun/CDeviceSlotsAdapter.h"
+#include "testrun/CTestSession.h"
+
+namespace {
+
+// The adapter as the view has it, with the building behind the gauge: before each reading
+// the gauge is given what the building holds for the fan speed the gauge last received.
+class CBuildingBehindGauge : public CDeviceSlotsAdapter {
+public:
+    CBuildingBehindGauge(CSimBuilding &building, CSimGauge &gauge) : m_Building(building), m_Gauge(gauge) {}
+
+    bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                      int *failingSlot) override
+    {
+        // The gauge's lowest fan speed leaves the fan standing.
+        const int speed = m_Gauge.FanSpeed();
+        m_Building.SetFanSpeedControl(speed <= 40 ? 0 : speed);
+        double building = 0.0;
+        double fan = 0.0;
+        m_Building.Sample(&building, &fan);
+        m_Gauge.SetReading(1, building);
+        m_Gauge.SetReading(2, fan);
+        return CDeviceSlotsAdapter::ReadChannels(gauges, channels, values, failingSlot);
+    }
+
+private:
+    CSimBuilding &m_Building;
+    CSimGauge &m_Gauge;
+};
+
+struct PtyRig {
+    PtyRig()
+    {
+        messages.AnswerAllWith(zv::kIdOk);
+        // A gauge whose memory reports its two pressure channels.
+        gauge.SetEeprom(248, 2);
+        gauge.Start();
+        device.InitChannelTable();
+        devices.m_pDevices[0] = &device;
+        devices.m_nPortNumbers = {ports.Add(gauge), 0, 0, 0};
+        building.m_nReadMs = 150; // fewer readings to a one-second average
+        graph.SetEngineSeams(&devices, &building, &prompts);
+        graph.m_pEnvironment = &session.pages.m_Environment;
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMode[0] = QLatin1Char('P');
+        settings.m_chTestMethod[0] = QLatin1Char('A');
+        settings.m_nTestMethod = 1;
+        graph.m_Settings.pressureSet = QLatin1Char('U');
+        graph.m_Settings.customTargets[0][0] = 30;
+        graph.m_Settings.customTargets[0][1] = 50;
+        graph.m_Settings.dataSamples = 10;
+        prompts.m_nStartRing = 3;
+        prompts.m_bFitEveryRing = false;
+        prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
+    }
+
+    CScriptedMessages messages;
+    CSimPorts ports;
+    CSimGauge gauge;
+    CZelCommunications device;
+    CSimBuilding building;
+    CBuildingBehindGauge devices{building, gauge};
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CScriptedPrompts prompts{graph, building};
+};
+
+} // namespace
+
+// The devices are selected and their channels assigned over the port, then a short
+// automatic test runs through the gauge's protocol.
+TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.graph.AssignGaugeChannels());
+    EXPECT_EQ(rig.graph.m_nGauges, 1);
+    EXPECT_EQ(rig.graph.m_nChannelsInUse, 2);
+    EXPECT_TRUE(rig.graph.DevicesReady());
+    ASSERT_TRUE(rig.graph.StartTestSequence());
+    for (int i = 0; i < 400 && rig.graph.m_bRunning; ++i)
+        rig.graph.AutoTestStep();
+    ASSERT_FALSE(rig.graph.m_bRunning);
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    ASSERT_EQ(rig.graph.m_nPointCount[0], 4);
+    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][1] - rig.building.m_dBaseline, 30.0, 3.0);
+    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][2] - rig.building.m_dBaseline, 50.0, 3.0);
+    EXPECT_GT(rig.gauge.AutoZeroCount(), 2);
+    EXPECT_GT(rig.gauge.FanCommands(), 10);
+    EXPECT_LE(rig.gauge.FanSpeed(), 40); // stopped at the end
+}
+
+// A gauge that goes silent, or answers garbage, mid-test: the run ends with the message,
+// the points measured stay, and no wait is longer than the device's own time-outs.
+TEST(TestEngineDevices, GaugeFailsMidTest)
+{
+    for (auto mode : {CPtyInstrument::Mode::Silent, CPtyInstrument::Mode::Garbage}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        PtyRig rig;
+        ASSERT_TRUE(rig.graph.AssignGaugeChannels());
+        ASSERT_TRUE(rig.graph.StartTestSequence());
+        for (int i = 0; i < 400 && rig.graph.m_bRunning; ++i) {
+            if (rig.graph.m_nStep == 1 && !rig.graph.m_bOnTarget)
+                rig.gauge.SetMode(mode);
+            rig.graph.AutoTestStep();
+        }
+        ASSERT_FALSE(rig.graph.m_bRunning);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 2); // the opening reading and the 30 Pa point
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nGauges, 0);
+        bool told = false;
+        for (const auto &m : rig.messages.Asked())
+            told |= m.text.startsWith(QStringLiteral("Communication lost."));
+        EXPECT_TRUE(told);
+    }
+}

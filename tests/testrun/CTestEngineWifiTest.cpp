@@ -1,0 +1,105 @@
+// The test engine over a WiFi gauge on loopback: the device object's text protocol over
+// TCP, the workers, and a link that the gauge closes mid-test and the engine opens again.
+#include <gtest/gtest.h>
+
+#include "CSimWifiGauge.h"
+#include "devices/CZelCommunications.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/sim/CSimBuilding.h"
+#include "testrun/CDeviceSlotsAdapter.h"
+#include "testrun/CTestSession.h"
+
+namespace {
+
+// The adapter with the building behind the WiFi gauge: the fan follows the last "SF"
+// command the gauge received.
+class CBuildingBehindWifiGauge : public CDeviceSlotsAdapter {
+public:
+    CBuildingBehindWifiGauge(CSimBuilding &building, CSimWifiGauge &gauge) : m_Building(building), m_Gauge(gauge) {}
+
+    bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                      int *failingSlot) override
+    {
+        const std::vector<std::string> lines = m_Gauge.Lines();
+        for (std::size_t i = m_nSeen; i < lines.size(); ++i)
+            if (lines[i].rfind("SF ", 0) == 0)
+                m_nFan = std::atoi(lines[i].c_str() + 3);
+        m_nSeen = lines.size();
+        m_Building.SetFanSpeedControl(m_nFan);
+        double building = 0.0;
+        double fan = 0.0;
+        m_Building.Sample(&building, &fan);
+        m_Gauge.SetChannels(building, fan);
+        ++m_nReads;
+        if (m_nReads == m_nCloseAt)
+            m_Gauge.SetMode(CSimWifiGauge::Mode::Close);
+        const bool ok = CDeviceSlotsAdapter::ReadChannels(gauges, channels, values, failingSlot);
+        if (!ok && m_nReads >= m_nCloseAt)
+            m_Gauge.SetMode(CSimWifiGauge::Mode::Normal); // the gauge is back for the next connection
+        return ok;
+    }
+
+    int m_nCloseAt = 0;
+    int m_nReads = 0;
+
+private:
+    CSimBuilding &m_Building;
+    CSimWifiGauge &m_Gauge;
+    std::size_t m_nSeen = 0;
+    int m_nFan = 0;
+};
+
+} // namespace
+
+TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CSimWifiGauge gauge(CSimWifiGauge::Model::KM410);
+    ASSERT_TRUE(gauge.Start());
+    CZelCommunications device;
+    device.InitChannelTable();
+    device.m_bWifiLink = 1;
+    device.m_WifiDevice.m_strHost = QStringLiteral("127.0.0.1");
+    device.m_WifiDevice.m_nPort = gauge.Port();
+    device.m_WifiDevice.m_nSerial = 12345;
+    device.m_WifiDevice.m_nModel = kWifiModelKM410;
+    CSimBuilding building;
+    building.m_nReadMs = 150;
+    building.m_bWifi = true;
+    CBuildingBehindWifiGauge devices(building, gauge);
+    devices.m_pDevices[0] = &device;
+    devices.m_bAutoSelect = true;
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CScriptedPrompts prompts(graph, building);
+    prompts.m_nStartRing = 3;
+    prompts.m_bFitEveryRing = false;
+    graph.SetEngineSeams(&devices, &building, &prompts);
+    graph.m_pEnvironment = &session.pages.m_Environment;
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_chTestMode[0] = QLatin1Char('P');
+    settings.m_chTestMethod[0] = QLatin1Char('A');
+    graph.m_Settings.pressureSet = QLatin1Char('U');
+    graph.m_Settings.customTargets[0][0] = 30;
+    graph.m_Settings.customTargets[0][1] = 50;
+    graph.m_Settings.dataSamples = 10;
+
+    ASSERT_TRUE(graph.AssignGaugeChannels());
+    EXPECT_EQ(graph.m_nChannelsInUse, 2);
+    ASSERT_TRUE(graph.StartTestSequence());
+    // The link drops while the engine adjusts for the first target.
+    devices.m_nCloseAt = devices.m_nReads + 5;
+    for (int i = 0; i < 400 && graph.m_bRunning; ++i)
+        graph.AutoTestStep();
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_GE(gauge.Connections(), 2); // opened again after the gauge closed it
+    bool lost = false;
+    for (const auto &m : messages.Asked())
+        lost |= m.text.startsWith(QStringLiteral("Communication lost."));
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
+    ASSERT_EQ(graph.m_nPointCount[0], 4);
+    EXPECT_NEAR(graph.m_dBuildingPressure[0][2] - building.m_dBaseline, 50.0, 3.0);
+}

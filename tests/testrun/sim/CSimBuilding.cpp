@@ -1,0 +1,136 @@
+#include "tests/testrun/sim/CSimBuilding.h"
+
+#include <cmath>
+
+CSimBuilding::CSimBuilding() = default;
+
+double CSimBuilding::Gauss(double sd)
+{
+    if (sd <= 0.0)
+        return 0.0;
+    // Box–Muller from the engine's own uniform numbers, so that runs repeat on any library.
+    const double u1 = (static_cast<double>(m_Random()) + 1.0) / (static_cast<double>(m_Random.max()) + 2.0);
+    const double u2 = static_cast<double>(m_Random()) / (static_cast<double>(m_Random.max()) + 1.0);
+    return sd * std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
+double CSimBuilding::FanPressure(double command, int ring) const
+{
+    const double fraction = std::clamp(command / FullScale(), 0.0, 1.0);
+    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
+    // Q = C·P^n on the ring's curve, Q proportional to the command: P = Pmax·u^(1/n).
+    return m_dMaxFanPressure * std::pow(fraction, 1.0 / m_Fan.m_dSelectedN);
+}
+
+double CSimBuilding::Flow(double command, int ring) const
+{
+    const double p = FanPressure(command, ring);
+    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
+    return m_Fan.m_dSelectedC * std::pow(p, m_Fan.m_dSelectedN);
+}
+
+double CSimBuilding::SteadyDeltaP(double command, int ring) const
+{
+    return std::pow(Flow(command, ring) / m_dLeakageC, 1.0 / m_dLeakageN);
+}
+
+double CSimBuilding::CommandFor(double deltaP, int ring) const
+{
+    const double flow = m_dLeakageC * std::pow(deltaP, m_dLeakageN);
+    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
+    const double full = m_Fan.m_dSelectedC * std::pow(m_dMaxFanPressure, m_Fan.m_dSelectedN);
+    return std::clamp(flow / full, 0.0, 1.0) * FullScale();
+}
+
+void CSimBuilding::Advance(int ms)
+{
+    if (ms <= 0)
+        return;
+    m_nNowMs += ms;
+    const double target = SteadyDeltaP(m_nFanCommand, m_nRing);
+    const double k = m_dLagMs > 0.0 ? 1.0 - std::exp(-ms / m_dLagMs) : 1.0;
+    m_dDeltaP += (target - m_dDeltaP) * k;
+}
+
+void CSimBuilding::Delay(int ms)
+{
+    Advance(ms);
+}
+
+bool CSimBuilding::ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                                int *failingSlot)
+{
+    ++m_nReadings;
+    if (m_OnReading)
+        m_OnReading(m_nReadings);
+    Advance(m_nReadMs);
+    *failingSlot = 0;
+    if (m_bLost)
+        return false;
+    if (m_nWifiLostAt && m_nReadings == m_nWifiLostAt) {
+        m_bLost = true;
+        return false;
+    }
+    if (m_nReadFaultAt && m_nReadings >= m_nReadFaultAt && m_nReadings < m_nReadFaultAt + m_nReadFaultCount)
+        return false;
+    if (m_nOverRangeAt && m_nReadings == m_nOverRangeAt)
+        return false;
+    const double sign = m_bDepressurise ? -1.0 : 1.0;
+    const double baseline = m_dBaseline + m_dDrift * (m_nNowMs - 1'000'000) / 1000.0;
+    const double building = sign * m_dDeltaP + baseline + Gauss(m_dNoise);
+    const double fan = FanPressure(m_nFanCommand, m_nRing) * (1.0 + Gauss(m_dFanNoise));
+    std::size_t zone = 0;
+    for (int j = 0; j < gauges; ++j)
+        for (int c = 0; c < channels[j]; ++c) {
+            double v;
+            if (j == 0 && c == 0)
+                v = building;
+            else if (j == 0 && c == 1)
+                v = -fan; // the gauge's fan channel reads with the sign inverted
+            else
+                v = zone < m_ZoneFractions.size() ? m_ZoneFractions[zone++] * sign * m_dDeltaP + Gauss(m_dNoise)
+                                                  : 0.0;
+            values[j][c] = v;
+        }
+    return true;
+}
+
+void CSimBuilding::Sample(double *building, double *fanChannel)
+{
+    Advance(m_nReadMs);
+    const double sign = m_bDepressurise ? -1.0 : 1.0;
+    const double baseline = m_dBaseline + m_dDrift * (m_nNowMs - 1'000'000) / 1000.0;
+    *building = sign * m_dDeltaP + baseline + Gauss(m_dNoise);
+    *fanChannel = -FanPressure(m_nFanCommand, m_nRing) * (1.0 + Gauss(m_dFanNoise));
+}
+
+bool CSimBuilding::AutoZero(int gauges)
+{
+    (void)gauges;
+    ++m_nAutoZeros;
+    Advance(2 * m_nReadMs);
+    if (m_bLost)
+        return false;
+    return !(m_nAutoZeroFailAt && m_nAutoZeros == m_nAutoZeroFailAt);
+}
+
+void CSimBuilding::SetFanSpeedControl(int counts)
+{
+    ++m_nFanCommandsSent;
+    m_nFanCommand = counts;
+    m_nMaxFanCommand = std::max(m_nMaxFanCommand, counts);
+}
+
+bool CSimBuilding::ReconnectWifi(int slot)
+{
+    (void)slot;
+    ++m_nReconnects;
+    Advance(1000);
+    if (!m_bLost)
+        return true;
+    if (m_nWifiBackAfter > 0 && m_nReconnects >= m_nWifiBackAfter) {
+        m_bLost = false;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// A building under test for the test engine, with its fan and one gauge: the fan's flow
+// follows from the fan command and the flow ring fitted (through the fan's calibration),
+// the building pressure from a leakage curve Q = C·ΔPⁿ reached with a lag, the fan
+// pressure from the ring's own curve; readings carry Gaussian noise and an optional
+// drift; zones read fixed fractions of the building pressure. Time is a fake clock that
+// moves on every wait and every reading. Faults can be scripted.
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "calc/CFanCalibrationDialog.h"
+#include "testrun/TestEngineSeams.h"
+
+class CSimBuilding : public ITestDevices, public ITestClock {
+public:
+    CSimBuilding();
+
+    // --- the building and its instruments --------------------------------------------------
+    double m_dLeakageC = 60.0;   // m³/h at 1 Pa
+    double m_dLeakageN = 0.65;
+    double m_dBaseline = 0.8;    // zero-flow pressure, Pa
+    double m_dDrift = 0.0;       // Pa per second added to the baseline
+    double m_dLagMs = 400.0;     // time constant of the building pressure
+    double m_dNoise = 0.3;       // Pa, standard deviation of a building reading
+    double m_dFanNoise = 0.01;   // relative noise of a fan reading
+    double m_dMaxFanPressure = 1000.0; // fan pressure at full speed on any ring
+    int m_nReadMs = 100;         // one reading of all channels
+    int m_bDepressurise = 0;     // the fan blows out of the building
+    QChar m_chFanCode = QLatin1Char('3');
+    int m_nRing = 0;             // the ring fitted (the operator's hands)
+    bool m_bGauge = true;
+    bool m_bWifi = false;
+    std::vector<double> m_ZoneFractions; // zone readings as fractions of the building pressure
+
+    // --- scripted faults (counted from 1; 0 never) --------------------------------------
+    int m_nReadFaultAt = 0;        // this reading fails (a silent or garbled gauge)
+    int m_nReadFaultCount = 1;     // and so many after it
+    int m_nWifiLostAt = 0;         // the WiFi gauge drops out at this reading...
+    int m_nWifiBackAfter = 1;      // ...and answers again at this reconnect attempt (0 never)
+    int m_nAutoZeroFailAt = 0;     // this auto-zero fails
+    int m_nOverRangeAt = 0;        // this reading reports over-range
+    double m_dBattery = 9.0;
+
+    // Called before every reading with its number (the operator acts meanwhile).
+    std::function<void(int reading)> m_OnReading;
+
+    // --- what happened ----------------------------------------------------------------------
+    int m_nReadings = 0;
+    int m_nAutoZeros = 0;
+    int m_nReconnects = 0;
+    int m_nFanCommand = 0;
+    int m_nMaxFanCommand = 0;
+    int m_nFanCommandsSent = 0;
+    bool m_bLost = false;
+
+    // --- ITestDevices ------------------------------------------------------------------------
+    bool IsGauge(int slot) const override { return m_bGauge; }
+    bool IsWifi(int slot) const override { return m_bWifi; }
+    bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                      int *failingSlot) override;
+    bool AutoZero(int gauges) override;
+    void SetFanSpeedControl(int counts) override;
+    bool ReconnectWifi(int slot) override;
+    double BatteryVoltage(int slot) override { return m_dBattery; }
+
+    // --- ITestClock --------------------------------------------------------------------------
+    std::int64_t NowMs() override { return m_nNowMs; }
+    void Delay(int ms) override;
+
+    // The gauge's two channels now: building pressure, and fan pressure as the gauge reads
+    // it (sign inverted). Time moves by one reading.
+    void Sample(double *building, double *fanChannel);
+
+    // The building pressure difference the fan would hold with this command and ring.
+    double SteadyDeltaP(double command, int ring) const;
+    double FanPressure(double command, int ring) const;
+    double Flow(double command, int ring) const;
+    // The command that holds the building at deltaP with this ring (the operator's knob).
+    double CommandFor(double deltaP, int ring) const;
+    double FullScale() const { return m_bGauge ? 16127.0 : 4095.0; }
+
+private:
+    void Advance(int ms);
+    double Gauss(double sd);
+
+    std::int64_t m_nNowMs = 1'000'000;
+    double m_dDeltaP = 0.0; // the building's pressure difference now (magnitude)
+    mutable CFanCalibrationDialog m_Fan;
+    std::mt19937 m_Random{20240611u};
+};
