@@ -8,26 +8,9 @@
 #include "platform/CSafeFile.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 using zv::FileReadStatus;
-
-namespace {
-
-QString Write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
-}
-
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 // Whatever stands at the path, the read returns at once with a status, and reads nothing
 // that is not a regular file.
@@ -37,10 +20,10 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndNeverPastTheLimit)
     ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
     ASSERT_TRUE(HostileFiles::LinkTo("/dev/zero", folder + "/zero-link"));
     ASSERT_TRUE(HostileFiles::LinkTo(folder + "/pipe", folder + "/pipe-link"));
-    Write(folder + "/small", "abc");
+    WriteTestFile(folder + "/small", "abc");
     ASSERT_TRUE(HostileFiles::LinkTo(folder + "/small", folder + "/small-link"));
-    Write(folder + "/eleven", "0123456789A");
-    Write(folder + "/empty", "");
+    WriteTestFile(folder + "/eleven", "0123456789A");
+    WriteTestFile(folder + "/empty", "");
 
     struct Case {
         const char *name;
@@ -83,18 +66,18 @@ TEST(SafeFile, CopyStreamsRegularFilesAndLeavesTheTargetOnFailure)
     QByteArray big(3 * 1024 * 1024 + 17, '\0');
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7 + i / 4096);
-    Write(folder + "/big", big);
+    WriteTestFile(folder + "/big", big);
     EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/copy"), FileReadStatus::Ok);
-    EXPECT_TRUE(Bytes(folder + "/copy") == big);
+    EXPECT_TRUE(ReadTestFile(folder + "/copy", "<missing>") == big);
 
-    Write(folder + "/target", "old");
+    WriteTestFile(folder + "/target", "old");
     ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
     HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
     EXPECT_EQ(zv::CopyRegularFile(folder + "/pipe", folder + "/target"), FileReadStatus::NotRegular);
     EXPECT_EQ(zv::CopyRegularFile("/dev/zero", folder + "/target"), FileReadStatus::NotRegular);
     EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/target", 1024), FileReadStatus::TooLarge);
     EXPECT_EQ(zv::CopyRegularFile(folder + "/none", folder + "/target"), FileReadStatus::CannotOpen);
-    EXPECT_EQ(Bytes(folder + "/target"), "old");
+    EXPECT_EQ(ReadTestFile(folder + "/target", "<missing>"), "old");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no temporary file is left behind";
 }
 
@@ -106,7 +89,7 @@ TEST(SafeFile, WritingNeverReplacesAPipe)
     const QString folder = CTestEnvironment::NewFolder("write");
     ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
     ASSERT_TRUE(HostileFiles::LinkTo(folder + "/pipe", folder + "/link"));
-    Write(folder + "/source", "logo");
+    WriteTestFile(folder + "/source", "logo");
     HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
     EXPECT_FALSE(zv::IsReplaceableFile(folder + "/pipe"));
     EXPECT_FALSE(zv::IsReplaceableFile(folder + "/link"));

@@ -23,6 +23,7 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 
 namespace {
@@ -38,12 +39,8 @@ struct HelpFixture : ::testing::Test {
 
     void SetUp() override
     {
-        CMainFrame::s_bShowStartupPanel = false;
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->Create());
-        view = frame->View();
-        frame->resize(1000, 700);
-        frame->show();
+        view = ShowMainFrame(frame);
+        ASSERT_TRUE(view);
         frame->activateWindow();
         QApplication::setActiveWindow(frame.get());
         view->m_RunModal = [this](QDialog &dialog) {

@@ -19,6 +19,7 @@
 #include "devices/ui/CComPortSelectDialog.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/devices/ui/DialogPictures.h"
@@ -40,12 +41,8 @@ struct PortCommandFixture : ::testing::Test {
     void SetUp() override
     {
         QSettings().remove(QStringLiteral("Preferences"));
-        CMainFrame::s_bShowStartupPanel = false;
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->Create());
-        view = frame->View();
-        frame->resize(1000, 700);
-        frame->show();
+        view = ShowMainFrame(frame);
+        ASSERT_TRUE(view);
         view->m_RunModal = [this](QDialog &dialog) {
             auto *ports = qobject_cast<CComPortSelectDialog *>(&dialog);
             if (!ports)

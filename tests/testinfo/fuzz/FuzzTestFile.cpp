@@ -9,24 +9,14 @@
 #include <QTemporaryDir>
 
 #include "common/CFileTextIndex.h"
-#include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
+#include "tests/support/FuzzSetUp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    static QTemporaryDir *folder = new QTemporaryDir();
-    static bool presenterSet = [] {
-        zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
-        return true;
-    }();
-    (void)app;
-    (void)presenterSet;
+    static const QString folder = FuzzSetUpOnce();
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString text = CTestFile::DecodeFileBytes(bytes);
@@ -37,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CTestRunLinkStub run;
     CTestFile file(pages, run);
     for (const char *ext : {"/f.bld", "/f.cfa"}) {
-        const QString path = folder->path() + QLatin1String(ext);
+        const QString path = folder + QLatin1String(ext);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             return 0;

@@ -18,24 +18,11 @@
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 using CLogoFile::Result;
-
-QString Write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
-}
-
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The two headers of a 24-bit Windows bitmap of the given size, with no pixels after them.
 QByteArray BitmapHeader(qint32 width, qint32 height)
@@ -87,13 +74,13 @@ TEST(LogoFile, PicturesAreStoredScaledOrRefusedByTheirDecodedSize)
         Result result;
         QSize stored; // of the stored bitmap; empty when none is stored
     } cases[] = {
-        {"small jpeg", Write(in + "/small.jpg", Encoded(small, "JPG")), ".jpg", Result::Stored, {40, 20}},
-        {"small bitmap", Write(in + "/small.bmp", Encoded(small, "BMP")), ".bmp", Result::Stored, {40, 20}},
-        {"5600 square png named jpg", Write(in + "/huge.jpg", hugePng), ".jpg", Result::Scaled, {2480, 2480}},
-        {"6000 wide jpeg", Write(in + "/wide.jpg", Encoded(wide, "JPG")), ".jpg", Result::Scaled, {2480, 124}},
-        {"30000 square bitmap header", Write(in + "/vast.bmp", BitmapHeader(30000, 30000)), ".bmp", Result::Refused, {}},
-        {"bitmap that is none", Write(in + "/text.bmp", "just text"), ".bmp", Result::Refused, {}},
-        {"empty tiff", Write(in + "/empty.tif", ""), ".tif", Result::Refused, {}},
+        {"small jpeg", WriteTestFile(in + "/small.jpg", Encoded(small, "JPG")), ".jpg", Result::Stored, {40, 20}},
+        {"small bitmap", WriteTestFile(in + "/small.bmp", Encoded(small, "BMP")), ".bmp", Result::Stored, {40, 20}},
+        {"5600 square png named jpg", WriteTestFile(in + "/huge.jpg", hugePng), ".jpg", Result::Scaled, {2480, 2480}},
+        {"6000 wide jpeg", WriteTestFile(in + "/wide.jpg", Encoded(wide, "JPG")), ".jpg", Result::Scaled, {2480, 124}},
+        {"30000 square bitmap header", WriteTestFile(in + "/vast.bmp", BitmapHeader(30000, 30000)), ".bmp", Result::Refused, {}},
+        {"bitmap that is none", WriteTestFile(in + "/text.bmp", "just text"), ".bmp", Result::Refused, {}},
+        {"empty tiff", WriteTestFile(in + "/empty.tif", ""), ".tif", Result::Refused, {}},
     };
     for (const Case &c : cases) {
         const QString target = out + "/" + QString::fromLatin1(c.name).replace(' ', '-');
@@ -107,7 +94,7 @@ TEST(LogoFile, PicturesAreStoredScaledOrRefusedByTheirDecodedSize)
         EXPECT_EQ(stored.size(), c.stored) << c.name;
     }
     // A bitmap of a printable size is kept as it was.
-    EXPECT_EQ(Bytes(out + "/small-bitmap.bmp"), Bytes(in + "/small.bmp"));
+    EXPECT_EQ(ReadTestFile(out + "/small-bitmap.bmp"), ReadTestFile(in + "/small.bmp"));
 }
 
 TEST(LogoFile, FilesLargerThanMemoryAndPipesAreNeverReadWhole)
@@ -126,9 +113,9 @@ TEST(LogoFile, FilesLargerThanMemoryAndPipesAreNeverReadWhole)
     EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no copy is left half-written";
 
     QByteArray emf(3 * 1024 * 1024 + 5, 'e');
-    Write(in + "/mark.emf", emf);
+    WriteTestFile(in + "/mark.emf", emf);
     EXPECT_EQ(CLogoFile::StoreLogo(in + "/mark.emf", ".emf", out + "/mark"), Result::Stored);
-    EXPECT_TRUE(Bytes(out + "/mark.emf") == emf);
+    EXPECT_TRUE(ReadTestFile(out + "/mark.emf") == emf);
 
     ASSERT_TRUE(HostileFiles::MakeFifo(in + "/pipe.emf"));
     ASSERT_TRUE(HostileFiles::MakeFifo(in + "/pipe.jpg"));
@@ -151,8 +138,8 @@ TEST(LogoFile, TheDialogSaysARefusedPictureCouldNotBeLoaded)
     QImage small(40, 20, QImage::Format_RGB32);
     small.fill(Qt::darkBlue);
     const QByteArray before = Encoded(small, "BMP");
-    Write(user + "/ReportLogo-Header.bmp", before);
-    const QString picked = Write(in + "/vast.bmp", BitmapHeader(30000, 30000));
+    WriteTestFile(user + "/ReportLogo-Header.bmp", before);
+    const QString picked = WriteTestFile(in + "/vast.bmp", BitmapHeader(30000, 30000));
     const auto previous = CFileDialogService::SetChooser([&](const FileDialogRequest &) { return picked; });
     CScriptedMessages messages;
     messages.Answer(zv::kIdYes); // replace?
@@ -166,5 +153,5 @@ TEST(LogoFile, TheDialogSaysARefusedPictureCouldNotBeLoaded)
     CFileDialogService::SetChooser(previous);
     ASSERT_EQ(messages.Asked().size(), 2u);
     EXPECT_EQ(messages.Asked()[1].text, "The logo file could not be loaded.");
-    EXPECT_EQ(Bytes(user + "/ReportLogo-Header.bmp"), before);
+    EXPECT_EQ(ReadTestFile(user + "/ReportLogo-Header.bmp"), before);
 }

@@ -32,6 +32,7 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -74,12 +75,8 @@ struct ViewFixture : ::testing::Test {
 
     void SetUp() override
     {
-        CMainFrame::s_bShowStartupPanel = false;
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->Create());
-        view = frame->View();
-        frame->resize(1000, 700);
-        frame->show();
+        view = ShowMainFrame(frame);
+        ASSERT_TRUE(view);
         // The equipment dialog after New Test is confirmed as it stands.
         view->m_RunModal = [this](QDialog &dialog) {
             ++modals;

@@ -10,22 +10,13 @@
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestResultsDialog.h"
 #include "common/CFileTextIndex.h"
-#include "platform/CMessageService.h"
 #include "testrun/CManualDataEntryUK.h"
 #include "testrun/CTestGraph1.h"
+#include "tests/support/FuzzSetUp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    static bool presenterSet = [] {
-        zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
-        return true;
-    }();
-    (void)app;
-    (void)presenterSet;
+    FuzzSetUpOnce();
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const CFileTextIndex file(text);

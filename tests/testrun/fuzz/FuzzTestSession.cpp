@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 
 #include "common/Globals.h"
-#include "platform/CMessageService.h"
 #include "testrun/CTestSession.h"
+#include "tests/support/FuzzSetUp.h"
 
 namespace {
 
@@ -139,21 +139,15 @@ void RoundTrip(const QString &folder, const QByteArray &bytes, const char *exten
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = new QCoreApplication(argc, argv);
-    static QTemporaryDir *folder = new QTemporaryDir();
+    static const QString folder = FuzzSetUpOnce();
     static bool ready = [] {
-        zv::CMessageService::SetPresenter([](const zv::MessageRequest &) { return zv::MessageAnswer{zv::kIdOk, false}; });
         g_VersionText = QStringLiteral("4.0.60.2");
         return true;
     }();
-    (void)app;
     (void)ready;
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    RoundTrip(folder->path(), bytes, ".bld");
-    RoundTrip(folder->path(), bytes, ".cfa");
+    RoundTrip(folder, bytes, ".bld");
+    RoundTrip(folder, bytes, ".cfa");
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -358,12 +359,8 @@ struct ViewGrid : ::testing::Test {
 
     void SetUp() override
     {
-        CMainFrame::s_bShowStartupPanel = false;
-        frame = std::make_unique<CMainFrame>();
-        ASSERT_TRUE(frame->Create());
-        view = frame->View();
-        frame->resize(1366, 740);
-        frame->show();
+        view = ShowMainFrame(frame, QSize(1366, 740));
+        ASSERT_TRUE(view);
         view->m_RunModal = [this](QDialog &dialog) {
             if (auto *grid = qobject_cast<Win *>(&dialog)) {
                 grid->show();
