@@ -274,3 +274,11 @@ bool CDeviceSlotsAdapter::OverRange(int slot) const
     const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
     return d && d->m_bOverRange;
 }
+
+bool CDeviceSlotsAdapter::KeepAlive(int slot)
+{
+    CZelCommunications *d = Device(slot);
+    if (!d || !d->m_bWifiLink || !d->m_bPortOpen)
+        return false;
+    return d->SendWifiCommand(QStringLiteral("KA\r\n")) != 0;
+}

@@ -25,6 +25,7 @@ public:
     void SetFanSpeedControl(int counts) override;
     bool ReconnectWifi(int slot) override;
     void DrainWifiInput() override;
+    bool KeepAlive(int slot) override;
     double BatteryVoltage(int slot) override;
     QString LastError(int slot) const override;
     void ClearWifiLink(int slot) override;

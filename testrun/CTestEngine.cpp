@@ -693,6 +693,11 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
         if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kEscape, nullptr))
             break;
         PumpMessages();
+        // The other WiFi gauges get no keep-alive from the view meanwhile.
+        if (gauges != 1)
+            for (int j = 0; j < std::min(gauges, kEngineSlots); ++j)
+                if (j != slot && m_pDevices->IsGauge(j) && m_pDevices->IsWifi(j) && !m_pDevices->KeepAlive(j))
+                    break;
         SetStatus(QStringLiteral("Lost Connection - Attempting Reconnect"));
         m_strStartCaption = Text(Str::StopTest);
         if (m_pDevices->ReconnectWifi(slot)) {

@@ -32,6 +32,8 @@ public:
     // Opens the slot's WiFi link again; true when the gauge answers again.
     virtual bool ReconnectWifi(int slot) { return false; }
     virtual void DrainWifiInput() {}
+    // "KA" to the slot's WiFi gauge; false when it could not be sent.
+    virtual bool KeepAlive(int slot) { return true; }
     // Battery of a gauge in volts; below 0.1 when it could not be read.
     virtual double BatteryVoltage(int slot) { return 9.0; }
     // The device's last error text (shown with verbose WiFi errors).

@@ -953,3 +953,21 @@ TEST(TestEngine, LaterStationStoppedEarlyLeavesNoLoneReading)
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(rig.graph.m_nRingCode[0][11], kZeroFlowRing);
 }
+
+// Esc while collecting ends the run through the end prompt.
+TEST(TestEngine, EscapeWhileCollectingAsksToEnd)
+{
+    EngineRig rig;
+    rig.sim.m_OnReading = [&, pushed = false](int) mutable {
+        if (!pushed && rig.graph.m_nStep == 1 && rig.graph.m_bSampling && rig.graph.m_nSampleCount == 5) {
+            pushed = true;
+            rig.graph.OperatorInput().Push(OperatorEvent::kEscape);
+            rig.messages.Answer(zv::kIdYes); // end testing
+            rig.messages.Answer(zv::kIdYes); // keep the data
+        }
+    };
+    ASSERT_TRUE(rig.RunTest(0));
+    EXPECT_TRUE(rig.messages.AskedId(Str::AskEndTesting));
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 3); // the opening reading, one point, the closing one
+}
