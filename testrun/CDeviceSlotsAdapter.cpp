@@ -1,6 +1,9 @@
 #include "testrun/CDeviceSlotsAdapter.h"
 
+#include <algorithm>
+
 #include "devices/CDeviceServices.h"
+#include "devices/CScanForDevices.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
@@ -187,22 +190,8 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
 {
     for (int j = 0; j < kEngineSlots; ++j)
         channels[j] = 0;
-    if (m_bAutoSelect) {
-        // The device an earlier scan found; finding one is the device scan's work.
-        CZelCommunications *d = Device(0);
-        if (!d || (m_nAutoSelectPort < 1 && !d->m_bWifiLink))
-            return false;
-        if (!d->m_bWifiLink)
-            d->m_nLastGoodPort = m_nAutoSelectPort - 1;
-        d->m_bInfoFormatted = 0;
-        d->Connect();
-        if (!d->m_bConnected)
-            return false;
-        if (d->m_bWifiLink)
-            m_LastWifiDevice[0] = d->m_WifiDevice;
-        channels[0] = d->m_bGauge ? d->m_nGaugeType : d->m_nDeviceType;
-        return true;
-    }
+    if (m_bAutoSelect)
+        return SelectAutoDevice(channels, error);
     CZelCommJob job;
     std::array<int, kEngineSlots> jobIndex{};
     jobIndex.fill(-1);
@@ -230,6 +219,104 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
         channels[j] = m_pDevices[j]->m_bConnected ? m_Workers[j]->m_nFoundType : 0;
     }
     (void)error;
+    return true;
+}
+
+void CDeviceSlotsAdapter::ForgetAutoSelection()
+{
+    m_nAutoSelectPort = -1;
+    m_AutoSelectWifiDevice = WifiDeviceInfo();
+}
+
+bool CDeviceSlotsAdapter::OpenAutoWifiGauge(CZelCommunications &d, const WifiDeviceInfo &device)
+{
+    d.m_WifiDevice = device;
+    d.m_nSerialNumber = device.m_nSerial;
+    d.m_bKM6200 = device.m_nModel == kWifiModelKM6200 ? 1 : 0;
+    if (!d.OpenWifiConnection(device) || !d.m_bPortOpen) {
+        m_AutoSelectWifiDevice = WifiDeviceInfo();
+        d.m_bKM6200 = 0;
+        return false;
+    }
+    m_AutoSelectWifiDevice = device;
+    m_LastWifiDevice[0] = device;
+    return true;
+}
+
+// Auto-select uses one device, in slot 0: the one an earlier scan found, or else the one a
+// new scan finds (a COM device first; of several WiFi gauges the one the user picks).
+bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *error)
+{
+    CZelCommunications *d = Device(0);
+    if (!d)
+        return false;
+    int port = m_nAutoSelectPort;
+    if (port < 1) {
+        // The gauge chosen before is opened again and identified below, without a scan.
+        const bool reopened = !m_AutoSelectWifiDevice.IsEmpty() && OpenAutoWifiGauge(*d, m_AutoSelectWifiDevice);
+        if (!reopened && !ScanForAutoDevice(*d, &port, error))
+            return false;
+    }
+    if (!d->m_bWifiLink)
+        d->m_nLastGoodPort = port - 1;
+    d->m_bInfoFormatted = 0;
+    d->Connect();
+    if (!d->m_bConnected)
+        return false;
+    if (d->m_bWifiLink)
+        m_LastWifiDevice[0] = d->m_WifiDevice;
+    channels[0] = d->m_bGauge ? d->m_nGaugeType : d->m_nDeviceType;
+    return true;
+}
+
+// A new scan: the first COM device it found (its port number into port), or else the WiFi
+// gauge it heard, the user's pick where there are several, opened over its link.
+bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QString *error)
+{
+    CScanForDevices scan;
+    scan.m_Pump = m_Pump;
+    scan.m_bVerboseWifiErrors = m_bVerboseWifiErrors;
+    if (m_nScanUdpPort >= 0)
+        scan.m_nUdpPort = m_nScanUdpPort;
+    if (m_nScanDiscoverySeconds >= 0)
+        scan.m_nDiscoverySeconds = m_nScanDiscoverySeconds;
+    scan.ScanForDevices();
+    for (int i = 0; i < CScanForDevices::kPortCount && *port < 1; ++i)
+        if (scan.m_nPortNumber[i] > 0)
+            *port = scan.m_nPortNumber[i];
+    if (*port > 0) {
+        m_nAutoSelectPort = *port;
+    } else {
+        if (scan.m_nWifiCount <= 0 || scan.m_WifiDevices[0].m_strHost.isEmpty()) {
+            if (error && !scan.m_strWifiError[0].isEmpty())
+                *error = scan.m_strWifiError[0];
+            return false;
+        }
+        const int count = std::min(scan.m_nWifiCount, CScanForDevices::kWifiSlots);
+        int chosen = 0;
+        if (count > 1 && m_ChooseWifiGauge) {
+            QStringList labels;
+            for (int i = 0; i < count; ++i) {
+                const WifiDeviceInfo &w = scan.m_WifiDevices[i];
+                labels << QStringLiteral("%1-%2")
+                              .arg(w.m_nModel == kWifiModelKM6200 ? QStringLiteral("KM6200") : QStringLiteral("KM410"))
+                              .arg(w.m_nSerial);
+            }
+            chosen = m_ChooseWifiGauge(labels);
+            if (chosen < 0 || chosen >= count)
+                return false;
+        }
+        if (!scan.m_strWifiError[0].isEmpty()) {
+            if (m_bVerboseWifiErrors && error)
+                *error = scan.m_strWifiError[0];
+            return false;
+        }
+        if (!OpenAutoWifiGauge(d, scan.m_WifiDevices[chosen])) {
+            if (m_bVerboseWifiErrors && error && !d.m_strLastError.isEmpty())
+                *error = d.m_strLastError;
+            return false;
+        }
+    }
     return true;
 }
 

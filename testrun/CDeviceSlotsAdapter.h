@@ -3,7 +3,10 @@
 // auto-zeros run on one worker per slot, all waited for together at most 10 s; a worker
 // still running after the wait counts as a failed read and its device is left to it.
 #include <array>
+#include <functional>
 #include <memory>
+
+#include <QStringList>
 
 #include "devices/WifiDeviceInfo.h"
 #include "testrun/TestEngineSeams.h"
@@ -50,8 +53,26 @@ public:
     // Seconds a reconnection listens for the gauge's announcement (0: no listening).
     int m_nAnnouncementSeconds = 1;
 
+    // --- auto-select: the one device a scan finds ---------------------------------------
+    // The WiFi gauge auto-select chose last; opened again without a new scan.
+    WifiDeviceInfo m_AutoSelectWifiDevice;
+    // With several WiFi gauges and no COM device the user picks one ("KM410-1234", ...);
+    // the index picked, or -1 for none. Without it the first is taken.
+    std::function<int(const QStringList &labels)> m_ChooseWifiGauge;
+    // Handed to the scan: the window's messages while it waits.
+    std::function<void()> m_Pump;
+    bool m_bVerboseWifiErrors = false;
+    int m_nScanUdpPort = -1;          // -1: the configured discovery port
+    int m_nScanDiscoverySeconds = -1; // -1: the scan's own listening time
+    // A reset of the device scan, or a lost device: the next selection scans again.
+    void ForgetAutoSelection();
+
 private:
     CZelCommunications *Device(int slot) const;
+    bool SelectAutoDevice(int channels[kEngineSlots], QString *error);
+    bool ScanForAutoDevice(CZelCommunications &d, int *port, QString *error);
+    // Opens the primary device's link to the gauge and notes it as the gauge auto-select uses.
+    bool OpenAutoWifiGauge(CZelCommunications &d, const WifiDeviceInfo &device);
     // One reusable worker object per slot.
     std::array<std::shared_ptr<CZelCommThreads>, kEngineSlots> m_Workers;
     // The WiFi record of each slot's gauge as last connected: a link that closes itself

@@ -393,6 +393,9 @@ void COstrun1View::ResetDeviceScan()
         m_pTestGraph->m_nGauges = 0;
         m_pTestGraph->m_nChannelsInUse = 0;
     }
+    // Auto-select scans again rather than trust the device it found before.
+    if (m_pRunHost)
+        m_pRunHost->m_Devices.ForgetAutoSelection();
 }
 
 void COstrun1View::ApplyPendingPortSettings()

@@ -8,11 +8,26 @@
 #include "calc/CTestResultsDialog.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
+#include "devices/ui/CDeviceSelectionDialog.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestViewServices.h"
+
+CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
+{
+    // The auto-select scan keeps the window answering while it listens and waits; the
+    // view's timer does not step meanwhile (its device check is the one running).
+    m_Devices.m_Pump = [] { QCoreApplication::processEvents(); };
+    m_Devices.m_ChooseWifiGauge = [this](const QStringList &labels) {
+        CDeviceSelectionDialog dialog(&m_View);
+        for (int i = 0; i < labels.size() && i < CDeviceSelectionDialog::kEntries; ++i)
+            dialog.m_strDevices[i] = labels[i];
+        m_View.RunModal(dialog);
+        return dialog.m_nSelection;
+    };
+}
 
 void CTestRunHost::SyncSettings()
 {
@@ -43,6 +58,7 @@ void CTestRunHost::SyncSettings()
         m_Devices.m_nPortNumbers[j] = m_View.m_nPortNumbers[j];
     }
     m_Devices.m_bAutoSelect = m_View.m_bAutoSelect != 0;
+    m_Devices.m_bVerboseWifiErrors = g_bVerboseWifiErrors != 0;
     graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
 }
 

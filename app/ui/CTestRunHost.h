@@ -9,7 +9,7 @@ class COstrun1View;
 
 class CTestRunHost : public ITestPrompts {
 public:
-    explicit CTestRunHost(COstrun1View &view) : m_View(view) {}
+    explicit CTestRunHost(COstrun1View &view);
 
     // Copies what the engine reads of the pages, the equipment and the view's port settings.
     void SyncSettings();

@@ -125,3 +125,34 @@ TEST(TestEngineDevices, GaugeFailsMidTest)
         EXPECT_TRUE(told);
     }
 }
+
+// Auto-select with nothing remembered: the scan finds the gauge on its COM port, which is
+// connected and remembered, so the next selection needs no scan; a reset forgets it.
+TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CSimPorts ports;
+    CSimGauge gauge(4321);
+    gauge.Start();
+    const int port = ports.Add(gauge);
+    CZelCommunications device;
+    device.InitChannelTable();
+    CDeviceSlotsAdapter devices;
+    devices.m_pDevices[0] = &device;
+    devices.m_bAutoSelect = true;
+    devices.m_nScanUdpPort = 0; // nothing announces itself here
+    devices.m_nScanDiscoverySeconds = 1;
+    int channels[kEngineSlots] = {};
+    QString error;
+    ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();
+    EXPECT_EQ(devices.m_nAutoSelectPort, port);
+    EXPECT_EQ(device.m_bConnected, 1);
+    EXPECT_EQ(channels[0], 2);
+    device.Disconnect();
+    ASSERT_TRUE(devices.SelectDevices(channels, &error));
+    EXPECT_EQ(devices.m_nAutoSelectPort, port);
+    devices.ForgetAutoSelection();
+    EXPECT_EQ(devices.m_nAutoSelectPort, -1);
+}
+

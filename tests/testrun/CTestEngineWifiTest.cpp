@@ -2,8 +2,10 @@
 // TCP, the workers, and a link that the gauge closes mid-test and the engine opens again.
 #include <gtest/gtest.h>
 
+#include "CSimAnnouncer.h"
 #include "CSimWifiGauge.h"
 #include "devices/CZelCommunications.h"
+#include "tests/devices/SimPorts.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
@@ -71,6 +73,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     CBuildingBehindWifiGauge devices(building, gauge);
     devices.m_pDevices[0] = &device;
     devices.m_bAutoSelect = true;
+    devices.m_AutoSelectWifiDevice = device.m_WifiDevice; // the gauge an earlier scan chose
     CTestSession session;
     CTestGraph1 &graph = session.graph;
     CScriptedPrompts prompts(graph, building);
@@ -102,4 +105,50 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     EXPECT_EQ(graph.m_nCompletedTests[0], 1);
     ASSERT_EQ(graph.m_nPointCount[0], 4);
     EXPECT_NEAR(graph.m_dBuildingPressure[0][2] - building.m_dBaseline, 50.0, 3.0);
+}
+
+// Auto-select with no device remembered: the scan hears two WiFi gauges and no COM device,
+// the user picks the second from the list, and that gauge is connected and remembered.
+TEST(TestEngineWifi, AutoSelectScansAndTheUserPicksAmongSeveralGauges)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CSimPorts ports; // no serial port at all
+    CSimWifiGauge first(CSimWifiGauge::Model::KM410);
+    CSimWifiGauge second(CSimWifiGauge::Model::KM410);
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    const int udp = CSimAnnouncer::FreeUdpPort();
+    CSimAnnouncer announcer(udp);
+    announcer.Add(CSimAnnouncer::Fixed(777, first.Port(), 0, 0, '7'));
+    announcer.Add(CSimAnnouncer::Fixed(778, second.Port(), 0, 0, '7'));
+    announcer.Start(50, 3000);
+
+    CZelCommunications device;
+    device.InitChannelTable();
+    CDeviceSlotsAdapter devices;
+    devices.m_pDevices[0] = &device;
+    devices.m_bAutoSelect = true;
+    devices.m_nScanUdpPort = udp;
+    devices.m_nScanDiscoverySeconds = 1;
+    QStringList offered;
+    devices.m_ChooseWifiGauge = [&offered](const QStringList &labels) {
+        offered = labels;
+        return 1;
+    };
+    int channels[kEngineSlots] = {};
+    QString error;
+    ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("KM410-777"), QStringLiteral("KM410-778")}));
+    EXPECT_EQ(device.m_WifiDevice.m_nPort, second.Port());
+    EXPECT_EQ(devices.m_AutoSelectWifiDevice.m_nSerial, 778);
+    EXPECT_EQ(device.m_bConnected, 1);
+    EXPECT_GE(channels[0], 2);
+
+    // No choice made: the selection fails and nothing is remembered.
+    devices.ForgetAutoSelection();
+    device.CloseWifiConnection();
+    devices.m_ChooseWifiGauge = [](const QStringList &) { return -1; };
+    EXPECT_FALSE(devices.SelectDevices(channels, &error));
+    EXPECT_TRUE(devices.m_AutoSelectWifiDevice.IsEmpty());
 }
