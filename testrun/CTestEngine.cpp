@@ -804,6 +804,7 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
     double mean = 0.0;
     double sum = 0.0;
     double zoneSum[9] = {};
+    double zoneAverage[9] = {};
     double zoneMean[9] = {};
     double zoneSd[9] = {};
     double plusSum = 0.0, minusSum = 0.0;
@@ -921,6 +922,8 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
                 if (m_pPages->ZoneActive(t, z)) {
                     m_pMath->RunningMeanAndDeviation(&zoneMean[z], &zoneSd[z], i, m_dZoneZero[z]);
                     zoneSum[z] += m_dZoneZero[z];
+                    zoneAverage[z] = zoneSum[z] / *count;
+                    FormatZoneValue(z, zoneAverage);
                 }
         m_strSamples = QString::number(i + 1);
         m_strBaseline = QString::asprintf("%3.1f", *p0);

@@ -176,6 +176,13 @@ public:
     QString m_strZoneCaption[9];
     QString m_strZoneChannelText[9];
     QString m_strZoneValue[9];
+    // Zone value texts: a zero-flow average of zone z ("%3.1f" of values[z]); the live value
+    // of an active zone (its reading less its zero flow; an inactive zone shows nothing);
+    // the text of zone z (zone 3's for any other z).
+    void FormatZoneValue(int z, const double *values);
+    void ShowZoneValue(int z);
+    void ShowZoneValues();
+    QString GetZoneLabel(int z) const;
     int DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot) ? 1 : 0; }
     int m_bOffLine = 0; // the view's: communication with the devices is switched off
     int EnterEnvironmentalData(int choose, int mode, int t, int s);

@@ -457,3 +457,41 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
             return 1;
     }
 }
+
+// --- zone value texts -------------------------------------------------------------------
+
+namespace {
+bool IsZone(int z)
+{
+    return z >= 3 && z <= 8;
+}
+} // namespace
+
+void CTestGraph1::FormatZoneValue(int z, const double *values)
+{
+    if (IsZone(z) && values)
+        m_strZoneValue[z] = QString::asprintf("%3.1f", values[z]);
+}
+
+void CTestGraph1::ShowZoneValue(int z)
+{
+    if (!IsZone(z))
+        return;
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    if (m_pPages && m_pPages->ZoneActive(t, z))
+        m_strZoneValue[z] = QString::asprintf("%3.1f", m_dZoneReading[z] - m_dZoneZero[z]);
+    else
+        m_strZoneValue[z].clear();
+}
+
+void CTestGraph1::ShowZoneValues()
+{
+    for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        ShowZoneValue(z);
+}
+
+QString CTestGraph1::GetZoneLabel(int z) const
+{
+    return m_strZoneValue[IsZone(z) ? z : 3];
+}
+

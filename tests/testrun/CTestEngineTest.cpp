@@ -782,6 +782,39 @@ TEST(TestEngine, ZoneChannelsFollowActiveZones)
     EXPECT_NEAR(fan, rig.sim.FanPressure(8000, 0), 0.02 * rig.sim.FanPressure(8000, 0) + 1e-9);
 }
 
+// The zone value texts: live, an active zone's reading less its zero flow (an inactive
+// zone shows nothing); after a zero-flow measurement, each active zone's average.
+TEST(TestEngine, ZoneValueTexts)
+{
+    EngineRig rig;
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    rig.session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZoneActive[0][5] = 1;
+    rig.graph.m_nCurrentDirection = 0;
+    rig.graph.m_nChannelsInUse = 5;
+    rig.graph.m_dZoneReading[3] = 12.34;
+    rig.graph.m_dZoneZero[3] = 0.3;
+    rig.graph.m_dZoneReading[4] = 7.0;
+    rig.graph.m_dZoneReading[5] = -4.06;
+    rig.graph.ShowZoneValues();
+    EXPECT_EQ(rig.graph.GetZoneLabel(3), QStringLiteral("12.0"));
+    EXPECT_EQ(rig.graph.GetZoneLabel(4), QString());
+    EXPECT_EQ(rig.graph.GetZoneLabel(5), QStringLiteral("-4.1"));
+    EXPECT_EQ(rig.graph.GetZoneLabel(42), rig.graph.GetZoneLabel(3));
+
+    // A zero-flow measurement with the fan off: the zones read 0 on average.
+    rig.sim.m_ZoneFractions = {0.5, 0.25, 0.1};
+    rig.graph.m_nGaugeChannels[0] = 5;
+    double p0 = 0, sd = 0;
+    int count = 0;
+    rig.graph.MeasureZeroFlow(&p0, &sd, &count, 1);
+    EXPECT_GT(count, 0);
+    for (int z : {3, 5})
+        EXPECT_EQ(rig.graph.GetZoneLabel(z), QString::asprintf("%3.1f", rig.graph.m_dZoneZero[z])) << z;
+}
+
 // The start asks for the pre-test conditions; Cancel abandons it without a change.
 TEST(TestEngine, EnvironmentCancelAbandonsStart)
 {
