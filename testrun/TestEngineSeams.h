@@ -20,7 +20,7 @@ public:
     virtual ~ITestDevices() = default;
     virtual bool IsGauge(int slot) const = 0;  // a gauge (not the ZAR data box)
     virtual bool IsWifi(int slot) const = 0;   // the slot's device is on a WiFi link
-    virtual bool IsKM6200(int slot) const { return false; }
+    virtual bool IsKM6200(int slot) const = 0;
     // One reading of the first channels[slot] channels of slots 0..gauges-1, all slots
     // together. False (and the slot that failed) when a slot did not answer in time,
     // reported a fault or an over-range.
@@ -30,42 +30,38 @@ public:
     virtual bool AutoZero(int gauges) = 0;
     virtual void SetFanSpeedControl(int counts) = 0;
     // Opens the slot's WiFi link again; true when the gauge answers again.
-    virtual bool ReconnectWifi(int slot) { return false; }
-    virtual void DrainWifiInput() {}
+    virtual bool ReconnectWifi(int slot) = 0;
+    virtual void DrainWifiInput() = 0;
     // "KA" to the slot's WiFi gauge; false when it could not be sent.
-    virtual bool KeepAlive(int slot) { return true; }
+    virtual bool KeepAlive(int slot) = 0;
     // Battery of a gauge in volts; below 0.1 when it could not be read.
-    virtual double BatteryVoltage(int slot) { return 9.0; }
+    virtual double BatteryVoltage(int slot) = 0;
     // The device's last error text (shown with verbose WiFi errors).
-    virtual QString LastError(int slot) const { return {}; }
+    virtual QString LastError(int slot) const = 0;
     // Forget the WiFi link of a slot that stopped answering.
-    virtual void ClearWifiLink(int slot) {}
+    virtual void ClearWifiLink(int slot) = 0;
 
     // --- selection of the devices a test uses -------------------------------------------
-    virtual bool AutoSelect() const { return false; }
+    virtual bool AutoSelect() const = 0;
     // The slot has a configured port (slot 0 always while auto-select is on).
-    virtual bool SlotConfigured(int slot) const { return slot == 0; }
+    virtual bool SlotConfigured(int slot) const = 0;
     // The slot's device has its port open and is connected.
-    virtual bool SlotConnected(int slot) const { return slot == 0; }
+    virtual bool SlotConnected(int slot) const = 0;
     // The channel count the device reports now (its device type); 0 when it does not answer.
-    virtual int ReportedChannels(int slot) { return slot == 0 ? 2 : 0; }
+    virtual int ReportedChannels(int slot) = 0;
     // Connects the devices: the configured slots, or in auto-select the one device found.
     // Their channel counts go to channels (0 for a slot not connected). False, with a
     // reason for the user in error when there is one, when the selection failed.
-    virtual bool SelectDevices(int channels[kEngineSlots], QString *error)
-    {
-        channels[0] = 2;
-        return true;
-    }
-    virtual void Disconnect(int slot) {}
+    virtual bool SelectDevices(int channels[kEngineSlots], QString *error) = 0;
+    virtual void Disconnect(int slot) = 0;
     // Fan off and every device disconnected.
-    virtual void StopAll() { SetFanSpeedControl(0); }
+    virtual void StopAll() = 0;
     // The slot's device reported a fault, or an over-range, at its last operation.
-    virtual bool HasFault(int slot) const { return false; }
-    virtual bool OverRange(int slot) const { return false; }
+    virtual bool HasFault(int slot) const = 0;
+    virtual bool OverRange(int slot) const = 0;
     // A ZAR data box reports its battery low.
-    virtual bool BoxBatteryLow(int slot) { return false; }
-    virtual QString DeviceLabel(int slot) const { return {}; }
+    virtual bool BoxBatteryLow(int slot) = 0;
+    virtual QString DeviceLabel(int slot) const = 0;
 };
 
 // Time as the engine sees it: a steady clock and the waits it makes.

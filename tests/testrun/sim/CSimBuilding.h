@@ -63,6 +63,27 @@ public:
     void SetFanSpeedControl(int counts) override;
     bool ReconnectWifi(int slot) override;
     double BatteryVoltage(int slot) override { return m_dBattery; }
+    // The rest as one gauge with two channels in slot 0, connected, without faults.
+    bool IsKM6200(int) const override { return false; }
+    bool KeepAlive(int) override { return true; }
+    QString LastError(int) const override { return {}; }
+    bool AutoSelect() const override { return false; }
+    bool SlotConfigured(int slot) const override { return slot == 0; }
+    bool SlotConnected(int slot) const override { return slot == 0; }
+    int ReportedChannels(int slot) override { return slot == 0 ? 2 : 0; }
+    void StopAll() override { SetFanSpeedControl(0); }
+    bool HasFault(int) const override { return false; }
+    bool OverRange(int) const override { return false; }
+    bool BoxBatteryLow(int) override { return false; }
+    QString DeviceLabel(int) const override { return {}; }
+    bool SelectDevices(int channels[kEngineSlots], QString *) override
+    {
+        channels[0] = 2;
+        return true;
+    }
+    void DrainWifiInput() override {}
+    void ClearWifiLink(int) override {}
+    void Disconnect(int) override {}
 
     // --- ITestClock --------------------------------------------------------------------------
     std::int64_t NowMs() override { return m_nNowMs; }
