@@ -36,7 +36,7 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
             const double d = std::fabs(model.m_dBuildingPressure[t][i] - baseline);
             const double q = std::fabs(factor * model.m_dFlow[t][i]);
             if (d > 1.0 && Finite(d) && Finite(q))
-                points.push_back({d, q, t == 0 ? 0 : 1, s});
+                points.push_back({d, q, t == 0 ? 0 : 1, s, t, i});
         }
     }
 }
@@ -52,7 +52,8 @@ LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMe
         return axes;
     double min = 4.0;
     double max = 50.0;
-    for (int i = 0; i < 11 && i <= kMaxTargetPressures; ++i) {
+    // Every target of the list is inside the scale, the twelfth to the twentieth as well.
+    for (int i = 0; i < kMaxTargetPressures; ++i) {
         const double target = std::fabs(model.m_dTargetPressure[t][i]);
         if (target > 0.001 && Finite(target)) {
             min = std::min(min, target - 1.0);

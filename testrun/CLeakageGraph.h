@@ -15,6 +15,8 @@ struct LeakageGraphPoint {
     double flow = 0.0;     // corrected flow
     int shape = 0;         // 0 square (pressurisation), 1 circle (depressurisation)
     int colourIndex = 0;   // the station
+    int direction = 0;     // where the point is kept in the test data
+    int index = -1;
 };
 
 struct LeakageGraphCurve {

@@ -12,6 +12,7 @@
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
 #include "testrun/TestEngineSeams.h"
+#include "testrun/TestScreenWindowSeam.h"
 
 class CFileTextIndex;
 class CTextAppender;
@@ -81,12 +82,21 @@ public:
     void UpdateReadings(int force) override;
     bool DevicesReady() override;
     bool AssignGaugeChannels() override;
-    void SetStatusText(int, const QString &) override {}
+    void SetStatusText(int stringId, const QString &text) override;
     void UpdateChannelLabels() override;
     void AutoTestStep() override;
     void MonitorStep() override;
-    bool CreateTestWindow() override { return false; }
-    void DestroyTestWindow() override { m_bWindowExists = 0; }
+    bool CreateTestWindow() override { return m_pWindowMaker && m_pWindowMaker->MakeTestWindow(); }
+    void DestroyTestWindow() override
+    {
+        if (m_pWindowMaker)
+            m_pWindowMaker->DropTestWindow();
+        m_bWindowExists = 0;
+    }
+    // Who builds the window (the view); null while the program shows none.
+    ITestScreenWindowMaker *m_pWindowMaker = nullptr;
+    int m_bLargeMeters = 0;  // the large meters take the graph's place
+    int m_nStatusId = 0;     // string id of the status shown, -1 a free text
 
     // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();
