@@ -61,6 +61,7 @@ struct ScreenGraphState {
     bool automaticMethod = true; // method 'A' or 'S'
     int runningDirection = -1;   // the direction of the test being run, -1 when none runs
     bool stepUnderWay = false;   // a station of the running direction is being measured
+    int runStartPoint = -1;      // where that station's points begin (its opening zero flow)
     bool showFitCurves = false;
     bool cruising = false;
     double cruiseTarget = 0.0;

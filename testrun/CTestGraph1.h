@@ -97,6 +97,9 @@ public:
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
     int m_bLargeMeters = 0;  // the large meters take the graph's place
     int m_nStatusId = 0;     // string id of the status shown, -1 a free text
+    // The live texts of one reading (flow, pressures, baseline, air change rate).
+    void ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
+                        int bAirChange);
 
     // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();

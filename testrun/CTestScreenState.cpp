@@ -1,6 +1,10 @@
 #include "testrun/CTestScreenState.h"
 
+#include <cmath>
+
+#include "calc/CFanCalibrationDialog.h"
 #include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 
 void CTestGraph1::SetStatusText(int stringId, const QString &text)
@@ -14,6 +18,27 @@ void CTestGraph1::SetStatusText(int stringId, const QString &text)
     }
     m_nStatusId = -1;
     SetStatus(text);
+}
+
+void CTestGraph1::ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure,
+                                 double flow, int bAirChange)
+{
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    const double minFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedMinFanPressure : 0.0;
+    bool flowShown = true;
+    if (std::fabs(fanPressure) <= minFan) {
+        m_strFlow = CStringTable::Get(Str::Low);
+        flowShown = false;
+    } else {
+        // A duct fan on its smallest ring measures flows below ten: one decimal.
+        const bool fine = m_Settings.fanCode == QLatin1Char('B') && m_nRing[t] == 4;
+        m_strFlow = QString::asprintf(fine ? "%4.1f" : "%4.0f", flow).trimmed();
+    }
+    if (bAirChange)
+        UpdateAirChangeRate(buildingPressure, flow, m_dTestN[t], flowShown ? 1 : 0);
+    m_strFanPressure = QString::asprintf("%3.1f", fanPressure).trimmed();
+    m_strBuildingPressure = QString::asprintf("%3.1f", buildingPressure).trimmed();
+    m_strBaseline = bNoBaseline ? QString() : QString::asprintf("%3.1f", baseline).trimmed();
 }
 
 namespace TestScreenState {

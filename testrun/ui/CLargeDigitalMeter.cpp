@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace {
 
 QFont MeterFont(int height)
@@ -90,7 +92,8 @@ void CLargeDigitalMeter::DrawValue(QPainter &painter, const QRect &box, const QS
 
 void LayoutLargeMeters(const QRect &area, QRect boxes[3])
 {
-    const int u = area.height() / 6;
+    // A sixth of the height, unless the captions beside the boxes would then leave the area.
+    const int u = std::min(area.height() / 6, static_cast<int>(area.width() / 9));
     const int w = static_cast<int>(5 * u * 0.66);
     boxes[0] = QRect(area.x() + area.width() - u / 2 - w, area.y() + u / 2, w, u);
     boxes[1] = boxes[0].translated(0, u + u / 4);

@@ -18,6 +18,7 @@ public:
     static QRect ValueRect(const QRect &box);
 };
 
-// The three meter boxes in an area (the graph's rectangle): 0 air change rate, 1 flow,
-// 2 building pressure.
+// The three meter boxes in an area (the graph's rectangle with the room left of it): 0 air
+// change rate, 1 flow, 2 building pressure, at the right of the area with their captions left
+// of them.
 void LayoutLargeMeters(const QRect &area, QRect boxes[3]);

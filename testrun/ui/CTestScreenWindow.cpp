@@ -105,8 +105,8 @@ void CTestScreenWindow::Build()
                           SamplesLabel};
     const int values[] = {Flow, FanPressure, BuildingPressure, Baseline, Completed, Samples};
     for (int k = 0; k < 6; ++k) {
-        label(labels[k], QRect(392, rows[k], 160, 20));
-        value(values[k], QRect(556, rows[k], 74, 20));
+        label(labels[k], QRect(392, rows[k], 172, 20));
+        value(values[k], QRect(568, rows[k], 62, 20));
     }
     m_pRingCombo = Add(RingCombo, new QComboBox(this), QRect(392, 218, 120, 22));
     connect(m_pRingCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnRingSelected(index); });
@@ -352,9 +352,11 @@ void CTestScreenWindow::RefreshFromEngine()
         m_pRingCombo->setCurrentIndex(g.m_nRing[t]);
         m_nRingSelection = g.m_nRing[t];
     }
-    if (m_pSlider && !m_pSlider->isSliderDown() && m_pSlider->value() != static_cast<int>(g.m_dSliderCommand)) {
+    // The slider shows the command the fan has (the run's own adjustment included).
+    const int command = static_cast<int>(g.m_bRunning ? g.m_dFanCommand : g.m_dSliderCommand);
+    if (m_pSlider && !m_pSlider->isSliderDown() && m_pSlider->value() != command) {
         QSignalBlocker block(m_pSlider);
-        m_pSlider->setValue(static_cast<int>(g.m_dSliderCommand));
+        m_pSlider->setValue(command);
     }
     ShowLiveReading();
     const QString signature = GraphSignature();
@@ -414,7 +416,8 @@ void CTestScreenWindow::PaintGraph(QPainter &painter)
     const QChar method = Method();
     state.automaticMethod = method == QLatin1Char('A') || method == QLatin1Char('S');
     state.runningDirection = m_Screen.m_bRunning ? t : -1;
-    state.stepUnderWay = m_Screen.m_bRunning && m_Screen.m_nStep > 0;
+    state.stepUnderWay = m_Screen.m_bRunning && m_Screen.m_nStep > 0 && m_Screen.m_nCruiseMode == 0;
+    state.runStartPoint = m_Screen.m_nRunStartPoints;
     state.showFitCurves = m_Screen.m_bShowFitCurves != 0;
     state.cruising = m_Screen.m_bRunning && m_Screen.m_nCruiseMode != 0;
     state.cruiseTarget = m_Screen.m_dCruiseTarget;
@@ -433,7 +436,8 @@ void CTestScreenWindow::PaintGraph(QPainter &painter)
 
 void CTestScreenWindow::PaintLargeMeters(QPainter &painter)
 {
-    LayoutLargeMeters(m_rcGraph, m_rcMeter);
+    // The captions stand left of the boxes, in the room of the flow axis as well.
+    LayoutLargeMeters(QRect(8, m_rcGraph.top(), m_rcGraph.right() - 8, m_rcGraph.height()), m_rcMeter);
     m_LargeMeter.DrawFrame(painter, m_rcMeter[1]);
     m_LargeMeter.DrawCaption(painter, m_rcMeter[1],
                              CStringTable::Get(Str::Flow) + QStringLiteral(" (") + m_Links.flowUnitLabel +
