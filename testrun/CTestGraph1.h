@@ -193,6 +193,7 @@ public:
     int m_bOffLine = 0; // the view's: communication with the devices is switched off
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
+    void SetRingListOpen(bool open) { m_bRingListOpen = open ? 1 : 0; } // the view's timer waits meanwhile
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
     CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;

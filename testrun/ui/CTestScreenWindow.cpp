@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -151,8 +152,12 @@ void CTestScreenWindow::Build()
         auto *zone = value(ZoneValueFirst + z, QRect(128 + 44 * z + 14 * z, 52, 40, 18));
         zone->hide();
     }
+    // While the ring list is dropped down the view's timer leaves the screen alone.
+    m_pRingPopup = m_pRingCombo->view()->window();
+    m_pRingPopup->installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
+        if (child->parentWidget() == this)
+            child->installEventFilter(this);
 }
 
 void CTestScreenWindow::FillRingCombo()
@@ -253,6 +258,7 @@ void CTestScreenWindow::Initialise()
 void CTestScreenWindow::Closing()
 {
     m_RefreshTimer.stop();
+    m_Screen.SetRingListOpen(false);
     TransferData(true);
     m_Screen.SetWindowExists(false);
 }
@@ -294,7 +300,15 @@ void CTestScreenWindow::ShowLiveReading()
         for (const QRect &box : m_rcMeter)
             update(CLargeDigitalMeter::ValueRect(box).united(box));
     } else if (!m_rcGraph.isEmpty()) {
-        update(m_rcGraph); // the cross-hair follows the reading over the kept picture
+        // The cross-hair follows the reading over the kept picture: only its old and new
+        // places are painted again.
+        const QRect now = CrossHairRect();
+        if (now != m_rcCrossHair) {
+            if (!m_rcCrossHair.isEmpty())
+                update(m_rcCrossHair.adjusted(-2, -2, 2, 2));
+            if (!now.isEmpty())
+                update(now.adjusted(-2, -2, 2, 2));
+        }
     }
 }
 
@@ -483,15 +497,24 @@ void CTestScreenWindow::PaintZonePanel(QPainter &painter)
     painter.restore();
 }
 
-void CTestScreenWindow::PaintCrossHair(QPainter &painter)
+QRect CTestScreenWindow::CrossHairRect() const
 {
-    if (m_Screen.m_bCrossHairHidden || m_Screen.m_bLargeMeters)
-        return;
+    if (m_Screen.m_bCrossHairHidden || m_Screen.m_bLargeMeters || m_bGraphDirty)
+        return {};
     const double p = m_Screen.m_dCrossHairPressure;
     const double q = m_Screen.m_dCrossHairFlow;
     if (!std::isfinite(p) || !std::isfinite(q) || !m_Painter.Inside(p, q))
-        return;
+        return {};
     const QPointF c = m_Painter.Map(p, q);
+    return QRect(static_cast<int>(c.x()) - 3, static_cast<int>(c.y()) - 3, 7, 7);
+}
+
+void CTestScreenWindow::PaintCrossHair(QPainter &painter)
+{
+    m_rcCrossHair = CrossHairRect();
+    if (m_rcCrossHair.isEmpty())
+        return;
+    const QPointF c = m_rcCrossHair.topLeft() + QPointF(3, 3);
     painter.save();
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(QPen(Qt::white, 1));
@@ -524,7 +547,10 @@ void CTestScreenWindow::paintEvent(QPaintEvent *event)
             PaintGraph(cache);
             m_bGraphDirty = false;
         }
-        painter.drawPixmap(0, 0, m_GraphCache);
+        const QRect dirty = event->rect();
+        const qreal r = m_GraphCache.devicePixelRatio();
+        painter.drawPixmap(dirty, m_GraphCache,
+                           QRectF(dirty.x() * r, dirty.y() * r, dirty.width() * r, dirty.height() * r));
         PaintCrossHair(painter);
     }
     if (ZonePanelShown())
@@ -653,6 +679,13 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
 
 bool CTestScreenWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_pRingPopup && watched == m_pRingPopup) {
+        if (event->type() == QEvent::Show)
+            m_Screen.SetRingListOpen(true);
+        else if (event->type() == QEvent::Hide)
+            m_Screen.SetRingListOpen(false);
+        return CPageWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))

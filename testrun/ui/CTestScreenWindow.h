@@ -120,6 +120,8 @@ private:
     void PaintLargeMeters(QPainter &painter);
     void PaintZonePanel(QPainter &painter);
     void PaintCrossHair(QPainter &painter);
+    // Where the cross-hair of the latest reading goes; empty when none is shown.
+    QRect CrossHairRect() const;
     QString GraphSignature() const;
     int Ask(const QString &text, int buttonSet, int helpTopic, int icon);
 
@@ -130,6 +132,7 @@ private:
     CLargeDigitalMeter m_LargeMeter;
     QRect m_rcGraph;
     QRect m_rcMeter[3];
+    QRect m_rcCrossHair; // where the cross-hair was painted last
     QPixmap m_GraphCache;
     QString m_strGraphSignature;
     bool m_bGraphDirty = true;
@@ -139,4 +142,5 @@ private:
     int m_bInCommand = 0;
     QComboBox *m_pRingCombo = nullptr;
     QSlider *m_pSlider = nullptr;
+    QObject *m_pRingPopup = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "common/ui/CommandIds.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
+#include "testinfo/CTestSettingsDialog.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestScreenState.h"
 #include "testrun/CTestSession.h"
@@ -672,4 +673,33 @@ TEST_F(ScreenRig, LiveTextsOfAReading)
     Open();
     window->RefreshFromEngine();
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30"));
+}
+
+// The settings panel of the pause prompt: no minus sign, the four settings stored on OK.
+TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CTestSettingsDialog settings;
+    CAdjustSettingsDialog panel(settings);
+    panel.Edit(CAdjustSettingsDialog::TargetTolerance)->setText(QStringLiteral("-3.5"));
+    EXPECT_EQ(panel.Edit(CAdjustSettingsDialog::TargetTolerance)->text(), QStringLiteral("3.5"));
+    panel.Edit(CAdjustSettingsDialog::HighPressureLimit)->setText(QStringLiteral("95"));
+    panel.accept();
+    EXPECT_EQ(settings.m_dTargetTolerance, 3.5);
+    EXPECT_EQ(settings.m_strHighPressureLimit, QStringLiteral("95"));
+    EXPECT_EQ(settings.m_dHighPressureLimit, 95.0);
+}
+
+// The ring list dropped down holds the view's timer off the screen.
+TEST_F(ScreenRig, TheOpenRingListHoldsTheTimer)
+{
+    Open();
+    auto *combo = static_cast<QComboBox *>(Control(Win::RingCombo));
+    combo->showPopup();
+    Wait(20);
+    EXPECT_TRUE(graph.RingListOpen());
+    combo->hidePopup();
+    Wait(20);
+    EXPECT_FALSE(graph.RingListOpen());
 }
