@@ -204,6 +204,14 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
             CollectPoints(model, t, graph.points, extra(t), state.runStartPoint);
         }
     }
+    if (state.cruising && state.automaticMethod) {
+        // The cruise target is inside the pressure scale.
+        const double target = std::fabs(state.cruiseTarget);
+        if (target > 0.001 && Finite(target)) {
+            graph.pressureMin = std::max(1.0, std::min(graph.pressureMin, target - 1.0));
+            graph.pressureMax = std::max(graph.pressureMax, target + 10.0);
+        }
+    }
     if (state.automaticMethod) {
         if (state.cruising) {
             graph.cruiseLine = std::fabs(state.cruiseTarget);

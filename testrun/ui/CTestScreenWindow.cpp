@@ -136,16 +136,16 @@ void CTestScreenWindow::Build()
             [this] { OnNextPrevious(NavKind::Next); });
 
     // The buttons of a run under the graph.
-    button(StartStop, QRect(8, 376, 86, 24), &CTestScreenWindow::OnStartStop);
-    button(Cruise, QRect(98, 376, 76, 24), &CTestScreenWindow::OnCruise);
-    button(Clear, QRect(178, 376, 60, 24), &CTestScreenWindow::OnClear);
-    button(Sample, QRect(242, 376, 66, 24), &CTestScreenWindow::OnSample);
-    button(Pause, QRect(312, 376, 60, 24), &CTestScreenWindow::OnPause);
-    button(EditEnvData, QRect(376, 376, 100, 24), &CTestScreenWindow::OnEditEnvData);
-    button(DataBoxInfo, QRect(480, 376, 100, 24), &CTestScreenWindow::OnDataBoxInfo);
-    button(DataTable, QRect(8, 376, 110, 24), &CTestScreenWindow::OnDataTable);
-    label(StatusLabel, QRect(8, 408, 48, 22));
-    auto *status = value(Status, QRect(60, 408, 570, 22));
+    button(StartStop, QRect(8, 372, 86, 22), &CTestScreenWindow::OnStartStop);
+    button(Cruise, QRect(98, 372, 76, 22), &CTestScreenWindow::OnCruise);
+    button(Clear, QRect(178, 372, 60, 22), &CTestScreenWindow::OnClear);
+    button(Sample, QRect(242, 372, 66, 22), &CTestScreenWindow::OnSample);
+    button(Pause, QRect(312, 372, 60, 22), &CTestScreenWindow::OnPause);
+    button(EditEnvData, QRect(376, 372, 100, 22), &CTestScreenWindow::OnEditEnvData);
+    button(DataBoxInfo, QRect(480, 372, 100, 22), &CTestScreenWindow::OnDataBoxInfo);
+    button(DataTable, QRect(8, 372, 110, 22), &CTestScreenWindow::OnDataTable);
+    label(StatusLabel, QRect(8, 396, 48, 20));
+    auto *status = value(Status, QRect(60, 396, 570, 20));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Zone values above the graph; their names are painted to their left.
     for (int z = 0; z < 6; ++z) {
@@ -303,6 +303,12 @@ void CTestScreenWindow::ShowLiveReading()
         // The cross-hair follows the reading over the kept picture: only its old and new
         // places are painted again.
         const QRect now = CrossHairRect();
+        if (!now.isEmpty() && m_Screen.m_bRunning && !m_GraphCache.isNull()) {
+            // The readings of a run leave a navy trail on the kept picture.
+            QPainter trail(&m_GraphCache);
+            trail.setPen(QColor(0, 0, 128));
+            trail.drawPoint(now.topLeft() + QPoint(3, 3));
+        }
         if (now != m_rcCrossHair) {
             if (!m_rcCrossHair.isEmpty())
                 update(m_rcCrossHair.adjusted(-2, -2, 2, 2));
@@ -323,14 +329,16 @@ QString CTestScreenWindow::GraphSignature() const
                  .arg(g.m_nRing[t])
                  .arg(g.m_dTestN[t])
                  .arg(g.m_dTargetPressure[t][0]);
-    s += QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+    s += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
              .arg(g.m_nCurrentDirection)
              .arg(g.m_bRunning)
              .arg(g.m_nStep > 0)
              .arg(g.m_bShowFitCurves)
              .arg(g.m_nCruiseMode)
              .arg(g.m_dCruiseTarget)
-             .arg(g.m_bLargeMeters);
+             .arg(g.m_bLargeMeters)
+             .arg(g.m_bBatteryBadgeShown)
+             .arg(g.m_nBatteryBadgeSlot);
     return s;
 }
 
@@ -555,6 +563,31 @@ void CTestScreenWindow::paintEvent(QPaintEvent *event)
     }
     if (ZonePanelShown())
         PaintZonePanel(painter);
+    PaintBatteryBadge(painter);
+}
+
+QRect CTestScreenWindow::BatteryBadgeRect() const
+{
+    const QWidget *status = Control(Status);
+    if (!status)
+        return {};
+    const QRect r = status->geometry();
+    return QRect(r.x() + r.width() / 6, r.y() + r.height(), r.width() - r.width() / 6, r.height());
+}
+
+void CTestScreenWindow::PaintBatteryBadge(QPainter &painter)
+{
+    const int slot = m_Screen.m_nBatteryBadgeSlot;
+    if (!m_Screen.m_bBatteryBadgeShown || slot < 0 || slot >= kEngineSlots || Method() == QLatin1Char('M'))
+        return;
+    const QRect badge = BatteryBadgeRect();
+    painter.save();
+    painter.fillRect(badge, QColor(255, 228, 0));
+    painter.setPen(Qt::black);
+    painter.setFont(Control(Status)->font());
+    painter.drawText(badge, Qt::AlignCenter,
+                     QStringLiteral("%1 DAB battery voltage is low").arg(CTestGraph1::GetDeviceLabel(slot)));
+    painter.restore();
 }
 
 QImage CTestScreenWindow::RenderGraph(QSize size)

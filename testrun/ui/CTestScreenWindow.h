@@ -97,6 +97,8 @@ public:
     const LeakageGraph &Graph() const { return m_Graph; }
     bool ShowsFanValue() const { return m_bShowFanValue != 0; }
     const QRect *MeterBoxes() const { return m_rcMeter; }
+    // Under the status line: the low-battery badge of a gauge.
+    QRect BatteryBadgeRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -120,6 +122,7 @@ private:
     void PaintLargeMeters(QPainter &painter);
     void PaintZonePanel(QPainter &painter);
     void PaintCrossHair(QPainter &painter);
+    void PaintBatteryBadge(QPainter &painter);
     // Where the cross-hair of the latest reading goes; empty when none is shown.
     QRect CrossHairRect() const;
     QString GraphSignature() const;

@@ -336,6 +336,12 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
     EXPECT_TRUE(graph.m_bRunning);
 
+    // The window made again mid-run shows the run's phase.
+    Open();
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
+    EXPECT_FALSE(Enabled(Win::Previous));
+    EXPECT_TRUE(graph.m_bRunning);
+
     // A ring picked by key during the run is handed to the engine.
     StepUntil([this] { return !graph.m_bSampling; });
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
@@ -702,4 +708,18 @@ TEST_F(ScreenRig, TheOpenRingListHoldsTheTimer)
     combo->hidePopup();
     Wait(20);
     EXPECT_FALSE(graph.RingListOpen());
+}
+
+// A gauge whose battery is low: the amber badge under the status line names it.
+TEST_F(ScreenRig, LowBatteryBadgeUnderTheStatusLine)
+{
+    Open();
+    graph.m_bBatteryBadgeShown = 1;
+    graph.m_nBatteryBadgeSlot = 0;
+    window->RefreshFromEngine();
+    const QImage image = window->grab().toImage();
+    const QRect badge = window->BatteryBadgeRect();
+    ASSERT_TRUE(window->rect().contains(badge));
+    EXPECT_EQ(image.pixelColor(badge.left() + 2, badge.top() + 2), QColor(255, 228, 0));
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-battery-badge")).isEmpty());
 }
