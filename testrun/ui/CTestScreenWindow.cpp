@@ -149,7 +149,8 @@ void CTestScreenWindow::Build()
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Zone values above the graph; their names are painted to their left.
     for (int z = 0; z < 6; ++z) {
-        auto *zone = value(ZoneValueFirst + z, QRect(128 + 44 * z + 14 * z, 52, 40, 18));
+        // Two rows of three, each value with room for its name and channel to its left.
+        auto *zone = value(ZoneValueFirst + z, QRect(120 + 110 * (z % 3), z < 3 ? 34 : 62, 40, 18));
         zone->hide();
     }
     // While the ring list is dropped down the view's timer leaves the screen alone.
@@ -226,8 +227,12 @@ void CTestScreenWindow::Relabel()
             w->setVisible(automatic);
     Control(DataTable)->setVisible(method == QLatin1Char('M'));
     Control(FanValue)->setVisible(automatic && m_bShowFanValue);
-    for (int z = 0; z < 6; ++z)
-        Control(ZoneValueFirst + z)->setVisible(ZonePanelShown() && m_Screen.m_pPages->ZoneActive(t, z + 3));
+    // The zones in use run from A to the first one not active.
+    bool zones = ZonePanelShown();
+    for (int z = 0; z < 6; ++z) {
+        zones = zones && m_Screen.m_pPages->ZoneActive(t, z + 3);
+        Control(ZoneValueFirst + z)->setVisible(zones);
+    }
     // The semi-automatic method leaves the fan to the operator's hand.
     const bool semi = method == QLatin1Char('S');
     Control(Slider)->setEnabled(!semi);

@@ -723,3 +723,38 @@ TEST_F(ScreenRig, LowBatteryBadgeUnderTheStatusLine)
     EXPECT_EQ(image.pixelColor(badge.left() + 2, badge.top() + 2), QColor(255, 228, 0));
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-battery-badge")).isEmpty());
 }
+
+// Zones A, B and D active, C not: the panel shows A and B, the graph leaves room above it.
+TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
+{
+    Open();
+    const int plainTop = window->GraphRect().top();
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = 1;
+    settings.m_bZoneActive[0][5] = 1; // A to D in use first, for the picture
+    for (int z = 5; z <= 6; ++z) {
+        graph.m_strZoneCaption[z] = QStringLiteral("Flat %1").arg(z - 2);
+        graph.m_strZoneChannelText[z] = QStringLiteral("Aux Port 2 Ch %1").arg(QChar(u'A' + z - 5));
+        graph.m_strZoneValue[z] = QStringLiteral("-0.4");
+    }
+    graph.m_strZoneCaption[3] = QStringLiteral("Flat 1");
+    graph.m_strZoneCaption[4] = QStringLiteral("Flat 2");
+    graph.m_strZoneChannelText[3] = QStringLiteral("Aux Port 1 Ch A");
+    graph.m_strZoneChannelText[4] = QStringLiteral("Aux Port 1 Ch B");
+    graph.m_strZoneValue[3] = QStringLiteral("49.8");
+    graph.m_strZoneValue[4] = QStringLiteral("12.1");
+    Open();
+    for (int z = 0; z < 4; ++z)
+        EXPECT_TRUE(Control(Win::ZoneValueFirst + z)->isVisible()) << z;
+    ExpectNothingClipped(window.get());
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-zones")).isEmpty());
+    settings.m_bZoneActive[0][5] = 0;
+    Open();
+    EXPECT_TRUE(Control(Win::ZoneValueFirst)->isVisible());
+    EXPECT_TRUE(Control(Win::ZoneValueFirst + 1)->isVisible());
+    EXPECT_FALSE(Control(Win::ZoneValueFirst + 2)->isVisible());
+    EXPECT_FALSE(Control(Win::ZoneValueFirst + 3)->isVisible());
+    EXPECT_EQ(Text(Win::ZoneValueFirst + 1), QStringLiteral("12.1"));
+    EXPECT_GT(window->GraphRect().top(), 3 * plainTop);
+}
