@@ -26,11 +26,13 @@
 #include "common/Globals.h"
 #include "common/ui/CommandIds.h"
 #include "resources/StringIds.h"
+#include "testinfo/CEquipmentInfoDialogUK.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestSettingsDialog.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestScreenState.h"
 #include "testrun/CTestSession.h"
+#include "testrun/ui/CManualDataEntryWindow.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/support/CScriptedMessages.h"
@@ -757,4 +759,40 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
     EXPECT_FALSE(Control(Win::ZoneValueFirst + 3)->isVisible());
     EXPECT_EQ(Text(Win::ZoneValueFirst + 1), QStringLiteral("12.1"));
     EXPECT_GT(window->GraphRect().top(), 3 * plainTop);
+}
+
+// The manual method's Data Table opens the grid once the preparation and the equipment are
+// complete.
+TEST_F(ViewScreen, DataTableOpensTheManualGrid)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
+    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
+    CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
+    for (QString *field :
+         {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
+          &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,
+          &e.m_strMicromanometerCalibrationIdentifier, &e.m_strMicromanometerExpiryUniv,
+          &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
+          &e.m_strBarometerCalibrationIdentifier, &e.m_strBarometerExpiryUniv, &e.m_strThermometerManufacturer,
+          &e.m_strThermometerModel, &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier,
+          &e.m_strThermometerExpiryUniv, &e.m_strAnemometerManufacturer, &e.m_strAnemometerModel,
+          &e.m_strAnemometerIdentifier})
+        *field = QStringLiteral("1");
+    int grids = 0;
+    view->m_RunModal = [&grids](QDialog &dialog) {
+        if (qobject_cast<CManualDataEntryWindow *>(&dialog))
+            ++grids;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Control(CTestScreenWindow::DataTable)->isVisible());
+    Click(screen->Control(CTestScreenWindow::DataTable));
+    EXPECT_EQ(grids, 1);
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
 }
