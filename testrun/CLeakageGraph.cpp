@@ -16,17 +16,25 @@ bool Finite(double v)
 
 // The points of the completed tests of direction t as they are drawn: pressure above the
 // station's zero-flow mean, flow corrected by the station's flow factor.
-void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphPoint> &points, int extraStations = 0)
+void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphPoint> &points, int extraStations = 0,
+                   int runStart = -1)
 {
     const int stations = std::clamp(model.m_nCompletedTests[t] + extraStations, 0, kMaxTests);
     const int pointCount = std::clamp(model.m_nPointCount[t], 0, kMaxPoints);
     for (int s = 0; s < stations; ++s) {
-        const int first = model.m_nStationStart[t][s];
-        const int length = model.m_nStationLength[t][s];
-        if (first < 0 || length < 2 || first + length > pointCount)
+        int first = model.m_nStationStart[t][s];
+        int length = model.m_nStationLength[t][s];
+        // The station being measured has no closing zero flow yet: from its opening one on.
+        const bool open = extraStations > 0 && s == stations - 1 && runStart >= 0 && runStart < pointCount &&
+                          model.m_nRingCode[t][runStart] == kZeroFlowRing;
+        if (open) {
+            first = runStart;
+            length = pointCount - runStart + 1; // as though closed after the last point
+        }
+        if (first < 0 || length < 2 || first + length > pointCount + (open ? 1 : 0))
             continue;
         const int last = first + length - 1;
-        const double baseline = model.m_nRingCode[t][last] == kZeroFlowRing
+        const double baseline = !open && model.m_nRingCode[t][last] == kZeroFlowRing
                                     ? (model.m_dBuildingPressure[t][first] + model.m_dBuildingPressure[t][last]) / 2.0
                                     : model.m_dBuildingPressure[t][first];
         const double factor = model.m_dFlowFactor[t][s] > 0.0 ? model.m_dFlowFactor[t][s] : 1.0;
@@ -36,7 +44,7 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
             const double d = std::fabs(model.m_dBuildingPressure[t][i] - baseline);
             const double q = std::fabs(factor * model.m_dFlow[t][i]);
             if (d > 1.0 && Finite(d) && Finite(q))
-                points.push_back({d, q, t == 0 ? 0 : 1, s});
+                points.push_back({d, q, t == 0 ? 0 : 1, s, t, i});
         }
     }
 }
@@ -52,7 +60,8 @@ LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMe
         return axes;
     double min = 4.0;
     double max = 50.0;
-    for (int i = 0; i < 11 && i <= kMaxTargetPressures; ++i) {
+    // Every target of the list is inside the scale, the twelfth to the twentieth as well.
+    for (int i = 0; i < kMaxTargetPressures; ++i) {
         const double target = std::fabs(model.m_dTargetPressure[t][i]);
         if (target > 0.001 && Finite(target)) {
             min = std::min(min, target - 1.0);
@@ -166,7 +175,7 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
     auto extra = [&state](int t) { return state.stepUnderWay && state.runningDirection == t ? 1 : 0; };
     if (!has[0] && !has[1]) {
         take(WantedAxes(model, current, state.automaticMethod));
-        CollectPoints(model, current, graph.points, extra(current));
+        CollectPoints(model, current, graph.points, extra(current), state.runStartPoint);
     } else {
         const int lone = has[0] && has[1] ? -1 : (has[0] ? 0 : 1);
         if (lone >= 0 && state.runningDirection != 1 - lone) {
@@ -192,7 +201,15 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
             const double c = model.m_dTestC[t];
             if (has[t] && curves && n > 0.0 && c > 0.0 && Finite(n) && Finite(c))
                 graph.curves.push_back({n, c, t == 0 && has[1]});
-            CollectPoints(model, t, graph.points, extra(t));
+            CollectPoints(model, t, graph.points, extra(t), state.runStartPoint);
+        }
+    }
+    if (state.cruising && state.automaticMethod) {
+        // The cruise target is inside the pressure scale.
+        const double target = std::fabs(state.cruiseTarget);
+        if (target > 0.001 && Finite(target)) {
+            graph.pressureMin = std::max(1.0, std::min(graph.pressureMin, target - 1.0));
+            graph.pressureMax = std::max(graph.pressureMax, target + 10.0);
         }
     }
     if (state.automaticMethod) {

@@ -15,6 +15,8 @@ struct LeakageGraphPoint {
     double flow = 0.0;     // corrected flow
     int shape = 0;         // 0 square (pressurisation), 1 circle (depressurisation)
     int colourIndex = 0;   // the station
+    int direction = 0;     // where the point is kept in the test data
+    int index = -1;
 };
 
 struct LeakageGraphCurve {
@@ -59,6 +61,7 @@ struct ScreenGraphState {
     bool automaticMethod = true; // method 'A' or 'S'
     int runningDirection = -1;   // the direction of the test being run, -1 when none runs
     bool stepUnderWay = false;   // a station of the running direction is being measured
+    int runStartPoint = -1;      // where that station's points begin (its opening zero flow)
     bool showFitCurves = false;
     bool cruising = false;
     double cruiseTarget = 0.0;

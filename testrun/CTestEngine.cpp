@@ -1545,6 +1545,7 @@ void CTestGraph1::AutoTestStep()
             m_dCrossHairFlow = m_dFlowReading * factor;
         }
     }
+    ShowLiveValues(0, deltaP, m_dZeroFlowPressure, fan, m_dFlowReading * factor, cruise && !m_bSampling);
     // 15-17.
     if (m_bSampling && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
         m_bEndRequest = 1;

@@ -12,6 +12,7 @@
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
 #include "testrun/TestEngineSeams.h"
+#include "testrun/TestScreenWindowSeam.h"
 
 class CFileTextIndex;
 class CTextAppender;
@@ -81,12 +82,24 @@ public:
     void UpdateReadings(int force) override;
     bool DevicesReady() override;
     bool AssignGaugeChannels() override;
-    void SetStatusText(int, const QString &) override {}
+    void SetStatusText(int stringId, const QString &text) override;
     void UpdateChannelLabels() override;
     void AutoTestStep() override;
     void MonitorStep() override;
-    bool CreateTestWindow() override { return false; }
-    void DestroyTestWindow() override { m_bWindowExists = 0; }
+    bool CreateTestWindow() override { return m_pWindowMaker && m_pWindowMaker->MakeTestWindow(); }
+    void DestroyTestWindow() override
+    {
+        if (m_pWindowMaker)
+            m_pWindowMaker->DropTestWindow();
+        m_bWindowExists = 0;
+    }
+    // Who builds the window (the view); null while the program shows none.
+    ITestScreenWindowMaker *m_pWindowMaker = nullptr;
+    int m_bLargeMeters = 0;  // the large meters take the graph's place
+    int m_nStatusId = 0;     // string id of the status shown, -1 a free text
+    // The live texts of one reading (flow, pressures, baseline, air change rate).
+    void ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
+                        int bAirChange);
 
     // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();
@@ -187,6 +200,7 @@ public:
     int m_bOffLine = 0; // the view's: communication with the devices is switched off
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
+    void SetRingListOpen(bool open) { m_bRingListOpen = open ? 1 : 0; } // the view's timer waits meanwhile
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
     CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;

@@ -34,6 +34,7 @@ class CZelMathFunctions;
 class CLodgementUpload;
 class CManualDataEntryUK;
 class CTestRunHost;
+class IPageSlot;
 
 class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
@@ -133,6 +134,10 @@ public:
     CManualDataEntryUK *m_pManualEntryPage = nullptr;
     // Opens the grid of the current direction modally (the test screen's Data Table).
     int ShowManualEntryPage();
+    // The test screen's slot among the pages and its commands that need the view.
+    std::unique_ptr<IPageSlot> MakeTestScreenSlot();
+    void OnTestScreenDataTable();
+    void OnTestScreenDeviceInfo();
     CTestRunHost &RunHost() const { return *m_pRunHost; }
     // --- test services (the forms live in testrun/CTestViewServices) ----------------
     QString FormatTestCaption(int direction, int test) const;

@@ -10,6 +10,8 @@
 #include "app/ui/CDeviceDialogService.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
+#include "app/ui/CTestRunHost.h"
+#include "app/ui/CTestScreenSlot.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
@@ -38,26 +40,11 @@
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
+#include "testrun/ui/CTestScreenWindow.h"
+#include "devices/ui/CDeviceDataDialog.h"
 
 namespace {
 constexpr int kSaveChangesHelpTopic = 119;
-
-// The test screen behind the page walk: its window belongs to the test run.
-class CTestScreenSlot : public IPageSlot {
-public:
-    explicit CTestScreenSlot(CTestGraph1 &graph) : m_Graph(graph) {}
-    bool ShowPage() override { return m_Graph.CreateTestWindow(); }
-    void HidePage() override
-    {
-        if (m_Graph.WindowExists())
-            m_Graph.DestroyTestWindow();
-    }
-    bool IsPageOpen() const override { return m_Graph.WindowExists(); }
-    void CommitPage() override {}
-
-private:
-    CTestGraph1 &m_Graph;
-};
 
 QString Filter(int nameId, const char *pattern)
 {
@@ -122,7 +109,7 @@ void COstrun1View::InitTestInformation()
         };
         return std::make_unique<CTestSettingsWindow>(pages.m_TestSettings, links, parent);
     });
-    host.AddSlot(PageCode::TestGraph, std::make_unique<CTestScreenSlot>(*m_pTestGraph));
+    host.AddSlot(PageCode::TestGraph, MakeTestScreenSlot());
     host.AddWindowPage(PageCode::TestResults,
                        [this](QWidget *parent) { return std::make_unique<CTestResultsWindow>(*m_pTestResults, parent); });
     host.AddWindowPage(PageCode::Deviations, [this, &pages](QWidget *parent) {
@@ -172,6 +159,14 @@ void COstrun1View::RegisterTestCommands()
     RegisterLodgementCommands();
     RegisterReportCommands();
     c.Register(Cmd::ComPortSelection, [this] { CDeviceDialogService(*this).OnComPortSelection(); }, idle);
+    c.Register(
+        Cmd::DisplayLargeMeters,
+        [this] {
+            m_pTestGraph->m_bLargeMeters = m_pTestGraph->m_bLargeMeters ? 0 : 1;
+            if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
+                slot->Window()->RedrawGraph();
+        },
+        {}, [this] { return m_pTestGraph->m_bLargeMeters != 0; });
 }
 
 // --- enabling rules -------------------------------------------------------------------
@@ -438,6 +433,57 @@ void COstrun1View::OnSaveConfigurationFile()
     m_nSaveMode = 0;
     OnFileSaveAs();
     FocusOpenPage();
+}
+
+// --- test screen ----------------------------------------------------------------------------
+
+std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
+{
+    auto slot = std::make_unique<CTestScreenSlot>(*m_pPageHost, *m_pTestGraph, nullptr);
+    CTestScreenSlot *kept = slot.get();
+    slot->SetFactory([this, kept](QWidget *parent) {
+        CTestScreenWindow::Links links;
+        links.math = m_pMath;
+        links.runModal = [this](QDialog &dialog) { return RunModal(dialog); };
+        links.setScreenActive = [this](int active) { return SetTestScreenActive(active); };
+        links.openDataTable = [this] { OnTestScreenDataTable(); };
+        links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
+        links.resetFanRange = [this](int t) { m_pTestRunLink->RefreshFanRange(t); };
+        links.recheckDeviations = [this] { m_pTestFile->RecheckDeviations(1); };
+        links.flowUnitLabel = GetFlowUnitLabel();
+        links.cruiseZeroFlow = &kept->m_nCruiseZeroFlow;
+        links.cruisePressureText = &kept->m_strCruisePressure;
+        m_pRunHost->SyncSettings();
+        return std::make_unique<CTestScreenWindow>(*m_pTestGraph, std::move(links), parent);
+    });
+    return slot;
+}
+
+void COstrun1View::OnTestScreenDataTable()
+{
+    CTestScreenPause pause(*this);
+    if (!m_pRunHost->CheckPreparationFields() || !m_pRunHost->CheckEquipmentComplete())
+        return;
+    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    m_pRunHost->CheckAllCalibrations(t, 0);
+    ShowManualEntryPage();
+}
+
+void COstrun1View::OnTestScreenDeviceInfo()
+{
+    CTestScreenPause pause(*this);
+    if (m_Timer.m_bOffLine) {
+        ShowHelpTopic(31);
+        return;
+    }
+    const int gauges = m_pTestGraph->GaugeCount();
+    if (gauges <= 0) {
+        ShowHelpTopic(104);
+        return;
+    }
+    m_pTestGraph->SetStatusText(Str::WaitingForOperatorResponse, {});
+    CDeviceDataDialog dialog({Device(0), Device(1), Device(2), Device(3)}, gauges, this);
+    RunModal(dialog);
 }
 
 // --- manual data entry -----------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestViewServices.h"
+#include "testrun/ui/CTestPromptDialogs.h"
 
 CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {
@@ -64,25 +65,37 @@ void CTestRunHost::SyncSettings()
 
 int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, bool test)
 {
-    const QString question = text + QStringLiteral("\r\n\r\n") +
-                             (test ? QStringLiteral("Proceed with the test?") : QStringLiteral("Proceed with cruising?"));
-    const int answer = m_View.ShowMessage(stringId, question, zv::kIconCaution, 4, helpTopic);
-    return answer == zv::kIdYes ? 11 : 12;
+    (void)stringId;
+    CTestPauseDialog dialog(test, text, helpTopic, &m_View);
+    dialog.SetHelpService(&m_View);
+    dialog.m_AdjustSettings = [this, &dialog] {
+        CAdjustSettingsDialog settings(m_View.TestInfo().m_TestSettings, &dialog);
+        if (m_View.RunModal(settings) == QDialog::Accepted)
+            SyncSettings(); // the run goes on with the new settings
+    };
+    const int r = m_View.RunModal(dialog);
+    return r == CTestPauseDialog::kProceed ? 11 : 12;
 }
 
 int CTestRunHost::ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
                                    int helpTopic)
 {
-    const QString question = continueCaption + QStringLiteral("\r\n\r\n") + QStringLiteral("Yes: continue.  No: ") +
-                             endCaption;
-    return m_View.ShowMessage(0, question, zv::kIconCaution, 4, helpTopic) == zv::kIdYes ? 1 : 0;
+    (void)ring;
+    CChangeRingDialog dialog(continueCaption, endCaption, helpTopic, &m_View);
+    dialog.SetHelpService(&m_View);
+    return m_View.RunModal(dialog) == 1 ? 1 : 0;
 }
 
 int CTestRunHost::RingTypeDialog(QChar fanCode, int *ring)
 {
-    const QString question = QStringLiteral("Fitted: %1\r\n\r\nPress OK when the fan is ready.")
-                                 .arg(TestViewServices::FormatRingLabel(*ring, fanCode));
-    return m_View.ShowMessage(0, question, zv::kIconCaution, 1, zv::kNoHelpTopic) == zv::kIdOk ? 1 : 6;
+    const CTestGraph1 *graph = m_View.TestGraph();
+    CRingTypeDialog dialog(fanCode, *ring, graph && graph->m_nCruiseMode != 0, &m_View);
+    dialog.SetHelpService(&m_View);
+    const int r = m_View.RunModal(dialog);
+    if (r == CRingTypeDialog::kTerminate || r != 1)
+        return 6;
+    *ring = dialog.m_nRing;
+    return 1;
 }
 
 void CTestRunHost::ShowTimedMessage(int stringId, const QString &text, int ms)

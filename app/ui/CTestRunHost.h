@@ -1,7 +1,7 @@
 #pragma once
 // The view's side of the test engine: the devices of its four slots, the prompts of a run
-// and the view's services, handed to the test screen as its seams. Until the test screen
-// has windows of its own, the pause, ring and ring-type prompts are asked as message boxes.
+// and the view's services, handed to the test screen as its seams. The pause, ring change and
+// ring-type prompts are the test screen's own dialogs, run through the view's RunModal.
 #include "testrun/CDeviceSlotsAdapter.h"
 #include "testrun/TestEngineSeams.h"
 

@@ -53,6 +53,13 @@ QPointF CLeakageGraphPainter::Map(double pressure, double flow) const
     return QPointF(std::trunc(x), std::trunc(y));
 }
 
+bool CLeakageGraphPainter::Inside(double pressure, double flow) const
+{
+    const double p = std::fabs(pressure);
+    return m_dDrawnPressureMin > 0.0 && m_dDrawnFlowMin > 0.0 && p >= m_dDrawnPressureMin &&
+           p <= m_dDrawnPressureMax && flow >= m_dDrawnFlowMin && flow <= m_dDrawnFlowMax;
+}
+
 void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const LeakageGraph &graph,
                                 const CZelMathFunctions &math)
 {
@@ -204,12 +211,14 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
     // Markers of the points inside the limits.
     const int half = static_cast<int>(std::lround(W / 120.0));
     painter.setPen(QPen(Qt::black, std::max(W / 600, 1)));
-    for (const LeakageGraphPoint &p : graph.points) {
-        if (p.pressure < m_dDrawnPressureMin || p.pressure > m_dDrawnPressureMax || p.flow < m_dDrawnFlowMin ||
-            p.flow > m_dDrawnFlowMax)
+    m_Markers.assign(graph.points.size(), QRect());
+    for (size_t k = 0; k < graph.points.size(); ++k) {
+        const LeakageGraphPoint &p = graph.points[k];
+        if (!Inside(p.pressure, p.flow))
             continue;
         const QPointF c = Map(p.pressure, p.flow);
         const QRectF m(c.x() - half, c.y() - half, 2 * half + 1, 2 * half + 1);
+        m_Markers[k] = m.toRect();
         painter.setBrush(StationColour(p.colourIndex));
         if (p.shape == 1)
             painter.drawEllipse(m);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRect>
+#include <vector>
 
 #include "testrun/CLeakageGraph.h"
 
@@ -27,6 +28,11 @@ public:
     static QColor StationColour(int colourIndex);
     // Where a pressure and a flow land in the rectangle last drawn.
     QPointF Map(double pressure, double flow) const;
+    // Whether a pressure and a flow lie within the limits last drawn.
+    bool Inside(double pressure, double flow) const;
+    // The marker last drawn for each point of the graph, in its order (empty when the point
+    // was outside the limits): what a click on the screen's graph hits.
+    std::vector<QRect> m_Markers;
 
 private:
     QRect m_rcDrawn;

@@ -150,3 +150,40 @@ TEST(LeakageGraph, PainterDrawsStationMarkersInTheirColours)
 }
 
 } // namespace
+
+// Twenty targets: the scale takes in the last one too, not only the first eleven.
+TEST(LeakageGraph, EveryTargetOfAFullListIsInsideTheScale)
+{
+    CTestDataModel m;
+    for (int i = 0; i < kMaxTargetPressures; ++i)
+        m.m_dTargetPressure[0][i] = 10.0 + 5.0 * i; // 10 .. 105 Pa
+    const LeakageGraphAxes axes = LeakageGraphBuilder::WantedAxes(m, 0, true);
+    EXPECT_DOUBLE_EQ(axes.pressureMax, 115.0);
+    ScreenGraphState state;
+    const LeakageGraph graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QStringLiteral("m³/h"), nullptr);
+    ASSERT_EQ(graph.targetLines.size(), 20u);
+    CZelMathFunctions math;
+    QImage image(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    CLeakageGraphPainter drawer;
+    drawer.Draw(painter, QRect(100, 30, 500, 400), graph, math);
+    EXPECT_GE(drawer.m_dDrawnPressureMax, 105.0);
+}
+
+// A cruise target of 30 Pa lies inside the default scale; 80 Pa widens it.
+TEST(LeakageGraph, ACruiseTargetOutsideThePressureScaleWidensIt)
+{
+    CTestDataModel m;
+    for (int i = 0; i < 10; ++i)
+        m.m_dTargetPressure[0][i] = 25.0 + 5.0 * i;
+    ScreenGraphState state;
+    state.cruising = true;
+    state.cruiseTarget = 30.0;
+    LeakageGraph graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QString(), nullptr);
+    EXPECT_DOUBLE_EQ(graph.pressureMax, 80.0);
+    EXPECT_DOUBLE_EQ(graph.cruiseLine, 30.0);
+    state.cruiseTarget = -80.0;
+    graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QString(), nullptr);
+    EXPECT_DOUBLE_EQ(graph.pressureMax, 90.0);
+    EXPECT_DOUBLE_EQ(graph.cruiseLine, 80.0);
+}

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -18,6 +19,7 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/ui/CTestPromptDialogs.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -119,14 +121,29 @@ TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
     ASSERT_TRUE(frame.Create());
     COstrun1View *view = frame.View();
     CTestRunHost &host = view->RunHost();
-    messages.Answer(zv::kIdYes);
+    // The prompts are the test screen's own dialogs; the operator presses one of their buttons.
+    int pressed = 0;
+    view->m_RunModal = [&pressed](QDialog &dialog) {
+        auto *prompt = qobject_cast<CTestPromptDialog *>(&dialog);
+        if (!prompt || !prompt->Button(pressed))
+            return -1;
+        prompt->Button(pressed)->click();
+        return dialog.result();
+    };
+    pressed = CTestPauseDialog::Proceed;
     EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 11);
-    messages.Answer(zv::kIdNo);
+    pressed = CTestPauseDialog::Stop;
     EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 12);
-    messages.Answer(zv::kIdYes);
+    pressed = CChangeRingDialog::Continue;
     EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 1);
-    messages.Answer(zv::kIdNo);
+    pressed = CChangeRingDialog::End;
     EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 0);
+    int ring = 2;
+    pressed = CRingTypeDialog::Terminate;
+    EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), &ring), 6);
+    pressed = CRingTypeDialog::Proceed;
+    EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), &ring), 1);
+    EXPECT_EQ(ring, 2);
 
     auto &conditions = view->TestInfo().m_TestingConditions;
     conditions.m_strComments = QStringLiteral("Vents sealed");

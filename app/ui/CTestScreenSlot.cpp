@@ -1,0 +1,76 @@
+#include "app/ui/CTestScreenSlot.h"
+
+#include "testrun/CTestGraph1.h"
+#include "testrun/ui/CTestScreenWindow.h"
+
+CTestScreenSlot::CTestScreenSlot(CPageHost &host, CTestGraph1 &graph, Factory factory)
+    : m_Host(host), m_Graph(graph), m_Factory(std::move(factory))
+{
+    m_Graph.m_pWindowMaker = this;
+}
+
+CTestScreenSlot::~CTestScreenSlot()
+{
+    if (m_Graph.m_pWindowMaker == this)
+        m_Graph.m_pWindowMaker = nullptr;
+    m_pWindow.reset();
+}
+
+bool CTestScreenSlot::ShowPage()
+{
+    return m_Graph.CreateTestWindow();
+}
+
+void CTestScreenSlot::HidePage()
+{
+    if (m_pWindow)
+        m_Graph.DestroyTestWindow();
+}
+
+void CTestScreenSlot::CommitPage()
+{
+    if (m_pWindow)
+        m_pWindow->Commit();
+}
+
+void CTestScreenSlot::RestoreFocus()
+{
+    if (m_pWindow && !m_pWindow->FocusControl(m_pWindow->FocusControlId()))
+        m_pWindow->setFocus(Qt::OtherFocusReason);
+}
+
+bool CTestScreenSlot::MakeTestWindow()
+{
+    if (m_pWindow)
+        return true;
+    if (!m_Factory)
+        return false;
+    m_pWindow = m_Factory(m_Host.Area());
+    if (!m_pWindow)
+        return false;
+    CTestScreenWindow *window = m_pWindow.get();
+    window->SetNavigator([this](int code, int kind) { m_Host.PostNavigate(code, kind); });
+    window->SetHelpService(m_Host.m_pHelp);
+    window->Relabel();
+    m_Host.FitPageToView(window);
+    m_Host.m_bRelabelPages = 0;
+    window->show();
+    window->Initialise();
+    if (m_nFocusControlId)
+        window->FocusControl(m_nFocusControlId);
+    return true;
+}
+
+void CTestScreenSlot::DropTestWindow()
+{
+    if (!m_pWindow)
+        return;
+    m_pWindow->Commit();
+    m_pWindow->Closing();
+    m_nFocusControlId = m_pWindow->FocusControlId();
+    std::unique_ptr<CTestScreenWindow> window = std::move(m_pWindow);
+    window->hide();
+    window->SetNavigator(nullptr);
+    // The key press or click that led here may still be under way in the window.
+    m_Host.Retire(std::move(window));
+}

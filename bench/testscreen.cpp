@@ -1,0 +1,124 @@
+// The test screen: painting the leakage graph of a full two-direction test (32 stations and
+// 128 readings in each direction) into an image, graph_paint_ms; and the screen's work for
+// one live reading (its texts, the window's values and the cross-hair over the kept graph),
+// reading_ui_us.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "bench/BenchStats.h"
+#include "calc/CZelMathFunctions.h"
+#include "testrun/CTestSession.h"
+#include "testrun/ui/CTestScreenWindow.h"
+
+namespace {
+
+// 32 stations of four readings each: zero flow, two targets, zero flow.
+void FillDirection(CTestSession &s, int d)
+{
+    CTestGraph1 &g = s.graph;
+    const double sign = d == 0 ? 1.0 : -1.0;
+    int i = 0;
+    for (int station = 0; station < kMaxTests; ++station) {
+        const double targets[2] = {25.0 + station % 7, 55.0 + station % 11};
+        g.m_nRingCode[d][i] = kZeroFlowRing;
+        g.m_dBuildingPressure[d][i++] = 0.3 * sign;
+        for (double p : targets) {
+            g.m_nRingCode[d][i] = p > 50 ? 1 : 2;
+            g.m_dBuildingPressure[d][i] = sign * p;
+            g.m_dFanPressure[d][i] = 40.0 + 3.0 * p;
+            g.m_dFlow[d][i] = 120.0 * std::pow(p, 0.64) * (1.0 + 0.01 * (station % 3));
+            g.m_dPointTarget[d][i++] = p;
+        }
+        g.m_nRingCode[d][i] = kZeroFlowRing;
+        g.m_dBuildingPressure[d][i++] = 0.2 * sign;
+    }
+    g.m_nPointCount[d] = i;
+    g.m_nCompletedTests[d] = kMaxTests;
+    g.FindStations();
+    g.m_dTestN[d] = 0.64;
+    g.m_dTestC[d] = 120.0;
+}
+
+struct Screen {
+    Screen()
+    {
+        s.pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+        s.pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
+        s.pages.m_TestSettings.m_chTestMethod[0] = s.pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('A');
+        FillDirection(s, 0);
+        FillDirection(s, 1);
+        s.graph.m_bShowFitCurves = 1;
+        s.graph.m_nGauges = 1;
+        CTestScreenWindow::Links links;
+        links.math = &math;
+        links.flowUnitLabel = QStringLiteral("m³/h");
+        area.resize(1366, 620);
+        window = std::make_unique<CTestScreenWindow>(s.graph, links, &area);
+        window->Relabel();
+        window->setGeometry(0, 0, 620 * 640 / 440, 620);
+        area.show();
+        window->show();
+        window->Initialise();
+        QApplication::processEvents();
+    }
+    CTestSession s;
+    CZelMathFunctions math;
+    QWidget area;
+    std::unique_ptr<CTestScreenWindow> window;
+};
+
+void BM_GraphPaint(benchmark::State &state)
+{
+    Screen screen;
+    std::vector<double> times;
+    size_t points = 0;
+    for (auto _ : state) {
+        times.push_back(bench::MillisecondsOf([&] {
+            const QImage image = screen.window->RenderGraph(QSize(1000, 700));
+            benchmark::DoNotOptimize(image.constBits());
+        }));
+        points = screen.window->Graph().points.size();
+    }
+    state.counters["graph_paint_ms"] = bench::Quantile(times, 0.5);
+    state.counters["graph_points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_GraphPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadingUi(benchmark::State &state)
+{
+    Screen screen;
+    CTestGraph1 &g = screen.s.graph;
+    g.m_bRunning = 1;
+    g.m_bCrossHairHidden = 0;
+    screen.window->RefreshFromEngine();
+    screen.window->repaint(); // the graph is kept as a picture from here on
+    std::vector<double> times;
+    int k = 0;
+    for (auto _ : state) {
+        const double p = 30.0 + (k++ % 20);
+        times.push_back(bench::MillisecondsOf([&] {
+                            g.ShowLiveValues(0, p, 0.4, 120.0 + p, 120.0 * std::pow(p, 0.64), 0);
+                            g.m_dCrossHairPressure = p;
+                            g.m_dCrossHairFlow = 120.0 * std::pow(p, 0.64);
+                            screen.window->ShowLiveReading();
+                            QApplication::processEvents(); // the paint of what changed
+                        }) *
+                        1000.0);
+    }
+    g.m_bRunning = 0;
+    state.counters["reading_ui_us"] = bench::Quantile(times, 0.5);
+}
+BENCHMARK(BM_ReadingUi)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return bench::RunBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the test screen's window shows of the run state, worked out without a window so that
+// it can be tested headless: the enabled buttons of each phase of a run and the texts of
+// the screen that follow from the test data and the settings.
+#include <QString>
+
+class CTestGraph1;
+
+struct TestScreenButtons {
+    bool start = false;
+    bool cruise = false;
+    bool clear = false;
+    bool sample = false;
+    bool pause = false;
+    bool editEnvironment = false;
+    bool next = false;
+    bool previous = false;
+};
+
+namespace TestScreenState {
+// The buttons of the phase the screen is in (idle, starting, zero-flow measurement,
+// adjusting, sampling, cruise).
+TestScreenButtons Buttons(const CTestGraph1 &screen);
+// "Test Graph (Auto Method)" and its kin for the method letter.
+QString WindowTitle(QChar method);
+// "Pressurization" or "Depressurization" for the test mode letter.
+QString DirectionText(QChar testMode);
+// The fan's model name for a fan code.
+QString FanTypeText(QChar fanCode);
+// The keyboard's ring for a key: 0 for '0' and 'O', the rings the fan has for the letters A
+// to E (blower fans) or digits 1 to 4 (duct fans); -1 for a key that picks no ring.
+int RingForKey(QChar key, QChar fanCode);
+// "%d" of the completed tests of both directions.
+QString CompletedTestsText(const CTestGraph1 &screen);
+} // namespace TestScreenState

@@ -1,0 +1,798 @@
+// The test screen's window driven as an engineer drives it, against the engine's simulated
+// building: Start pressed, prompts answered, points appearing on the graph, pause, a ring
+// picked by key, Stop; the keys and buttons of each method and phase; the prompts as
+// dialogs; the screen through the view (Next and Goto); and pictures of it at the usual
+// screen sizes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QCheckBox>
+
+#include "app/ui/CCommandTable.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1View.h"
+#include "app/ui/CPageHost.h"
+#include "app/ui/CTestRunHost.h"
+#include "calc/CZelMathFunctions.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
+#include "resources/StringIds.h"
+#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testrun/CTestScreenState.h"
+#include "testrun/CTestSession.h"
+#include "testrun/ui/CManualDataEntryWindow.h"
+#include "testrun/ui/CTestPromptDialogs.h"
+#include "testrun/ui/CTestScreenWindow.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/Screenshot.h"
+#include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/sim/CSimBuilding.h"
+
+namespace {
+using Win = CTestScreenWindow;
+
+void Wait(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void Click(QWidget *widget, QPoint at = {-1, -1})
+{
+    const QPointF p = at.x() < 0 ? QPointF(widget->width() / 2.0, widget->height() / 2.0) : QPointF(at);
+    QMouseEvent press(QEvent::MouseButtonPress, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Key(QWidget *target, int key, const QString &text = {}, bool release = true)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    if (release) {
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+// Every visible text of the window fits its control.
+void ExpectNothingClipped(QWidget *window)
+{
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(window) || control->parentWidget() != window)
+            continue;
+        const QFontMetrics metrics(control->font());
+        QString text;
+        int room = control->width();
+        if (auto *label = qobject_cast<QLabel *>(control))
+            text = label->text(), room -= 2 * label->frameWidth();
+        else if (auto *button = qobject_cast<QPushButton *>(control))
+            text = button->text(), room -= 8;
+        else if (auto *box = qobject_cast<QComboBox *>(control))
+            text = box->itemText(box->count() - 1), room -= 24;
+        if (text.isEmpty())
+            continue;
+        EXPECT_LE(metrics.horizontalAdvance(text), room) << text.toStdString();
+        EXPECT_LE(metrics.height(), control->height()) << text.toStdString();
+        EXPECT_TRUE(window->rect().contains(control->geometry())) << text.toStdString();
+    }
+}
+
+// The engine on the simulated building with its window in a stand-in view area.
+struct ScreenRig : ::testing::Test {
+    CScriptedMessages messages;
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CSimBuilding sim;
+    CScriptedPrompts prompts{graph, sim};
+    QWidget area;
+    std::unique_ptr<Win> window;
+    CZelMathFunctions math;
+    std::function<int(QDialog &)> modal;
+    int screenActive = 1;
+    int cruiseZeroFlow = -1;
+    QString cruisePressure;
+
+    ScreenRig()
+    {
+        messages.AnswerAllWith(zv::kIdOk);
+        graph.SetEngineSeams(&sim, &sim, &prompts);
+        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.m_nGauges = 1;
+        graph.m_nGaugeChannels[0] = 2;
+        graph.m_nChannelsInUse = 2;
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMode[0] = QLatin1Char('P');
+        settings.m_chTestMode[1] = QLatin1Char('D');
+        SetMethod(QLatin1Char('A'));
+        graph.m_Settings.highPressureLimit = 90.0;
+        prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
+        prompts.m_nStartRing = 2;
+        graph.RestartAutoZeroTimer();
+    }
+    void SetMethod(QChar method)
+    {
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
+        settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
+    }
+    void Open(QSize size = {1100, 560})
+    {
+        area.resize(size);
+        area.show();
+        Win::Links links;
+        links.math = &math;
+        links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
+        links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+        links.flowUnitLabel = QStringLiteral("m³/h");
+        links.cruiseZeroFlow = &cruiseZeroFlow;
+        links.cruisePressureText = &cruisePressure;
+        window.reset();
+        window = std::make_unique<Win>(graph, links, &area);
+        const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(std::max(1, static_cast<int>(11 * scale)));
+        window->Relabel();
+        window->setGeometry(0, 0, static_cast<int>(640 * scale), static_cast<int>(440 * scale));
+        window->ApplyScale(scale, font);
+        window->show();
+        window->Initialise();
+        QApplication::setActiveWindow(window.get());
+        Wait(20);
+    }
+    QWidget *Control(int id) const { return window->Control(id); }
+    bool Enabled(int id) const { return Control(id)->isEnabled(); }
+    QString Text(int id) const
+    {
+        if (auto *label = qobject_cast<QLabel *>(Control(id)))
+            return label->text();
+        return static_cast<QPushButton *>(Control(id))->text();
+    }
+    // The view's timer: steps of the run, with the window shown between them.
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps && graph.m_bRunning; ++i) {
+            graph.AutoTestStep();
+            if (i % 40 == 0) {
+                window->RefreshFromEngine();
+                QApplication::processEvents();
+            }
+        }
+        window->RefreshFromEngine();
+        window->grab(); // paints
+    }
+    void StepUntil(const std::function<bool()> &done, int maxSteps = 20000)
+    {
+        for (int i = 0; i < maxSteps && graph.m_bRunning && !done(); ++i)
+            Step(1);
+    }
+};
+
+} // namespace
+
+// --- what the screen shows -------------------------------------------------------------------
+
+TEST_F(ScreenRig, EachMethodShowsItsControlsAndTitle)
+{
+    const struct {
+        QChar method;
+        const char *title;
+        bool live;
+    } cases[] = {{QLatin1Char('A'), "Test Graph (Auto Method)", true},
+                 {QLatin1Char('S'), "Test Graph (Semi-Auto Method)", true},
+                 {QLatin1Char('M'), "Test Graph (Manual Method)", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        SetMethod(c.method);
+        Open();
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.title));
+        for (int id : {Win::StartStop, Win::Cruise, Win::Sample, Win::Pause, Win::Slider, Win::Status, Win::Flow})
+            EXPECT_EQ(Control(id)->isVisible(), c.live) << id;
+        EXPECT_EQ(Control(Win::DataTable)->isVisible(), !c.live);
+        for (int id : {Win::Next, Win::Previous, Win::Help, Win::Direction, Win::FanType})
+            EXPECT_TRUE(Control(id)->isVisible()) << id;
+        EXPECT_EQ(Text(Win::Direction), QStringLiteral("Pressurization"));
+        EXPECT_EQ(Text(Win::PreviousText), QStringLiteral("to Test Settings"));
+        // The semi-automatic method leaves the fan to the operator's hand.
+        if (c.live) {
+            EXPECT_EQ(Control(Win::Slider)->isEnabled(), c.method == QLatin1Char('A'));
+        }
+        // Keys do nothing on the manual screen.
+        const double before = graph.m_dFanCommand;
+        Key(window.get(), Qt::Key_Up);
+        if (!c.live) {
+            EXPECT_EQ(graph.m_dFanCommand, before);
+        }
+    }
+}
+
+TEST_F(ScreenRig, IdleButtonsFollowTheDevicesAndTheTestData)
+{
+    Open();
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Start Test"));
+    EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Cruise"));
+    EXPECT_TRUE(Enabled(Win::StartStop));
+    EXPECT_TRUE(Enabled(Win::Cruise));
+    for (int id : {Win::Sample, Win::Pause, Win::Clear, Win::Next, Win::EditEnvData})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(Win::Previous));
+    graph.m_nGauges = 0;
+    window->RefreshFromEngine();
+    EXPECT_FALSE(Enabled(Win::StartStop));
+    EXPECT_FALSE(Enabled(Win::Cruise));
+}
+
+// Keys of the ring list: 0 and O open; the letters for a blower fan; the digits for a duct
+// fan, and only the rings it has (Sorvane A has no ring 4).
+TEST(TestScreenState, RingKeysPickOnlyTheRingsOfTheFan)
+{
+    const struct {
+        char key;
+        char fan;
+        int ring;
+    } cases[] = {{'0', '3', 0}, {'o', 'A', 0}, {'c', '3', 3}, {'E', '5', 5}, {'1', '3', -1}, {'2', 'A', 2},
+                 {'4', 'A', -1}, {'4', 'B', 4}, {'5', 'B', -1}, {'B', 'B', -1}, {'x', '4', -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TestScreenState::RingForKey(QLatin1Char(c.key), QLatin1Char(c.fan)), c.ring)
+            << c.key << " on " << c.fan;
+}
+
+TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
+{
+    graph.m_Settings.fanCode = QLatin1Char('A');
+    Open();
+    graph.ResetRunState();
+    // The first arrow after a reset moves the fan.
+    QWidget *slider = Control(Win::Slider);
+    slider->setFocus();
+    Key(slider, Qt::Key_Up, {}, false);
+    EXPECT_GT(graph.m_dFanCommand, 0.0);
+    EXPECT_EQ(graph.m_bFanKeyHeld, 1);
+    const double one = graph.m_dFanCommand;
+    Key(slider, Qt::Key_Up, {}, false); // held: the step grows
+    EXPECT_GT(graph.m_dFanCommand - one, one);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(slider, &up);
+    EXPECT_EQ(graph.m_bFanKeyHeld, 0);
+    EXPECT_EQ(graph.m_nFanKeyStep, 1);
+    Key(slider, Qt::Key_PageUp);
+    EXPECT_NEAR(graph.m_dFanCommand, one + 3 + 20, 1e-9);
+    EXPECT_EQ(sim.m_nFanCommand, static_cast<int>(graph.m_dFanCommand));
+
+    // Rings by key: '4' is no ring of Sorvane A, '2' is.
+    Key(slider, Qt::Key_4, QStringLiteral("4"));
+    EXPECT_EQ(graph.m_nRing[0], 0);
+    Key(slider, Qt::Key_2, QStringLiteral("2"));
+    EXPECT_EQ(graph.m_nRing[0], 2);
+    EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), 2);
+    // F shows the fan value and hides it again.
+    Key(slider, Qt::Key_F, QStringLiteral("f"));
+    EXPECT_TRUE(Control(Win::FanValue)->isVisible());
+    Key(slider, Qt::Key_F, QStringLiteral("f"));
+    EXPECT_FALSE(Control(Win::FanValue)->isVisible());
+    // Esc, Enter and S while idle neither leave the page nor wait in the queue for the next run.
+    Key(slider, Qt::Key_Escape);
+    Key(slider, Qt::Key_S, QStringLiteral("s"));
+    EXPECT_TRUE(graph.OperatorInput().Empty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
+{
+    graph.m_Settings.highPressureLimit = 50.0;
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(70.0 Pa)")));
+    EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(50.0 Pa)")));
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(prompts.m_nRingTypeAsked, 0);
+    EXPECT_EQ(screenActive, 1); // given back
+}
+
+// A whole test driven from the window: Start pressed, the ring asked, points appearing on
+// the graph, a pause, a ring picked by key, Start/Stop asking the step to end; then the
+// other direction, both drawn together with their legend.
+TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    EXPECT_EQ(prompts.m_nRingTypeAsked, 1);
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
+    EXPECT_FALSE(Enabled(Win::Cruise));
+    EXPECT_FALSE(Enabled(Win::Next));
+    EXPECT_FALSE(Enabled(Win::Previous));
+    EXPECT_EQ(screenActive, 1);
+
+    StepUntil([this] { return graph.m_nPointCount[0] >= 5; });
+    ASSERT_GE(graph.m_nPointCount[0], 5);
+    EXPECT_GE(window->Graph().points.size(), 3u);
+    EXPECT_FALSE(window->Graph().targetLines.empty());
+    EXPECT_FALSE(Text(Win::BuildingPressure).isEmpty());
+    EXPECT_FALSE(Text(Win::Baseline).isEmpty());
+
+    // Pause: the next step asks, the operator proceeds.
+    StepUntil([this] { return Enabled(Win::Pause); });
+    prompts.m_PauseAnswers.push_back(11);
+    Click(Control(Win::Pause));
+    StepUntil([this] { return !prompts.m_PauseIds.empty(); }, 5);
+    EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
+    EXPECT_TRUE(graph.m_bRunning);
+
+    // The window made again mid-run shows the run's phase.
+    Open();
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
+    EXPECT_FALSE(Enabled(Win::Previous));
+    EXPECT_TRUE(graph.m_bRunning);
+
+    // A ring picked by key during the run is handed to the engine.
+    StepUntil([this] { return !graph.m_bSampling; });
+    Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
+    graph.PumpMessages();
+    EXPECT_EQ(graph.m_nForcedRing, 4);
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
+
+    // Start/Stop during the run asks the step to end; it never starts a second run.
+    const int asked = prompts.m_nRingTypeAsked;
+    Click(Control(Win::StartStop));
+    graph.PumpMessages();
+    EXPECT_EQ(graph.m_bStopRequest, 1);
+    EXPECT_EQ(graph.m_bEndRequest, 1);
+    EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
+    graph.m_bStopRequest = 0;
+    graph.m_bEndRequest = 0;
+    Step(20000);
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Start Test"));
+    EXPECT_TRUE(Enabled(Win::Next));
+    EXPECT_TRUE(Enabled(Win::Clear));
+    EXPECT_EQ(Text(Win::Completed), QStringLiteral("1"));
+
+    // The other direction.
+    graph.m_nCurrentDirection = 1;
+    sim.m_bDepressurise = 1;
+    sim.m_nRing = 2;
+    window->Relabel();
+    EXPECT_EQ(Text(Win::Direction), QStringLiteral("Depressurization"));
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(20000);
+    ASSERT_EQ(graph.m_nCompletedTests[1], 1);
+    window->RefreshFromEngine();
+    window->grab();
+    EXPECT_TRUE(window->Graph().legend);
+    EXPECT_EQ(window->Graph().curves.size(), 2u);
+    EXPECT_TRUE(window->Graph().curves[0].dashed);
+    EXPECT_FALSE(window->Graph().curves[1].dashed);
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-two-directions")).isEmpty());
+
+    // The large meters take the graph's place.
+    graph.m_bLargeMeters = 1;
+    window->RefreshFromEngine();
+    window->grab();
+    EXPECT_FALSE(window->MeterBoxes()[2].isEmpty());
+    EXPECT_TRUE(window->rect().contains(window->MeterBoxes()[2]));
+    EXPECT_TRUE(window->rect().contains(CLargeDigitalMeter::CaptionRect(window->MeterBoxes()[2], 1)));
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-large-meters")).isEmpty());
+}
+
+// A running cruise: Start/Stop and Cruise are requests to stop it, never a second start.
+TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
+{
+    Open();
+    modal = [](QDialog &dialog) {
+        auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
+        if (!cruise)
+            return int(QDialog::Rejected);
+        cruise->PressureEdit()->setText(QStringLiteral("30"));
+        cruise->ZeroFlowRadio(0)->setChecked(true);
+        cruise->accept();
+        return cruise->result();
+    };
+    Click(Control(Win::Cruise));
+    ASSERT_TRUE(graph.m_bRunning);
+    EXPECT_EQ(graph.m_nCruiseMode, 1);
+    EXPECT_EQ(graph.m_dCruiseTarget, 30.0);
+    EXPECT_EQ(cruisePressure, QStringLiteral("30"));
+    EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Stop Cruise"));
+    Step(200);
+    const int asked = prompts.m_nRingTypeAsked;
+    window->OnStartStop();
+    graph.PumpMessages();
+    EXPECT_EQ(graph.m_bStopRequest, 1);
+    messages.Answer(zv::kIdYes); // end cruising
+    EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
+    Step(20000);
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(graph.m_nCompletedTests[0], 0);
+}
+
+TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    Step(20000);
+    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    messages.Answer(zv::kIdNo);
+    Click(Control(Win::Clear));
+    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
+    messages.Answer(zv::kIdYes);
+    Click(Control(Win::Clear));
+    EXPECT_EQ(graph.m_nCompletedTests[0], 0);
+    EXPECT_EQ(graph.m_nPointCount[0], 0);
+    window->grab();
+    EXPECT_TRUE(window->Graph().points.empty());
+    EXPECT_FALSE(Enabled(Win::Clear));
+}
+
+// A click on a marker offers the point; ticking Delete and answering Yes removes it.
+TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    Step(20000);
+    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    window->grab();
+    ASSERT_FALSE(window->Painter().m_Markers.empty());
+    const QRect marker = window->Painter().m_Markers[2];
+    ASSERT_FALSE(marker.isEmpty());
+    const int before = graph.m_nPointCount[0];
+    QString shown;
+    modal = [&shown](QDialog &dialog) {
+        auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
+        if (!picked)
+            return int(QDialog::Rejected);
+        shown = picked->ShownPressure();
+        picked->DeleteBox()->setChecked(true);
+        picked->accept();
+        return picked->result();
+    };
+    messages.Answer(zv::kIdYes);
+    Click(window.get(), marker.center());
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(graph.m_nPointCount[0], before - 1);
+}
+
+// --- the prompts ---------------------------------------------------------------------------------
+
+TEST(TestPrompts, CruisePressureIsCheckedAtOk)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const struct {
+        const char *text;
+        bool accepted;
+        double value;
+    } cases[] = {{"100", true, 100.0}, {"-100", true, -100.0}, {"", true, 0.0}, {"100.1", false, 0},
+                 {"-150", false, 0},   {"1e999", false, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.Clear();
+        CCruiseDialog dialog;
+        dialog.PressureEdit()->setText(QString::fromLatin1(c.text));
+        dialog.Button(CCruiseDialog::Ok)->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(messages.AskedId(Str::CruisePressureRange), !c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(dialog.m_dCruisePressure, c.value);
+        }
+    }
+    // Letters never reach the field.
+    CCruiseDialog dialog;
+    dialog.PressureEdit()->setText(QStringLiteral("2x5"));
+    EXPECT_EQ(dialog.PressureEdit()->text(), QStringLiteral("25"));
+}
+
+TEST(TestPrompts, PromptsCloseOnlyThroughTheirButtons)
+{
+    CTestPauseDialog pause(false, QStringLiteral("Cruising is paused!"), 136);
+    EXPECT_EQ(pause.Button(CTestPauseDialog::Proceed)->text(), QStringLiteral("Proceed with Cruise"));
+    EXPECT_EQ(pause.Button(CTestPauseDialog::Stop)->text(), QStringLiteral("Stop Cruise"));
+    pause.show();
+    Key(&pause, Qt::Key_Escape);
+    Key(&pause, Qt::Key_Return);
+    EXPECT_TRUE(pause.isVisible());
+    pause.Button(CTestPauseDialog::Stop)->click();
+    EXPECT_EQ(pause.result(), CTestPauseDialog::kStop);
+    // A long message is painted smaller than a seventh of the band, a short one at most that.
+    CTestPauseDialog longer(true, QStringLiteral("WARNING! Excessive building pressure fluctuation\r\nfor the "
+                                                 "current target pressure."),
+                            136);
+    longer.show();
+    CTestPauseDialog shorter(true, QStringLiteral("Hi"), 136);
+    shorter.show();
+    EXPECT_LT(longer.MessageFontHeight(), longer.MessageBand().height() / 7);
+    EXPECT_LE(shorter.MessageFontHeight(), shorter.MessageBand().height() / 7);
+    EXPECT_FALSE(SaveScreenshot(&longer, QStringLiteral("test-pause-prompt")).isEmpty());
+}
+
+TEST(TestPrompts, RingTypeOffersTheRingsOfTheFan)
+{
+    const struct {
+        char fan;
+        const char *names;
+    } cases[] = {{'A', "None 1 2 3"}, {'B', "None 1 2 3 4"}, {'5', "None A B C D E"}};
+    for (const auto &c : cases) {
+        CRingTypeDialog dialog(QLatin1Char(c.fan), 0, false);
+        QStringList names;
+        for (int k = 0; k <= 5; ++k)
+            if (QRadioButton *radio = dialog.Radio(k))
+                names << radio->text();
+        EXPECT_EQ(names.join(QLatin1Char(' ')), QString::fromLatin1(c.names)) << c.fan;
+        EXPECT_EQ(dialog.Button(CRingTypeDialog::Proceed)->text(), QStringLiteral("Proceed with Test"));
+    }
+    CRingTypeDialog cruise(QLatin1Char('3'), 2, true);
+    EXPECT_EQ(cruise.Button(CRingTypeDialog::Terminate)->text(), QStringLiteral("Terminate Cruise"));
+    EXPECT_TRUE(cruise.Radio(2)->isChecked());
+    cruise.Radio(4)->click();
+    cruise.Button(CRingTypeDialog::Proceed)->click();
+    EXPECT_EQ(cruise.m_nRing, 4);
+}
+
+// --- through the view ------------------------------------------------------------------------------
+
+struct ViewScreen : ::testing::Test {
+    CScriptedMessages messages;
+    std::unique_ptr<CMainFrame> frame;
+    COstrun1View *view = nullptr;
+
+    void SetUp() override
+    {
+        CMainFrame::s_bShowStartupPanel = false;
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        view = frame->View();
+        frame->resize(1366, 740);
+        frame->show();
+        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+        messages.AnswerAllWith(zv::kIdOk);
+        ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
+        CTestInfoPages &pages = view->TestInfo();
+        pages.m_TestSettings.m_nTestMethod = 1;
+        pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('A');
+        g_CurrentDirection = 0;
+    }
+    void TearDown() override
+    {
+        view->TestFile().m_bTestOpen = 0;
+        frame.reset();
+    }
+    CTestScreenWindow *Screen() const
+    {
+        // A left page's window lingers hidden until the event loop deletes it.
+        for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
+            if (window->isVisible())
+                return window;
+        return nullptr;
+    }
+};
+
+TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
+{
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
+    EXPECT_TRUE(Screen()->isVisible());
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    Wait(20);
+    EXPECT_FALSE(view->TestGraph()->WindowExists());
+    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    Wait(20);
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    // Display Large Meters switches the graph for the meters and back.
+    EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
+    ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
+    EXPECT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
+    ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
+    EXPECT_EQ(view->TestGraph()->m_bLargeMeters, 0);
+}
+
+// The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
+TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
+{
+    const struct {
+        QSize frame;
+        const char *name;
+    } sizes[] = {{{1366, 740}, "test-screen-idle-1366x768"}, {{1920, 1050}, "test-screen-idle-1920x1080"}};
+    view->TestGraph()->m_nGauges = 1;
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.name);
+        frame->resize(size.frame);
+        Wait(30);
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+        Wait(30);
+        CTestScreenWindow *screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_LE(screen->width(), size.frame.width());
+        EXPECT_LE(screen->height(), size.frame.height());
+        ExpectNothingClipped(screen);
+        EXPECT_FALSE(SaveScreenshot(screen, QString::fromLatin1(size.name)).isEmpty());
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+        Wait(30);
+    }
+}
+
+// The meter boxes of a graph rectangle 600 pixels high, and where their texts go.
+TEST(LargeMeters, BoxesCaptionsAndDigitsOfA600PixelArea)
+{
+    QRect boxes[3];
+    LayoutLargeMeters(QRect(0, 0, 1000, 600), boxes);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(boxes[k].width(), 330);
+        EXPECT_EQ(boxes[k].height(), 100);
+        EXPECT_EQ(boxes[k].x() + boxes[k].width(), 950);
+    }
+    EXPECT_EQ(boxes[0].y(), 50);
+    EXPECT_EQ(boxes[1].y(), 175);
+    EXPECT_EQ(boxes[2].y(), 300);
+    const QRect caption = CLargeDigitalMeter::CaptionRect(boxes[1], 1);
+    EXPECT_EQ(caption.width(), 495);
+    EXPECT_EQ(boxes[1].x() - (caption.x() + caption.width()), 14);
+    const QRect digits = CLargeDigitalMeter::ValueRect(boxes[1]);
+    EXPECT_EQ(boxes[1].y() - digits.y(), 12);
+    EXPECT_EQ(boxes[1].width() - digits.width(), 12);
+    EXPECT_EQ(digits.y() + digits.height() - (boxes[1].y() + boxes[1].height()), 6);
+}
+
+// The live texts of a reading: "Low" at the ring's minimum fan pressure, one decimal for
+// Sorvane B on ring 4, no baseline while idle.
+TEST_F(ScreenRig, LiveTextsOfAReading)
+{
+    graph.UpdateFanCalibration(0);
+    const double minFan = session.fans.m_dSelectedMinFanPressure;
+    graph.ShowLiveValues(1, 40.04, 0.0, minFan, 812.34, 0);
+    EXPECT_EQ(graph.m_strFlow, QStringLiteral("Low"));
+    EXPECT_TRUE(graph.m_strBaseline.isEmpty());
+    graph.ShowLiveValues(0, 40.04, 0.76, minFan + 0.01, 812.34, 0);
+    EXPECT_EQ(graph.m_strFlow, QStringLiteral("812"));
+    EXPECT_EQ(graph.m_strBuildingPressure, QStringLiteral("40.0"));
+    EXPECT_EQ(graph.m_strBaseline, QStringLiteral("0.8"));
+    graph.m_Settings.fanCode = QLatin1Char('B');
+    graph.m_nRing[0] = 4;
+    graph.ShowLiveValues(0, 40.0, 0.0, 1e6, 30.14, 0);
+    EXPECT_EQ(graph.m_strFlow, QStringLiteral("30.1"));
+    graph.m_nRing[0] = 3;
+    graph.ShowLiveValues(0, 40.0, 0.0, 1e6, 30.14, 0);
+    EXPECT_EQ(graph.m_strFlow, QStringLiteral("30"));
+    Open();
+    window->RefreshFromEngine();
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("30"));
+}
+
+// The settings panel of the pause prompt: no minus sign, the four settings stored on OK.
+TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CTestSettingsDialog settings;
+    CAdjustSettingsDialog panel(settings);
+    panel.Edit(CAdjustSettingsDialog::TargetTolerance)->setText(QStringLiteral("-3.5"));
+    EXPECT_EQ(panel.Edit(CAdjustSettingsDialog::TargetTolerance)->text(), QStringLiteral("3.5"));
+    panel.Edit(CAdjustSettingsDialog::HighPressureLimit)->setText(QStringLiteral("95"));
+    panel.accept();
+    EXPECT_EQ(settings.m_dTargetTolerance, 3.5);
+    EXPECT_EQ(settings.m_strHighPressureLimit, QStringLiteral("95"));
+    EXPECT_EQ(settings.m_dHighPressureLimit, 95.0);
+}
+
+// The ring list dropped down holds the view's timer off the screen.
+TEST_F(ScreenRig, TheOpenRingListHoldsTheTimer)
+{
+    Open();
+    auto *combo = static_cast<QComboBox *>(Control(Win::RingCombo));
+    combo->showPopup();
+    Wait(20);
+    EXPECT_TRUE(graph.RingListOpen());
+    combo->hidePopup();
+    Wait(20);
+    EXPECT_FALSE(graph.RingListOpen());
+}
+
+// A gauge whose battery is low: the amber badge under the status line names it.
+TEST_F(ScreenRig, LowBatteryBadgeUnderTheStatusLine)
+{
+    Open();
+    graph.m_bBatteryBadgeShown = 1;
+    graph.m_nBatteryBadgeSlot = 0;
+    window->RefreshFromEngine();
+    const QImage image = window->grab().toImage();
+    const QRect badge = window->BatteryBadgeRect();
+    ASSERT_TRUE(window->rect().contains(badge));
+    EXPECT_EQ(image.pixelColor(badge.left() + 2, badge.top() + 2), QColor(255, 228, 0));
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-battery-badge")).isEmpty());
+}
+
+// Zones A, B and D active, C not: the panel shows A and B, the graph leaves room above it.
+TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
+{
+    Open();
+    const int plainTop = window->GraphRect().top();
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = 1;
+    settings.m_bZoneActive[0][5] = 1; // A to D in use first, for the picture
+    for (int z = 5; z <= 6; ++z) {
+        graph.m_strZoneCaption[z] = QStringLiteral("Flat %1").arg(z - 2);
+        graph.m_strZoneChannelText[z] = QStringLiteral("Aux Port 2 Ch %1").arg(QChar(u'A' + z - 5));
+        graph.m_strZoneValue[z] = QStringLiteral("-0.4");
+    }
+    graph.m_strZoneCaption[3] = QStringLiteral("Flat 1");
+    graph.m_strZoneCaption[4] = QStringLiteral("Flat 2");
+    graph.m_strZoneChannelText[3] = QStringLiteral("Aux Port 1 Ch A");
+    graph.m_strZoneChannelText[4] = QStringLiteral("Aux Port 1 Ch B");
+    graph.m_strZoneValue[3] = QStringLiteral("49.8");
+    graph.m_strZoneValue[4] = QStringLiteral("12.1");
+    Open();
+    for (int z = 0; z < 4; ++z)
+        EXPECT_TRUE(Control(Win::ZoneValueFirst + z)->isVisible()) << z;
+    ExpectNothingClipped(window.get());
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-zones")).isEmpty());
+    settings.m_bZoneActive[0][5] = 0;
+    Open();
+    EXPECT_TRUE(Control(Win::ZoneValueFirst)->isVisible());
+    EXPECT_TRUE(Control(Win::ZoneValueFirst + 1)->isVisible());
+    EXPECT_FALSE(Control(Win::ZoneValueFirst + 2)->isVisible());
+    EXPECT_FALSE(Control(Win::ZoneValueFirst + 3)->isVisible());
+    EXPECT_EQ(Text(Win::ZoneValueFirst + 1), QStringLiteral("12.1"));
+    EXPECT_GT(window->GraphRect().top(), 3 * plainTop);
+}
+
+// The manual method's Data Table opens the grid once the preparation and the equipment are
+// complete.
+TEST_F(ViewScreen, DataTableOpensTheManualGrid)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
+    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
+    CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
+    for (QString *field :
+         {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
+          &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,
+          &e.m_strMicromanometerCalibrationIdentifier, &e.m_strMicromanometerExpiryUniv,
+          &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
+          &e.m_strBarometerCalibrationIdentifier, &e.m_strBarometerExpiryUniv, &e.m_strThermometerManufacturer,
+          &e.m_strThermometerModel, &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier,
+          &e.m_strThermometerExpiryUniv, &e.m_strAnemometerManufacturer, &e.m_strAnemometerModel,
+          &e.m_strAnemometerIdentifier})
+        *field = QStringLiteral("1");
+    int grids = 0;
+    view->m_RunModal = [&grids](QDialog &dialog) {
+        if (qobject_cast<CManualDataEntryWindow *>(&dialog))
+            ++grids;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Control(CTestScreenWindow::DataTable)->isVisible());
+    Click(screen->Control(CTestScreenWindow::DataTable));
+    EXPECT_EQ(grids, 1);
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
+}
