@@ -884,3 +884,37 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
     EXPECT_TRUE(seen.contains(QStringLiteral("environment")));
     g.SetEngineSeams(nullptr, nullptr, &view->RunHost());
 }
+
+// Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
+// zonal testing off and starts.
+TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
+{
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    int switched = -1;
+    Open();
+    // (the rig's links: the switch is the settings page's)
+    Win::Links links;
+    links.math = &math;
+    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+    links.setZonalTesting = [&](bool on) {
+        switched = on ? 1 : 0;
+        settings.m_bZonalPressures = on ? 1 : 0;
+    };
+    window = std::make_unique<Win>(graph, links, &area);
+    window->Relabel();
+    window->setGeometry(0, 0, 640, 440);
+    window->show();
+    window->Initialise();
+    messages.Answer(zv::kIdNo);
+    Click(Control(Win::StartStop));
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(switched, -1);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].helpTopic, 30);
+    messages.Answer(zv::kIdYes);
+    Click(Control(Win::StartStop));
+    EXPECT_EQ(switched, 0);
+    EXPECT_TRUE(graph.m_bRunning);
+}
