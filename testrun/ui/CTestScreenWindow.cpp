@@ -986,6 +986,20 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     }
     if (hits.empty())
         return;
+    // The markers offered are drawn hollow while the operator chooses.
+    if (!m_GraphCache.isNull()) {
+        QPainter hollow(&m_GraphCache);
+        hollow.setPen(QPen(Qt::black, 1));
+        hollow.setBrush(Qt::white);
+        for (const LeakageGraphPoint *p : hits) {
+            const QRect marker = m_Painter.m_Markers[static_cast<size_t>(p - m_Graph.points.data())];
+            if (p->shape == 1)
+                hollow.drawEllipse(marker);
+            else
+                hollow.drawRect(marker.adjusted(0, 0, -1, -1));
+        }
+        update(m_rcGraph);
+    }
     CScreenActivePause pause(m_Links.setScreenActive);
     CDataPointSelected dialog(this);
     const QChar method = Method();
