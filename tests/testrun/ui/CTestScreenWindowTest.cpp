@@ -135,7 +135,7 @@ struct ScreenRig : ::testing::Test {
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
         settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
     }
-    void Open(QSize size = {1100, 560})
+    void Open(QSize size = {1366, 620}) // the view of a 1366×768 screen
     {
         area.resize(size);
         area.show();
@@ -350,6 +350,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
     graph.PumpMessages();
     EXPECT_EQ(graph.m_nForcedRing, 4);
+    ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
 
     // Start/Stop during the run asks the step to end; it never starts a second run.
@@ -385,6 +386,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_EQ(window->Graph().curves.size(), 2u);
     EXPECT_TRUE(window->Graph().curves[0].dashed);
     EXPECT_FALSE(window->Graph().curves[1].dashed);
+    ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-two-directions")).isEmpty());
 
     // The large meters take the graph's place.
