@@ -121,6 +121,17 @@ int RingForKey(QChar key, QChar fanCode)
     return -1;
 }
 
+bool ZoneChannelsSufficient(const CTestGraph1 &g)
+{
+    if (!g.m_pPages)
+        return true;
+    const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
+    int zones = 0;
+    for (int z = 3; z <= 8; ++z)
+        zones += g.m_pPages->ZoneActive(t, z) ? 1 : 0;
+    return g.m_nChannelsInUse - 2 >= zones;
+}
+
 QString CompletedTestsText(const CTestGraph1 &g)
 {
     return QString::number(g.m_nCompletedTests[0] + g.m_nCompletedTests[1]);

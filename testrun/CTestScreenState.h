@@ -30,6 +30,9 @@ QString FanTypeText(QChar fanCode);
 // The keyboard's ring for a key: 0 for '0' and 'O', the rings the fan has for the letters A
 // to E (blower fans) or digits 1 to 4 (duct fans); -1 for a key that picks no ring.
 int RingForKey(QChar key, QChar fanCode);
+// The channels in use (beyond the building and fan pressures) cover every active zone of the
+// current direction.
+bool ZoneChannelsSufficient(const CTestGraph1 &screen);
 // "%d" of the completed tests of both directions.
 QString CompletedTestsText(const CTestGraph1 &screen);
 } // namespace TestScreenState

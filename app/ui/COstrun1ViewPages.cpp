@@ -450,6 +450,10 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
         links.resetFanRange = [this](int t) { m_pTestRunLink->RefreshFanRange(t); };
         links.recheckDeviations = [this] { m_pTestFile->RecheckDeviations(1); };
+        links.setZonalTesting = [this](bool on) {
+            m_pTestInfo->m_TestSettings.m_bZonalPressures = on ? 1 : 0;
+            m_pRunHost->SyncSettings();
+        };
         links.flowUnitLabel = GetFlowUnitLabel();
         links.cruiseZeroFlow = &kept->m_nCruiseZeroFlow;
         links.cruisePressureText = &kept->m_strCruisePressure;

@@ -752,8 +752,10 @@ void CTestScreenWindow::OnStartStop()
 {
     CTestGraph1 &g = m_Screen;
     // During a test or a cruise the button asks the run to stop; it never starts a second one.
+    // While the start sequence measures the zero flow it asks as Esc does (the start's own
+    // poll), since no run is there yet to take a stop request.
     if (g.m_bRunning || g.m_bStarting) {
-        Push(OperatorEvent::kStartStop);
+        Push(g.m_bRunning ? OperatorEvent::kStartStop : OperatorEvent::kEscape);
         return;
     }
     CScreenActivePause pause(m_Links.setScreenActive);
@@ -776,7 +778,34 @@ void CTestScreenWindow::OnStartStop()
             return;
     }
     TransferData(true);
-    if (!cruise && g.m_nCompletedTests[t] > 0) {
+    // Zonal testing needs a channel for every active zone.
+    const bool zonesShort = !cruise && g.m_pPages && g.m_pPages->ZonalPressuresInUse() &&
+                            !TestScreenState::ZoneChannelsSufficient(g);
+    bool combine = !cruise && g.m_nCompletedTests[t] > 0;
+    if (zonesShort && g.m_nCompletedTests[t] == 0) {
+        if (Ask(QStringLiteral("Cannot start the test because there are not enough\npressure channels for the "
+                               "specified Zonal testing.\n\nDo you wish to deactivate Zonal testing\nand proceed "
+                               "with the test?"),
+                4, 30, zv::kIconCaution) != zv::kIdYes)
+            return;
+        if (m_Links.setZonalTesting)
+            m_Links.setZonalTesting(false);
+    } else if (zonesShort) {
+        g.SetStatusText(Str::WaitingForOperatorResponse, {});
+        if (Ask(QStringLiteral("Cannot start the test because\r\nthere are not enough pressure channels\r\n for the "
+                               "existing test data.\r\n\r\nDo you wish to clear the data, deactivate\r\nZonal "
+                               "testing, and proceed with the test?"),
+                4, 18, zv::kIconCaution) != zv::kIdYes)
+            return;
+        g.ResetRunState();
+        if (m_Links.setZonalTesting)
+            m_Links.setZonalTesting(false);
+        g.m_bShowFitCurves = 0;
+        Relabel();
+        RedrawGraph();
+        combine = false;
+    }
+    if (combine) {
         g.SetStatusText(Str::WaitingForOperatorResponse, {});
         zv::MessageRequest request;
         request.text = QStringLiteral("Data from more than one test\r\nwill be combined on the graph.");
@@ -957,6 +986,20 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     }
     if (hits.empty())
         return;
+    // The markers offered are drawn hollow while the operator chooses.
+    if (!m_GraphCache.isNull()) {
+        QPainter hollow(&m_GraphCache);
+        hollow.setPen(QPen(Qt::black, 1));
+        hollow.setBrush(Qt::white);
+        for (const LeakageGraphPoint *p : hits) {
+            const QRect marker = m_Painter.m_Markers[static_cast<size_t>(p - m_Graph.points.data())];
+            if (p->shape == 1)
+                hollow.drawEllipse(marker);
+            else
+                hollow.drawRect(marker.adjusted(0, 0, -1, -1));
+        }
+        update(m_rcGraph);
+    }
     CScreenActivePause pause(m_Links.setScreenActive);
     CDataPointSelected dialog(this);
     const QChar method = Method();

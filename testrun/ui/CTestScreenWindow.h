@@ -51,6 +51,8 @@ public:
         std::function<void(int t)> resetFanRange;
         // The deviations of every completed test evaluated again (after a deletion).
         std::function<void()> recheckDeviations;
+        // Switches zonal testing on the test settings (off when a start finds too few channels).
+        std::function<void(bool on)> setZonalTesting;
         QString flowUnitLabel;
         // The cruise choice and pressure text the view remembers from the last cruise.
         int *cruiseZeroFlow = nullptr;

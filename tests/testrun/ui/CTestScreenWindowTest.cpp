@@ -27,6 +27,7 @@
 #include "common/ui/CommandIds.h"
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestSettingsDialog.h"
 #include "testinfo/CTestInfoPages.h"
@@ -134,7 +135,7 @@ struct ScreenRig : ::testing::Test {
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
         settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
     }
-    void Open(QSize size = {1100, 560})
+    void Open(QSize size = {1366, 620}) // the view of a 1366×768 screen
     {
         area.resize(size);
         area.show();
@@ -349,6 +350,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
     graph.PumpMessages();
     EXPECT_EQ(graph.m_nForcedRing, 4);
+    ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
 
     // Start/Stop during the run asks the step to end; it never starts a second run.
@@ -384,6 +386,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_EQ(window->Graph().curves.size(), 2u);
     EXPECT_TRUE(window->Graph().curves[0].dashed);
     EXPECT_FALSE(window->Graph().curves[1].dashed);
+    ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-two-directions")).isEmpty());
 
     // The large meters take the graph's place.
@@ -761,16 +764,14 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
     EXPECT_GT(window->GraphRect().top(), 3 * plainTop);
 }
 
-// The manual method's Data Table opens the grid once the preparation and the equipment are
-// complete.
-TEST_F(ViewScreen, DataTableOpensTheManualGrid)
+namespace {
+// What a start and the data table ask to be filled first.
+void CompletePreparation(CTestInfoPages &pages)
 {
-    CTestInfoPages &pages = view->TestInfo();
-    pages.m_TestSettings.m_nTestMethod = 0;
-    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
     pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
     pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
     CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
+    // (the view's fields, each only needing a text)
     for (QString *field :
          {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
           &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,
@@ -781,6 +782,17 @@ TEST_F(ViewScreen, DataTableOpensTheManualGrid)
           &e.m_strThermometerExpiryUniv, &e.m_strAnemometerManufacturer, &e.m_strAnemometerModel,
           &e.m_strAnemometerIdentifier})
         *field = QStringLiteral("1");
+}
+} // namespace
+
+// The manual method's Data Table opens the grid once the preparation and the equipment are
+// complete.
+TEST_F(ViewScreen, DataTableOpensTheManualGrid)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    CompletePreparation(pages);
     int grids = 0;
     view->m_RunModal = [&grids](QDialog &dialog) {
         if (qobject_cast<CManualDataEntryWindow *>(&dialog))
@@ -795,4 +807,116 @@ TEST_F(ViewScreen, DataTableOpensTheManualGrid)
     Click(screen->Control(CTestScreenWindow::DataTable));
     EXPECT_EQ(grids, 1);
     EXPECT_TRUE(view->TestGraph()->WindowExists());
+}
+
+// A whole test through the view against the simulated building: the run's prompts are the
+// screen's own dialogs, answered by pressing their buttons.
+TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    CompletePreparation(pages);
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+    view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    CSimBuilding sim;
+    CTestGraph1 &g = *view->TestGraph();
+    g.SetEngineSeams(&sim, &sim, &view->RunHost());
+    g.m_nGauges = 1;
+    g.m_nGaugeChannels[0] = 2;
+    g.m_nChannelsInUse = 2;
+    g.RestartAutoZeroTimer();
+    QStringList seen;
+    view->m_RunModal = [&](QDialog &dialog) {
+        if (auto *ring = qobject_cast<CRingTypeDialog *>(&dialog)) {
+            seen << QStringLiteral("ring type");
+            ring->Radio(2)->click();
+            sim.m_nRing = 2;
+            ring->Button(CRingTypeDialog::Proceed)->click();
+            return ring->result();
+        }
+        if (auto *change = qobject_cast<CChangeRingDialog *>(&dialog)) {
+            // "Install Ring C and press here ...": the operator fits the ring named.
+            const QString caption = change->Button(CChangeRingDialog::Continue)->text();
+            const int at = caption.indexOf(QStringLiteral("Ring "));
+            seen << QStringLiteral("ring change");
+            if (at >= 0)
+                sim.m_nRing = caption.at(at + 5).unicode() - 'A' + 1;
+            change->Button(CChangeRingDialog::Continue)->click();
+            return change->result();
+        }
+        if (auto *pause = qobject_cast<CTestPauseDialog *>(&dialog)) {
+            seen << QStringLiteral("pause");
+            pause->Button(CTestPauseDialog::Proceed)->click();
+            return pause->result();
+        }
+        if (QString(dialog.metaObject()->className()) == QStringLiteral("CEnvironmentalConditionsWindow")) {
+            seen << QStringLiteral("environment");
+            CEnvironmentalConditionsDialog &page = pages.m_Environment;
+            for (int f = 0; f < CEnvironmentalConditionsDialog::kFieldCount; ++f) {
+                const QString value = f < 4 ? QStringLiteral("15") : f < 6 ? QStringLiteral("1013") : QStringLiteral("2");
+                page.m_strField[f] = value;
+                page.Text(f, page.m_nDirection, page.m_nTest) = value;
+            }
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    screen->RefreshFromEngine();
+    Click(screen->Control(CTestScreenWindow::StartStop));
+    ASSERT_TRUE(g.m_bRunning);
+    bool paused = false;
+    for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
+        if (!paused && g.m_nPointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
+            Click(screen->Control(CTestScreenWindow::Pause));
+            paused = true;
+        }
+        g.AutoTestStep();
+        if (i % 50 == 0)
+            screen->RefreshFromEngine();
+    }
+    ASSERT_FALSE(g.m_bRunning);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_TRUE(seen.contains(QStringLiteral("ring type")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("ring change")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("pause")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("environment")));
+    g.SetEngineSeams(nullptr, nullptr, &view->RunHost());
+}
+
+// Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
+// zonal testing off and starts.
+TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
+{
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    int switched = -1;
+    Open();
+    // (the rig's links: the switch is the settings page's)
+    Win::Links links;
+    links.math = &math;
+    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+    links.setZonalTesting = [&](bool on) {
+        switched = on ? 1 : 0;
+        settings.m_bZonalPressures = on ? 1 : 0;
+    };
+    window = std::make_unique<Win>(graph, links, &area);
+    window->Relabel();
+    window->setGeometry(0, 0, 640, 440);
+    window->show();
+    window->Initialise();
+    messages.Answer(zv::kIdNo);
+    Click(Control(Win::StartStop));
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(switched, -1);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].helpTopic, 30);
+    messages.Answer(zv::kIdYes);
+    Click(Control(Win::StartStop));
+    EXPECT_EQ(switched, 0);
+    EXPECT_TRUE(graph.m_bRunning);
 }
