@@ -16,6 +16,18 @@ namespace {
 class CBenchPrompts : public ITestPrompts {
 public:
     CBenchPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
+    // Nothing to show or check in a benchmark.
+    void SetStatusText(const QString &) override {}
+    void PumpMessages() override {}
+    bool CheckPreparationFields() override { return true; }
+    bool CheckEquipmentComplete() override { return true; }
+    void CheckAllCalibrations(int, int) override {}
+    void CheckAdjustedPressureLimit(double) override {}
+    void RecalculateResults(int) override {}
+    void SetVersionLabel() override {}
+    void StopAllDevices() override {}
+    void ResetDeviceScan() override {}
+    void DeviceExchangeSucceeded() override {}
     int PauseDialog(int, const QString &, int, bool) override { return 11; }
     int ChangeRingDialog(int ring, const QString &, const QString &, int) override
     {

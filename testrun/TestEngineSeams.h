@@ -129,22 +129,22 @@ public:
     virtual int RingTypeDialog(QChar fanCode, int *ring) = 0;
     // A message that closes itself after ms milliseconds.
     virtual void ShowTimedMessage(int stringId, const QString &text, int ms) = 0;
-    virtual void SetStatusText(const QString &text) { (void)text; }
+    // The status line's text (the window also shows the engine's m_strStatus itself).
+    virtual void SetStatusText(const QString &text) = 0;
     // The window's messages are handled (so that the queue fills).
-    virtual void PumpMessages() {}
+    virtual void PumpMessages() = 0;
     // Services of the view.
-    virtual bool CheckPreparationFields() { return true; }
-    virtual bool CheckEquipmentComplete() { return true; }
-    virtual void CheckAllCalibrations(int t, int s) { (void)t, (void)s; }
-    virtual void CheckAdjustedPressureLimit(double meanDeltaP) { (void)meanDeltaP; }
-    virtual void RecalculateResults(int t) { (void)t; }
-    virtual void SetVersionLabel() {}
-    virtual void StopAllDevices() {}
-    virtual void ResetDeviceScan() {}
+    virtual bool CheckPreparationFields() = 0;
+    virtual bool CheckEquipmentComplete() = 0;
+    virtual void CheckAllCalibrations(int t, int s) = 0;
+    virtual void CheckAdjustedPressureLimit(double meanDeltaP) = 0;
+    virtual void RecalculateResults(int t) = 0;
+    virtual void SetVersionLabel() = 0;
+    virtual void StopAllDevices() = 0;
+    virtual void ResetDeviceScan() = 0;
     // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
-    virtual bool ShowEnvironmentDialog() { return false; }
-    virtual void DeviceExchangeSucceeded() {} // restarts the view's device-check count
-    virtual void Repaint() {}
+    virtual bool ShowEnvironmentDialog() = 0;
+    virtual void DeviceExchangeSucceeded() = 0; // restarts the view's device-check count
 };
 
 // The test settings the engine reads, copied from the test settings page.

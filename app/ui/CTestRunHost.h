@@ -19,6 +19,8 @@ public:
                          int helpTopic) override;
     int RingTypeDialog(QChar fanCode, int *ring) override;
     void ShowTimedMessage(int stringId, const QString &text, int ms) override;
+    // The window shows the engine's status text on its own refresh.
+    void SetStatusText(const QString &) override {}
     void PumpMessages() override;
     bool CheckPreparationFields() override;
     bool CheckEquipmentComplete() override;

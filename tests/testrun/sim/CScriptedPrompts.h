@@ -13,6 +13,16 @@
 
 class CScriptedPrompts : public ITestPrompts {
 public:
+    // The view's services that a headless test has no use for.
+    void SetStatusText(const QString &) override {}
+    void PumpMessages() override {}
+    bool CheckPreparationFields() override { return true; }
+    bool CheckEquipmentComplete() override { return true; }
+    void CheckAllCalibrations(int, int) override {}
+    void CheckAdjustedPressureLimit(double) override {}
+    void SetVersionLabel() override {}
+    void ResetDeviceScan() override {}
+    void DeviceExchangeSucceeded() override {}
     CScriptedPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
 
     int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override
