@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "bench/BenchSessions.h"
 #include "bench/BenchStats.h"
 #include "calc/CZelMathFunctions.h"
 #include "testrun/CTestSession.h"
@@ -16,32 +17,7 @@
 
 namespace {
 
-// 32 stations of four readings each: zero flow, two targets, zero flow.
-void FillDirection(CTestSession &s, int d)
-{
-    CTestGraph1 &g = s.graph;
-    const double sign = d == 0 ? 1.0 : -1.0;
-    int i = 0;
-    for (int station = 0; station < kMaxTests; ++station) {
-        const double targets[2] = {25.0 + station % 7, 55.0 + station % 11};
-        g.m_nRingCode[d][i] = kZeroFlowRing;
-        g.m_dBuildingPressure[d][i++] = 0.3 * sign;
-        for (double p : targets) {
-            g.m_nRingCode[d][i] = p > 50 ? 1 : 2;
-            g.m_dBuildingPressure[d][i] = sign * p;
-            g.m_dFanPressure[d][i] = 40.0 + 3.0 * p;
-            g.m_dFlow[d][i] = 120.0 * std::pow(p, 0.64) * (1.0 + 0.01 * (station % 3));
-            g.m_dPointTarget[d][i++] = p;
-        }
-        g.m_nRingCode[d][i] = kZeroFlowRing;
-        g.m_dBuildingPressure[d][i++] = 0.2 * sign;
-    }
-    g.m_nPointCount[d] = i;
-    g.m_nCompletedTests[d] = kMaxTests;
-    g.FindStations();
-    g.m_dTestN[d] = 0.64;
-    g.m_dTestC[d] = 120.0;
-}
+using bench::FillDirection;
 
 struct Screen {
     Screen()
@@ -51,6 +27,10 @@ struct Screen {
         s.pages.m_TestSettings.m_chTestMethod[0] = s.pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('A');
         FillDirection(s, 0);
         FillDirection(s, 1);
+        for (int d = 0; d < 2; ++d) {
+            s.graph.m_dTestN[d] = 0.64;
+            s.graph.m_dTestC[d] = 120.0;
+        }
         s.graph.m_bShowFitCurves = 1;
         s.graph.m_nGauges = 1;
         CTestScreenWindow::Links links;
