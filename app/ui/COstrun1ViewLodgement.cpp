@@ -66,7 +66,7 @@ void COstrun1View::OnAccreditationInfo()
     dialog.m_strUkasRegistered = m_pTestInfo->m_strUkasRegistered;
     dialog.m_strCompanyId = m_LodgementCredentials.companyId;
     dialog.m_strUserName = m_LodgementCredentials.userName;
-    dialog.m_strUserPassword = LodgementPassword();
+    dialog.m_strUserPassword = m_LodgementCredentials.userPassword;
     dialog.OnInitDialog();
     if (RunModal(dialog) != QDialog::Accepted)
         return;

@@ -26,6 +26,31 @@ constexpr int kFocusOrder[] = {PageCode::ClientInfo,        PageCode::TestResult
 
 CWindowPageSlot::~CWindowPageSlot() = default;
 
+void CPageHost::PresentWindow(CPageWindow *window, bool transfer)
+{
+    window->SetNavigator([this](int code, int kind) { PostNavigate(code, kind); });
+    window->SetHelpService(m_pHelp);
+    if (transfer)
+        window->TransferData(false);
+    window->Relabel();
+    FitPageToView(window);
+    m_bRelabelPages = 0;
+    window->show();
+    window->Initialise();
+}
+
+void CPageHost::DismissWindow(std::unique_ptr<CPageWindow> window, int *focusControlId)
+{
+    window->Commit();
+    window->Closing();
+    if (focusControlId)
+        *focusControlId = window->FocusControlId();
+    window->hide();
+    window->SetNavigator(nullptr);
+    // The key press or click that led here may still be under way in the window.
+    Retire(std::move(window));
+}
+
 bool CWindowPageSlot::ShowPage()
 {
     if (m_pWindow)
@@ -36,14 +61,7 @@ bool CWindowPageSlot::ShowPage()
     if (!m_pWindow)
         return false;
     CPageWindow *window = m_pWindow.get();
-    window->SetNavigator([this](int code, int kind) { m_Host.PostNavigate(code, kind); });
-    window->SetHelpService(m_Host.m_pHelp);
-    window->TransferData(false);
-    window->Relabel();
-    m_Host.FitPageToView(window);
-    m_Host.m_bRelabelPages = 0;
-    window->show();
-    window->Initialise();
+    m_Host.PresentWindow(window, true);
     if (!m_nFocusControlId || !window->FocusControl(m_nFocusControlId))
         window->setFocus(Qt::OtherFocusReason);
     return true;
@@ -53,13 +71,7 @@ void CWindowPageSlot::HidePage()
 {
     if (!m_pWindow)
         return;
-    m_pWindow->Commit();
-    m_pWindow->Closing();
-    m_nFocusControlId = m_pWindow->FocusControlId();
-    std::unique_ptr<CPageWindow> window = std::move(m_pWindow);
-    window->hide();
-    window->SetNavigator(nullptr);
-    m_Host.Retire(std::move(window));
+    m_Host.DismissWindow(std::move(m_pWindow), &m_nFocusControlId);
 }
 
 void CWindowPageSlot::CommitPage()

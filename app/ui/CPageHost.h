@@ -68,6 +68,11 @@ public:
     // A left page's window, destroyed once the event loop runs again (it may be the
     // window whose key press led here), and at the latest with the host.
     void Retire(std::unique_ptr<CPageWindow> window);
+    // A new page window gets what every page gets from the host (navigation, help), is
+    // filled from its page object when transfer is set, fitted into the area and shown.
+    void PresentWindow(CPageWindow *window, bool transfer);
+    // A page window being left: its data stored, its focused control noted, and retired.
+    void DismissWindow(std::unique_ptr<CPageWindow> window, int *focusControlId);
     void AddSlot(int code, std::unique_ptr<IPageSlot> slot);
     void AddWindowPage(int code, CWindowPageSlot::Factory factory);
     IPageSlot *Slot(int code) const;

@@ -49,13 +49,8 @@ bool CTestScreenSlot::MakeTestWindow()
     if (!m_pWindow)
         return false;
     CTestScreenWindow *window = m_pWindow.get();
-    window->SetNavigator([this](int code, int kind) { m_Host.PostNavigate(code, kind); });
-    window->SetHelpService(m_Host.m_pHelp);
-    window->Relabel();
-    m_Host.FitPageToView(window);
-    m_Host.m_bRelabelPages = 0;
-    window->show();
-    window->Initialise();
+    // The screen shows the engine's state, not a page object's copy: nothing to transfer.
+    m_Host.PresentWindow(window, false);
     if (m_nFocusControlId)
         window->FocusControl(m_nFocusControlId);
     return true;
@@ -65,12 +60,5 @@ void CTestScreenSlot::DropTestWindow()
 {
     if (!m_pWindow)
         return;
-    m_pWindow->Commit();
-    m_pWindow->Closing();
-    m_nFocusControlId = m_pWindow->FocusControlId();
-    std::unique_ptr<CTestScreenWindow> window = std::move(m_pWindow);
-    window->hide();
-    window->SetNavigator(nullptr);
-    // The key press or click that led here may still be under way in the window.
-    m_Host.Retire(std::move(window));
+    m_Host.DismissWindow(std::move(m_pWindow), &m_nFocusControlId);
 }
