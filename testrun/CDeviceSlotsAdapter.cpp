@@ -56,6 +56,9 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
             *failingSlot = j;
             return false;
         }
+        // The error a failure reports is this exchange's, never one left from before.
+        if (m_pDevices[j])
+            m_pDevices[j]->m_strLastError.clear();
         worker.m_pDevice = m_pDevices[j];
         worker.m_nTask = CZelCommThreads::kReadChannels;
         worker.m_nChannelCount = std::clamp(channels[j], 0, CZelCommThreads::kMaxReadings);
@@ -86,6 +89,7 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
         CZelCommThreads &worker = *m_Workers[j];
         if (worker.IsRunning() || !m_pDevices[j])
             return false;
+        m_pDevices[j]->m_strLastError.clear();
         worker.m_pDevice = m_pDevices[j];
         worker.m_nTask = CZelCommThreads::kAutoZero;
         worker.m_bEnableDashFirst = m_bEnableDashFirst;

@@ -220,8 +220,9 @@ void CTestGraph1::UpdateReadings(int force)
     SetStatus(status);
     if (m_bReconnectingWifi)
         return;
-    if (examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices)
-        m_strLostDeviceError = m_pDevices->LastError(examined);
+    // Only the device found now speaks: an error kept from an earlier failure is dropped.
+    m_strLostDeviceError = examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(examined)
+                                                                                      : QString();
     if (m_pPrompts)
         m_pPrompts->ResetDeviceScan();
     m_nGauges = 0;

@@ -156,3 +156,24 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
     EXPECT_EQ(devices.m_nAutoSelectPort, -1);
 }
 
+// An error text left on the device by an earlier failure is not what a later exchange
+// reports: a good reading leaves no error, a failed one only its own.
+TEST(TestEngineDevices, AStaleDeviceErrorIsNotReportedLater)
+{
+    PtyRig rig;
+    int channels[kEngineSlots] = {};
+    QString error;
+    ASSERT_TRUE(rig.devices.SelectDevices(channels, &error));
+    rig.device.m_strLastError = QStringLiteral("WSA Connect() failed in OpenWifiConnection() with error (10060) WSAETIMEDOUT.");
+    double values[kEngineSlots][kEngineChannels] = {};
+    const int read[kEngineSlots] = {2, 0, 0, 0};
+    int failing = -1;
+    ASSERT_TRUE(rig.devices.ReadChannels(1, read, values, &failing));
+    EXPECT_TRUE(rig.devices.LastError(0).isEmpty()) << rig.devices.LastError(0).toStdString();
+
+    rig.device.m_strLastError = QStringLiteral("an old failure");
+    rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
+    EXPECT_FALSE(rig.devices.ReadChannels(1, read, values, &failing));
+    EXPECT_NE(rig.devices.LastError(0), QStringLiteral("an old failure"));
+}
+
