@@ -123,6 +123,7 @@ int CTestGraph1::PauseDialog(int stringId, int helpTopic, bool test)
 void CTestGraph1::SetStatus(const QString &text)
 {
     m_strStatus = text;
+    m_nStatusId = -1; // a free text: the next status given by its id is always shown
     if (m_pPrompts)
         m_pPrompts->SetStatusText(text);
 }
@@ -1035,6 +1036,7 @@ int CTestGraph1::StartTestSequence()
     const int t = m_nCurrentDirection;
     const auto abandon = [this] {
         m_bStarting = 0;
+        ShowIdleStatus();
         return 0;
     };
     m_bStarting = 1;
@@ -1230,6 +1232,7 @@ void CTestGraph1::EndTestSequence()
             m_dZeroFlowMinusPost[t][s] = m_dZeroFlowMinus;
             m_dZeroFlowAvgPost[t][s] = mean;
         }
+        SetStatus(Text(Str::WaitingForOperatorResponse));
         ShowZeroFlowResult(0);
         EnterEnvironmentalData(0, 2, t, s);
         m_nStep = 0;
@@ -1414,6 +1417,8 @@ void CTestGraph1::AutoTestStep()
     // 3. Stop.
     if (m_bStopRequest) {
         StopHandling();
+        if (!m_bRunning)
+            ShowIdleStatus();
         return;
     }
     // 5. Take-sample request.

@@ -80,6 +80,8 @@ public:
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
+    // The status of the idle screen once a run has ended or its start was abandoned.
+    void ShowIdleStatus();
     bool DevicesReady() override;
     bool AssignGaugeChannels() override;
     void SetStatusText(int stringId, const QString &text) override;

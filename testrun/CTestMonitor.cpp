@@ -254,6 +254,13 @@ void CTestGraph1::UpdateReadings(int force)
     m_bHadGauges = gauges;
 }
 
+void CTestGraph1::ShowIdleStatus()
+{
+    // The last text of a run ("Measuring Zero Flow Pressure", ...) never stays on the idle
+    // screen: it shows the device status at once, as the next device check would.
+    UpdateReadings(1);
+}
+
 // --- channel labels of the zone panel ------------------------------------------------------
 
 void CTestGraph1::UpdateChannelLabels()

@@ -12,11 +12,10 @@ void CTestGraph1::SetStatusText(int stringId, const QString &text)
     if (stringId) {
         if (stringId == m_nStatusId)
             return;
-        m_nStatusId = stringId;
         SetStatus(CStringTable::Get(stringId));
+        m_nStatusId = stringId;
         return;
     }
-    m_nStatusId = -1;
     SetStatus(text);
 }
 

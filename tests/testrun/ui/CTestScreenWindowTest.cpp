@@ -430,6 +430,56 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     EXPECT_EQ(graph.m_nCompletedTests[0], 0);
 }
 
+// When a run ends (a test to its end, a cruise stopped, a start given up) the status line
+// shows the idle screen's device status at once, not the run's last text.
+TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
+{
+    const QString idle = QStringLiteral("Idle - Monitoring");
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(20000);
+    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(Text(Win::Status), idle);
+
+    // A start given up at the ring question.
+    graph.SetStatusText(Str::MeasuringZeroFlowPressure, {});
+    prompts.m_bAbandonAtRingType = true;
+    messages.AnswerAllWith(zv::kIdOk);
+    Click(Control(Win::StartStop));
+    ASSERT_FALSE(graph.m_bRunning);
+    window->RefreshFromEngine();
+    EXPECT_EQ(Text(Win::Status), idle);
+    prompts.m_bAbandonAtRingType = false;
+
+    // A cruise stopped; off line, the idle screen says so.
+    modal = [](QDialog &dialog) {
+        auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
+        if (!cruise)
+            return int(QDialog::Rejected);
+        cruise->PressureEdit()->setText(QStringLiteral("30"));
+        cruise->ZeroFlowRadio(0)->setChecked(true);
+        cruise->accept();
+        return cruise->result();
+    };
+    Click(Control(Win::Cruise));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(200);
+    window->OnStartStop();
+    messages.Answer(zv::kIdYes);
+    graph.m_bOffLine = 1;
+    Step(200);
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(Text(Win::Status), QStringLiteral("OFF LINE: Communication with devices disabled"));
+    // A status given by its id after a free text is shown again.
+    graph.m_bOffLine = 0;
+    graph.SetStatusText(Str::IdleMonitoring, {});
+    graph.SetStatus(QStringLiteral("Sampling Data"));
+    graph.SetStatusText(Str::IdleMonitoring, {});
+    EXPECT_EQ(graph.m_strStatus, idle);
+}
+
 TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
 {
     Open();
