@@ -272,6 +272,7 @@ public:
     QString m_strCompletedTests = QStringLiteral("0");
     QString m_strBaseline;
     QString m_strSamples;
+    QString m_strSeconds; // the seconds text of the screen; emptied when its window opens
     QString m_strStartCaption = QStringLiteral("Start Test");
     QString m_strCruiseCaption = QStringLiteral("Cruise");
     double m_dAxisPressureMin[kDirectionCount] = {4, 4};

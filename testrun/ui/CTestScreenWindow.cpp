@@ -101,6 +101,9 @@ void CTestScreenWindow::Build()
     // The live values in the right-hand column.
     label(Direction, QRect(392, 6, 238, 20));
     label(FanType, QRect(392, 28, 238, 18));
+    // The seconds the engine counts, shown only while it gives them.
+    label(SecondsLabel, QRect(392, 52, 172, 20));
+    value(Seconds, QRect(568, 52, 62, 20));
     const int rows[] = {80, 102, 124, 146, 168, 190};
     const int labels[] = {FlowLabel, FanPressureLabel, BuildingPressureLabel, BaselineLabel, CompletedLabel,
                           SamplesLabel};
@@ -209,6 +212,7 @@ void CTestScreenWindow::Relabel()
     SetCaption(BaselineLabel, QStringLiteral("Bldg Zero Flow Pressure (Pa) "));
     SetCaption(CompletedLabel, QStringLiteral("Completed Tests "));
     SetCaption(SamplesLabel, QStringLiteral("# Samples "));
+    SetCaption(SecondsLabel, QStringLiteral("Seconds"));
     SetCaption(StatusLabel, QStringLiteral("Status"));
     SetCaption(Direction, TestScreenState::DirectionText(m_Screen.m_pPages ? m_Screen.m_pPages->TestModeLetter(t)
                                                                            : QLatin1Char('P')));
@@ -253,6 +257,7 @@ void CTestScreenWindow::Initialise()
     m_pSlider->setValue(static_cast<int>(m_Screen.m_dSliderCommand));
     m_Screen.m_bCrossHairHidden = 1;
     m_Screen.m_nStatusId = 0; // the next status is always shown
+    m_Screen.m_strSeconds.clear();
     (void)t;
     m_bGraphDirty = true;
     RefreshFromEngine();
@@ -294,6 +299,12 @@ void CTestScreenWindow::ShowLiveReading()
     SetText(BuildingPressure, m_Screen.m_strBuildingPressure);
     SetText(Baseline, m_Screen.m_strBaseline);
     SetText(Samples, m_Screen.m_strSamples);
+    SetText(Seconds, m_Screen.m_strSeconds);
+    const bool seconds = !m_Screen.m_strSeconds.isEmpty() && Method() != QLatin1Char('M');
+    if (Control(Seconds)->isVisibleTo(this) != seconds) {
+        Control(Seconds)->setVisible(seconds);
+        Control(SecondsLabel)->setVisible(seconds);
+    }
     SetText(FanValue, QString::number(static_cast<int>(m_Screen.m_dFanCommand)));
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     if (ZonePanelShown())
@@ -726,6 +737,14 @@ bool CTestScreenWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Alt hands the keyboard to the view, so that the menus work and no key meant for them
+        // reaches the fan; the view gives the focus back to the control that had it.
+        QWidget *focus = QApplication::focusWidget();
+        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier)) &&
+            focus && isAncestorOf(focus) && focus->isVisible() && parentWidget()) {
+            parentWidget()->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
             return CPageWindow::eventFilter(watched, event); // the menus' keys
         if (HandleKey(key, event->type() == QEvent::KeyPress))

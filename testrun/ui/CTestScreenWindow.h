@@ -35,7 +35,8 @@ public:
         FanType = 1059, FlowLabel = 1278, Flow = 1057, FanPressureLabel = 1279, FanPressure = 1056,
         BuildingPressureLabel = 1280, BuildingPressure = 1058, BaselineLabel = 1281, Baseline = 1074,
         CompletedLabel = 1282, Completed = 1061, SamplesLabel = 1283, Samples = 1081, StatusLabel = 1476,
-        Status = 1475, ZoneValueFirst = 1528, // zones A to F: 1528..1533
+        Status = 1475, SecondsLabel = 1284, Seconds = 1082,
+        ZoneValueFirst = 1528, // zones A to F: 1528..1533
     };
     // What the window needs of the shell.
     struct Links {

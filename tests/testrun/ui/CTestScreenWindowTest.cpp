@@ -937,6 +937,49 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
     g.SetEngineSeams(nullptr, nullptr, &view->RunHost());
 }
 
+// Alt hands the keyboard to the view (the menus' keys reach no control of the screen) and
+// letting it go gives the focus back to the control that had it.
+TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
+{
+    view->TestGraph()->m_nGauges = 1;
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    QWidget *slider = screen->Control(CTestScreenWindow::Slider);
+    slider->setFocus(Qt::OtherFocusReason);
+    Wait(10);
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    const double command = view->TestGraph()->m_dFanCommand;
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(slider, &alt);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(screen->isAncestorOf(focus));
+    EXPECT_EQ(screen->FocusControlId(), CTestScreenWindow::Slider);
+    Key(focus, Qt::Key_Right); // a menu key, not a fan key
+    EXPECT_EQ(view->TestGraph()->m_dFanCommand, command);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(focus, &up);
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+}
+
+// The seconds text shows what the engine gives, and nothing once its window opens.
+TEST_F(ScreenRig, TheSecondsTextShowsWhatTheEngineGives)
+{
+    graph.m_strSeconds = QStringLiteral("12");
+    Open();
+    EXPECT_TRUE(graph.m_strSeconds.isEmpty());
+    EXPECT_FALSE(Control(Win::Seconds)->isVisible());
+    EXPECT_FALSE(Control(Win::SecondsLabel)->isVisible());
+    graph.m_strSeconds = QStringLiteral("5");
+    window->RefreshFromEngine();
+    EXPECT_TRUE(Control(Win::Seconds)->isVisible());
+    EXPECT_EQ(Text(Win::Seconds), QStringLiteral("5"));
+    EXPECT_EQ(Text(Win::SecondsLabel), QStringLiteral("Seconds"));
+}
+
 // Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
 // zonal testing off and starts.
 TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
