@@ -80,6 +80,8 @@ public:
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
+    // Gauges are in use and the device of every slot they use that has a port is connected.
+    bool RequiredDevicesConnected() const;
     // The status of the idle screen once a run has ended or its start was abandoned.
     void ShowIdleStatus();
     bool DevicesReady() override;

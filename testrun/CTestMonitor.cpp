@@ -254,6 +254,16 @@ void CTestGraph1::UpdateReadings(int force)
     m_bHadGauges = gauges;
 }
 
+bool CTestGraph1::RequiredDevicesConnected() const
+{
+    if (m_nGauges <= 0 || !m_pDevices)
+        return false;
+    for (int j = 0; j < std::min(m_nGauges, kDeviceCount); ++j)
+        if ((m_pDevices->AutoSelect() || m_pDevices->SlotConfigured(j)) && !m_pDevices->SlotConnected(j))
+            return false;
+    return true;
+}
+
 void CTestGraph1::ShowIdleStatus()
 {
     // The last text of a run ("Measuring Zero Flow Pressure", ...) never stays on the idle

@@ -131,6 +131,11 @@ bool ZoneChannelsSufficient(const CTestGraph1 &g)
     return g.m_nChannelsInUse - 2 >= zones;
 }
 
+bool DeviceAreasLive(const CTestGraph1 &g)
+{
+    return !g.m_bOffLine && g.RequiredDevicesConnected();
+}
+
 QString CompletedTestsText(const CTestGraph1 &g)
 {
     return QString::number(g.m_nCompletedTests[0] + g.m_nCompletedTests[1]);

@@ -33,6 +33,8 @@ int RingForKey(QChar key, QChar fanCode);
 // The channels in use (beyond the building and fan pressures) cover every active zone of the
 // current direction.
 bool ZoneChannelsSufficient(const CTestGraph1 &screen);
+// Every device the test needs is connected and the view is not off line.
+bool DeviceAreasLive(const CTestGraph1 &screen);
 // "%d" of the completed tests of both directions.
 QString CompletedTestsText(const CTestGraph1 &screen);
 } // namespace TestScreenState

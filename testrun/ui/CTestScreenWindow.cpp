@@ -26,6 +26,10 @@
 namespace {
 
 constexpr int kRefreshMs = 100;
+// The zone panel above the graph, in the template's pixels: three cells from the left edge to
+// the column of the live values.
+constexpr int kZoneCellLeft = 8;
+constexpr int kZoneCellWidth = 125;
 constexpr int kHelpAutomatic = 6;
 constexpr int kHelpManual = 12;
 
@@ -152,8 +156,10 @@ void CTestScreenWindow::Build()
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Zone values above the graph; their names are painted to their left.
     for (int z = 0; z < 6; ++z) {
-        // Two rows of three, each value with room for its name and channel to its left.
-        auto *zone = value(ZoneValueFirst + z, QRect(120 + 110 * (z % 3), z < 3 ? 34 : 62, 40, 18));
+        // Two rows of three cells across the panel, each value at its cell's right with the
+        // zone's name and channel to its left.
+        auto *zone = value(ZoneValueFirst + z, QRect(kZoneCellLeft + kZoneCellWidth * (z % 3 + 1) - 44,
+                                                     z < 3 ? 34 : 62, 40, 18));
         zone->hide();
     }
     // While the ring list is dropped down the view's timer leaves the screen alone.
@@ -396,6 +402,7 @@ void CTestScreenWindow::RefreshFromEngine()
         QSignalBlocker block(m_pSlider);
         m_pSlider->setValue(command);
     }
+    RefreshDeviceAreas();
     ShowLiveReading();
     const QString signature = GraphSignature();
     if (signature != m_strGraphSignature) {
@@ -499,8 +506,11 @@ void CTestScreenWindow::PaintZonePanel(QPainter &painter)
     const QRect heading = first ? first->geometry().translated(0, -(6 * h1) / 5) : QRect();
     painter.drawText(QRect(heading.left(), heading.top(), 400, h1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                      CStringTable::Get(Str::ZonalPressuresPa));
-    QFont small = font;
-    small.setPixelSize(std::max(1, static_cast<int>(0.6 * h1)));
+    for (QRect &r : m_rcZoneName)
+        r = QRect();
+    for (QRect &r : m_rcZoneChannelText)
+        r = QRect(); // the channel texts are erased unless drawn below
+    const int margin = first ? std::max(2, h1 / 4) : 2;
     for (int z = 3; z <= 8; ++z) {
         if (!m_Screen.m_pPages->ZoneActive(t, z))
             break;
@@ -508,15 +518,42 @@ void CTestScreenWindow::PaintZonePanel(QPainter &painter)
         if (!value)
             continue;
         const QRect r = value->geometry();
-        const QRect name = r.translated(-(r.width() + r.height() / 2), -r.height() / 8);
+        // The name and the channel end half a box height left of the value; they may use the
+        // room back to the box on their left (or the panel's edge), and no more.
+        const int k = (z - 3) % 3;
+        const QWidget *left = k > 0 ? Control(ZoneValueFirst + z - 4) : nullptr;
+        const int from = left ? left->geometry().right() + 1 + margin : margin;
+        const int to = r.left() - r.height() / 2;
+        const int room = std::max(1, to - from);
+        const QRect name(from, r.top() - r.height() / 8, room, r.height());
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(name, Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, m_Screen.m_strZoneCaption[z]);
-        // The gauge and channel that measure the zone, in green under its name.
+        const QString nameText = painter.fontMetrics().elidedText(m_Screen.m_strZoneCaption[z], Qt::ElideRight, room);
+        m_rcZoneName[z - 3] = painter.boundingRect(name, Qt::AlignRight | Qt::AlignTop, nameText);
+        painter.drawText(name, Qt::AlignRight | Qt::AlignTop, nameText);
+        if (!m_bDeviceAreasLive)
+            continue;
+        // The gauge and channel that measure the zone, in green under its name and above the
+        // next row; a long device name takes a smaller type before it is shortened.
+        const int top = name.top() + QFontMetrics(font).height();
+        const QWidget *below = z + 3 <= 8 ? Control(ZoneValueFirst + z) : nullptr;
+        const int bottom = below && below->isVisible() ? below->geometry().top() - below->height() / 8
+                                                       : std::max(top + 1, m_rcGraph.top());
+        const QString &channel = m_Screen.m_strZoneChannelText[z];
+        const int full = std::max(1, static_cast<int>(0.6 * h1));
+        QFont small = font;
+        for (int size = full; size >= 1; --size) {
+            small.setPixelSize(size);
+            const QFontMetrics metrics(small);
+            if (size <= full / 2 || (metrics.height() <= bottom - top && metrics.horizontalAdvance(channel) <= room))
+                break;
+        }
         painter.setFont(small);
         painter.setPen(QColor(0, 128, 0));
-        painter.drawText(name.translated(0, (4 * r.height()) / 5), Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
-                         m_Screen.m_strZoneChannelText[z]);
+        const QString channelText = painter.fontMetrics().elidedText(channel, Qt::ElideMiddle, room);
+        const QRect under(from, top, room, painter.fontMetrics().height());
+        m_rcZoneChannelText[z - 3] = painter.boundingRect(under, Qt::AlignRight | Qt::AlignTop, channelText);
+        painter.drawText(under, Qt::AlignRight | Qt::AlignTop, channelText);
     }
     painter.restore();
 }
@@ -582,6 +619,22 @@ void CTestScreenWindow::paintEvent(QPaintEvent *event)
     PaintBatteryBadge(painter);
 }
 
+void CTestScreenWindow::RefreshDeviceAreas()
+{
+    const bool live = TestScreenState::DeviceAreasLive(m_Screen) && Method() != QLatin1Char('M');
+    auto *status = qobject_cast<QLabel *>(Control(Status));
+    const QColor colour = live ? QColor(Qt::white) : palette().color(QPalette::Button);
+    if (live == m_bDeviceAreasLive && status && status->palette().color(QPalette::Window) == colour)
+        return;
+    m_bDeviceAreasLive = live;
+    if (status) {
+        QPalette p = status->palette();
+        p.setColor(QPalette::Window, colour);
+        status->setPalette(p);
+    }
+    update(); // the badge area and the zones' channel texts
+}
+
 QRect CTestScreenWindow::BatteryBadgeRect() const
 {
     const QWidget *status = Control(Status);
@@ -594,8 +647,9 @@ QRect CTestScreenWindow::BatteryBadgeRect() const
 void CTestScreenWindow::PaintBatteryBadge(QPainter &painter)
 {
     const int slot = m_Screen.m_nBatteryBadgeSlot;
-    if (!m_Screen.m_bBatteryBadgeShown || slot < 0 || slot >= kEngineSlots || Method() == QLatin1Char('M'))
-        return;
+    if (!m_Screen.m_bBatteryBadgeShown || slot < 0 || slot >= kEngineSlots || Method() == QLatin1Char('M') ||
+        !m_bDeviceAreasLive)
+        return; // the badge area keeps the window's colour
     const QRect badge = BatteryBadgeRect();
     painter.save();
     painter.fillRect(badge, QColor(255, 228, 0));
@@ -955,6 +1009,7 @@ void CTestScreenWindow::OnEditEnvData()
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     m_Screen.EnterEnvironmentalData(1, 0, t, 0);
     RedrawGraph();
+    RefreshDeviceAreas();
 }
 
 void CTestScreenWindow::OnNextPrevious(int kind)

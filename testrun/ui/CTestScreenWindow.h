@@ -102,6 +102,13 @@ public:
     const QRect *MeterBoxes() const { return m_rcMeter; }
     // Under the status line: the low-battery badge of a gauge.
     QRect BatteryBadgeRect() const;
+    // The status line in the status colour, the battery badge and the zones' channel texts are
+    // shown only while every device the test needs is connected and not off line.
+    bool DeviceAreasLive() const { return m_bDeviceAreasLive; }
+    void RefreshDeviceAreas();
+    // Where the name and the channel text of zone z (3..8) were last drawn; empty when not.
+    QRect ZoneNameRect(int z) const { return z >= 3 && z <= 8 ? m_rcZoneName[z - 3] : QRect(); }
+    QRect ZoneChannelTextRect(int z) const { return z >= 3 && z <= 8 ? m_rcZoneChannelText[z - 3] : QRect(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -149,4 +156,7 @@ private:
     QComboBox *m_pRingCombo = nullptr;
     QSlider *m_pSlider = nullptr;
     QObject *m_pRingPopup = nullptr;
+    bool m_bDeviceAreasLive = false;
+    QRect m_rcZoneName[6];
+    QRect m_rcZoneChannelText[6];
 };

@@ -814,6 +814,91 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
     EXPECT_GT(window->GraphRect().top(), 3 * plainTop);
 }
 
+// The status line in the status colour, the battery badge and the zones' channel texts only
+// while every device the test needs is connected and not off line; after the environmental
+// data are edited the same choice is made again.
+TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
+{
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = 1;
+    graph.m_strZoneCaption[3] = QStringLiteral("Flat 1");
+    graph.m_strZoneChannelText[3] = QStringLiteral("KM410 - 1234 Ch A");
+    graph.m_bBatteryBadgeShown = 1;
+    graph.m_nBatteryBadgeSlot = 0;
+    Open();
+    const QColor amber(255, 228, 0);
+    auto badge = [this] {
+        const QImage picture = window->grab().toImage();
+        const QRect r = window->BatteryBadgeRect();
+        return picture.pixelColor(r.left() + 2, r.center().y());
+    };
+    auto statusColour = [this] { return Control(Win::Status)->palette().color(QPalette::Window); };
+    EXPECT_TRUE(window->DeviceAreasLive());
+    EXPECT_EQ(badge(), amber);
+    EXPECT_FALSE(window->ZoneChannelTextRect(3).isEmpty());
+    EXPECT_EQ(statusColour(), QColor(Qt::white));
+    const struct {
+        int gauges;
+        int offLine;
+    } down[] = {{0, 0}, {1, 1}};
+    for (const auto &c : down) {
+        graph.m_nGauges = c.gauges;
+        graph.m_bOffLine = c.offLine;
+        window->RefreshFromEngine();
+        EXPECT_FALSE(window->DeviceAreasLive());
+        EXPECT_NE(badge(), amber);
+        EXPECT_TRUE(window->ZoneChannelTextRect(3).isEmpty());
+        EXPECT_EQ(statusColour(), window->palette().color(QPalette::Button));
+    }
+    graph.m_nGauges = 1;
+    graph.m_bOffLine = 0;
+    window->OnEditEnvData();
+    EXPECT_TRUE(window->DeviceAreasLive());
+    EXPECT_EQ(badge(), amber);
+    EXPECT_FALSE(window->ZoneChannelTextRect(3).isEmpty());
+}
+
+// Long device names: each zone's name and green channel text stay clear of every zone value
+// box and of each other, at the view sizes of a 1366×768 and a 1920×1080 screen.
+TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
+{
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    for (int z = 3; z <= 8; ++z) {
+        settings.m_bZoneActive[0][z] = 1;
+        graph.m_strZoneCaption[z] = QStringLiteral("Flat %1 upstairs").arg(z - 2);
+        graph.m_strZoneChannelText[z] = QStringLiteral("KM6200 - 123456 Ch %1").arg(z % 2 ? 'A' : 'B');
+        graph.m_strZoneValue[z] = QStringLiteral("-12.3");
+    }
+    graph.m_nChannelsInUse = 8;
+    const struct {
+        QSize area;
+        const char *name;
+    } sizes[] = {{{1366, 620}, "test-screen-zones-1366x768"}, {{1920, 930}, "test-screen-zones-1920x1080"}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.name);
+        Open(size.area);
+        window->grab();
+        std::vector<QRect> taken;
+        for (int z = 3; z <= 8; ++z) {
+            const QRect box = Control(Win::ZoneValueFirst + z - 3)->geometry();
+            ASSERT_TRUE(Control(Win::ZoneValueFirst + z - 3)->isVisible());
+            taken.push_back(box);
+            taken.push_back(window->ZoneNameRect(z));
+            taken.push_back(window->ZoneChannelTextRect(z));
+            EXPECT_FALSE(window->ZoneChannelTextRect(z).isEmpty());
+        }
+        for (size_t a = 0; a < taken.size(); ++a) {
+            EXPECT_TRUE(window->rect().contains(taken[a])) << a;
+            EXPECT_LT(taken[a].bottom(), window->GraphRect().top()) << a;
+            for (size_t b = a + 1; b < taken.size(); ++b)
+                EXPECT_FALSE(taken[a].intersects(taken[b])) << a << " " << b;
+        }
+        EXPECT_FALSE(SaveScreenshot(window.get(), QString::fromLatin1(size.name)).isEmpty());
+    }
+}
+
 namespace {
 // What a start and the data table ask to be filled first.
 void CompletePreparation(CTestInfoPages &pages)
