@@ -128,6 +128,23 @@ void CTestGraph1::SetStatus(const QString &text)
         m_pPrompts->SetStatusText(text);
 }
 
+// The start's zero flow: the fan inlet covered, the sensors auto-zeroed, then the
+// measurement into count. False, with a stop request, when the auto-zero failed.
+bool CTestGraph1::MeasureStartZeroFlow(int *count, double *mean, double *sd)
+{
+    ShowMessageAndRestartTimer(Str::CoverFanInletStart, 102);
+    m_bMeasuringZeroFlow = 1;
+    if (!AutoZeroSensors()) {
+        m_bMeasuringZeroFlow = 0;
+        m_bStopRequest = 1;
+        return false;
+    }
+    *count = 0;
+    *mean = MeasureZeroFlow(&m_dZeroFlowPressure, sd, count, 1);
+    m_bMeasuringZeroFlow = 0;
+    return true;
+}
+
 void CTestGraph1::ShowMessageAndRestartTimer(int stringId, int helpTopic)
 {
     Ask(stringId, {}, zv::kIconCaution, 0, helpTopic);
@@ -1092,19 +1109,12 @@ int CTestGraph1::StartTestSequence()
         m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(ZelMath::kAssumedExponent, m_pPages->TemperatureUnit(),
                                                          m_dIndoorTempPre[t][s], m_dOutdoorTempPre[t][s],
                                                          m_dBaroPressurePre[t][s], m_nDirectionFlag[t]);
-        ShowMessageAndRestartTimer(Str::CoverFanInletStart, 102);
-        m_bMeasuringZeroFlow = 1;
-        if (!AutoZeroSensors()) {
-            m_bMeasuringZeroFlow = 0;
-            m_bStopRequest = 1;
-        } else {
-            m_nZeroFlowCount = 0;
+        double mean = 0.0;
+        double sd = 1.0;
+        if (MeasureStartZeroFlow(&m_nZeroFlowCount, &mean, &sd)) {
             const int n = m_nPointCount[t];
-            double sd = 1.0;
-            const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, 1);
             m_dBuildingPressure[t][n] = mean;
             m_dBuildingPressureSD[t][n] = sd;
-            m_bMeasuringZeroFlow = 0;
             if (!m_bStopRequest) {
                 SetStatus(Text(Str::WaitingForOperatorResponse));
                 if (StationStatsSlot(t)) {
@@ -1117,16 +1127,9 @@ int CTestGraph1::StartTestSequence()
         }
     } else if (m_nCruiseMode == 2) {
         SetStatus(Text(Str::WaitingForOperatorResponse));
-        ShowMessageAndRestartTimer(Str::CoverFanInletStart, 102);
-        m_bMeasuringZeroFlow = 1;
-        if (!AutoZeroSensors()) {
-            m_bMeasuringZeroFlow = 0;
-            m_bStopRequest = 1;
-        } else {
-            m_nCruiseZeroFlowCount = 0;
-            double sd = 0.0;
-            MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nCruiseZeroFlowCount, 1);
-            m_bMeasuringZeroFlow = 0;
+        double mean = 0.0;
+        double sd = 0.0;
+        if (MeasureStartZeroFlow(&m_nCruiseZeroFlowCount, &mean, &sd)) {
             if (!m_bStopRequest) {
                 SetStatus(Text(Str::WaitingForOperatorResponse));
                 ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);

@@ -172,6 +172,7 @@ public:
     double FullScale() const;
     static int LargestRing(QChar fanCode);
     double MeasureZeroFlow(double *p0, double *sd, int *count, int pretest);
+    bool MeasureStartZeroFlow(int *count, double *mean, double *sd);
     int ReadOneSecondAverage(double *buildingPressure, int *failingSlot);
     void ShowZeroFlowResult(int pretest);
     int ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, int zeroFlow);
