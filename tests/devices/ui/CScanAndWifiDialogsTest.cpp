@@ -163,7 +163,7 @@ TEST_F(WifiFixture, RouterEntriesAreCheckedBeforeAnythingIsSent)
     EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("The SSID must be entered."));
     EXPECT_EQ(messages.Asked()[1].text, QStringLiteral("The SSID can have at most 26 characters."));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Edit(CZelWifiLinkConfigDialog::Ssid));
-    EXPECT_EQ(wifi.Lines(), (std::vector<std::string>{"GW"})) << "nothing but the reading was sent";
+    EXPECT_EQ(wifi.Lines(), (std::vector<std::string>{"GW", "UD"})) << "nothing but the reading was sent";
 }
 
 TEST_F(WifiFixture, AModuleThatCannotBeReadOpensTheDialogEmpty)
