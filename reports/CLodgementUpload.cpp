@@ -54,14 +54,19 @@ bool IsIdentityEncoding(const QByteArray &contentEncoding)
     return encoding.isEmpty() || encoding == "identity";
 }
 
-// After a status of success the service may have taken the test although its answer was lost.
-QString AfterSuccessStatus(int status)
+// The exchange failed after the status line (or without one). After a status of success
+// the service may have taken the test although its answer was lost: the user is told so.
+CLodgementUpload::Result FailedExchange(int status, const QString &reason)
 {
-    if (status < 200 || status > 299)
-        return {};
-    return QStringLiteral("\n\nThe reply had begun (HTTP status %1) but could not be read whole:\nask the lodgement "
-                          "service whether the test was lodged before sending it again.")
-        .arg(status);
+    CLodgementUpload::Result result;
+    result.kind = CLodgementUpload::Result::Failed;
+    result.status = status;
+    result.message = LodgementText::kErrorPrefix + reason;
+    if (status >= 200 && status <= 299)
+        result.message += QStringLiteral("\n\nThe reply had begun (HTTP status %1) but could not be read whole:\nask "
+                                         "the lodgement service whether the test was lodged before sending it again.")
+                              .arg(status);
+    return result;
 }
 
 } // namespace
@@ -210,34 +215,22 @@ void CLodgementUpload::OnReplyFinished()
     if (m_bCancelled) {
         result.kind = Result::Cancelled;
     } else if (m_bTimedOut) {
+        result = FailedExchange(status, QStringLiteral("The lodgement service did not answer within %1 seconds.")
+                                            .arg((m_nTimeoutMs + 999) / 1000));
         result.kind = Result::TimedOut;
-        result.message = LodgementText::kErrorPrefix
-                         + QStringLiteral("The lodgement service did not answer within %1 seconds.")
-                               .arg((m_nTimeoutMs + 999) / 1000);
     } else if (m_bTooLarge) {
-        result.kind = Result::Failed;
-        result.status = status;
-        result.message = LodgementText::kErrorPrefix
-                         + QStringLiteral("The reply of the lodgement service is longer than %1 MiB, which no answer "
-                                          "of the service reaches: the transfer was stopped.")
-                               .arg(kMaxReplyBytes / (1024 * 1024))
-                         + AfterSuccessStatus(status);
+        result = FailedExchange(status, QStringLiteral("The reply of the lodgement service is longer than %1 MiB, which "
+                                                       "no answer of the service reaches: the transfer was stopped.")
+                                            .arg(kMaxReplyBytes / (1024 * 1024)));
     } else if (reply->error() != QNetworkReply::NoError && !IsStatusError(reply->error())) {
-        result.kind = Result::Failed;
-        result.status = status;
-        result.message = LodgementText::kErrorPrefix + DescribeError(reply->error()) + AfterSuccessStatus(status);
+        result = FailedExchange(status, DescribeError(reply->error()));
     } else if (!IsIdentityEncoding(reply->rawHeader("Content-Encoding"))) {
-        result.kind = Result::Failed;
-        result.status = status;
-        result.message = LodgementText::kErrorPrefix
-                         + QStringLiteral("The reply of the lodgement service could not be read: it came in an "
-                                          "encoding that was not asked for.")
-                         + AfterSuccessStatus(status);
+        result = FailedExchange(status, QStringLiteral("The reply of the lodgement service could not be read: it came "
+                                                       "in an encoding that was not asked for."));
     } else if (status > 0) {
         result = JudgeReply(status, body);
     } else {
-        result.kind = Result::Failed;
-        result.message = LodgementText::kErrorPrefix + DescribeError(reply->error());
+        result = FailedExchange(0, DescribeError(reply->error()));
     }
     Finish(result);
 }
