@@ -1,6 +1,7 @@
 #include "devices/CComPortMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include <QDir>
@@ -15,6 +16,7 @@ std::mutex g_RootsLock;
 // Workers resolve ports at the same time; the settings and directory reads are done one at
 // a time, and what leaves here shares no data with Qt's caches.
 std::recursive_mutex g_TableLock;
+std::atomic<int> g_nResolved{0};
 
 QString DeepCopy(const QString &s)
 {
@@ -107,9 +109,15 @@ QStringList CComPortMap::Enumerate()
     return result;
 }
 
+int CComPortMap::ResolveCount()
+{
+    return g_nResolved.load();
+}
+
 QStringList CComPortMap::Table()
 {
     std::lock_guard lock(g_TableLock);
+    ++g_nResolved;
     QSettings settings;
     QStringList table;
     table.reserve(kMaxPort);

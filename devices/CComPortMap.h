@@ -23,6 +23,10 @@ public:
     // The default enumeration, in COM order (without the explicit entries).
     static QStringList Enumerate();
 
+    // How many times the table has been resolved since the program started (every PathOf
+    // and Table resolves it whole); tests watch it to see that a search resolves it once.
+    static int ResolveCount();
+
     // Where the enumeration looks (tests point these at folders of links).
     static void SetEnumerationRoots(const QString &byIdFolder, const QString &devFolder);
     static void ResetEnumerationRoots();

@@ -115,6 +115,8 @@ void CScanForDevices::Body()
         d.m_nLastGoodPort = p;
         d.m_nPortCount = kPortCount;
         d.m_nFirstPort = d.m_nLastPort = static_cast<short>(p);
+        // Resolving the table reads every device folder and link: once per scan is enough.
+        d.m_PortTable = table;
         d.InitChannelTable();
         workerOf[p] = job.Count();
         job.Add(&d, CZelCommThreads::kIdentifyPort)->m_nPortIndex = p;

@@ -38,8 +38,12 @@ bool CWifiModuleSettings::ReadModuleSettings(const WifiDeviceInfo &device)
     const QString text = QString::fromLatin1(link.ReadSettings());
     if (text.isEmpty())
         m_strError = link.m_strLastError;
-    if (link.IsOpen())
+    if (link.IsOpen()) {
+        // Leave as a disconnect does: a KM-410 gets its display back from the dashes.
+        if (device.m_nModel != kWifiModelKM6200)
+            link.SetDashDisplay(false);
         link.Close();
+    }
     if (text.isEmpty())
         return false;
     if (!ParseSettingsText(text)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings of a KM-410's WiFi module: its own access point on a channel (mode 0), or a
 // network joined through a router (mode 1) with its name and password. Read with "GW" and
-// written with the module's commands, each over a temporary link that is closed again.
+// written with the module's commands, each over a temporary link that is closed again
+// (after reading, as a disconnect closes it: a KM-410's dashed display is switched off).
 // Nothing of the network name or password is stored, logged or put into an error text.
 #include <QString>
 #include <QStringList>

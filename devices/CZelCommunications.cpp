@@ -164,7 +164,7 @@ int CZelCommunications::SearchComPorts()
     int index = m_nLastGoodPort;
     if (index < 0 || index >= count)
         index = 0;
-    const QStringList table = CComPortMap::Table();
+    const QStringList table = m_PortTable.isEmpty() ? CComPortMap::Table() : m_PortTable;
     for (int t = 0; t < tries; ++t) {
         const QString path = index < table.size() ? table.at(index) : QString();
         if (OpenWithLinkSettings(path)) {
@@ -211,15 +211,22 @@ bool CZelCommunications::ProbeOpenPort()
     return true;
 }
 
+QString CZelCommunications::PortPath(int index) const
+{
+    if (m_PortTable.isEmpty())
+        return CComPortMap::PathOf(index + 1);
+    return index >= 0 && index < m_PortTable.size() ? m_PortTable.at(index) : QString();
+}
+
 int CZelCommunications::OpenPortNumber(int portNumber)
 {
     m_hComPort.Close();
-    return OpenWithLinkSettings(CComPortMap::PathOf(portNumber)) ? 1 : 0;
+    return OpenWithLinkSettings(PortPath(portNumber - 1)) ? 1 : 0;
 }
 
 int CZelCommunications::PortExists(int portIndex)
 {
-    return CSerialPort::Probe(CComPortMap::PathOf(portIndex + 1));
+    return CSerialPort::Probe(PortPath(portIndex));
 }
 
 int CZelCommunications::ClosePort()

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "common/ViewTimerContracts.h"
 #include "devices/CSerialPort.h"
@@ -151,8 +152,13 @@ public:
     WifiDeviceInfo m_WifiDevice;
     int m_bBusy = 0;
     QString m_strLastError;
+    // The paths of COM1 to COM256 when a caller resolved them for many devices at once (the
+    // scan for its workers); while empty, every port look-up resolves them afresh.
+    QStringList m_PortTable;
 
 private:
+    // The device path of the COM port with this index (COM1 is 0), or empty.
+    QString PortPath(int index) const;
     bool OverWifi() const { return m_bWifiLink != 0; }
     int SearchComPorts();
     bool OpenWithLinkSettings(const QString &path);

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include <QFile>
 
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
+#include "platform/CSafeFile.h"
 #include "reports/LodgementTexts.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/CTestFile.h"
@@ -43,12 +43,6 @@ QString Named(const QString &text, const QString &path)
 void ShowCaution(const QString &text)
 {
     zv::CMessageService::Show(text, zv::kIconCaution, 0);
-}
-
-bool IsProductFile(const QString &text)
-{
-    return (text.contains(u"ZELVORN_Vovedor_Version:") || text.contains(u"ZELVORN_Vovedor_ISO_Version:"))
-           && text.contains(u"Accreditation_Body:");
 }
 
 } // namespace
@@ -92,29 +86,33 @@ QString BuildLodgementCsvRow(LodgementFields fields)
     return row;
 }
 
-bool LoadForRow(CTestSession &session, const QString &path, QString *problem)
+Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read, and never past the limit.
+    const zv::FileRead read = zv::ReadRegularFile(path, kMaxFileBytes);
+    if (read.status == zv::FileReadStatus::CannotOpen || read.status == zv::FileReadStatus::NotRegular) {
         *problem = LodgementText::kUnableToOpen.arg(path);
-        return false;
+        return Load::Unopenable;
     }
-    if (file.size() > kMaxFileBytes) {
+    if (!read.Ok()) {
         *problem = Named(LodgementText::kFormatInvalid, path);
-        return false;
+        return Load::Skipped;
     }
-    const QString text = CTestFile::DecodeFileBytes(file.readAll());
-    file.close();
-    if (!IsProductFile(text) || !CTestFile::HasTestDateKey(text)) {
+    const QString text = CTestFile::DecodeFileBytes(read.bytes);
+    if (const QString product = CTestFile::FileProductProblem(text); !product.isEmpty()) {
+        *problem = Named(product, path);
+        return Load::Skipped;
+    }
+    if (!CTestFile::HasTestDateKey(text)) {
         *problem = Named(LodgementText::kFormatInvalid, path);
-        return false;
+        return Load::Skipped;
     }
     const CFileTextIndex index(text);
     const int version = CTestFile::GetFileVersionNumber(index);
     QString reason;
     if (!session.runLink.ValidateTestData(index, version, &reason)) {
         *problem = Named(reason.isEmpty() ? LodgementText::kFormatInvalid : reason, path);
-        return false;
+        return Load::Skipped;
     }
     // Counts outside 0..32 are clamped by the test screen.
     session.runLink.SetCompletedTests(0, FileNumber::ParseInt(index.GetValue(u"P_Completed_Tests:")));
@@ -123,7 +121,7 @@ bool LoadForRow(CTestSession &session, const QString &path, QString *problem)
     const int depress = session.runLink.CompletedTests(1);
     if (press <= 0 && depress <= 0) {
         *problem = Named(LodgementText::kNoData, path);
-        return false;
+        return Load::Skipped;
     }
     const int direction = press > 0 ? 0 : 1;
     CTestFile &test = session.file;
@@ -142,7 +140,7 @@ bool LoadForRow(CTestSession &session, const QString &path, QString *problem)
     test.m_bTestOpen = 1;
     session.runLink.RecalculateResults(direction);
     test.RecheckDeviations(0);
-    return true;
+    return Load::Loaded;
 }
 
 Result Collect(const QStringList &paths, const Services &services)
@@ -162,7 +160,15 @@ Result Collect(const QStringList &paths, const Services &services)
             CGlobalsKeeper keep;
             auto session = std::make_unique<CTestSession>();
             QString problem;
-            if (!LoadForRow(*session, path, &problem)) {
+            const Load load = LoadForRow(*session, path, &problem);
+            if (load == Load::Unopenable) {
+                // A file the user chose that cannot be read ends the export: a lodgement
+                // file silently short of a test would be worse than none.
+                ShowCaution(problem);
+                result.outcome = Outcome::Unopenable;
+                return result;
+            }
+            if (load == Load::Skipped) {
                 ShowCaution(problem);
                 result.skipped << path;
             } else if (session->pages.m_ClientInfo.m_strLodgementUserId.isEmpty()) {

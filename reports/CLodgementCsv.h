@@ -24,10 +24,13 @@ QString CsvQuote(const QString &field);
 // customer references become two blanks first.
 QString BuildLodgementCsvRow(LodgementFields fields);
 
+enum class Load { Loaded, Skipped, Unopenable };
+
 // Loads one saved test into a fresh session for its row: the pressurisation test when
 // the file has one, else the depressurisation test, with results and deviations
-// recomputed. False, with the message naming the file, when the file is skipped.
-bool LoadForRow(CTestSession &session, const QString &path, QString *problem);
+// recomputed. Skipped when the file is no test of ours or has no data, Unopenable when it
+// cannot be read at all; either way problem gets the message, which names the file.
+Load LoadForRow(CTestSession &session, const QString &path, QString *problem);
 
 struct Services {
     // Before each row: true when the CompanyId is set (asking for it while it is empty);
@@ -38,7 +41,8 @@ struct Services {
     std::function<bool(int done, int total)> progress;
 };
 
-enum class Outcome { Collected, NoRows, Refused, Cancelled };
+// Refused: a row was refused; Unopenable: a file could not be read. Only Collected is saved.
+enum class Outcome { Collected, NoRows, Refused, Unopenable, Cancelled };
 
 struct Result {
     Outcome outcome = Outcome::NoRows;

@@ -2,7 +2,8 @@
 // Sends a lodgement document to the lodgement service: an HTTPS GET of
 // /OnlineLodgements.aspx with the whole document, percent-encoded as UTF-8, as the value
 // of the query key "xml". The certificate is always checked, the transfer ends after a
-// timeout, and the address (it carries the password) goes to no log, message or cache.
+// timeout or when the reply grows past a size no real answer reaches, and the address (it
+// carries the password) goes to no log, message or cache.
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -18,6 +19,8 @@ class CLodgementUpload : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 60000;
+    // The service answers with a line or a short page; anything longer is not its answer.
+    static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
 
     struct Result {
         enum Kind { Accepted, Rejected, Failed, TimedOut, Cancelled };
@@ -50,6 +53,9 @@ signals:
 
 private:
     void OnReplyFinished();
+    void OnReplyData();
+    void OnMetaData();
+    void StopTooLarge();
     void OnTimeout();
     void Finish(Result result);
 
@@ -60,5 +66,7 @@ private:
     int m_nTimeoutMs = kDefaultTimeoutMs;
     bool m_bTimedOut = false;
     bool m_bCancelled = false;
+    bool m_bTooLarge = false;
+    QByteArray m_Body; // what has come of the reply so far
     Result m_Result;
 };

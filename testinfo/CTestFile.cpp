@@ -215,20 +215,30 @@ int CTestFile::GetFileVersionNumber(const CFileTextIndex &file, QString *version
     return 0;
 }
 
-bool CTestFile::CheckFileProduct(const QString &text)
+QString CTestFile::FileProductProblem(const QString &text, int *stringId)
 {
+    int id = TiStr::FileFormatInvalid;
+    QString problem;
     if (!text.contains(u"ZELVORN_Vovedor_Version:") && !text.contains(u"ZELVORN_Vovedor_ISO_Version:")) {
         if (text.contains(u"ZELVORN_Version:"))
-            ShowCaution(TestInfoText(TiStr::FileFromPlainProduct), TiStr::FileFromPlainProduct);
-        else
-            ShowCaution(TestInfoText(TiStr::FileFormatInvalid), TiStr::FileFormatInvalid);
-        return false;
+            id = TiStr::FileFromPlainProduct;
+        problem = TestInfoText(id);
+    } else if (!text.contains(u"Accreditation_Body:")) {
+        problem = TestInfoText(id) + TestFileText::kNonUkVersion;
     }
-    if (!text.contains(u"Accreditation_Body:")) {
-        ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kNonUkVersion, TiStr::FileFormatInvalid);
-        return false;
-    }
-    return true;
+    if (stringId)
+        *stringId = id;
+    return problem;
+}
+
+bool CTestFile::CheckFileProduct(const QString &text)
+{
+    int id = 0;
+    const QString problem = FileProductProblem(text, &id);
+    if (problem.isEmpty())
+        return true;
+    ShowCaution(problem, id);
+    return false;
 }
 
 bool CTestFile::HasTestDateKey(const QString &text)

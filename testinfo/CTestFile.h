@@ -34,6 +34,9 @@ public:
     static int GetFileVersionNumber(const CFileTextIndex &file, QString *versionText = nullptr);
     // True when the text is a file of this product and edition; otherwise shows why.
     static bool CheckFileProduct(const QString &text);
+    // Why the text is not a file of this product and edition (empty when it is), with the
+    // message's string id.
+    static QString FileProductProblem(const QString &text, int *stringId = nullptr);
     static bool HasTestDateKey(const QString &text);
     static bool IsConfigurationPath(const QString &path);
     static QString VersionLine();

@@ -47,7 +47,10 @@ CScanForDevicesDialog::CScanForDevicesDialog(IDeviceDialogHost &host, QWidget *p
     static_cast<QLabel *>(text)->setWordWrap(true);
     m_pReport = AddControl(Report, new QPlainTextEdit, QRect(16, 78, 688, 320));
     m_pReport->setReadOnly(true);
-    m_pReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line names the device path behind its port (a /dev/serial/by-id link is long):
+    // lines wrap, a path without blanks anywhere, so that all of each can be read.
+    m_pReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pReport->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_pReport->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QPushButton *noAction = MakeNoActionButton(this);
     auto button = [&](int id, const QString &caption, const QRect &rect) {

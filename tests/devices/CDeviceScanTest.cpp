@@ -14,6 +14,7 @@
 
 #include "CSimAnnouncer.h"
 #include "CSimWifiGauge.h"
+#include "devices/CComPortMap.h"
 #include "devices/CScanForDevices.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimDataBox.h"
@@ -111,7 +112,10 @@ TEST(DeviceScan, ReportsEveryKindOfPortAndWifiGaugeTheSameWayTwice)
     scan->m_Pump = [&pumped] { ++pumped; };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        // The port table is resolved once for the whole scan, not again by every worker.
+        const int resolved = CComPortMap::ResolveCount();
         EXPECT_EQ(scan->ScanForDevices(), 2);
+        EXPECT_EQ(CComPortMap::ResolveCount() - resolved, 1);
         EXPECT_EQ(scan->m_strReport, expected);
         EXPECT_EQ(scan->m_nPortNumber[0], 1);
         EXPECT_EQ(scan->m_nPortNumber[1], 2);

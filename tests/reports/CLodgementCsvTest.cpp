@@ -1,10 +1,13 @@
 // The CSV lodgement file of saved tests: header, quoting, the row of each kind of file,
-// files that are skipped by name, a refused row, the limit of 1000 rows, Cancel, and
+// files that are skipped by name with the product check's own messages, a file that
+// cannot be read or a refused row ending the export, the limit of 1000 rows, Cancel, and
 // every file read into a session of its own.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include "common/Globals.h"
 #include "reports/CLodgementCsv.h"
@@ -158,14 +161,13 @@ TEST_F(LodgementCsv, RowsOfGoodFilesAndSkippedFilesNamed)
                                  [](CTestSession &s) { s.pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('B'); });
     const QString foreign = WriteText("foreign.bld", QStringLiteral("Some other program's file\n"));
     const QString noData = Save("nodata.bld", false, false);
-    const QString missing = folder + QStringLiteral("/missing.bld");
     const int direction = g_CurrentDirection;
     g_TestScreenActive = 1;
 
-    const Result result = Collect({press, foreign, both, missing, depress, noData}, services);
+    const Result result = Collect({press, foreign, both, depress, noData}, services);
     ASSERT_EQ(result.outcome, Outcome::Collected);
     EXPECT_EQ(result.rows, 3);
-    EXPECT_EQ(result.skipped, QStringList({foreign, missing, noData}));
+    EXPECT_EQ(result.skipped, QStringList({foreign, noData}));
     EXPECT_EQ(g_CurrentDirection, direction);
     EXPECT_EQ(g_TestScreenActive, 1);
     g_TestScreenActive = 0;
@@ -173,10 +175,9 @@ TEST_F(LodgementCsv, RowsOfGoodFilesAndSkippedFilesNamed)
     std::vector<QString> texts;
     for (const auto &r : messages.Asked())
         texts.push_back(r.text);
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], LodgementText::kFormatInvalid + QStringLiteral("\n\n") + foreign);
-    EXPECT_EQ(texts[1], LodgementText::kUnableToOpen.arg(missing));
-    EXPECT_EQ(texts[2], LodgementText::kNoData + QStringLiteral("\n\n") + noData);
+    EXPECT_EQ(texts[1], LodgementText::kNoData + QStringLiteral("\n\n") + noData);
 
     ASSERT_TRUE(result.text.startsWith(Header()));
     const QStringList rows = Rows(result.text);
@@ -226,6 +227,61 @@ TEST_F(LodgementCsv, NothingOfOneFileReachesTheNextRow)
     EXPECT_EQ(a[30], QStringLiteral("Gas"));
     for (int i : {7, 22, 27, 30})
         EXPECT_TRUE(b[i].isEmpty()) << i << ": " << b[i].toStdString();
+}
+
+// The product check says why a file is not ours, as opening it would; the export goes on.
+TEST_F(LodgementCsv, FilesThatAreNotOursAreSkippedWithTheProductCheckMessage)
+{
+    const QString good = ReadText(Save("good.bld", true, false));
+    ASSERT_TRUE(good.contains(QStringLiteral("ZELVORN_Vovedor_Version:")));
+    ASSERT_TRUE(good.contains(QStringLiteral("Accreditation_Body:")));
+    ASSERT_TRUE(good.contains(QStringLiteral("Test_Date_ZEL_Univ:")));
+    struct Case {
+        const char *name, *key, *replacement, *message;
+    } cases[] = {
+        {"other-product.bld", "ZELVORN_Vovedor_Version:", "ZELVORN_Version:",
+         "This test file was generated with ZELVORN\nand is not supported by this ZELVORN Vovedor version."},
+        {"non-uk.bld", "Accreditation_Body:", "Accreditation_Bodies:",
+         "This file format is invalid.\n\nThis file was generated on\n a non-UK version of ZELVORN Vovedor."},
+        {"no-date.bld", "Test_Date_ZEL_Univ:", "Test_Day_ZEL_Univ:", "This file format is invalid."},
+    };
+    for (const Case &c : cases) {
+        QString text = good;
+        text.replace(QLatin1String(c.key), QLatin1String(c.replacement));
+        const QString path = WriteText(c.name, text);
+        messages.Clear();
+        const Result result = Collect({path, Save("after.bld", true, false)}, services);
+        EXPECT_EQ(result.outcome, Outcome::Collected) << c.name;
+        EXPECT_EQ(result.rows, 1) << c.name;
+        EXPECT_EQ(result.skipped, QStringList{path}) << c.name;
+        ASSERT_EQ(messages.Asked().size(), 1u) << c.name;
+        EXPECT_EQ(messages.Asked()[0].text, QString::fromUtf8(c.message) + QStringLiteral("\n\n") + path) << c.name;
+    }
+}
+
+// A chosen file that cannot be read ends the whole export, naming the file; nothing is
+// collected for saving, not even the rows of the files before it.
+TEST_F(LodgementCsv, AFileThatCannotBeOpenedEndsTheExport)
+{
+    const QString good = Save("good.bld", true, false);
+    const QString fifo = folder + QStringLiteral("/pipe.bld");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString subfolder = folder + QStringLiteral("/folder.bld");
+    ASSERT_TRUE(QDir().mkpath(subfolder));
+    for (const QString &bad : {folder + QStringLiteral("/missing.bld"), subfolder, fifo}) {
+        messages.Clear();
+        int read = 0;
+        services.progress = [&read](int done, int) {
+            read = done;
+            return true;
+        };
+        const Result result = Collect({good, bad, good}, services);
+        EXPECT_EQ(result.outcome, Outcome::Unopenable) << bad.toStdString();
+        EXPECT_EQ(read, 1) << "the files after it are not read";
+        ASSERT_EQ(messages.Asked().size(), 1u) << bad.toStdString();
+        EXPECT_EQ(messages.Asked()[0].text,
+                  QStringLiteral("Unable to open file\r\n\r\n") + bad + QStringLiteral("\r\n\r\nPress OK to continue."));
+    }
 }
 
 TEST_F(LodgementCsv, ARefusedRowEndsTheExport)

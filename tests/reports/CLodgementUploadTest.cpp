@@ -1,7 +1,8 @@
 // The upload against a local HTTPS server started by the test, with a certificate made
 // for the run and trusted by the test alone: the exact request, a 200 reply, the
-// service's error page, another error, a reply that never comes, a refused connection,
-// a certificate of another host or of nobody trusted, and Cancel.
+// service's error page, another error, a reply that never comes, a 200 that breaks off or
+// cannot be decoded, a reply past the size limit, a refused connection, a certificate of
+// another host or of nobody trusted, and Cancel.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -123,6 +124,66 @@ TEST_F(Upload, ErrorRepliesShowTheServerSentences)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.message, c.shown) << c.status;
     }
+}
+
+// A status of success is no success when the reply itself fails: the assessor must not be
+// told the test was lodged.
+TEST_F(Upload, ASuccessStatusWhoseReplyFailsIsAnError)
+{
+    struct Case {
+        const char *name;
+        QByteArray raw;
+        QString reason;
+    } cases[] = {
+        {"breaks off",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 400\r\nConnection: close\r\n\r\n"
+         "Lodgement 4711 acc",
+         QStringLiteral("closed the connection")},
+        {"bad gzip",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\nContent-Length: 24\r\n"
+         "Connection: close\r\n\r\nLodgement 4711 accepted!",
+         QStringLiteral("could not be read")},
+    };
+    for (const Case &c : cases) {
+        server->ReplyRaw(c.raw);
+        const Result result = Run(server->Host());
+        EXPECT_EQ(result.kind, Result::Failed) << c.name;
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("Error:\n\n"))) << c.name << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(c.reason)) << c.name << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QStringLiteral("whether the test was lodged"))) << c.name;
+        EXPECT_FALSE(result.message.contains(QStringLiteral("Lodgement Response"))) << c.name;
+        EXPECT_FALSE(result.message.contains(QStringLiteral("4711"))) << c.name;
+    }
+}
+
+// No answer of the service comes near 1 MiB: a longer reply is stopped, whether it says its
+// length at the start or not, and the server is not made to send all of it.
+TEST_F(Upload, AReplyPastTheSizeLimitIsStopped)
+{
+    constexpr qint64 kBody = 16 * 1024 * 1024;
+    struct Case {
+        const char *name;
+        QByteArray head;
+    } cases[] = {
+        {"length unknown", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"},
+        {"length told", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(kBody)
+                            + "\r\nConnection: close\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        server->ReplyStreaming(c.head, kBody);
+        const Result result = Run(server->Host());
+        EXPECT_EQ(result.kind, Result::Failed) << c.name;
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("Error:\n\n"))) << c.name;
+        EXPECT_TRUE(result.message.contains(QStringLiteral("longer than 1 MiB"))) << c.name << ": "
+                                                                                  << result.message.toStdString();
+        EXPECT_LT(server->StreamedBytes(), kBody) << c.name;
+    }
+    // A reply of exactly the limit is still the service's answer.
+    const QByteArray body(CLodgementUpload::kMaxReplyBytes, 'a');
+    server->ReplyWith(200, "OK", body);
+    const Result result = Run(server->Host());
+    EXPECT_EQ(result.kind, Result::Accepted);
+    EXPECT_EQ(result.message.size(), QStringLiteral("ATTMA Web Service Lodgement Response:\n\n").size() + body.size());
 }
 
 TEST_F(Upload, AReplyThatNeverComesTimesOut)

@@ -337,6 +337,16 @@ TEST_F(LodgementView, CsvExportLeavesTheOpenTestAsItIs)
     fileRequests.clear();
     ASSERT_TRUE(view->Commands().Execute(Cmd::ExportCsv));
     EXPECT_EQ(fileRequests.size(), 1u);
+
+    // A chosen file that cannot be read ends the export without asking where to save.
+    fileRequests.clear();
+    const QString missing = folder + QStringLiteral("/gone.bld");
+    manyAnswers.push_back({saved, missing});
+    ASSERT_TRUE(view->Commands().Execute(Cmd::ExportCsv));
+    EXPECT_EQ(fileRequests.size(), 1u);
+    EXPECT_EQ(AskedText(QStringLiteral("Unable to open file\r\n\r\n") + missing
+                        + QStringLiteral("\r\n\r\nPress OK to continue.")),
+              1);
 }
 
 TEST_F(LodgementView, UploadSendsTheDocumentWithTheUserDetailsAndShowsTheReply)

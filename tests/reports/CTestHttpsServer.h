@@ -1,7 +1,8 @@
 #pragma once
 // A local HTTPS server for the upload tests: listens on 127.0.0.1 with a certificate made
 // for the test run by the openssl command line tool, records the head of each request it
-// receives and answers with a canned reply, or never answers at all.
+// receives and answers with a canned reply, with raw bytes (a reply that breaks off or
+// lies about its encoding), with a long body streamed in pieces, or never at all.
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QSslSocket>
 #include <QString>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 struct TestCertificate {
     QSslCertificate certificate;
@@ -65,8 +69,19 @@ public:
         m_Reply = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: text/plain; "
                   "charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
                   + body;
+        m_nStreamBytes = 0;
     }
-    void NeverAnswer() { m_Reply.clear(); }
+    void NeverAnswer() { m_Reply.clear(); m_nStreamBytes = 0; }
+    // Send these bytes as they stand and close the connection.
+    void ReplyRaw(const QByteArray &raw) { m_Reply = raw; m_nStreamBytes = 0; }
+    // Send this head, then a body of that many bytes made as the socket takes them, so that
+    // the server never holds the whole body; then close.
+    void ReplyStreaming(const QByteArray &head, qint64 bodyBytes)
+    {
+        m_Reply = head;
+        m_nStreamBytes = bodyBytes;
+    }
+    qint64 StreamedBytes() const { return m_nStreamed; }
 
     QList<QByteArray> m_Requests; // the head of each request received, up to its blank line
 
@@ -87,11 +102,42 @@ private:
                 if (m_Reply.isEmpty())
                     return;
                 socket->write(m_Reply);
-                socket->disconnectFromHost();
+                if (m_nStreamBytes > 0)
+                    Stream(socket);
+                else
+                    socket->disconnectFromHost();
             });
         }
     }
 
+    void Stream(QTcpSocket *socket)
+    {
+        static constexpr qint64 kPiece = 64 * 1024;
+        m_nStreamed = 0;
+        auto pump = [this, socket, total = m_nStreamBytes, done = std::make_shared<bool>(false)] {
+            // Encrypted bytes wait apart from the plain ones: both count as not sent yet.
+            auto *ssl = qobject_cast<QSslSocket *>(socket);
+            auto pending = [socket, ssl] { return socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0); };
+            while (!*done && socket->state() == QAbstractSocket::ConnectedState && pending() < 4 * kPiece
+                   && m_nStreamed < total) {
+                const qint64 written = socket->write(QByteArray(std::min(kPiece, total - m_nStreamed), 'x'));
+                if (written <= 0)
+                    return;
+                m_nStreamed += written;
+            }
+            if (!*done && m_nStreamed >= total) {
+                *done = true;
+                socket->disconnectFromHost();
+            }
+        };
+        QObject::connect(socket, &QIODevice::bytesWritten, this, pump);
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+            QObject::connect(ssl, &QSslSocket::encryptedBytesWritten, this, pump);
+        pump();
+    }
+
     QSslServer m_Server;
     QByteArray m_Reply;
+    qint64 m_nStreamBytes = 0;
+    qint64 m_nStreamed = 0;
 };

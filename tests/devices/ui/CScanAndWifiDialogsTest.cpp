@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "CSimAnnouncer.h"
@@ -20,6 +21,7 @@
 #include "devices/ui/IDeviceDialogHost.h"
 #include "platform/CMessageService.h"
 #include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
 #include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
 
@@ -131,6 +133,31 @@ TEST_F(WifiFixture, ScanShowsTheReportStaysResponsiveAndConfiguresTheFirstGauge)
     EXPECT_FALSE(dialog.Control(CScanForDevicesDialog::ConfigureWifi)->isEnabled());
 }
 
+// A port behind a /dev/serial/by-id link gives a line far wider than the report: it wraps,
+// so the whole line can be read without scrolling sideways.
+TEST_F(WifiFixture, ReportLinesWithLongDevicePathsWrap)
+{
+    CSimGauge silent;
+    silent.SetMode(CPtyInstrument::Mode::Silent);
+    silent.Start();
+    const QString byId = CTestEnvironment::NewFolder(QStringLiteral("by-id"));
+    const QString link = byId + QStringLiteral("/usb-FTDI_FT232R_USB_UART_A50285BI_with_a_long_serial-if00-port0");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(silent.DevicePath()), link));
+    CComPortMap::SetEnumerationRoots(byId, QString());
+
+    CScanForDevicesDialog dialog(host);
+    dialog.SetDiscovery(udp, 1);
+    dialog.show();
+    Button(dialog, CScanForDevicesDialog::StartScan)->click();
+    const QString line = QStringLiteral("COM1 (") + link + QStringLiteral("):  Port exists and is available for use.");
+    ASSERT_TRUE(dialog.ReportText().contains(line)) << dialog.ReportText().toStdString();
+    SaveDialogPicture(dialog, QStringLiteral("scan-report-long-path"));
+    auto *report = static_cast<QPlainTextEdit *>(dialog.Control(CScanForDevicesDialog::Report));
+    QApplication::processEvents();
+    EXPECT_EQ(report->horizontalScrollBar()->maximum(), 0) << "a line runs off the report";
+    EXPECT_GT(report->document()->lineCount(), report->document()->blockCount()) << "the long line wrapped";
+}
+
 TEST_F(WifiFixture, AFailedWriteIsSaidAndNeverReportedAsAChange)
 {
     wifi.SetReplyOnce("SS", "SSER\r\n");
@@ -163,7 +190,7 @@ TEST_F(WifiFixture, RouterEntriesAreCheckedBeforeAnythingIsSent)
     EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("The SSID must be entered."));
     EXPECT_EQ(messages.Asked()[1].text, QStringLiteral("The SSID can have at most 26 characters."));
     EXPECT_EQ(QApplication::focusWidget(), dialog.Edit(CZelWifiLinkConfigDialog::Ssid));
-    EXPECT_EQ(wifi.Lines(), (std::vector<std::string>{"GW"})) << "nothing but the reading was sent";
+    EXPECT_EQ(wifi.Lines(), (std::vector<std::string>{"GW", "UD"})) << "nothing but the reading was sent";
 }
 
 TEST_F(WifiFixture, AModuleThatCannotBeReadOpensTheDialogEmpty)

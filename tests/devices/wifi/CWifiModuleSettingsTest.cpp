@@ -52,6 +52,19 @@ TEST_F(ModuleFixture, ReadsTheFourFieldsAndThePasswordKeepsItsCommas)
     EXPECT_EQ(sim.Connections(), 2);
 }
 
+// Reading ends as a disconnect does: a KM-410 is told to stop dashing its display, a
+// KM-6200 (which has no dashes) is not.
+TEST_F(ModuleFixture, ReadingDisconnectsTheGaugeAsADisconnectDoes)
+{
+    sim.SetSettingsText("6,0,KM410 - 123,secret");
+    ASSERT_TRUE(settings.ReadModuleSettings(record)) << settings.m_strError.toStdString();
+    EXPECT_EQ(Received("UD"), (Lines{"GW", "UD"}));
+
+    record.m_nModel = kWifiModelKM6200;
+    ASSERT_TRUE(settings.ReadModuleSettings(record));
+    EXPECT_EQ(Received("GW"), (Lines{"GW", "UD", "GW"}));
+}
+
 TEST(WifiModuleSettings, ATextWithoutFourFieldsIsRefused)
 {
     CWifiModuleSettings s;
