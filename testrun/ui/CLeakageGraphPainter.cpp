@@ -143,7 +143,9 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
     int titleWidth = 0;
     for (const QString &line : flowTitle.split(u'\n'))
         titleWidth = std::max(titleWidth, fm.horizontalAdvance(line));
-    const int titleCentre = graph.forReport ? left - 6 * s - 2 * lastLabelWidth - 15 - titleWidth / 2
+    // On paper the title is centred on left - 6s - 2w - 15, clear of the labels and inside
+    // the graph's box.
+    const int titleCentre = graph.forReport ? left - 6 * s - 2 * lastLabelWidth - 15
                                             : (8 + left - 6 * s - lastLabelWidth) / 2;
     const int titleTop = top + rect.height() / 2 - 30 * s;
     painter.drawText(QRect(titleCentre - titleWidth, titleTop, 2 * titleWidth, fm.height() * 4),
