@@ -68,13 +68,15 @@ void CTestReport::PreparePages()
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
         const int deviationLines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
+        m_Fonts = ReportFonts::Make(two);
+        const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
             if (!two)
                 return OneDirectionExtraPages(length);
             return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
                        .extraPages;
-        });
+        }, textPages);
         if (two) {
             // Every 48 lines of comments take a page of their own.
             const int lines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strComments);

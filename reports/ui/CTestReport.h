@@ -4,6 +4,8 @@
 // page; two-direction layout: summary, building, test and comments pages) and the leakage
 // graph report. It reads the test it is given and draws; the only data it refreshes are
 // the results and the deviation lists, as the test screen would.
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -85,6 +87,21 @@ private:
     QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
     void DrawFixedPage(CReportCanvas &canvas, int page, int d, int L);
     void DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y);
+    // The building preparation texts of page 2 (0 the comments, 1 the deviations), wrapped
+    // to their sections; what page 2 has no room for carries on over the text pages.
+    std::array<QStringList, 2> BuildingTextLines() const;
+    // Lines of each text that page 2 shows.
+    std::array<int, 2> Page2TextCapacity() const;
+    TwipsRect Page2TextSection(int k) const;
+    struct TextFlow {
+        int pages = 0;                  // text pages after page 2
+        std::array<int, 2> firstPage{}; // where each text carries on (0: it fits on page 2)
+    };
+    // Lays the rest of the texts out over the text pages; draws text page drawPage (from 0)
+    // when a canvas is given.
+    TextFlow FlowBuildingTexts(CReportCanvas *canvas, int drawPage);
+    QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
+    QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
     void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
     void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);

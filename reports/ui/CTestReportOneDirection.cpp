@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
@@ -24,6 +25,8 @@ namespace {
 const QColor kHeadingGrey(164, 164, 164);
 const QColor kRed(255, 0, 0);
 const QString kReportTitle = QStringLiteral("Building Airtightness Test Report");
+const QString kBuildingTextTitles[2] = {QStringLiteral("Building Preparation"),
+                                        QStringLiteral("Deviation From Standard - Building Preparation")};
 
 using ReportNumbers::Fmt;
 using ReportNumbers::FormatNumberText;
@@ -361,7 +364,7 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
 void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
 {
     const QFont heading = ReportFonts::Scaled(m_Fonts.normal, 1.24, 700);
-    m_SmallFont = ReportFonts::Scaled(m_Fonts.normal, 0.92);
+    m_SmallFont = SmallFont();
     const QFont footer = ReportFonts::Scaled(m_Fonts.normal, 1.0, 700);
     canvas.SetFont(heading);
     canvas.DrawText({800, -400, 10800, -700}, TextFlag::Centre, kReportTitle);
@@ -376,6 +379,8 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
     int part = 0;
     if (page == 2) {
         DrawGraphAndBuildingPage(canvas, d, y);
+    } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
+        FlowBuildingTexts(&canvas, page - ReportPagePlan::kFirstTestPage);
     } else if (page == m_Plan.m_nReportPageCount && page >= 3) {
         DrawCalculationMethodPage(canvas, y);
     } else if (m_Plan.TestOfPage(page, &direction, &test, &part)) {
@@ -425,31 +430,113 @@ void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
                            {800, y, 10800, -6400});
     DrawReportGraph(canvas, graphBody);
 
-    const int buildingBottom = DrawContentSection(canvas, QStringLiteral("Building Information"), -6600,
-                                                  [&](const TwipsRect &body) {
-                                                      return DrawBuildingInfoTable(canvas, {body.left, body.top,
-                                                                                            body.right, -9000});
-                                                  });
+    DrawContentSection(canvas, QStringLiteral("Building Information"), -6600, [&](const TwipsRect &body) {
+        return DrawBuildingInfoTable(canvas, {body.left, body.top, body.right, -9000});
+    });
+    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<int, 2> capacity = Page2TextCapacity();
+    const TextFlow flow = FlowBuildingTexts(nullptr, -1);
+    const QFont font = TextFont();
+    const int step = QFontMetrics(font).height();
+    for (int k = 0; k < 2; ++k) {
+        const TwipsRect body = DrawSectionHeading(canvas, kBuildingTextTitles[k], kHeadingGrey, Qt::white, false,
+                                                  Page2TextSection(k));
+        canvas.SetFont(font);
+        canvas.SetTextColour(k == 1 ? kRed : QColor(Qt::black));
+        const int shown = std::min(static_cast<int>(lines[k].size()), capacity[k]);
+        int lineTop = body.top;
+        for (int i = 0; i < shown; ++i, lineTop -= step)
+            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left, lines[k][i]);
+        if (shown < lines[k].size()) {
+            canvas.SetFont(SmallFont());
+            canvas.SetTextColour(Qt::black);
+            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Right,
+                            QStringLiteral("Continued on page %1").arg(flow.firstPage[k]));
+        }
+        canvas.SetTextColour(Qt::black);
+    }
+    canvas.SetFont(m_Fonts.normal);
+}
+
+std::array<QStringList, 2> CTestReport::BuildingTextLines() const
+{
+    const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
+    const int width = Page2TextSection(0).Width() - 2 * 64 - 400;
+    return {CReportCanvas::WrapText(TextFont(), conditions.m_strComments, width),
+            CReportCanvas::WrapText(TextFont(), conditions.m_strDeviations, width)};
+}
+
+TwipsRect CTestReport::Page2TextSection(int k) const
+{
+    // The building information above ends where its three tables end: 7 and then 2 rows.
+    const int u = static_cast<int>(1.24 * QFontMetrics(SmallFont()).height());
+    const int buildingBottom = (-6600 - 428) - 7 * u - 64 - 2 * u - 64;
     const int top = buildingBottom - 200;
     const int F = std::abs(top + 14400);
     const int height = (F - 200) / 2 - 500;
-    const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
-    const QString texts[2] = {QStringLiteral("\\bold") + MarkupPlainText(conditions.m_strComments),
-                              QStringLiteral("\\bold\\colred") + MarkupPlainText(conditions.m_strDeviations)};
-    const QString titles[2] = {QStringLiteral("Building Preparation"),
-                               QStringLiteral("Deviation From Standard - Building Preparation")};
-    int sectionTop = top;
+    const int sectionTop = top - k * (height + 200);
+    return {800, sectionTop, 10800, sectionTop - height};
+}
+
+std::array<int, 2> CTestReport::Page2TextCapacity() const
+{
+    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const int step = QFontMetrics(TextFont()).height();
+    std::array<int, 2> capacity{};
     for (int k = 0; k < 2; ++k) {
-        const TwipsRect body = DrawSectionHeading(canvas, titles[k], kHeadingGrey, Qt::white, false,
-                                                  {800, sectionTop, 10800, sectionTop - height});
-        CMarkupTextDrawer drawer;
-        canvas.Painter().save();
-        const TwipsRect inner{body.left + 200, body.top, body.right - 200, body.bottom};
-        canvas.Painter().setClipRect(CReportCanvas::ToPainter(inner));
-        drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(inner), m_SmallFont, texts[k], 0);
-        canvas.Painter().restore();
-        sectionTop -= height + 200;
+        const TwipsRect section = Page2TextSection(k);
+        const int room = std::max(0, (section.Height() - 428 - 64) / step);
+        // A text that does not fit gives its last line to the note where it carries on.
+        capacity[k] = lines[k].size() <= room ? room : std::max(0, room - 1);
     }
+    return capacity;
+}
+
+CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int drawPage)
+{
+    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<int, 2> capacity = Page2TextCapacity();
+    const QFont font = TextFont();
+    const int step = QFontMetrics(font).height();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const int pageTop = -700 - L - L / 2;
+    const int pageBottom = -14000;
+    TextFlow flow;
+    int page = -1;
+    int y = pageBottom; // no page open yet
+    for (int k = 0; k < 2; ++k) {
+        int next = std::min(static_cast<int>(lines[k].size()), capacity[k]);
+        while (next < lines[k].size()) {
+            int room = (y - 428 - 64 - pageBottom) / step;
+            if (room < 1) {
+                ++page;
+                y = pageTop;
+                room = (y - 428 - 64 - pageBottom) / step;
+            }
+            if (flow.firstPage[k] == 0)
+                flow.firstPage[k] = ReportPagePlan::kFirstTestPage + page;
+            const int count = std::min(room, static_cast<int>(lines[k].size()) - next);
+            const int bottom = y - 428 - count * step - 64 - 64;
+            if (canvas && page == drawPage) {
+                const TwipsRect body =
+                    DrawSectionHeading(*canvas, kBuildingTextTitles[k] + QStringLiteral(" (Continued)"), kHeadingGrey,
+                                       Qt::white, false, {800, y, 10800, bottom});
+                canvas->SetFont(font);
+                canvas->SetTextColour(k == 1 ? kRed : QColor(Qt::black));
+                for (int i = 0; i < count; ++i) {
+                    const int lineTop = body.top - i * step;
+                    canvas->DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left,
+                                     lines[k][next + i]);
+                }
+                canvas->SetTextColour(Qt::black);
+                canvas->SetFont(m_Fonts.normal);
+            }
+            next += count;
+            y = bottom - 200;
+        }
+    }
+    flow.pages = page + 1;
+    return flow;
 }
 
 int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rect)

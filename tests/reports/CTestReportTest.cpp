@@ -24,6 +24,12 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
+// Lists of words print as words in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using namespace ReportFixture;
@@ -54,25 +60,39 @@ QString WriteReport(CTestReport &report, const QString &folder, const QString &n
     return path;
 }
 
-// Words of a page whose boxes cover each other by more than a third of the smaller one.
-QStringList OverlappingWords(const QString &path, int page)
+// The words of a page as poppler finds them, with their boxes in points (A4: 595 × 842).
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+
+std::vector<PdfWord> PdfWords(const QString &path, int page)
 {
     const QString xhtml = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
                                                                  QString::number(page), QStringLiteral("-l"),
                                                                  QString::number(page), path, QStringLiteral("-")});
-    struct Word {
-        QRectF box;
-        QString text;
-    };
-    std::vector<Word> words;
+    std::vector<PdfWord> words;
     static const QRegularExpression pattern(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = pattern.globalMatch(xhtml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
         const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-        words.push_back({QRectF(a, b), m.captured(5)});
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+        words.push_back({QRectF(a, b), text});
     }
+    return words;
+}
+
+// Words of a page whose boxes cover each other by more than a third of the smaller one.
+QStringList OverlappingWords(const QString &path, int page)
+{
+    const std::vector<PdfWord> words = PdfWords(path, page);
     QStringList overlaps;
     for (size_t i = 0; i < words.size(); ++i)
         for (size_t j = i + 1; j < words.size(); ++j) {
@@ -85,6 +105,51 @@ QStringList OverlappingWords(const QString &path, int page)
     if (words.empty())
         overlaps << QStringLiteral("(no words)");
     return overlaps;
+}
+
+// Words that stand outside the page body: the half-inch margins of the printable area
+// (content from 720 to 10920 twips across, 36 to 546 points), with a point to spare.
+QStringList WordsOutsideBody(const QString &path, int page)
+{
+    const QRectF body(QPointF(34.0, 20.0), QPointF(560.0, 826.0));
+    QStringList outside;
+    for (const PdfWord &word : PdfWords(path, page))
+        if (!body.contains(word.box))
+            outside << QStringLiteral("%1 at %2,%3-%4,%5")
+                           .arg(word.text)
+                           .arg(word.box.left())
+                           .arg(word.box.top())
+                           .arg(word.box.right())
+                           .arg(word.box.bottom());
+    return outside;
+}
+
+// The layout checks of every page: no word over another, none outside the body.
+void ExpectCleanPages(const QString &path)
+{
+    const int pages = PdfPageCount(path);
+    ASSERT_GT(pages, 0) << path.toStdString();
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << path.toStdString() << " page " << page;
+        EXPECT_EQ(WordsOutsideBody(path, page), QStringList()) << path.toStdString() << " page " << page;
+    }
+}
+
+// The words of text that appear on no page of the report (a word broken at a box edge
+// counts when its pieces follow each other).
+QStringList MissingWords(const QString &path, const QString &text)
+{
+    QString all;
+    for (int page = 1, pages = PdfPageCount(path); page <= pages; ++page)
+        for (const PdfWord &word : PdfWords(path, page))
+            all += word.text + u' ';
+    const QString joined = QString(all).remove(u' ');
+    QStringList missing;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        if (!all.contains(word + u' ') && !joined.contains(word))
+            missing << word;
+    return missing;
 }
 
 TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
@@ -117,6 +182,58 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
                     .hasMatch())
         << fonts.toStdString();
     EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
+}
+
+// Texts longer than their boxes: a deviations text of many lines and a comment line of
+// 400 characters.
+QString DeviationLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("Deviation %1: extract fans taped over in kitchen and bathroom%2\r\n")
+                    .arg(i)
+                    .arg(i % 5 == 0 ? QStringLiteral(", trickle vents sealed with tape on every window") : QString());
+    return text;
+}
+
+QString LongCommentLine()
+{
+    QString line = QStringLiteral("Building prepared: ");
+    for (int i = 1; line.size() < 400; ++i)
+        line += QStringLiteral("opening%1 closed, ").arg(i);
+    return line + QStringLiteral("extract fans taped over");
+}
+
+// Page 2's texts wrap at word boundaries in their sections, and what does not fit carries
+// on over counted pages after page 2; the test pages follow them.
+TEST(TestReport, LongBuildingPreparationTextsWrapAndCarryOn)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-texts"));
+    const struct {
+        int deviationLines;
+        int pages;
+    } cases[] = {{1, 4}, {25, 5}, {31, 5}, {120, 7}};
+    for (const auto &c : cases) {
+        auto s = MakeSession(1, 0);
+        const QString deviations = DeviationLines(c.deviationLines);
+        s->pages.m_TestingConditions.m_strDeviations = deviations;
+        s->pages.m_TestingConditions.m_strComments = LongCommentLine();
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString name = QStringLiteral("long-texts-%1").arg(c.deviationLines);
+        const QString path = WriteReport(report, folder, name);
+        ASSERT_EQ(PdfPageCount(path), c.pages) << c.deviationLines;
+        EXPECT_EQ(MissingWords(path, deviations), QStringList()) << c.deviationLines;
+        EXPECT_EQ(MissingWords(path, LongCommentLine()), QStringList()) << c.deviationLines;
+        ExpectCleanPages(path);
+        if (c.pages > 4) {
+            EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Continued on page 3")));
+            EXPECT_TRUE(PdfPageText(path, 3).contains(
+                QStringLiteral("Deviation From Standard - Building Preparation (Continued)")));
+            EXPECT_TRUE(PdfPageText(path, c.pages - 1).contains(QStringLiteral("Measurement Data")));
+        }
+    }
 }
 
 // Every test of a direction has its measurement page, and a long test continues on
