@@ -101,15 +101,19 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     const int H = bottom - titleTop;
     const int colW = static_cast<int>(W / 4.4);
     const int rowH = static_cast<int>(H / 4.2);
-    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text) {
+    // A value runs from 300 before its label box's end to the next column (or the box's
+    // edge) and takes the row's height; a longer one is fitted to that room.
+    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text,
+                     int valueRight) {
         const int shift = static_cast<int>(2.05 * r.Height());
         canvas.SetFont(normal);
         if (!first.isEmpty())
             canvas.DrawText(r, TextFlag::Left, first);
         if (!second.isEmpty())
             canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
-        canvas.SetFont(value);
-        canvas.DrawText(r.Moved(r.Width() - 300, 0), TextFlag::Left, text);
+        const int valueLeft = r.right - 300;
+        CReportTable::DrawFitted(canvas, {valueLeft, r.top, valueRight, r.top + rowH + 60}, value,
+                                 MarkupPlainText(text), 0);
     };
     const QString rows[3][6] = {
         {QStringLiteral("Date of"), QStringLiteral("Issue:"), DisplayDateFromStored(client.m_strIssueDate),
@@ -121,8 +125,8 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     for (int k = 1; k <= 3; ++k) {
         const int tk = titleTop + k * rowH;
         const QString *row = rows[k - 1];
-        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2]);
-        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5]);
+        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2], 850 + 2 * colW - 100);
+        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5], right - 60);
     }
 
     // Report number.
@@ -154,25 +158,26 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     {
         TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
         TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
-        auto pair = [&](const QString &l, const QString &v) {
+        // A value has the room up to the box's right edge and down to the next row.
+        auto pair = [&](const QString &l, const QString &v, int height) {
             canvas.SetFont(label);
             canvas.DrawText(labels, TextFlag::Right, l);
-            canvas.SetFont(value);
-            canvas.DrawText(values, TextFlag::Left, v);
+            CReportTable::DrawFitted(canvas, {values.left, values.top, 5750 - 60, values.top - height}, value,
+                                     MarkupPlainText(v), 0);
         };
         auto down = [&](int step) {
             labels = labels.Moved(0, -step);
             values = values.Moved(0, -step);
         };
-        pair(QStringLiteral("Client:"), client.m_strClientName);
+        pair(QStringLiteral("Client:"), client.m_strClientName, 2 * L);
         down(2 * L);
-        pair(QStringLiteral("Region:"), client.m_strClientNameLine2);
+        pair(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * L);
         down(2 * L);
-        pair(QStringLiteral("Address:"), QString());
+        pair(QStringLiteral("Address:"), QString(), s11);
         for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
                                     client.m_strClientState, client.m_strClientZip})
             if (!line.isEmpty()) {
-                pair(QString(), line);
+                pair(QString(), line, s11);
                 down(s11);
             }
     }
@@ -187,8 +192,8 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
             canvas.DrawText(labels, TextFlag::Right, l);
         };
         auto drawValue = [&](const QString &v) {
-            canvas.SetFont(value);
-            canvas.DrawText(values, TextFlag::Left, v);
+            CReportTable::DrawFitted(canvas, {values.left, values.top, 10800 - 60, values.top - s11}, value,
+                                     MarkupPlainText(v), 0);
         };
         drawLabel(QStringLiteral("Plot Number:"));
         drawValue(client.m_strBuildingPlot);

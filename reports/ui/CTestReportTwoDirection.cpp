@@ -71,6 +71,23 @@ QStringList CommentLines(const QString &text)
     return lines;
 }
 
+// Lines of a block, each fitted to the box's width (shrunk, then wrapped onto further
+// lines); returns the height they take.
+int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QStringList &lines)
+{
+    const int step = QFontMetrics(font).height();
+    int y = box.top;
+    CMarkupTextDrawer drawer;
+    for (const QString &line : lines) {
+        const CReportTable::FittedText fitted = CReportTable::FitText(MarkupPlainText(line), font, box.Width(), 3 * step);
+        drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({box.left, y, box.right, y - 3 * step}),
+                             fitted.font, fitted.text, CMarkupTextDrawer::kAlignLeft);
+        const int pieces = std::max(1, static_cast<int>(SplitMarkupLines(fitted.text).size()));
+        y -= pieces == 1 ? step : pieces * QFontMetrics(fitted.font).height();
+    }
+    return box.top - y;
+}
+
 } // namespace
 
 CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
@@ -149,10 +166,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
     // The client block ends before the building labels begin.
     const TwipsRect clientBox{720 + C + L1, y2, std::max(720 + C + L1 + 1000, labelRight - labelWidth - 200),
                               y2 - 15 * L1};
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(clientBox));
-    const int H1 = canvas.DrawText(clientBox, TextFlag::Left, client);
-    canvas.Painter().restore();
+    const int H1 = DrawFittedLines(canvas, clientBox, m_Fonts.normal, client.split(u'\n'));
     canvas.DrawText({5400 + C - 100, y2, labelRight, y2 - 15 * L1}, TextFlag::Right, labels.join(u'\n'));
     QStringList values;
     for (const QString &v : {c.m_strBuildingPlot, c.m_strDevelopersType, c.m_strDevelopmentName,
@@ -162,10 +176,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
     if (!c.m_strBuildingCity.isEmpty())
         values << c.m_strBuildingCity + QStringLiteral(", ") + c.m_strBuildingState + u' ' + c.m_strBuildingZip;
     const TwipsRect valueBox{V, y2, 10800, y2 - 15 * L1};
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(valueBox));
-    const int H2 = canvas.DrawText(valueBox, TextFlag::Left, values.join(u'\n'));
-    canvas.Painter().restore();
+    const int H2 = DrawFittedLines(canvas, valueBox, m_Fonts.normal, values);
     y = y2 - std::max(H1, H2);
     canvas.DrawRule(L1, 720, y);
     y -= L1;

@@ -236,6 +236,47 @@ TEST(TestReport, LongBuildingPreparationTextsWrapAndCarryOn)
     }
 }
 
+// Client, business and building texts longer than their boxes, and equipment texts longer
+// than their cells.
+void FillLongNames(CTestInfoPages &p)
+{
+    p.m_BusinessInfo.m_strBusinessName = QStringLiteral("Northern Counties Airtightness and Ventilation Testing Services Ltd");
+    p.m_BusinessInfo.m_strBusinessAddress = QStringLiteral("Unit 14, Riverside Business Park, Canal Wharf Road");
+    p.m_ClientInfo.m_strTestIssuer = p.m_BusinessInfo.m_strBusinessName;
+    p.m_ClientInfo.m_strTechnician = QStringLiteral("Alexandra Montgomery-Fitzwilliam");
+    p.m_ClientInfo.m_strRegistrationNumber = QStringLiteral("ATTMA-REG-2024-000123456");
+    p.m_ClientInfo.m_strClientName = QStringLiteral("Persimmon Strategic Land and Development Holdings plc");
+    p.m_ClientInfo.m_strClientAddress = QStringLiteral("Fulford Business Park, Fulford Road, York");
+    p.m_ClientInfo.m_strDevelopmentName = QStringLiteral("The Meadows at Kirkby Overblow Phase Three");
+    p.m_ClientInfo.m_strBuildingAddress = QStringLiteral("Plot 112, Meadowsweet Close, Kirkby Overblow");
+    p.m_DwellingInfo.m_strVentilation = QStringLiteral("System 1 - Background ventilators with intermittent extractors");
+    p.m_EquipmentInfo.m_strMicromanometerIdentifier = QStringLiteral("KM410-1234");
+    p.m_EquipmentInfo.m_strAnemometerManufacturer = QStringLiteral("Kestrel Instruments");
+}
+
+// Long texts in cells and boxes shrink, wrap or (last) shorten inside their own room: no
+// word over another or off the page, in both layouts, and names that wrap keep every word.
+TEST(TestReport, LongNamesStayInTheirBoxes)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-names"));
+    for (int depressurisation : {0, 1}) {
+        auto s = MakeSession(1, depressurisation);
+        FillLongNames(s->pages);
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("long-names-%1").arg(depressurisation));
+        ExpectCleanPages(path);
+        for (const QString &text : {s->pages.m_BusinessInfo.m_strBusinessName, s->pages.m_ClientInfo.m_strClientName,
+                                    s->pages.m_ClientInfo.m_strDevelopmentName})
+            EXPECT_EQ(MissingWords(path, text), QStringList()) << depressurisation;
+        // A table cell too small for its text even wrapped shows its start and an ellipsis.
+        EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("System 1 - Background"))) << depressurisation;
+        const QString equipment = PdfPageText(path, depressurisation ? 2 : 3);
+        EXPECT_FALSE(equipment.contains(QStringLiteral("OnlyFor"))) << depressurisation;
+    }
+}
+
 // Every test of a direction has its measurement page, and a long test continues on
 // counted pages instead of running off the page.
 TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
