@@ -16,10 +16,13 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "calc/CTestResultsDialog.h"
 #include "reports/CReportCanvas.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
+#include "testrun/CLeakageGraph.h"
+#include "testrun/ui/CLeakageGraphPainter.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -274,6 +277,58 @@ TEST(TestReport, LongNamesStayInTheirBoxes)
         EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("System 1 - Background"))) << depressurisation;
         const QString equipment = PdfPageText(path, depressurisation ? 2 : 3);
         EXPECT_FALSE(equipment.contains(QStringLiteral("OnlyFor"))) << depressurisation;
+    }
+}
+
+// The labels the report's graph must show: every decade and both ends of each axis.
+QStringList KeptTickLabels(CTestSession &s, int currentDirection)
+{
+    const LeakageGraph graph =
+        LeakageGraphBuilder::BuildReportGraph(s.graph, currentDirection, CTestResultsDialog::FlowUnitLabel(), true);
+    QStringList labels;
+    for (const auto &[min, max] : {std::pair(graph.pressureMin, graph.pressureMax), std::pair(graph.flowMin, graph.flowMax)}) {
+        double low = 0.0;
+        double high = 0.0;
+        const std::vector<LeakageGraphTick> ticks = LeakageGraphBuilder::AxisTicks(s.math, min, max, &low, &high);
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const double e = std::log10(ticks[i].value);
+            if (std::fabs(e - std::round(e)) < 1e-9 || i == 0 || i + 1 == ticks.size())
+                labels << ticks[i].label;
+        }
+    }
+    return labels;
+}
+
+// Crowded labels: the decades and the ends stay, labels in between give way.
+TEST(TestReport, GraphKeepsDecadeAndEndLabels)
+{
+    std::vector<LeakageGraphTick> ticks;
+    std::vector<QRectF> boxes;
+    for (int v : {400, 500, 600, 700, 800, 900, 1000, 2000}) {
+        ticks.push_back({double(v), QString::number(v)});
+        boxes.emplace_back(std::log10(v) * 1000.0, 0.0, 60.0, 10.0); // labels 60 wide
+    }
+    const std::vector<bool> shown = CLeakageGraphPainter::LabelsShown(ticks, boxes);
+    // Left edges at 602, 699, 778, 845, 903, 954, 1000: 800 touches 700, 900 touches the decade.
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, false, false, true, true}));
+
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("ticks"));
+    const struct {
+        int pressurisation, depressurisation, type, page;
+    } cases[] = {{1, 0, ReportType::TestReport, 2}, {2, 1, ReportType::TestReport, 1}, {1, 1, ReportType::GraphReport, 1}};
+    for (const auto &c : cases) {
+        auto s = MakeSession(c.pressurisation, c.depressurisation);
+        CTestReport report(*s, Context(c.type, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("ticks"));
+        QStringList words;
+        for (const PdfWord &word : PdfWords(path, c.page))
+            words << word.text;
+        for (const QString &label : KeptTickLabels(*s, 0))
+            EXPECT_TRUE(words.contains(label)) << label.toStdString() << " on page " << c.page << " of a "
+                                               << c.depressurisation << "-depressurisation report";
+        EXPECT_EQ(OverlappingWords(path, c.page), QStringList());
     }
 }
 
