@@ -103,6 +103,7 @@ private:
     QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
     void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
+    void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
     void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);

@@ -620,16 +620,53 @@ void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, i
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
-    QString text = m_Session.pages.m_Deviations.m_strDeviationText;
-    const int dash = text.indexOf(u'-');
-    if (dash >= 0)
-        text = text.mid(dash);
-    CMarkupTextDrawer drawer;
+    DrawTestDeviationList(canvas, body, d, t);
+}
+
+void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t)
+{
+    // The test's own list under its heading; a list longer than the room takes a smaller
+    // font, down to 70 %.
+    const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
+    const QString heading = CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
+                            QStringLiteral(" %1:").arg(t + 1);
+    QStringList entries;
+    for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
+        const QString text = deviations.GetDeviation(slot, d, t);
+        if (!text.isEmpty())
+            entries << QStringLiteral("- ") + text;
+    }
+    if (entries.isEmpty())
+        entries << CStringTable::Get(Str::NoneLabel);
+    const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
+    QFont font = m_SmallFont;
+    QStringList lines;
+    for (int px = m_SmallFont.pixelSize(); ; px = static_cast<int>(px * 0.95)) {
+        font.setPixelSize(std::max(px, static_cast<int>(m_SmallFont.pixelSize() * 0.7)));
+        lines.clear();
+        for (const QString &entry : entries)
+            lines << CReportCanvas::WrapText(font, entry, inner.Width() - 200);
+        const int needed = (static_cast<int>(lines.size()) + 1) * QFontMetrics(font).height();
+        if (needed <= inner.Height() || px <= m_SmallFont.pixelSize() * 0.7)
+            break;
+    }
+    const int step = QFontMetrics(font).height();
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    canvas.SetFont(bold);
+    canvas.DrawText({inner.left, inner.top, inner.right, inner.top - step}, TextFlag::Left, heading);
+    canvas.SetFont(font);
+    canvas.SetTextColour(kRed);
     canvas.Painter().save();
     canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
-    drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(body), m_SmallFont,
-                         QStringLiteral("\\colred      ") + MarkupPlainText(text), 0);
+    int y = inner.top - step;
+    for (const QString &line : lines) {
+        canvas.DrawText({inner.left + 200, y, inner.right, y - step}, TextFlag::Left, line);
+        y -= step;
+    }
     canvas.Painter().restore();
+    canvas.SetTextColour(Qt::black);
+    canvas.SetFont(m_Fonts.normal);
 }
 
 void CTestReport::DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y)

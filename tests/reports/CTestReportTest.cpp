@@ -332,6 +332,32 @@ TEST(TestReport, GraphKeepsDecadeAndEndLabels)
     }
 }
 
+// A one-direction report of several tests: each test's page lists that test's deviations
+// under its own heading, and no other test's.
+TEST(TestReport, EachTestPageListsItsOwnDeviations)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("own-deviations"));
+    auto s = MakeSession(2, 0);
+    const int slot = CDeviationsFromStandard::kSlotCount - 1; // a slot the checks leave alone
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages(); // the deviation lists are worked out anew: add ours after that
+    ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, QStringLiteral("Ring changed twice in test one"), 0, 0));
+    ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, QStringLiteral("Gusts above the limit in test two"), 0, 1));
+    const QString path = folder + QStringLiteral("/own.pdf");
+    QString error;
+    ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    const QString test1 = PdfPageText(path, 3);
+    const QString test2 = PdfPageText(path, 4);
+    EXPECT_TRUE(test1.contains(QStringLiteral("Pressurization Test 1:")));
+    EXPECT_TRUE(test1.contains(QStringLiteral("Ring changed twice in test one")));
+    EXPECT_FALSE(test1.contains(QStringLiteral("test two")));
+    EXPECT_TRUE(test2.contains(QStringLiteral("Pressurization Test 2:")));
+    EXPECT_TRUE(test2.contains(QStringLiteral("Gusts above the limit in test two")));
+    EXPECT_FALSE(test2.contains(QStringLiteral("test one")));
+}
+
 // Every test of a direction has its measurement page, and a long test continues on
 // counted pages instead of running off the page.
 TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
