@@ -356,6 +356,8 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
 
     if (m_Context.reportType == ReportType::GraphReport) {
         DrawGraphReportPage(canvas);
+    } else if (m_Context.reportType == ReportType::ZoneDataReport) {
+        DrawZoneDataPage(canvas, page);
     } else if (m_Context.reportType == ReportType::TestReport) {
         const QPoint p = DrawReportHeader(canvas, page, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
                                           m_Fonts.title, m_Fonts.normal, 720, -720);

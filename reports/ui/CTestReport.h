@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -80,8 +81,21 @@ public:
     TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
+    // Zone data report: the directions shown, the active zones (3 to 8) of a direction and
+    // a zone's pressures at 50 Pa.
+    std::vector<int> ZoneDirections() const;
+    std::vector<int> ActiveZones(int d) const;
+    struct ZoneAt50 {
+        bool valid = false;
+        double buildingToZone = 0.0;
+        double zoneToOutside = 0.0;
+        double spread = 0.0;
+    };
+    ZoneAt50 ZoneAt50Pa(int d, int zone) const;
+
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);
+    void DrawZoneDataPage(CReportCanvas &canvas, int page);
     void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);

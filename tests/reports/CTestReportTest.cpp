@@ -805,4 +805,50 @@ TEST(TestReport, ZoneDataReportCountsItsTablePages)
     }
 }
 
+// A zonal test's zone data report: every counted page has the report's head and its page
+// line, the readings of each zone, and the zone table at 50 Pa on the last page.
+TEST(TestReport, ZoneDataReportDrawsItsPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zones"));
+    auto s = MakeSession(2, 0);
+    CTestSettingsDialog &settings = s->pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    const struct {
+        int zone;
+        double share;
+        const char *name;
+    } zones[] = {{3, 0.6, "Garage"}, {4, 0.25, "Loft space above the bedrooms"}};
+    for (const auto &z : zones) {
+        settings.m_bZoneActive[0][z.zone] = 1;
+        settings.m_strZoneName[0][z.zone] = QString::fromLatin1(z.name);
+        for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
+            s->graph.m_dZonePressure[0][z.zone - 3][i] = z.share * s->graph.m_dBuildingPressure[0][i];
+    }
+    CTestReport report(*s, Context(ReportType::ZoneDataReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("zones"));
+    const int pages = PdfPageCount(path);
+    ASSERT_EQ(pages, report.PageCount());
+    ASSERT_EQ(pages, 2); // 24 readings: 12 on page 1, 12 and the zone table on page 2
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(path, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Zone Data Report"))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Airtight Testing Ltd"))) << page;
+    }
+    const QString last = PdfPageText(path, pages);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Pressurization\\s+2\\s+22\\.3")).match(last).hasMatch());
+    for (const char *title : {"Zone Name", "Building to Zone at 50 Pa", "Zone to Outside at 50 Pa", "Zone Pressure Spread"})
+        EXPECT_TRUE(last.contains(QString::fromLatin1(title))) << title;
+    QStringList words;
+    for (const PdfWord &word : PdfWords(path, pages))
+        words << word.text;
+    for (const QString &value : {QStringLiteral("30.0"), QStringLiteral("20.0"), QStringLiteral("12.5"),
+                                 QStringLiteral("37.5"), QStringLiteral("Garage")})
+        EXPECT_TRUE(words.contains(value)) << value.toStdString();
+    EXPECT_EQ(MissingWords(path, QStringLiteral("Loft space above the bedrooms")), QStringList());
+    ExpectCleanPages(path);
+}
+
 } // namespace
