@@ -208,8 +208,10 @@ int CReportTable::Draw(CReportCanvas &canvas)
             // The text keeps clear of the rules on both sides and of the row's bottom.
             const int room = cell.Width() - (align == 1 ? 2 * pad : pad);
             cell = cell.Moved(0, -u / 8);
+            // Below the text the same eighth of a unit as above it: digits of short rows
+            // stay off the row's rule.
             const FittedText fitted =
-                FitText(m_pRows[static_cast<size_t>(r)][c], m_CellFont, room, std::abs(cell.Height()) - std::abs(u) / 8);
+                FitText(m_pRows[static_cast<size_t>(r)][c], m_CellFont, room, std::abs(cell.Height()) - std::abs(u) / 4);
             drawer.DrawTextLines(&painter, CReportCanvas::ToPainter(cell), fitted.font, fitted.text, align);
         }
     }
