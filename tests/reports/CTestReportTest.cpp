@@ -419,6 +419,41 @@ TEST(TestReport, PrintedNumbersMatchTheData)
     EXPECT_NEAR(printed(QStringLiteral("Airflow (m³.h⁻¹):")), C * std::pow(50.0, n), 0.6);
 }
 
+// The test files of the other tests, opened as File > Open does and printed: every page
+// clean, and the graph page with its decade and end labels.
+TEST(TestReport, GoldenTestFilesPrintCleanPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("golden"));
+    const QString source = CTestEnvironment::SourceDir();
+    for (const char *file : {"tests/testrun/session-corpus/two-directions-with-points.bld",
+                             "tests/testrun/session-corpus/filled-test.bld",
+                             "tests/testrun/session-corpus/custom-calibration.bld",
+                             "tests/testinfo/golden/old-version-input.bld", "tests/testinfo/golden/eight-bit-input.bld"}) {
+        CTestSession s;
+        ASSERT_EQ(s.file.OpenTestFile(source + QLatin1Char('/') + QString::fromLatin1(file)),
+                  CTestFile::OpenResult::Loaded)
+            << file;
+        for (int type : {ReportType::TestReport, ReportType::GraphReport}) {
+            CTestReport report(s, Context(type, folder));
+            const QString name = QFileInfo(QString::fromLatin1(file)).baseName() + QString::number(type);
+            const QString path = WriteReport(report, folder, name);
+            SCOPED_TRACE(name.toStdString());
+            ExpectCleanPages(path);
+            const bool hasTests = s.graph.m_nCompletedTests[0] > 0 || s.graph.m_nCompletedTests[1] > 0;
+            if (!hasTests)
+                continue;
+            const int graphPage = type == ReportType::GraphReport ? 1 : report.TwoDirectionLayout() ? 1 : 2;
+            QStringList words;
+            for (const PdfWord &word : PdfWords(path, graphPage))
+                words << word.text;
+            for (const QString &label : KeptTickLabels(s, 0))
+                EXPECT_TRUE(words.contains(label)) << label.toStdString();
+        }
+    }
+}
+
 // Every test of a direction has its measurement page, and a long test continues on
 // counted pages instead of running off the page.
 TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
