@@ -71,8 +71,9 @@ void CTestReport::PreparePages()
 
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
-        const int deviationLines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         m_Fonts = ReportFonts::Make(two);
+        const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
+                                       : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
@@ -83,7 +84,7 @@ void CTestReport::PreparePages()
         }, textPages);
         if (two) {
             // Every 48 lines of comments take a page of their own.
-            const int lines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strComments);
+            const int lines = static_cast<int>(CommentPageLines().size());
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {

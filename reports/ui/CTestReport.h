@@ -132,6 +132,10 @@ private:
     QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
     QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
+    // The comments as the comments pages print them, and the building preparation deviations
+    // as the test pages print them: wrapped to the page's width.
+    QStringList CommentPageLines() const;
+    QStringList DeviationTextLines() const;
     QPoint DrawCommentsPage(CReportCanvas &canvas, int page, int y, int L);
     QPoint DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t);
     QPoint DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow, int rowCount);

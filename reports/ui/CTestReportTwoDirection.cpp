@@ -53,24 +53,6 @@ QString TestName(int d)
     return Text(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest);
 }
 
-// The lines of a comments text, each ended by a carriage return or a form feed.
-QStringList CommentLines(const QString &text)
-{
-    QStringList lines;
-    QString line;
-    for (QChar c : text) {
-        if (c == u'\r' || c == u'\f') {
-            lines << line;
-            line.clear();
-        } else if (c != u'\n') {
-            line += c;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
-
 // Lines of a block, each fitted to the box's width (shrunk, then wrapped onto further
 // lines); returns the height they take.
 int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QStringList &lines)
@@ -89,6 +71,16 @@ int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &fo
 }
 
 } // namespace
+
+QStringList CTestReport::CommentPageLines() const
+{
+    return CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+}
+
+QStringList CTestReport::DeviationTextLines() const
+{
+    return CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+}
 
 CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
 {
@@ -373,14 +365,22 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Building Preparation Comments"));
     y -= 2 * L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
-    // The comments page prints them in full; here they stop above the page's bottom.
-    const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
-    const int h = canvas.DrawText(box, TextFlag::Left,
-                                  comments.isEmpty() ? Text(Str::NoneLabel) : CommentLines(comments).join(u'\n'));
-    canvas.Painter().restore();
-    y -= std::min(h, box.Height());
+    // The comments pages print them in full; here they stop above the page's bottom, with
+    // a line that says where they carry on.
+    const QStringList lines =
+        comments.isEmpty() ? QStringList{Text(Str::NoneLabel)} : CReportCanvas::WrapText(m_Fonts.bold, comments, 10720 - 1320);
+    const int step = QFontMetrics(m_Fonts.bold).height();
+    const int room = std::max(1, (y - -15200) / step);
+    const bool cut = lines.size() > room;
+    const int shown = cut ? room - 1 : static_cast<int>(lines.size());
+    for (int i = 0; i < shown; ++i, y -= step)
+        canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Left, lines[i]);
+    if (cut) {
+        canvas.SetFont(m_Fonts.normal);
+        canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Right,
+                        QStringLiteral("Continued on page %1").arg(m_Plan.m_nFirstCommentsPage));
+        y -= step;
+    }
     y -= L;
     canvas.DrawRule(L, 720, y);
     y -= L;
@@ -400,7 +400,7 @@ QPoint CTestReport::DrawTestPage(CReportCanvas &canvas, int page, int y, int L)
     const QFont entry = canvas.Font();
     const CTestGraph1 &g = m_Session.graph;
     const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t],
-                                              CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations),
+                                              static_cast<int>(DeviationTextLines().size()),
                                               m_Session.pages.m_Deviations.CountDeviations(d, t));
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
@@ -452,7 +452,7 @@ QPoint CTestReport::DrawTestPage(CReportCanvas &canvas, int page, int y, int L)
         const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
         canvas.Painter().save();
         canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
-        const int h = canvas.DrawText(box, TextFlag::Left, CommentLines(deviations).join(u'\n'));
+        const int h = canvas.DrawText(box, TextFlag::Left, DeviationTextLines().join(u'\n'));
         canvas.Painter().restore();
         canvas.SetTextColour(Qt::black);
         y -= std::min(h, box.Height());
@@ -648,7 +648,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     canvas.DrawRule(L, 720, y);
     y -= L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
-    const QStringList lines = CommentLines(comments);
+    const QStringList lines = CommentPageLines();
     const QStringList here = lines.mid(k * kCommentLinesPerPage, kCommentLinesPerPage);
     const bool more = lines.size() > (k + 1) * kCommentLinesPerPage;
     const QString text = comments.isEmpty() || here.isEmpty() ? Text(Str::NoneLabel) : here.join(u'\n');
@@ -658,8 +658,15 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
                     Text(Str::Comments) + (k > 0 ? QStringLiteral("  ") + Text(Str::Continued) : QString()));
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
-    y -= canvas.DrawText({920, y, 10800, y - 10000}, TextFlag::Left, text);
-    y += more ? L / 2 : -(L / 2);
+    // Line by line, each one line height below the last, so the text ends where y says.
+    const int step = QFontMetrics(m_Fonts.normal).height();
+    for (const QString &line : text.split(u'\n')) {
+        canvas.DrawText({920, y, 10800, y - step}, TextFlag::Left, line);
+        y -= step;
+    }
+    // The rule goes below the last line also when more follow: above it, it and the note
+    // under it would cross the text.
+    y -= L / 2;
     canvas.DrawRule(L, 720, y);
     if (more) {
         y -= L;

@@ -239,6 +239,24 @@ TEST(TestReport, LongBuildingPreparationTextsWrapAndCarryOn)
     }
 }
 
+// The two-direction report prints the same long texts on its test and comments pages:
+// wrapped to the page and continued, never cut.
+TEST(TestReport, TwoDirectionLongTextsWrapAndCarryOn)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("two-long-texts"));
+    auto s = MakeSession(1, 1);
+    const QString deviations = DeviationLines(25);
+    s->pages.m_TestingConditions.m_strDeviations = deviations;
+    s->pages.m_TestingConditions.m_strComments = LongCommentLine() + QStringLiteral("\r\n") + DeviationLines(60);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("two-long-texts"));
+    EXPECT_EQ(MissingWords(path, deviations), QStringList());
+    EXPECT_EQ(MissingWords(path, s->pages.m_TestingConditions.m_strComments), QStringList());
+    ExpectCleanPages(path);
+}
+
 // Client, business and building texts longer than their boxes, and equipment texts longer
 // than their cells.
 void FillLongNames(CTestInfoPages &p)
