@@ -78,7 +78,7 @@ void CTestReport::PreparePages()
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
             if (!two)
-                return OneDirectionExtraPages(length);
+                return OneDirectionExtraPages(length) + (DeviationsApart(d, t) ? 1 : 0);
             return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
                        .extraPages;
         }, textPages);

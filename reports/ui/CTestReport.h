@@ -118,6 +118,15 @@ private:
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
     void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
     void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
+    struct DeviationListLayout {
+        QFont font;
+        QStringList lines;
+        bool fits = false;
+    };
+    DeviationListLayout LayoutDeviationList(const TwipsRect &body, int d, int t) const;
+    // True when a test's deviation list has no room on its page and takes a page of its own.
+    bool DeviationsApart(int d, int t);
+    TwipsRect m_rcLastDeviationBody;
     void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
@@ -620,16 +621,38 @@ void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, i
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
-    DrawTestDeviationList(canvas, body, d, t);
+    m_rcLastDeviationBody = body;
+    if (LayoutDeviationList(body, d, t).fits) {
+        DrawTestDeviationList(canvas, body, d, t);
+        return;
+    }
+    // The list takes a page of its own after the test's further pages of readings.
+    const int page = m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1;
+    canvas.SetFont(m_SmallFont);
+    canvas.DrawText({body.left + 200, body.top - 40, body.right - 200, body.top - 400}, TextFlag::Left,
+                    CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
+                        QStringLiteral(" %1: continued on page %2").arg(t + 1).arg(page));
+    canvas.SetFont(m_Fonts.normal);
 }
 
-void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t)
+bool CTestReport::DeviationsApart(int d, int t)
+{
+    // Lays the test's page out on a scratch picture to find the room its list has.
+    QImage scratch(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    CReportCanvas canvas(painter, 11900, 16840);
+    m_SmallFont = SmallFont();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const int y = -700 - L - L / 2;
+    DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
+    return !LayoutDeviationList(m_rcLastDeviationBody, d, t).fits;
+}
+
+CTestReport::DeviationListLayout CTestReport::LayoutDeviationList(const TwipsRect &body, int d, int t) const
 {
     // The test's own list under its heading; a list longer than the room takes a smaller
     // font, down to 70 %.
     const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
-    const QString heading = CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
-                            QStringLiteral(" %1:").arg(t + 1);
     QStringList entries;
     for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
         const QString text = deviations.GetDeviation(slot, d, t);
@@ -639,17 +662,29 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
     if (entries.isEmpty())
         entries << CStringTable::Get(Str::NoneLabel);
     const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
-    QFont font = m_SmallFont;
-    QStringList lines;
-    for (int px = m_SmallFont.pixelSize(); ; px = static_cast<int>(px * 0.95)) {
-        font.setPixelSize(std::max(px, static_cast<int>(m_SmallFont.pixelSize() * 0.7)));
-        lines.clear();
+    DeviationListLayout layout;
+    layout.font = m_SmallFont;
+    for (int px = m_SmallFont.pixelSize();; px = static_cast<int>(px * 0.95)) {
+        layout.font.setPixelSize(std::max(px, static_cast<int>(m_SmallFont.pixelSize() * 0.7)));
+        layout.lines.clear();
         for (const QString &entry : entries)
-            lines << CReportCanvas::WrapText(font, entry, inner.Width() - 200);
-        const int needed = (static_cast<int>(lines.size()) + 1) * QFontMetrics(font).height();
-        if (needed <= inner.Height() || px <= m_SmallFont.pixelSize() * 0.7)
+            layout.lines << CReportCanvas::WrapText(layout.font, entry, inner.Width() - 200);
+        const int needed = (static_cast<int>(layout.lines.size()) + 1) * QFontMetrics(layout.font).height();
+        layout.fits = needed <= inner.Height();
+        if (layout.fits || px <= m_SmallFont.pixelSize() * 0.7)
             break;
     }
+    return layout;
+}
+
+void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t)
+{
+    const QString heading = CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
+                            QStringLiteral(" %1:").arg(t + 1);
+    const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
+    const DeviationListLayout layout = LayoutDeviationList(body, d, t);
+    const QFont font = layout.font;
+    const QStringList &lines = layout.lines;
     const int step = QFontMetrics(font).height();
     QFont bold = font;
     bold.setWeight(QFont::Bold);
@@ -671,6 +706,13 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
 
 void CTestReport::DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y)
 {
+    if (part > OneDirectionExtraPages(m_Session.graph.m_nStationLength[d][t])) {
+        const TwipsRect body = DrawSectionHeading(
+            canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)"), kHeadingGrey,
+            Qt::white, false, {800, y, 10800, -14000});
+        DrawTestDeviationList(canvas, body, d, t);
+        return;
+    }
     const int first = kRowsOnTestPage + (part - 1) * kRowsOnContinuationPage;
     const QString title = QStringLiteral("Measurement Data - Test %1 (continued)").arg(t + 1);
     DrawContentSection(canvas, title, y, [&](const TwipsRect &body) {

@@ -472,6 +472,34 @@ TEST(TestReport, GoldenTestFilesPrintCleanPages)
     }
 }
 
+// A test whose deviation list has no room left on its page: the list takes a counted page
+// of its own and the test's page says which.
+TEST(TestReport, ALongDeviationListTakesAPageOfItsOwn)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-list"));
+    auto s = MakeSession(1, 0, 26);
+    QStringList entries;
+    for (int slot = 28; slot < CDeviationsFromStandard::kSlotCount; ++slot) { // slots the checks leave alone
+        entries << QStringLiteral("Entry %1: the flow ring was changed while the fan was still running and the "
+                                  "reading of station one was repeated after the gauge had settled again")
+                       .arg(slot);
+        ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, entries.back(), 0, 0));
+    }
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("long-list"));
+    ASSERT_EQ(PdfPageCount(path), 5);
+    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("Pressurization Test 1: continued on page 4")));
+    const QString page4 = PdfPageText(path, 4);
+    EXPECT_TRUE(page4.contains(QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)")));
+    EXPECT_TRUE(page4.contains(QStringLiteral("Page 4 of 5")));
+    for (const QString &entry : entries)
+        EXPECT_EQ(MissingWords(path, entry), QStringList());
+    EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("END OF DATA")));
+    ExpectCleanPages(path);
+}
+
 // Every test of a direction has its measurement page, and a long test continues on
 // counted pages instead of running off the page.
 TEST(TestReport, EveryTestIsPrintedAndLongTestsContinueOnCountedPages)
