@@ -118,6 +118,8 @@ private:
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
     void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
     void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
+    // A test's deviation entries as printed ("- " and the text; "None" for an empty list).
+    QStringList TestDeviationEntries(int d, int t) const;
     struct DeviationListLayout {
         QFont font;
         QStringList lines;

@@ -648,10 +648,8 @@ bool CTestReport::DeviationsApart(int d, int t)
     return !LayoutDeviationList(m_rcLastDeviationBody, d, t).fits;
 }
 
-CTestReport::DeviationListLayout CTestReport::LayoutDeviationList(const TwipsRect &body, int d, int t) const
+QStringList CTestReport::TestDeviationEntries(int d, int t) const
 {
-    // The test's own list under its heading; a list longer than the room takes a smaller
-    // font, down to 70 %.
     const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
     QStringList entries;
     for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
@@ -661,6 +659,14 @@ CTestReport::DeviationListLayout CTestReport::LayoutDeviationList(const TwipsRec
     }
     if (entries.isEmpty())
         entries << CStringTable::Get(Str::NoneLabel);
+    return entries;
+}
+
+CTestReport::DeviationListLayout CTestReport::LayoutDeviationList(const TwipsRect &body, int d, int t) const
+{
+    // The test's own list under its heading; a list longer than the room takes a smaller
+    // font, down to 70 %.
+    const QStringList entries = TestDeviationEntries(d, t);
     const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
     DeviationListLayout layout;
     layout.font = m_SmallFont;

@@ -603,14 +603,7 @@ QPoint CTestReport::DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y,
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
     if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
-        QStringList entries;
-        for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
-            const QString text = deviations.GetDeviation(slot, d, t);
-            if (!text.isEmpty())
-                entries << QStringLiteral("- ") + text;
-        }
-        if (entries.isEmpty())
-            entries << Text(Str::NoneLabel);
+        const QStringList entries = TestDeviationEntries(d, t);
         QPainter &painter = canvas.Painter();
         const QFontMetrics metrics(m_Fonts.normal);
         for (const QString &text : entries) {
