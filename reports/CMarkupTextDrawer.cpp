@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
@@ -225,6 +226,26 @@ QRect CMarkupTextDrawer::DrawTextBlock(QPainter *painter, const QRect &rect, con
     painter->restore();
     pass.bounds.bottom = pass.cur.bottom;
     return pass.bounds.ToRect();
+}
+
+QSize CMarkupTextDrawer::MeasureTextBlock(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return QSize(0, 0);
+    static QImage scratch(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    Pass pass;
+    pass.painter = &painter;
+    pass.base = font;
+    pass.working = font;
+    pass.text = text;
+    pass.colour = QStringLiteral("blk");
+    pass.baseHeight = EmHeight(font, painter.device());
+    pass.blankWidth = QFontMetrics(font, painter.device()).horizontalAdvance(u' ');
+    const int indentAtStart = m_nIndent;
+    RunPass(pass, false);
+    m_nIndent = indentAtStart;
+    return QSize(pass.reachedX - pass.firstRunX, pass.cur.bottom - pass.line.top);
 }
 
 void CMarkupTextDrawer::DrawTextLines(QPainter *painter, const QRect &rect, const QFont &font,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QFont;
@@ -22,6 +23,8 @@ public:
     // font, pen and background are as before on return.
     QRect DrawTextBlock(QPainter *painter, const QRect &rect, const QFont &font, const QString &text,
                         int nAlign);
+    // Width and height of text as DrawTextBlock would draw it, drawing nothing.
+    QSize MeasureTextBlock(const QFont &font, const QString &text);
     // Cuts text at each "\n" and draws the pieces one below the other (at most ten).
     void DrawTextLines(QPainter *painter, const QRect &rect, const QFont &font, const QString &text,
                        int nAlign);

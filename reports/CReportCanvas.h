@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -66,6 +67,10 @@ public:
     int LineHeight() const { return LineHeight(m_Font); }
     // Width and height of text as one line in the font.
     static QSize TextExtent(const QFont &font, const QString &text);
+    // The lines of text as printed in a box width wide: broken at its own line ends (CR LF,
+    // CR, LF or form feed) and then at word boundaries; a word wider than the box is broken
+    // where it reaches the edge. An empty text gives no lines.
+    static QStringList WrapText(const QFont &font, const QString &text, int width);
 
     void SetTextColour(const QColor &colour) { m_TextColour = colour; }
 

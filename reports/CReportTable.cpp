@@ -1,8 +1,120 @@
 #include "reports/CReportTable.h"
 
+#include <cmath>
+
 #include <QFontMetrics>
+#include <QRegularExpression>
 
 #include "reports/CMarkupTextDrawer.h"
+#include "reports/ReportMarkup.h"
+
+namespace {
+
+// The height lines of text take: the last line's descent hangs free.
+int NeededHeight(const QFont &font, int lines)
+{
+    const QFontMetrics metrics(font);
+    return lines * metrics.height() - metrics.descent();
+}
+
+// The style tags at the front of a piece ("\bold", "\colred", ...), which every wrapped line
+// of it takes again.
+int StylePrefixLength(const QString &piece)
+{
+    static const QRegularExpression prefix(
+        QStringLiteral("^(\\\\(light|norm|bold|ital|xital|ul|xul|col[a-z]{3}))*"));
+    return static_cast<int>(prefix.match(piece).capturedLength());
+}
+
+} // namespace
+
+CReportTable::FittedText CReportTable::FitText(const QString &text, const QFont &font, int width, int height)
+{
+    CMarkupTextDrawer drawer;
+    const QStringList pieces = SplitMarkupLines(text, 10);
+    auto widest = [&](const QFont &f, const QStringList &lines) {
+        int w = 0;
+        for (const QString &line : lines)
+            w = std::max(w, drawer.MeasureTextBlock(f, line).width());
+        return w;
+    };
+    auto fits = [&](const QFont &f, const QStringList &lines) {
+        return widest(f, lines) <= width && NeededHeight(f, static_cast<int>(lines.size())) <= height;
+    };
+    const QString newLine = QStringLiteral("\\n");
+    if (pieces.isEmpty() || fits(font, pieces))
+        return {font, text, false};
+
+    // Shrink in steps of 5 % down to the floor.
+    const int size = std::max(1, font.pixelSize());
+    const int floor = std::max(1, static_cast<int>(size * 0.7));
+    QFont f = font;
+    for (int px = size; px >= floor; px = std::min(px - 1, static_cast<int>(px * 0.95))) {
+        f.setPixelSize(px);
+        if (fits(f, pieces))
+            return {f, pieces.join(newLine), false};
+    }
+    f.setPixelSize(floor);
+
+    // Wrap each piece at its blanks; a word wider than the cell is cut where it reaches the edge.
+    QStringList lines;
+    for (const QString &piece : pieces) {
+        const int p = StylePrefixLength(piece);
+        const QString style = piece.left(p);
+        const QString body = piece.mid(p);
+        if (body.contains(u'\\') || drawer.MeasureTextBlock(f, piece).width() <= width) {
+            lines << piece;
+            continue;
+        }
+        QString line;
+        for (const QString &word : body.split(u' ', Qt::SkipEmptyParts)) {
+            const QString tried = line.isEmpty() ? word : line + u' ' + word;
+            if (drawer.MeasureTextBlock(f, style + tried).width() <= width) {
+                line = tried;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << style + line;
+            line = word;
+            while (line.size() > 1 && drawer.MeasureTextBlock(f, style + line).width() > width) {
+                int k = static_cast<int>(line.size()) - 1;
+                while (k > 1 && drawer.MeasureTextBlock(f, style + line.left(k)).width() > width)
+                    --k;
+                lines << style + line.left(k);
+                line = line.mid(k);
+            }
+        }
+        if (!line.isEmpty())
+            lines << style + line;
+    }
+    if (fits(f, lines))
+        return {f, lines.join(newLine), false};
+
+    // Shorten: as many lines as the height holds, each at most as wide as the cell.
+    const QFontMetrics metrics(f);
+    const int room = std::max(1, (height + metrics.descent()) / std::max(1, metrics.height()));
+    bool cut = lines.size() > room;
+    lines = lines.mid(0, room);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString &line = lines[i];
+        const bool last = i + 1 == lines.size();
+        if (drawer.MeasureTextBlock(f, line).width() <= width && !(last && cut))
+            continue;
+        const int p = StylePrefixLength(line);
+        while (line.size() > p + 1 && drawer.MeasureTextBlock(f, line + QChar(0x2026)).width() > width)
+            line.chop(1);
+        line += QChar(0x2026);
+    }
+    return {f, lines.join(newLine), true};
+}
+
+void CReportTable::DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font, const QString &text,
+                              int align)
+{
+    const FittedText fitted = FitText(text, font, rect.Width(), std::abs(rect.Height()));
+    CMarkupTextDrawer drawer;
+    drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter(rect), fitted.font, fitted.text, align);
+}
 
 void CReportTable::Allocate()
 {
@@ -93,9 +205,14 @@ int CReportTable::Draw(CReportCanvas &canvas)
                 cell.left += pad;
             else if (align == 2)
                 cell.right -= pad;
+            // The text keeps clear of the rules on both sides and of the row's bottom.
+            const int room = cell.Width() - (align == 1 ? 2 * pad : pad);
             cell = cell.Moved(0, -u / 8);
-            drawer.DrawTextLines(&painter, CReportCanvas::ToPainter(cell), m_CellFont,
-                                 m_pRows[static_cast<size_t>(r)][c], align);
+            // Below the text the same eighth of a unit as above it: digits of short rows
+            // stay off the row's rule.
+            const FittedText fitted =
+                FitText(m_pRows[static_cast<size_t>(r)][c], m_CellFont, room, std::abs(cell.Height()) - std::abs(u) / 4);
+            drawer.DrawTextLines(&painter, CReportCanvas::ToPainter(cell), fitted.font, fitted.text, align);
         }
     }
     FreeRows();

@@ -36,6 +36,20 @@ public:
     void FreeRows();
     bool HasRows() const { return !m_pRows.empty(); }
 
+    // A cell's text fitted to its room: the font shrunk, down to a floor of 70 %, until it
+    // fits; at the floor the words wrap onto further lines as far as the height allows;
+    // whatever still does not fit is shortened with an ellipsis. Every table's cells go
+    // through it, and so do the boxed values of the report pages.
+    struct FittedText {
+        QFont font;
+        QString text; // pieces joined by the "\n" tag
+        bool shortened = false;
+    };
+    static FittedText FitText(const QString &text, const QFont &font, int width, int height);
+    // FitText, then drawn from the top of rect (left, centred or right: 0, 1, 2).
+    static void DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font, const QString &text,
+                           int align);
+
     // The row unit: 1.24 line heights of the title font (or of font when there is none).
     int RowUnit(const QFont &canvasFont) const;
 

@@ -15,13 +15,14 @@ int CountCommentLines(const QString &text)
 }
 
 ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
-                              const std::function<int(int, int)> &extraPages)
+                              const std::function<int(int, int)> &extraPages, int textPages)
 {
     ReportPagePlan plan;
+    plan.m_nTextPages = std::clamp(textPages, 0, kMaxPoints);
     for (int d = 0; d < kDirectionCount; ++d)
         plan.m_nCompletedTests[d] = std::clamp(completedTests[d], 0, kMaxTests);
     plan.m_bTwoDirections = plan.m_nCompletedTests[0] > 0 && plan.m_nCompletedTests[1] > 0;
-    int pages = 3 + plan.m_nCompletedTests[0] + plan.m_nCompletedTests[1];
+    int pages = 3 + plan.m_nTextPages + plan.m_nCompletedTests[0] + plan.m_nCompletedTests[1];
     for (int d : {1, 0})
         for (int t = 0; t < plan.m_nCompletedTests[d]; ++t) {
             const int extra = std::clamp(extraPages ? extraPages(d, t) : 0, 0, kMaxPoints);
@@ -35,7 +36,7 @@ ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
 
 int ReportPagePlan::FirstPageOfTest(int direction, int test) const
 {
-    int page = kFirstTestPage;
+    int page = FirstTestPage();
     for (int d : {1, 0})
         for (int t = 0; t < m_nCompletedTests[d]; ++t) {
             if (d == direction && t == test)
@@ -47,7 +48,7 @@ int ReportPagePlan::FirstPageOfTest(int direction, int test) const
 
 bool ReportPagePlan::TestOfPage(int page, int *direction, int *test, int *continuation) const
 {
-    int first = kFirstTestPage;
+    int first = FirstTestPage();
     for (int d : {1, 0})
         for (int t = 0; t < m_nCompletedTests[d]; ++t) {
             const int span = 1 + m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)];

@@ -23,6 +23,9 @@ struct ReportPagePlan {
     std::array<std::array<int, kMaxTests>, kDirectionCount> m_nContinuationPages{};
     // Two-direction layout: the page after the last test page.
     int m_nFirstCommentsPage = 0;
+    // One-direction layout: pages after page 2 that carry on its building preparation
+    // texts; the test pages follow them.
+    int m_nTextPages = 0;
 
     // The page of the test report that shows (direction, test): depressurisation tests
     // first, then pressurisation; 0 when the test is not printed.
@@ -30,8 +33,9 @@ struct ReportPagePlan {
     // Which test a test page shows and the how-manyth extra page of it (0 its own page).
     // False for a page that is not a test page.
     bool TestOfPage(int page, int *direction, int *test, int *continuation) const;
-    // First page of the test pages (3 in both layouts).
+    // First page of the test pages (3 in both layouts, later by the text pages).
     static constexpr int kFirstTestPage = 3;
+    int FirstTestPage() const { return kFirstTestPage + m_nTextPages; }
 };
 
 // Lines of a comments text as the report counts them: carriage returns and form feeds, one
@@ -39,9 +43,10 @@ struct ReportPagePlan {
 int CountCommentLines(const QString &text);
 
 // The test report's plan. extraPages(direction, test) tells how many pages a test needs
-// beyond its own; completed counts are clamped to 0..32.
+// beyond its own; completed counts are clamped to 0..32. textPages: pages between page 2
+// and the first test page.
 ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
-                              const std::function<int(int, int)> &extraPages);
+                              const std::function<int(int, int)> &extraPages, int textPages = 0);
 
 // Pages of the zone data report: 12 rows on the first page, 40 on every further one, and
 // one more page when the last has fewer than tableRows rows free.

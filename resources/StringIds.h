@@ -54,6 +54,12 @@ constexpr int WaitingForOperatorResponse = 4088;
 constexpr int IdleMonitoring = 4090;
 constexpr int AdjustingFanForTarget = 4091;
 constexpr int Zone = 4098;
+// The zone data report: its title and the column titles of its zone table.
+constexpr int ZoneDataReport = 17090;
+constexpr int ZoneName = 17091;
+constexpr int BuildingToZoneAt50 = 17092;
+constexpr int ZoneToOutsideAt50 = 17093;
+constexpr int ZonePressureSpread = 17094;
 constexpr int FaxLabel = 4133;
 constexpr int WarnTestChangedSave = 4212;
 constexpr int UnitCfm = 4233;

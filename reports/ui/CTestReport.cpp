@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -25,6 +26,9 @@
 namespace {
 
 using ReportNumbers::Fmt;
+
+// The business column of page 1 grows no wider: the page's title box keeps its room.
+constexpr int kWidestBusinessColumn = 3600;
 
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};
@@ -67,17 +71,20 @@ void CTestReport::PreparePages()
 
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
-        const int deviationLines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
+        m_Fonts = ReportFonts::Make(two);
+        const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
+                                       : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
+        const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
             if (!two)
-                return OneDirectionExtraPages(length);
+                return OneDirectionExtraPages(length) + (DeviationsApart(d, t) ? 1 : 0);
             return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
                        .extraPages;
-        });
+        }, textPages);
         if (two) {
             // Every 48 lines of comments take a page of their own.
-            const int lines = CountCommentLines(m_Session.pages.m_TestingConditions.m_strComments);
+            const int lines = static_cast<int>(CommentPageLines().size());
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
@@ -185,18 +192,30 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         const QString fax = CStringTable::Get(Str::FaxLabel) + QLatin1Char(' ') + b.m_strBusinessFax;
         const QString email = CStringTable::Get(Str::EmailLabel) + QLatin1Char(' ') + b.m_strBusinessEmail;
         const QString web = CStringTable::Get(Str::WebsiteLabel) + QLatin1Char(' ') + b.m_strBusinessWebsite;
+        // The column widens for its widest line, equally on both sides, but stays on the
+        // page and leaves the page's title its room; a longer line is fitted to it.
         int widest = 0;
         for (const QString &line : {b.m_strBusinessName, b.m_strBusinessNameLine2, b.m_strBusinessAddress,
                                     b.m_strBusinessAddressLine2, city, phone, fax, email, web})
             widest = std::max(widest, CReportCanvas::TextExtent(titleFont, line).width());
-        const int grow = (widest - (right - left)) / 2 + 1;
+        const int grow = (std::min(widest, kWidestBusinessColumn) - (right - left)) / 2 + 1;
         left -= grow;
         right += grow;
+        if (right > x + 10080) {
+            left -= right - (x + 10080);
+            right = x + 10080;
+        }
 
         canvas.SetFont(normalFont);
         int line = top;
         auto draw = [&](const QString &text) {
-            canvas.DrawText({left, line, right, line - 15 * LH}, TextFlag::Centre, text);
+            const CReportTable::FittedText fitted =
+                CReportTable::FitText(MarkupPlainText(text), normalFont, right - left, 3 * LH);
+            CMarkupTextDrawer drawer;
+            drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({left, line, right, line - 3 * LH}),
+                                 fitted.font, fitted.text, CMarkupTextDrawer::kAlignCentre);
+            const int pieces = static_cast<int>(SplitMarkupLines(fitted.text).size());
+            line -= std::max(0, pieces - 1) * QFontMetrics(fitted.font).height();
         };
         if (!b.m_strBusinessName.isEmpty()) {
             draw(b.m_strBusinessName);
@@ -338,6 +357,8 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
 
     if (m_Context.reportType == ReportType::GraphReport) {
         DrawGraphReportPage(canvas);
+    } else if (m_Context.reportType == ReportType::ZoneDataReport) {
+        DrawZoneDataPage(canvas, page);
     } else if (m_Context.reportType == ReportType::TestReport) {
         const QPoint p = DrawReportHeader(canvas, page, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
                                           m_Fonts.title, m_Fonts.normal, 720, -720);

@@ -4,8 +4,11 @@
 // page; two-direction layout: summary, building, test and comments pages) and the leakage
 // graph report. It reads the test it is given and draws; the only data it refreshes are
 // the results and the deviation lists, as the test screen would.
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -78,14 +81,54 @@ public:
     TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
+    // Zone data report: the directions shown, the active zones (3 to 8) of a direction and
+    // a zone's pressures at 50 Pa.
+    std::vector<int> ZoneDirections() const;
+    std::vector<int> ActiveZones(int d) const;
+    struct ZoneAt50 {
+        bool valid = false;
+        double buildingToZone = 0.0;
+        double zoneToOutside = 0.0;
+        double spread = 0.0;
+    };
+    ZoneAt50 ZoneAt50Pa(int d, int zone) const;
+
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);
+    void DrawZoneDataPage(CReportCanvas &canvas, int page);
     void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
     void DrawFixedPage(CReportCanvas &canvas, int page, int d, int L);
     void DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y);
+    // The building preparation texts of page 2 (0 the comments, 1 the deviations), wrapped
+    // to their sections; what page 2 has no room for carries on over the text pages.
+    std::array<QStringList, 2> BuildingTextLines() const;
+    // Lines of each text that page 2 shows.
+    std::array<int, 2> Page2TextCapacity() const;
+    TwipsRect Page2TextSection(int k) const;
+    struct TextFlow {
+        int pages = 0;                  // text pages after page 2
+        std::array<int, 2> firstPage{}; // where each text carries on (0: it fits on page 2)
+    };
+    // Lays the rest of the texts out over the text pages; draws text page drawPage (from 0)
+    // when a canvas is given.
+    TextFlow FlowBuildingTexts(CReportCanvas *canvas, int drawPage);
+    QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
+    QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
     void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
+    void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
+    // A test's deviation entries as printed ("- " and the text; "None" for an empty list).
+    QStringList TestDeviationEntries(int d, int t) const;
+    struct DeviationListLayout {
+        QFont font;
+        QStringList lines;
+        bool fits = false;
+    };
+    DeviationListLayout LayoutDeviationList(const TwipsRect &body, int d, int t) const;
+    // True when a test's deviation list has no room on its page and takes a page of its own.
+    bool DeviationsApart(int d, int t);
+    TwipsRect m_rcLastDeviationBody;
     void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
@@ -100,6 +143,10 @@ private:
     QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
     QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
+    // The comments as the comments pages print them, and the building preparation deviations
+    // as the test pages print them: wrapped to the page's width.
+    QStringList CommentPageLines() const;
+    QStringList DeviationTextLines() const;
     QPoint DrawCommentsPage(CReportCanvas &canvas, int page, int y, int L);
     QPoint DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t);
     QPoint DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow, int rowCount);

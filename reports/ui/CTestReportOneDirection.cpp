@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
@@ -24,6 +26,8 @@ namespace {
 const QColor kHeadingGrey(164, 164, 164);
 const QColor kRed(255, 0, 0);
 const QString kReportTitle = QStringLiteral("Building Airtightness Test Report");
+const QString kBuildingTextTitles[2] = {QStringLiteral("Building Preparation"),
+                                        QStringLiteral("Deviation From Standard - Building Preparation")};
 
 using ReportNumbers::Fmt;
 using ReportNumbers::FormatNumberText;
@@ -98,15 +102,19 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     const int H = bottom - titleTop;
     const int colW = static_cast<int>(W / 4.4);
     const int rowH = static_cast<int>(H / 4.2);
-    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text) {
+    // A value runs from 300 before its label box's end to the next column (or the box's
+    // edge) and takes the row's height; a longer one is fitted to that room.
+    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text,
+                     int valueRight) {
         const int shift = static_cast<int>(2.05 * r.Height());
         canvas.SetFont(normal);
         if (!first.isEmpty())
             canvas.DrawText(r, TextFlag::Left, first);
         if (!second.isEmpty())
             canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
-        canvas.SetFont(value);
-        canvas.DrawText(r.Moved(r.Width() - 300, 0), TextFlag::Left, text);
+        const int valueLeft = r.right - 300;
+        CReportTable::DrawFitted(canvas, {valueLeft, r.top, valueRight, r.top + rowH + 60}, value,
+                                 MarkupPlainText(text), 0);
     };
     const QString rows[3][6] = {
         {QStringLiteral("Date of"), QStringLiteral("Issue:"), DisplayDateFromStored(client.m_strIssueDate),
@@ -118,8 +126,8 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     for (int k = 1; k <= 3; ++k) {
         const int tk = titleTop + k * rowH;
         const QString *row = rows[k - 1];
-        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2]);
-        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5]);
+        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2], 850 + 2 * colW - 100);
+        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5], right - 60);
     }
 
     // Report number.
@@ -151,25 +159,26 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     {
         TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
         TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
-        auto pair = [&](const QString &l, const QString &v) {
+        // A value has the room up to the box's right edge and down to the next row.
+        auto pair = [&](const QString &l, const QString &v, int height) {
             canvas.SetFont(label);
             canvas.DrawText(labels, TextFlag::Right, l);
-            canvas.SetFont(value);
-            canvas.DrawText(values, TextFlag::Left, v);
+            CReportTable::DrawFitted(canvas, {values.left, values.top, 5750 - 60, values.top - height}, value,
+                                     MarkupPlainText(v), 0);
         };
         auto down = [&](int step) {
             labels = labels.Moved(0, -step);
             values = values.Moved(0, -step);
         };
-        pair(QStringLiteral("Client:"), client.m_strClientName);
+        pair(QStringLiteral("Client:"), client.m_strClientName, 2 * L);
         down(2 * L);
-        pair(QStringLiteral("Region:"), client.m_strClientNameLine2);
+        pair(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * L);
         down(2 * L);
-        pair(QStringLiteral("Address:"), QString());
+        pair(QStringLiteral("Address:"), QString(), s11);
         for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
                                     client.m_strClientState, client.m_strClientZip})
             if (!line.isEmpty()) {
-                pair(QString(), line);
+                pair(QString(), line, s11);
                 down(s11);
             }
     }
@@ -184,8 +193,8 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
             canvas.DrawText(labels, TextFlag::Right, l);
         };
         auto drawValue = [&](const QString &v) {
-            canvas.SetFont(value);
-            canvas.DrawText(values, TextFlag::Left, v);
+            CReportTable::DrawFitted(canvas, {values.left, values.top, 10800 - 60, values.top - s11}, value,
+                                     MarkupPlainText(v), 0);
         };
         drawLabel(QStringLiteral("Plot Number:"));
         drawValue(client.m_strBuildingPlot);
@@ -361,7 +370,7 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
 void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
 {
     const QFont heading = ReportFonts::Scaled(m_Fonts.normal, 1.24, 700);
-    m_SmallFont = ReportFonts::Scaled(m_Fonts.normal, 0.92);
+    m_SmallFont = SmallFont();
     const QFont footer = ReportFonts::Scaled(m_Fonts.normal, 1.0, 700);
     canvas.SetFont(heading);
     canvas.DrawText({800, -400, 10800, -700}, TextFlag::Centre, kReportTitle);
@@ -376,6 +385,8 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
     int part = 0;
     if (page == 2) {
         DrawGraphAndBuildingPage(canvas, d, y);
+    } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
+        FlowBuildingTexts(&canvas, page - ReportPagePlan::kFirstTestPage);
     } else if (page == m_Plan.m_nReportPageCount && page >= 3) {
         DrawCalculationMethodPage(canvas, y);
     } else if (m_Plan.TestOfPage(page, &direction, &test, &part)) {
@@ -425,31 +436,113 @@ void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
                            {800, y, 10800, -6400});
     DrawReportGraph(canvas, graphBody);
 
-    const int buildingBottom = DrawContentSection(canvas, QStringLiteral("Building Information"), -6600,
-                                                  [&](const TwipsRect &body) {
-                                                      return DrawBuildingInfoTable(canvas, {body.left, body.top,
-                                                                                            body.right, -9000});
-                                                  });
+    DrawContentSection(canvas, QStringLiteral("Building Information"), -6600, [&](const TwipsRect &body) {
+        return DrawBuildingInfoTable(canvas, {body.left, body.top, body.right, -9000});
+    });
+    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<int, 2> capacity = Page2TextCapacity();
+    const TextFlow flow = FlowBuildingTexts(nullptr, -1);
+    const QFont font = TextFont();
+    const int step = QFontMetrics(font).height();
+    for (int k = 0; k < 2; ++k) {
+        const TwipsRect body = DrawSectionHeading(canvas, kBuildingTextTitles[k], kHeadingGrey, Qt::white, false,
+                                                  Page2TextSection(k));
+        canvas.SetFont(font);
+        canvas.SetTextColour(k == 1 ? kRed : QColor(Qt::black));
+        const int shown = std::min(static_cast<int>(lines[k].size()), capacity[k]);
+        int lineTop = body.top;
+        for (int i = 0; i < shown; ++i, lineTop -= step)
+            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left, lines[k][i]);
+        if (shown < lines[k].size()) {
+            canvas.SetFont(SmallFont());
+            canvas.SetTextColour(Qt::black);
+            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Right,
+                            QStringLiteral("Continued on page %1").arg(flow.firstPage[k]));
+        }
+        canvas.SetTextColour(Qt::black);
+    }
+    canvas.SetFont(m_Fonts.normal);
+}
+
+std::array<QStringList, 2> CTestReport::BuildingTextLines() const
+{
+    const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
+    const int width = Page2TextSection(0).Width() - 2 * 64 - 400;
+    return {CReportCanvas::WrapText(TextFont(), conditions.m_strComments, width),
+            CReportCanvas::WrapText(TextFont(), conditions.m_strDeviations, width)};
+}
+
+TwipsRect CTestReport::Page2TextSection(int k) const
+{
+    // The building information above ends where its three tables end: 7 and then 2 rows.
+    const int u = static_cast<int>(1.24 * QFontMetrics(SmallFont()).height());
+    const int buildingBottom = (-6600 - 428) - 7 * u - 64 - 2 * u - 64;
     const int top = buildingBottom - 200;
     const int F = std::abs(top + 14400);
     const int height = (F - 200) / 2 - 500;
-    const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
-    const QString texts[2] = {QStringLiteral("\\bold") + MarkupPlainText(conditions.m_strComments),
-                              QStringLiteral("\\bold\\colred") + MarkupPlainText(conditions.m_strDeviations)};
-    const QString titles[2] = {QStringLiteral("Building Preparation"),
-                               QStringLiteral("Deviation From Standard - Building Preparation")};
-    int sectionTop = top;
+    const int sectionTop = top - k * (height + 200);
+    return {800, sectionTop, 10800, sectionTop - height};
+}
+
+std::array<int, 2> CTestReport::Page2TextCapacity() const
+{
+    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const int step = QFontMetrics(TextFont()).height();
+    std::array<int, 2> capacity{};
     for (int k = 0; k < 2; ++k) {
-        const TwipsRect body = DrawSectionHeading(canvas, titles[k], kHeadingGrey, Qt::white, false,
-                                                  {800, sectionTop, 10800, sectionTop - height});
-        CMarkupTextDrawer drawer;
-        canvas.Painter().save();
-        const TwipsRect inner{body.left + 200, body.top, body.right - 200, body.bottom};
-        canvas.Painter().setClipRect(CReportCanvas::ToPainter(inner));
-        drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(inner), m_SmallFont, texts[k], 0);
-        canvas.Painter().restore();
-        sectionTop -= height + 200;
+        const TwipsRect section = Page2TextSection(k);
+        const int room = std::max(0, (section.Height() - 428 - 64) / step);
+        // A text that does not fit gives its last line to the note where it carries on.
+        capacity[k] = lines[k].size() <= room ? room : std::max(0, room - 1);
     }
+    return capacity;
+}
+
+CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int drawPage)
+{
+    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<int, 2> capacity = Page2TextCapacity();
+    const QFont font = TextFont();
+    const int step = QFontMetrics(font).height();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const int pageTop = -700 - L - L / 2;
+    const int pageBottom = -14000;
+    TextFlow flow;
+    int page = -1;
+    int y = pageBottom; // no page open yet
+    for (int k = 0; k < 2; ++k) {
+        int next = std::min(static_cast<int>(lines[k].size()), capacity[k]);
+        while (next < lines[k].size()) {
+            int room = (y - 428 - 64 - pageBottom) / step;
+            if (room < 1) {
+                ++page;
+                y = pageTop;
+                room = (y - 428 - 64 - pageBottom) / step;
+            }
+            if (flow.firstPage[k] == 0)
+                flow.firstPage[k] = ReportPagePlan::kFirstTestPage + page;
+            const int count = std::min(room, static_cast<int>(lines[k].size()) - next);
+            const int bottom = y - 428 - count * step - 64 - 64;
+            if (canvas && page == drawPage) {
+                const TwipsRect body =
+                    DrawSectionHeading(*canvas, kBuildingTextTitles[k] + QStringLiteral(" (Continued)"), kHeadingGrey,
+                                       Qt::white, false, {800, y, 10800, bottom});
+                canvas->SetFont(font);
+                canvas->SetTextColour(k == 1 ? kRed : QColor(Qt::black));
+                for (int i = 0; i < count; ++i) {
+                    const int lineTop = body.top - i * step;
+                    canvas->DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left,
+                                     lines[k][next + i]);
+                }
+                canvas->SetTextColour(Qt::black);
+                canvas->SetFont(m_Fonts.normal);
+            }
+            next += count;
+            y = bottom - 200;
+        }
+    }
+    flow.pages = page + 1;
+    return flow;
 }
 
 int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rect)
@@ -528,20 +621,104 @@ void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, i
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
-    QString text = m_Session.pages.m_Deviations.m_strDeviationText;
-    const int dash = text.indexOf(u'-');
-    if (dash >= 0)
-        text = text.mid(dash);
-    CMarkupTextDrawer drawer;
+    m_rcLastDeviationBody = body;
+    if (LayoutDeviationList(body, d, t).fits) {
+        DrawTestDeviationList(canvas, body, d, t);
+        return;
+    }
+    // The list takes a page of its own after the test's further pages of readings.
+    const int page = m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1;
+    canvas.SetFont(m_SmallFont);
+    canvas.DrawText({body.left + 200, body.top - 40, body.right - 200, body.top - 400}, TextFlag::Left,
+                    CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
+                        QStringLiteral(" %1: continued on page %2").arg(t + 1).arg(page));
+    canvas.SetFont(m_Fonts.normal);
+}
+
+bool CTestReport::DeviationsApart(int d, int t)
+{
+    // Lays the test's page out on a scratch picture to find the room its list has.
+    QImage scratch(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    CReportCanvas canvas(painter, 11900, 16840);
+    m_SmallFont = SmallFont();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const int y = -700 - L - L / 2;
+    DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
+    return !LayoutDeviationList(m_rcLastDeviationBody, d, t).fits;
+}
+
+QStringList CTestReport::TestDeviationEntries(int d, int t) const
+{
+    const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
+    QStringList entries;
+    for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
+        const QString text = deviations.GetDeviation(slot, d, t);
+        if (!text.isEmpty())
+            entries << QStringLiteral("- ") + text;
+    }
+    if (entries.isEmpty())
+        entries << CStringTable::Get(Str::NoneLabel);
+    return entries;
+}
+
+CTestReport::DeviationListLayout CTestReport::LayoutDeviationList(const TwipsRect &body, int d, int t) const
+{
+    // The test's own list under its heading; a list longer than the room takes a smaller
+    // font, down to 70 %.
+    const QStringList entries = TestDeviationEntries(d, t);
+    const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
+    DeviationListLayout layout;
+    layout.font = m_SmallFont;
+    for (int px = m_SmallFont.pixelSize();; px = static_cast<int>(px * 0.95)) {
+        layout.font.setPixelSize(std::max(px, static_cast<int>(m_SmallFont.pixelSize() * 0.7)));
+        layout.lines.clear();
+        for (const QString &entry : entries)
+            layout.lines << CReportCanvas::WrapText(layout.font, entry, inner.Width() - 200);
+        const int needed = (static_cast<int>(layout.lines.size()) + 1) * QFontMetrics(layout.font).height();
+        layout.fits = needed <= inner.Height();
+        if (layout.fits || px <= m_SmallFont.pixelSize() * 0.7)
+            break;
+    }
+    return layout;
+}
+
+void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t)
+{
+    const QString heading = CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
+                            QStringLiteral(" %1:").arg(t + 1);
+    const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
+    const DeviationListLayout layout = LayoutDeviationList(body, d, t);
+    const QFont font = layout.font;
+    const QStringList &lines = layout.lines;
+    const int step = QFontMetrics(font).height();
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    canvas.SetFont(bold);
+    canvas.DrawText({inner.left, inner.top, inner.right, inner.top - step}, TextFlag::Left, heading);
+    canvas.SetFont(font);
+    canvas.SetTextColour(kRed);
     canvas.Painter().save();
     canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
-    drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter(body), m_SmallFont,
-                         QStringLiteral("\\colred      ") + MarkupPlainText(text), 0);
+    int y = inner.top - step;
+    for (const QString &line : lines) {
+        canvas.DrawText({inner.left + 200, y, inner.right, y - step}, TextFlag::Left, line);
+        y -= step;
+    }
     canvas.Painter().restore();
+    canvas.SetTextColour(Qt::black);
+    canvas.SetFont(m_Fonts.normal);
 }
 
 void CTestReport::DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y)
 {
+    if (part > OneDirectionExtraPages(m_Session.graph.m_nStationLength[d][t])) {
+        const TwipsRect body = DrawSectionHeading(
+            canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)"), kHeadingGrey,
+            Qt::white, false, {800, y, 10800, -14000});
+        DrawTestDeviationList(canvas, body, d, t);
+        return;
+    }
     const int first = kRowsOnTestPage + (part - 1) * kRowsOnContinuationPage;
     const QString title = QStringLiteral("Measurement Data - Test %1 (continued)").arg(t + 1);
     DrawContentSection(canvas, title, y, [&](const TwipsRect &body) {

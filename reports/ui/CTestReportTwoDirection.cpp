@@ -53,25 +53,34 @@ QString TestName(int d)
     return Text(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest);
 }
 
-// The lines of a comments text, each ended by a carriage return or a form feed.
-QStringList CommentLines(const QString &text)
+// Lines of a block, each fitted to the box's width (shrunk, then wrapped onto further
+// lines); returns the height they take.
+int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QStringList &lines)
 {
-    QStringList lines;
-    QString line;
-    for (QChar c : text) {
-        if (c == u'\r' || c == u'\f') {
-            lines << line;
-            line.clear();
-        } else if (c != u'\n') {
-            line += c;
-        }
+    const int step = QFontMetrics(font).height();
+    int y = box.top;
+    CMarkupTextDrawer drawer;
+    for (const QString &line : lines) {
+        const CReportTable::FittedText fitted = CReportTable::FitText(MarkupPlainText(line), font, box.Width(), 3 * step);
+        drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({box.left, y, box.right, y - 3 * step}),
+                             fitted.font, fitted.text, CMarkupTextDrawer::kAlignLeft);
+        const int pieces = std::max(1, static_cast<int>(SplitMarkupLines(fitted.text).size()));
+        y -= pieces == 1 ? step : pieces * QFontMetrics(fitted.font).height();
     }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
+    return box.top - y;
 }
 
 } // namespace
+
+QStringList CTestReport::CommentPageLines() const
+{
+    return CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+}
+
+QStringList CTestReport::DeviationTextLines() const
+{
+    return CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+}
 
 CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
 {
@@ -149,10 +158,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
     // The client block ends before the building labels begin.
     const TwipsRect clientBox{720 + C + L1, y2, std::max(720 + C + L1 + 1000, labelRight - labelWidth - 200),
                               y2 - 15 * L1};
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(clientBox));
-    const int H1 = canvas.DrawText(clientBox, TextFlag::Left, client);
-    canvas.Painter().restore();
+    const int H1 = DrawFittedLines(canvas, clientBox, m_Fonts.normal, client.split(u'\n'));
     canvas.DrawText({5400 + C - 100, y2, labelRight, y2 - 15 * L1}, TextFlag::Right, labels.join(u'\n'));
     QStringList values;
     for (const QString &v : {c.m_strBuildingPlot, c.m_strDevelopersType, c.m_strDevelopmentName,
@@ -162,10 +168,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
     if (!c.m_strBuildingCity.isEmpty())
         values << c.m_strBuildingCity + QStringLiteral(", ") + c.m_strBuildingState + u' ' + c.m_strBuildingZip;
     const TwipsRect valueBox{V, y2, 10800, y2 - 15 * L1};
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(valueBox));
-    const int H2 = canvas.DrawText(valueBox, TextFlag::Left, values.join(u'\n'));
-    canvas.Painter().restore();
+    const int H2 = DrawFittedLines(canvas, valueBox, m_Fonts.normal, values);
     y = y2 - std::max(H1, H2);
     canvas.DrawRule(L1, 720, y);
     y -= L1;
@@ -362,14 +365,22 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Building Preparation Comments"));
     y -= 2 * L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
-    // The comments page prints them in full; here they stop above the page's bottom.
-    const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
-    const int h = canvas.DrawText(box, TextFlag::Left,
-                                  comments.isEmpty() ? Text(Str::NoneLabel) : CommentLines(comments).join(u'\n'));
-    canvas.Painter().restore();
-    y -= std::min(h, box.Height());
+    // The comments pages print them in full; here they stop above the page's bottom, with
+    // a line that says where they carry on.
+    const QStringList lines =
+        comments.isEmpty() ? QStringList{Text(Str::NoneLabel)} : CReportCanvas::WrapText(m_Fonts.bold, comments, 10720 - 1320);
+    const int step = QFontMetrics(m_Fonts.bold).height();
+    const int room = std::max(1, (y - -15200) / step);
+    const bool cut = lines.size() > room;
+    const int shown = cut ? room - 1 : static_cast<int>(lines.size());
+    for (int i = 0; i < shown; ++i, y -= step)
+        canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Left, lines[i]);
+    if (cut) {
+        canvas.SetFont(m_Fonts.normal);
+        canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Right,
+                        QStringLiteral("Continued on page %1").arg(m_Plan.m_nFirstCommentsPage));
+        y -= step;
+    }
     y -= L;
     canvas.DrawRule(L, 720, y);
     y -= L;
@@ -389,7 +400,7 @@ QPoint CTestReport::DrawTestPage(CReportCanvas &canvas, int page, int y, int L)
     const QFont entry = canvas.Font();
     const CTestGraph1 &g = m_Session.graph;
     const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t],
-                                              CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations),
+                                              static_cast<int>(DeviationTextLines().size()),
                                               m_Session.pages.m_Deviations.CountDeviations(d, t));
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
@@ -441,7 +452,7 @@ QPoint CTestReport::DrawTestPage(CReportCanvas &canvas, int page, int y, int L)
         const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
         canvas.Painter().save();
         canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
-        const int h = canvas.DrawText(box, TextFlag::Left, CommentLines(deviations).join(u'\n'));
+        const int h = canvas.DrawText(box, TextFlag::Left, DeviationTextLines().join(u'\n'));
         canvas.Painter().restore();
         canvas.SetTextColour(Qt::black);
         y -= std::min(h, box.Height());
@@ -592,14 +603,7 @@ QPoint CTestReport::DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y,
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
     if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
-        QStringList entries;
-        for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
-            const QString text = deviations.GetDeviation(slot, d, t);
-            if (!text.isEmpty())
-                entries << QStringLiteral("- ") + text;
-        }
-        if (entries.isEmpty())
-            entries << Text(Str::NoneLabel);
+        const QStringList entries = TestDeviationEntries(d, t);
         QPainter &painter = canvas.Painter();
         const QFontMetrics metrics(m_Fonts.normal);
         for (const QString &text : entries) {
@@ -637,7 +641,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     canvas.DrawRule(L, 720, y);
     y -= L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
-    const QStringList lines = CommentLines(comments);
+    const QStringList lines = CommentPageLines();
     const QStringList here = lines.mid(k * kCommentLinesPerPage, kCommentLinesPerPage);
     const bool more = lines.size() > (k + 1) * kCommentLinesPerPage;
     const QString text = comments.isEmpty() || here.isEmpty() ? Text(Str::NoneLabel) : here.join(u'\n');
@@ -647,8 +651,15 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
                     Text(Str::Comments) + (k > 0 ? QStringLiteral("  ") + Text(Str::Continued) : QString()));
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
-    y -= canvas.DrawText({920, y, 10800, y - 10000}, TextFlag::Left, text);
-    y += more ? L / 2 : -(L / 2);
+    // Line by line, each one line height below the last, so the text ends where y says.
+    const int step = QFontMetrics(m_Fonts.normal).height();
+    for (const QString &line : text.split(u'\n')) {
+        canvas.DrawText({920, y, 10800, y - step}, TextFlag::Left, line);
+        y -= step;
+    }
+    // The rule goes below the last line also when more follow: above it, it and the note
+    // under it would cross the text.
+    y -= L / 2;
     canvas.DrawRule(L, 720, y);
     if (more) {
         y -= L;

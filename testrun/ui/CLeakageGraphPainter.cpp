@@ -60,6 +60,28 @@ bool CLeakageGraphPainter::Inside(double pressure, double flow) const
            p <= m_dDrawnPressureMax && flow >= m_dDrawnFlowMin && flow <= m_dDrawnFlowMax;
 }
 
+std::vector<bool> CLeakageGraphPainter::LabelsShown(const std::vector<LeakageGraphTick> &ticks,
+                                                    const std::vector<QRectF> &boxes)
+{
+    std::vector<bool> shown(ticks.size(), false);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const double exponent = std::log10(ticks[i].value);
+        const bool decade = std::fabs(exponent - std::round(exponent)) < 1e-9;
+        shown[i] = decade || i == 0 || i + 1 == ticks.size();
+    }
+    // In between: in order, each clear of every label kept so far.
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        if (shown[i])
+            continue;
+        bool clear = true;
+        for (size_t k = 0; k < ticks.size() && clear; ++k)
+            if (shown[k] && boxes[k].intersects(boxes[i]))
+                clear = false;
+        shown[i] = clear;
+    }
+    return shown;
+}
+
 void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const LeakageGraph &graph,
                                 const CZelMathFunctions &math)
 {
@@ -90,19 +112,24 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
 
-    // Pressure ticks, labels and grid. A label that would touch the one before it is left
-    // out (its tick stays), so crowded decades stay readable.
-    double lastLabelRight = -1e9;
+    // Pressure ticks, labels and grid. Every decade and both ends keep their labels; a label
+    // in between that would touch one of those or the one before it is left out (its tick
+    // stays), so crowded decades stay readable.
+    std::vector<QRectF> pLabels(pTicks.size());
+    for (size_t i = 0; i < pTicks.size(); ++i) {
+        const double x = Map(pTicks[i].value, m_dDrawnFlowMin).x();
+        const int w = fm.horizontalAdvance(pTicks[i].label);
+        pLabels[i] = QRectF(x + s - w / 2.0 - s, bottom + 5 * s, w + 2 * s, fm.height());
+    }
+    const std::vector<bool> pShown = LabelsShown(pTicks, pLabels);
     for (size_t i = 0; i < pTicks.size(); ++i) {
         const double x = Map(pTicks[i].value, m_dDrawnFlowMin).x();
         painter.setPen(black);
         painter.drawLine(QPointF(x, bottom), QPointF(x, bottom + 4 * s));
         const int w = fm.horizontalAdvance(pTicks[i].label);
-        if (x + s - w / 2.0 > lastLabelRight + 2 * s) {
+        if (pShown[i])
             painter.drawText(QRectF(x + s - w, bottom + 5 * s, 2 * w, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
                              pTicks[i].label);
-            lastLabelRight = x + s + w / 2.0;
-        }
         if (i > 0 && i + 1 < pTicks.size()) {
             painter.setPen(QPen(grey.color(), grey.widthF(), Qt::CustomDashLine, Qt::FlatCap));
             QPen dashed = painter.pen();
@@ -116,21 +143,22 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
     const int pTitleTop = bottom + static_cast<int>(1.4 * fm.height()) + 5 * s;
     painter.drawText(QRect(left, pTitleTop, W, fm.height() * 2), Qt::AlignHCenter | Qt::AlignTop, pressureTitle);
 
-    // Flow ticks, labels and grid.
+    // Flow ticks, labels and grid, the labels chosen as on the pressure axis.
     int lastLabelWidth = 0;
-    double lastLabelTop = 1e9;
+    std::vector<QRectF> qLabels(qTicks.size());
+    for (size_t i = 0; i < qTicks.size(); ++i) {
+        const double y = Map(m_dDrawnPressureMin, qTicks[i].value).y();
+        const int w = fm.horizontalAdvance(qTicks[i].label);
+        qLabels[i] = QRectF(left - 6 * s - w, y + 1.5 * s - fm.height() / 2.0, w, fm.height());
+    }
+    const std::vector<bool> qShown = LabelsShown(qTicks, qLabels);
     for (size_t i = 0; i < qTicks.size(); ++i) {
         const double y = Map(m_dDrawnPressureMin, qTicks[i].value).y();
         painter.setPen(black);
         painter.drawLine(QPointF(left - 4 * s, y), QPointF(left, y));
-        const int w = fm.horizontalAdvance(qTicks[i].label);
-        lastLabelWidth = w;
-        const double labelTop = y + 1.5 * s - fm.height() / 2.0;
-        if (labelTop + fm.height() <= lastLabelTop) {
-            painter.drawText(QRectF(left - 6 * s - w, labelTop, w, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                             qTicks[i].label);
-            lastLabelTop = labelTop;
-        }
+        lastLabelWidth = fm.horizontalAdvance(qTicks[i].label);
+        if (qShown[i])
+            painter.drawText(qLabels[i], Qt::AlignRight | Qt::AlignVCenter, qTicks[i].label);
         if (i > 0 && i + 1 < qTicks.size()) {
             QPen dashed(grey.color(), grey.widthF(), Qt::CustomDashLine, Qt::FlatCap);
             dashed.setDashPattern({5.0 * s / grey.widthF(), 2.0 * s / grey.widthF()});
@@ -143,7 +171,9 @@ void CLeakageGraphPainter::Draw(QPainter &painter, const QRect &rect, const Leak
     int titleWidth = 0;
     for (const QString &line : flowTitle.split(u'\n'))
         titleWidth = std::max(titleWidth, fm.horizontalAdvance(line));
-    const int titleCentre = graph.forReport ? left - 6 * s - 2 * lastLabelWidth - 15 - titleWidth / 2
+    // On paper the title is centred on left - 6s - 2w - 15, clear of the labels and inside
+    // the graph's box.
+    const int titleCentre = graph.forReport ? left - 6 * s - 2 * lastLabelWidth - 15
                                             : (8 + left - 6 * s - lastLabelWidth) / 2;
     const int titleTop = top + rect.height() / 2 - 30 * s;
     painter.drawText(QRect(titleCentre - titleWidth, titleTop, 2 * titleWidth, fm.height() * 4),

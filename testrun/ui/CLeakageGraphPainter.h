@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <vector>
 
 #include "testrun/CLeakageGraph.h"
@@ -23,6 +24,10 @@ public:
     double m_dDrawnPressureMax = 0.0;
     double m_dDrawnFlowMin = 0.0;
     double m_dDrawnFlowMax = 0.0;
+
+    // Which tick labels an axis shows, given each label's box: every decade and both ends,
+    // and each label in between that touches none of those and none shown before it.
+    static std::vector<bool> LabelsShown(const std::vector<LeakageGraphTick> &ticks, const std::vector<QRectF> &boxes);
 
     // The colour of a station's markers (stations beyond six reuse the colours from the second).
     static QColor StationColour(int colourIndex);

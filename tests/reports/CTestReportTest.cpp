@@ -16,13 +16,22 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "calc/CTestResultsDialog.h"
 #include "reports/CReportCanvas.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
+#include "testrun/CLeakageGraph.h"
+#include "testrun/ui/CLeakageGraphPainter.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+
+// Lists of words print as words in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -54,25 +63,39 @@ QString WriteReport(CTestReport &report, const QString &folder, const QString &n
     return path;
 }
 
-// Words of a page whose boxes cover each other by more than a third of the smaller one.
-QStringList OverlappingWords(const QString &path, int page)
+// The words of a page as poppler finds them, with their boxes in points (A4: 595 × 842).
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+
+std::vector<PdfWord> PdfWords(const QString &path, int page)
 {
     const QString xhtml = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
                                                                  QString::number(page), QStringLiteral("-l"),
                                                                  QString::number(page), path, QStringLiteral("-")});
-    struct Word {
-        QRectF box;
-        QString text;
-    };
-    std::vector<Word> words;
+    std::vector<PdfWord> words;
     static const QRegularExpression pattern(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = pattern.globalMatch(xhtml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
         const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-        words.push_back({QRectF(a, b), m.captured(5)});
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+        words.push_back({QRectF(a, b), text});
     }
+    return words;
+}
+
+// Words of a page whose boxes cover each other by more than a third of the smaller one.
+QStringList OverlappingWords(const QString &path, int page)
+{
+    const std::vector<PdfWord> words = PdfWords(path, page);
     QStringList overlaps;
     for (size_t i = 0; i < words.size(); ++i)
         for (size_t j = i + 1; j < words.size(); ++j) {
@@ -85,6 +108,51 @@ QStringList OverlappingWords(const QString &path, int page)
     if (words.empty())
         overlaps << QStringLiteral("(no words)");
     return overlaps;
+}
+
+// Words that stand outside the page body: the half-inch margins of the printable area
+// (content from 720 to 10920 twips across, 36 to 546 points), with a point to spare.
+QStringList WordsOutsideBody(const QString &path, int page)
+{
+    const QRectF body(QPointF(34.0, 20.0), QPointF(560.0, 826.0));
+    QStringList outside;
+    for (const PdfWord &word : PdfWords(path, page))
+        if (!body.contains(word.box))
+            outside << QStringLiteral("%1 at %2,%3-%4,%5")
+                           .arg(word.text)
+                           .arg(word.box.left())
+                           .arg(word.box.top())
+                           .arg(word.box.right())
+                           .arg(word.box.bottom());
+    return outside;
+}
+
+// The layout checks of every page: no word over another, none outside the body.
+void ExpectCleanPages(const QString &path)
+{
+    const int pages = PdfPageCount(path);
+    ASSERT_GT(pages, 0) << path.toStdString();
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << path.toStdString() << " page " << page;
+        EXPECT_EQ(WordsOutsideBody(path, page), QStringList()) << path.toStdString() << " page " << page;
+    }
+}
+
+// The words of text that appear on no page of the report (a word broken at a box edge
+// counts when its pieces follow each other).
+QStringList MissingWords(const QString &path, const QString &text)
+{
+    QString all;
+    for (int page = 1, pages = PdfPageCount(path); page <= pages; ++page)
+        for (const PdfWord &word : PdfWords(path, page))
+            all += word.text + u' ';
+    const QString joined = QString(all).remove(u' ');
+    QStringList missing;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        if (!all.contains(word + u' ') && !joined.contains(word))
+            missing << word;
+    return missing;
 }
 
 TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
@@ -117,6 +185,319 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
                     .hasMatch())
         << fonts.toStdString();
     EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("(A4)")));
+}
+
+// Texts longer than their boxes: a deviations text of many lines and a comment line of
+// 400 characters.
+QString DeviationLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("Deviation %1: extract fans taped over in kitchen and bathroom%2\r\n")
+                    .arg(i)
+                    .arg(i % 5 == 0 ? QStringLiteral(", trickle vents sealed with tape on every window") : QString());
+    return text;
+}
+
+QString LongCommentLine()
+{
+    QString line = QStringLiteral("Building prepared: ");
+    for (int i = 1; line.size() < 400; ++i)
+        line += QStringLiteral("opening%1 closed, ").arg(i);
+    return line + QStringLiteral("extract fans taped over");
+}
+
+// Page 2's texts wrap at word boundaries in their sections, and what does not fit carries
+// on over counted pages after page 2; the test pages follow them.
+TEST(TestReport, LongBuildingPreparationTextsWrapAndCarryOn)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-texts"));
+    const struct {
+        int deviationLines;
+        int pages;
+    } cases[] = {{1, 4}, {25, 5}, {31, 5}, {120, 7}};
+    for (const auto &c : cases) {
+        auto s = MakeSession(1, 0);
+        const QString deviations = DeviationLines(c.deviationLines);
+        s->pages.m_TestingConditions.m_strDeviations = deviations;
+        s->pages.m_TestingConditions.m_strComments = LongCommentLine();
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString name = QStringLiteral("long-texts-%1").arg(c.deviationLines);
+        const QString path = WriteReport(report, folder, name);
+        ASSERT_EQ(PdfPageCount(path), c.pages) << c.deviationLines;
+        EXPECT_EQ(MissingWords(path, deviations), QStringList()) << c.deviationLines;
+        EXPECT_EQ(MissingWords(path, LongCommentLine()), QStringList()) << c.deviationLines;
+        ExpectCleanPages(path);
+        if (c.pages > 4) {
+            EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Continued on page 3")));
+            EXPECT_TRUE(PdfPageText(path, 3).contains(
+                QStringLiteral("Deviation From Standard - Building Preparation (Continued)")));
+            EXPECT_TRUE(PdfPageText(path, c.pages - 1).contains(QStringLiteral("Measurement Data")));
+        }
+    }
+}
+
+// The two-direction report prints the same long texts on its test and comments pages:
+// wrapped to the page and continued, never cut.
+TEST(TestReport, TwoDirectionLongTextsWrapAndCarryOn)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("two-long-texts"));
+    auto s = MakeSession(1, 1);
+    const QString deviations = DeviationLines(25);
+    s->pages.m_TestingConditions.m_strDeviations = deviations;
+    s->pages.m_TestingConditions.m_strComments = LongCommentLine() + QStringLiteral("\r\n") + DeviationLines(60);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("two-long-texts"));
+    EXPECT_EQ(MissingWords(path, deviations), QStringList());
+    EXPECT_EQ(MissingWords(path, s->pages.m_TestingConditions.m_strComments), QStringList());
+    ExpectCleanPages(path);
+}
+
+// Client, business and building texts longer than their boxes, and equipment texts longer
+// than their cells.
+void FillLongNames(CTestInfoPages &p)
+{
+    p.m_BusinessInfo.m_strBusinessName = QStringLiteral("Northern Counties Airtightness and Ventilation Testing Services Ltd");
+    p.m_BusinessInfo.m_strBusinessAddress = QStringLiteral("Unit 14, Riverside Business Park, Canal Wharf Road");
+    p.m_ClientInfo.m_strTestIssuer = p.m_BusinessInfo.m_strBusinessName;
+    p.m_ClientInfo.m_strTechnician = QStringLiteral("Alexandra Montgomery-Fitzwilliam");
+    p.m_ClientInfo.m_strRegistrationNumber = QStringLiteral("ATTMA-REG-2024-000123456");
+    p.m_ClientInfo.m_strClientName = QStringLiteral("Persimmon Strategic Land and Development Holdings plc");
+    p.m_ClientInfo.m_strClientAddress = QStringLiteral("Fulford Business Park, Fulford Road, York");
+    p.m_ClientInfo.m_strDevelopmentName = QStringLiteral("The Meadows at Kirkby Overblow Phase Three");
+    p.m_ClientInfo.m_strBuildingAddress = QStringLiteral("Plot 112, Meadowsweet Close, Kirkby Overblow");
+    p.m_DwellingInfo.m_strVentilation = QStringLiteral("System 1 - Background ventilators with intermittent extractors");
+    p.m_EquipmentInfo.m_strMicromanometerIdentifier = QStringLiteral("KM410-1234");
+    p.m_EquipmentInfo.m_strAnemometerManufacturer = QStringLiteral("Kestrel Instruments");
+}
+
+// Long texts in cells and boxes shrink, wrap or (last) shorten inside their own room: no
+// word over another or off the page, in both layouts, and names that wrap keep every word.
+TEST(TestReport, LongNamesStayInTheirBoxes)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-names"));
+    for (int depressurisation : {0, 1}) {
+        auto s = MakeSession(1, depressurisation);
+        FillLongNames(s->pages);
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("long-names-%1").arg(depressurisation));
+        ExpectCleanPages(path);
+        for (const QString &text : {s->pages.m_BusinessInfo.m_strBusinessName, s->pages.m_ClientInfo.m_strClientName,
+                                    s->pages.m_ClientInfo.m_strDevelopmentName})
+            EXPECT_EQ(MissingWords(path, text), QStringList()) << depressurisation;
+        // A table cell too small for its text even wrapped shows its start and an ellipsis.
+        EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("System 1 - Background"))) << depressurisation;
+        const QString equipment = PdfPageText(path, depressurisation ? 2 : 3);
+        EXPECT_FALSE(equipment.contains(QStringLiteral("OnlyFor"))) << depressurisation;
+    }
+}
+
+// The labels the report's graph must show: every decade and both ends of each axis.
+QStringList KeptTickLabels(CTestSession &s, int currentDirection)
+{
+    const LeakageGraph graph =
+        LeakageGraphBuilder::BuildReportGraph(s.graph, currentDirection, CTestResultsDialog::FlowUnitLabel(), true);
+    QStringList labels;
+    for (const auto &[min, max] : {std::pair(graph.pressureMin, graph.pressureMax), std::pair(graph.flowMin, graph.flowMax)}) {
+        double low = 0.0;
+        double high = 0.0;
+        const std::vector<LeakageGraphTick> ticks = LeakageGraphBuilder::AxisTicks(s.math, min, max, &low, &high);
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const double e = std::log10(ticks[i].value);
+            if (std::fabs(e - std::round(e)) < 1e-9 || i == 0 || i + 1 == ticks.size())
+                labels << ticks[i].label;
+        }
+    }
+    return labels;
+}
+
+// Crowded labels: the decades and the ends stay, labels in between give way.
+TEST(TestReport, GraphKeepsDecadeAndEndLabels)
+{
+    std::vector<LeakageGraphTick> ticks;
+    std::vector<QRectF> boxes;
+    for (int v : {400, 500, 600, 700, 800, 900, 1000, 2000}) {
+        ticks.push_back({double(v), QString::number(v)});
+        boxes.emplace_back(std::log10(v) * 1000.0, 0.0, 60.0, 10.0); // labels 60 wide
+    }
+    const std::vector<bool> shown = CLeakageGraphPainter::LabelsShown(ticks, boxes);
+    // Left edges at 602, 699, 778, 845, 903, 954, 1000: 800 touches 700, 900 touches the decade.
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, false, false, true, true}));
+
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("ticks"));
+    const struct {
+        int pressurisation, depressurisation, type, page;
+    } cases[] = {{1, 0, ReportType::TestReport, 2}, {2, 1, ReportType::TestReport, 1}, {1, 1, ReportType::GraphReport, 1}};
+    for (const auto &c : cases) {
+        auto s = MakeSession(c.pressurisation, c.depressurisation);
+        CTestReport report(*s, Context(c.type, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("ticks"));
+        QStringList words;
+        for (const PdfWord &word : PdfWords(path, c.page))
+            words << word.text;
+        for (const QString &label : KeptTickLabels(*s, 0))
+            EXPECT_TRUE(words.contains(label)) << label.toStdString() << " on page " << c.page << " of a "
+                                               << c.depressurisation << "-depressurisation report";
+        EXPECT_EQ(OverlappingWords(path, c.page), QStringList());
+    }
+}
+
+// A one-direction report of several tests: each test's page lists that test's deviations
+// under its own heading, and no other test's.
+TEST(TestReport, EachTestPageListsItsOwnDeviations)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("own-deviations"));
+    auto s = MakeSession(2, 0);
+    const int slot = CDeviationsFromStandard::kSlotCount - 1; // a slot the checks leave alone
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    report.PreparePages(); // the deviation lists are worked out anew: add ours after that
+    ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, QStringLiteral("Ring changed twice in test one"), 0, 0));
+    ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, QStringLiteral("Gusts above the limit in test two"), 0, 1));
+    const QString path = folder + QStringLiteral("/own.pdf");
+    QString error;
+    ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    const QString test1 = PdfPageText(path, 3);
+    const QString test2 = PdfPageText(path, 4);
+    EXPECT_TRUE(test1.contains(QStringLiteral("Pressurization Test 1:")));
+    EXPECT_TRUE(test1.contains(QStringLiteral("Ring changed twice in test one")));
+    EXPECT_FALSE(test1.contains(QStringLiteral("test two")));
+    EXPECT_TRUE(test2.contains(QStringLiteral("Pressurization Test 2:")));
+    EXPECT_TRUE(test2.contains(QStringLiteral("Gusts above the limit in test two")));
+    EXPECT_FALSE(test2.contains(QStringLiteral("test one")));
+}
+
+// The printed numbers read back: each reading's row against the test's data, and the
+// exponent, r² and error column against a power-law fit worked out here from the rows.
+TEST(TestReport, PrintedNumbersMatchTheData)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("numbers"));
+    auto s = MakeSession(1, 0);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("numbers"));
+    const CTestGraph1 &g = s->graph;
+    const QString page3 = PdfPageText(path, 3);
+    static const QRegularExpression rowPattern(QStringLiteral(
+        "(-?\\d+\\.\\d)\\s+(-?\\d+\\.\\d)\\s+(\\d+)\\s+(\\d+)\\s+(-?\\d+\\.\\d)\\s+Ring ([AB])"));
+    std::vector<double> pressures;
+    std::vector<double> flows;
+    std::vector<double> errors;
+    const double z = (g.m_dBuildingPressure[0][0] + g.m_dBuildingPressure[0][g.m_nStationLength[0][0] - 1]) / 2.0;
+    int i = 1;
+    for (auto it = rowPattern.globalMatch(page3); it.hasNext(); ++i) {
+        const QRegularExpressionMatch m = it.next();
+        ASSERT_LT(i, g.m_nStationLength[0][0] - 1);
+        EXPECT_NEAR(m.captured(1).toDouble(), g.m_dBuildingPressure[0][i], 0.051) << i;
+        EXPECT_NEAR(m.captured(2).toDouble(), g.m_dFanPressure[0][i], 0.051) << i;
+        EXPECT_NEAR(m.captured(3).toDouble(), g.m_dFlow[0][i], 0.51) << i;
+        EXPECT_NEAR(m.captured(4).toDouble(), g.m_dFlow[0][i] * g.m_dFlowFactor[0][0], 0.51) << i;
+        EXPECT_EQ(m.captured(6), g.m_nRingCode[0][i] == 1 ? QStringLiteral("A") : QStringLiteral("B")) << i;
+        pressures.push_back(std::fabs(g.m_dBuildingPressure[0][i] - z));
+        flows.push_back(g.m_dFlow[0][i] * g.m_dFlowFactor[0][0]);
+        errors.push_back(m.captured(5).toDouble());
+    }
+    ASSERT_EQ(static_cast<int>(pressures.size()), g.m_nStationLength[0][0] - 2);
+
+    // Least squares of ln Q on ln Δp.
+    const double count = static_cast<double>(pressures.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+    for (size_t k = 0; k < pressures.size(); ++k) {
+        const double x = std::log(pressures[k]);
+        const double y = std::log(flows[k]);
+        sx += x, sy += y, sxx += x * x, sxy += x * y, syy += y * y;
+    }
+    const double n = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    const double C = std::exp((sy - n * sx) / count);
+    const double r = (count * sxy - sx * sy) / std::sqrt((count * sxx - sx * sx) * (count * syy - sy * sy));
+    for (size_t k = 0; k < pressures.size(); ++k) {
+        const double fitted = C * std::pow(pressures[k], n);
+        EXPECT_NEAR(errors[k], (flows[k] - fitted) * 100.0 / fitted, 0.2) << k;
+    }
+    const QString page1 = PdfPageText(path, 1);
+    auto printed = [&page1](const QString &label) {
+        const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral("\\s+(-?\\d+(\\.\\d+)?)"));
+        const QRegularExpressionMatch m = pattern.match(page1);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    EXPECT_NEAR(printed(QStringLiteral("Exponent(n):")), n, 0.0015);
+    EXPECT_NEAR(printed(QStringLiteral("Coefficient of Determination (r²):")), r * r, 0.0002);
+    EXPECT_NEAR(printed(QStringLiteral("Air Leakage Coefficient (CL) (m³.h⁻¹.Pa⁻ⁿ):")), C, 0.15);
+    // The air flow at 50 Pa in the results block.
+    EXPECT_NEAR(printed(QStringLiteral("Airflow (m³.h⁻¹):")), C * std::pow(50.0, n), 0.6);
+}
+
+// The test files of the other tests, opened as File > Open does and printed: every page
+// clean, and the graph page with its decade and end labels.
+TEST(TestReport, GoldenTestFilesPrintCleanPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("golden"));
+    const QString source = CTestEnvironment::SourceDir();
+    for (const char *file : {"tests/testrun/session-corpus/two-directions-with-points.bld",
+                             "tests/testrun/session-corpus/filled-test.bld",
+                             "tests/testrun/session-corpus/custom-calibration.bld",
+                             "tests/testinfo/golden/old-version-input.bld", "tests/testinfo/golden/eight-bit-input.bld"}) {
+        CTestSession s;
+        ASSERT_EQ(s.file.OpenTestFile(source + QLatin1Char('/') + QString::fromLatin1(file)),
+                  CTestFile::OpenResult::Loaded)
+            << file;
+        for (int type : {ReportType::TestReport, ReportType::GraphReport}) {
+            CTestReport report(s, Context(type, folder));
+            const QString name = QFileInfo(QString::fromLatin1(file)).baseName() + QString::number(type);
+            const QString path = WriteReport(report, folder, name);
+            SCOPED_TRACE(name.toStdString());
+            ExpectCleanPages(path);
+            const bool hasTests = s.graph.m_nCompletedTests[0] > 0 || s.graph.m_nCompletedTests[1] > 0;
+            if (!hasTests)
+                continue;
+            const int graphPage = type == ReportType::GraphReport ? 1 : report.TwoDirectionLayout() ? 1 : 2;
+            QStringList words;
+            for (const PdfWord &word : PdfWords(path, graphPage))
+                words << word.text;
+            for (const QString &label : KeptTickLabels(s, 0))
+                EXPECT_TRUE(words.contains(label)) << label.toStdString();
+        }
+    }
+}
+
+// A test whose deviation list has no room left on its page: the list takes a counted page
+// of its own and the test's page says which.
+TEST(TestReport, ALongDeviationListTakesAPageOfItsOwn)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-list"));
+    auto s = MakeSession(1, 0, 26);
+    QStringList entries;
+    for (int slot = 28; slot < CDeviationsFromStandard::kSlotCount; ++slot) { // slots the checks leave alone
+        entries << QStringLiteral("Entry %1: the flow ring was changed while the fan was still running and the "
+                                  "reading of station one was repeated after the gauge had settled again")
+                       .arg(slot);
+        ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, entries.back(), 0, 0));
+    }
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("long-list"));
+    ASSERT_EQ(PdfPageCount(path), 5);
+    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("Pressurization Test 1: continued on page 4")));
+    const QString page4 = PdfPageText(path, 4);
+    EXPECT_TRUE(page4.contains(QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)")));
+    EXPECT_TRUE(page4.contains(QStringLiteral("Page 4 of 5")));
+    for (const QString &entry : entries)
+        EXPECT_EQ(MissingWords(path, entry), QStringList());
+    EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("END OF DATA")));
+    ExpectCleanPages(path);
 }
 
 // Every test of a direction has its measurement page, and a long test continues on
@@ -564,6 +945,52 @@ TEST(TestReport, ZoneDataReportCountsItsTablePages)
         report.PreparePages();
         EXPECT_EQ(report.PageCount(), c.pages) << c.points; // one direction, no active zone: 11 rows
     }
+}
+
+// A zonal test's zone data report: every counted page has the report's head and its page
+// line, the readings of each zone, and the zone table at 50 Pa on the last page.
+TEST(TestReport, ZoneDataReportDrawsItsPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zones"));
+    auto s = MakeSession(2, 0);
+    CTestSettingsDialog &settings = s->pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    const struct {
+        int zone;
+        double share;
+        const char *name;
+    } zones[] = {{3, 0.6, "Garage"}, {4, 0.25, "Loft space above the bedrooms"}};
+    for (const auto &z : zones) {
+        settings.m_bZoneActive[0][z.zone] = 1;
+        settings.m_strZoneName[0][z.zone] = QString::fromLatin1(z.name);
+        for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
+            s->graph.m_dZonePressure[0][z.zone - 3][i] = z.share * s->graph.m_dBuildingPressure[0][i];
+    }
+    CTestReport report(*s, Context(ReportType::ZoneDataReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("zones"));
+    const int pages = PdfPageCount(path);
+    ASSERT_EQ(pages, report.PageCount());
+    ASSERT_EQ(pages, 2); // 24 readings: 12 on page 1, 12 and the zone table on page 2
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(path, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Zone Data Report"))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Airtight Testing Ltd"))) << page;
+    }
+    const QString last = PdfPageText(path, pages);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Pressurization\\s+2\\s+22\\.3")).match(last).hasMatch());
+    for (const char *title : {"Zone Name", "Building to Zone at 50 Pa", "Zone to Outside at 50 Pa", "Zone Pressure Spread"})
+        EXPECT_TRUE(last.contains(QString::fromLatin1(title))) << title;
+    QStringList words;
+    for (const PdfWord &word : PdfWords(path, pages))
+        words << word.text;
+    for (const QString &value : {QStringLiteral("30.0"), QStringLiteral("20.0"), QStringLiteral("12.5"),
+                                 QStringLiteral("37.5"), QStringLiteral("Garage")})
+        EXPECT_TRUE(words.contains(value)) << value.toStdString();
+    EXPECT_EQ(MissingWords(path, QStringLiteral("Loft space above the bedrooms")), QStringList());
+    ExpectCleanPages(path);
 }
 
 } // namespace
