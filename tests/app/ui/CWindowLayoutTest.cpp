@@ -44,6 +44,20 @@ struct WindowLayout : ::testing::Test {
         EXPECT_EQ(LayoutChecks::Overlaps(window, painted), std::vector<std::string>());
         SaveScreenshot(window, QStringLiteral("layout-%1-%2").arg(QString::fromStdString(name), sizeName));
     }
+    struct Page {
+        int command;
+        int code;
+        const char *name;
+    };
+    // Opens the page by its command and checks its window.
+    void CheckPage(const Page &page)
+    {
+        ASSERT_TRUE(view->Commands().Execute(page.command)) << page.name;
+        WaitFor([&] { return view->Pages().Window(page.code) && view->Pages().Window(page.code)->isVisible(); });
+        CPageWindow *window = view->Pages().Window(page.code);
+        ASSERT_NE(window, nullptr) << page.name;
+        Check(window, page.name);
+    }
     CTestScreenWindow *Screen() const
     {
         for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
@@ -78,22 +92,13 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
             return int(QDialog::Rejected);
         };
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-        const struct {
-            int command;
-            int code;
-            const char *name;
-        } pages[] = {{Cmd::GotoClientInfo, PageCode::ClientInfo, "client"},
-                     {Cmd::GotoBuildingInfo, PageCode::BuildingInfo, "building"},
-                     {Cmd::GotoTestingConditions, PageCode::TestingConditions, "testing-conditions"},
-                     {Cmd::GotoObservations, PageCode::Observations, "observations"},
-                     {Cmd::GotoTestSettings, PageCode::TestSettings, "test-settings"}};
-        for (const auto &page : pages) {
-            ASSERT_TRUE(view->Commands().Execute(page.command)) << page.name;
-            WaitFor([&] { return view->Pages().Window(page.code) && view->Pages().Window(page.code)->isVisible(); });
-            CPageWindow *window = view->Pages().Window(page.code);
-            ASSERT_NE(window, nullptr) << page.name;
-            Check(window, page.name);
-        }
+        const Page pages[] = {{Cmd::GotoClientInfo, PageCode::ClientInfo, "client"},
+                              {Cmd::GotoBuildingInfo, PageCode::BuildingInfo, "building"},
+                              {Cmd::GotoTestingConditions, PageCode::TestingConditions, "testing-conditions"},
+                              {Cmd::GotoObservations, PageCode::Observations, "observations"},
+                              {Cmd::GotoTestSettings, PageCode::TestSettings, "test-settings"}};
+        for (const Page &page : pages)
+            CheckPage(page);
         for (int command : {Cmd::BusinessInfo, Cmd::EquipmentInfo, Cmd::ComPortSelection, Cmd::AccreditationInfo})
             EXPECT_TRUE(view->Commands().Execute(command)) << command;
         EXPECT_GE(dialogs.size(), 4u) << "each command shows its dialog";
@@ -121,18 +126,8 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
         settings.m_nTestIndex = 0;
         g_CurrentDirection = 0;
         AddLodgementStation(*view->TestGraph(), view->TestInfo().m_Environment, 0);
-        const struct {
-            int command;
-            int code;
-            const char *name;
-        } results[] = {{Cmd::GotoTestResults, PageCode::TestResults, "results"},
-                       {Cmd::GotoDeviations, PageCode::Deviations, "deviations"}};
-        for (const auto &page : results) {
-            ASSERT_TRUE(view->Commands().Execute(page.command)) << page.name;
-            WaitFor([&] { return view->Pages().Window(page.code) && view->Pages().Window(page.code)->isVisible(); });
-            CPageWindow *window = view->Pages().Window(page.code);
-            ASSERT_NE(window, nullptr) << page.name;
-            Check(window, page.name);
-        }
+        for (const Page &page : {Page{Cmd::GotoTestResults, PageCode::TestResults, "results"},
+                                 Page{Cmd::GotoDeviations, PageCode::Deviations, "deviations"}})
+            CheckPage(page);
     }
 }
