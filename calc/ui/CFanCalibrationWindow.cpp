@@ -12,6 +12,7 @@
 
 #include "calc/CCalcText.h"
 #include "common/CNumberText.h"
+#include "common/ui/CDateTyping.h"
 #include "common/ui/CDrawButton.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
@@ -97,6 +98,7 @@ CFanCalibrationWindow::CFanCalibrationWindow(CFanCalibrationDialog &store, QWidg
     m_pDatePicker->setMinimumDate(kBlankDate);
     m_pDatePicker->setSpecialValueText(QStringLiteral(" "));
     m_pDatePicker->installEventFilter(this);
+    DateTyping::Attach(m_pDatePicker);
     connect(m_pDatePicker, &QDateEdit::dateChanged, this, [this] {
         if (!m_bLoading)
             OnCalibrationDateChange();

@@ -58,8 +58,8 @@ CTestResultsWindow::CTestResultsWindow(CTestResultsDialog &page, QWidget *parent
     QPushButton *previous = addButton(ResultsCtl::Previous, QRect(357, 330, 118, 24));
     QPushButton *next = addButton(ResultsCtl::Next, QRect(478, 330, 104, 24));
     QPushButton *help = addButton(ResultsCtl::Help, QRect(535, 5, 47, 24));
-    addLabel(ResultsCtl::PreviousLabel, QRect(350, 356, 125, 18));
-    addLabel(ResultsCtl::NextLabel, QRect(470, 356, 118, 18));
+    addLabel(ResultsCtl::PreviousLabel, QRect(350, 356, 122, 18));
+    addLabel(ResultsCtl::NextLabel, QRect(472, 356, 116, 18));
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
     SetHelpButton(help, [] { return kResultsHelpTopic; });

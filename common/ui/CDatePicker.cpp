@@ -1,6 +1,7 @@
 #include "common/ui/CDatePicker.h"
 
 #include "common/CNumberText.h"
+#include "common/ui/CDateTyping.h"
 
 namespace {
 const QDateTime kPlainDefault(QDate(2000, 1, 1), QTime(0, 0, 0));
@@ -11,6 +12,7 @@ CDatePicker::CDatePicker(QWidget *parent) : QDateTimeEdit(kPlainDefault, parent)
 {
     setCalendarPopup(true);
     SetFormat(kDateFormat);
+    DateTyping::Attach(this);
 }
 
 void CDatePicker::SetFormat(const QString &format)

@@ -119,8 +119,8 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
     auto *clear = Add(Clear, MakeButton(QString()), QRect(100, 334, 80, 26));
     auto *previous = Add(Previous, MakeButton(QString()), QRect(408, 334, 80, 26));
     auto *next = Add(Next, MakeButton(QString()), QRect(498, 334, 80, 26));
-    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(388, 360, 100, 16));
-    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 360, 100, 16));
+    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(378, 360, 100, 16));
+    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(479, 360, 102, 16));
     SetHelpButton(help, [] { return kHelpTopic; });
     connect(clear, &QPushButton::clicked, this, &CBuildingInfoWindow::OnClear);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });

@@ -67,8 +67,8 @@ CCommentsWindow::CCommentsWindow(CCommentsDialog &page, bool observations, QWidg
     auto *clear = Add(Clear, MakeButton(QString()), QRect(100, 324, 80, 26));
     auto *previous = Add(Previous, MakeButton(QString()), QRect(398, 324, 80, 26));
     auto *next = Add(Next, MakeButton(QString()), QRect(498, 324, 80, 26));
-    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(378, 352, 120, 16));
-    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 352, 100, 16));
+    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(368, 352, 120, 16));
+    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(488, 352, 90, 16));
 
     if (observations)
         for (QWidget *w : {static_cast<QWidget *>(devLabel), static_cast<QWidget *>(deviations), static_cast<QWidget *>(masticLabel),

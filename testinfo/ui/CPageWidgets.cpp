@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include "common/CNumberText.h"
+#include "common/ui/CDateTyping.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -51,6 +52,7 @@ QDateEdit *MakeDatePicker()
     picker->setCalendarPopup(true);
     picker->setDate(kNoDate);
     picker->installEventFilter(new CTodayOnEntry(picker));
+    DateTyping::Attach(picker);
     return picker;
 }
 

@@ -100,8 +100,8 @@ CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links li
     auto *help = Add(Help, MakeButton(QString()), QRect(12, 324, 80, 26));
     auto *previous = Add(Previous, MakeButton(QString()), QRect(398, 324, 80, 26));
     auto *next = Add(Next, MakeButton(QString()), QRect(498, 324, 80, 26));
-    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(378, 352, 120, 16));
-    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(478, 352, 100, 16));
+    Add(PreviousLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(368, 352, 120, 16));
+    Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(488, 352, 90, 16));
 
     connect(press, &QRadioButton::clicked, this, [this] { OnTestMode(0); });
     connect(depress, &QRadioButton::clicked, this, [this] { OnTestMode(1); });
@@ -144,7 +144,6 @@ void CTestSettingsWindow::TransferData(bool save)
 {
     auto edit = [this](int id) { return static_cast<QLineEdit *>(Control(id)); };
     auto combo = [this](int id) { return static_cast<QComboBox *>(Control(id)); };
-    auto radio = [this](int id) { return static_cast<QRadioButton *>(Control(id)); };
     auto check = static_cast<QCheckBox *>(Control(SetAsDefaults));
     const struct {
         int id;
@@ -173,6 +172,12 @@ void CTestSettingsWindow::TransferData(bool save)
     for (const auto &c : combos)
         PageUi::SetComboText(combo(c.id), m_Settings.*c.text);
     check->setChecked(m_Settings.m_bSetAsDefaults != 0);
+    ShowRadioChoices();
+}
+
+void CTestSettingsWindow::ShowRadioChoices()
+{
+    auto radio = [this](int id) { return static_cast<QRadioButton *>(Control(id)); };
     radio(Pressurize)->setChecked(m_Settings.m_nTestIndex == 0);
     radio(Depressurize)->setChecked(m_Settings.m_nTestIndex == 1);
     radio(Manual)->setChecked(m_Settings.m_nTestMethod == 0);
@@ -228,6 +233,9 @@ void CTestSettingsWindow::Initialise()
 
 void CTestSettingsWindow::OnTestMode(int index)
 {
+    // The click has already ticked the button: while the question below is open, the
+    // group shows the mode in force, not two.
+    ShowRadioChoices();
     if (index != m_Settings.m_nTestIndex) {
         if (CompletedTests(g_CurrentDirection) == 0) {
             m_Settings.m_nTestIndex = index;
@@ -248,6 +256,7 @@ void CTestSettingsWindow::OnTestMode(int index)
 
 void CTestSettingsWindow::OnTestMethod(int index)
 {
+    ShowRadioChoices(); // one method shown while the question is open, as for the mode
     if (index == m_Settings.m_nTestMethod) {
         TransferData(false);
         return;

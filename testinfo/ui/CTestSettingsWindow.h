@@ -47,6 +47,8 @@ public:
     void OnNextOrPrevious(int kind);
 
 private:
+    // The radio buttons of the mode, the method and the pressure set as the record holds them.
+    void ShowRadioChoices();
     int CompletedTests(int direction) const;
 
     CTestSettingsDialog &m_Settings;

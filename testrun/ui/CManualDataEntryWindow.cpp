@@ -1,5 +1,7 @@
 #include "testrun/ui/CManualDataEntryWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -32,7 +34,6 @@ constexpr int kCellIds[20][4] = {
 };
 
 constexpr int kHelpTopic = 11;
-constexpr int kCaretDelayMs = 25;
 constexpr int kQuietPeriodMs = 150;
 constexpr int kMaxCellText = 31;
 constexpr int kBaseFontPixels = 13;
@@ -46,6 +47,28 @@ constexpr int kRowHeight = 26;
 // x offset in a block and width of: row label, building pressure, ring, fan pressure, flow.
 constexpr int kColumnX[5] = {0, 38, 130, 246, 338};
 constexpr int kColumnWidth[5] = {34, 86, 110, 86, 92};
+
+// A building pressure cell. When the grid has typed the sign of a depressurisation reading
+// for the tester, the caret goes after it in the edit's own focus handling, right after the
+// base class has selected the text on a Tab: the first key typed never replaces the sign.
+class CPressureCellEdit : public QLineEdit {
+public:
+    void PlaceCaretAfterSign() { m_bPlaceCaret = true; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (!m_bPlaceCaret)
+            return;
+        m_bPlaceCaret = false;
+        deselect();
+        setCursorPosition(std::min<int>(1, text().size()));
+    }
+
+private:
+    bool m_bPlaceCaret = false;
+};
 
 QString FlowHeading()
 {
@@ -90,7 +113,8 @@ CManualDataEntryWindow::CManualDataEntryWindow(CManualDataEntryUK &page, Links l
         AddControl(0, MakeLabel(QStringLiteral("#%1").arg(row), Qt::AlignRight | Qt::AlignVCenter),
                    QRect(x + kColumnX[0], y, kColumnWidth[0], kRowHeight));
         for (int column : {Grid::BuildingPressureColumn, Grid::FanPressureColumn, Grid::FlowColumn}) {
-            QLineEdit *edit = MakeEdit(kMaxCellText);
+            QLineEdit *edit = column == Grid::BuildingPressureColumn ? new CPressureCellEdit : MakeEdit();
+            edit->setMaxLength(kMaxCellText);
             AddControl(CellId(row, column), edit, QRect(x + kColumnX[column + 1], y, kColumnWidth[column + 1], kRowHeight));
             if (column == Grid::FlowColumn) {
                 edit->setEnabled(false);
@@ -252,12 +276,11 @@ void CManualDataEntryWindow::OnCellFocusIn(int row, int column)
         QLineEdit *edit = Edit(row, column);
         if (!edit->text().isEmpty())
             return;
-        // The sign of a depressurisation reading is typed for the tester; the caret goes
-        // after it once the edit has taken the focus (and selected its text).
+        // The sign of a depressurisation reading is typed for the tester; the edit puts the
+        // caret after it as it takes the focus (this filter runs just before).
         if (m_Page.m_chTestMode == QLatin1Char('D'))
             edit->setText(QStringLiteral("-"));
-        m_nCaretControl = CellId(row, column);
-        QTimer::singleShot(kCaretDelayMs, this, &CManualDataEntryWindow::PlaceCaret);
+        static_cast<CPressureCellEdit *>(edit)->PlaceCaretAfterSign();
         return;
     }
     if (column == Grid::FanConfigColumn && RingBox(row)->currentIndex() < 0 && row > Grid::kFirstReading) {
@@ -266,17 +289,6 @@ void CManualDataEntryWindow::OnCellFocusIn(int row, int column)
         const QSignalBlocker blocker(RingBox(row));
         RingBox(row)->setCurrentIndex(above->currentIndex());
     }
-}
-
-void CManualDataEntryWindow::PlaceCaret()
-{
-    auto *edit = qobject_cast<QLineEdit *>(Control(m_nCaretControl));
-    m_nCaretControl = 0;
-    // A tester who has already moved on keeps the focus where it went.
-    if (!edit || QApplication::focusWidget() != edit)
-        return;
-    edit->deselect();
-    edit->setCursorPosition(std::min<int>(1, edit->text().size()));
 }
 
 void CManualDataEntryWindow::OnCellFocusOut(int row, int column)

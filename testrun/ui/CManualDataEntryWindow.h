@@ -35,6 +35,8 @@ public:
     // The controls to the page's rows of the current direction (save) or back.
     void TransferData(bool save);
     void FocusNextInput() override;
+    // Whether a problem was told less than 150 ms ago: a second one then goes untold.
+    bool QuietPeriodRunning() const { return m_bErrorTimerActive != 0; }
     void OnClearData();
     void OnZeroFlow();
     void OnHelp();
@@ -52,7 +54,6 @@ private:
     void OnCellFocusIn(int row, int column);
     void OnCellFocusOut(int row, int column);
     void OnFanConfigChanged(int row);
-    void PlaceCaret();
     // Shows the problem unless one was shown in the last 150 ms, and puts the focus on its cell.
     void ShowProblem(const CManualDataEntryUK::Problem &problem);
     void SetFocusQuietly(QWidget *widget);
@@ -66,7 +67,6 @@ private:
     Links m_Links;
     int m_nDirection;
     double m_dScale = 1.0;
-    int m_nCaretControl = 0;
     int m_bErrorTimerActive = 0;
     int m_bSettingFocus = 0;
     int m_nReturnFocusControl = 0;

@@ -430,7 +430,9 @@ void CTestScreenWindow::GraphLayout()
     const int h = height();
     const bool manual = Method() == QLatin1Char('M');
     const int left = static_cast<int>(0.14 * w);
-    const int right = static_cast<int>((manual ? 0.35 : 0.42) * w);
+    // The controls on the right (mode, fan, Previous and Next) begin at the same place for
+    // every method: the graph ends left of them.
+    const int right = static_cast<int>(0.42 * w);
     int top = static_cast<int>(0.05 * h);
     const int bottom = static_cast<int>((manual ? 0.21 : 0.26) * h);
     if (ZonePanelShown())

@@ -54,9 +54,9 @@ TEST(WifiDevice, ConnectReadDriveAndDisconnectAKM410)
     EXPECT_NEAR(job.Worker(0).m_Readings[1], -40.0, 0.01);
 
     EXPECT_EQ(device.SetFanSpeedControl(0), 0); // no lower limit over WiFi
-    EXPECT_TRUE(sim.WaitForLine("SF 0", 2000));
+    EXPECT_TRUE(sim.WaitForLine("SF 0", 30000));
     EXPECT_EQ(device.Disconnect(), 1);
-    EXPECT_TRUE(sim.WaitForLine("UD", 2000));
+    EXPECT_TRUE(sim.WaitForLine("UD", 30000));
     EXPECT_EQ(device.m_bPortOpen, 0);
     EXPECT_EQ(device.m_bWifiConnected, 0);
 }

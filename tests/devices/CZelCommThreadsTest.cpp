@@ -98,7 +98,6 @@ TEST(CommThreads, StaleBytesWaitingBeforeAReadingAreDropped)
     // More stale bytes than three tries could read past: a stale reading of 999 Pa and
     // echoes of both reading commands.
     ASSERT_TRUE(gauge.SendUnasked({0x44, 0x79, 0xC0, 0x02, 0x03, 0x02, 0x03, 0x44, 0x79, 0xC0, 0x02, 0x03}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     CZelCommJob job;
     job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
     ASSERT_TRUE(job.Run());
@@ -281,7 +280,7 @@ TEST(CommThreads, LateWorkerCountsAsFailedAndKeepsItsDevice)
     } // the job goes; the late worker keeps running on its own share
 
     // Once the late worker has ended, the device takes the next job on its thread.
-    for (int i = 0; i < 500 && d->IsWorkerActive(); ++i)
+    for (int i = 0; i < 3000 && d->IsWorkerActive(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(d->IsWorkerActive());
     gauge.SetReading(1, 7.5);

@@ -32,6 +32,7 @@
 #include "testrun/CTestGraph1.h"
 #include "tests/reports/CTestHttpsServer.h"
 #include "tests/reports/LodgementFixtures.h"
+#include "tests/support/CMemoryKeyring.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -53,10 +54,15 @@ struct LodgementView : ::testing::Test {
 
     std::vector<QStringList> manyAnswers;
     CFileDialogService::ManyChooser previousMany;
+    // A working keyring of the test's own: what the machine has (a session bus with a
+    // Secret Service, or none) changes no question asked.
+    CMemoryKeyring::Secrets secrets;
+    decltype(COstrun1View::s_MakeSecretStore) previousStore = COstrun1View::s_MakeSecretStore;
 
     void SetUp() override
     {
         CMainFrame::s_bShowStartupPanel = false;
+        COstrun1View::s_MakeSecretStore = [this] { return std::unique_ptr<zv::ISecretStore>(new CMemoryKeyring(secrets)); };
         previousMany = CFileDialogService::SetManyChooser([this](const FileDialogRequest &r) {
             fileRequests.push_back(r);
             if (manyAnswers.empty())
@@ -92,6 +98,7 @@ struct LodgementView : ::testing::Test {
         frame.reset();
         CFileDialogService::SetChooser(previousChooser);
         CFileDialogService::SetManyChooser(previousMany);
+        COstrun1View::s_MakeSecretStore = previousStore;
     }
     // A new test whose user id came with it (it is never typed: the page holds it hidden).
     void NewTestWithUserId(const QString &id = QStringLiteral("U-1"))

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -111,6 +112,15 @@ bool CPtyInstrument::SendUnasked(const std::vector<std::uint8_t> &bytes)
             return false;
         if (n > 0)
             done += std::size_t(n);
+    }
+    // The terminal hands written bytes on to its reader a moment later (the kernel pushes
+    // them through on its own time): return once they all wait there.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int waiting = 0;
+    while (m_slaveFd >= 0 && ::ioctl(m_slaveFd, FIONREAD, &waiting) == 0 && waiting < int(bytes.size())) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

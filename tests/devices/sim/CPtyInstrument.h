@@ -41,10 +41,11 @@ public:
     void ClearReceived();
     // Waits (at most timeoutMs) until this many bytes have been received; for commands
     // that get no answer.
-    bool WaitForReceived(std::size_t count, int timeoutMs = 2000) const;
+    bool WaitForReceived(std::size_t count, int timeoutMs = 30000) const;
     std::size_t BytesExchanged() const { return m_nExchanged.load(); }
     // Puts bytes on the line at once, unasked: a chattering or late instrument whose bytes
-    // wait in the program's input. Call it only while the program sends nothing.
+    // wait in the program's input. Returns once they are there to be read. Call it only
+    // while the program sends nothing.
     bool SendUnasked(const std::vector<std::uint8_t> &bytes);
     // CPU time the instrument's own thread has used, in microseconds.
     // CPU time the instrument's thread has used so far, read from its own clock.

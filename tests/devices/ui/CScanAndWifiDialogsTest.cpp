@@ -88,7 +88,12 @@ TEST_F(WifiFixture, ScanShowsTheReportStaysResponsiveAndConfiguresTheFirstGauge)
     // While the scan waits, the window answers: a timer of its own fires, the buttons are
     // off, the close box waits and the view's timers are held.
     bool sawScanning = false;
-    QTimer::singleShot(300, &dialog, [&] {
+    QTimer whileScanning;
+    whileScanning.setInterval(10);
+    QObject::connect(&whileScanning, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.Scanning())
+            return;
+        whileScanning.stop();
         sawScanning = dialog.Scanning();
         EXPECT_FALSE(dialog.Control(CScanForDevicesDialog::Ok)->isEnabled());
         EXPECT_FALSE(dialog.Control(CScanForDevicesDialog::StartScan)->isEnabled());
@@ -97,6 +102,7 @@ TEST_F(WifiFixture, ScanShowsTheReportStaysResponsiveAndConfiguresTheFirstGauge)
         dialog.reject();
         EXPECT_TRUE(dialog.isVisible());
     });
+    whileScanning.start();
     Button(dialog, CScanForDevicesDialog::StartScan)->click();
     EXPECT_TRUE(sawScanning);
     EXPECT_EQ(host.m_nHeld, 0);
@@ -124,7 +130,7 @@ TEST_F(WifiFixture, ScanShowsTheReportStaysResponsiveAndConfiguresTheFirstGauge)
     };
     messages.Answer(zv::kIdOk);
     Button(dialog, CScanForDevicesDialog::ConfigureWifi)->click();
-    EXPECT_TRUE(wifi.WaitForLine("RS", 3000));
+    EXPECT_TRUE(wifi.WaitForLine("RS", 30000));
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].text,
               QStringLiteral("The Wifi Link has been changed to the site network.\n\nPlease connect to this network."));

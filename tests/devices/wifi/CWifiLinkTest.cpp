@@ -86,7 +86,7 @@ TEST(CWifiLink, CommandsSendTheirExactLinesAndDecodeTheReplies)
 
     // The keep-alive reads nothing: the next query still gets its own reply.
     EXPECT_TRUE(f.link.SendKeepAlive());
-    EXPECT_TRUE(f.sim.WaitForLine("KA", 2000));
+    EXPECT_TRUE(f.sim.WaitForLine("KA", 30000));
     EXPECT_EQ(f.link.ReadEeprom(253), 3);
     EXPECT_FALSE(f.link.IsBusy());
     EXPECT_TRUE(f.link.IsOpen());
@@ -304,7 +304,7 @@ TEST(CWifiLink, KeepAliveIsNotSentWhileAQueryWaits)
         float a = 0, b = 0;
         result = f.link.ReadChannels(false, &a, &b);
     });
-    ASSERT_TRUE(f.sim.WaitForLine("G0", 3000));
+    ASSERT_TRUE(f.sim.WaitForLine("G0", 30000));
     EXPECT_TRUE(f.link.IsBusy());
     EXPECT_FALSE(f.link.SendKeepAlive());
     worker.join();

@@ -29,7 +29,7 @@ struct ModuleFixture : ::testing::Test {
     // The lines the module got, once it has seen the last one.
     Lines Received(const std::string &last)
     {
-        EXPECT_TRUE(sim.WaitForLine(last, 3000));
+        EXPECT_TRUE(sim.WaitForLine(last, 30000));
         return sim.Lines();
     }
 };

@@ -165,6 +165,27 @@ TEST_F(EquipmentFixture, AnExpiryDateChangeSetsOrClearsItsDeviationAtOnce)
     g_CurrentDirection = 0;
 }
 
+// An expiry date typed whole, key by key, is the date stored; one that does not exist is
+// refused with a message and the stored date stays.
+TEST_F(EquipmentFixture, AnExpiryDateTypedWholeIsStoredAndAnImpossibleOneRefused)
+{
+    record.m_strFanExpiryUniv = QStringLiteral("20300101");
+    auto window = Open();
+    QApplication::setActiveWindow(window.get());
+    auto *picker = Get<QDateEdit>(*window, CEquipmentInfoWindow::FanExpiry);
+    picker->setFocus(Qt::TabFocusReason);
+    TypeText(picker, QStringLiteral("15/06/2027"));
+    EXPECT_EQ(record.m_strFanExpiryUniv, QStringLiteral("20270615"));
+    EXPECT_TRUE(messages.Asked().empty());
+
+    messages.AnswerAllWith(zv::kIdOk);
+    PressKey(picker, Qt::Key_Home);
+    TypeText(picker, QStringLiteral("31/02/2027"));
+    EXPECT_EQ(record.m_strFanExpiryUniv, QStringLiteral("20270615"));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("31/02/2027 is not a valid date."));
+}
+
 TEST_F(EquipmentFixture, SteppingIntoABlankExpiryPickerStoresTodayWithoutACheck)
 {
     auto window = Open();

@@ -506,6 +506,31 @@ TEST(TestSettingsWindow, MethodChangeAsksOnlyToOrFromManualWithTests)
     EXPECT_FALSE(s.Enabled(CTestSettingsWindow::Samples));
 }
 
+// While the question about clearing the test data is open, each group shows one choice:
+// the one in force, not the one clicked as well.
+TEST(TestSettingsWindow, WhileAChangeIsAskedEachGroupShowsOneChoice)
+{
+    SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));
+    s.testRun.m_nCompletedTests = {1, 0};
+    const auto ticked = [&s](std::initializer_list<int> ids) {
+        int n = 0;
+        for (int id : ids)
+            n += Find<QRadioButton>(s.page, id)->isChecked() ? 1 : 0;
+        return n;
+    };
+    using W = CTestSettingsWindow;
+    std::vector<int> shown; // ticked buttons of the mode group and of the method group
+    const auto previous = zv::CMessageService::SetPresenter([&](const zv::MessageRequest &) {
+        shown.push_back(ticked({W::Pressurize, W::Depressurize}));
+        shown.push_back(ticked({W::Manual, W::Auto, W::SemiAuto}));
+        return zv::MessageAnswer{zv::kIdNo};
+    });
+    Find<QRadioButton>(s.page, W::Depressurize)->click();
+    Find<QRadioButton>(s.page, W::Manual)->click();
+    zv::CMessageService::SetPresenter(previous);
+    EXPECT_EQ(shown, (std::vector<int>{1, 1, 1, 1}));
+}
+
 TEST(TestSettingsWindow, ModeChangeWithTestsAsksAndNoKeepsTheDirection)
 {
     SettingsPage s(QLatin1Char('A'), QLatin1Char('K'));

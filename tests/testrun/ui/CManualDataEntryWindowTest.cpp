@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,18 +30,11 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 using Grid = CManualDataEntryUK;
 using Win = CManualDataEntryWindow;
-
-void Wait(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void PressKey(int key, const QString &text = {})
 {
@@ -85,7 +77,7 @@ void TypeRow(Win &grid, int row, const QString &building, int ring, const QStrin
 {
     QLineEdit *edit = grid.Edit(row, Grid::BuildingPressureColumn);
     edit->setFocus(Qt::MouseFocusReason);
-    Wait(40);
+    WaitFor([edit] { return QApplication::focusWidget() == edit; });
     edit->selectAll();
     Type(building + QLatin1Char('\t'));
     QComboBox *box = grid.RingBox(row);
@@ -123,14 +115,14 @@ struct GridWindow : ::testing::Test {
         window = std::make_unique<Win>(s.manualEntry, links, &view);
         window->show();
         QApplication::setActiveWindow(window.get());
-        Wait(40);
+        WaitFor([this] { return QApplication::focusWidget() == Edit(1, Grid::BuildingPressureColumn); });
     }
     QLineEdit *Edit(int row, int column) { return window->Edit(row, column); }
     void Focus(int row, int column)
     {
         QWidget *cell = column == Grid::FanConfigColumn ? static_cast<QWidget *>(window->RingBox(row)) : Edit(row, column);
         cell->setFocus(Qt::MouseFocusReason);
-        Wait(40);
+        WaitFor([cell] { return QApplication::focusWidget() == cell; });
     }
     void TypeRow(int row, const QString &building, int ring, const QString &fan)
     {
@@ -209,7 +201,7 @@ TEST_F(GridWindow, BadCellsAreToldAndKeepTheFocus)
             EXPECT_EQ(messages.Asked()[0].stringId, c.expectedId);
         }
         EXPECT_EQ(QApplication::focusWidget(), window->Control(Win::CellId(4, c.focusColumn)));
-        Wait(200);
+        WaitFor([this] { return !window->QuietPeriodRunning(); });
     }
 }
 
@@ -220,7 +212,7 @@ TEST_F(GridWindow, ASecondFailureWithinTheQuietPeriodIsNotToldTwice)
     Type(QStringLiteral("200\t\t"));
     EXPECT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), Edit(1, Grid::BuildingPressureColumn));
-    Wait(200);
+    WaitFor([this] { return !window->QuietPeriodRunning(); });
     Type(QStringLiteral("\t"));
     EXPECT_EQ(messages.Asked().size(), 2u);
 }
@@ -240,7 +232,7 @@ TEST_F(GridWindow, OkChecksTheGridAndHandsItToTheTestData)
     EXPECT_EQ(QApplication::focusWidget(), Edit(3, Grid::BuildingPressureColumn));
     Edit(3, Grid::BuildingPressureColumn)->clear();
     messages.Clear();
-    Wait(200);
+    WaitFor([this] { return !window->QuietPeriodRunning(); });
     PressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(QApplication::focusWidget(), window->RingBox(3));
     // The ring of the row above comes with an empty box.
@@ -260,7 +252,7 @@ TEST_F(GridWindow, OkChecksTheGridAndHandsItToTheTestData)
     EXPECT_EQ(QApplication::focusWidget(), Edit(3, Grid::FanPressureColumn));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(s.graph.m_nPointCount[0], 0);
-    Wait(200);
+    WaitFor([this] { return !window->QuietPeriodRunning(); });
 
     // Clear the third row's pressure: the zero-flow pressures come next, then the conditions.
     Edit(3, Grid::BuildingPressureColumn)->clear();
@@ -269,7 +261,7 @@ TEST_F(GridWindow, OkChecksTheGridAndHandsItToTheTestData)
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("Pre-Test Zero Flow Pressure must be entered."));
     EXPECT_EQ(QApplication::focusWidget(), window->Control(Win::ZeroFlow));
-    Wait(200);
+    WaitFor([this] { return !window->QuietPeriodRunning(); });
     Click(window->Control(Win::ZeroFlow));
     EXPECT_EQ(zeroFlowOpened, 1);
     Environment();
@@ -316,10 +308,9 @@ TEST_F(GridWindow, PicturesAtTheUsualScreenSizes)
         window = std::make_unique<Win>(s.manualEntry, Win::Links{}, &view);
         window->show();
         QApplication::setActiveWindow(window.get());
-        Wait(40);
+        WaitFor([this] { return QApplication::focusWidget() == Edit(1, Grid::BuildingPressureColumn); });
         TypeRow(1, QStringLiteral("-22.5"), 4, QStringLiteral("120"));
         TypeRow(2, QStringLiteral("-41"), 3, QStringLiteral("95.5"));
-        Wait(40);
         EXPECT_LE(window->width(), size.screen.width());
         EXPECT_LE(window->height() + 40, size.screen.height());
         for (QWidget *control : window->findChildren<QWidget *>()) {
@@ -365,7 +356,7 @@ struct ViewGrid : ::testing::Test {
             if (auto *grid = qobject_cast<Win *>(&dialog)) {
                 grid->show();
                 QApplication::setActiveWindow(grid);
-                Wait(40);
+                WaitFor([grid] { return QApplication::focusWidget() == grid->Edit(1, Grid::BuildingPressureColumn); });
                 typeIntoGrid(*grid);
                 return grid->result();
             }
@@ -406,7 +397,7 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
         // A post-test zero-flow pressure is still missing: OK is refused once.
         Click(grid.Control(Win::Ok));
         ASSERT_TRUE(grid.isVisible());
-        Wait(200);
+        WaitFor([&grid] { return !grid.QuietPeriodRunning(); });
         CManualDataEntryUK &page = *view->m_pManualEntryPage;
         view->TestInfo().m_Baseline.m_Record[0].PosttestZeroFlowAverage = QStringLiteral("0.5");
         page.TakeZeroFlowTexts();

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,19 +38,12 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
 namespace {
 using Win = CTestScreenWindow;
-
-void Wait(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void Click(QWidget *widget, QPoint at = {-1, -1})
 {
@@ -157,7 +149,7 @@ struct ScreenRig : ::testing::Test {
         window->show();
         window->Initialise();
         QApplication::setActiveWindow(window.get());
-        Wait(20);
+        WaitFor([this] { return window->isActiveWindow(); });
     }
     QWidget *Control(int id) const { return window->Control(id); }
     bool Enabled(int id) const { return Control(id)->isEnabled(); }
@@ -643,15 +635,15 @@ struct ViewScreen : ::testing::Test {
 TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
 {
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    Wait(20);
+    WaitFor([this] { return Screen() != nullptr; });
     ASSERT_NE(Screen(), nullptr);
     EXPECT_TRUE(view->TestGraph()->WindowExists());
     EXPECT_TRUE(Screen()->isVisible());
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
-    Wait(20);
+    WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_FALSE(view->TestGraph()->WindowExists());
     view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
-    Wait(20);
+    WaitFor([this] { return view->TestGraph()->WindowExists(); });
     EXPECT_TRUE(view->TestGraph()->WindowExists());
     CTestScreenWindow *screen = Screen();
     ASSERT_NE(screen, nullptr);
@@ -675,9 +667,9 @@ TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
     for (const auto &size : sizes) {
         SCOPED_TRACE(size.name);
         frame->resize(size.frame);
-        Wait(30);
+        WaitFor([&] { return frame->size() == size.frame; });
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-        Wait(30);
+        WaitFor([this] { return Screen() != nullptr; });
         CTestScreenWindow *screen = Screen();
         ASSERT_NE(screen, nullptr);
         EXPECT_LE(screen->width(), size.frame.width());
@@ -685,7 +677,7 @@ TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
         ExpectNothingClipped(screen);
         EXPECT_FALSE(SaveScreenshot(screen, QString::fromLatin1(size.name)).isEmpty());
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
-        Wait(30);
+        WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     }
 }
 
@@ -758,10 +750,10 @@ TEST_F(ScreenRig, TheOpenRingListHoldsTheTimer)
     Open();
     auto *combo = static_cast<QComboBox *>(Control(Win::RingCombo));
     combo->showPopup();
-    Wait(20);
+    WaitFor([this] { return graph.RingListOpen(); });
     EXPECT_TRUE(graph.RingListOpen());
     combo->hidePopup();
-    Wait(20);
+    WaitFor([this] { return !graph.RingListOpen(); });
     EXPECT_FALSE(graph.RingListOpen());
 }
 
@@ -935,7 +927,7 @@ TEST_F(ViewScreen, DataTableOpensTheManualGrid)
         return int(QDialog::Rejected);
     };
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    Wait(20);
+    WaitFor([this] { return Screen() != nullptr; });
     CTestScreenWindow *screen = Screen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->Control(CTestScreenWindow::DataTable)->isVisible());
@@ -954,7 +946,7 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
     pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
     view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    Wait(20);
+    WaitFor([this] { return Screen() != nullptr; });
     CTestScreenWindow *screen = Screen();
     ASSERT_NE(screen, nullptr);
     CSimBuilding sim;
@@ -1028,13 +1020,13 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
 {
     view->TestGraph()->m_nGauges = 1;
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    Wait(20);
+    WaitFor([this] { return Screen() != nullptr; });
     CTestScreenWindow *screen = Screen();
     ASSERT_NE(screen, nullptr);
     QApplication::setActiveWindow(frame.get());
     QWidget *slider = screen->Control(CTestScreenWindow::Slider);
     slider->setFocus(Qt::OtherFocusReason);
-    Wait(10);
+    WaitFor([slider] { return QApplication::focusWidget() == slider; });
     ASSERT_EQ(QApplication::focusWidget(), slider);
     const double command = view->TestGraph()->m_dFanCommand;
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);

@@ -1,0 +1,15 @@
+#pragma once
+// Typing a whole date into a date field, as a user types it: "15/06/2027" gives that date.
+// The field's own editor moves on by itself once a day or a month is complete, so the "/"
+// typed after it would skip the next part; and it shortens a day the month cannot hold
+// while the date is still being typed (31 → 28 as "02" arrives), so the day typed was lost
+// even when the year that follows allows it. The typing here keeps what was typed in each
+// part, sets the date from it once the year is complete or the field is left, and refuses
+// a date that does not exist with a message, putting back the date the field held before.
+// The field tells the page its new date only then, not at every key.
+class QDateTimeEdit;
+
+namespace DateTyping {
+// Installs the typing on the field (it lives as long as the field).
+void Attach(QDateTimeEdit *field);
+} // namespace DateTyping
