@@ -86,7 +86,7 @@ KeyringWrite SyncPassword(zv::ISecretStore *secrets, LodgementCredentials &c)
 
 bool WriteLodgementFile(const QString &userFolder, const LodgementCredentials &c)
 {
-    return CFileText::WriteDataFile(userFolder, BuildLodgementText(c), kLodgementFile, 0600);
+    return CFileText::WriteDataFile(userFolder, BuildLodgementText(c), kLodgementFile, 0600).ok;
 }
 
 } // namespace

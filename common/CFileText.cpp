@@ -1,5 +1,6 @@
 #include "common/CFileText.h"
 
+#include <cerrno>
 
 #include "common/CTextAppender.h"
 #include "platform/CAtomicFile.h"
@@ -145,11 +146,14 @@ QString ReadDataFile(const QString &folder, const QString &fileName)
     return read.Ok() ? DecodeUtf16Le(read.bytes) : QString();
 }
 
-bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions)
+zv::FileWrite WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions)
 {
-    if (folder.isEmpty())
-        return false;
-    return zv::WriteFileAtomically(zv::JoinPath(folder, fileName), EncodeUtf16Le(text), permissions);
+    if (folder.isEmpty()) {
+        zv::FileWrite none;
+        none.error = ENOENT;
+        return none;
+    }
+    return zv::WriteFile(zv::JoinPath(folder, fileName), EncodeUtf16Le(text), permissions);
 }
 
 } // namespace CFileText

@@ -4,6 +4,8 @@
 // of the user data folder.
 #include <QString>
 
+#include "platform/CAtomicFile.h"
+
 namespace CFileText {
 
 // Appends the decimal digits of value (no allocation of its own): for the many numbered
@@ -38,7 +40,7 @@ QString DecodeUtf16Le(const QByteArray &bytes);
 
 // Whole files of a folder (the user data folder); a missing file reads as empty.
 QString ReadDataFile(const QString &folder, const QString &fileName);
-// Replaces the file atomically; false when it could not be written.
-bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions = 0);
+// Replaces the file atomically; says why when it could not be written.
+zv::FileWrite WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions = 0);
 
 } // namespace CFileText

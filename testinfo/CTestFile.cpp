@@ -4,6 +4,7 @@
 #include <climits>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include "common/CFileText.h"
@@ -485,8 +486,10 @@ bool CTestFile::SaveFile(const QString &path, int saveMode)
 {
     const int configuration = IsConfigurationPath(path) ? 1 : 0;
     const QString text = BuildTestFileText(configuration);
-    if (!zv::WriteFileAtomically(path, EncodeFileText(text))) {
-        ShowCaution(TestFileText::kUnableToSave.arg(path));
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    const zv::FileWrite write = zv::WriteFile(path, EncodeFileText(text));
+    if (!write.ok) {
+        ShowCaution(UnableToSaveText(path, write, existed));
         return false;
     }
     m_strFileText = text;

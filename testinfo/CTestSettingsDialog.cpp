@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include <QFileInfo>
+
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
+#include "platform/CSpecialFolders.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -253,10 +256,11 @@ QString CTestSettingsDialog::BuildDefaultSettingsText() const
 
 bool CTestSettingsDialog::SaveDefaultSettings(const QString &folder)
 {
-    const bool written = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
-    if (!written)
-        zv::CMessageService::Show(TestFileText::kUnableToSave.arg(kDefaultSettingsFile));
-    return written;
+    const bool existed = QFileInfo::exists(zv::JoinPath(folder, kDefaultSettingsFile));
+    const zv::FileWrite write = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
+    if (!write.ok)
+        zv::CMessageService::Show(UnableToSaveText(kDefaultSettingsFile, write, existed));
+    return write.ok;
 }
 
 void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
