@@ -178,6 +178,23 @@ QString CTestFile::DecodeFileBytes(const QByteArray &bytes)
     return text;
 }
 
+QString CTestFile::TruncationOf(const QByteArray &bytes, const QString &text, int version)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const bool wide = text.size() < bytes.size() || (bytes.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE);
+    if (wide && bytes.size() % 2 != 0)
+        return TestFileText::kCutShort;
+    // Every line the program writes ends in a line feed.
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        return TestFileText::kCutShort;
+    if (version > kVersion3709) {
+        const qsizetype equipment = text.indexOf(u"\nEQUIPMENT INFO\n");
+        if (equipment >= 0 && text.indexOf(u"\nCustom_Calibration_Date_Local:", equipment) < 0)
+            return TestFileText::kEquipmentCut;
+    }
+    return {};
+}
+
 int CTestFile::VersionNumberFromText(const QString &versionText)
 {
     qint64 sum = 0;
@@ -386,6 +403,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     m_TestRun.ResetTest();
     ResetAllDialogs();
     m_LoadProblems.clear();
+    const QString truncation = TruncationOf(bytes, text, version);
+    if (!truncation.isEmpty())
+        m_LoadProblems += truncation;
 
     CTestSettingsDialog &settings = m_Pages.m_TestSettings;
     if (isConfiguration) {

@@ -35,6 +35,10 @@ inline const QString kTooManyTests = QStringLiteral("\n\nThe file holds %1 compl
 inline const QString kNoVersionLine = QStringLiteral("\n\nThe version line of this file is missing or damaged,\nso its test data cannot be read.");
 inline const QString kIncomplete = QStringLiteral("This test file is incomplete or damaged:\n\n%1\n\nWhat the file does not hold "
                                                   "was left empty.\nCheck the test before saving it over the file.");
+inline const QString kCutShort = QStringLiteral("The file ends in the middle of a line: it was cut short, and what "
+                                               "followed is missing.");
+inline const QString kEquipmentCut = QStringLiteral("The file ends before its equipment section is complete: the "
+                                                   "equipment, gauge and calibration lines\nthat follow are missing.");
 inline const QString kDirectionTaken = QStringLiteral("The test direction of the file (Build_Test_Mode: %1) names no "
                                                       "direction;\nthe test was taken as a %2 test.");
 } // namespace TestFileText
