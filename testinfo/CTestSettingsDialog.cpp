@@ -8,6 +8,7 @@
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
+#include "platform/CSafeFile.h"
 #include "platform/CSpecialFolders.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
@@ -288,10 +289,28 @@ void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
     m_strFanStartPercent = get(u"Fan_Start_Percent:");
 }
 
+bool CTestSettingsDialog::IsDefaultSettingsText(const QString &text)
+{
+    if (!text.startsWith(QStringLiteral("Default Settings\r\n")) || !text.endsWith(QLatin1Char('\n')))
+        return false;
+    if (!CFileText::HasKeys(text, {u"Test_Standard_UK:", u"Build_Test_Mode:", u"Build_Test_Method:", u"Data_samples:",
+                                   u"Target_Tolerance:", u"Fan_adjust:", u"Building_High_Pressure_Limit:",
+                                   u"Fan_Start_Percent:"}))
+        return false;
+    const QString mode = CFileText::GetValueFromText(QStringLiteral("Build_Test_Mode:"), text);
+    const QString method = CFileText::GetValueFromText(QStringLiteral("Build_Test_Method:"), text);
+    return ModeIndexFromLetter(FirstChar(mode)) >= 0 && MethodIndexFromLetter(FirstChar(method)) >= 0;
+}
+
 void CTestSettingsDialog::LoadDefaultSettings(const QString &folder)
 {
-    const QString text = CFileText::ReadDataFile(folder, kDefaultSettingsFile);
-    if (text.isEmpty())
+    if (folder.isEmpty())
+        return;
+    const zv::FileRead read = zv::ReadRegularFile(zv::JoinPath(folder, kDefaultSettingsFile), zv::kMaxDataFileBytes);
+    if (!read.Ok() || !CFileText::IsDataFileText(read.bytes))
+        return;
+    const QString text = CFileText::DecodeUtf16Le(read.bytes);
+    if (!IsDefaultSettingsText(text))
         return;
     ApplyDefaultSettingsText(text);
 }

@@ -60,6 +60,7 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
         g_AppDataFolder = zv::FindSpecialFolders().appData;
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
+    m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
     ApplyUnits();
     TransferPreferences(false);
     g_UkEdition = 1;
@@ -231,6 +232,7 @@ void COstrun1View::paintEvent(QPaintEvent *)
         m_Timer.m_nTimerTick = kDeviceCheckTick;
         OnTimer(kTimer1Id);
         // Not from inside the paint: opening may ask questions.
+        QMetaObject::invokeMethod(this, &COstrun1View::TellDamagedDataFiles, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
     }
     if (!m_bTestOpen)
@@ -247,6 +249,13 @@ void COstrun1View::PaintBackgroundImage(QPainter &painter)
     const QRect target = BackgroundPictureRect(width(), height(), size.width(), size.height());
     if (!target.isEmpty())
         picture.render(&painter, target);
+}
+
+void COstrun1View::TellDamagedDataFiles()
+{
+    const QList<CUserDataFolder::DamagedFile> damaged = std::exchange(m_DamagedDataFiles, {});
+    for (const CUserDataFolder::DamagedFile &file : damaged)
+        ShowMessage(0, CUserDataFolder::DamagedFileText(m_strUserFolder, file), zv::kIconCaution, 0, zv::kNoHelpTopic);
 }
 
 void COstrun1View::ShowKeyringNoticeOnce()

@@ -2,14 +2,23 @@
 // another machine.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
+#include "testinfo/CTestFile.h"
 #include "tests/support/CScriptedMessages.h"
 
 namespace {
@@ -22,6 +31,19 @@ public:
     zv::KeyringStatus Remove(const QString &) override { return zv::KeyringStatus::Unavailable; }
     QString LastError() const override { return QStringLiteral("Cannot unlock the collection."); }
 };
+
+// Handles events until the condition holds or the limit passes; whether it holds.
+bool WaitUntil(const std::function<bool()> &condition, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 struct SurroundingsFixture : ::testing::Test {
     CScriptedMessages messages;
@@ -135,4 +157,56 @@ TEST_F(SurroundingsFixture, AHugeStoredWindowOpensMaximisedOnTheScreen)
     EXPECT_EQ(settings.value("Window size/Rect").toString(), "0001 0001 0640 0480");
     EXPECT_EQ(settings.value("Window size/max").toInt(), 1);
     EXPECT_EQ(settings.value("Window size/icon").toInt(), 0);
+}
+
+// A "DefaultSettings.dat" cut in half is set aside at start and the program folder's copy
+// used: the user is told once which file it was, and a new test has the default settings
+// instead of empty ones.
+TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
+{
+    const QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QDir().mkpath(user);
+    for (const char *name : {"DefaultUnits.dat", "DefaultSettings.dat"}) {
+        QFile::remove(user + name);
+        ASSERT_TRUE(QFile::copy(program + name, user + name));
+    }
+    QFile settings(user + "DefaultSettings.dat");
+    ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+    const QByteArray whole = settings.readAll();
+    ASSERT_TRUE(settings.resize(whole.size() / 2));
+    settings.close();
+    QFile::remove(user + "DefaultSettings.dat.damaged");
+
+    messages.AnswerAllWith(zv::kIdOk);
+    std::unique_ptr<CMainFrame> frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(WaitUntil([&] { return messages.Asked().size() == 1; }, 10000));
+    const QString told = messages.Asked()[0].text;
+    EXPECT_TRUE(told.contains(user + "DefaultSettings.dat")) << told.toStdString();
+    EXPECT_TRUE(told.contains("the defaults are used")) << told.toStdString();
+    QFile kept(user + "DefaultSettings.dat.damaged");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), whole.left(whole.size() / 2));
+
+    COstrun1View *view = frame->View();
+    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
+    QAction *newTest = nullptr;
+    for (QAction *action : frame->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("&New Test"))
+            newTest = action;
+    ASSERT_NE(newTest, nullptr);
+    newTest->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
+    const QString text = view->TestFile().BuildTestFileText(0);
+    for (const char *line : {"Data_samples: 100\n", "Target_Tolerance: 2.0\n", "Fan_adjust: 1.0\n",
+                             "Building_High_Pressure_Limit: 90\n", "Fan_Start_Percent: 0.0\n"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
+    EXPECT_EQ(messages.Asked().size(), 1u) << "told once";
+    view->TestFile().m_bTestOpen = 0;
+    frame.reset();
+    QFile::remove(user + "DefaultSettings.dat.damaged");
 }
