@@ -18,6 +18,7 @@
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CSpecialFolders.h"
+#include "platform/CStoreFailure.h"
 
 bool CMainFrame::s_bShowStartupPanel = true;
 
@@ -123,7 +124,9 @@ void CMainFrame::StorePlacement()
         state = ShowState::Maximised;
     QSettings settings;
     CWindowPlacement::Store(settings, CWindowPlacement::PlacementOnClose(rect, state, m_bWasMaximisedBeforeMinimise));
-    settings.sync();
+    const QString failure = zv::SyncSettings(settings);
+    if (!failure.isEmpty())
+        zv::TellStoreFailureOnce(settings.fileName(), failure);
 }
 
 void CMainFrame::OnAppAbout()

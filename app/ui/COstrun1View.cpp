@@ -26,6 +26,7 @@
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
 #include "platform/CSpecialFolders.h"
+#include "platform/CStoreFailure.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
@@ -128,7 +129,9 @@ void COstrun1View::TransferPreferences(bool write)
         prefs.pdfSaveFolder = m_strPdfSaveFolder;
         prefs.credentials = m_LodgementCredentials;
         prefs.micromanometerModel = m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel;
-        CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
+        const CPreferences::Result saved = CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
+        if (!saved.storeFailurePath.isEmpty())
+            zv::TellStoreFailureOnce(saved.storeFailurePath, saved.storeFailureReason);
         return;
     }
     const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);

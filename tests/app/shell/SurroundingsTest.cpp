@@ -2,6 +2,7 @@
 // another machine.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <QAction>
@@ -16,8 +17,10 @@
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "platform/CAtomicFile.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
+#include "platform/CStoreFailure.h"
 #include "testinfo/CTestFile.h"
 #include "tests/support/CScriptedMessages.h"
 
@@ -209,4 +212,63 @@ TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
     view->TestFile().m_bTestOpen = 0;
     frame.reset();
     QFile::remove(user + "DefaultSettings.dat.damaged");
+}
+
+namespace {
+int g_FailCreate = 0;
+int FailCreate(zv::WriteStep step)
+{
+    return step == zv::WriteStep::Create ? g_FailCreate : 0;
+}
+} // namespace
+
+// Settings that cannot be stored are told once, at the first write that fails, with
+// where and why: the settings file's place taken by a folder (the window placement at
+// close), and a read-only user data folder (the folders and the ports at the end; root
+// cannot be refused a folder, so the writer's fault hook refuses it).
+TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
+{
+    const QString settingsFile = QSettings().fileName();
+    const QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+    const struct {
+        const char *name;
+        bool folderAsSettings;
+        int error;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"settings file is a folder", true, 0, settingsFile,
+         "The name belongs to a folder, a device or a pipe, not to a file."},
+        {"read-only user data folder", false, EROFS, user + "OpenSaveDirectoryPath.dat", "The folder is read-only."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zv::ResetStoreFailureNoticeForTests();
+        messages.Clear();
+        messages.AnswerAllWith(zv::kIdOk);
+        auto frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+        WaitUntil([] { return false; }, 50);
+        if (c.folderAsSettings) {
+            QSettings().sync();
+            QFile::remove(settingsFile);
+            ASSERT_TRUE(QDir().mkpath(settingsFile));
+        }
+        g_FailCreate = c.error;
+        const zv::WriteFaultHook old = zv::SetWriteFaultHookForTests(&FailCreate);
+        frame->close();
+        // The end of the view stores the preferences too: not told a second time.
+        frame.reset();
+        zv::SetWriteFaultHookForTests(old);
+        g_FailCreate = 0;
+        if (c.folderAsSettings)
+            ASSERT_TRUE(QDir(settingsFile).removeRecursively());
+        ASSERT_EQ(messages.Asked().size(), 1u);
+        const QString &told = messages.Asked()[0].text;
+        EXPECT_TRUE(told.contains(c.path)) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+    }
+    zv::ResetStoreFailureNoticeForTests();
 }
