@@ -19,6 +19,7 @@
 #include "devices/CZelCommunications.h"
 #include "platform/CSpecialFolders.h"
 #include "platform/CStoreFailure.h"
+#include "testrun/CTestGraph1.h"
 
 bool CMainFrame::s_bShowStartupPanel = true;
 
@@ -141,6 +142,12 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::closeEvent(QCloseEvent *event)
 {
+    // The devices are being checked and the check is still on the stack: the window
+    // stays, and the user can close it once the check has ended.
+    if (m_pView && m_pView->TestGraph() && m_pView->TestGraph()->AssigningChannels()) {
+        event->ignore();
+        return;
+    }
     if (m_pView) {
         CZelCommunications *primary = m_pView->Device(0);
         if (primary && primary->IsPortOpen()) {

@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QSettings>
@@ -23,6 +21,7 @@
 #include "platform/CStoreFailure.h"
 #include "testinfo/CTestFile.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/GuiEvents.h"
 
 namespace {
 
@@ -34,19 +33,6 @@ public:
     zv::KeyringStatus Remove(const QString &) override { return zv::KeyringStatus::Unavailable; }
     QString LastError() const override { return QStringLiteral("Cannot unlock the collection."); }
 };
-
-// Handles events until the condition holds or the limit passes; whether it holds.
-bool WaitUntil(const std::function<bool()> &condition, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 struct SurroundingsFixture : ::testing::Test {
     CScriptedMessages messages;
