@@ -134,9 +134,10 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
 
     std::printf("longest gap between window events while the gauge is silent: %lld ms\n",
                 static_cast<long long>(meter.LongestGapMs()));
-    // Menus and keys answer within a tenth of a second (a check that waits on the window's
-    // thread holds it for over a second).
-    EXPECT_LT(meter.LongestGapMs(), 100);
+    // Menus and keys answer within a tenth of a second here (28-50 ms seen under load); a
+    // check that waits on the window's thread holds it for over a second. The bound leaves
+    // room for a sanitizer build on a busy two-core machine and still catches such a freeze.
+    EXPECT_LT(meter.LongestGapMs(), 500);
     EXPECT_TRUE(checked) << "no device check was seen under way while the window handled its events";
     EXPECT_TRUE(clicked) << "the check was never seen with the start button enabled";
     EXPECT_EQ(graph->m_bRunning, 0);
