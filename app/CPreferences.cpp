@@ -7,6 +7,8 @@
 
 #include "common/CFileText.h"
 #include "platform/CKeyring.h"
+#include "platform/CSpecialFolders.h"
+#include "platform/CStoreFailure.h"
 
 namespace CPreferences {
 
@@ -86,7 +88,7 @@ KeyringWrite SyncPassword(zv::ISecretStore *secrets, LodgementCredentials &c)
 
 bool WriteLodgementFile(const QString &userFolder, const LodgementCredentials &c)
 {
-    return CFileText::WriteDataFile(userFolder, BuildLodgementText(c), kLodgementFile, 0600);
+    return CFileText::WriteDataFile(userFolder, BuildLodgementText(c), kLodgementFile, 0600).ok;
 }
 
 } // namespace
@@ -171,8 +173,19 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
 Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *secrets, const Preferences &prefs)
 {
     Result result;
-    CFileText::WriteDataFile(userFolder, prefs.openSaveFolder, kOpenSaveFile);
-    CFileText::WriteDataFile(userFolder, prefs.pdfSaveFolder, kPdfSaveFile);
+    const auto note = [&](const QString &path, const QString &reason) {
+        if (result.storeFailurePath.isEmpty() && !reason.isEmpty()) {
+            result.storeFailurePath = path;
+            result.storeFailureReason = reason;
+        }
+    };
+    const auto writeFile = [&](const QString &text, const QString &name, int permissions = 0) {
+        const zv::FileWrite written = CFileText::WriteDataFile(userFolder, text, name, permissions);
+        if (!written.ok && !userFolder.isEmpty())
+            note(zv::JoinPath(userFolder, name), zv::WriteFailureReason(written));
+    };
+    writeFile(prefs.openSaveFolder, kOpenSaveFile);
+    writeFile(prefs.pdfSaveFolder, kPdfSaveFile);
     // The keyring first: the file loses an old password only when the keyring has it.
     LodgementCredentials credentials = prefs.credentials;
     const KeyringWrite write = SyncPassword(secrets, credentials);
@@ -180,15 +193,15 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
         result.keyringUnavailable = true;
         result.keyringError = write.error;
     }
-    WriteLodgementFile(userFolder, credentials);
-    CFileText::WriteDataFile(userFolder, prefs.micromanometerModel, kEquipmentFile);
+    writeFile(BuildLodgementText(credentials), kLodgementFile, 0600);
+    writeFile(prefs.micromanometerModel, kEquipmentFile);
 
     settings.beginGroup(kGroup);
     settings.setValue(kPorts, IntsToBytes(prefs.portNumbers.data(), 4));
     settings.setValue(kAutoSelect, IntsToBytes(&prefs.autoSelect, 1));
     settings.setValue(kOffLine, IntsToBytes(&prefs.offLine, 1));
     settings.endGroup();
-    settings.sync();
+    note(settings.fileName(), zv::SyncSettings(settings));
     return result;
 }
 

@@ -52,6 +52,9 @@ void ParseLodgementText(const QString &text, LodgementCredentials &credentials);
 struct Result {
     bool keyringUnavailable = false; // the password is kept for this session only
     QString keyringError;            // why, for the user
+    // The first file or settings profile Save could not write (empty when all were), and why.
+    QString storeFailurePath;
+    QString storeFailureReason;
 };
 
 using KeyringWrite = ::KeyringWrite;

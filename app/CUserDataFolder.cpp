@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <functional>
+
+#include "common/CFileText.h"
 #include "common/Globals.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CSafeFile.h"
 #include "platform/CSpecialFolders.h"
+#include "testinfo/CTestSettingsDialog.h"
 
 namespace CUserDataFolder {
 
@@ -39,6 +44,96 @@ bool Prepare(const QString &userFolder, const QString &programFolder)
     CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultEquipmentInfo.dat"));
     CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultSettings.dat"));
     return true;
+}
+
+namespace {
+
+bool OneLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
+struct DataFileRule {
+    QString name;
+    bool programCopy; // the program folder holds a default copy of it
+    std::function<bool(const QString &text)> textOk;
+};
+
+const QList<DataFileRule> &Rules()
+{
+    static const QList<DataFileRule> rules = {
+        {QStringLiteral("DefaultUnits.dat"), true,
+         [](const QString &t) {
+             return t.startsWith(QStringLiteral("Default Units")) &&
+                    CFileText::HasKeys(t, {u"Flow_Units:", u"Building_Dimension_Units:", u"Leakage_Dimension_Units:",
+                                           u"Temperature_Units:"});
+         }},
+        {QStringLiteral("DefaultEquipmentInfo.dat"), true, [](const QString &) { return true; }},
+        {QStringLiteral("DefaultSettings.dat"), true, &CTestSettingsDialog::IsDefaultSettingsText},
+        {QStringLiteral("OpenSaveDirectoryPath.dat"), false, &OneLine},
+        {QStringLiteral("PdfSaveDirectoryPath.dat"), false, &OneLine},
+        {QStringLiteral("LodgementUserData.dat"), false,
+         [](const QString &t) {
+             return t.startsWith(QStringLiteral("CompanyId:")) && CFileText::HasKeys(t, {u"UserName:", u"UserPassword:"});
+         }},
+        {QStringLiteral("EquipmentInfo.dat"), false, &OneLine},
+    };
+    return rules;
+}
+
+// An empty file reads as no file, and one the program cannot read (a pipe, a huge file)
+// is left to the readers, which refuse it.
+bool IsDamaged(const QString &path, const DataFileRule &rule)
+{
+    const zv::FileRead read = zv::ReadRegularFile(path, zv::kMaxDataFileBytes);
+    if (!read.Ok() || read.bytes.isEmpty())
+        return false;
+    if (!CFileText::IsDataFileText(read.bytes))
+        return true;
+    return !rule.textOk(CFileText::DecodeUtf16Le(read.bytes));
+}
+
+QString FreeName(const QString &folder, const QString &name)
+{
+    QString candidate = name + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(zv::JoinPath(folder, candidate)); ++n)
+        candidate = name + QStringLiteral(".damaged-%1").arg(n);
+    return candidate;
+}
+
+} // namespace
+
+QList<DamagedFile> SetAsideDamagedFiles(const QString &userFolder, const QString &programFolder)
+{
+    QList<DamagedFile> damaged;
+    if (userFolder.isEmpty())
+        return damaged;
+    for (const DataFileRule &rule : Rules()) {
+        const QString path = zv::JoinPath(userFolder, rule.name);
+        if (!IsDamaged(path, rule))
+            continue;
+        DamagedFile file;
+        file.name = rule.name;
+        file.keptAs = FreeName(userFolder, rule.name);
+        file.kept = QFile::rename(path, zv::JoinPath(userFolder, file.keptAs));
+        if (!file.kept)
+            file.keptAs.clear();
+        else if (rule.programCopy)
+            CopyReplacing(programFolder, userFolder, rule.name);
+        damaged += file;
+    }
+    return damaged;
+}
+
+QString DamagedFileText(const QString &userFolder, const DamagedFile &file)
+{
+    QString text = QStringLiteral("The file\r\n\r\n%1\r\n\r\nis damaged, so the defaults are used in its place.")
+                       .arg(zv::JoinPath(userFolder, file.name));
+    if (file.kept)
+        text += QStringLiteral("\r\n\r\nThe damaged file is kept as \"%1\" in the same folder.").arg(file.keptAs);
+    else
+        text += QStringLiteral("\r\n\r\nThe damaged file could not be renamed and was left as it is.");
+    return text;
 }
 
 } // namespace CUserDataFolder

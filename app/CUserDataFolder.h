@@ -1,6 +1,10 @@
 #pragma once
 // The user data folder: <data home>/Brimwold/<application title>/. On the first start
 // (no "DefaultUnits.dat" there yet) the default files are copied from the program folder.
+// A data file that is plainly not the program's own text (random bytes, cut short, its
+// title or its lines missing) is set aside under a new name, so nothing of it is lost, and
+// the program folder's copy takes its place where there is one.
+#include <QList>
 #include <QString>
 
 namespace CUserDataFolder {
@@ -8,4 +12,15 @@ QString PathFor(const QString &appDataFolder);
 // Returns true when this was a first start and the defaults were copied. Failures are
 // silent: later reads of a missing file give empty texts.
 bool Prepare(const QString &userFolder, const QString &programFolder);
+
+struct DamagedFile {
+    QString name;   // "DefaultSettings.dat"
+    QString keptAs; // the name it was given in the same folder ("DefaultSettings.dat.damaged")
+    bool kept = true; // false when it could not be renamed (it is then left where it was)
+};
+// Checks the data files the program reads at start; the damaged ones are renamed and,
+// where the program folder has one, replaced by its copy.
+QList<DamagedFile> SetAsideDamagedFiles(const QString &userFolder, const QString &programFolder);
+// What the user is told about one damaged file.
+QString DamagedFileText(const QString &userFolder, const DamagedFile &file);
 } // namespace CUserDataFolder

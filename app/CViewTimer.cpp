@@ -42,7 +42,7 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
 void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &context)
 {
     ITimerTestScreen *screen = context.testScreen;
-    if (state.m_bTimersSuspended || (screen && screen->ReconnectingWifi()))
+    if (state.m_bTimersSuspended || (screen && (screen->ReconnectingWifi() || screen->AssigningChannels())))
         return;
 
     if (timerId == kTimer2Id) {

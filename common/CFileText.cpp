@@ -1,5 +1,6 @@
 #include "common/CFileText.h"
 
+#include <cerrno>
 
 #include "common/CTextAppender.h"
 #include "platform/CAtomicFile.h"
@@ -135,6 +136,45 @@ QString DecodeUtf16Le(const QByteArray &bytes)
     return text;
 }
 
+bool IsDataFileText(const QByteArray &bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return false;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype units = bytes.size() / 2;
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t unit = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        if (unit == 0)
+            return true;
+        if (unit < 0x20 && unit != u'\t' && unit != u'\r' && unit != u'\n')
+            return false;
+        if (unit == 0xFFFE || unit == 0xFFFF || (unit >= 0xFDD0 && unit <= 0xFDEF))
+            return false;
+        if (QChar::isHighSurrogate(unit)) {
+            const char16_t next = i + 1 < units ? static_cast<char16_t>(data[2 * i + 2] | (data[2 * i + 3] << 8)) : 0;
+            if (!QChar::isLowSurrogate(next))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(unit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasKeys(const QString &text, std::initializer_list<const char16_t *> keys)
+{
+    for (const char16_t *key : keys) {
+        const QString k = QString::fromUtf16(key);
+        qsizetype at = text.indexOf(k);
+        while (at > 0 && text[at - 1] != QLatin1Char('\n') && text[at - 1] != QLatin1Char('\r'))
+            at = text.indexOf(k, at + 1);
+        if (at < 0)
+            return false;
+    }
+    return true;
+}
+
 QString ReadDataFile(const QString &folder, const QString &fileName)
 {
     if (folder.isEmpty())
@@ -145,11 +185,14 @@ QString ReadDataFile(const QString &folder, const QString &fileName)
     return read.Ok() ? DecodeUtf16Le(read.bytes) : QString();
 }
 
-bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions)
+zv::FileWrite WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions)
 {
-    if (folder.isEmpty())
-        return false;
-    return zv::WriteFileAtomically(zv::JoinPath(folder, fileName), EncodeUtf16Le(text), permissions);
+    if (folder.isEmpty()) {
+        zv::FileWrite none;
+        none.error = ENOENT;
+        return none;
+    }
+    return zv::WriteFile(zv::JoinPath(folder, fileName), EncodeUtf16Le(text), permissions);
 }
 
 } // namespace CFileText

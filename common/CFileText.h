@@ -2,7 +2,11 @@
 // The line layer under every file the program keeps: "key: value" lines, the
 // per-direction and per-test keys, key lookup in a text, and whole UTF-16LE data files
 // of the user data folder.
+#include <initializer_list>
+
 #include <QString>
+
+#include "platform/CAtomicFile.h"
 
 namespace CFileText {
 
@@ -36,9 +40,16 @@ QByteArray EncodeUtf16Le(const QString &text);
 // byte is a code unit of its own. A leading byte-order mark stays in the text.
 QString DecodeUtf16Le(const QByteArray &bytes);
 
+// Whether the bytes can be a data file the program wrote: two bytes per code unit, and
+// text up to the first zero unit (no control characters but tab and line ends, no lone
+// surrogates, no non-characters). Random bytes and a file cut at an odd byte are not.
+bool IsDataFileText(const QByteArray &bytes);
+// True when every key begins a line of the text.
+bool HasKeys(const QString &text, std::initializer_list<const char16_t *> keys);
+
 // Whole files of a folder (the user data folder); a missing file reads as empty.
 QString ReadDataFile(const QString &folder, const QString &fileName);
-// Replaces the file atomically; false when it could not be written.
-bool WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions = 0);
+// Replaces the file atomically; says why when it could not be written.
+zv::FileWrite WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions = 0);
 
 } // namespace CFileText

@@ -1,14 +1,12 @@
 #include "devices/CScanForDevices.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "devices/CComPortMap.h"
+#include "devices/CPumpedWait.h"
 #include "devices/CSerialPort.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CWifiLink.h"
@@ -30,33 +28,6 @@ QString PortName(int number, const QString &path)
     return path.isEmpty() ? com : com + QStringLiteral(" (") + path + QLatin1Char(')');
 }
 
-// Runs work on a thread of its own while the calling thread pumps every interval.
-void RunPumping(const std::function<void()> &work, const std::function<void()> &pump, int intervalMs)
-{
-    if (!pump) {
-        work();
-        return;
-    }
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread thread([&] {
-        work();
-        std::lock_guard guard(lock);
-        done = true;
-        ended.notify_all();
-    });
-    for (;;) {
-        {
-            std::unique_lock guard(lock);
-            if (ended.wait_for(guard, std::chrono::milliseconds(intervalMs), [&] { return done; }))
-                break;
-        }
-        pump();
-    }
-    thread.join();
-}
-
 } // namespace
 
 CScanForDevices::CScanForDevices() : m_nUdpPort(CWifiDiscovery::ConfiguredPort())
@@ -73,7 +44,7 @@ QString CScanForDevices::FormatWifiDeviceLine(const QString &host, int port, con
 
 int CScanForDevices::ScanForDevices()
 {
-    RunPumping([this] { Body(); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([this] { Body(); }, m_Pump, kPumpIntervalMs);
     return m_nComDeviceCount;
 }
 

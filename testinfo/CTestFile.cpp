@@ -4,6 +4,7 @@
 #include <climits>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include "common/CFileText.h"
@@ -175,6 +176,23 @@ QString CTestFile::DecodeFileBytes(const QByteArray &bytes)
     QString text(units - marks, Qt::Uninitialized);
     qFromLittleEndian<quint16>(data + 2 * marks, units - marks, text.data());
     return text;
+}
+
+QString CTestFile::TruncationOf(const QByteArray &bytes, const QString &text, int version)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const bool wide = text.size() < bytes.size() || (bytes.size() >= 2 && data[0] == 0xFF && data[1] == 0xFE);
+    if (wide && bytes.size() % 2 != 0)
+        return TestFileText::kCutShort;
+    // Every line the program writes ends in a line feed.
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        return TestFileText::kCutShort;
+    if (version > kVersion3709) {
+        const qsizetype equipment = text.indexOf(u"\nEQUIPMENT INFO\n");
+        if (equipment >= 0 && text.indexOf(u"\nCustom_Calibration_Date_Local:", equipment) < 0)
+            return TestFileText::kEquipmentCut;
+    }
+    return {};
 }
 
 int CTestFile::VersionNumberFromText(const QString &versionText)
@@ -395,6 +413,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     m_TestRun.ResetTest();
     ResetAllDialogs();
     m_LoadProblems.clear();
+    const QString truncation = TruncationOf(bytes, text, version);
+    if (!truncation.isEmpty())
+        m_LoadProblems += truncation;
 
     CTestSettingsDialog &settings = m_Pages.m_TestSettings;
     if (isConfiguration) {
@@ -495,8 +516,10 @@ bool CTestFile::SaveFile(const QString &path, int saveMode)
 {
     const int configuration = IsConfigurationPath(path) ? 1 : 0;
     const QString text = BuildTestFileText(configuration);
-    if (!zv::WriteFileAtomically(path, EncodeFileText(text))) {
-        ShowCaution(TestFileText::kUnableToSave.arg(path));
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    const zv::FileWrite write = zv::WriteFile(path, EncodeFileText(text));
+    if (!write.ok) {
+        ShowCaution(UnableToSaveText(path, write, existed));
         return false;
     }
     m_strFileText = text;

@@ -27,6 +27,10 @@ public:
 
     static QByteArray EncodeFileText(const QString &text);
     static QString DecodeFileBytes(const QByteArray &bytes);
+    // Why the file looks cut short (empty when it does not): wide text that ends in half a
+    // code unit, a last line without its line feed, or a file of the new layout whose
+    // equipment section (near the end) stops before its last line.
+    static QString TruncationOf(const QByteArray &bytes, const QString &text, int version);
     // The version number of a version text ("4.0.60.2" gives 4006002).
     static int VersionNumberFromText(const QString &versionText);
     // The number of the first version key with a value; versionText gets "ZV ", "ZVE " or

@@ -2,10 +2,14 @@
 
 #include <array>
 
+#include <QFileInfo>
+
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
+#include "platform/CSafeFile.h"
+#include "platform/CSpecialFolders.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -253,10 +257,11 @@ QString CTestSettingsDialog::BuildDefaultSettingsText() const
 
 bool CTestSettingsDialog::SaveDefaultSettings(const QString &folder)
 {
-    const bool written = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
-    if (!written)
-        zv::CMessageService::Show(TestFileText::kUnableToSave.arg(kDefaultSettingsFile));
-    return written;
+    const bool existed = QFileInfo::exists(zv::JoinPath(folder, kDefaultSettingsFile));
+    const zv::FileWrite write = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
+    if (!write.ok)
+        zv::CMessageService::Show(UnableToSaveText(kDefaultSettingsFile, write, existed));
+    return write.ok;
 }
 
 void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
@@ -284,10 +289,28 @@ void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
     m_strFanStartPercent = get(u"Fan_Start_Percent:");
 }
 
+bool CTestSettingsDialog::IsDefaultSettingsText(const QString &text)
+{
+    if (!text.startsWith(QStringLiteral("Default Settings\r\n")) || !text.endsWith(QLatin1Char('\n')))
+        return false;
+    if (!CFileText::HasKeys(text, {u"Test_Standard_UK:", u"Build_Test_Mode:", u"Build_Test_Method:", u"Data_samples:",
+                                   u"Target_Tolerance:", u"Fan_adjust:", u"Building_High_Pressure_Limit:",
+                                   u"Fan_Start_Percent:"}))
+        return false;
+    const QString mode = CFileText::GetValueFromText(QStringLiteral("Build_Test_Mode:"), text);
+    const QString method = CFileText::GetValueFromText(QStringLiteral("Build_Test_Method:"), text);
+    return ModeIndexFromLetter(FirstChar(mode)) >= 0 && MethodIndexFromLetter(FirstChar(method)) >= 0;
+}
+
 void CTestSettingsDialog::LoadDefaultSettings(const QString &folder)
 {
-    const QString text = CFileText::ReadDataFile(folder, kDefaultSettingsFile);
-    if (text.isEmpty())
+    if (folder.isEmpty())
+        return;
+    const zv::FileRead read = zv::ReadRegularFile(zv::JoinPath(folder, kDefaultSettingsFile), zv::kMaxDataFileBytes);
+    if (!read.Ok() || !CFileText::IsDataFileText(read.bytes))
+        return;
+    const QString text = CFileText::DecodeUtf16Le(read.bytes);
+    if (!IsDefaultSettingsText(text))
         return;
     ApplyDefaultSettingsText(text);
 }

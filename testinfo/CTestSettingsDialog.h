@@ -29,7 +29,11 @@ public:
     QString BuildDefaultSettingsText() const;
     bool SaveDefaultSettings(const QString &folder);
     void ApplyDefaultSettingsText(const QString &text);
+    // Leaves the reset values when the file is missing or damaged.
     void LoadDefaultSettings(const QString &folder);
+    // Whether the text is a whole "DefaultSettings.dat": its title line, every key at a
+    // line start, letters that name a mode and a method, and the line feed that ends it.
+    static bool IsDefaultSettingsText(const QString &text);
 
     static int ModeIndexFromLetter(QChar letter);   // 'P' 0, 'D' 1, else -1
     static QChar ModeLetterFromIndex(int index);

@@ -1,5 +1,6 @@
 #include "testinfo/TestInfoStrings.h"
 
+#include "platform/CAtomicFile.h"
 #include "resources/CStringTable.h"
 
 QString TestInfoText(int id)
@@ -29,4 +30,9 @@ QString TestInfoText(int id)
                               "is measuring inside pressure.");
     default: return {};
     }
+}
+
+QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool existed)
+{
+    return (existed ? TestFileText::kUnableToSave : TestFileText::kUnableToSaveNew).arg(path, zv::WriteFailureReason(write));
 }

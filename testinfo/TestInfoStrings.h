@@ -19,15 +19,26 @@ constexpr int ReminderDepressurize = 4502;
 
 QString TestInfoText(int id);
 
+namespace zv { struct FileWrite; }
+// "Unable to save file" with the path, why the write failed, and whether the old file was
+// left as it was (existed) or no file was written.
+QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool existed);
+
 // Texts of the test file's messages that have no string-table id.
 namespace TestFileText {
 inline const QString kNonUkVersion = QStringLiteral("\n\nThis file was generated on\n a non-UK version of ZELVORN Vovedor.");
 inline const QString kUnableToOpen = QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.");
-inline const QString kUnableToSave = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\nThe file was not changed.");
+inline const QString kUnableToSave = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\n%2\r\n\r\nThe file was not changed.");
+// The same where no file of that name was there before.
+inline const QString kUnableToSaveNew = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\n%2\r\n\r\nNo file was written.");
 inline const QString kTooManyTests = QStringLiteral("\n\nThe file holds %1 completed tests in one direction;\nat most %2 can be kept.");
 inline const QString kNoVersionLine = QStringLiteral("\n\nThe version line of this file is missing or damaged,\nso its test data cannot be read.");
 inline const QString kIncomplete = QStringLiteral("This test file is incomplete or damaged:\n\n%1\n\nWhat the file does not hold "
                                                   "was left empty.\nCheck the test before saving it over the file.");
+inline const QString kCutShort = QStringLiteral("The file ends in the middle of a line: it was cut short, and what "
+                                               "followed is missing.");
+inline const QString kEquipmentCut = QStringLiteral("The file ends before its equipment section is complete: the "
+                                                   "equipment, gauge and calibration lines\nthat follow are missing.");
 inline const QString kDirectionTaken = QStringLiteral("The test direction of the file (Build_Test_Mode: %1) names no "
                                                       "direction;\nthe test was taken as a %2 test.");
 } // namespace TestFileText

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/CDeviceServices.h"
+#include "devices/CPumpedWait.h"
 #include "devices/CScanForDevices.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CZelCommThreads.h"
@@ -187,7 +188,12 @@ bool CDeviceSlotsAdapter::SlotConnected(int slot) const
 int CDeviceSlotsAdapter::ReportedChannels(int slot)
 {
     CZelCommunications *d = Device(slot);
-    return d ? d->GetDeviceType() : 0;
+    if (!d)
+        return 0;
+    // A silent gauge keeps this waiting for its reply: the window answers meanwhile.
+    int type = 0;
+    CPumpedWait::Run([&] { type = d->GetDeviceType(); }, m_Pump, kPumpIntervalMs);
+    return type;
 }
 
 bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *error)
@@ -214,7 +220,7 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
         jobIndex[j] = job.Count();
         job.Add(m_Workers[j]);
     }
-    job.Run(m_nWaitMs);
+    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, kPumpIntervalMs);
     for (int j = 0; j < kEngineSlots; ++j) {
         if (jobIndex[j] < 0)
             continue;
@@ -264,7 +270,7 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
     if (!d->m_bWifiLink)
         d->m_nLastGoodPort = port - 1;
     d->m_bInfoFormatted = 0;
-    d->Connect();
+    CPumpedWait::Run([d] { d->Connect(); }, m_Pump, kPumpIntervalMs);
     if (!d->m_bConnected)
         return false;
     if (d->m_bWifiLink)
@@ -327,8 +333,8 @@ bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QS
 void CDeviceSlotsAdapter::Disconnect(int slot)
 {
     if (CZelCommunications *d = Device(slot))
-        if (d->m_bPortOpen)
-            d->Disconnect();
+        if (d->m_bPortOpen) // a silent gauge makes the goodbye wait for its replies
+            CPumpedWait::Run([d] { d->Disconnect(); }, m_Pump, kPumpIntervalMs);
 }
 
 void CDeviceSlotsAdapter::StopAll()

@@ -59,8 +59,11 @@ public:
     // With several WiFi gauges and no COM device the user picks one ("KM410-1234", ...);
     // the index picked, or -1 for none. Without it the first is taken.
     std::function<int(const QStringList &labels)> m_ChooseWifiGauge;
-    // Handed to the scan: the window's messages while it waits.
+    // The window's messages while the selection, the readiness check and a disconnection
+    // wait for the devices (and the scan for its answers); it pumps only while the caller
+    // holds its timers off.
     std::function<void()> m_Pump;
+    static constexpr int kPumpIntervalMs = 15;
     bool m_bVerboseWifiErrors = false;
     int m_nScanUdpPort = -1;          // -1: the configured discovery port
     int m_nScanDiscoverySeconds = -1; // -1: the scan's own listening time

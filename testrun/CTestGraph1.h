@@ -78,6 +78,7 @@ public:
     bool StartingSequence() const override { return m_bStarting != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
+    bool AssigningChannels() const override { return m_bAssigningChannels != 0; }
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
     // Gauges are in use and the device of every slot they use that has a port is connected.
@@ -375,4 +376,6 @@ private:
     int m_bRecreateWindow = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
+    // Set while the devices are selected or checked for readiness (nested calls count).
+    int m_bAssigningChannels = 0;
 };

@@ -23,8 +23,20 @@ QString Text(int id)
 
 // --- devices and channels ---------------------------------------------------------------------
 
+namespace {
+// Marks the devices as being selected or checked while it lives.
+struct CAssigningChannels {
+    explicit CAssigningChannels(int &flag) : m_Flag(flag) { ++m_Flag; }
+    ~CAssigningChannels() { --m_Flag; }
+    CAssigningChannels(const CAssigningChannels &) = delete;
+    CAssigningChannels &operator=(const CAssigningChannels &) = delete;
+    int &m_Flag;
+};
+} // namespace
+
 bool CTestGraph1::DevicesReady()
 {
+    const CAssigningChannels assigning(m_bAssigningChannels);
     if (!m_pDevices || m_nGauges == 0)
         return false;
     bool ready = true;
@@ -38,6 +50,7 @@ bool CTestGraph1::DevicesReady()
 
 bool CTestGraph1::AssignGaugeChannels()
 {
+    const CAssigningChannels assigning(m_bAssigningChannels);
     std::fill(std::begin(m_bGaugeInUse), std::end(m_bGaugeInUse), 0);
     if (!m_pDevices)
         return false;

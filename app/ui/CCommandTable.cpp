@@ -21,6 +21,8 @@ bool CCommandTable::IsEnabled(int id) const
     const auto it = m_Entries.find(id);
     if (it == m_Entries.end() || !it->second.handler)
         return false;
+    if (m_Busy && m_Busy())
+        return false;
     return !it->second.enabled || it->second.enabled();
 }
 

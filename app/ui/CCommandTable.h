@@ -18,6 +18,8 @@ public:
     bool IsCheckable(int id) const;
     // Runs the command when it is enabled; false otherwise.
     bool Execute(int id) const;
+    // While busy says so, every command is refused (greyed, and not run when chosen).
+    void SetBusyRule(Rule busy) { m_Busy = std::move(busy); }
 
 private:
     struct Entry {
@@ -26,4 +28,5 @@ private:
         Rule checked;
     };
     std::map<int, Entry> m_Entries;
+    Rule m_Busy;
 };

@@ -18,6 +18,8 @@
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CSpecialFolders.h"
+#include "platform/CStoreFailure.h"
+#include "testrun/CTestGraph1.h"
 
 bool CMainFrame::s_bShowStartupPanel = true;
 
@@ -123,7 +125,9 @@ void CMainFrame::StorePlacement()
         state = ShowState::Maximised;
     QSettings settings;
     CWindowPlacement::Store(settings, CWindowPlacement::PlacementOnClose(rect, state, m_bWasMaximisedBeforeMinimise));
-    settings.sync();
+    const QString failure = zv::SyncSettings(settings);
+    if (!failure.isEmpty())
+        zv::TellStoreFailureOnce(settings.fileName(), failure);
 }
 
 void CMainFrame::OnAppAbout()
@@ -138,6 +142,12 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::closeEvent(QCloseEvent *event)
 {
+    // The devices are being checked and the check is still on the stack: the window
+    // stays, and the user can close it once the check has ended.
+    if (m_pView && m_pView->TestGraph() && m_pView->TestGraph()->AssigningChannels()) {
+        event->ignore();
+        return;
+    }
     if (m_pView) {
         CZelCommunications *primary = m_pView->Device(0);
         if (primary && primary->IsPortOpen()) {

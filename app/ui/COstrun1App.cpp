@@ -8,6 +8,7 @@
 #include "app/ui/CMessagePresenter.h"
 #include "common/Globals.h"
 #include "platform/CNumericLocale.h"
+#include "platform/CStoreFailure.h"
 
 COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -33,6 +34,9 @@ bool COstrun1App::InitInstance()
         recent.Load(settings);
         recent.Add(g_CommandLineFile);
         recent.Store(settings);
+        const QString failure = zv::SyncSettings(settings);
+        if (!failure.isEmpty())
+            zv::TellStoreFailureOnce(settings.fileName(), failure);
     }
     m_pFrame->ActivateFrame();
     return true;

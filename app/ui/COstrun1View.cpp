@@ -26,6 +26,7 @@
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
 #include "platform/CSpecialFolders.h"
+#include "platform/CStoreFailure.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
@@ -60,6 +61,7 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
         g_AppDataFolder = zv::FindSpecialFolders().appData;
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
+    m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
     ApplyUnits();
     TransferPreferences(false);
     g_UkEdition = 1;
@@ -127,7 +129,9 @@ void COstrun1View::TransferPreferences(bool write)
         prefs.pdfSaveFolder = m_strPdfSaveFolder;
         prefs.credentials = m_LodgementCredentials;
         prefs.micromanometerModel = m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel;
-        CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
+        const CPreferences::Result saved = CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
+        if (!saved.storeFailurePath.isEmpty())
+            zv::TellStoreFailureOnce(saved.storeFailurePath, saved.storeFailureReason);
         return;
     }
     const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);
@@ -231,6 +235,7 @@ void COstrun1View::paintEvent(QPaintEvent *)
         m_Timer.m_nTimerTick = kDeviceCheckTick;
         OnTimer(kTimer1Id);
         // Not from inside the paint: opening may ask questions.
+        QMetaObject::invokeMethod(this, &COstrun1View::TellDamagedDataFiles, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
     }
     if (!m_bTestOpen)
@@ -247,6 +252,13 @@ void COstrun1View::PaintBackgroundImage(QPainter &painter)
     const QRect target = BackgroundPictureRect(width(), height(), size.width(), size.height());
     if (!target.isEmpty())
         picture.render(&painter, target);
+}
+
+void COstrun1View::TellDamagedDataFiles()
+{
+    const QList<CUserDataFolder::DamagedFile> damaged = std::exchange(m_DamagedDataFiles, {});
+    for (const CUserDataFolder::DamagedFile &file : damaged)
+        ShowMessage(0, CUserDataFolder::DamagedFileText(m_strUserFolder, file), zv::kIconCaution, 0, zv::kNoHelpTopic);
 }
 
 void COstrun1View::ShowKeyringNoticeOnce()

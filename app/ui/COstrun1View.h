@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/CPreferences.h"
+#include "app/CUserDataFolder.h"
 #include "app/CViewTimer.h"
 #include "common/IHelpService.h"
 #include "common/ILodgementPassword.h"
@@ -259,6 +260,9 @@ private:
     // be used at start-up; never over the first paint.
     void ShowKeyringNoticeOnce();
     int m_bKeyringNoticePending = 0;
+    // Data files found damaged at start, told once when the window is first shown.
+    void TellDamagedDataFiles();
+    QList<CUserDataFolder::DamagedFile> m_DamagedDataFiles;
     QString m_strKeyringError;
     QString m_strRefusedPassword; // the keyring refused it and the user was told
 

@@ -77,6 +77,9 @@ void COstrun1View::InitTestInformation()
     m_pManualEntryPage = &m_pSession->manualEntry;
 
     m_pCommands = std::make_unique<CCommandTable>();
+    // The device check lets the window answer while it waits for a gauge; nothing runs
+    // inside it.
+    m_pCommands->SetBusyRule([this] { return m_pTestGraph && m_pTestGraph->AssigningChannels(); });
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
     CPageHost &host = *m_pPageHost;
     host.m_pHelp = this;

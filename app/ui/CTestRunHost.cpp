@@ -18,9 +18,13 @@
 
 CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {
-    // The auto-select scan keeps the window answering while it listens and waits; the
-    // view's timer does not step meanwhile (its device check is the one running).
-    m_Devices.m_Pump = [] { QCoreApplication::processEvents(); };
+    // The selection and the readiness check of the devices keep the window answering while
+    // they wait; the view's timers hold off meanwhile and its commands are refused. Outside
+    // them (a run's own exchanges) the window waits as before.
+    m_Devices.m_Pump = [this] {
+        if (m_View.TestGraph() && m_View.TestGraph()->AssigningChannels())
+            QCoreApplication::processEvents();
+    };
     m_Devices.m_ChooseWifiGauge = [this](const QStringList &labels) {
         CDeviceSelectionDialog dialog(&m_View);
         for (int i = 0; i < labels.size() && i < CDeviceSelectionDialog::kEntries; ++i)

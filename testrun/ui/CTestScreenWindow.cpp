@@ -83,7 +83,15 @@ void CTestScreenWindow::Build()
         b->setAutoDefault(false); // Enter presses no button of this screen
         b->setDefault(false);
         if (handler)
-            connect(b, &QPushButton::clicked, this, handler);
+            connect(b, &QPushButton::clicked, this, [this, handler] {
+                // While the devices are checked the window answers, but a command is
+                // refused rather than run inside the check or kept for after it.
+                if (m_Screen.AssigningChannels()) {
+                    QApplication::beep();
+                    return;
+                }
+                (this->*handler)();
+            });
         return b;
     };
     auto label = [this](int id, const QRect &rect, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {

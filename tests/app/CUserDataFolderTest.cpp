@@ -66,6 +66,78 @@ TEST(UserDataFolder, ShippedDefaultsAreUtf16Text)
     EXPECT_TRUE(text.endsWith("Fan_Start_Percent: 0.0\n"));
 }
 
+namespace {
+QByteArray Utf16(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size());
+}
+} // namespace
+
+// A data file that is not the program's own text is set aside under a new name with its
+// bytes, and the program folder's copy takes its place where there is one; good files,
+// empty files and files already set aside are left alone.
+TEST(UserDataFolder, DamagedDataFilesAreSetAsideAndTheDefaultsTakeTheirPlace)
+{
+    const QString program = CTestEnvironment::SourceDir() + "/resources/program";
+    const QByteArray defaults = ReadBytes(program + "/DefaultSettings.dat");
+    ASSERT_FALSE(defaults.isEmpty());
+    QByteArray random(512, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        bool damaged;
+    } cases[] = {
+        {"DefaultSettings.dat", defaults, false},
+        {"DefaultSettings.dat", defaults.left(defaults.size() / 2), true},
+        {"DefaultSettings.dat", defaults.left(defaults.size() - 3), true}, // an odd byte: half a code unit
+        {"DefaultSettings.dat", defaults.left(defaults.size() - 4), true}, // the last value cut
+        {"DefaultSettings.dat", random, true},
+        {"DefaultSettings.dat", Utf16("Default Settings\r\nBuild_Test_Mode: Q\n"), true},
+        {"DefaultSettings.dat", QByteArray(), false},
+        {"DefaultUnits.dat", ReadBytes(program + "/DefaultUnits.dat"), false},
+        {"DefaultUnits.dat", random, true},
+        {"DefaultEquipmentInfo.dat", Utf16("KM-410"), false},
+        {"DefaultEquipmentInfo.dat", random, true},
+        {"OpenSaveDirectoryPath.dat", Utf16("/home/me/Tests"), false},
+        {"OpenSaveDirectoryPath.dat", random, true},
+        {"PdfSaveDirectoryPath.dat", Utf16("/home/me/Tests\n\u0001x"), true},
+        {"LodgementUserData.dat", Utf16("CompanyId:C\r\nUserName:U\r\nUserPassword:"), false},
+        {"LodgementUserData.dat", Utf16("CompanyId:C\r\nUserNa"), true},
+        {"EquipmentInfo.dat", Utf16("KM-6200"), false},
+        {"EquipmentInfo.dat", Utf16("KM-6200").left(5), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " good"));
+        const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
+        ASSERT_TRUE(CUserDataFolder::Prepare(user, program));
+        const QString name = QString::fromLatin1(c.file);
+        WriteBytes(user + name, c.bytes);
+        WriteBytes(user + name + ".damaged", "set aside before");
+        const QList<CUserDataFolder::DamagedFile> found = CUserDataFolder::SetAsideDamagedFiles(user, program);
+        if (!c.damaged) {
+            EXPECT_TRUE(found.isEmpty());
+            EXPECT_EQ(ReadBytes(user + name), c.bytes);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].name, name);
+        EXPECT_EQ(found[0].keptAs, name + ".damaged-2");
+        EXPECT_EQ(ReadBytes(user + name + ".damaged-2"), c.bytes) << "nothing of the damaged file is lost";
+        EXPECT_EQ(ReadBytes(user + name + ".damaged"), "set aside before");
+        if (QFile::exists(program + "/" + name))
+            EXPECT_EQ(ReadBytes(user + name), ReadBytes(program + "/" + name));
+        else
+            EXPECT_FALSE(QFile::exists(user + name));
+        const QString told = CUserDataFolder::DamagedFileText(user, found[0]);
+        EXPECT_TRUE(told.contains(user + name)) << told.toStdString();
+        EXPECT_TRUE(told.contains("the defaults are used")) << told.toStdString();
+        EXPECT_TRUE(told.contains(name + ".damaged-2")) << told.toStdString();
+        EXPECT_TRUE(CUserDataFolder::SetAsideDamagedFiles(user, program).isEmpty()) << "told once";
+    }
+}
+
 struct LayoutCase {
     int w, h, pw, ph;
     QRect expected;

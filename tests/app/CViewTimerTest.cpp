@@ -11,7 +11,7 @@ namespace {
 class CFakeScreen : public ITimerTestScreen {
 public:
     bool windowExists = true, recreate = false, running = false, starting = false, ringList = false,
-         reconnecting = false, ready = false, assignResult = false, stopPending = false;
+         reconnecting = false, assigning = false, ready = false, assignResult = false, stopPending = false;
     int gauges = 0;
     std::vector<std::string> calls;
 
@@ -22,6 +22,7 @@ public:
     bool StartingSequence() const override { return starting; }
     bool RingListOpen() const override { return ringList; }
     bool ReconnectingWifi() const override { return reconnecting; }
+    bool AssigningChannels() const override { return assigning; }
     int GaugeCount() const override { return gauges; }
     void UpdateReadings(int afterCheck) override { calls.push_back("Update" + std::to_string(afterCheck)); }
     bool DevicesReady() override { calls.push_back("Ready"); return ready; }
@@ -163,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuardCase{"Suspended", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimersSuspended = 1; }, false},
         GuardCase{"Reconnecting", [](ViewTimerState &, CFakeScreen &f) { f.reconnecting = true; }, false},
+        GuardCase{"AssigningChannels", [](ViewTimerState &, CFakeScreen &f) { f.assigning = true; }, false},
         GuardCase{"PdfOutput", [](ViewTimerState &s, CFakeScreen &) { s.m_bPdfOutput = 1; }, false},
         GuardCase{"Timer1Held", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimer1Held = 1; }, false},
         GuardCase{"OffLine", [](ViewTimerState &s, CFakeScreen &) { s.m_bOffLine = 1; }, false},

@@ -104,3 +104,27 @@ TEST(SafeFile, WritingNeverReplacesAPipe)
     EXPECT_EQ(QFileInfo(folder + "/link").isSymLink(), true);
     EXPECT_TRUE(zv::WriteFileAtomically(folder + "/new", "x"));
 }
+
+// A save through a link replaces the file it names and keeps the link; the old file's mode
+// stays, a given mode is taken, and nothing is left beside the file.
+TEST(AtomicFile, LinksAreFollowedAndModesKept)
+{
+    const QString folder = CTestEnvironment::NewFolder("atomic");
+    QFile target(folder + "/target");
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("old");
+    target.close();
+    ASSERT_TRUE(QFile::setPermissions(folder + "/target", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(folder + "/target", folder + "/link"));
+    ASSERT_TRUE(zv::WriteFile(folder + "/link", "new").ok);
+    EXPECT_TRUE(QFileInfo(folder + "/link").isSymLink());
+    QFile now(folder + "/target");
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), "new");
+    EXPECT_EQ(QFileInfo(folder + "/target").permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                         | QFileDevice::ReadGroup);
+    ASSERT_TRUE(zv::WriteFile(folder + "/secret", "x", 0600).ok);
+    EXPECT_EQ(QFileInfo(folder + "/secret").permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}

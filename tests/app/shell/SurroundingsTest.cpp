@@ -2,15 +2,26 @@
 // another machine.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "platform/CAtomicFile.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
+#include "platform/CStoreFailure.h"
+#include "testinfo/CTestFile.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/GuiEvents.h"
 
 namespace {
 
@@ -135,4 +146,115 @@ TEST_F(SurroundingsFixture, AHugeStoredWindowOpensMaximisedOnTheScreen)
     EXPECT_EQ(settings.value("Window size/Rect").toString(), "0001 0001 0640 0480");
     EXPECT_EQ(settings.value("Window size/max").toInt(), 1);
     EXPECT_EQ(settings.value("Window size/icon").toInt(), 0);
+}
+
+// A "DefaultSettings.dat" cut in half is set aside at start and the program folder's copy
+// used: the user is told once which file it was, and a new test has the default settings
+// instead of empty ones.
+TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
+{
+    const QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QDir().mkpath(user);
+    for (const char *name : {"DefaultUnits.dat", "DefaultSettings.dat"}) {
+        QFile::remove(user + name);
+        ASSERT_TRUE(QFile::copy(program + name, user + name));
+    }
+    QFile settings(user + "DefaultSettings.dat");
+    ASSERT_TRUE(settings.open(QIODevice::ReadWrite));
+    const QByteArray whole = settings.readAll();
+    ASSERT_TRUE(settings.resize(whole.size() / 2));
+    settings.close();
+    QFile::remove(user + "DefaultSettings.dat.damaged");
+
+    messages.AnswerAllWith(zv::kIdOk);
+    std::unique_ptr<CMainFrame> frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create());
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(WaitUntil([&] { return messages.Asked().size() == 1; }, 10000));
+    const QString told = messages.Asked()[0].text;
+    EXPECT_TRUE(told.contains(user + "DefaultSettings.dat")) << told.toStdString();
+    EXPECT_TRUE(told.contains("the defaults are used")) << told.toStdString();
+    QFile kept(user + "DefaultSettings.dat.damaged");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), whole.left(whole.size() / 2));
+
+    COstrun1View *view = frame->View();
+    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
+    QAction *newTest = nullptr;
+    for (QAction *action : frame->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("&New Test"))
+            newTest = action;
+    ASSERT_NE(newTest, nullptr);
+    newTest->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
+    const QString text = view->TestFile().BuildTestFileText(0);
+    for (const char *line : {"Data_samples: 100\n", "Target_Tolerance: 2.0\n", "Fan_adjust: 1.0\n",
+                             "Building_High_Pressure_Limit: 90\n", "Fan_Start_Percent: 0.0\n"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
+    EXPECT_EQ(messages.Asked().size(), 1u) << "told once";
+    view->TestFile().m_bTestOpen = 0;
+    frame.reset();
+    QFile::remove(user + "DefaultSettings.dat.damaged");
+}
+
+namespace {
+int g_FailCreate = 0;
+int FailCreate(zv::WriteStep step)
+{
+    return step == zv::WriteStep::Create ? g_FailCreate : 0;
+}
+} // namespace
+
+// Settings that cannot be stored are told once, at the first write that fails, with
+// where and why: the settings file's place taken by a folder (the window placement at
+// close), and a read-only user data folder (the folders and the ports at the end; root
+// cannot be refused a folder, so the writer's fault hook refuses it).
+TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
+{
+    const QString settingsFile = QSettings().fileName();
+    const QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+    const struct {
+        const char *name;
+        bool folderAsSettings;
+        int error;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"settings file is a folder", true, 0, settingsFile,
+         "The name belongs to a folder, a device or a pipe, not to a file."},
+        {"read-only user data folder", false, EROFS, user + "OpenSaveDirectoryPath.dat", "The folder is read-only."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zv::ResetStoreFailureNoticeForTests();
+        messages.Clear();
+        messages.AnswerAllWith(zv::kIdOk);
+        auto frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        frame->show();
+        WaitUntil([] { return false; }, 50);
+        if (c.folderAsSettings) {
+            QSettings().sync();
+            QFile::remove(settingsFile);
+            ASSERT_TRUE(QDir().mkpath(settingsFile));
+        }
+        g_FailCreate = c.error;
+        const zv::WriteFaultHook old = zv::SetWriteFaultHookForTests(&FailCreate);
+        frame->close();
+        // The end of the view stores the preferences too: not told a second time.
+        frame.reset();
+        zv::SetWriteFaultHookForTests(old);
+        g_FailCreate = 0;
+        if (c.folderAsSettings)
+            ASSERT_TRUE(QDir(settingsFile).removeRecursively());
+        ASSERT_EQ(messages.Asked().size(), 1u);
+        const QString &told = messages.Asked()[0].text;
+        EXPECT_TRUE(told.contains(c.path)) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+    }
+    zv::ResetStoreFailureNoticeForTests();
 }

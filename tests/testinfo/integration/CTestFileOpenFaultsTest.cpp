@@ -259,3 +259,58 @@ TEST_F(OpenFaults, UnknownDirectionLetterIsTakenFromTheCounts)
     ASSERT_TRUE(s.file.SaveFile(folder + QStringLiteral("/letter-saved.bld"), 1));
     EXPECT_TRUE(ReadText(folder + QStringLiteral("/letter-saved.bld")).contains(QStringLiteral("Build_Test_Mode: D\n")));
 }
+
+// A file cut short anywhere is told as incomplete, also where no reading is lost: inside
+// the equipment section at an odd byte (half a code unit at the end), in the middle of a
+// line, at a line end, and in the gauge section in the middle of a line.
+TEST_F(OpenFaults, FileCutInItsLastSectionsIsToldAsIncomplete)
+{
+    TestPlan withGauge;
+    withGauge.gauge = true;
+    const QString full = SaveTest(folder, QStringLiteral("whole"), withGauge);
+    QFile in(full);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    int points = 0;
+    {
+        CTestSession whole;
+        ASSERT_EQ(whole.file.OpenTestFile(full), CTestFile::OpenResult::Loaded);
+        points = whole.graph.m_nPointCount[0];
+        ASSERT_GT(points, 0);
+    }
+    const QString text = CTestFile::DecodeFileBytes(bytes);
+    const auto byteOf = [&](const QString &key, int unitsIn) {
+        const qsizetype at = text.indexOf(key);
+        EXPECT_GE(at, 0) << key.toStdString();
+        return 2 + 2 * (at + unitsIn); // after the byte-order mark
+    };
+    const struct {
+        const char *name;
+        qsizetype length;
+    } cuts[] = {
+        {"odd byte in the equipment section", byteOf(QStringLiteral("Micromanometer_Model:"), 5) + 1},
+        {"middle of an equipment line", byteOf(QStringLiteral("Barometer_Model:"), 4)},
+        {"line end in the equipment section", byteOf(QStringLiteral("Thermometer_Manufacturer:"), 0)},
+        {"odd byte in the gauge section", byteOf(QStringLiteral("Pr_Channels:"), 3) + 1},
+        {"middle of a gauge line", byteOf(QStringLiteral("Firmware_Version:"), 8)},
+    };
+    for (const auto &cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const QString path = folder + QStringLiteral("/cut.bld");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(cut.length));
+        out.close();
+        messages.Clear();
+        CTestSession s;
+        ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+        ASSERT_EQ(messages.Asked().size(), 1u);
+        EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("incomplete or damaged")))
+            << messages.Asked()[0].text.toStdString();
+        EXPECT_EQ(s.graph.m_nPointCount[0], points) << "the readings before the cut are kept";
+    }
+    messages.Clear();
+    CTestSession s;
+    ASSERT_EQ(s.file.OpenTestFile(full), CTestFile::OpenResult::Loaded);
+    EXPECT_TRUE(messages.Asked().empty()) << "a whole file is not damaged";
+}

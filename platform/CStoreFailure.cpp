@@ -1,0 +1,57 @@
+#include "platform/CStoreFailure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "platform/CAtomicFile.h"
+#include "platform/CMessageService.h"
+
+namespace zv {
+
+namespace {
+bool g_bStoreFailureTold = false;
+const QString kNotAFile = QStringLiteral("The name belongs to a folder, a device or a pipe, not to a file.");
+} // namespace
+
+QString FolderWriteFailure(const QString &folder)
+{
+    const QString probe = QDir(folder).filePath(QStringLiteral(".write-check"));
+    const FileWrite write = WriteFile(probe, QByteArray());
+    if (write.ok) {
+        QFile::remove(probe);
+        return {};
+    }
+    return WriteFailureReason(write);
+}
+
+QString SyncSettings(QSettings &settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return {};
+    const QFileInfo file(settings.fileName());
+    if (file.exists() && !file.isFile())
+        return kNotAFile;
+    const QString reason = FolderWriteFailure(file.absolutePath());
+    return reason.isEmpty() ? QStringLiteral("The settings file could not be written.") : reason;
+}
+
+void TellStoreFailureOnce(const QString &path, const QString &reason)
+{
+    if (g_bStoreFailureTold)
+        return;
+    g_bStoreFailureTold = true;
+    CMessageService::Show(QStringLiteral("Unable to store the settings in\r\n\r\n%1\r\n\r\n%2\r\n\r\nThe window "
+                                         "placement, the ports and the folders chosen in this session will not be "
+                                         "kept for the next start.")
+                              .arg(path, reason));
+}
+
+void ResetStoreFailureNoticeForTests()
+{
+    g_bStoreFailureTold = false;
+}
+
+} // namespace zv
