@@ -454,6 +454,12 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
             m_pTestInfo->m_TestSettings.m_bZonalPressures = on ? 1 : 0;
             m_pRunHost->SyncSettings();
         };
+        links.setTestMode = [this](QChar letter) {
+            if (!m_pTestInfo->m_TestSettings.SetTestMode(letter))
+                return false;
+            m_pRunHost->SyncSettings(); // the screen measures the new direction
+            return true;
+        };
         links.flowUnitLabel = GetFlowUnitLabel();
         links.cruiseZeroFlow = &kept->m_nCruiseZeroFlow;
         links.cruisePressureText = &kept->m_strCruisePressure;

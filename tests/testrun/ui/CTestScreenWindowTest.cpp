@@ -5,6 +5,7 @@
 // screen sizes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -51,6 +52,19 @@ void Wait(int ms)
     clock.start();
     while (clock.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Waits for a condition with a generous limit.
+bool WaitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 void Click(QWidget *widget, QPoint at = {-1, -1})
@@ -1048,6 +1062,100 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(focus, &up);
     EXPECT_EQ(QApplication::focusWidget(), slider);
+}
+
+// Picks an entry of a drop-down list as a user does: a click opens it, keys choose the entry.
+void PickFromList(QComboBox *list, int index)
+{
+    Click(list);
+    QAbstractItemView *items = list->view();
+    ASSERT_TRUE(WaitFor([items] { return items->isVisible(); }));
+    // The arrow keys move through the open list and Enter takes the entry.
+    for (int row = list->currentIndex(); row != index; row += row < index ? 1 : -1)
+        Key(items, row < index ? Qt::Key_Down : Qt::Key_Up);
+    Key(items, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([items] { return !items->isVisible(); }));
+}
+
+// The direction list of the idle screen makes the other direction the current test with the
+// reminder about the reference tap, and keeps the tests of the first.
+TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    CTestGraph1 &g = *view->TestGraph();
+    g.m_nCompletedTests[0] = 1; // a pressurization test measured before
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    auto *list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_FALSE(screen->Control(CTestScreenWindow::Direction)->isVisible());
+    EXPECT_EQ(list->currentText(), QStringLiteral("Pressurization"));
+
+    PickFromList(list, 1);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderDepressurize);
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(g.m_nCurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
+    EXPECT_EQ(pages.m_TestSettings.m_nTestIndex, 1);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Depressurization"));
+
+    // The settings page shows the new direction and leaves it as it is.
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    Wait(20);
+    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    Wait(20);
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
+    screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
+
+    // The same direction again asks nothing; back to pressurization with its reminder.
+    PickFromList(list, 1);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    PickFromList(list, 0);
+    ASSERT_EQ(messages.Asked().size(), 2u);
+    EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderPressurize);
+    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+}
+
+// During a run the direction is a text; the list comes back when the run ends.
+TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
+{
+    int switches = 0;
+    Open();
+    EXPECT_FALSE(Control(Win::DirectionList)->isVisible()) << "without the settings there is no list";
+    Win::Links links;
+    links.math = &math;
+    links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
+    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+    links.setTestMode = [&switches](QChar) { return ++switches > 0; };
+    links.cruiseZeroFlow = &cruiseZeroFlow;
+    links.cruisePressureText = &cruisePressure;
+    window = std::make_unique<Win>(graph, links, &area);
+    window->Relabel();
+    window->setGeometry(0, 0, 640, 440);
+    window->show();
+    window->Initialise();
+    EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    window->RefreshFromEngine();
+    EXPECT_FALSE(Control(Win::DirectionList)->isVisible());
+    EXPECT_TRUE(Control(Win::Direction)->isVisible());
+    EXPECT_EQ(Text(Win::Direction), QStringLiteral("Pressurization"));
+    graph.m_bStopRequest = graph.m_bEndRequest = 1;
+    Step(20000);
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
+    EXPECT_EQ(switches, 0);
 }
 
 // The seconds text shows what the engine gives, and nothing once its window opens.
