@@ -176,6 +176,11 @@ QString COstrun1View::LodgementPassword()
     return m_LodgementCredentials.userPassword;
 }
 
+const ITestRunLink *COstrun1View::TestRunLink() const
+{
+    return m_pTestRunLink;
+}
+
 int COstrun1View::SetTestScreenActive(int active)
 {
     const int old = g_TestScreenActive;

@@ -27,6 +27,7 @@ class CPageHost;
 class CTestInfoPages;
 class CTestFile;
 class CTestRunLink;
+class ITestRunLink;
 class CTestInfoPagesLink;
 class CTestResultsDialog;
 class CFanCalibrationDialog;
@@ -130,6 +131,8 @@ public:
     void OnFrameSize(int type, int cx, int cy);
 
     CTestGraph1 *TestGraph() const { return m_pTestGraph; }
+    // The completed tests and file sections of the test run, as the pages see them.
+    const ITestRunLink *TestRunLink() const;
     // The manual data entry grid: its data live as long as the view (the session's).
     CManualDataEntryUK *m_pManualEntryPage = nullptr;
     // Opens the grid of the current direction modally (the test screen's Data Table).

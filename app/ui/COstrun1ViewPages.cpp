@@ -34,6 +34,7 @@
 #include "testinfo/ui/CCommentsWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CDeviationsWindow.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
@@ -506,6 +507,10 @@ int COstrun1View::ShowManualEntryPage()
     links.editZeroFlow = [this] {
         CBaselineDataEntryWindow window(m_pTestInfo->m_Baseline, m_pTestRunLink, this);
         RunModal(window);
+    };
+    links.editEnvironment = [this] {
+        CEnvironmentalConditionsWindow window(m_pTestInfo->m_Environment, m_pTestRunLink, true, this);
+        return RunModal(window) == QDialog::Accepted;
     };
     CManualDataEntryWindow window(*m_pManualEntryPage, links, this);
     return RunModal(window);

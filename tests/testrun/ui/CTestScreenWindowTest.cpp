@@ -32,6 +32,7 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestSettingsDialog.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestScreenState.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
@@ -1156,6 +1157,62 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     ASSERT_FALSE(graph.m_bRunning);
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     EXPECT_EQ(switches, 0);
+}
+
+// Edit Env. Data lists every completed test of both directions; a change made to the second
+// pressurization test and kept reaches that test alone.
+TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    CTestGraph1 &g = *view->TestGraph();
+    g.m_nCompletedTests[0] = 2;
+    g.m_nCompletedTests[1] = 1;
+    using Env = CEnvironmentalConditionsDialog;
+    for (int d = 0; d < 2; ++d)
+        for (int test = 0; test < 2; ++test)
+            for (int f = 0; f < Env::kFieldCount; ++f)
+                pages.m_Environment.Text(f, d, test) = f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure
+                                                           ? QStringLiteral("1000")
+                                                           : QString::number(10 + test);
+    QStringList entries;
+    QString cancelCaption;
+    view->m_RunModal = [&](QDialog &dialog) {
+        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        if (!page)
+            return int(QDialog::Rejected);
+        page->show();
+        QApplication::setActiveWindow(page);
+        Wait(20);
+        auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->itemText(i);
+        cancelCaption = static_cast<QPushButton *>(page->Control(CEnvironmentalConditionsWindow::Cancel))->text();
+        if (list->count() < 2)
+            return int(QDialog::Rejected);
+        PickFromList(list, 1);
+        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+        EXPECT_EQ(outdoor->text(), QStringLiteral("11"));
+        Click(outdoor);
+        outdoor->selectAll();
+        Key(outdoor, Qt::Key_7, QStringLiteral("7"));
+        messages.Answer(zv::kIdYes);
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Control(CTestScreenWindow::EditEnvData)->isEnabled());
+    Click(screen->Control(CTestScreenWindow::EditEnvData));
+    EXPECT_EQ(entries.size(), 3);
+    EXPECT_EQ(cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("7"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 0), QStringLiteral("10"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 1, 0), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPre[0][1], 7.0);
+    EXPECT_FALSE(g.m_bRunning);
 }
 
 // The seconds text shows what the engine gives, and nothing once its window opens.
