@@ -106,6 +106,11 @@ public:
     CZelCommunications *Device(int index) const;
     bool AllRequiredDevicesConnected() const;
     void StopAllDevices();
+    // The close is asked for: from now on the timers open no device; a device whose port
+    // is open has its fan stopped and is stopped, and the test screen shows the fan stopped.
+    void StopDevicesForClose();
+    // The close was given up: the devices are found again by the next device check.
+    void ResumeDevicesAfterCancelledClose();
     static WifiDeviceInfo MakeEmptyWifiDeviceInfo();
     // Stops and disconnects everything; the next device check assigns channels afresh.
     void ResetDeviceScan();
