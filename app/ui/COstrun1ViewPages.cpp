@@ -164,6 +164,7 @@ void COstrun1View::RegisterTestCommands()
         Cmd::DisplayLargeMeters,
         [this] {
             m_pTestGraph->m_bLargeMeters = m_pTestGraph->m_bLargeMeters ? 0 : 1;
+            m_pTestGraph->m_bLargeMetersChosen = m_pTestGraph->m_bLargeMeters;
             if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
                 slot->Window()->RedrawGraph();
         },

@@ -32,6 +32,7 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
+#include "testrun/CTestGraph1.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -349,3 +350,46 @@ TEST_F(ViewFixture, ResizingTheFrameRefitsTheOpenPageAndKeepsItsEntries)
 }
 
 } // namespace
+
+// The method changed to Manual on the Test Settings page, with test data: Yes clears it,
+// forgets the gauges recorded with the test, puts the large meters away and makes the fan
+// command 0; back to Auto, the large meters come back as the user left them and a save
+// writes no gauge of the cleared test.
+TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
+{
+    Run(Cmd::NewTest);
+    CTestGraph1 &g = *view->TestGraph();
+    // A test measured with one gauge, the fan still running and the large meters shown.
+    g.m_nCompletedTests[0] = 1;
+    g.m_nFileGauges = 1;
+    g.m_ChannelConfig[0].m_strModel = QStringLiteral("KM410");
+    g.m_ChannelConfig[0].m_strSerialNumber = QStringLiteral("4321");
+    g.m_dFanCommand = 500;
+    Run(Cmd::DisplayLargeMeters);
+    ASSERT_EQ(g.m_bLargeMeters, 1);
+    Run(Cmd::GotoTestSettings);
+    CPageWindow *page = view->Pages().Window(PageCode::TestSettings);
+    ASSERT_NE(page, nullptr);
+    messages.Clear();
+    messages.Answer(zv::kIdYes);
+    static_cast<QAbstractButton *>(page->Control(CTestSettingsWindow::Manual))->click();
+    EXPECT_EQ(Asked(Str::WarnChangeClearsTestData), 1);
+    EXPECT_EQ(g.m_nCompletedTests[0], 0);
+    EXPECT_EQ(g.m_nFileGauges, 0);
+    EXPECT_EQ(g.m_bLargeMeters, 0);
+    EXPECT_EQ(g.m_dFanCommand, 0.0);
+    // Back to Auto: the large meters as the user left them, and a save writes no gauge of
+    // the cleared test.
+    page = view->Pages().Window(PageCode::TestSettings);
+    ASSERT_NE(page, nullptr);
+    static_cast<QAbstractButton *>(page->Control(CTestSettingsWindow::Auto))->click();
+    files.Answer(Path("again-auto.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+    QFile saved(Path("again-auto.bld"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = CTestFile::DecodeFileBytes(saved.readAll());
+    const qsizetype gauges = text.indexOf(QStringLiteral("CONNECTED MANOMETER(S) INFO"));
+    ASSERT_GE(gauges, 0);
+    EXPECT_FALSE(text.mid(gauges).contains(QStringLiteral("KM410")));
+    EXPECT_EQ(g.m_bLargeMeters, 1);
+}
