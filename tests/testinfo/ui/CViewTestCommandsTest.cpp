@@ -22,12 +22,14 @@
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
 #include "common/Globals.h"
+#include "common/ui/CDrawButton.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CBuildingInfoWindow.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
@@ -392,4 +394,37 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     ASSERT_GE(gauges, 0);
     EXPECT_FALSE(text.mid(gauges).contains(QStringLiteral("KM410")));
     EXPECT_EQ(g.m_bLargeMeters, 1);
+}
+
+// The pages' buttons are drawn as the message box's, and Enter presses the one that has the
+// focus: Tab to Help on Client Information and Enter opens the help. Esc inside the
+// Building Information page closes it.
+TEST_F(ViewFixture, EnterPressesTheFocusedButtonOfAPageAndEscClosesIt)
+{
+    Run(Cmd::NewTest);
+    QApplication::setActiveWindow(frame.get());
+    CPageWindow *client = view->Pages().Window(PageCode::ClientInfo);
+    ASSERT_NE(client, nullptr);
+    QWidget *help = client->Control(CClientInfoWindow::Help);
+    EXPECT_NE(qobject_cast<CDrawPushButton *>(help), nullptr);
+    ClientEdit(CClientInfoWindow::ClientName)->setFocus(Qt::MouseFocusReason);
+    for (int tabs = 0; tabs < 60 && QApplication::focusWidget() != help; ++tabs) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), help);
+    modalKinds.clear();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(help, &enter);
+    EXPECT_EQ(modalKinds, std::vector<std::string>{"CHelpDialog"});
+
+    Run(Cmd::GotoBuildingInfo);
+    CPageWindow *building = view->Pages().Window(PageCode::BuildingInfo);
+    ASSERT_NE(building, nullptr);
+    QWidget *field = building->Control(CBuildingInfoWindow::EnvelopeArea);
+    field->setFocus(Qt::MouseFocusReason);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &esc);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Pages().Window(PageCode::BuildingInfo), nullptr);
 }
