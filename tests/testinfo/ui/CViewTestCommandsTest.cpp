@@ -428,3 +428,35 @@ TEST_F(ViewFixture, EnterPressesTheFocusedButtonOfAPageAndEscClosesIt)
     QApplication::processEvents();
     EXPECT_EQ(view->Pages().Window(PageCode::BuildingInfo), nullptr);
 }
+
+// V typed with no page open reaches the view, which asks about verbose WiFi messages: at
+// the start and once the pages are closed; typed into a page's field it is only a letter.
+TEST_F(ViewFixture, VTypedWithNoPageOpenAsksForVerboseWifiErrors)
+{
+    g_bVerboseWifiErrors = 0;
+    QApplication::setActiveWindow(frame.get());
+    const auto typeV = [] {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
+        QApplication::sendEvent(focus, &press);
+    };
+    messages.Clear();
+    messages.Answer(zv::kIdNo);
+    typeV();
+    EXPECT_EQ(messages.Asked().size(), 1u);
+
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setFocus(Qt::MouseFocusReason);
+    messages.Clear();
+    typeV();
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_EQ(ClientEdit(CClientInfoWindow::ClientName)->text(), QStringLiteral("v"));
+
+    Run(Cmd::ClosePages);
+    messages.Answer(zv::kIdYes);
+    typeV();
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(g_bVerboseWifiErrors, 1);
+    g_bVerboseWifiErrors = 0;
+}
