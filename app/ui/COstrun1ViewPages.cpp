@@ -3,9 +3,11 @@
 // whether to save a changed test.
 #include <QDialog>
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CDeviceDialogService.h"
 #include "app/ui/COstrun1View.h"
@@ -330,7 +332,14 @@ void COstrun1View::OpenCommandLineFile()
         return;
     const QString path = g_CommandLineFile;
     g_CommandLineFile.clear(); // once only
-    OpenTestFile(0, path);
+    if (!OpenTestFile(0, path))
+        return; // a file that could not be opened is no recent file
+    // A file opened from the command line joins the four most recent files.
+    QSettings settings;
+    CRecentFileList recent;
+    recent.Load(settings);
+    recent.Add(path);
+    recent.Store(settings);
 }
 
 bool COstrun1View::OpenTestFile(int mode, const QString &path)

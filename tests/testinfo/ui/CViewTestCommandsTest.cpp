@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 
+#include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMenuBuilder.h"
@@ -459,4 +461,35 @@ TEST_F(ViewFixture, VTypedWithNoPageOpenAsksForVerboseWifiErrors)
     EXPECT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(g_bVerboseWifiErrors, 1);
     g_bVerboseWifiErrors = 0;
+}
+
+// The file named on the command line joins the recent files once it has opened; one that
+// cannot be opened (missing, or not a test file) is told and left out of the list.
+TEST_F(ViewFixture, OnlyACommandLineFileThatOpensJoinsTheRecentFiles)
+{
+    Run(Cmd::NewTest);
+    files.Answer(Path("recent.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+    view->TestFile().m_bTestOpen = 0;
+    QFile garbage(Path("garbage.bld"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a test file\n");
+    garbage.close();
+    QSettings().remove(QStringLiteral("Recent File List"));
+    const struct {
+        const char *name;
+        bool opens;
+    } cases[] = {{"missing.bld", false}, {"garbage.bld", false}, {"recent.bld", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_CommandLineFile = Path(c.name);
+        messages.Clear();
+        view->OpenCommandLineFile();
+        EXPECT_EQ(messages.Asked().empty(), c.opens) << "a file that does not open is told";
+        QSettings settings;
+        CRecentFileList recent;
+        recent.Load(settings);
+        EXPECT_EQ(recent.Files().contains(Path(c.name)), c.opens);
+    }
+    QSettings().remove(QStringLiteral("Recent File List"));
 }
