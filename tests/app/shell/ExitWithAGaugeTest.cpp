@@ -30,20 +30,9 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/EventWait.h"
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 void Key(QWidget *target, int key)
 {
@@ -76,9 +65,9 @@ struct ExitWithAGauge : ::testing::Test {
         ASSERT_NE(client, nullptr);
         static_cast<QLineEdit *>(client->Control(CClientInfoWindow::ClientName))->setText(QStringLiteral("Exit Ltd"));
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-        ASSERT_TRUE(WaitFor([this] { return StartEnabled(); })) << "the gauge is found";
+        ASSERT_TRUE(WaitForCondition([this] { return StartEnabled(); })) << "the gauge is found";
         // The fan run up with the keys of the idle screen.
-        ASSERT_TRUE(WaitFor([this] {
+        ASSERT_TRUE(WaitForCondition([this] {
             Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
             return view->TestGraph()->m_dFanCommand > 100 && gauge.FanSpeed() > 100;
         }));
@@ -114,10 +103,10 @@ TEST_F(ExitWithAGauge, ACancelledExitLeavesTheGaugeWorking)
     Exit();
     ASSERT_TRUE(frame->isVisible());
     EXPECT_TRUE(messages.AskedId(Str::WarnTestChangedSave));
-    EXPECT_TRUE(WaitFor([this] { return StartEnabled() && view->Device(0)->IsPortOpen(); }, 15000))
+    EXPECT_TRUE(WaitForCondition([this] { return StartEnabled() && view->Device(0)->IsPortOpen(); }, 15000))
         << "the gauge is connected again";
     const int before = gauge.FanSpeed();
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitForCondition([&] {
         Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
         return gauge.FanSpeed() > before;
     }, 15000)) << "the fan keys reach the fan";
@@ -139,7 +128,7 @@ TEST_F(ExitWithAGauge, AnExitStopsTheFanFirstAndOpensNoDeviceAgain)
         // The user reads the question for longer than a device check takes: the gauge hears
         // nothing more.
         const std::size_t heard = gauge.BytesExchanged();
-        reopened = WaitFor([&] { return primary.IsPortOpen() || gauge.BytesExchanged() > heard; }, 12000);
+        reopened = WaitForCondition([&] { return primary.IsPortOpen() || gauge.BytesExchanged() > heard; }, 12000);
         zv::MessageAnswer answer;
         answer.result = zv::kIdNo;
         return answer;

@@ -380,6 +380,16 @@ struct ViewGrid : ::testing::Test {
         previousChooser = CFileDialogService::SetChooser([this](const FileDialogRequest &) { return saveAs; });
         messages.AnswerAllWith(zv::kIdOk);
     }
+    // A new test set to the manual method, pressurisation, fan model 3.
+    CTestInfoPages &ManualPressurisationTest()
+    {
+        CTestInfoPages &pages = view->TestInfo();
+        pages.m_TestSettings.m_nTestMethod = 0;
+        pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+        pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+        pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+        return pages;
+    }
     void TearDown() override
     {
         CFileDialogService::SetChooser(previousChooser);
@@ -391,11 +401,7 @@ struct ViewGrid : ::testing::Test {
 TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
 {
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-    CTestInfoPages &pages = view->TestInfo();
-    pages.m_TestSettings.m_nTestMethod = 0;
-    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
-    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
-    pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+    CTestInfoPages &pages = ManualPressurisationTest();
     for (QString &field : pages.m_Environment.m_strField)
         field = QStringLiteral("12");
     g_CurrentDirection = 0;
@@ -440,11 +446,7 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
 TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
 {
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-    CTestInfoPages &pages = view->TestInfo();
-    pages.m_TestSettings.m_nTestMethod = 0;
-    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
-    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
-    pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+    CTestInfoPages &pages = ManualPressurisationTest();
     g_CurrentDirection = 0;
     QStringList pageTexts;
     const auto gridModal = view->m_RunModal;

@@ -39,6 +39,7 @@
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
@@ -53,19 +54,6 @@ void Wait(int ms)
     clock.start();
     while (clock.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Waits for a condition with a generous limit.
-bool WaitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 void Click(QWidget *widget, QPoint at = {-1, -1})
@@ -1070,12 +1058,12 @@ void PickFromList(QComboBox *list, int index)
 {
     Click(list);
     QAbstractItemView *items = list->view();
-    ASSERT_TRUE(WaitFor([items] { return items->isVisible(); }));
+    ASSERT_TRUE(WaitForCondition([items] { return items->isVisible(); }));
     // The arrow keys move through the open list and Enter takes the entry.
     for (int row = list->currentIndex(); row != index; row += row < index ? 1 : -1)
         Key(items, row < index ? Qt::Key_Down : Qt::Key_Up);
     Key(items, Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([items] { return !items->isVisible(); }));
+    ASSERT_TRUE(WaitForCondition([items] { return !items->isVisible(); }));
 }
 
 // The direction list of the idle screen makes the other direction the current test with the
