@@ -78,13 +78,7 @@ struct ExitWithAGauge : ::testing::Test {
         view->TestFile().m_bTestOpen = 0;
         frame.reset();
     }
-    CTestScreenWindow *Screen() const
-    {
-        for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
-            if (window->isVisible())
-                return window;
-        return nullptr;
-    }
+    CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
     bool StartEnabled() const
     {
         CTestScreenWindow *screen = Screen();

@@ -38,6 +38,7 @@
 #include "testrun/ui/CManualDataEntryWindow.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/CTestEnvironment.h"
@@ -633,14 +634,7 @@ struct ViewScreen : ::testing::Test {
         view->TestFile().m_bTestOpen = 0;
         frame.reset();
     }
-    CTestScreenWindow *Screen() const
-    {
-        // A left page's window lingers hidden until the event loop deletes it.
-        for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
-            if (window->isVisible())
-                return window;
-        return nullptr;
-    }
+    CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
 };
 
 TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
