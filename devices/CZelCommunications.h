@@ -94,6 +94,8 @@ public:
     void SendKeepAlive() override;
     // From now on identification, type queries and fan commands return at once.
     void MarkNoDevice() { m_bDisabled = 1; }
+    // A close that marked it was given up: it answers again.
+    void ClearNoDeviceMark() { m_bDisabled = 0; }
     // A worker still runs a task on this object (it may have outlived its job's wait).
     bool IsWorkerActive() const { return m_nActiveWorkers.load(std::memory_order_acquire) > 0; }
     void BeginWorker() { m_nActiveWorkers.fetch_add(1, std::memory_order_acq_rel); }

@@ -237,6 +237,9 @@ bool CTestSettingsDialog::SetTestMode(QChar letter)
     g_CurrentDirection = direction;
     m_chTestMode[direction] = press ? QLatin1Char('P') : QLatin1Char('D');
     CopyTestSettings(direction, 1 - direction, 1);
+    // The page's radio buttons follow the new current test, so that storing them later
+    // keeps its letters.
+    SyncSettingsIndices(direction);
     return true;
 }
 

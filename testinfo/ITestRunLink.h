@@ -31,6 +31,10 @@ public:
     virtual void SelectFan(int fanIndex) = 0;
     // Flow range and coefficients of the test index after the settings were read.
     virtual void RefreshFanRange(int testIndex) = 0;
+    // The test method became 'M', 'A' or 'S': the screen's fan command is 0 and its large
+    // meters follow the method; a change to manual that cleared the test data also forgets
+    // the gauges recorded with the test.
+    virtual void FollowTestMethod(QChar method, bool testDataCleared) = 0;
 
     // File sections written by the test run and the calculations.
     virtual QString WriteTestDataSection(int direction, const QString &prefix) { return {}; }
@@ -81,6 +85,8 @@ public:
     void CopyTestIndex(int, int, int) override {}
     void SelectFan(int fanIndex) override { m_nSelectedFan = fanIndex; }
     void RefreshFanRange(int) override {}
+    // No screen here: the method is only remembered.
+    void FollowTestMethod(QChar method, bool) override { m_chMethod = method; }
     // No manual grid here.
     QString BuildManualDataText(int) override { return {}; }
     void LoadManualData(const CFileTextIndex &) override {}
@@ -88,4 +94,5 @@ public:
 
     std::array<int, 2> m_nCompletedTests{0, 0};
     int m_nSelectedFan = 0;
+    QChar m_chMethod;
 };

@@ -120,6 +120,34 @@ void CManualDataEntryUK::TakeZeroFlowTexts()
     m_strPostZeroFlow = record.PosttestZeroFlowAverage;
 }
 
+void CManualDataEntryUK::PrepareEnvironmentEntry()
+{
+    if (!m_pPages)
+        return;
+    CEnvironmentalConditionsDialog &page = m_pPages->m_Environment;
+    page.m_nEntryMode = 3;
+    page.m_bSelectTest = 0;
+}
+
+void CManualDataEntryUK::TakeEnvironmentValues()
+{
+    if (!m_pPages || !m_pTestGraph)
+        return;
+    using F = CEnvironmentalConditionsDialog;
+    const F &page = m_pPages->m_Environment;
+    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    const auto number = [&page](int field) { return CCalcText::ParseDouble(page.m_strField[field]); };
+    CTestGraph1 &g = *m_pTestGraph;
+    g.m_dIndoorTempPre[t][0] = number(F::PretestIndoorTemperature);
+    g.m_dIndoorTempPost[t][0] = number(F::PosttestIndoorTemperature);
+    g.m_dOutdoorTempPre[t][0] = number(F::PretestOutdoorTemperature);
+    g.m_dOutdoorTempPost[t][0] = number(F::PosttestOutdoorTemperature);
+    g.m_dBaroPressurePre[t][0] = number(F::PretestBarometricPressure) * 100.0;
+    g.m_dBaroPressurePost[t][0] = number(F::PosttestBarometricPressure) * 100.0;
+    g.m_dWindSpeedPre[t][0] = number(F::PretestWindSpeed);
+    g.m_dWindSpeedPost[t][0] = number(F::PosttestWindSpeed);
+}
+
 void CManualDataEntryUK::PrepareForOpening()
 {
     const int current = g_CurrentDirection == 1 ? 1 : 0;

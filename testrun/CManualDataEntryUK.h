@@ -50,6 +50,11 @@ public:
     void PrepareForOpening();
     // The zero-flow averages of the current direction from the zero-flow page.
     void TakeZeroFlowTexts();
+    // Before the environmental page opens for all eight values of the current direction.
+    void PrepareEnvironmentEntry();
+    // After it was confirmed: its eight values into the test data at station 0 of the
+    // current direction (barometric pressures in Pa).
+    void TakeEnvironmentValues();
     // A point of a manual test was deleted: the rows behind it move up one. pointCount is
     // the direction's count before the deletion.
     void DeleteRow(int t, int point, int pointCount);

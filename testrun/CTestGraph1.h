@@ -101,6 +101,7 @@ public:
     // Who builds the window (the view); null while the program shows none.
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
     int m_bLargeMeters = 0;  // the large meters take the graph's place
+    int m_bLargeMetersChosen = 0; // the user's choice, which the manual method sets aside
     int m_nStatusId = 0;     // string id of the status shown, -1 a free text
     // The live texts of one reading (flow, pressures, baseline, air change rate).
     void ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure, double flow,

@@ -103,6 +103,17 @@ void CTestRunLink::RefreshFanRange(int testIndex)
     m_Fans.SelectFanCoefficients(fanCode, ring);
 }
 
+void CTestRunLink::FollowTestMethod(QChar method, bool testDataCleared)
+{
+    const bool manual = method == QLatin1Char('M');
+    if (manual && testDataCleared)
+        m_Graph.m_nFileGauges = 0;
+    m_Graph.m_bLargeMeters = manual ? 0 : m_Graph.m_bLargeMetersChosen;
+    m_Graph.SetFanSpeed(0.0);
+    m_Graph.m_dFanCommand = 0.0; // the semi-automatic method leaves the fan to the operator
+    m_Graph.m_dSliderCommand = 0.0;
+}
+
 QString CTestRunLink::WriteTestDataSection(int direction, const QString &prefix)
 {
     return m_Graph.WriteTestDataSection(direction, prefix);

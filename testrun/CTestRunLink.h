@@ -27,6 +27,7 @@ public:
     void CopyTestIndex(int to, int from, int ringFlag) override;
     void SelectFan(int fanIndex) override;
     void RefreshFanRange(int testIndex) override;
+    void FollowTestMethod(QChar method, bool testDataCleared) override;
     QString WriteTestDataSection(int direction, const QString &prefix) override;
     void AppendTestDataSection(QString &out, int direction, const QString &prefix) override;
     QString WriteResultsSection(int direction, const QString &prefix) override;

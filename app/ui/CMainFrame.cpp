@@ -16,7 +16,6 @@
 #include "app/ui/CWelcomePanel.h"
 #include "common/Globals.h"
 #include "common/ui/CommandIds.h"
-#include "devices/CZelCommunications.h"
 #include "platform/CSpecialFolders.h"
 #include "platform/CStoreFailure.h"
 #include "testrun/CTestGraph1.h"
@@ -149,19 +148,12 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_pView) {
-        CZelCommunications *primary = m_pView->Device(0);
-        if (primary && primary->IsPortOpen()) {
-            primary->SetFanSpeedControl(0);
-            m_pView->StopAllDevices();
-            m_pView->m_bClosing = 1;
-            for (int i = 0; i < 4; ++i)
-                if (CZelCommunications *device = m_pView->Device(i))
-                    device->MarkNoDevice();
-        }
+        m_pView->StopDevicesForClose();
         m_pView->CommitOpenPages();
         if (!m_pView->PromptSaveChanges()) {
             // The user asked to save and then cancelled the save: keep the test and
-            // stay open rather than drop it.
+            // stay open rather than drop it, with the devices working again.
+            m_pView->ResumeDevicesAfterCancelledClose();
             event->ignore();
             return;
         }

@@ -1,14 +1,11 @@
 #include "app/ui/COstrun1App.h"
 
-#include <QSettings>
 
 #include "app/CCommandLine.h"
-#include "app/CRecentFileList.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMessagePresenter.h"
 #include "common/Globals.h"
 #include "platform/CNumericLocale.h"
-#include "platform/CStoreFailure.h"
 
 COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -27,17 +24,8 @@ bool COstrun1App::InitInstance()
     m_pFrame = std::make_unique<CMainFrame>();
     if (!m_pFrame->Create())
         return false;
-    if (!g_CommandLineFile.isEmpty()) {
-        // A file opened from the command line joins the four most recent files.
-        QSettings settings;
-        CRecentFileList recent;
-        recent.Load(settings);
-        recent.Add(g_CommandLineFile);
-        recent.Store(settings);
-        const QString failure = zv::SyncSettings(settings);
-        if (!failure.isEmpty())
-            zv::TellStoreFailureOnce(settings.fileName(), failure);
-    }
+    // The view opens the command line's file at its first paint; once it has opened, the
+    // file joins the four most recent files.
     m_pFrame->ActivateFrame();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "common/Globals.h"
 #include "common/ui/CDatePicker.h"
 #include "common/ui/CEditFilters.h"
+#include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
@@ -35,6 +36,7 @@
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
 #include "testrun/CTestViewServices.h"
+#include "testrun/ui/CTestScreenWindow.h"
 
 COstrun1View *g_pMainView = nullptr;
 
@@ -180,6 +182,11 @@ QString COstrun1View::LodgementPassword()
     return m_LodgementCredentials.userPassword;
 }
 
+const ITestRunLink *COstrun1View::TestRunLink() const
+{
+    return m_pTestRunLink;
+}
+
 int COstrun1View::SetTestScreenActive(int active)
 {
     const int old = g_TestScreenActive;
@@ -206,6 +213,8 @@ TimerContext COstrun1View::MakeTimerContext()
 
 void COstrun1View::OnTimer(int timerId)
 {
+    if (m_bClosing)
+        return; // nothing is opened or polled once the user has chosen to exit
     if (m_pRunHost)
         m_pRunHost->SyncSettings();
     TimerContext context = MakeTimerContext();
@@ -389,6 +398,41 @@ void COstrun1View::StopAllDevices()
             m_pRunHost->SyncSettings();
         m_pTestGraph->SetFanSpeed(0.0);
     });
+}
+
+void COstrun1View::StopDevicesForClose()
+{
+    m_bClosing = 1;
+    CZelCommunications *primary = Device(0);
+    if (!primary || !primary->IsPortOpen())
+        return;
+    primary->SetFanSpeedControl(0);
+    StopAllDevices();
+    for (auto &device : m_pDevices)
+        if (device)
+            device->MarkNoDevice();
+    if (m_pTestGraph) {
+        // The screen shows what the fan does now, not the last readings of a running fan.
+        m_pTestGraph->m_dFanCommand = 0.0;
+        m_pTestGraph->m_dSliderCommand = 0.0;
+        m_pTestGraph->m_strFlow.clear();
+        m_pTestGraph->m_strFanPressure.clear();
+        m_pTestGraph->m_strBuildingPressure.clear();
+        if (auto *screen = static_cast<CTestScreenWindow *>(m_pPageHost->Window(PageCode::TestGraph)))
+            screen->RefreshFromEngine();
+    }
+}
+
+void COstrun1View::ResumeDevicesAfterCancelledClose()
+{
+    if (!m_bClosing)
+        return;
+    m_bClosing = 0;
+    for (auto &device : m_pDevices)
+        if (device)
+            device->ClearNoDeviceMark();
+    ResetDeviceScan();
+    m_Timer.m_nTimerTick = kDeviceCheckTick; // found again at the next tick
 }
 
 WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()

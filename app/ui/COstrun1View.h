@@ -28,6 +28,7 @@ class CPageHost;
 class CTestInfoPages;
 class CTestFile;
 class CTestRunLink;
+class ITestRunLink;
 class CTestInfoPagesLink;
 class CTestResultsDialog;
 class CFanCalibrationDialog;
@@ -106,6 +107,11 @@ public:
     CZelCommunications *Device(int index) const;
     bool AllRequiredDevicesConnected() const;
     void StopAllDevices();
+    // The close is asked for: from now on the timers open no device; a device whose port
+    // is open has its fan stopped and is stopped, and the test screen shows the fan stopped.
+    void StopDevicesForClose();
+    // The close was given up: the devices are found again by the next device check.
+    void ResumeDevicesAfterCancelledClose();
     static WifiDeviceInfo MakeEmptyWifiDeviceInfo();
     // Stops and disconnects everything; the next device check assigns channels afresh.
     void ResetDeviceScan();
@@ -131,6 +137,8 @@ public:
     void OnFrameSize(int type, int cx, int cy);
 
     CTestGraph1 *TestGraph() const { return m_pTestGraph; }
+    // The completed tests and file sections of the test run, as the pages see them.
+    const ITestRunLink *TestRunLink() const;
     // The manual data entry grid: its data live as long as the view (the session's).
     CManualDataEntryUK *m_pManualEntryPage = nullptr;
     // Opens the grid of the current direction modally (the test screen's Data Table).

@@ -3,9 +3,11 @@
 // whether to save a changed test.
 #include <QDialog>
 #include <QDir>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CDeviceDialogService.h"
 #include "app/ui/COstrun1View.h"
@@ -23,6 +25,7 @@
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
+#include "platform/CStoreFailure.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
@@ -34,6 +37,7 @@
 #include "testinfo/ui/CCommentsWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CDeviationsWindow.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
@@ -166,6 +170,7 @@ void COstrun1View::RegisterTestCommands()
         Cmd::DisplayLargeMeters,
         [this] {
             m_pTestGraph->m_bLargeMeters = m_pTestGraph->m_bLargeMeters ? 0 : 1;
+            m_pTestGraph->m_bLargeMetersChosen = m_pTestGraph->m_bLargeMeters;
             if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
                 slot->Window()->RedrawGraph();
         },
@@ -331,7 +336,17 @@ void COstrun1View::OpenCommandLineFile()
         return;
     const QString path = g_CommandLineFile;
     g_CommandLineFile.clear(); // once only
-    OpenTestFile(0, path);
+    if (!OpenTestFile(0, path))
+        return; // a file that could not be opened is no recent file
+    // A file opened from the command line joins the four most recent files.
+    QSettings settings;
+    CRecentFileList recent;
+    recent.Load(settings);
+    recent.Add(path);
+    recent.Store(settings);
+    const QString failure = zv::SyncSettings(settings);
+    if (!failure.isEmpty())
+        zv::TellStoreFailureOnce(settings.fileName(), failure);
 }
 
 bool COstrun1View::OpenTestFile(int mode, const QString &path)
@@ -457,6 +472,12 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
             m_pTestInfo->m_TestSettings.m_bZonalPressures = on ? 1 : 0;
             m_pRunHost->SyncSettings();
         };
+        links.setTestMode = [this](QChar letter) {
+            if (!m_pTestInfo->m_TestSettings.SetTestMode(letter))
+                return false;
+            m_pRunHost->SyncSettings(); // the screen measures the new direction
+            return true;
+        };
         links.flowUnitLabel = GetFlowUnitLabel();
         links.cruiseZeroFlow = &kept->m_nCruiseZeroFlow;
         links.cruisePressureText = &kept->m_strCruisePressure;
@@ -503,6 +524,10 @@ int COstrun1View::ShowManualEntryPage()
     links.editZeroFlow = [this] {
         CBaselineDataEntryWindow window(m_pTestInfo->m_Baseline, m_pTestRunLink, this);
         RunModal(window);
+    };
+    links.editEnvironment = [this] {
+        CEnvironmentalConditionsWindow window(m_pTestInfo->m_Environment, m_pTestRunLink, true, this);
+        return RunModal(window) == QDialog::Accepted;
     };
     CManualDataEntryWindow window(*m_pManualEntryPage, links, this);
     return RunModal(window);

@@ -1,5 +1,6 @@
 #include "app/ui/CPageHost.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,8 +46,12 @@ void CPageHost::DismissWindow(std::unique_ptr<CPageWindow> window, int *focusCon
     window->Closing();
     if (focusControlId)
         *focusControlId = window->FocusControlId();
+    const bool hadFocus = window->isAncestorOf(QApplication::focusWidget());
     window->hide();
     window->SetNavigator(nullptr);
+    if (hadFocus && m_pArea)
+        m_pArea->setFocus(Qt::OtherFocusReason); // a page shown next takes it on
+
     // The key press or click that led here may still be under way in the window.
     Retire(std::move(window));
 }
@@ -93,8 +98,11 @@ void CWindowPageSlot::RestoreFocus()
 
 CPageHost::CPageHost(QWidget *area, int &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area)
 {
-    if (area)
+    if (area) {
         area->installEventFilter(this);
+        // With no page open the view holds the keyboard, so that its own keys reach it.
+        area->setFocusPolicy(Qt::StrongFocus);
+    }
 }
 
 bool CPageHost::eventFilter(QObject *watched, QEvent *event)
@@ -107,7 +115,7 @@ bool CPageHost::eventFilter(QObject *watched, QEvent *event)
         if (key && event->type() == QEvent::KeyRelease && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Alt))
             FocusOpenPage();
         if (key && event->type() == QEvent::KeyPress && key->key() == Qt::Key_V && !key->isAutoRepeat()
-            && m_AskVerboseWifi)
+            && m_AskVerboseWifi && OpenPageCode() == 0)
             m_AskVerboseWifi();
     }
     return QObject::eventFilter(watched, event);

@@ -174,7 +174,11 @@ void CTestRunHost::DeviceExchangeSucceeded()
 
 bool CTestRunHost::ShowEnvironmentDialog()
 {
-    CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, nullptr, false, &m_View);
+    // The "Test Number" list offers the completed tests; the manual method clears instead of
+    // cancelling.
+    const CTestSettingsDialog &settings = m_View.TestInfo().m_TestSettings;
+    const bool manual = settings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0] == QLatin1Char('M');
+    CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, m_View.TestRunLink(), manual, &m_View);
     window.TransferData(false);
     return m_View.RunModal(window) == QDialog::Accepted;
 }

@@ -8,6 +8,7 @@
 
 #include "common/CNumberText.h"
 #include "common/ui/CDateTyping.h"
+#include "common/ui/CDrawButton.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -101,7 +102,10 @@ void SetTimePickerNow(QTimeEdit *picker)
 
 QPushButton *MakeButton(const QString &caption)
 {
-    return new QPushButton(caption);
+    // Drawn as the message box's buttons are; Enter presses the button that has the focus.
+    auto *button = new CDrawPushButton(caption);
+    button->setAutoDefault(true);
+    return button;
 }
 
 QLabel *MakeLabel(const QString &text, Qt::Alignment align)

@@ -264,6 +264,7 @@ void CTestSettingsWindow::OnTestMethod(int index)
     const int old = m_Settings.m_nTestMethod;
     m_Settings.m_nTestMethod = index;
     const bool hasTests = CompletedTests(0) > 0 || CompletedTests(1) > 0;
+    bool cleared = false;
     // Automatic and semi-automatic swap freely; to or from manual clears the test data.
     if (hasTests && (old == 0 || index == 0)) {
         if (PageUi::Ask(Str::WarnChangeClearsTestData, zv::kIconCaution, PageUi::kButtonsYesNo, kChangeHelpTopic,
@@ -275,6 +276,7 @@ void CTestSettingsWindow::OnTestMethod(int index)
         }
         if (m_Settings.m_pTestGraph)
             m_Settings.m_pTestGraph->ResetTest();
+        cleared = true;
         if (m_Links.baseline) {
             m_Links.baseline->ClearBaselineData(0);
             m_Links.baseline->ClearBaselineData(1);
@@ -284,6 +286,8 @@ void CTestSettingsWindow::OnTestMethod(int index)
     const QChar letter = CTestSettingsDialog::MethodLetterFromIndex(index);
     m_Settings.m_chTestMethod[0] = letter;
     m_Settings.m_chTestMethod[1] = letter;
+    if (m_Settings.m_pTestGraph)
+        m_Settings.m_pTestGraph->FollowTestMethod(letter, cleared);
     if (index == 0)
         m_Settings.m_bZonalPressures = 0;
     TransferData(false);

@@ -137,7 +137,10 @@ CManualDataEntryWindow::CManualDataEntryWindow(CManualDataEntryUK &page, Links l
     auto *help = AddControl(Help, MakeButton(Text(Str::Help)), QRect(20, 456, 90, 34));
     auto *clear = AddControl(ClearData, MakeButton(Text(Str::ClearDataButton)), QRect(122, 456, 120, 34));
     auto *zeroFlow = AddControl(ZeroFlow, MakeButton(QStringLiteral("Enter/Edit Zero Flow Pressures")),
-                                QRect(330, 456, 300, 34));
+                                QRect(252, 456, 260, 34));
+    auto *environment = AddControl(EnvironmentalConditions,
+                                   MakeButton(QStringLiteral("Enter/Edit Environmental Conditions")),
+                                   QRect(520, 456, 260, 34));
     auto *ok = AddControl(Ok, MakeButton(Text(Str::Ok)), QRect(790, 456, 90, 34));
     // The default button does nothing, so that Enter moves on instead of closing; a focused
     // button takes Enter itself.
@@ -146,13 +149,14 @@ CManualDataEntryWindow::CManualDataEntryWindow(CManualDataEntryUK &page, Links l
     noAction->setDefault(true);
     noAction->hide();
     cancel->hide();
-    for (QPushButton *button : {help, clear, zeroFlow, ok}) {
+    for (QPushButton *button : {help, clear, zeroFlow, environment, ok}) {
         button->setAutoDefault(true);
         chain(button);
     }
     connect(help, &QPushButton::clicked, this, &CManualDataEntryWindow::OnHelp);
     connect(clear, &QPushButton::clicked, this, &CManualDataEntryWindow::OnClearData);
     connect(zeroFlow, &QPushButton::clicked, this, &CManualDataEntryWindow::OnZeroFlow);
+    connect(environment, &QPushButton::clicked, this, &CManualDataEntryWindow::OnEditEnvironmentalConditions);
     connect(ok, &QPushButton::clicked, this, &CManualDataEntryWindow::accept);
 
     TransferData(false);
@@ -408,6 +412,13 @@ void CManualDataEntryWindow::OnZeroFlow()
     if (m_Links.editZeroFlow)
         m_Links.editZeroFlow();
     m_Page.TakeZeroFlowTexts();
+}
+
+void CManualDataEntryWindow::OnEditEnvironmentalConditions()
+{
+    m_Page.PrepareEnvironmentEntry();
+    if (m_Links.editEnvironment && m_Links.editEnvironment())
+        m_Page.TakeEnvironmentValues();
 }
 
 void CManualDataEntryWindow::accept()

@@ -19,10 +19,14 @@ public:
     enum Id {
         FanLabel = 1266, TestModeLabel = 1130, FanCaption = 1949, ModeCaption = 1950, FlowHeadingLeft = 2167,
         FlowHeadingRight = 2168, Help = 1086, ClearData = 1262, Ok = 1, ZeroFlow = 2034, NoAction = 1394, Cancel = 2,
+        EnvironmentalConditions = 2033,
     };
     struct Links {
         // Shows the zero-flow entry page of the current direction modally.
         std::function<void()> editZeroFlow;
+        // Shows the environmental conditions page for all eight values, manual method; true
+        // when it was confirmed.
+        std::function<bool()> editEnvironment;
     };
 
     CManualDataEntryWindow(CManualDataEntryUK &page, Links links, QWidget *parent = nullptr);
@@ -39,6 +43,7 @@ public:
     bool QuietPeriodRunning() const { return m_bErrorTimerActive != 0; }
     void OnClearData();
     void OnZeroFlow();
+    void OnEditEnvironmentalConditions();
     void OnHelp();
 
 public slots:

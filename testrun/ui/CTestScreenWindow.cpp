@@ -112,6 +112,12 @@ void CTestScreenWindow::Build()
     };
     // The live values in the right-hand column.
     label(Direction, QRect(392, 6, 238, 20));
+    m_pDirectionList = Add(DirectionList, new QComboBox(this), QRect(392, 4, 238, 22));
+    m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('P')));
+    m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('D')));
+    m_pDirectionList->hide();
+    connect(m_pDirectionList, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { OnDirectionSelected(index); });
     label(FanType, QRect(392, 28, 238, 18));
     // The seconds the engine counts, shown only while it gives them.
     label(SecondsLabel, QRect(392, 52, 172, 20));
@@ -234,6 +240,7 @@ void CTestScreenWindow::Relabel()
     QFont bold = Control(Direction)->font();
     bold.setBold(true);
     Control(Direction)->setFont(bold);
+    m_pDirectionList->setFont(bold);
 
     // The controls of the method: the manual method has its data table and the navigation.
     const int automaticOnly[] = {StartStop, Cruise, Clear, Sample, Pause, EditEnvData, DataBoxInfo, RingCombo,
@@ -410,6 +417,7 @@ void CTestScreenWindow::RefreshFromEngine()
         QSignalBlocker block(m_pSlider);
         m_pSlider->setValue(command);
     }
+    ShowDirection();
     RefreshDeviceAreas();
     ShowLiveReading();
     const QString signature = GraphSignature();
@@ -417,6 +425,39 @@ void CTestScreenWindow::RefreshFromEngine()
         m_strGraphSignature = signature;
         RedrawGraph();
     }
+}
+
+void CTestScreenWindow::ShowDirection()
+{
+    const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
+    const QChar letter = m_Screen.m_pPages ? m_Screen.m_pPages->TestModeLetter(t) : QLatin1Char('P');
+    const bool list = m_Links.setTestMode && !m_Screen.m_bRunning && !m_Screen.m_bStarting && !m_bInCommand;
+    const int index = letter == QLatin1Char('P') ? 0 : 1;
+    if (!m_pDirectionList->view()->isVisible() && m_pDirectionList->currentIndex() != index) {
+        QSignalBlocker block(m_pDirectionList);
+        m_pDirectionList->setCurrentIndex(index);
+    }
+    if (m_pDirectionList->isVisibleTo(this) != list) {
+        m_pDirectionList->setVisible(list);
+        Control(Direction)->setVisible(!list);
+    }
+}
+
+void CTestScreenWindow::OnDirectionSelected(int index)
+{
+    CTestGraph1 &g = m_Screen;
+    if (!m_Links.setTestMode || g.m_bRunning || g.m_bStarting)
+        return;
+    bool switched = false;
+    {
+        CScreenActivePause pause(m_Links.setScreenActive);
+        switched = m_Links.setTestMode(index == 0 ? QLatin1Char('P') : QLatin1Char('D'));
+    }
+    // The other direction's ring, zones, completed tests and graph.
+    if (switched)
+        Relabel();
+    else
+        ShowDirection();
 }
 
 void CTestScreenWindow::RedrawGraph()

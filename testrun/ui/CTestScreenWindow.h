@@ -37,6 +37,7 @@ public:
         CompletedLabel = 1282, Completed = 1061, SamplesLabel = 1283, Samples = 1081, StatusLabel = 1476,
         Status = 1475, SecondsLabel = 1284, Seconds = 1082,
         ZoneValueFirst = 1528, // zones A to F: 1528..1533
+        DirectionList = 1269,  // in the direction text's place while no test runs
     };
     // What the window needs of the shell.
     struct Links {
@@ -54,6 +55,9 @@ public:
         std::function<void()> recheckDeviations;
         // Switches zonal testing on the test settings (off when a start finds too few channels).
         std::function<void(bool on)> setZonalTesting;
+        // Makes 'P' or 'D' the current test, keeping the other direction's data; false when
+        // it already was. Without it the direction is only shown.
+        std::function<bool(QChar letter)> setTestMode;
         QString flowUnitLabel;
         // The cruise choice and pressure text the view remembers from the last cruise.
         int *cruiseZeroFlow = nullptr;
@@ -91,6 +95,8 @@ public:
     void OnEditEnvData();
     void OnNextPrevious(int kind);
     void OnRingSelected(int ring);
+    // The direction list: 0 pressurization, 1 depressurization.
+    void OnDirectionSelected(int index);
     // A click on the graph at a point of the window: the markers under it, at most four.
     void OnGraphClick(QPoint position);
 
@@ -119,6 +125,8 @@ protected:
 private:
     void Build();
     void FillRingCombo();
+    // The list while idle, the text during a run, both showing the current direction.
+    void ShowDirection();
     void GraphLayout();
     bool ZonePanelShown() const;
     bool HandleKey(QKeyEvent *key, bool press);
@@ -154,6 +162,7 @@ private:
     int m_nRingSelection = 0;
     int m_bInCommand = 0;
     QComboBox *m_pRingCombo = nullptr;
+    QComboBox *m_pDirectionList = nullptr;
     QSlider *m_pSlider = nullptr;
     QObject *m_pRingPopup = nullptr;
     bool m_bDeviceAreasLive = false;

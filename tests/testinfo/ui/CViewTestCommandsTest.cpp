@@ -15,23 +15,28 @@
 #include <QImage>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 
+#include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
 #include "common/Globals.h"
+#include "common/ui/CDrawButton.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CBuildingInfoWindow.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
+#include "testrun/CTestGraph1.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -349,3 +354,142 @@ TEST_F(ViewFixture, ResizingTheFrameRefitsTheOpenPageAndKeepsItsEntries)
 }
 
 } // namespace
+
+// The method changed to Manual on the Test Settings page, with test data: Yes clears it,
+// forgets the gauges recorded with the test, puts the large meters away and makes the fan
+// command 0; back to Auto, the large meters come back as the user left them and a save
+// writes no gauge of the cleared test.
+TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
+{
+    Run(Cmd::NewTest);
+    CTestGraph1 &g = *view->TestGraph();
+    // A test measured with one gauge, the fan still running and the large meters shown.
+    g.m_nCompletedTests[0] = 1;
+    g.m_nFileGauges = 1;
+    g.m_ChannelConfig[0].m_strModel = QStringLiteral("KM410");
+    g.m_ChannelConfig[0].m_strSerialNumber = QStringLiteral("4321");
+    g.m_dFanCommand = 500;
+    Run(Cmd::DisplayLargeMeters);
+    ASSERT_EQ(g.m_bLargeMeters, 1);
+    Run(Cmd::GotoTestSettings);
+    CPageWindow *page = view->Pages().Window(PageCode::TestSettings);
+    ASSERT_NE(page, nullptr);
+    messages.Clear();
+    messages.Answer(zv::kIdYes);
+    static_cast<QAbstractButton *>(page->Control(CTestSettingsWindow::Manual))->click();
+    EXPECT_EQ(Asked(Str::WarnChangeClearsTestData), 1);
+    EXPECT_EQ(g.m_nCompletedTests[0], 0);
+    EXPECT_EQ(g.m_nFileGauges, 0);
+    EXPECT_EQ(g.m_bLargeMeters, 0);
+    EXPECT_EQ(g.m_dFanCommand, 0.0);
+    // Back to Auto: the large meters as the user left them, and a save writes no gauge of
+    // the cleared test.
+    page = view->Pages().Window(PageCode::TestSettings);
+    ASSERT_NE(page, nullptr);
+    static_cast<QAbstractButton *>(page->Control(CTestSettingsWindow::Auto))->click();
+    files.Answer(Path("again-auto.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+    QFile saved(Path("again-auto.bld"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = CTestFile::DecodeFileBytes(saved.readAll());
+    const qsizetype gauges = text.indexOf(QStringLiteral("CONNECTED MANOMETER(S) INFO"));
+    ASSERT_GE(gauges, 0);
+    EXPECT_FALSE(text.mid(gauges).contains(QStringLiteral("KM410")));
+    EXPECT_EQ(g.m_bLargeMeters, 1);
+}
+
+// The pages' buttons are drawn as the message box's, and Enter presses the one that has the
+// focus: Tab to Help on Client Information and Enter opens the help. Esc inside the
+// Building Information page closes it.
+TEST_F(ViewFixture, EnterPressesTheFocusedButtonOfAPageAndEscClosesIt)
+{
+    Run(Cmd::NewTest);
+    QApplication::setActiveWindow(frame.get());
+    CPageWindow *client = view->Pages().Window(PageCode::ClientInfo);
+    ASSERT_NE(client, nullptr);
+    QWidget *help = client->Control(CClientInfoWindow::Help);
+    EXPECT_NE(qobject_cast<CDrawPushButton *>(help), nullptr);
+    ClientEdit(CClientInfoWindow::ClientName)->setFocus(Qt::MouseFocusReason);
+    for (int tabs = 0; tabs < 60 && QApplication::focusWidget() != help; ++tabs) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), help);
+    modalKinds.clear();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(help, &enter);
+    EXPECT_EQ(modalKinds, std::vector<std::string>{"CHelpDialog"});
+
+    Run(Cmd::GotoBuildingInfo);
+    CPageWindow *building = view->Pages().Window(PageCode::BuildingInfo);
+    ASSERT_NE(building, nullptr);
+    QWidget *field = building->Control(CBuildingInfoWindow::EnvelopeArea);
+    field->setFocus(Qt::MouseFocusReason);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &esc);
+    QApplication::processEvents();
+    EXPECT_EQ(view->Pages().Window(PageCode::BuildingInfo), nullptr);
+}
+
+// V typed with no page open reaches the view, which asks about verbose WiFi messages: at
+// the start and once the pages are closed; typed into a page's field it is only a letter.
+TEST_F(ViewFixture, VTypedWithNoPageOpenAsksForVerboseWifiErrors)
+{
+    g_bVerboseWifiErrors = 0;
+    QApplication::setActiveWindow(frame.get());
+    const auto typeV = [] {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
+        QApplication::sendEvent(focus, &press);
+    };
+    messages.Clear();
+    messages.Answer(zv::kIdNo);
+    typeV();
+    EXPECT_EQ(messages.Asked().size(), 1u);
+
+    Run(Cmd::NewTest);
+    ClientEdit(CClientInfoWindow::ClientName)->setFocus(Qt::MouseFocusReason);
+    messages.Clear();
+    typeV();
+    EXPECT_TRUE(messages.Asked().empty());
+    EXPECT_EQ(ClientEdit(CClientInfoWindow::ClientName)->text(), QStringLiteral("v"));
+
+    Run(Cmd::ClosePages);
+    messages.Answer(zv::kIdYes);
+    typeV();
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(g_bVerboseWifiErrors, 1);
+    g_bVerboseWifiErrors = 0;
+}
+
+// The file named on the command line joins the recent files once it has opened; one that
+// cannot be opened (missing, or not a test file) is told and left out of the list.
+TEST_F(ViewFixture, OnlyACommandLineFileThatOpensJoinsTheRecentFiles)
+{
+    Run(Cmd::NewTest);
+    files.Answer(Path("recent.bld"));
+    Run(Cmd::SaveCurrentTestFile);
+    view->TestFile().m_bTestOpen = 0;
+    QFile garbage(Path("garbage.bld"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a test file\n");
+    garbage.close();
+    QSettings().remove(QStringLiteral("Recent File List"));
+    const struct {
+        const char *name;
+        bool opens;
+    } cases[] = {{"missing.bld", false}, {"garbage.bld", false}, {"recent.bld", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_CommandLineFile = Path(c.name);
+        messages.Clear();
+        view->OpenCommandLineFile();
+        EXPECT_EQ(messages.Asked().empty(), c.opens) << "a file that does not open is told";
+        QSettings settings;
+        CRecentFileList recent;
+        recent.Load(settings);
+        EXPECT_EQ(recent.Files().contains(Path(c.name)), c.opens);
+    }
+    QSettings().remove(QStringLiteral("Recent File List"));
+}

@@ -24,6 +24,7 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
 #include "tests/app/ui/ShownMainFrame.h"
@@ -370,6 +371,16 @@ struct ViewGrid : ::testing::Test {
         previousChooser = CFileDialogService::SetChooser([this](const FileDialogRequest &) { return saveAs; });
         messages.AnswerAllWith(zv::kIdOk);
     }
+    // A new test set to the manual method, pressurisation, fan model 3.
+    CTestInfoPages &ManualPressurisationTest()
+    {
+        CTestInfoPages &pages = view->TestInfo();
+        pages.m_TestSettings.m_nTestMethod = 0;
+        pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+        pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+        pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+        return pages;
+    }
     void TearDown() override
     {
         CFileDialogService::SetChooser(previousChooser);
@@ -381,11 +392,7 @@ struct ViewGrid : ::testing::Test {
 TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
 {
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-    CTestInfoPages &pages = view->TestInfo();
-    pages.m_TestSettings.m_nTestMethod = 0;
-    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
-    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
-    pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+    CTestInfoPages &pages = ManualPressurisationTest();
     for (QString &field : pages.m_Environment.m_strField)
         field = QStringLiteral("12");
     g_CurrentDirection = 0;
@@ -422,6 +429,61 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
     EXPECT_EQ(back.manualEntry.m_strBuildingPressure[0][2], QStringLiteral("38.5"));
     EXPECT_EQ(back.manualEntry.m_nFanConfig[0][1], 1);
     EXPECT_EQ(back.graph.m_nPointCount[0], 4);
+}
+
+// A manual test is finished from the grid: OK asks for the environmental data, the grid's
+// "Enter/Edit Environmental Conditions" opens the page for all eight values (Clear Entries
+// in place of Cancel), and what is typed there reaches the test data of station 0.
+TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
+{
+    ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
+    CTestInfoPages &pages = ManualPressurisationTest();
+    g_CurrentDirection = 0;
+    QStringList pageTexts;
+    const auto gridModal = view->m_RunModal;
+    view->m_RunModal = [&](QDialog &dialog) {
+        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        if (!page)
+            return gridModal(dialog);
+        page->show();
+        QApplication::setActiveWindow(page);
+        WaitFor([page] { return page->isActiveWindow() && page->isAncestorOf(QApplication::focusWidget()); });
+        pageTexts << page->Control(CEnvironmentalConditionsWindow::MessageLine)->property("text").toString()
+                  << static_cast<QPushButton *>(page->Control(CEnvironmentalConditionsWindow::Cancel))->text();
+        // Every edit open, typed in tab order from the first.
+        const char *values[] = {"21", "9", "1013", "2", "20", "8", "1012", "3"};
+        for (const char *value : values)
+            Type(QString::fromLatin1(value) + QLatin1Char('\t'));
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    int refused = 0;
+    typeIntoGrid = [&](Win &grid) {
+        TypeRow(grid, 1, QStringLiteral("22"), 1, QStringLiteral("140"));
+        TypeRow(grid, 2, QStringLiteral("38.5"), 2, QStringLiteral("95"));
+        view->TestInfo().m_Baseline.m_Record[0].PretestZeroFlowAverage = QStringLiteral("0.3");
+        view->TestInfo().m_Baseline.m_Record[0].PosttestZeroFlowAverage = QStringLiteral("0.5");
+        Click(grid.Control(Win::ZeroFlow));
+        Click(grid.Control(Win::Ok));
+        ASSERT_TRUE(grid.isVisible());
+        for (const auto &asked : messages.Asked())
+            refused += asked.text.startsWith(QStringLiteral("All Environmental Data must be entered")) ? 1 : 0;
+        WaitFor([&grid] { return !grid.QuietPeriodRunning(); });
+        Click(grid.Control(Win::EnvironmentalConditions));
+        Click(grid.Control(Win::Ok));
+    };
+    EXPECT_EQ(view->ShowManualEntryPage(), int(QDialog::Accepted));
+    EXPECT_GE(refused, 1);
+    EXPECT_EQ(pageTexts, (QStringList{QStringLiteral("All Environmental Conditions must be entered."),
+                                      QStringLiteral("Clear Entries")}));
+    CTestGraph1 &g = *view->TestGraph();
+    EXPECT_EQ(g.m_nPointCount[0], 4);
+    EXPECT_DOUBLE_EQ(g.m_dIndoorTempPre[0][0], 21.0);
+    EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPost[0][0], 8.0);
+    EXPECT_DOUBLE_EQ(g.m_dBaroPressurePre[0][0], 101300.0);
+    EXPECT_DOUBLE_EQ(g.m_dWindSpeedPost[0][0], 3.0);
+    EXPECT_EQ(pages.m_Environment.Text(CEnvironmentalConditionsDialog::PosttestBarometricPressure, 0, 0),
+              QStringLiteral("1012"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // screen sizes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -30,11 +31,13 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestSettingsDialog.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestScreenState.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -622,14 +625,7 @@ struct ViewScreen : ::testing::Test {
         view->TestFile().m_bTestOpen = 0;
         frame.reset();
     }
-    CTestScreenWindow *Screen() const
-    {
-        // A left page's window lingers hidden until the event loop deletes it.
-        for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
-            if (window->isVisible())
-                return window;
-        return nullptr;
-    }
+    CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
 };
 
 TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
@@ -1040,6 +1036,156 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(focus, &up);
     EXPECT_EQ(QApplication::focusWidget(), slider);
+}
+
+// Picks an entry of a drop-down list as a user does: a click opens it, keys choose the entry.
+void PickFromList(QComboBox *list, int index)
+{
+    Click(list);
+    QAbstractItemView *items = list->view();
+    ASSERT_TRUE(WaitFor([items] { return items->isVisible(); }));
+    // The arrow keys move through the open list and Enter takes the entry.
+    for (int row = list->currentIndex(); row != index; row += row < index ? 1 : -1)
+        Key(items, row < index ? Qt::Key_Down : Qt::Key_Up);
+    Key(items, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([items] { return !items->isVisible(); }));
+}
+
+// The direction list of the idle screen makes the other direction the current test with the
+// reminder about the reference tap, and keeps the tests of the first.
+TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    CTestGraph1 &g = *view->TestGraph();
+    g.m_nCompletedTests[0] = 1; // a pressurization test measured before
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    auto *list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_FALSE(screen->Control(CTestScreenWindow::Direction)->isVisible());
+    EXPECT_EQ(list->currentText(), QStringLiteral("Pressurization"));
+
+    PickFromList(list, 1);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderDepressurize);
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(g.m_nCurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
+    EXPECT_EQ(pages.m_TestSettings.m_nTestIndex, 1);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Depressurization"));
+
+    // The settings page shows the new direction and leaves it as it is.
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    WaitFor([this] { return Screen() == nullptr; });
+    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    WaitFor([this] { return Screen() != nullptr; });
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
+    screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
+
+    // The same direction again asks nothing; back to pressurization with its reminder.
+    PickFromList(list, 1);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    PickFromList(list, 0);
+    ASSERT_EQ(messages.Asked().size(), 2u);
+    EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderPressurize);
+    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+}
+
+// During a run the direction is a text; the list comes back when the run ends.
+TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
+{
+    int switches = 0;
+    Open();
+    EXPECT_FALSE(Control(Win::DirectionList)->isVisible()) << "without the settings there is no list";
+    Win::Links links;
+    links.math = &math;
+    links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
+    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+    links.setTestMode = [&switches](QChar) { return ++switches > 0; };
+    links.cruiseZeroFlow = &cruiseZeroFlow;
+    links.cruisePressureText = &cruisePressure;
+    window = std::make_unique<Win>(graph, links, &area);
+    window->Relabel();
+    window->setGeometry(0, 0, 640, 440);
+    window->show();
+    window->Initialise();
+    EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    window->RefreshFromEngine();
+    EXPECT_FALSE(Control(Win::DirectionList)->isVisible());
+    EXPECT_TRUE(Control(Win::Direction)->isVisible());
+    EXPECT_EQ(Text(Win::Direction), QStringLiteral("Pressurization"));
+    graph.m_bStopRequest = graph.m_bEndRequest = 1;
+    Step(20000);
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
+    EXPECT_EQ(switches, 0);
+}
+
+// Edit Env. Data lists every completed test of both directions; a change made to the second
+// pressurization test and kept reaches that test alone.
+TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    CTestGraph1 &g = *view->TestGraph();
+    g.m_nCompletedTests[0] = 2;
+    g.m_nCompletedTests[1] = 1;
+    using Env = CEnvironmentalConditionsDialog;
+    for (int d = 0; d < 2; ++d)
+        for (int test = 0; test < 2; ++test)
+            for (int f = 0; f < Env::kFieldCount; ++f)
+                pages.m_Environment.Text(f, d, test) = f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure
+                                                           ? QStringLiteral("1000")
+                                                           : QString::number(10 + test);
+    QStringList entries;
+    QString cancelCaption;
+    view->m_RunModal = [&](QDialog &dialog) {
+        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        if (!page)
+            return int(QDialog::Rejected);
+        page->show();
+        QApplication::setActiveWindow(page);
+        WaitFor([page] { return page->isActiveWindow(); });
+        auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->itemText(i);
+        cancelCaption = static_cast<QPushButton *>(page->Control(CEnvironmentalConditionsWindow::Cancel))->text();
+        if (list->count() < 2)
+            return int(QDialog::Rejected);
+        PickFromList(list, 1);
+        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+        EXPECT_EQ(outdoor->text(), QStringLiteral("11"));
+        Click(outdoor);
+        outdoor->selectAll();
+        Key(outdoor, Qt::Key_7, QStringLiteral("7"));
+        messages.Answer(zv::kIdYes);
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Control(CTestScreenWindow::EditEnvData)->isEnabled());
+    Click(screen->Control(CTestScreenWindow::EditEnvData));
+    EXPECT_EQ(entries.size(), 3);
+    EXPECT_EQ(cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("7"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 0), QStringLiteral("10"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 1, 0), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPre[0][1], 7.0);
+    EXPECT_FALSE(g.m_bRunning);
 }
 
 // The seconds text shows what the engine gives, and nothing once its window opens.
