@@ -14,6 +14,21 @@
 constexpr int kEngineSlots = 4;
 constexpr int kEngineChannels = 8;
 
+// The information texts of one connected device, as the device object makes them.
+struct DeviceInfoTexts {
+    bool portOpen = false;
+    bool isGauge = true;
+    int deviceType = 0; // number of pressure channels
+    QString modelAndSerial; // "KM410 - 1234", "ZAR2 - 77"
+    QString calibrationDateLocal;
+    QString calibrationDateUniv;
+    QString voltage;
+    QString firmware;
+    QString calibration[12];
+    QString analogRange[2];
+    QString channelRange[8][2];
+};
+
 // The devices of the four slots, as the engine uses them.
 class ITestDevices {
 public:
@@ -62,6 +77,8 @@ public:
     // A ZAR data box reports its battery low.
     virtual bool BoxBatteryLow(int slot) = 0;
     virtual QString DeviceLabel(int slot) const = 0;
+    // The slot's information texts, for the record of the instruments that measured a test.
+    virtual DeviceInfoTexts DeviceInfo(int slot) = 0;
 };
 
 // Time as the engine sees it: a steady clock and the waits it makes.

@@ -1,5 +1,7 @@
 // The test engine, headless, against the simulated building: whole tests in both
 // directions and the engine's decisions, from the fan command to the stored result.
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,10 @@ TEST(TestEngine, WholeAutomaticTestInBothDirections)
     EXPECT_EQ(rig.prompts.m_RingCaptions.front(), QStringLiteral("Install Ring C and press here to continue test."));
     EXPECT_EQ(rig.prompts.m_nRecalculations, 2);
     EXPECT_EQ(rig.prompts.m_EnvModes, (std::vector<int>{1, 2, 1, 2}));
+    // The status line while the sensors are zeroed and while a point is collected.
+    const auto &statuses = rig.prompts.m_Statuses;
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), QStringLiteral("Auto Zeroing Pressure Sensors")), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), QStringLiteral("Sampling Data")), statuses.end());
 }
 
 // The ring decision over ten readings of building pressure minus p0.
@@ -581,6 +587,137 @@ TEST(TestEngine, SemiAutomaticTest)
     EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
     EXPECT_NEAR(rig.graph.m_dTestN[0], rig.sim.m_dLeakageN, 0.03);
     EXPECT_GE(rig.sim.NowMs() - start, 3000); // the wait after the ring dialog
+}
+
+// Stop or Pause pressed while the fan is being adjusted (the press reaches the engine while
+// it pumps the window's messages) ends the adjustment at its next pass: no further fan
+// command of that adjustment goes out.
+TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
+{
+    const struct {
+        OperatorEvent::Kind press;
+        int pauseAnswer;
+    } cases[] = {{OperatorEvent::kStartStop, 0}, {OperatorEvent::kPause, 11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.press);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        if (c.pauseAnswer)
+            rig.prompts.m_PauseAnswers.push_back(c.pauseAnswer);
+        rig.messages.AnswerAllWith(zv::kIdNo); // "end the test?": no, go on
+        int sentAtPress = -1;
+        rig.prompts.m_OnPump = [&] {
+            if (sentAtPress < 0 && g.m_nStep >= 2 && g.m_dFanCommand > 0 && !g.m_bOnTarget &&
+                g.m_strStatus.startsWith(QStringLiteral("Adjusting Fan"))) {
+                sentAtPress = rig.sim.m_nFanCommandsSent;
+                g.OperatorInput().Push(c.press);
+            }
+        };
+        g.m_nCurrentDirection = 0;
+        ASSERT_TRUE(g.StartTestSequence());
+        for (int i = 0; i < 5000 && g.m_bRunning && sentAtPress < 0; ++i)
+            g.AutoTestStep();
+        ASSERT_GE(sentAtPress, 0) << "no adjustment was under way";
+        // The pass under way ends with its command; at most the fan's stop follows.
+        EXPECT_LE(rig.sim.m_nFanCommandsSent - sentAtPress, 2);
+        if (c.press == OperatorEvent::kPause) {
+            g.AutoTestStep();
+            EXPECT_EQ(rig.prompts.m_PauseIds.size(), 1u);
+        } else {
+            EXPECT_EQ(g.m_bStopRequest, 1);
+        }
+    }
+}
+
+// The closing zero flow is measured with the fan covered: the run's last flow, fan, building
+// and air change texts are not left on screen; after the test the two pressure texts are
+// blank and the live means start again.
+TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
+{
+    EngineRig rig;
+    CTestGraph1 &g = rig.graph;
+    QString shownBefore;
+    QString shownDuring = QStringLiteral("not measured");
+    rig.sim.m_OnReading = [&](int) {
+        if (g.m_bRunning && !g.m_bZeroFlowPhase && g.m_nStep > 0)
+            shownBefore = g.m_strFlow + g.m_strFanPressure + g.m_strBuildingPressure;
+        if (g.m_bZeroFlowPhase && g.m_nStep > 0 && shownDuring == QStringLiteral("not measured"))
+            shownDuring = g.m_strFlow + g.m_strAirChangeRate + g.m_strFanPressure + g.m_strBuildingPressure;
+    };
+    ASSERT_TRUE(rig.RunTest(0));
+    ASSERT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_FALSE(shownBefore.isEmpty());
+    EXPECT_EQ(shownDuring, QString());
+    EXPECT_EQ(g.m_strFanPressure, QString());
+    EXPECT_EQ(g.m_strBuildingPressure, QString());
+    EXPECT_EQ(g.m_dLiveBuildingPressure, 0.0);
+    EXPECT_EQ(g.m_dLiveFlow, 0.0);
+}
+
+// A new test window starts the idle means again, and asks for an auto-zero at the next
+// monitoring step when an active zone has a channel.
+TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
+{
+    struct Maker : ITestScreenWindowMaker {
+        bool MakeTestWindow() override { return true; }
+        void DropTestWindow() override {}
+    } maker;
+    const struct {
+        bool zonal;
+        int channels;
+        int request;
+    } cases[] = {{false, 3, 0}, {true, 2, 0}, {true, 3, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.channels + 10 * c.zonal);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        rig.session.pages.m_TestSettings.m_bZonalPressures = c.zonal;
+        rig.session.pagesLink.m_bAutoSelect = false;
+        rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        g.m_nChannelsInUse = c.channels;
+        g.m_pWindowMaker = &maker;
+        g.m_bAutoZeroRequest = 0;
+        g.m_dLiveFlow = 812.0;
+        g.m_nZoneAverageCount = 7;
+        ASSERT_TRUE(g.CreateTestWindow());
+        EXPECT_EQ(g.m_bAutoZeroRequest, c.request);
+        EXPECT_EQ(g.m_dLiveFlow, 0.0);
+        EXPECT_EQ(g.m_nZoneAverageCount, 0);
+        g.m_pWindowMaker = nullptr;
+    }
+}
+
+// The warnings that end a test offer the one button "End Test".
+TEST(TestEngine, NoFanOrBuildingPressureEndsTheTestWithItsOwnButton)
+{
+    const struct {
+        const char *name;
+        int id;
+        std::function<void(EngineRig &)> arrange;
+    } cases[] = {
+        {"sample without fan pressure", Str::WarnNotDetectingFanPressure,
+         [](EngineRig &rig) {
+             rig.sim.m_dMaxFanPressure = 0.1;
+             rig.graph.OperatorInput().Push(OperatorEvent::kSample);
+         }},
+        {"no building pressure", Str::WarnNotDetectingBuildingPressure,
+         [](EngineRig &rig) { rig.sim.m_dLeakageC = 1e9; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        rig.graph.m_nCurrentDirection = 0;
+        ASSERT_TRUE(rig.graph.StartTestSequence());
+        c.arrange(rig);
+        for (int i = 0; i < 5000 && rig.graph.m_bRunning; ++i)
+            rig.graph.AutoTestStep();
+        EXPECT_FALSE(rig.graph.m_bRunning);
+        const auto &asked = rig.messages.Asked();
+        const auto warning = std::find_if(asked.begin(), asked.end(), [&](const auto &r) { return r.stringId == c.id; });
+        ASSERT_NE(warning, asked.end());
+        EXPECT_EQ(warning->buttonSet, zv::kButtonSetEndTest);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
 }
 
 // A cruise holds one pressure, never samples, never changes the ring by itself, and its
