@@ -87,7 +87,8 @@ int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet,
     request.buttonSet = buttonSet;
     request.helpTopic = helpTopic;
     request.showTurnOff = turnOffTicked != nullptr;
-    const zv::MessageAnswer answer = zv::CMessageService::Ask(request);
+    // Without prompts (a tool, a test of one step) the message service answers.
+    const zv::MessageAnswer answer = m_pPrompts ? m_pPrompts->AskMessage(request) : zv::CMessageService::Ask(request);
     AfterModalPrompt();
     if (turnOffTicked)
         *turnOffTicked = answer.turnOffTicked;

@@ -11,6 +11,8 @@
 #include <QChar>
 #include <QString>
 
+#include "platform/CMessageService.h"
+
 constexpr int kEngineSlots = 4;
 constexpr int kEngineChannels = 8;
 
@@ -132,11 +134,13 @@ private:
     std::deque<OperatorEvent> m_Events;
 };
 
-// The prompts of a run and the view's services. The message boxes go through the
-// message service; these are the dialogs of their own and the view's work.
+// The prompts of a run and the view's services: the run's message boxes, the dialogs of
+// their own and the view's work.
 class ITestPrompts {
 public:
     virtual ~ITestPrompts() = default;
+    // A message box of the run; the program shows it through the message service.
+    virtual zv::MessageAnswer AskMessage(const zv::MessageRequest &request) = 0;
     // The pause dialog: 11 Proceed, 12 Stop.
     virtual int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) = 0;
     // The ring change dialog: 1 the ring is fitted (continue), 0 end.

@@ -10,6 +10,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "testrun/CTestScreenState.h"
 #include "testrun/CTestSession.h"
 #include "testrun/CTestViewServices.h"
 
@@ -687,6 +688,38 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
     }
 }
 
+// Each session answers its own run's questions: two engines in one process, one operator
+// ending the test and the other going on, and nothing asked of the process's presenter.
+TEST(TestEngine, TwoSessionsAnswerTheirOwnQuestions)
+{
+    EngineRig ending;
+    EngineRig goingOn;
+    ending.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+        return r.stringId == Str::AskEndTesting ? zv::kIdYes : r.buttonSet == 4 ? zv::kIdNo : zv::kIdOk;
+    };
+    goingOn.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+        return r.buttonSet == 4 ? zv::kIdNo : zv::kIdOk;
+    };
+    for (EngineRig *rig : {&ending, &goingOn}) {
+        rig->messages.AnswerAllWith(0); // a question reaching the presenter fails the test
+        rig->graph.m_nCurrentDirection = 0;
+        ASSERT_TRUE(rig->graph.StartTestSequence());
+        for (int i = 0; i < 30; ++i)
+            rig->graph.AutoTestStep();
+        rig->graph.OperatorInput().Push(OperatorEvent::kStartStop);
+        for (int i = 0; i < 30 && rig->graph.m_bRunning; ++i)
+            rig->graph.AutoTestStep();
+    }
+    EXPECT_FALSE(ending.graph.m_bRunning);
+    EXPECT_TRUE(goingOn.graph.m_bRunning);
+    for (EngineRig *rig : {&ending, &goingOn}) {
+        EXPECT_TRUE(rig->messages.Asked().empty());
+        const auto &asked = rig->prompts.m_Messages;
+        EXPECT_NE(std::find_if(asked.begin(), asked.end(), [](const auto &r) { return r.stringId == Str::AskEndTesting; }),
+                  asked.end());
+    }
+}
+
 // The warnings that end a test offer the one button "End Test".
 TEST(TestEngine, NoFanOrBuildingPressureEndsTheTestWithItsOwnButton)
 {
@@ -1140,4 +1173,81 @@ TEST(TestEngine, EscapeWhileCollectingAsksToEnd)
     EXPECT_TRUE(rig.messages.AskedId(Str::AskEndTesting));
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(rig.graph.m_nPointCount[0], 3); // the opening reading, one point, the closing one
+}
+
+// --- the rules' limits, one step either side ------------------------------------------------
+
+// The fan's adjustment step: half the error below 10 Pa, 5 from 10 Pa on, either sign.
+TEST(TestEngineLimits, AdjustmentStep)
+{
+    const struct {
+        double error;
+        double step;
+    } cases[] = {{9.9, 4.95}, {10.0, 5.0}, {-9.9, 4.95}, {-10.0, 5.0}, {0.0, 0.0}, {250.0, 5.0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(CTestGraph1::AdjustStepSize(c.error), c.step) << c.error;
+}
+
+// Idle monitoring stops the fan and warns above the high pressure limit (strictly) and at
+// a building pressure of the wrong sign beyond 20 Pa.
+TEST(TestEngineLimits, IdlePressureChecks)
+{
+    const struct {
+        int direction;
+        double pressure;
+        int warning; // 0: none
+    } cases[] = {
+        {0, 90.0, 0},  {0, 90.1, Str::WarnMaxBuildingPressureExceeded},
+        {0, -19.9, 0}, {0, -20.1, Str::WarnWrongSignBuildingPressure},
+        {1, 19.9, 0},  {1, 20.1, Str::WarnWrongSignBuildingPressure},
+        {1, -90.1, Str::WarnMaxBuildingPressureExceeded},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.pressure).toStdString());
+        EngineRig rig;
+        rig.graph.m_Settings.highPressureLimit = 90.0;
+        rig.graph.m_nCurrentDirection = c.direction;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = c.pressure;
+        for (int i = 0; i < 5; ++i)
+            rig.graph.MonitorStep();
+        EXPECT_EQ(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded),
+                  c.warning == Str::WarnMaxBuildingPressureExceeded);
+        EXPECT_EQ(rig.messages.AskedId(Str::WarnWrongSignBuildingPressure), c.warning == Str::WarnWrongSignBuildingPressure);
+    }
+}
+
+// Which of Start, Cruise, Sample and Pause each method and phase offers.
+TEST(TestEngineLimits, ButtonsOfEachMethodAndPhase)
+{
+    enum Phase { Idle, IdleNoGauge, Adjusting, Sampling, Cruising, ZeroFlow };
+    const struct {
+        char method;
+        Phase phase;
+        bool start, cruise, sample, pause;
+    } cases[] = {
+        {'A', Idle, true, true, false, false},        {'S', Idle, true, false, false, false},
+        {'A', IdleNoGauge, false, false, false, false}, {'A', Adjusting, true, false, true, true},
+        {'S', Adjusting, true, false, true, false},   {'A', Sampling, true, false, false, false},
+        {'S', Sampling, true, false, false, false},   {'A', Cruising, false, true, false, true},
+        {'A', ZeroFlow, true, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(1, c.method) + " phase " + std::to_string(c.phase));
+        EngineRig rig;
+        auto &settings = rig.session.pages.m_TestSettings;
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char(c.method);
+        CTestGraph1 &g = rig.graph;
+        g.m_nGauges = c.phase == IdleNoGauge ? 0 : 1;
+        g.m_bRunning = c.phase >= Adjusting ? 1 : 0;
+        g.m_bSampling = c.phase == Sampling ? 1 : 0;
+        g.m_nCruiseMode = c.phase == Cruising ? 1 : 0;
+        g.m_bMeasuringZeroFlow = c.phase == ZeroFlow ? 1 : 0;
+        const TestScreenButtons b = TestScreenState::Buttons(g);
+        EXPECT_EQ(b.start, c.start);
+        EXPECT_EQ(b.cruise, c.cruise);
+        EXPECT_EQ(b.sample, c.sample);
+        EXPECT_EQ(b.pause, c.pause);
+        g.m_bRunning = 0; // (nothing to end)
+    }
 }

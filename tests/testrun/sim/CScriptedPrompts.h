@@ -98,6 +98,17 @@ public:
             m_OnPump();
     }
     std::function<void()> m_OnPump;
+    // The run's message boxes: this session's own answers when it has them, else the
+    // process's scripted messages.
+    zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override
+    {
+        m_Messages.push_back(request);
+        if (m_AnswerMessage)
+            return {m_AnswerMessage(request), false};
+        return zv::CMessageService::Ask(request);
+    }
+    std::function<int(const zv::MessageRequest &)> m_AnswerMessage;
+    std::vector<zv::MessageRequest> m_Messages;
     // Every status text, in order, without repeats.
     void SetStatusText(const QString &text) override
     {
