@@ -78,6 +78,8 @@ public:
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
     // zeroed at the next monitoring step when a zone has a channel.
     bool CreateTestWindow() override;
+    // Idle monitoring starts its one-second means again.
+    void RestartIdleMonitoring();
     // 1 when zonal pressures are not in use or no zone with a channel is active.
     int ZonesHaveChannels() const;
     void DestroyTestWindow() override

@@ -321,11 +321,8 @@ void CTestGraph1::UpdateFanSliderRange(double command)
 
 bool CTestGraph1::CreateTestWindow()
 {
-    if (!m_bRunning && !m_bStarting) {
-        m_nZoneAverageCount = 0;
-        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
-        RestartDisplayClock();
-    }
+    if (!m_bRunning && !m_bStarting)
+        RestartIdleMonitoring();
     if (!m_pWindowMaker || !m_pWindowMaker->MakeTestWindow())
         return false;
     if (ZonesHaveChannels())
@@ -333,6 +330,13 @@ bool CTestGraph1::CreateTestWindow()
     else
         m_bAutoZeroRequest = 1;
     return true;
+}
+
+void CTestGraph1::RestartIdleMonitoring()
+{
+    m_nZoneAverageCount = 0;
+    m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+    RestartDisplayClock();
 }
 
 int CTestGraph1::ZonesHaveChannels() const

@@ -1114,13 +1114,19 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     }
     CScreenActivePause pause(m_Links.setScreenActive);
     CDataPointSelected dialog(this);
+    dialog.m_ShowHelp = [this](int topic) { ShowHelp(topic); };
     const QChar method = Method();
     for (const LeakageGraphPoint *p : hits) {
         QString caption = TestViewServices::FormatTestCaption(p->direction, p->colourIndex);
         if (method == QLatin1Char('A') || method == QLatin1Char('S'))
             caption += QString::asprintf("    %s: %0.1f %s", "Target Pressure",
                                          g.m_dPointTarget[p->direction][p->index], "Pa");
-        dialog.AddCandidate(caption, Fmt("%0.1f", p->pressure), Fmt("%0.1f", p->flow),
+        // The pressure with its sign (negative in depressurisation), less the station's zero flow.
+        const int d = p->direction;
+        const int s = p->colourIndex;
+        const double zeroFlow = 0.5 * (g.m_dZeroFlowAvgPre[d][s] + g.m_dZeroFlowAvgPost[d][s]);
+        dialog.AddCandidate(caption, Fmt("%0.1f", g.m_dBuildingPressure[d][p->index] - zeroFlow),
+                            Fmt("%0.1f", p->flow),
                             TestViewServices::FormatRingLabel(g.m_nRingCode[p->direction][p->index],
                                                               g.m_Settings.fanCode),
                             m_Links.flowUnitLabel);

@@ -649,6 +649,37 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     EXPECT_EQ(graph.m_nPointCount[0], before - 1);
 }
 
+// A depressurisation point picked on the graph shows its pressure with its sign, and the
+// dialog's Help shows its topic.
+TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
+{
+    struct Help : IHelpService {
+        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        std::vector<int> topics;
+    } help;
+    graph.m_nCurrentDirection = 1;
+    CTestDataBuilder(graph).Station(1, -0.2, {{-20.2, 600, 20}, {-35.2, 850, 35}, {-50.2, 1050, 50}, {-65.2, 1250, 65}},
+                                    -0.2);
+    Open();
+    window->SetHelpService(&help);
+    window->grab();
+    ASSERT_GE(window->Painter().m_Markers.size(), 3u);
+    const QRect marker = window->Painter().m_Markers[2];
+    ASSERT_FALSE(marker.isEmpty());
+    QString shown;
+    modal = [&shown](QDialog &dialog) {
+        auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
+        if (!picked)
+            return int(QDialog::Rejected);
+        shown = picked->ShownPressure();
+        picked->HelpButton()->click();
+        return int(QDialog::Rejected);
+    };
+    Click(window.get(), marker.center());
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
+    EXPECT_EQ(help.topics, std::vector<int>{209});
+}
+
 // --- the prompts ---------------------------------------------------------------------------------
 
 TEST(TestPrompts, CruisePressureIsCheckedAtOk)
@@ -937,6 +968,10 @@ TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
     EXPECT_EQ(settings.m_dTargetTolerance, 3.5);
     EXPECT_EQ(settings.m_strHighPressureLimit, QStringLiteral("95"));
     EXPECT_EQ(settings.m_dHighPressureLimit, 95.0);
+    std::vector<int> topics;
+    panel.m_ShowHelp = [&topics](int topic) { topics.push_back(topic); };
+    panel.HelpButton()->click();
+    EXPECT_EQ(topics, std::vector<int>{137});
 }
 
 // The ring list dropped down holds the view's timer off the screen.
