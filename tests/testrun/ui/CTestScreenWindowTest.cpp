@@ -190,6 +190,28 @@ struct ScreenRig : ::testing::Test {
         for (int i = 0; i < maxSteps && graph.m_bRunning && !done(); ++i)
             Step(1);
     }
+    // Clicks the third marker of the graph; the data point dialog is handled by act. The
+    // pressure the dialog showed (empty when none opened).
+    QString PickThirdMarker(const std::function<void(CDataPointSelected &)> &act)
+    {
+        window->grab();
+        if (window->Painter().m_Markers.size() < 3 || window->Painter().m_Markers[2].isEmpty()) {
+            ADD_FAILURE() << "no third marker";
+            return {};
+        }
+        QString shown;
+        modal = [&shown, &act](QDialog &dialog) {
+            auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
+            if (!picked)
+                return int(QDialog::Rejected);
+            shown = picked->ShownPressure();
+            act(*picked);
+            return picked->result();
+        };
+        Click(window.get(), window->Painter().m_Markers[2].center());
+        modal = nullptr;
+        return shown;
+    }
 };
 
 } // namespace
@@ -628,23 +650,12 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     Click(Control(Win::StartStop));
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
-    window->grab();
-    ASSERT_FALSE(window->Painter().m_Markers.empty());
-    const QRect marker = window->Painter().m_Markers[2];
-    ASSERT_FALSE(marker.isEmpty());
     const int before = graph.m_nPointCount[0];
-    QString shown;
-    modal = [&shown](QDialog &dialog) {
-        auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
-        if (!picked)
-            return int(QDialog::Rejected);
-        shown = picked->ShownPressure();
-        picked->DeleteBox()->setChecked(true);
-        picked->accept();
-        return picked->result();
-    };
     messages.Answer(zv::kIdYes);
-    Click(window.get(), marker.center());
+    const QString shown = PickThirdMarker([](CDataPointSelected &picked) {
+        picked.DeleteBox()->setChecked(true);
+        picked.accept();
+    });
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(graph.m_nPointCount[0], before - 1);
 }
@@ -662,20 +673,7 @@ TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
                                     -0.2);
     Open();
     window->SetHelpService(&help);
-    window->grab();
-    ASSERT_GE(window->Painter().m_Markers.size(), 3u);
-    const QRect marker = window->Painter().m_Markers[2];
-    ASSERT_FALSE(marker.isEmpty());
-    QString shown;
-    modal = [&shown](QDialog &dialog) {
-        auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
-        if (!picked)
-            return int(QDialog::Rejected);
-        shown = picked->ShownPressure();
-        picked->HelpButton()->click();
-        return int(QDialog::Rejected);
-    };
-    Click(window.get(), marker.center());
+    const QString shown = PickThirdMarker([](CDataPointSelected &picked) { picked.HelpButton()->click(); });
     EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
     EXPECT_EQ(help.topics, std::vector<int>{209});
 }
