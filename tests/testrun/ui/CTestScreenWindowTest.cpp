@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QCheckBox>
 
@@ -1253,17 +1254,21 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
     Click(screen->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(g.m_bRunning);
     bool paused = false;
+    QSet<QString> statuses; // the status line as the operator sees it
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
         if (!paused && g.m_nPointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
             Click(screen->Control(CTestScreenWindow::Pause));
             paused = true;
         }
         g.AutoTestStep();
-        if (i % 50 == 0)
+        if (i % 50 == 0) {
             screen->RefreshFromEngine();
+            statuses.insert(static_cast<QLabel *>(screen->Control(CTestScreenWindow::Status))->text());
+        }
     }
     ASSERT_FALSE(g.m_bRunning);
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring type")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring change")));
     EXPECT_TRUE(seen.contains(QStringLiteral("pause")));
