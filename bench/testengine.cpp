@@ -17,6 +17,7 @@ class CBenchPrompts : public ITestPrompts {
 public:
     CBenchPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
     // Nothing to show or check in a benchmark.
+    zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }
     void SetStatusText(const QString &) override {}
     void PumpMessages() override {}
     bool CheckPreparationFields() override { return true; }

@@ -25,6 +25,18 @@ enum MessageIconId {
 
 constexpr int kNoHelpTopic = 255;
 
+// The button sets a message box offers (the buttons' results: ResultsOfButtonSet).
+enum MessageButtonSet {
+    kButtonSetOk = 0,
+    kButtonSetOkCancel = 1,
+    kButtonSetYesNo = 4,
+    kButtonSetRetryCancel = 5,
+    kButtonSetNone = 6,            // closes itself after four seconds
+    kButtonSetProceedCancelTest = 7, // "Proceed with Test" (kIdYes) / "Cancel Test" (kIdNo)
+    kButtonSetEndTest = 8,         // "End Test" alone (kIdOk)
+    kButtonSetReenterProceed = 9,  // "Reenter" (kIdRetry) / "Proceed" (kIdCancel)
+};
+
 struct MessageRequest {
     int stringId = 0;        // string-table id; also identifies the message for scripts
     QString text;            // the text shown (already resolved from the id when empty)

@@ -360,6 +360,33 @@ QString CDeviceSlotsAdapter::DeviceLabel(int slot) const
     return d ? d->m_strModelSerial : QString();
 }
 
+DeviceInfoTexts CDeviceSlotsAdapter::DeviceInfo(int slot)
+{
+    DeviceInfoTexts info;
+    CZelCommunications *d = Device(slot);
+    if (!d)
+        return info;
+    d->FormatDeviceInfo();
+    info.portOpen = d->IsPortOpen();
+    info.isGauge = d->m_bGauge != 0;
+    info.deviceType = d->m_bGauge ? d->m_nGaugeType : d->m_nDeviceType;
+    info.modelAndSerial = d->m_strModelSerial;
+    info.calibrationDateUniv = d->m_strCalDateDigits;
+    info.calibrationDateLocal = d->m_strCalDateShort;
+    info.voltage = d->m_strBattery;
+    info.firmware = d->m_strFirmware;
+    for (int j = 0; j < 12; ++j)
+        info.calibration[j] = d->m_strCoefficients[j];
+    // The box's analog factors as its information table shows them: B the low range, A the high.
+    info.analogRange[0] = d->m_strFactorB;
+    info.analogRange[1] = d->m_strFactorA;
+    for (int c = 0; c < 8; ++c) {
+        info.channelRange[c][0] = d->m_strChannelGains[2 * c];
+        info.channelRange[c][1] = d->m_strChannelGains[2 * c + 1];
+    }
+    return info;
+}
+
 bool CDeviceSlotsAdapter::HasFault(int slot) const
 {
     const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;

@@ -43,6 +43,7 @@ public:
     bool HasFault(int slot) const override;
     bool OverRange(int slot) const override;
     QString DeviceLabel(int slot) const override;
+    DeviceInfoTexts DeviceInfo(int slot) override;
 
     std::array<CZelCommunications *, kEngineSlots> m_pDevices{};
     std::array<int, kEngineSlots> m_nPortNumbers{}; // COM port per slot, 0 none

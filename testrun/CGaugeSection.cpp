@@ -95,6 +95,17 @@ void CTestGraph1::StoreDeviceConfiguration(const DeviceInfoTexts *devices, int c
     }
 }
 
+void CTestGraph1::StoreDeviceConfiguration()
+{
+    if (!m_pDevices)
+        return;
+    DeviceInfoTexts devices[kDeviceCount];
+    const int count = std::clamp(m_nGauges, 0, std::min(kDeviceCount, kEngineSlots));
+    for (int i = 0; i < count; ++i)
+        devices[i] = m_pDevices->DeviceInfo(i);
+    StoreDeviceConfiguration(devices, count);
+}
+
 QString CTestGraph1::WriteGaugeSection() const
 {
     const int slotCount = std::clamp(std::max(m_nFileGauges, m_nGauges), 0, kDeviceCount);

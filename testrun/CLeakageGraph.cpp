@@ -53,9 +53,14 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
 
 namespace LeakageGraphBuilder {
 
-LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMethod)
+LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMethod, double keptFlowMin,
+                            double keptFlowMax)
 {
     LeakageGraphAxes axes;
+    if (Finite(keptFlowMin) && Finite(keptFlowMax) && keptFlowMin > 0.0 && keptFlowMax > keptFlowMin) {
+        axes.flowMin = keptFlowMin;
+        axes.flowMax = keptFlowMax;
+    }
     if (t < 0 || t >= kDirectionCount)
         return axes;
     double min = 4.0;
@@ -174,20 +179,21 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
     auto take = [&graph](const LeakageGraphAxes &axes) { TakeAxes(graph, axes); };
     auto extra = [&state](int t) { return state.stepUnderWay && state.runningDirection == t ? 1 : 0; };
     if (!has[0] && !has[1]) {
-        take(WantedAxes(model, current, state.automaticMethod));
+        take(WantedAxes(model, current, state.automaticMethod, state.keptFlowMin[current], state.keptFlowMax[current]));
         CollectPoints(model, current, graph.points, extra(current), state.runStartPoint);
     } else {
         const int lone = has[0] && has[1] ? -1 : (has[0] ? 0 : 1);
         if (lone >= 0 && state.runningDirection != 1 - lone) {
             // One direction tested and the other not being run: that direction's axes.
-            take(WantedAxes(model, lone, state.automaticMethod));
+            take(WantedAxes(model, lone, state.automaticMethod, state.keptFlowMin[lone], state.keptFlowMax[lone]));
             curves = true;
         } else {
             bool first = true;
             for (int t = 0; t < kDirectionCount; ++t) {
                 if (!has[t] && state.runningDirection != t)
                     continue;
-                const LeakageGraphAxes axes = WantedAxes(model, t, state.automaticMethod);
+                const LeakageGraphAxes axes =
+                    WantedAxes(model, t, state.automaticMethod, state.keptFlowMin[t], state.keptFlowMax[t]);
                 if (first) {
                     take(axes);
                     first = false;

@@ -65,12 +65,17 @@ struct ScreenGraphState {
     bool showFitCurves = false;
     bool cruising = false;
     double cruiseTarget = 0.0;
+    double keptFlowMin[2] = {100.0, 100.0}; // the flow axis each direction holds
+    double keptFlowMax[2] = {6000.0, 6000.0};
 };
 
 namespace LeakageGraphBuilder {
 // Limits from the direction's targets, points and fitted curve (n and C of the last fit of
 // the whole test); the test data is only read.
-LeakageGraphAxes WantedAxes(const CTestDataModel &model, int direction, bool automaticMethod);
+// The flow axis stays at the kept limits (the fan's and ring's range the screen holds) until
+// the direction has two points and a fitted curve.
+LeakageGraphAxes WantedAxes(const CTestDataModel &model, int direction, bool automaticMethod,
+                            double keptFlowMin = 100.0, double keptFlowMax = 6000.0);
 // The graph of the printed report: both directions with completed tests, their points and
 // curves, the union of their limits, no target lines.
 LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection, const QString &flowUnitLabel,

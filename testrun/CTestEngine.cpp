@@ -87,7 +87,8 @@ int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet,
     request.buttonSet = buttonSet;
     request.helpTopic = helpTopic;
     request.showTurnOff = turnOffTicked != nullptr;
-    const zv::MessageAnswer answer = zv::CMessageService::Ask(request);
+    // Without prompts (a tool, a test of one step) the message service answers.
+    const zv::MessageAnswer answer = m_pPrompts ? m_pPrompts->AskMessage(request) : zv::CMessageService::Ask(request);
     AfterModalPrompt();
     if (turnOffTicked)
         *turnOffTicked = answer.turnOffTicked;
@@ -176,10 +177,19 @@ void CTestGraph1::PumpMessages()
             if (m_bRunning && !m_bAutoZeroing && m_nCruiseMode == 0)
                 m_bTakeSample = 1;
             break;
-        case OperatorEvent::kRingPicked:
-            if (m_bRunning)
-                m_nForcedRing = e.value;
+        case OperatorEvent::kRingPicked: {
+            // The ring picked is fitted from now on: its points carry it and its coefficients;
+            // the automatic method and a cruise also change the fan over to it.
+            const int t = m_nCurrentDirection == 1 ? 1 : 0;
+            if ((m_bRunning || m_bStarting) && e.value >= 0 && e.value <= LargestRing(m_Settings.fanCode) &&
+                e.value != m_nRing[t]) {
+                m_nRing[t] = e.value;
+                UpdateFanCalibration(t);
+                if (m_bRunning)
+                    m_nForcedRing = e.value;
+            }
             break;
+        }
         case OperatorEvent::kFanKeyDown:
             m_bFanKeyHeld = 1;
             StepFanByKey(e.value);
@@ -339,6 +349,14 @@ void CTestGraph1::UpdateFanCalibration(int t)
     m_pFanCalibration->SelectFanCoefficients(m_Settings.fanCode, m_nRing[t]);
 }
 
+void CTestGraph1::ApplyFanChange()
+{
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    m_nRing[t] = 0;
+    m_nForcedRing = -1;
+    UpdateFanCalibration(t);
+}
+
 int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
                                    int directionFlag)
 {
@@ -351,7 +369,11 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
         return 1;
     }
     double previousDeltaP = buildingPressure;
+    const int sampleBefore = m_bTakeSample;
     for (int pass = 1; pass <= 10; ++pass) {
+        // A press the pumping handed over (here or before the adjustment began) ends it here.
+        if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
+            return 0;
         // The operator's buttons and keys.
         OperatorEvent e;
         if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, &e)) {
@@ -685,6 +707,7 @@ int CTestGraph1::AutoZeroSensors()
     m_bAutoZeroing = 1;
     m_bSampleEnabled = 0;
     m_bPauseEnabled = 0;
+    SetStatus(QStringLiteral("Auto Zeroing Pressure Sensors"));
     const bool ok = m_nGauges > 0 && m_pDevices && m_pDevices->AutoZero(m_nGauges);
     m_bAutoZeroing = 0;
     RestartAutoZeroTimer();
@@ -808,6 +831,11 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
     const int gauges = m_nGauges;
     SetStatus(Text(Str::MeasuringZeroFlowPressure));
     m_bZeroFlowPhase = 1;
+    // The fan is covered: no flow, fan or building reading of before stays on screen.
+    m_strFlow.clear();
+    m_strAirChangeRate.clear();
+    m_strFanPressure.clear();
+    m_strBuildingPressure.clear();
     *sd = 1.0;
     const double entryP0 = *p0;
     const int entryCount = *count;
@@ -1230,6 +1258,7 @@ void CTestGraph1::EndTestSequence()
             m_nStep = 0;
             return;
         }
+        StoreDeviceConfiguration();
         if (StationStatsSlot(t)) {
             m_dZeroFlowPlusPost[t][s] = m_dZeroFlowPlus;
             m_dZeroFlowMinusPost[t][s] = m_dZeroFlowMinus;
@@ -1251,7 +1280,11 @@ void CTestGraph1::EndTestSequence()
         ComputeStationFlowFactors(t);
         FitLeakageCurve(m_dBuildingPressure[t], m_dFlow[t], m_nRingCode[t], m_nPointCount[t], &m_dTestN[t],
                         &m_dTestC[t], t);
+        m_strFanPressure.clear();
+        m_strBuildingPressure.clear();
         m_nZoneAverageCount = 0;
+        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+        std::fill(std::begin(m_dZoneLiveMean), std::end(m_dZoneLiveMean), 0.0);
         m_bShowFitCurves = 1;
         m_nPrevRing = -1;
         m_bOnTarget = 0;
@@ -1436,7 +1469,7 @@ void CTestGraph1::AutoTestStep()
         } else if (!semi && g_FanPressure < 0.2) {
             SetFanSpeed(0.0);
             SetStatus(Text(Str::WaitingForOperatorResponse));
-            Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, 0, 117);
+            Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 117);
             m_bEndConfirmed = 1;
             m_bStopRequest = 1;
             m_bTakeSample = 0;
@@ -1500,7 +1533,7 @@ void CTestGraph1::AutoTestStep()
             SetFanSpeed(0.0);
             SetStatus(Text(Str::WaitingForOperatorResponse));
             bool turnOff = false;
-            Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, 0, 131, &turnOff);
+            Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 131, &turnOff);
             if (turnOff)
                 m_bWarnNoBuildingPressure = 0;
             RestartFluctuationTimer();
@@ -1551,9 +1584,9 @@ void CTestGraph1::AutoTestStep()
             m_bCrossHairHidden = 0;
             m_dCrossHairPressure = deltaP;
             m_dCrossHairFlow = m_dFlowReading * factor;
+            ShowLiveValues(0, deltaP, m_dZeroFlowPressure, fan, m_dFlowReading * factor, cruise ? 1 : 0);
         }
     }
-    ShowLiveValues(0, deltaP, m_dZeroFlowPressure, fan, m_dFlowReading * factor, cruise && !m_bSampling);
     // 15-17.
     if (m_bSampling && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
         m_bEndRequest = 1;
@@ -1720,6 +1753,9 @@ void CTestGraph1::AutoTestStep()
         return;
     // 22. Collection.
     if (m_nSampleCount == 0) {
+        if (!g_bReadingTooSmall)
+            m_bCrossHairHidden = 1;
+        m_LiveSamples.clear();
         m_bSampling = 1;
         if (!AutoZeroSensors()) {
             m_bStopRequest = 1;
@@ -1734,6 +1770,9 @@ void CTestGraph1::AutoTestStep()
         m_dBuildingReading = building;
         m_dFlowReading = c * std::pow(std::fabs(fan), nFan);
     }
+    const QString sampling = QStringLiteral("Sampling Data");
+    if (m_strStatus != sampling)
+        SetStatus(sampling);
     g_MeanFanPressure = m_pMath->UpdateRunningMean(g_MeanFanPressure, m_nSampleCount, fan);
     m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, building);
     m_pMath->RunningMeanAndDeviation(&g_MeanFlow, &g_SdFlow, m_nSampleCount, m_dFlowReading);
@@ -1744,8 +1783,11 @@ void CTestGraph1::AutoTestStep()
                                                  m_dZoneReading[z]);
     if (!g_bReadingTooSmall) {
         m_dSampleFlow = factor * m_dFlowReading;
-        if (DisplayClockElapsed())
+        m_LiveSamples.push_back({building - p0, m_dSampleFlow});
+        if (DisplayClockElapsed()) {
+            ShowLiveValues(0, building - p0, p0, fan, m_dSampleFlow, 0);
             RestartDisplayClock();
+        }
     }
     ++m_nSampleCount;
     m_strSamples = QString::number(m_nSampleCount);

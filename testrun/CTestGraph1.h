@@ -35,21 +35,6 @@ struct ChannelConfigRecord {
     QString m_strChannelRange[8][2];
 };
 
-// The information texts of one connected device, as the device object makes them.
-struct DeviceInfoTexts {
-    bool portOpen = false;
-    bool isGauge = true;
-    int deviceType = 0; // number of pressure channels
-    QString modelAndSerial; // "KM410 - 1234", "ZAR2 - 77"
-    QString calibrationDateLocal;
-    QString calibrationDateUniv;
-    QString voltage;
-    QString firmware;
-    QString calibration[12];
-    QString analogRange[2];
-    QString channelRange[8][2];
-};
-
 // The rows of the manual data entry grid of one direction, as typed.
 struct ManualEntryRows {
     struct Row {
@@ -91,7 +76,13 @@ public:
     void UpdateChannelLabels() override;
     void AutoTestStep() override;
     void MonitorStep() override;
-    bool CreateTestWindow() override { return m_pWindowMaker && m_pWindowMaker->MakeTestWindow(); }
+    // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
+    // zeroed at the next monitoring step when a zone has a channel.
+    bool CreateTestWindow() override;
+    // Idle monitoring starts its one-second means again.
+    void RestartIdleMonitoring();
+    // 1 when zonal pressures are not in use or no zone with a channel is active.
+    int ZonesHaveChannels() const;
     void DestroyTestWindow() override
     {
         if (m_pWindowMaker)
@@ -137,6 +128,8 @@ public:
 
     // --- gauge section --------------------------------------------------------------------
     void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);
+    // The same from the engine's devices, for the gauges the test used.
+    void StoreDeviceConfiguration();
     QString WriteGaugeSection() const;
     int ReadGaugeSection(const CFileTextIndex &file, int t);
     static QString MakeAuxKey(int slot, const QString &key);
@@ -183,6 +176,9 @@ public:
     void OnCommunicationLost(const QString &detail, int testRunning);
     int IsSampleCountReached(int count);
     void UpdateFanCalibration(int t);
+    // Another fan (or its calibration) on the equipment page: the current direction's ring
+    // goes back to Open and the coefficients and flow range follow the new fan.
+    void ApplyFanChange();
     void ResetHistories();
     void PumpMessages();
     bool CheckEscapeKey();
@@ -257,6 +253,13 @@ public:
     int m_nLowPressureCount = 0;
     double m_dFlowReading = 0.0;
     double m_dSampleFlow = 0.0;
+    // The readings of the point being collected (building pressure less p0, flow), drawn
+    // on the graph while it is collected.
+    struct LiveSample {
+        double pressure;
+        double flow;
+    };
+    std::vector<LiveSample> m_LiveSamples;
     double m_dCrossHairPressure = 0.0;
     double m_dCrossHairFlow = 0.0;
     int m_bCrossHairHidden = 1;

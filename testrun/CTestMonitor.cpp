@@ -332,6 +332,37 @@ void CTestGraph1::UpdateFanSliderRange(double command)
     }
 }
 
+bool CTestGraph1::CreateTestWindow()
+{
+    if (!m_bRunning && !m_bStarting)
+        RestartIdleMonitoring();
+    if (!m_pWindowMaker || !m_pWindowMaker->MakeTestWindow())
+        return false;
+    if (ZonesHaveChannels())
+        RestartAutoZeroTimer();
+    else
+        m_bAutoZeroRequest = 1;
+    return true;
+}
+
+void CTestGraph1::RestartIdleMonitoring()
+{
+    m_nZoneAverageCount = 0;
+    m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+    RestartDisplayClock();
+}
+
+int CTestGraph1::ZonesHaveChannels() const
+{
+    if (!m_pPages || !m_pPages->ZonalPressuresInUse())
+        return 1;
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        if (m_pPages->ZoneActive(t, z))
+            return 0;
+    return 1;
+}
+
 void CTestGraph1::MonitorStep()
 {
     const int t = m_nCurrentDirection;
@@ -390,14 +421,11 @@ void CTestGraph1::MonitorStep()
             m_dCrossHairPressure = m_dLiveBuildingPressure;
             m_dCrossHairFlow = m_dLiveFlow;
             m_bCrossHairHidden = 0;
-            m_strFlow = QString::asprintf("%4.0f", m_dLiveFlow).trimmed();
         } else {
             m_bCrossHairHidden = 1;
-            m_strFlow.clear();
         }
-        m_strBuildingPressure = QString::asprintf("%3.1f", m_dLiveBuildingPressure).trimmed();
-        m_strFanPressure = QString::asprintf("%3.1f", m_dLiveFanPressure).trimmed();
-        m_nZoneAverageCount = 0;
+        // Idle: no baseline, and the air change rate while the building is near 50 Pa.
+        ShowLiveValues(1, m_dLiveBuildingPressure, 0.0, m_dLiveFanPressure, m_dLiveFlow, 1);
         m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
         RestartDisplayClock();
     }

@@ -38,6 +38,10 @@ void CTestGraph1::ShowLiveValues(int bNoBaseline, double buildingPressure, doubl
     m_strFanPressure = QString::asprintf("%3.1f", fanPressure).trimmed();
     m_strBuildingPressure = QString::asprintf("%3.1f", buildingPressure).trimmed();
     m_strBaseline = bNoBaseline ? QString() : QString::asprintf("%3.1f", baseline).trimmed();
+    if (m_pPages && m_pPages->ZonalPressuresInUse())
+        ShowZoneValues();
+    // The live zone means start again with the next reading.
+    m_nZoneAverageCount = 0;
 }
 
 namespace TestScreenState {

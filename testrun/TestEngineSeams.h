@@ -11,8 +11,25 @@
 #include <QChar>
 #include <QString>
 
+#include "platform/CMessageService.h"
+
 constexpr int kEngineSlots = 4;
 constexpr int kEngineChannels = 8;
+
+// The information texts of one connected device, as the device object makes them.
+struct DeviceInfoTexts {
+    bool portOpen = false;
+    bool isGauge = true;
+    int deviceType = 0; // number of pressure channels
+    QString modelAndSerial; // "KM410 - 1234", "ZAR2 - 77"
+    QString calibrationDateLocal;
+    QString calibrationDateUniv;
+    QString voltage;
+    QString firmware;
+    QString calibration[12];
+    QString analogRange[2];
+    QString channelRange[8][2];
+};
 
 // The devices of the four slots, as the engine uses them.
 class ITestDevices {
@@ -62,6 +79,8 @@ public:
     // A ZAR data box reports its battery low.
     virtual bool BoxBatteryLow(int slot) = 0;
     virtual QString DeviceLabel(int slot) const = 0;
+    // The slot's information texts, for the record of the instruments that measured a test.
+    virtual DeviceInfoTexts DeviceInfo(int slot) = 0;
 };
 
 // Time as the engine sees it: a steady clock and the waits it makes.
@@ -115,11 +134,13 @@ private:
     std::deque<OperatorEvent> m_Events;
 };
 
-// The prompts of a run and the view's services. The message boxes go through the
-// message service; these are the dialogs of their own and the view's work.
+// The prompts of a run and the view's services: the run's message boxes, the dialogs of
+// their own and the view's work.
 class ITestPrompts {
 public:
     virtual ~ITestPrompts() = default;
+    // A message box of the run; the program shows it through the message service.
+    virtual zv::MessageAnswer AskMessage(const zv::MessageRequest &request) = 0;
     // The pause dialog: 11 Proceed, 12 Stop.
     virtual int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) = 0;
     // The ring change dialog: 1 the ring is fitted (continue), 0 end.

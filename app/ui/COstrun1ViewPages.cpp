@@ -174,7 +174,12 @@ void COstrun1View::RegisterTestCommands()
             if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
                 slot->Window()->RedrawGraph();
         },
-        {}, [this] { return m_pTestGraph->m_bLargeMeters != 0; });
+        [this] {
+            // The meters show live readings: only the automatic and semi-automatic methods have them.
+            const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
+            return method == QLatin1Char('A') || method == QLatin1Char('S');
+        },
+        [this] { return m_pTestGraph->m_bLargeMeters != 0; });
 }
 
 // --- enabling rules -------------------------------------------------------------------
@@ -495,6 +500,11 @@ void COstrun1View::OnTestScreenDataTable()
     const int t = g_CurrentDirection == 1 ? 1 : 0;
     m_pRunHost->CheckAllCalibrations(t, 0);
     ShowManualEntryPage();
+    // The grid's last station is checked as the end of a measured test checks it.
+    const int completed = m_pTestGraph->m_nCompletedTests[t];
+    m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
+    if (completed > 0)
+        m_pRunHost->SetVersionLabel();
 }
 
 void COstrun1View::OnTestScreenDeviceInfo()
@@ -577,7 +587,10 @@ int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     const int result = RunModal(window);
     if (result == QDialog::Accepted && (equipment.m_chFanCode != fanCode || equipment.m_bFanCalibrationChanged)) {
         // Another fan: the ring starts open again and the coefficients follow the fan.
-        m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
+        if (m_pTestGraph) {
+            m_pRunHost->SyncSettings();
+            m_pTestGraph->ApplyFanChange();
+        }
         m_pTestRunLink->ClearManualData(0);
         m_pTestRunLink->ClearManualData(1);
     }

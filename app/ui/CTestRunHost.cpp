@@ -74,6 +74,7 @@ int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, 
     dialog.SetHelpService(&m_View);
     dialog.m_AdjustSettings = [this, &dialog] {
         CAdjustSettingsDialog settings(m_View.TestInfo().m_TestSettings, &dialog);
+        settings.m_ShowHelp = [this](int topic) { m_View.ShowHelpTopic(topic); };
         if (m_View.RunModal(settings) == QDialog::Accepted)
             SyncSettings(); // the run goes on with the new settings
     };

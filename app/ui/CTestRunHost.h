@@ -14,6 +14,7 @@ public:
     // Copies what the engine reads of the pages, the equipment and the view's port settings.
     void SyncSettings();
 
+    zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }
     int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override;
     int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
                          int helpTopic) override;

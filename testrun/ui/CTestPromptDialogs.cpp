@@ -161,6 +161,13 @@ CAdjustSettingsDialog::CAdjustSettingsDialog(CTestSettingsDialog &settings, QWid
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     grid->addWidget(ok, 4, 0);
     grid->addWidget(cancel, 4, 1);
+    m_pHelpButton = new QPushButton(S(Str::Help), this);
+    m_pHelpButton->setAutoDefault(false);
+    connect(m_pHelpButton, &QPushButton::clicked, this, [this] {
+        if (m_ShowHelp)
+            m_ShowHelp(kHelpTopic);
+    });
+    grid->addWidget(m_pHelpButton, 4, 2);
 }
 
 QLineEdit *CAdjustSettingsDialog::Edit(int id) const
@@ -344,7 +351,17 @@ void CDataPointSelected::Prepare()
     layout->addWidget(m_pDelete);
     auto *ok = new QPushButton(S(Str::Ok), this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    m_pHelpButton = new QPushButton(S(Str::Help), this);
+    m_pHelpButton->setAutoDefault(false);
+    connect(m_pHelpButton, &QPushButton::clicked, this, [this] {
+        if (m_ShowHelp)
+            m_ShowHelp(kHelpTopic);
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(m_pHelpButton);
+    layout->addLayout(buttons);
     resize(450, 280);
     Select(0);
 }

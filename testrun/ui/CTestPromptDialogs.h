@@ -63,13 +63,18 @@ class CAdjustSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     enum Id { FanAdjust = 2106, TargetTolerance = 2108, HighPressureLimit = 2110, FanStart = 2112 };
+    static constexpr int kHelpTopic = 137;
     CAdjustSettingsDialog(CTestSettingsDialog &settings, QWidget *parent = nullptr);
     QLineEdit *Edit(int id) const;
+    QPushButton *HelpButton() const { return m_pHelpButton; }
     void accept() override;
+    // Shows a help topic (the caller's help service).
+    std::function<void(int topic)> m_ShowHelp;
 
 private:
     CTestSettingsDialog &m_Settings;
     QLineEdit *m_pEdits[4] = {};
+    QPushButton *m_pHelpButton = nullptr;
 };
 
 class CChangeRingDialog : public CTestPromptDialog {
@@ -118,7 +123,11 @@ private:
 class CDataPointSelected : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kHelpTopic = 209;
     explicit CDataPointSelected(QWidget *parent = nullptr);
+    // Shows a help topic (the caller's help service).
+    std::function<void(int topic)> m_ShowHelp;
+    QPushButton *HelpButton() const { return m_pHelpButton; }
     void AddCandidate(const QString &caption, const QString &pressure, const QString &flow, const QString &ring,
                       const QString &flowUnit);
     // Builds the controls for the candidates added.
@@ -142,4 +151,5 @@ private:
     QLabel *m_pFlow = nullptr;
     QLabel *m_pRing = nullptr;
     QCheckBox *m_pDelete = nullptr;
+    QPushButton *m_pHelpButton = nullptr;
 };

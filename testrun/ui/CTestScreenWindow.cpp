@@ -187,6 +187,7 @@ void CTestScreenWindow::Build()
 void CTestScreenWindow::FillRingCombo()
 {
     const QChar fan = m_Screen.m_Settings.fanCode;
+    m_chRingListFan = fan;
     QSignalBlocker block(m_pRingCombo);
     m_pRingCombo->clear();
     for (int ring = 0; ring <= CTestGraph1::LargestRing(fan); ++ring)
@@ -194,6 +195,7 @@ void CTestScreenWindow::FillRingCombo()
                                         : TestViewServices::FormatRingLabel(ring, fan));
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     m_nRingSelection = std::clamp(m_Screen.m_nRing[t], 0, m_pRingCombo->count() - 1);
+    m_nShownRing = m_Screen.m_nRing[t];
     m_pRingCombo->setCurrentIndex(m_nRingSelection);
 }
 
@@ -337,6 +339,7 @@ void CTestScreenWindow::ShowLiveReading()
         for (const QRect &box : m_rcMeter)
             update(CLargeDigitalMeter::ValueRect(box).united(box));
     } else if (!m_rcGraph.isEmpty()) {
+        PlotLiveSamples();
         // The cross-hair follows the reading over the kept picture: only its old and new
         // places are painted again.
         const QRect now = CrossHairRect();
@@ -360,12 +363,14 @@ QString CTestScreenWindow::GraphSignature() const
     const CTestGraph1 &g = m_Screen;
     QString s;
     for (int t = 0; t < kDirectionCount; ++t)
-        s += QStringLiteral("%1,%2,%3,%4,%5;")
+        s += QStringLiteral("%1,%2,%3,%4,%5,%6,%7;")
                  .arg(g.m_nPointCount[t])
                  .arg(g.m_nCompletedTests[t])
                  .arg(g.m_nRing[t])
                  .arg(g.m_dTestN[t])
-                 .arg(g.m_dTargetPressure[t][0]);
+                 .arg(g.m_dTargetPressure[t][0])
+                 .arg(g.m_dAxisFlowMin[t])
+                 .arg(g.m_dAxisFlowMax[t]);
     s += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9")
              .arg(g.m_nCurrentDirection)
              .arg(g.m_bRunning)
@@ -405,11 +410,16 @@ void CTestScreenWindow::RefreshFromEngine()
     g.m_bSampleEnabled = b.sample ? 1 : 0;
     g.m_bPauseEnabled = b.pause ? 1 : 0;
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
-    if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && m_pRingCombo->currentIndex() != g.m_nRing[t] &&
+    if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && m_chRingListFan != g.m_Settings.fanCode)
+        FillRingCombo(); // another fan chosen on the equipment page
+    // The list follows the engine's ring when that changes (a ring change of the run, a
+    // start); a pick the run has not taken yet stays shown.
+    if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && g.m_nRing[t] != m_nShownRing &&
         g.m_nRing[t] >= 0 && g.m_nRing[t] < m_pRingCombo->count()) {
         QSignalBlocker block(m_pRingCombo);
         m_pRingCombo->setCurrentIndex(g.m_nRing[t]);
         m_nRingSelection = g.m_nRing[t];
+        m_nShownRing = g.m_nRing[t];
     }
     // The slider shows the command the fan has (the run's own adjustment included).
     const int command = static_cast<int>(g.m_bRunning ? g.m_dFanCommand : g.m_dSliderCommand);
@@ -517,6 +527,10 @@ void CTestScreenWindow::PaintGraph(QPainter &painter)
     state.showFitCurves = m_Screen.m_bShowFitCurves != 0;
     state.cruising = m_Screen.m_bRunning && m_Screen.m_nCruiseMode != 0;
     state.cruiseTarget = m_Screen.m_dCruiseTarget;
+    for (int d = 0; d < kDirectionCount; ++d) {
+        state.keptFlowMin[d] = m_Screen.m_dAxisFlowMin[d];
+        state.keptFlowMax[d] = m_Screen.m_dAxisFlowMax[d];
+    }
     for (int d = 0; d < kDirectionCount; ++d)
         if (m_Screen.m_nCompletedTests[d] > 0) {
             m_Screen.m_nDirectionFlag[d] = m_Screen.IsDepressurization(d) ? 1 : 0;
@@ -607,6 +621,27 @@ void CTestScreenWindow::PaintZonePanel(QPainter &painter)
         painter.drawText(under, Qt::AlignRight | Qt::AlignTop, channelText);
     }
     painter.restore();
+}
+
+void CTestScreenWindow::PlotLiveSamples()
+{
+    const std::vector<CTestGraph1::LiveSample> &samples = m_Screen.m_LiveSamples;
+    if (!m_Screen.m_bSampling || samples.size() < m_nSamplesPlotted)
+        m_nSamplesPlotted = 0; // a new point's collection
+    if (!m_Screen.m_bSampling || m_bGraphDirty || m_GraphCache.isNull())
+        return;
+    // Each reading of the point being collected stays on the kept picture as a navy dot.
+    QPainter plot(&m_GraphCache);
+    plot.setPen(QColor(0, 0, 128));
+    for (; m_nSamplesPlotted < samples.size(); ++m_nSamplesPlotted) {
+        const CTestGraph1::LiveSample &sample = samples[m_nSamplesPlotted];
+        if (!std::isfinite(sample.pressure) || !std::isfinite(sample.flow) ||
+            !m_Painter.Inside(sample.pressure, sample.flow))
+            continue;
+        const QPointF c = m_Painter.Map(sample.pressure, sample.flow);
+        plot.drawRect(QRectF(c.x() - 1, c.y() - 1, 2, 2));
+        update(QRect(static_cast<int>(c.x()) - 2, static_cast<int>(c.y()) - 2, 5, 5));
+    }
 }
 
 QRect CTestScreenWindow::CrossHairRect() const
@@ -788,7 +823,8 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
         return fanKey != 0 && !onCombo;
     }
     if (k == Qt::Key_Escape) {
-        if (g.m_bRunning || g.m_bStarting)
+        // Esc on the ring list only leaves the list; it never pauses or ends the run.
+        if ((g.m_bRunning || g.m_bStarting) && !onCombo)
             Push(OperatorEvent::kEscape);
         return true;
     }
@@ -933,10 +969,12 @@ void CTestScreenWindow::OnStartStop()
         g.SetStatusText(Str::WaitingForOperatorResponse, {});
         zv::MessageRequest request;
         request.text = QStringLiteral("Data from more than one test\r\nwill be combined on the graph.");
-        request.buttonSet = 1; // "Proceed with Test" / "Cancel Test"
+        request.buttonSet = zv::kButtonSetProceedCancelTest;
         request.helpTopic = 129;
-        if (zv::CMessageService::Ask(request).result != zv::kIdOk)
+        if (zv::CMessageService::Ask(request).result != zv::kIdYes) {
+            g.ShowIdleStatus();
             return;
+        }
     }
     if (cruise) {
         g.m_strCruiseCaption = CStringTable::Get(Str::StopCruise);
@@ -991,9 +1029,9 @@ void CTestScreenWindow::OnCruise()
             request.text = QStringLiteral("WARNING! Your Cruise target pressure\r\nexceeds the maximum allowable "
                                           "building pressure.\r\n\r\nDo you wish to reenter a new Cruise pressure\r\n"
                                           "or to proceed with the entered value. ");
-            request.buttonSet = 4; // "Reenter" / "Proceed"
+            request.buttonSet = zv::kButtonSetReenterProceed;
             request.helpTopic = 130;
-            if (zv::CMessageService::Ask(request).result != zv::kIdYes)
+            if (zv::CMessageService::Ask(request).result != zv::kIdRetry)
                 break;
         }
         if (m_Links.cruiseZeroFlow)
@@ -1127,13 +1165,19 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     }
     CScreenActivePause pause(m_Links.setScreenActive);
     CDataPointSelected dialog(this);
+    dialog.m_ShowHelp = [this](int topic) { ShowHelp(topic); };
     const QChar method = Method();
     for (const LeakageGraphPoint *p : hits) {
         QString caption = TestViewServices::FormatTestCaption(p->direction, p->colourIndex);
         if (method == QLatin1Char('A') || method == QLatin1Char('S'))
             caption += QString::asprintf("    %s: %0.1f %s", "Target Pressure",
                                          g.m_dPointTarget[p->direction][p->index], "Pa");
-        dialog.AddCandidate(caption, Fmt("%0.1f", p->pressure), Fmt("%0.1f", p->flow),
+        // The pressure with its sign (negative in depressurisation), less the station's zero flow.
+        const int d = p->direction;
+        const int s = p->colourIndex;
+        const double zeroFlow = 0.5 * (g.m_dZeroFlowAvgPre[d][s] + g.m_dZeroFlowAvgPost[d][s]);
+        dialog.AddCandidate(caption, Fmt("%0.1f", g.m_dBuildingPressure[d][p->index] - zeroFlow),
+                            Fmt("%0.1f", p->flow),
                             TestViewServices::FormatRingLabel(g.m_nRingCode[p->direction][p->index],
                                                               g.m_Settings.fanCode),
                             m_Links.flowUnitLabel);

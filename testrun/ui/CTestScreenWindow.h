@@ -143,6 +143,7 @@ private:
     void PaintBatteryBadge(QPainter &painter);
     // Where the cross-hair of the latest reading goes; empty when none is shown.
     QRect CrossHairRect() const;
+    void PlotLiveSamples();
     QString GraphSignature() const;
     int Ask(const QString &text, int buttonSet, int helpTopic, int icon);
 
@@ -160,6 +161,9 @@ private:
     QTimer m_RefreshTimer;
     int m_bShowFanValue = 0;
     int m_nRingSelection = 0;
+    QChar m_chRingListFan; // the fan whose rings the ring list holds
+    int m_nShownRing = -1;  // the engine's ring the list last followed
+    size_t m_nSamplesPlotted = 0; // readings of the point being collected already drawn
     int m_bInCommand = 0;
     QComboBox *m_pRingCombo = nullptr;
     QComboBox *m_pDirectionList = nullptr;

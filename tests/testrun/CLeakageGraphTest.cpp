@@ -66,6 +66,27 @@ TEST(LeakageGraph, OnePointTakesThePressureAxisFromTheTargets)
     EXPECT_EQ(axes.flowMax, 6000);
 }
 
+// Until a direction has two points its flow axis is the one the screen holds (the fan's and
+// ring's range), so that a live reading of a small ring is inside the graph.
+TEST(LeakageGraph, TheFlowAxisStaysUntilThereAreTwoPoints)
+{
+    CTestDataModel m;
+    m.m_dTargetPressure[0][0] = 50;
+    ScreenGraphState state;
+    state.keptFlowMin[0] = 8.0;
+    state.keptFlowMax[0] = 210.0;
+    for (int points : {0, 1}) {
+        m.m_nPointCount[0] = points;
+        const LeakageGraph graph = LeakageGraphBuilder::BuildScreenGraph(m, state, QStringLiteral("m³/h"), nullptr);
+        EXPECT_EQ(graph.flowMin, 8.0) << points;
+        EXPECT_EQ(graph.flowMax, 210.0) << points;
+    }
+    // Damaged kept limits leave the default axis.
+    const LeakageGraphAxes axes = LeakageGraphBuilder::WantedAxes(m, 0, true, 0.0, -1.0);
+    EXPECT_EQ(axes.flowMin, 100.0);
+    EXPECT_EQ(axes.flowMax, 6000.0);
+}
+
 TEST(LeakageGraph, BothDirectionsShareTheAxesAndTheLegend)
 {
     CTestDataModel m;

@@ -99,6 +99,14 @@ TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
     EXPECT_GT(rig.gauge.AutoZeroCount(), 2);
     EXPECT_GT(rig.gauge.FanCommands(), 10);
     EXPECT_LE(rig.gauge.FanSpeed(), 40); // stopped at the end
+    // The test's record of the gauge that measured it, as the gauge identified itself.
+    ASSERT_EQ(rig.graph.m_nFileGauges, 1);
+    const ChannelConfigRecord &record = rig.graph.m_ChannelConfig[0];
+    EXPECT_EQ(record.m_strSerialNumber, QStringLiteral("4321"));
+    EXPECT_EQ(record.m_strFirmwareVersion, QStringLiteral("17"));
+    EXPECT_EQ(record.m_strChannelCount, QStringLiteral("2"));
+    EXPECT_EQ(record.m_strDeviceType, QStringLiteral("2"));
+    EXPECT_TRUE(rig.graph.WriteGaugeSection().contains(QStringLiteral("\nMicromanometer_Serial_Number: 4321\n")));
 }
 
 // A gauge that goes silent, or answers garbage, mid-test: the run ends with the message,

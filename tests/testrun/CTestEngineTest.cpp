@@ -1,5 +1,7 @@
 // The test engine, headless, against the simulated building: whole tests in both
 // directions and the engine's decisions, from the fan command to the stored result.
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "testrun/CTestScreenState.h"
 #include "testrun/CTestSession.h"
 #include "testrun/CTestViewServices.h"
 
@@ -91,6 +94,10 @@ TEST(TestEngine, WholeAutomaticTestInBothDirections)
     EXPECT_EQ(rig.prompts.m_RingCaptions.front(), QStringLiteral("Install Ring C and press here to continue test."));
     EXPECT_EQ(rig.prompts.m_nRecalculations, 2);
     EXPECT_EQ(rig.prompts.m_EnvModes, (std::vector<int>{1, 2, 1, 2}));
+    // The status line while the sensors are zeroed and while a point is collected.
+    const auto &statuses = rig.prompts.m_Statuses;
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), QStringLiteral("Auto Zeroing Pressure Sensors")), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), QStringLiteral("Sampling Data")), statuses.end());
 }
 
 // The ring decision over ten readings of building pressure minus p0.
@@ -583,6 +590,169 @@ TEST(TestEngine, SemiAutomaticTest)
     EXPECT_GE(rig.sim.NowMs() - start, 3000); // the wait after the ring dialog
 }
 
+// Stop or Pause pressed while the fan is being adjusted (the press reaches the engine while
+// it pumps the window's messages) ends the adjustment at its next pass: no further fan
+// command of that adjustment goes out.
+TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
+{
+    const struct {
+        OperatorEvent::Kind press;
+        int pauseAnswer;
+    } cases[] = {{OperatorEvent::kStartStop, 0}, {OperatorEvent::kPause, 11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.press);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        if (c.pauseAnswer)
+            rig.prompts.m_PauseAnswers.push_back(c.pauseAnswer);
+        rig.messages.AnswerAllWith(zv::kIdNo); // "end the test?": no, go on
+        int sentAtPress = -1;
+        rig.prompts.m_OnPump = [&] {
+            if (sentAtPress < 0 && g.m_nStep >= 2 && g.m_dFanCommand > 0 && !g.m_bOnTarget &&
+                g.m_strStatus.startsWith(QStringLiteral("Adjusting Fan"))) {
+                sentAtPress = rig.sim.m_nFanCommandsSent;
+                g.OperatorInput().Push(c.press);
+            }
+        };
+        g.m_nCurrentDirection = 0;
+        ASSERT_TRUE(g.StartTestSequence());
+        for (int i = 0; i < 5000 && g.m_bRunning && sentAtPress < 0; ++i)
+            g.AutoTestStep();
+        ASSERT_GE(sentAtPress, 0) << "no adjustment was under way";
+        // The pass under way ends with its command; at most the fan's stop follows.
+        EXPECT_LE(rig.sim.m_nFanCommandsSent - sentAtPress, 2);
+        if (c.press == OperatorEvent::kPause) {
+            g.AutoTestStep();
+            EXPECT_EQ(rig.prompts.m_PauseIds.size(), 1u);
+        } else {
+            EXPECT_EQ(g.m_bStopRequest, 1);
+        }
+    }
+}
+
+// The closing zero flow is measured with the fan covered: the run's last flow, fan, building
+// and air change texts are not left on screen; after the test the two pressure texts are
+// blank and the live means start again.
+TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
+{
+    EngineRig rig;
+    CTestGraph1 &g = rig.graph;
+    QString shownBefore;
+    QString shownDuring = QStringLiteral("not measured");
+    rig.sim.m_OnReading = [&](int) {
+        if (g.m_bRunning && !g.m_bZeroFlowPhase && g.m_nStep > 0)
+            shownBefore = g.m_strFlow + g.m_strFanPressure + g.m_strBuildingPressure;
+        if (g.m_bZeroFlowPhase && g.m_nStep > 0 && shownDuring == QStringLiteral("not measured"))
+            shownDuring = g.m_strFlow + g.m_strAirChangeRate + g.m_strFanPressure + g.m_strBuildingPressure;
+    };
+    ASSERT_TRUE(rig.RunTest(0));
+    ASSERT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_FALSE(shownBefore.isEmpty());
+    EXPECT_EQ(shownDuring, QString());
+    EXPECT_EQ(g.m_strFanPressure, QString());
+    EXPECT_EQ(g.m_strBuildingPressure, QString());
+    EXPECT_EQ(g.m_dLiveBuildingPressure, 0.0);
+    EXPECT_EQ(g.m_dLiveFlow, 0.0);
+}
+
+// A new test window starts the idle means again, and asks for an auto-zero at the next
+// monitoring step when an active zone has a channel.
+TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
+{
+    struct Maker : ITestScreenWindowMaker {
+        bool MakeTestWindow() override { return true; }
+        void DropTestWindow() override {}
+    } maker;
+    const struct {
+        bool zonal;
+        int channels;
+        int request;
+    } cases[] = {{false, 3, 0}, {true, 2, 0}, {true, 3, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.channels + 10 * c.zonal);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        rig.session.pages.m_TestSettings.m_bZonalPressures = c.zonal;
+        rig.session.pagesLink.m_bAutoSelect = false;
+        rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        g.m_nChannelsInUse = c.channels;
+        g.m_pWindowMaker = &maker;
+        g.m_bAutoZeroRequest = 0;
+        g.m_dLiveFlow = 812.0;
+        g.m_nZoneAverageCount = 7;
+        ASSERT_TRUE(g.CreateTestWindow());
+        EXPECT_EQ(g.m_bAutoZeroRequest, c.request);
+        EXPECT_EQ(g.m_dLiveFlow, 0.0);
+        EXPECT_EQ(g.m_nZoneAverageCount, 0);
+        g.m_pWindowMaker = nullptr;
+    }
+}
+
+// Each session answers its own run's questions: two engines in one process, one operator
+// ending the test and the other going on, and nothing asked of the process's presenter.
+TEST(TestEngine, TwoSessionsAnswerTheirOwnQuestions)
+{
+    EngineRig ending;
+    EngineRig goingOn;
+    ending.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+        return r.stringId == Str::AskEndTesting ? zv::kIdYes : r.buttonSet == 4 ? zv::kIdNo : zv::kIdOk;
+    };
+    goingOn.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+        return r.buttonSet == 4 ? zv::kIdNo : zv::kIdOk;
+    };
+    for (EngineRig *rig : {&ending, &goingOn}) {
+        rig->messages.AnswerAllWith(0); // a question reaching the presenter fails the test
+        rig->graph.m_nCurrentDirection = 0;
+        ASSERT_TRUE(rig->graph.StartTestSequence());
+        for (int i = 0; i < 30; ++i)
+            rig->graph.AutoTestStep();
+        rig->graph.OperatorInput().Push(OperatorEvent::kStartStop);
+        for (int i = 0; i < 30 && rig->graph.m_bRunning; ++i)
+            rig->graph.AutoTestStep();
+    }
+    EXPECT_FALSE(ending.graph.m_bRunning);
+    EXPECT_TRUE(goingOn.graph.m_bRunning);
+    for (EngineRig *rig : {&ending, &goingOn}) {
+        EXPECT_TRUE(rig->messages.Asked().empty());
+        const auto &asked = rig->prompts.m_Messages;
+        EXPECT_NE(std::find_if(asked.begin(), asked.end(), [](const auto &r) { return r.stringId == Str::AskEndTesting; }),
+                  asked.end());
+    }
+}
+
+// The warnings that end a test offer the one button "End Test".
+TEST(TestEngine, NoFanOrBuildingPressureEndsTheTestWithItsOwnButton)
+{
+    const struct {
+        const char *name;
+        int id;
+        std::function<void(EngineRig &)> arrange;
+    } cases[] = {
+        {"sample without fan pressure", Str::WarnNotDetectingFanPressure,
+         [](EngineRig &rig) {
+             rig.sim.m_dMaxFanPressure = 0.1;
+             rig.graph.OperatorInput().Push(OperatorEvent::kSample);
+         }},
+        {"no building pressure", Str::WarnNotDetectingBuildingPressure,
+         [](EngineRig &rig) { rig.sim.m_dLeakageC = 1e9; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        rig.graph.m_nCurrentDirection = 0;
+        ASSERT_TRUE(rig.graph.StartTestSequence());
+        c.arrange(rig);
+        for (int i = 0; i < 5000 && rig.graph.m_bRunning; ++i)
+            rig.graph.AutoTestStep();
+        EXPECT_FALSE(rig.graph.m_bRunning);
+        const auto &asked = rig.messages.Asked();
+        const auto warning = std::find_if(asked.begin(), asked.end(), [&](const auto &r) { return r.stringId == c.id; });
+        ASSERT_NE(warning, asked.end());
+        EXPECT_EQ(warning->buttonSet, zv::kButtonSetEndTest);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+}
+
 // A cruise holds one pressure, never samples, never changes the ring by itself, and its
 // gain stays at 20 or below; mode 2 measures the zero flow first without storing a point.
 TEST(TestEngine, CruiseInBothModes)
@@ -1003,4 +1173,81 @@ TEST(TestEngine, EscapeWhileCollectingAsksToEnd)
     EXPECT_TRUE(rig.messages.AskedId(Str::AskEndTesting));
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(rig.graph.m_nPointCount[0], 3); // the opening reading, one point, the closing one
+}
+
+// --- the rules' limits, one step either side ------------------------------------------------
+
+// The fan's adjustment step: half the error below 10 Pa, 5 from 10 Pa on, either sign.
+TEST(TestEngineLimits, AdjustmentStep)
+{
+    const struct {
+        double error;
+        double step;
+    } cases[] = {{9.9, 4.95}, {10.0, 5.0}, {-9.9, 4.95}, {-10.0, 5.0}, {0.0, 0.0}, {250.0, 5.0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(CTestGraph1::AdjustStepSize(c.error), c.step) << c.error;
+}
+
+// Idle monitoring stops the fan and warns above the high pressure limit (strictly) and at
+// a building pressure of the wrong sign beyond 20 Pa.
+TEST(TestEngineLimits, IdlePressureChecks)
+{
+    const struct {
+        int direction;
+        double pressure;
+        int warning; // 0: none
+    } cases[] = {
+        {0, 90.0, 0},  {0, 90.1, Str::WarnMaxBuildingPressureExceeded},
+        {0, -19.9, 0}, {0, -20.1, Str::WarnWrongSignBuildingPressure},
+        {1, 19.9, 0},  {1, 20.1, Str::WarnWrongSignBuildingPressure},
+        {1, -90.1, Str::WarnMaxBuildingPressureExceeded},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.pressure).toStdString());
+        EngineRig rig;
+        rig.graph.m_Settings.highPressureLimit = 90.0;
+        rig.graph.m_nCurrentDirection = c.direction;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = c.pressure;
+        for (int i = 0; i < 5; ++i)
+            rig.graph.MonitorStep();
+        EXPECT_EQ(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded),
+                  c.warning == Str::WarnMaxBuildingPressureExceeded);
+        EXPECT_EQ(rig.messages.AskedId(Str::WarnWrongSignBuildingPressure), c.warning == Str::WarnWrongSignBuildingPressure);
+    }
+}
+
+// Which of Start, Cruise, Sample and Pause each method and phase offers.
+TEST(TestEngineLimits, ButtonsOfEachMethodAndPhase)
+{
+    enum Phase { Idle, IdleNoGauge, Adjusting, Sampling, Cruising, ZeroFlow };
+    const struct {
+        char method;
+        Phase phase;
+        bool start, cruise, sample, pause;
+    } cases[] = {
+        {'A', Idle, true, true, false, false},        {'S', Idle, true, false, false, false},
+        {'A', IdleNoGauge, false, false, false, false}, {'A', Adjusting, true, false, true, true},
+        {'S', Adjusting, true, false, true, false},   {'A', Sampling, true, false, false, false},
+        {'S', Sampling, true, false, false, false},   {'A', Cruising, false, true, false, true},
+        {'A', ZeroFlow, true, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(1, c.method) + " phase " + std::to_string(c.phase));
+        EngineRig rig;
+        auto &settings = rig.session.pages.m_TestSettings;
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char(c.method);
+        CTestGraph1 &g = rig.graph;
+        g.m_nGauges = c.phase == IdleNoGauge ? 0 : 1;
+        g.m_bRunning = c.phase >= Adjusting ? 1 : 0;
+        g.m_bSampling = c.phase == Sampling ? 1 : 0;
+        g.m_nCruiseMode = c.phase == Cruising ? 1 : 0;
+        g.m_bMeasuringZeroFlow = c.phase == ZeroFlow ? 1 : 0;
+        const TestScreenButtons b = TestScreenState::Buttons(g);
+        EXPECT_EQ(b.start, c.start);
+        EXPECT_EQ(b.cruise, c.cruise);
+        EXPECT_EQ(b.sample, c.sample);
+        EXPECT_EQ(b.pause, c.pause);
+        g.m_bRunning = 0; // (nothing to end)
+    }
 }

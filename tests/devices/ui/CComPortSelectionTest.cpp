@@ -25,6 +25,7 @@
 #include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "testrun/CTestGraph1.h"
 
 namespace {
 
@@ -126,10 +127,15 @@ TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)
         EXPECT_EQ(d.List(0)->currentIndex(), 1) << "the blank entry selects COM1";
         d.reject();
     };
+    // Idle monitoring's means of before the dialog are dropped: it starts again after it.
+    view->TestGraph()->m_dLiveFlow = 812.0;
+    view->TestGraph()->m_nZoneAverageCount = 5;
     Run(Cmd::ComPortSelection);
     EXPECT_EQ(view->m_bAutoSelect, 1);
     EXPECT_EQ(view->m_nPortNumbers, (std::array<int, 4>{2, 0, 0, 0}));
     EXPECT_EQ(view->Device(0)->m_nFirstPort, -1);
+    EXPECT_EQ(view->TestGraph()->m_dLiveFlow, 0.0);
+    EXPECT_EQ(view->TestGraph()->m_nZoneAverageCount, 0);
 }
 
 TEST_F(PortCommandFixture, DuplicatePortRefusesOkAndChangesNothingUntilCorrected)

@@ -14,8 +14,6 @@
 class CScriptedPrompts : public ITestPrompts {
 public:
     // The view's services that a headless test has no use for.
-    void SetStatusText(const QString &) override {}
-    void PumpMessages() override {}
     bool CheckPreparationFields() override { return true; }
     bool CheckEquipmentComplete() override { return true; }
     void CheckAllCalibrations(int, int) override {}
@@ -93,6 +91,31 @@ public:
             m_Recalculate(t);
     }
     void StopAllDevices() override { ++m_nStopAll; }
+    // The window's messages: what the operator does while the engine pumps them.
+    void PumpMessages() override
+    {
+        if (m_OnPump)
+            m_OnPump();
+    }
+    std::function<void()> m_OnPump;
+    // The run's message boxes: this session's own answers when it has them, else the
+    // process's scripted messages.
+    zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override
+    {
+        m_Messages.push_back(request);
+        if (m_AnswerMessage)
+            return {m_AnswerMessage(request), false};
+        return zv::CMessageService::Ask(request);
+    }
+    std::function<int(const zv::MessageRequest &)> m_AnswerMessage;
+    std::vector<zv::MessageRequest> m_Messages;
+    // Every status text, in order, without repeats.
+    void SetStatusText(const QString &text) override
+    {
+        if (m_Statuses.empty() || m_Statuses.back() != text)
+            m_Statuses.push_back(text);
+    }
+    std::vector<QString> m_Statuses;
 
     std::deque<int> m_PauseAnswers;
     std::deque<int> m_RingAnswers;

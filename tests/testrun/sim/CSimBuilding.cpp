@@ -134,3 +134,27 @@ bool CSimBuilding::ReconnectWifi(int slot)
     }
     return false;
 }
+
+DeviceInfoTexts CSimBuilding::DeviceInfo(int slot)
+{
+    DeviceInfoTexts info;
+    if (slot != 0)
+        return info;
+    info.portOpen = true;
+    info.isGauge = m_bGauge;
+    info.deviceType = 2;
+    info.modelAndSerial = m_bGauge ? QStringLiteral("KM410 - 4711") : QStringLiteral("ZAR2 - 4711");
+    info.calibrationDateUniv = QStringLiteral("20260303");
+    info.calibrationDateLocal = QStringLiteral("03/03/2026");
+    info.voltage = QString::asprintf("%0.1f Volts", m_dBattery);
+    info.firmware = QStringLiteral("21");
+    for (int j = 0; j < 12; ++j)
+        info.calibration[j] = QString::asprintf("%0.6f", 1.0 + j / 1000.0);
+    info.analogRange[0] = QStringLiteral("0.999000");
+    info.analogRange[1] = QStringLiteral("1.001000");
+    for (int c = 0; c < 2; ++c) {
+        info.channelRange[c][0] = QStringLiteral("1.000000");
+        info.channelRange[c][1] = QStringLiteral("2.000000");
+    }
+    return info;
+}

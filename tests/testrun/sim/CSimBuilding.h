@@ -76,6 +76,8 @@ public:
     bool OverRange(int) const override { return false; }
     bool BoxBatteryLow(int) override { return false; }
     QString DeviceLabel(int) const override { return {}; }
+    // A two-channel gauge, "KM410 - 4711", calibrated on 3 March 2026.
+    DeviceInfoTexts DeviceInfo(int slot) override;
     bool SelectDevices(int channels[kEngineSlots], QString *) override
     {
         channels[0] = 2;

@@ -8,12 +8,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QCheckBox>
 
@@ -24,9 +26,12 @@
 #include "app/ui/CTestRunHost.h"
 #include "calc/CZelMathFunctions.h"
 #include "common/Globals.h"
+#include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "calc/CFanCalibrationDialog.h"
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestSettingsDialog.h"
@@ -38,6 +43,7 @@
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/ui/ShownMainFrame.h"
+#include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -179,6 +185,28 @@ struct ScreenRig : ::testing::Test {
     {
         for (int i = 0; i < maxSteps && graph.m_bRunning && !done(); ++i)
             Step(1);
+    }
+    // Clicks the third marker of the graph; the data point dialog is handled by act. The
+    // pressure the dialog showed (empty when none opened).
+    QString PickThirdMarker(const std::function<void(CDataPointSelected &)> &act)
+    {
+        window->grab();
+        if (window->Painter().m_Markers.size() < 3 || window->Painter().m_Markers[2].isEmpty()) {
+            ADD_FAILURE() << "no third marker";
+            return {};
+        }
+        QString shown;
+        modal = [&shown, &act](QDialog &dialog) {
+            auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
+            if (!picked)
+                return int(QDialog::Rejected);
+            shown = picked->ShownPressure();
+            act(*picked);
+            return picked->result();
+        };
+        Click(window.get(), window->Painter().m_Markers[2].center());
+        modal = nullptr;
+        return shown;
     }
 };
 
@@ -394,6 +422,123 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-large-meters")).isEmpty());
 }
 
+// A ring picked during a semi-automatic test is the ring fitted from then on: the list keeps
+// it, the live flows use its coefficients and the points measured after it carry it.
+TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
+{
+    SetMethod(QLatin1Char('S'));
+    prompts.m_nStartRing = 3;
+    int settled = 0;
+    int lastStep = -1;
+    sim.m_OnReading = [&](int) {
+        if (!graph.m_bRunning || graph.m_bOnTarget)
+            return;
+        if (graph.m_nStep != lastStep) {
+            lastStep = graph.m_nStep;
+            settled = 0;
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(graph.m_dTargetPressure[0][graph.m_nStep], sim.m_nRing));
+        }
+        if (++settled == 15)
+            graph.OperatorInput().Push(OperatorEvent::kSampleKey);
+    };
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
+    const int picked = graph.m_nPointCount[0];
+    sim.m_nRing = 4; // the operator fits ring D and says so by key
+    lastStep = -1;
+    Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
+    Step(3);
+    auto *rings = static_cast<QComboBox *>(Control(Win::RingCombo));
+    EXPECT_EQ(rings->currentIndex(), 4) << "the list keeps the pick";
+    EXPECT_EQ(graph.m_nRing[0], 4);
+    const int fan = CFanCalibrationDialog::FanIndexOfCode(graph.m_Settings.fanCode);
+    EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
+    Step(20000);
+    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    for (int i = picked; i < graph.m_nPointCount[0] - 1; ++i)
+        EXPECT_EQ(graph.m_nRingCode[0][i], 4) << i;
+    EXPECT_EQ(graph.m_nRingCode[0][1], 3);
+    EXPECT_EQ(sim.m_nFanCommandsSent, 0) << "the semi-automatic method never drives the fan";
+}
+
+// A second station of a direction asks first, with "Proceed with Test" and "Cancel Test".
+TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
+{
+    CTestDataBuilder(graph).Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}}, 0.1);
+    Open();
+    const struct {
+        int answer;
+        bool starts;
+    } cases[] = {{zv::kIdNo, false}, {zv::kIdYes, true}};
+    for (const auto &c : cases) {
+        messages.Clear();
+        messages.Answer(c.answer);
+        Click(Control(Win::StartStop));
+        ASSERT_FALSE(messages.Asked().empty());
+        const zv::MessageRequest &asked = messages.Asked().front();
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Data from more than one test")));
+        EXPECT_EQ(asked.buttonSet, zv::kButtonSetProceedCancelTest);
+        EXPECT_EQ(bool(graph.m_bRunning), c.starts) << c.answer;
+        if (!c.starts) {
+            window->RefreshFromEngine();
+            EXPECT_EQ(Text(Win::Status), QStringLiteral("Idle - Monitoring"));
+        }
+    }
+}
+
+// While a point is collected the cross-hair is gone, each reading is plotted, and the live
+// texts change once a second rather than with every reading.
+TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_bSampling && graph.m_nSampleCount >= 2; });
+    ASSERT_TRUE(graph.m_bSampling);
+    const int readingsBefore = sim.m_nReadings;
+    const std::int64_t start = sim.NowMs();
+    int changes = 0;
+    QString shown = Text(Win::BuildingPressure);
+    for (int i = 0; i < 40 && graph.m_bSampling; ++i) {
+        Step(1);
+        if (Text(Win::BuildingPressure) != shown) {
+            shown = Text(Win::BuildingPressure);
+            ++changes;
+        }
+    }
+    ASSERT_TRUE(graph.m_bSampling);
+    const int seconds = static_cast<int>((sim.NowMs() - start) / 1000);
+    EXPECT_GT(sim.m_nReadings - readingsBefore, 2 * (seconds + 1));
+    EXPECT_LE(changes, seconds + 1);
+    EXPECT_TRUE(graph.m_bCrossHairHidden);
+    // The readings are on the graph, in navy.
+    ASSERT_GE(graph.m_LiveSamples.size(), 10u);
+    const QImage picture = window->grab().toImage();
+    const CTestGraph1::LiveSample &last = graph.m_LiveSamples.back();
+    const QPoint at = window->Painter().Map(last.pressure, last.flow).toPoint();
+    EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(0, 0, 128));
+}
+
+// Esc while the ring list has the focus does not reach the run; elsewhere it asks to pause.
+TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(5);
+    graph.OperatorInput().Clear();
+    QWidget *rings = Control(Win::RingCombo);
+    rings->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), rings);
+    Key(rings, Qt::Key_Escape);
+    EXPECT_TRUE(graph.OperatorInput().Empty());
+    Control(Win::Slider)->setFocus();
+    Key(Control(Win::Slider), Qt::Key_Escape);
+    EXPECT_FALSE(graph.OperatorInput().Empty());
+}
+
 // A running cruise: Start/Stop and Cruise are requests to stop it, never a second start.
 TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
 {
@@ -442,6 +587,7 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     graph.SetStatusText(Str::MeasuringZeroFlowPressure, {});
     prompts.m_bAbandonAtRingType = true;
     messages.AnswerAllWith(zv::kIdOk);
+    messages.Answer(zv::kIdYes); // "Proceed with Test" with the data of the first
     Click(Control(Win::StartStop));
     ASSERT_FALSE(graph.m_bRunning);
     window->RefreshFromEngine();
@@ -500,25 +646,32 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     Click(Control(Win::StartStop));
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
-    window->grab();
-    ASSERT_FALSE(window->Painter().m_Markers.empty());
-    const QRect marker = window->Painter().m_Markers[2];
-    ASSERT_FALSE(marker.isEmpty());
     const int before = graph.m_nPointCount[0];
-    QString shown;
-    modal = [&shown](QDialog &dialog) {
-        auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
-        if (!picked)
-            return int(QDialog::Rejected);
-        shown = picked->ShownPressure();
-        picked->DeleteBox()->setChecked(true);
-        picked->accept();
-        return picked->result();
-    };
     messages.Answer(zv::kIdYes);
-    Click(window.get(), marker.center());
+    const QString shown = PickThirdMarker([](CDataPointSelected &picked) {
+        picked.DeleteBox()->setChecked(true);
+        picked.accept();
+    });
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(graph.m_nPointCount[0], before - 1);
+}
+
+// A depressurisation point picked on the graph shows its pressure with its sign, and the
+// dialog's Help shows its topic.
+TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
+{
+    struct Help : IHelpService {
+        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        std::vector<int> topics;
+    } help;
+    graph.m_nCurrentDirection = 1;
+    CTestDataBuilder(graph).Station(1, -0.2, {{-20.2, 600, 20}, {-35.2, 850, 35}, {-50.2, 1050, 50}, {-65.2, 1250, 65}},
+                                    -0.2);
+    Open();
+    window->SetHelpService(&help);
+    const QString shown = PickThirdMarker([](CDataPointSelected &picked) { picked.HelpButton()->click(); });
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
+    EXPECT_EQ(help.topics, std::vector<int>{209});
 }
 
 // --- the prompts ---------------------------------------------------------------------------------
@@ -650,6 +803,12 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
     EXPECT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
     EXPECT_EQ(view->TestGraph()->m_bLargeMeters, 0);
+    // The manual method has no live readings to show large.
+    CTestSettingsDialog &settings = view->TestInfo().m_TestSettings;
+    for (const char method : {'M', 'S', 'A'}) {
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char(method);
+        EXPECT_EQ(view->Commands().IsEnabled(Cmd::DisplayLargeMeters), method != 'M') << method;
+    }
 }
 
 // The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
@@ -724,6 +883,64 @@ TEST_F(ScreenRig, LiveTextsOfAReading)
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30"));
 }
 
+// Idle monitoring shows its one-second means as the live values do: "Low" with the fan off,
+// no baseline, the air change rate near 50 Pa, the zones less their zero flow, and a
+// Sorvane B on ring 4 with its decimal.
+TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
+{
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = 1;
+    session.pages.m_DwellingInfo.m_dVolume[0] = 250.0;
+    sim.m_ZoneFractions = {0.5};
+    sim.m_dNoise = 0.0;
+    sim.m_dBaseline = 0.0;
+    graph.m_nGaugeChannels[0] = 3;
+    graph.m_nChannelsInUse = 3;
+    graph.m_dZoneZero[3] = 1.0;
+    graph.m_strBaseline = QStringLiteral("0.8"); // left by the last test
+    Open();
+    const auto monitorOneSecond = [this] {
+        for (int i = 0; i < 25; ++i)
+            graph.MonitorStep();
+        window->RefreshFromEngine();
+    };
+    monitorOneSecond();
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("Low"));
+    EXPECT_EQ(Text(Win::Baseline), QString());
+    EXPECT_EQ(graph.m_strAirChangeRate, QString());
+
+    const struct {
+        QChar fan;
+        int ring;
+        bool decimal;
+    } cases[] = {{QLatin1Char('3'), 0, false}, {QLatin1Char('B'), 4, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ring);
+        graph.m_Settings.fanCode = sim.m_chFanCode = c.fan;
+        graph.m_nRing[0] = sim.m_nRing = c.ring;
+        graph.UpdateFanCalibration(0);
+        // A building that this fan and ring hold at 50 Pa.
+        const double deltaP = 50.0;
+        const int command = 10000;
+        sim.m_dLeakageC = sim.Flow(command, c.ring) / std::pow(deltaP, sim.m_dLeakageN);
+        sim.SetFanSpeedControl(command);
+        sim.Delay(5000);
+        monitorOneSecond();
+        monitorOneSecond();
+        const QString flow = Text(Win::Flow);
+        EXPECT_EQ(flow.contains(QLatin1Char('.')), c.decimal) << flow.toStdString();
+        EXPECT_NE(flow, QStringLiteral("Low"));
+        EXPECT_FALSE(graph.m_strAirChangeRate.isEmpty());
+        const double building = graph.m_strBuildingPressure.toDouble();
+        EXPECT_NEAR(building, deltaP, 3.0);
+        // The zone's last reading less its zero flow.
+        EXPECT_NEAR(Text(Win::ZoneValueFirst).toDouble(), graph.m_dZoneReading[3] - 1.0, 0.051);
+        EXPECT_NEAR(Text(Win::ZoneValueFirst).toDouble(), 0.5 * deltaP - 1.0, 2.0);
+    }
+}
+
 // The settings panel of the pause prompt: no minus sign, the four settings stored on OK.
 TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
 {
@@ -738,6 +955,10 @@ TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
     EXPECT_EQ(settings.m_dTargetTolerance, 3.5);
     EXPECT_EQ(settings.m_strHighPressureLimit, QStringLiteral("95"));
     EXPECT_EQ(settings.m_dHighPressureLimit, 95.0);
+    std::vector<int> topics;
+    panel.m_ShowHelp = [&topics](int topic) { topics.push_back(topic); };
+    panel.HelpButton()->click();
+    EXPECT_EQ(topics, std::vector<int>{137});
 }
 
 // The ring list dropped down holds the view's timer off the screen.
@@ -932,6 +1153,35 @@ TEST_F(ViewScreen, DataTableOpensTheManualGrid)
     EXPECT_TRUE(view->TestGraph()->WindowExists());
 }
 
+// A station entered in the grid is checked against the standard when the grid closes, as a
+// measured test is at its end, and the data are marked with the program's version.
+TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    pages.m_DwellingInfo.m_dVolume[0] = 200;
+    pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    CompletePreparation(pages);
+    view->m_RunModal = [this](QDialog &dialog) {
+        if (!qobject_cast<CManualDataEntryWindow *>(&dialog))
+            return int(QDialog::Rejected);
+        // (what the grid hands to the test data on OK)
+        CTestDataBuilder(*view->TestGraph())
+            .Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}, {65, 1250, 65}}, 0.1);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    Click(screen->Control(CTestScreenWindow::DataTable));
+    EXPECT_EQ(pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
+    EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
+}
+
 // A whole test through the view against the simulated building: the run's prompts are the
 // screen's own dialogs, answered by pressing their buttons.
 TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
@@ -992,22 +1242,80 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
     Click(screen->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(g.m_bRunning);
     bool paused = false;
+    QSet<QString> statuses; // the status line as the operator sees it
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
         if (!paused && g.m_nPointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
             Click(screen->Control(CTestScreenWindow::Pause));
             paused = true;
         }
         g.AutoTestStep();
-        if (i % 50 == 0)
+        if (i % 50 == 0) {
             screen->RefreshFromEngine();
+            statuses.insert(static_cast<QLabel *>(screen->Control(CTestScreenWindow::Status))->text());
+        }
     }
     ASSERT_FALSE(g.m_bRunning);
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring type")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring change")));
     EXPECT_TRUE(seen.contains(QStringLiteral("pause")));
     EXPECT_TRUE(seen.contains(QStringLiteral("environment")));
     g.SetEngineSeams(nullptr, nullptr, &view->RunHost());
+
+    // Saved and opened again, the file still names the gauge that measured the test.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("measured")) + QStringLiteral("/Plot 4.bld");
+    const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
+    ASSERT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = CTestFile::DecodeFileBytes(saved.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMicromanometer_Serial_Number: 4711\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMicromanometer_Custom_Calibration_Date_ZEL_Univ: 20260303\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nPr_Channels: 2\n")));
+    // (a new test keeps the records of the last until it measures: forget them here)
+    ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
+    view->TestGraph()->m_ChannelConfig[0].Clear();
+    view->TestGraph()->m_nFileGauges = 0;
+    ASSERT_TRUE(view->Commands().Execute(Cmd::RetrieveExistingTest));
+    CFileDialogService::SetChooser(previous);
+    EXPECT_EQ(view->TestGraph()->m_nFileGauges, 1);
+    EXPECT_EQ(view->TestGraph()->m_ChannelConfig[0].m_strSerialNumber, QStringLiteral("4711"));
+    EXPECT_EQ(view->TestGraph()->m_ChannelConfig[0].m_strFirmwareVersion, QStringLiteral("21"));
+}
+
+// Another fan chosen on the equipment page: the ring list starts again at Open with the new
+// fan's rings, and the live flows use the new fan's open coefficients.
+TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
+{
+    view->TestInfo().m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    QWidget *slider = screen->Control(CTestScreenWindow::Slider);
+    slider->setFocus();
+    Key(slider, Qt::Key_E, QStringLiteral("e")); // ring E of the Model T
+    ASSERT_EQ(view->TestGraph()->m_nRing[0], 5);
+    view->m_RunModal = [](QDialog &dialog) {
+        auto *window = qobject_cast<CEquipmentInfoWindow *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        static_cast<QComboBox *>(window->Control(CEquipmentInfoWindow::FanModel))->setCurrentIndex(3); // Sorvane A
+        static_cast<QPushButton *>(window->Control(CEquipmentInfoWindow::Ok))->click();
+        return window->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::EquipmentInfo));
+    ASSERT_EQ(view->TestInfo().m_EquipmentInfo.m_chFanCode, QLatin1Char('A'));
+    screen->RefreshFromEngine();
+    EXPECT_EQ(view->TestGraph()->m_nRing[0], 0);
+    auto *rings = static_cast<QComboBox *>(screen->Control(CTestScreenWindow::RingCombo));
+    EXPECT_EQ(rings->count(), 4) << "Open and rings A to C of the Sorvane A";
+    EXPECT_EQ(rings->currentIndex(), 0);
+    const CFanCalibrationDialog &fans = view->FanCalibration();
+    const int sorvaneA = CFanCalibrationDialog::FanIndexOfCode(QLatin1Char('A'));
+    EXPECT_EQ(fans.m_dSelectedC, fans.m_dC[sorvaneA][0]);
+    EXPECT_EQ(fans.m_dSelectedN, fans.m_dN[sorvaneA][0]);
 }
 
 // Alt hands the keyboard to the view (the menus' keys reach no control of the screen) and
