@@ -1,8 +1,8 @@
-#include "reports/CReportTable.h"
+#include "reports/ui/CReportTable.h"
 
 #include <QFontMetrics>
 
-#include "reports/CMarkupTextDrawer.h"
+#include "common/ui/CMarkupTextDrawer.h"
 
 void CReportTable::Allocate()
 {
