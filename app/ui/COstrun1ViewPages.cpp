@@ -15,6 +15,7 @@
 #include "app/ui/CTestRunHost.h"
 #include "app/ui/CTestScreenSlot.h"
 #include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCalibrationService.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/CZelMathFunctions.h"
@@ -571,14 +572,14 @@ int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     CTestScreenPause pause(*this);
     CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
     const QChar fanCode = equipment.m_chFanCode;
-    CEquipmentInfoWindow::Links links;
-    links.testRun = m_pTestRunLink;
-    links.fanStore = m_pFanCalibration;
-    links.testDate = m_pTestInfo->m_ClientInfo.m_strTestDate;
-    links.showFanCalibration = [this] {
+    CFanCalibrationService fanCalibration(*m_pFanCalibration, [this] {
         CFanCalibrationWindow window(*m_pFanCalibration, this);
         RunModal(window);
-    };
+    });
+    CEquipmentInfoWindow::Links links;
+    links.testRun = m_pTestRunLink;
+    links.fanCalibration = &fanCalibration;
+    links.testDate = m_pTestInfo->m_ClientInfo.m_strTestDate;
     links.refreshDeviations = [this] {
         if (auto *page = static_cast<CDeviationsWindow *>(m_pPageHost->Window(PageCode::Deviations)))
             page->RefreshListing();

@@ -11,8 +11,8 @@
 #include "calc/CTestResultsDialog.h"
 #include "common/Globals.h"
 #include "common/ui/CDrawButton.h"
+#include "common/ui/CMarkupTextDrawer.h"
 #include "common/ui/CommandIds.h"
-#include "reports/CMarkupTextDrawer.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

@@ -11,11 +11,11 @@
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
-#include "reports/CMarkupTextDrawer.h"
-#include "reports/CReportTable.h"
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
+#include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CMetafileLogo.h"
+#include "reports/ui/CReportTable.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"

@@ -10,10 +10,10 @@
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
-#include "reports/CMarkupTextDrawer.h"
-#include "reports/CReportTable.h"
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
+#include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
+#include "reports/ui/CReportTable.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

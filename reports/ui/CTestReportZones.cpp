@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reports/CReportTable.h"
-#include "reports/ReportMarkup.h"
+#include "reports/ui/CReportTable.h"
+#include "common/ReportMarkup.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"

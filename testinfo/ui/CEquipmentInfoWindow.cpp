@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calc/CFanCalibrationDialog.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDeviationsFromStandard.h"
+#include "testinfo/IFanCalibrationService.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CPageWidgets.h"
 
@@ -254,8 +254,8 @@ void CEquipmentInfoWindow::OnFanModelChange(int index)
     m_Page.m_chFanCode = CEquipmentInfoDialogUK::FanCodeFromIndex(index);
     m_Page.m_strFanSerial = m_Page.GetSelectedFanSerial();
     static_cast<QLineEdit *>(Control(FanSerial))->setText(m_Page.m_strFanSerial);
-    if (m_Links.fanStore)
-        m_Links.fanStore->m_nFanIndex = index;
+    if (m_Links.fanCalibration)
+        m_Links.fanCalibration->SetCalibrationFan(index);
 }
 
 void CEquipmentInfoWindow::OnMicromanometerModelChange(int index)
@@ -277,26 +277,11 @@ void CEquipmentInfoWindow::OnMicromanometerModelChange(int index)
 
 void CEquipmentInfoWindow::OnCustomFanCalibration()
 {
-    CFanCalibrationDialog *store = m_Links.fanStore;
-    if (!store || !m_Links.showFanCalibration)
+    IFanCalibrationService *fanCalibration = m_Links.fanCalibration;
+    if (!fanCalibration)
         return;
-    store->m_nFanIndex = m_Page.m_nFanIndex;
-    QString cText[kFanCount][kRingCount], nText[kFanCount][kRingCount];
-    int cCustom[kFanCount][kRingCount], nCustom[kFanCount][kRingCount];
-    for (int f = 0; f < kFanCount; ++f)
-        for (int r = 0; r < kRingCount; ++r) {
-            cText[f][r] = store->m_strCText[f][r];
-            nText[f][r] = store->m_strNText[f][r];
-            cCustom[f][r] = store->m_bCustomC[f][r];
-            nCustom[f][r] = store->m_bCustomN[f][r];
-        }
-    m_Links.showFanCalibration();
-
-    int changed = 0;
-    for (int f = 0; f < kFanCount; ++f)
-        for (int r = 0; r < kRingCount; ++r)
-            if (store->m_strCText[f][r] != cText[f][r] || store->m_strNText[f][r] != nText[f][r])
-                changed = 1;
+    fanCalibration->SetCalibrationFan(m_Page.m_nFanIndex);
+    const int changed = fanCalibration->EditCustomCalibration() ? 1 : 0;
     m_Page.m_bFanCalibrationChanged = changed;
     if (!changed || CompletedInCurrentDirection() <= 0)
         return;
@@ -304,15 +289,7 @@ void CEquipmentInfoWindow::OnCustomFanCalibration()
         m_Links.testRun->ResetTest();
         return;
     }
-    for (int f = 0; f < kFanCount; ++f)
-        for (int r = 0; r < kRingCount; ++r) {
-            store->m_strCText[f][r] = cText[f][r];
-            store->m_strNText[f][r] = nText[f][r];
-            store->m_dC[f][r] = CNumberText::ParseDouble(cText[f][r]);
-            store->m_dN[f][r] = CNumberText::ParseDouble(nText[f][r]);
-            store->m_bCustomC[f][r] = cCustom[f][r];
-            store->m_bCustomN[f][r] = nCustom[f][r];
-        }
+    fanCalibration->RevertCustomCalibration();
     m_Page.m_bFanCalibrationChanged = 0;
 }
 
@@ -339,8 +316,8 @@ void CEquipmentInfoWindow::OnClearData()
 {
     m_Page.ClearEquipmentInfo();
     m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);
-    if (m_Links.fanStore)
-        m_Links.fanStore->m_nFanIndex = m_Page.m_nFanIndex;
+    if (m_Links.fanCalibration)
+        m_Links.fanCalibration->SetCalibrationFan(m_Page.m_nFanIndex);
     TransferData(false); // the fan list follows the record at once
 }
 
@@ -353,8 +330,8 @@ void CEquipmentInfoWindow::accept()
 void CEquipmentInfoWindow::reject()
 {
     m_Page.m_nFanIndex = m_Page.m_nFanIndexOnOpen;
-    if (m_Links.fanStore)
-        m_Links.fanStore->m_nFanIndex = m_Page.m_nFanIndex;
+    if (m_Links.fanCalibration)
+        m_Links.fanCalibration->SetCalibrationFan(m_Page.m_nFanIndex);
     m_Page.m_chFanCode = CEquipmentInfoDialogUK::FanCodeFromIndex(m_Page.m_nFanIndex);
     for (QString CEquipmentInfoDialogUK::*field : kRestoredFields)
         m_Page.*field = m_Snapshot.*field;

@@ -8,7 +8,7 @@
 #include "common/ui/CFieldDialog.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
 
-class CFanCalibrationDialog;
+class IFanCalibrationService;
 class ITestRunLink;
 class QComboBox;
 class QDateEdit;
@@ -30,9 +30,8 @@ public:
     // What the dialog needs besides the record. All may be left empty.
     struct Links {
         ITestRunLink *testRun = nullptr;       // completed tests, clearing the test data
-        CFanCalibrationDialog *fanStore = nullptr;
+        IFanCalibrationService *fanCalibration = nullptr; // the fan in use, the custom calibration
         QString testDate;                      // stored form; the calibrations are judged on it
-        std::function<void()> showFanCalibration;  // the store's dialog, modal
         std::function<void()> refreshDeviations;   // the deviations page shows the new slots
     };
 

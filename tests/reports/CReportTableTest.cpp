@@ -4,10 +4,10 @@
 
 #include <QFontMetrics>
 
-#include "reports/CMarkupTextDrawer.h"
+#include "common/ui/CMarkupTextDrawer.h"
 #include "reports/CReportCanvas.h"
-#include "reports/CReportTable.h"
-#include "reports/ReportMarkup.h"
+#include "reports/ui/CReportTable.h"
+#include "common/ReportMarkup.h"
 
 namespace {
 

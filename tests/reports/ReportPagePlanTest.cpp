@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "reports/CReportCanvas.h"
-#include "reports/CReportTable.h"
 #include "reports/ReportPagePlan.h"
+#include "reports/ui/CReportTable.h"
 
 namespace {
 

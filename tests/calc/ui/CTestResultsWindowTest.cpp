@@ -15,7 +15,7 @@
 #include "calc/CTestResultsDialog.h"
 #include "calc/ui/CTestResultsWindow.h"
 #include "common/IHelpService.h"
-#include "reports/CMarkupTextDrawer.h"
+#include "common/ui/CMarkupTextDrawer.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/Screenshot.h"
 

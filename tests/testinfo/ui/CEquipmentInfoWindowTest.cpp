@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCalibrationService.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
@@ -37,6 +38,7 @@ struct EquipmentFixture : ::testing::Test {
     CountingTestRun testRun;
     CScriptedMessages messages;
     std::function<void()> calibrationEdit = [] {};
+    CFanCalibrationService fanCalibration{store, [this] { calibrationEdit(); }};
     int refreshes = 0;
 
     void SetUp() override
@@ -54,8 +56,7 @@ struct EquipmentFixture : ::testing::Test {
     {
         CEquipmentInfoWindow::Links links;
         links.testRun = &testRun;
-        links.fanStore = &store;
-        links.showFanCalibration = [this] { calibrationEdit(); };
+        links.fanCalibration = &fanCalibration;
         links.refreshDeviations = [this] { ++refreshes; };
         auto window = std::make_unique<CEquipmentInfoWindow>(record, links);
         window->open();

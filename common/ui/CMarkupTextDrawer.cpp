@@ -1,4 +1,4 @@
-#include "reports/CMarkupTextDrawer.h"
+#include "common/ui/CMarkupTextDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
 
 namespace {
 

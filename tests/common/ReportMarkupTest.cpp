@@ -2,7 +2,7 @@
 // plain-text form of user text.
 #include <gtest/gtest.h>
 
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "reports/CReportTable.h"
+#include "reports/ui/CReportTable.h"
 
 #include <cmath>
 
 #include <QFontMetrics>
 #include <QRegularExpression>
 
-#include "reports/CMarkupTextDrawer.h"
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
+#include "common/ui/CMarkupTextDrawer.h"
 
 namespace {
 

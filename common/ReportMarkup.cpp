@@ -1,4 +1,4 @@
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
 
 #include "common/Globals.h"
 

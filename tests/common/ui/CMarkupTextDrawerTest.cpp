@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include "reports/CMarkupTextDrawer.h"
-#include "reports/ReportMarkup.h"
+#include "common/ReportMarkup.h"
+#include "common/ui/CMarkupTextDrawer.h"
 
 namespace {
 

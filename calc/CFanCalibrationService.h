@@ -1,0 +1,29 @@
+#pragma once
+// The equipment page's fan calibration service over the fan calibration store: the fan
+// index goes into the store, the custom calibration is edited in the dialog the caller
+// shows, and what the edit started from is kept so that it can be put back.
+#include <functional>
+
+#include <QString>
+
+#include "calc/CFanCalibrationDialog.h"
+#include "testinfo/IFanCalibrationService.h"
+
+class CFanCalibrationService : public IFanCalibrationService {
+public:
+    // showDialog shows the store's calibration window, modal; an empty one shows nothing.
+    CFanCalibrationService(CFanCalibrationDialog &store, std::function<void()> showDialog);
+
+    void SetCalibrationFan(int fanIndex) override;
+    bool EditCustomCalibration() override;
+    void RevertCustomCalibration() override;
+
+private:
+    CFanCalibrationDialog &m_Store;
+    std::function<void()> m_ShowDialog;
+    // The store's texts and custom marks when the last edit began.
+    QString m_strCText[kFanCount][kRingCount];
+    QString m_strNText[kFanCount][kRingCount];
+    int m_bCustomC[kFanCount][kRingCount] = {};
+    int m_bCustomN[kFanCount][kRingCount] = {};
+};
