@@ -148,6 +148,13 @@ void CBuildingRig::SetDepressurise(bool on)
     m_Building.m_bDepressurise = on ? 1 : 0;
 }
 
+double CBuildingRig::FanPressureAt(double deltaP)
+{
+    std::lock_guard lock(m_Lock);
+    const int ring = m_Building.m_nRing;
+    return m_Building.FanPressure(m_Building.CommandFor(deltaP, ring), ring);
+}
+
 double CBuildingRig::Reading(int channel, int fanSpeed)
 {
     std::lock_guard lock(m_Lock);

@@ -67,6 +67,8 @@ public:
     void ReleaseKnob();
     void SetFanCode(QChar code);
     void SetDepressurise(bool on);
+    // What the fan pressure channel shows while the building is held at deltaP.
+    double FanPressureAt(double deltaP);
     double LeakageC() const { return m_Building.m_dLeakageC; }
     double LeakageN() const { return m_Building.m_dLeakageN; }
 
