@@ -364,6 +364,33 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     EXPECT_NEAR(q50, SimQ50(rig), 0.02 * SimQ50(rig));
 }
 
+// A one-channel gauge as the primary device on COM4 and a two-channel gauge as auxiliary 1
+// on COM3: both answer, but the primary device cannot carry both the building and the fan
+// pressure. The screen says so and never claims that a device is not connected.
+TEST_F(ProgramRun, AOneChannelPrimaryGaugeIsToldAsTooFewChannels)
+{
+    CSimGauge single(5555, 1);
+    single.SetBatteryByte(212);
+    single.Start();
+    ASSERT_TRUE(single.Ok());
+    StartProgram({{4, &single}}, {4, 3, 0, 0});
+    ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    const QString tooFew = QStringLiteral("Insufficient channels for test");
+    QStringList seen;
+    const std::size_t heard = single.BytesExchanged();
+    // Two device checks at least: the gauges are asked again and the status stays.
+    const bool told = WaitFor(
+        [&] {
+            if (!seen.contains(Status()))
+                seen << Status();
+            return Status() == tooFew && single.BytesExchanged() > heard + 40 && rig.gauge.BytesExchanged() > 40;
+        },
+        30000);
+    EXPECT_TRUE(told) << seen.join(QStringLiteral(" / ")).toStdString();
+    for (const QString &status : seen)
+        EXPECT_FALSE(status.contains(QStringLiteral("NOT CONNECTED"))) << status.toStdString();
+}
+
 // A manual test: the engineer reads the gauge at each pressure and types the rows into the
 // Data Table, with the zero-flow pressures; OK hands them to the test once the environmental
 // data are in.
