@@ -455,3 +455,42 @@ TEST_F(ProgramRun, ManualTestThroughTheDataTable)
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
     EXPECT_NEAR(q50, SimQ50(rig), 0.02 * SimQ50(rig));
 }
+
+// Both directions in one file: after the depressurisation test the engineer picks
+// Pressurization in the screen's direction list (which keeps the first test) and runs the
+// second test; the saved file holds the results of both.
+TEST_F(ProgramRun, BothDirectionsInOneFile)
+{
+    StartProgram();
+    CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
+    ASSERT_NE(screen, nullptr);
+    if (!qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::Direction)))
+        GTEST_SKIP() << "the test screen has no direction list yet (issue 27 item 4): the second direction "
+                        "cannot be chosen without clearing the first";
+    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000)) << Status().toStdString();
+    rig.SetDepressurise(true);
+    Click(screen->Control(CTestScreenWindow::StartStop));
+    ASSERT_TRUE(WaitFor([&] { return CompletedTests() == 1 && Status() == QStringLiteral("Idle - Monitoring"); }, 240000))
+        << Status().toStdString();
+
+    auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::Direction));
+    ASSERT_NE(direction, nullptr);
+    direction->setFocus(Qt::MouseFocusReason);
+    while (!direction->currentText().startsWith(QStringLiteral("Pressuri")) && direction->currentIndex() + 1 < direction->count())
+        Key(direction, Qt::Key_Down);
+    ASSERT_TRUE(direction->currentText().startsWith(QStringLiteral("Pressuri")));
+    ASSERT_TRUE(WaitFor([&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); }, 30000));
+    rig.SetDepressurise(false);
+    Click(Screen()->Control(CTestScreenWindow::StartStop));
+    ASSERT_TRUE(WaitFor([&] { return CompletedTests() == 2 && Status() == QStringLiteral("Idle - Monitoring"); }, 240000))
+        << Status().toStdString();
+
+    const QString text = SaveAs(QStringLiteral("Both directions.bld"));
+    for (const char *prefix : {"D_", "P_"}) {
+        SCOPED_TRACE(prefix);
+        const double q50 = FileValue(text, QLatin1String(prefix) + QStringLiteral("Q_at_Selected_Pressure:")).toDouble();
+        EXPECT_NEAR(q50, SimQ50(rig), 0.01 * SimQ50(rig));
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("\nDEPRESSURIZATION TEST RESULTS\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST RESULTS\n")));
+}
