@@ -217,6 +217,21 @@ struct ProgramRun : ::testing::Test {
             Type(page->Control(CTestSettingsWindow::Samples), QStringLiteral("3"));
         }
     }
+    // Start Test pressed once the screen monitors the gauge, the building set for the direction.
+    bool StartTest(bool depressurise)
+    {
+        if (!WaitFor([&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); }, 30000))
+            return false;
+        rig.SetDepressurise(depressurise);
+        Click(Screen()->Control(CTestScreenWindow::StartStop));
+        return true;
+    }
+    // The run has ended with this many completed tests and the screen monitors again.
+    bool RunsToItsEnd(int completed)
+    {
+        return WaitFor([&] { return CompletedTests() == completed && Status() == QStringLiteral("Idle - Monitoring"); },
+                       240000);
+    }
     int CompletedTests() const
     {
         CTestScreenWindow *s = Screen();
@@ -307,11 +322,8 @@ TEST_F(ProgramRun, AutomaticDepressurisationTestRunsToItsResultsAndIsSaved)
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
     // The screen reads the gauge while idle.
-    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000)) << Status().toStdString();
-    rig.SetDepressurise(true);
-    Click(screen->Control(CTestScreenWindow::StartStop));
-    ASSERT_TRUE(WaitFor([&] { return CompletedTests() == 1 && Status() == QStringLiteral("Idle - Monitoring"); }, 240000))
-        << Status().toStdString();
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
     const QString text = SaveAs(QStringLiteral("Automatic.bld"));
     ASSERT_FALSE(text.isEmpty());
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -329,9 +341,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::SemiAuto);
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000)) << Status().toStdString();
-    rig.SetDepressurise(true);
-    Click(screen->Control(CTestScreenWindow::StartStop));
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     const QString adjusting = QStringLiteral("Adjusting Fan for ");
     double target = 0.0;
     int samples = 0;
@@ -355,7 +365,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
             }
             return CompletedTests() == 1 && Status() == QStringLiteral("Idle - Monitoring");
         },
-        300000);
+        240000);
     ASSERT_TRUE(done) << Status().toStdString();
     EXPECT_GE(samples, 10);
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
@@ -467,11 +477,8 @@ TEST_F(ProgramRun, BothDirectionsInOneFile)
     if (!qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::Direction)))
         GTEST_SKIP() << "the test screen has no direction list yet (issue 27 item 4): the second direction "
                         "cannot be chosen without clearing the first";
-    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000)) << Status().toStdString();
-    rig.SetDepressurise(true);
-    Click(screen->Control(CTestScreenWindow::StartStop));
-    ASSERT_TRUE(WaitFor([&] { return CompletedTests() == 1 && Status() == QStringLiteral("Idle - Monitoring"); }, 240000))
-        << Status().toStdString();
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
 
     auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::Direction));
     ASSERT_NE(direction, nullptr);
@@ -479,11 +486,8 @@ TEST_F(ProgramRun, BothDirectionsInOneFile)
     while (!direction->currentText().startsWith(QStringLiteral("Pressuri")) && direction->currentIndex() + 1 < direction->count())
         Key(direction, Qt::Key_Down);
     ASSERT_TRUE(direction->currentText().startsWith(QStringLiteral("Pressuri")));
-    ASSERT_TRUE(WaitFor([&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); }, 30000));
-    rig.SetDepressurise(false);
-    Click(Screen()->Control(CTestScreenWindow::StartStop));
-    ASSERT_TRUE(WaitFor([&] { return CompletedTests() == 2 && Status() == QStringLiteral("Idle - Monitoring"); }, 240000))
-        << Status().toStdString();
+    ASSERT_TRUE(StartTest(false)) << Status().toStdString();
+    ASSERT_TRUE(RunsToItsEnd(2)) << Status().toStdString();
 
     const QString text = SaveAs(QStringLiteral("Both directions.bld"));
     for (const char *prefix : {"D_", "P_"}) {
