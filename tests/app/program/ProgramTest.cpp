@@ -321,7 +321,9 @@ TEST_F(ProgramRun, AutomaticDepressurisationTestRunsToItsResultsAndIsSaved)
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
-    // The screen reads the gauge while idle.
+    // The screen reads the gauge while idle, not only its identity.
+    const int read = rig.gauge.ReadingCount();
+    EXPECT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() > read + 20; }, 30000)) << Status().toStdString();
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
     const QString text = SaveAs(QStringLiteral("Automatic.bld"));

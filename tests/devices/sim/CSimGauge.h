@@ -34,6 +34,8 @@ public:
     void SetReadingSource(ReadingSource source);
 
     int FanSpeed() const;
+    // Pressure readings asked for (either channel).
+    int ReadingCount() const;
     int FanCommands() const;
     int AutoZeroCount() const;
     bool DashOn() const;
@@ -54,6 +56,7 @@ private:
     int m_nAutoZeroBytes = 4;
     int m_nMissingEeprom = -1;
     ReadingSource m_ReadingSource;
+    int m_nReadingsAsked = 0;
     Expect m_Expect = Expect::Command;
     int m_nFanLow = 0;
     int m_nFanHigh = 0;
