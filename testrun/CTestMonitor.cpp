@@ -110,7 +110,10 @@ bool CTestGraph1::AssignGaugeChannels()
     }
     m_bInsufficientChannels = 0;
     if (m_nChannelsInUse < need) {
-        if (ok && m_nChannelsInUse > 0)
+        // Every device answered but their channels do not cover the test: say so, not that
+        // a device is missing. A one-channel primary device counts nothing (its first two
+        // channels are the building and the fan pressure) yet is connected all the same.
+        if (ok && m_nGauges > 0)
             m_bInsufficientChannels = 1;
         ok = false;
     }

@@ -470,6 +470,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.math = m_pMath;
         links.runModal = [this](QDialog &dialog) { return RunModal(dialog); };
         links.setScreenActive = [this](int active) { return SetTestScreenActive(active); };
+        links.checkDevicesNow = [this] { m_Timer.m_nTimerTick = kDeviceCheckTick; };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
         links.resetFanRange = [this](int t) { m_pTestRunLink->RefreshFanRange(t); };
@@ -522,7 +523,10 @@ void COstrun1View::OnTestScreenDeviceInfo()
     }
     m_pTestGraph->SetStatusText(Str::WaitingForOperatorResponse, {});
     CDeviceDataDialog dialog({Device(0), Device(1), Device(2), Device(3)}, gauges, this);
+    // The dialog reads the devices itself: the timer's device check leaves them alone meanwhile.
+    m_Timer.m_bDeviceViewerOpen = 1;
     RunModal(dialog);
+    m_Timer.m_bDeviceViewerOpen = 0;
 }
 
 // --- manual data entry -----------------------------------------------------------------------

@@ -137,6 +137,8 @@ void COstrun1View::PdfReport(int reportType)
     if (!AskPdfFileName())
         return;
     CReportPause pause(*this);
+    // Timer 1 rests while the PDF is written and while its messages are up.
+    m_Timer.m_bPdfOutput = 1;
     m_ReportType = reportType;
     CommitOpenPages();
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
@@ -149,5 +151,6 @@ void COstrun1View::PdfReport(int reportType)
                                    "in another program such as the PDF Viewer."),
                     kWarningIcon, 0, kNoHelp);
     ShowProblems(*this, report);
+    m_Timer.m_bPdfOutput = 0;
     RecreateOpenPage(0);
 }

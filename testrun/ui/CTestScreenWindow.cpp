@@ -39,19 +39,24 @@ QString Fmt(const char *format, double value)
 }
 
 // Clears g_TestScreenActive for the life of a command, so that the view's timer does not
-// step the screen from inside it, and sets the old value again on every way out.
+// step the screen from inside it, and sets it again on every way out while the screen is
+// still open (a command may have led to another page).
 class CScreenActivePause {
 public:
-    explicit CScreenActivePause(const std::function<int(int)> &set) : m_Set(set), m_nOld(set ? set(0) : 0) {}
+    CScreenActivePause(const std::function<int(int)> &set, const CTestGraph1 &screen) : m_Set(set), m_Screen(screen)
+    {
+        if (m_Set)
+            m_Set(0);
+    }
     ~CScreenActivePause()
     {
         if (m_Set)
-            m_Set(m_nOld);
+            m_Set(m_Screen.WindowExists() ? 1 : 0);
     }
 
 private:
     const std::function<int(int)> &m_Set;
-    int m_nOld;
+    const CTestGraph1 &m_Screen;
 };
 
 } // namespace
@@ -286,6 +291,12 @@ void CTestScreenWindow::Initialise()
     RefreshFromEngine();
     if (Method() != QLatin1Char('M') && Method() != QLatin1Char('S'))
         m_pSlider->setFocus(Qt::OtherFocusReason);
+    // From now on the view's timer monitors the gauges and steps a run, beginning with a
+    // device check at its next tick.
+    if (m_Links.setScreenActive)
+        m_Links.setScreenActive(1);
+    if (m_Links.checkDevicesNow)
+        m_Links.checkDevicesNow();
 }
 
 void CTestScreenWindow::Closing()
@@ -294,6 +305,9 @@ void CTestScreenWindow::Closing()
     m_Screen.SetRingListOpen(false);
     TransferData(true);
     m_Screen.SetWindowExists(false);
+    // Nothing steps a screen that is not shown.
+    if (m_Links.setScreenActive)
+        m_Links.setScreenActive(0);
 }
 
 // --- what the window shows ----------------------------------------------------------------------
@@ -918,7 +932,7 @@ void CTestScreenWindow::OnStartStop()
         Push(g.m_bRunning ? OperatorEvent::kStartStop : OperatorEvent::kEscape);
         return;
     }
-    CScreenActivePause pause(m_Links.setScreenActive);
+    CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
     const bool cruise = g.m_nCruiseMode != 0;
     if (!cruise) {
@@ -1010,7 +1024,7 @@ void CTestScreenWindow::OnCruise()
         return;
     }
     {
-        CScreenActivePause pause(m_Links.setScreenActive);
+        CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
         if (!g.CheckDevicesBeforeStart())
             return;
         CCruiseDialog dialog(this);
@@ -1050,7 +1064,7 @@ void CTestScreenWindow::OnClear()
     CTestGraph1 &g = m_Screen;
     if (g.m_bRunning || g.m_bStarting)
         return;
-    CScreenActivePause pause(m_Links.setScreenActive);
+    CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
     if (Ask(QStringLiteral("This will clear all of the Current Test Data.\r\n\r\nDo you wish to clear the Current "
                            "Test Data?"),
             4, 105, zv::kIconCaution) != zv::kIdYes)
@@ -1094,7 +1108,7 @@ void CTestScreenWindow::OnPause()
 
 void CTestScreenWindow::OnEditEnvData()
 {
-    CScreenActivePause pause(m_Links.setScreenActive);
+    CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     m_Screen.EnterEnvironmentalData(1, 0, t, 0);
     RedrawGraph();
@@ -1163,7 +1177,7 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
         }
         update(m_rcGraph);
     }
-    CScreenActivePause pause(m_Links.setScreenActive);
+    CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
     CDataPointSelected dialog(this);
     dialog.m_ShowHelp = [this](int topic) { ShowHelp(topic); };
     const QChar method = Method();

@@ -46,6 +46,8 @@ public:
         std::function<int(QDialog &)> runModal;
         // Sets g_TestScreenActive and returns the value it had.
         std::function<int(int)> setScreenActive;
+        // Has the view's timer check the devices at its next tick.
+        std::function<void()> checkDevicesNow;
         // The manual grid of the current direction (modal); its checks before and after.
         std::function<void()> openDataTable;
         std::function<void()> showDeviceInfo;

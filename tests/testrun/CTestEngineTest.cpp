@@ -900,7 +900,8 @@ TEST(TestEngine, ChannelAssignment)
         {"one gauge, no zones", 0, 1, {2, 0, 0, 0}, true, 1, 2, 2, false},
         {"three zones, two gauges", 3, 2, {2, 2, 0, 0}, false, 0, 0, 0, true},
         {"three zones, three gauges", 3, 3, {2, 2, 2, 0}, true, 3, 5, 1, false},
-        {"a one-channel primary", 0, 1, {1, 0, 0, 0}, false, 0, 0, 0, false},
+        // connected, but its one channel cannot carry both the building and the fan pressure
+        {"a one-channel primary", 0, 1, {1, 0, 0, 0}, false, 0, 0, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,6 +72,13 @@ void CSimGauge::SetMissingEeprom(int address)
     m_nMissingEeprom = address;
 }
 
+void CSimGauge::SetReadingSource(ReadingSource source)
+{
+    std::lock_guard lock(m_Lock);
+    m_ReadingSource = std::move(source);
+}
+
+int CSimGauge::ReadingCount() const { std::lock_guard lock(m_Lock); return m_nReadingsAsked; }
 int CSimGauge::FanSpeed() const { std::lock_guard lock(m_Lock); return m_nFanSpeed; }
 int CSimGauge::FanCommands() const { std::lock_guard lock(m_Lock); return m_nFanCommands; }
 int CSimGauge::AutoZeroCount() const { std::lock_guard lock(m_Lock); return m_nAutoZeros; }
@@ -117,6 +124,9 @@ void CSimGauge::OnByte(std::uint8_t byte)
     case 0x01:
     case 0x02:
         Send(echo);
+        ++m_nReadingsAsked;
+        if (m_ReadingSource)
+            m_Reading[byte - 1] = EncodeGaugeFloat(m_ReadingSource(byte, m_nFanSpeed));
         for (int i = 0; i < m_nReadingBytes && i < 3; ++i)
             Send(m_Reading[byte - 1][i]);
         break;

@@ -7,6 +7,7 @@
 // B. The wider-range KM-6200 makes itself known only over WiFi.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "tests/devices/sim/CPtyInstrument.h"
 
@@ -27,8 +28,14 @@ public:
     void SetAutoZero(int delayMs, int dataBytes);
     // The EEPROM read at this address gets no data byte.
     void SetMissingEeprom(int address);
+    // Readings taken from what the gauge is connected to: called on the gauge's thread, with
+    // the channel (1 or 2) and the fan speed last received, for every reading asked.
+    using ReadingSource = std::function<double(int channel, int fanSpeed)>;
+    void SetReadingSource(ReadingSource source);
 
     int FanSpeed() const;
+    // Pressure readings asked for (either channel).
+    int ReadingCount() const;
     int FanCommands() const;
     int AutoZeroCount() const;
     bool DashOn() const;
@@ -48,6 +55,8 @@ private:
     int m_nAutoZeroDelayMs = 20;
     int m_nAutoZeroBytes = 4;
     int m_nMissingEeprom = -1;
+    ReadingSource m_ReadingSource;
+    int m_nReadingsAsked = 0;
     Expect m_Expect = Expect::Command;
     int m_nFanLow = 0;
     int m_nFanHigh = 0;

@@ -811,6 +811,46 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
     }
 }
 
+// The view's timer monitors the gauges and steps a run only while the screen is open: the
+// window lets it when it opens, Next takes it back, and a command of the screen holds it
+// only while its dialog is up. The device viewer keeps the timer's device check away from
+// the gauges it reads.
+TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
+{
+    EXPECT_EQ(g_TestScreenActive, 0); // New Test
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(g_TestScreenActive, 1);
+
+    view->TestGraph()->m_nGauges = 1;
+    int activeInside = -1, viewerOpenInside = -1;
+    view->m_RunModal = [&](QDialog &dialog) {
+        if (QString(dialog.metaObject()->className()) == QStringLiteral("CDeviceDataDialog")) {
+            activeInside = g_TestScreenActive;
+            viewerOpenInside = view->m_Timer.m_bDeviceViewerOpen;
+        }
+        return int(QDialog::Accepted);
+    };
+    Click(screen->Control(CTestScreenWindow::DataBoxInfo));
+    EXPECT_EQ(activeInside, 0);
+    EXPECT_EQ(viewerOpenInside, 1);
+    EXPECT_EQ(view->m_Timer.m_bDeviceViewerOpen, 0);
+    EXPECT_EQ(g_TestScreenActive, 1);
+
+    Click(screen->Control(CTestScreenWindow::Previous));
+    Wait(20);
+    EXPECT_FALSE(view->TestGraph()->WindowExists());
+    EXPECT_EQ(g_TestScreenActive, 0);
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    Wait(20);
+    EXPECT_EQ(g_TestScreenActive, 1);
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    Wait(20);
+    EXPECT_EQ(g_TestScreenActive, 0);
+}
+
 // The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
 TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
 {
