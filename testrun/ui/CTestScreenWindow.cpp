@@ -474,7 +474,7 @@ void CTestScreenWindow::OnDirectionSelected(int index)
         return;
     bool switched = false;
     {
-        CScreenActivePause pause(m_Links.setScreenActive);
+        CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
         switched = m_Links.setTestMode(index == 0 ? QLatin1Char('P') : QLatin1Char('D'));
     }
     // The other direction's ring, zones, completed tests and graph.

@@ -819,7 +819,7 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
 {
     EXPECT_EQ(g_TestScreenActive, 0); // New Test
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    Wait(20);
+    WaitFor([this] { return Screen() != nullptr; });
     CTestScreenWindow *screen = Screen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(g_TestScreenActive, 1);
@@ -840,14 +840,14 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
     EXPECT_EQ(g_TestScreenActive, 1);
 
     Click(screen->Control(CTestScreenWindow::Previous));
-    Wait(20);
+    WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_FALSE(view->TestGraph()->WindowExists());
     EXPECT_EQ(g_TestScreenActive, 0);
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    Wait(20);
+    WaitFor([this] { return Screen() != nullptr; });
     EXPECT_EQ(g_TestScreenActive, 1);
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
-    Wait(20);
+    WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_EQ(g_TestScreenActive, 0);
 }
 
