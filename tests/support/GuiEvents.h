@@ -4,30 +4,29 @@
 #include <functional>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include "tests/support/WaitFor.h"
 
 // Handles events until the condition holds or the limit passes; whether it holds.
 inline bool WaitUntil(const std::function<bool()> &condition, int limitMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return WaitFor(condition, limitMs);
 }
 
-inline void ClickMiddle(QWidget *widget)
+// A left click at a point of the widget, pressed and let go as the mouse does.
+inline void ClickAt(QWidget *widget, QPointF p)
 {
-    const QPointF p(widget->width() / 2.0, widget->height() / 2.0);
     QMouseEvent press(QEvent::MouseButtonPress, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+inline void ClickMiddle(QWidget *widget)
+{
+    ClickAt(widget, QPointF(widget->width() / 2.0, widget->height() / 2.0));
 }

@@ -31,6 +31,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -63,13 +64,7 @@ void Type(const QString &keys)
 
 void Click(QWidget *widget)
 {
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
+    ClickMiddle(widget);
 }
 
 // Types a whole row as a tester does: the building pressure, Tab, the ring picked with the

@@ -46,6 +46,7 @@
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/GuiEvents.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
@@ -56,13 +57,7 @@ using Win = CTestScreenWindow;
 
 void Click(QWidget *widget, QPoint at = {-1, -1})
 {
-    const QPointF p = at.x() < 0 ? QPointF(widget->width() / 2.0, widget->height() / 2.0) : QPointF(at);
-    QMouseEvent press(QEvent::MouseButtonPress, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, widget->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
+    ClickAt(widget, at.x() < 0 ? QPointF(widget->width() / 2.0, widget->height() / 2.0) : QPointF(at));
 }
 
 void Key(QWidget *target, int key, const QString &text = {}, bool release = true)
