@@ -656,6 +656,35 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     EXPECT_EQ(graph.m_nPointCount[0], before - 1);
 }
 
+// The data point dialog opens beside the click the first time; where the operator moved it
+// and pressed OK it opens again next time, and a move closed with Esc is not kept.
+TEST_F(ScreenRig, ThePointDialogKeepsThePlaceItWasLeftInWithOk)
+{
+    CTestDataBuilder(graph).Station(0, 0.0, {{20.0, 600, 20}, {35.0, 850, 35}, {50.0, 1050, 50}, {65.0, 1250, 65}},
+                                    0.0);
+    Open();
+    window->grab(); // draws the markers
+    const int points = graph.m_nPointCount[0];
+    const QPoint click = window->mapToGlobal(window->Painter().m_Markers.size() > 2
+                                                 ? window->Painter().m_Markers[2].center()
+                                                 : QPoint());
+    QPoint opened;
+    const auto moveTo = [&opened](QPoint to, bool ok) {
+        return [&opened, to, ok](CDataPointSelected &picked) {
+            opened = picked.pos();
+            picked.move(to);
+            ok ? picked.accept() : picked.reject();
+        };
+    };
+    PickThirdMarker(moveTo({300, 200}, true));
+    EXPECT_EQ(opened, click + QPoint(20, 20));
+    PickThirdMarker(moveTo({500, 120}, false));
+    EXPECT_EQ(opened, QPoint(300, 200));
+    PickThirdMarker(moveTo({0, 0}, true));
+    EXPECT_EQ(opened, QPoint(300, 200));
+    EXPECT_EQ(graph.m_nPointCount[0], points); // nothing deleted on the way
+}
+
 // A depressurisation point picked on the graph shows its pressure with its sign, and the
 // dialog's Help shows its topic.
 TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
