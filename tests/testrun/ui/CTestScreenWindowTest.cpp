@@ -1137,27 +1137,6 @@ TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
     }
 }
 
-namespace {
-// What a start and the data table ask to be filled first.
-void CompletePreparation(CTestInfoPages &pages)
-{
-    pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
-    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
-    CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
-    // (the view's fields, each only needing a text)
-    for (QString *field :
-         {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
-          &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,
-          &e.m_strMicromanometerCalibrationIdentifier, &e.m_strMicromanometerExpiryUniv,
-          &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
-          &e.m_strBarometerCalibrationIdentifier, &e.m_strBarometerExpiryUniv, &e.m_strThermometerManufacturer,
-          &e.m_strThermometerModel, &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier,
-          &e.m_strThermometerExpiryUniv, &e.m_strAnemometerManufacturer, &e.m_strAnemometerModel,
-          &e.m_strAnemometerIdentifier})
-        *field = QStringLiteral("1");
-}
-} // namespace
-
 // The manual method's Data Table opens the grid once the preparation and the equipment are
 // complete.
 TEST_F(ViewScreen, DataTableOpensTheManualGrid)
@@ -1373,7 +1352,7 @@ struct ViewRun : ViewScreen {
 // status line, the zone and the idle texts are shown; the saved file names the gauge.
 TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
 {
-    Prepare(QLatin1Char('A'));
+    ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('A')));
     CTestGraph1 &g = Graph();
     Click(screen->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(g.m_bRunning);
@@ -1421,7 +1400,7 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
 TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
 {
     startRing = 3;
-    Prepare(QLatin1Char('S'));
+    ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('S')));
     CTestGraph1 &g = Graph();
     int settled = 0;
     int lastStep = -1;
