@@ -4,8 +4,10 @@
 // timer drives. The window itself is built in testrun/ui.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include <QPoint>
 #include <QString>
 
 #include "calc/CTestDataModel.h"
@@ -264,6 +266,9 @@ public:
     double m_dCrossHairFlow = 0.0;
     int m_bCrossHairHidden = 1;
     int m_bShowFitCurves = 0;
+    // Where the data point dialog stood when the operator last closed it with OK: it opens
+    // there again (until then beside the click).
+    std::optional<QPoint> m_PointDialogPosition;
     double m_dSliderCommand = 0.0;
     double m_dCruiseTarget = 0.0;
     int m_nStartPointCount[kDirectionCount] = {};

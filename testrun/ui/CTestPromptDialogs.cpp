@@ -363,6 +363,7 @@ void CDataPointSelected::Prepare()
     buttons->addWidget(m_pHelpButton);
     layout->addLayout(buttons);
     resize(450, 280);
+    move(m_ptPosition);
     Select(0);
 }
 
@@ -391,5 +392,6 @@ QString CDataPointSelected::ShownPressure() const
 void CDataPointSelected::accept()
 {
     m_bDelete = m_pDelete && m_pDelete->isChecked() ? 1 : 0;
+    m_ptPosition = pos();
     QDialog::accept();
 }

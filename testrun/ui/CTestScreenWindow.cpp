@@ -1196,9 +1196,11 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
                                                               g.m_Settings.fanCode),
                             m_Links.flowUnitLabel);
     }
+    dialog.m_ptPosition = g.m_PointDialogPosition.value_or(mapToGlobal(position) + QPoint(20, 20));
     dialog.Prepare();
-    dialog.move(mapToGlobal(position) + QPoint(20, 20));
     const int r = m_Links.runModal ? m_Links.runModal(dialog) : dialog.exec();
+    if (r == QDialog::Accepted)
+        g.m_PointDialogPosition = dialog.m_ptPosition;
     if (r == QDialog::Accepted && dialog.m_bDelete) {
         const LeakageGraphPoint *p = hits[std::clamp(dialog.m_nSelected, 0, static_cast<int>(hits.size()) - 1)];
         zv::MessageRequest request;

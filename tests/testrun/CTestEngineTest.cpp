@@ -1252,3 +1252,59 @@ TEST(TestEngineLimits, ButtonsOfEachMethodAndPhase)
         g.m_bRunning = 0; // (nothing to end)
     }
 }
+
+// While the command keeps climbing the gain grows by 1.2 a step, up to 80 with a gauge in
+// the first slot and 20 with the data box; a cruise's gain stops at 20 with either. The run
+// is taken to an adjustment toward a target far above the building, the gain set just below
+// and just above the step that reaches the cap.
+TEST(TestEngineLimits, GainCaps)
+{
+    const struct {
+        bool gauge;
+        bool cruise;
+        double before;
+        double after;
+    } cases[] = {
+        {true, false, 66.6, 79.92}, {true, false, 66.7, 80.0}, {true, false, 20.0, 24.0},
+        {false, false, 16.6, 19.92}, {false, false, 16.7, 20.0},
+        {true, true, 16.6, 19.92},  {true, true, 16.7, 20.0},  {false, true, 16.7, 20.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.gauge ? "gauge" : "box") + (c.cruise ? " cruise " : " test ") +
+                     std::to_string(c.before));
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        rig.sim.m_bGauge = c.gauge;
+        g.m_Settings.highPressureLimit = 150.0;
+        if (c.cruise) {
+            g.m_nCruiseMode = 1;
+            g.m_dCruiseTarget = 30.0;
+        }
+        g.m_nCurrentDirection = 0;
+        ASSERT_TRUE(g.StartTestSequence());
+        const auto adjusting = [&] {
+            return g.m_bRunning && !g.m_bMeasuringZeroFlow && !g.m_bOnTarget && !g.m_bSampling &&
+                   g.m_dFanCommand > 0 && (c.cruise || g.m_nStep >= 1);
+        };
+        for (int i = 0; i < 20000 && g.m_bRunning && !adjusting(); ++i)
+            g.AutoTestStep();
+        ASSERT_TRUE(adjusting());
+        if (c.cruise)
+            g.m_dCruiseTarget = 120.0;
+        else
+            g.m_dTargetPressure[0][g.m_nStep] = 120.0;
+        g.m_bPredictCommand = 0;
+        // Steps that read nothing or leave the command alone are taken again.
+        bool climbed = false;
+        for (int i = 0; i < 50 && !climbed && adjusting(); ++i) {
+            const double command = g.m_dFanCommand;
+            g.m_dGain = c.before;
+            g.m_dPrevFanCommand = command - 1.0; // it was climbing
+            g.AutoTestStep();
+            climbed = g.m_dFanCommand > command;
+        }
+        ASSERT_TRUE(climbed);
+        EXPECT_NEAR(g.m_dGain, c.after, 1e-9);
+        g.m_bRunning = 0; // (nothing to end)
+    }
+}

@@ -7,6 +7,8 @@
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CTestInfoPages.h"
 #include "testrun/ui/CTestScreenWindow.h"
 
 // Makes frame, shows it at the size and returns its view; null when it cannot be made.
@@ -29,4 +31,23 @@ inline CTestScreenWindow *ShownTestScreen(const COstrun1View *view)
         if (window->isVisible())
             return window;
     return nullptr;
+}
+
+// The preparation a test needs before its screen runs it: testing conditions and every
+// equipment field (each only needing a text).
+inline void CompletePreparation(CTestInfoPages &pages)
+{
+    pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
+    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
+    CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
+    for (QString *field :
+         {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
+          &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,
+          &e.m_strMicromanometerCalibrationIdentifier, &e.m_strMicromanometerExpiryUniv,
+          &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
+          &e.m_strBarometerCalibrationIdentifier, &e.m_strBarometerExpiryUniv, &e.m_strThermometerManufacturer,
+          &e.m_strThermometerModel, &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier,
+          &e.m_strThermometerExpiryUniv, &e.m_strAnemometerManufacturer, &e.m_strAnemometerModel,
+          &e.m_strAnemometerIdentifier})
+        *field = QStringLiteral("1");
 }

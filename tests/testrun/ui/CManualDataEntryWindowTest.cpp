@@ -16,6 +16,7 @@
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/CTestRunHost.h"
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
@@ -376,6 +377,22 @@ struct ViewGrid : ::testing::Test {
         pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
         return pages;
     }
+    // The environmental conditions page as a tester fills it: its message line and Cancel
+    // caption noted, every edit typed in tab order from the first, then OK.
+    int TypeConditions(CEnvironmentalConditionsWindow &page, QStringList *texts = nullptr)
+    {
+        page.show();
+        QApplication::setActiveWindow(&page);
+        WaitFor([&page] { return page.isActiveWindow() && page.isAncestorOf(QApplication::focusWidget()); });
+        if (texts)
+            *texts << page.Control(CEnvironmentalConditionsWindow::MessageLine)->property("text").toString()
+                   << static_cast<QPushButton *>(page.Control(CEnvironmentalConditionsWindow::Cancel))->text();
+        const char *values[] = {"21", "9", "1013", "2", "20", "8", "1012", "3"};
+        for (const char *value : values)
+            Type(QString::fromLatin1(value) + QLatin1Char('\t'));
+        Click(page.Control(CEnvironmentalConditionsWindow::Ok));
+        return page.result();
+    }
     void TearDown() override
     {
         CFileDialogService::SetChooser(previousChooser);
@@ -438,19 +455,7 @@ TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
     const auto gridModal = view->m_RunModal;
     view->m_RunModal = [&](QDialog &dialog) {
         auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
-        if (!page)
-            return gridModal(dialog);
-        page->show();
-        QApplication::setActiveWindow(page);
-        WaitFor([page] { return page->isActiveWindow() && page->isAncestorOf(QApplication::focusWidget()); });
-        pageTexts << page->Control(CEnvironmentalConditionsWindow::MessageLine)->property("text").toString()
-                  << static_cast<QPushButton *>(page->Control(CEnvironmentalConditionsWindow::Cancel))->text();
-        // Every edit open, typed in tab order from the first.
-        const char *values[] = {"21", "9", "1013", "2", "20", "8", "1012", "3"};
-        for (const char *value : values)
-            Type(QString::fromLatin1(value) + QLatin1Char('\t'));
-        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
-        return page->result();
+        return page ? TypeConditions(*page, &pageTexts) : gridModal(dialog);
     };
     int refused = 0;
     typeIntoGrid = [&](Win &grid) {
@@ -479,6 +484,71 @@ TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
     EXPECT_DOUBLE_EQ(g.m_dWindSpeedPost[0][0], 3.0);
     EXPECT_EQ(pages.m_Environment.Text(CEnvironmentalConditionsDialog::PosttestBarometricPressure, 0, 0),
               QStringLiteral("1012"));
+}
+
+// A whole manual test through the view: on the test screen the Data Table opens the grid,
+// where the readings are typed, the zero flows taken and the environmental conditions
+// entered through the grid's own button. The station is checked and plotted; the saved file
+// holds the grid's rows and the conditions, and no gauge section, for no gauge measured the
+// test; opened again, it gives the same station.
+TEST_F(ViewGrid, AWholeManualTestThroughTheView)
+{
+    ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
+    CTestInfoPages &pages = ManualPressurisationTest();
+    CompletePreparation(pages);
+    pages.m_DwellingInfo.m_dVolume[0] = 200;
+    pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    g_CurrentDirection = 0;
+    const auto gridModal = view->m_RunModal;
+    view->m_RunModal = [&](QDialog &dialog) {
+        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        return page ? TypeConditions(*page) : gridModal(dialog);
+    };
+    typeIntoGrid = [&](Win &grid) {
+        TypeRow(grid, 1, QStringLiteral("22"), 1, QStringLiteral("140"));
+        TypeRow(grid, 2, QStringLiteral("31"), 1, QStringLiteral("200"));
+        TypeRow(grid, 3, QStringLiteral("42.5"), 2, QStringLiteral("95"));
+        TypeRow(grid, 4, QStringLiteral("55"), 2, QStringLiteral("130"));
+        pages.m_Baseline.m_Record[0].PosttestZeroFlowAverage = QStringLiteral("0.5");
+        Click(grid.Control(Win::ZeroFlow)); // the pre-test zero flow entered there
+        Click(grid.Control(Win::EnvironmentalConditions));
+        Click(grid.Control(Win::Ok));
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return ShownTestScreen(view) != nullptr; });
+    CTestScreenWindow *screen = ShownTestScreen(view);
+    ASSERT_NE(screen, nullptr);
+    Click(screen->Control(CTestScreenWindow::DataTable));
+
+    CTestGraph1 &g = *view->TestGraph();
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_EQ(g.m_nPointCount[0], 6);
+    EXPECT_DOUBLE_EQ(g.m_dIndoorTempPre[0][0], 21.0);
+    EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
+    EXPECT_EQ(pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
+    screen->grab();
+    EXPECT_GE(screen->Graph().points.size(), 4u);
+
+    saveAs = folder + QStringLiteral("/manual whole.bld");
+    ASSERT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));
+    QFile file(saveAs);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = CTestFile::DecodeFileBytes(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Data_Row_0: -1 0.3 0.0 0.0\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Data_Row_4: 2 55 130 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Data_Row_21: -1 0.5 0.0 0.0\nP_Manual_Gauge: 0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1: 21")));
+    EXPECT_FALSE(text.contains(QStringLiteral("CONNECTED MANOMETER(S) INFO")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Micromanometer_Serial_Number:")));
+
+    CTestSession back;
+    ASSERT_EQ(back.file.OpenTestFile(saveAs), CTestFile::OpenResult::Loaded);
+    EXPECT_EQ(back.graph.m_nPointCount[0], 6);
+    EXPECT_EQ(back.graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(back.manualEntry.m_strBuildingPressure[0][3], QStringLiteral("42.5"));
+    EXPECT_DOUBLE_EQ(back.graph.m_dIndoorTempPre[0][0], 21.0);
+    EXPECT_EQ(back.graph.m_nFileGauges, 0);
 }
 
 } // namespace

@@ -651,6 +651,35 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     EXPECT_EQ(graph.m_nPointCount[0], before - 1);
 }
 
+// The data point dialog opens beside the click the first time; where the operator moved it
+// and pressed OK it opens again next time, and a move closed with Esc is not kept.
+TEST_F(ScreenRig, ThePointDialogKeepsThePlaceItWasLeftInWithOk)
+{
+    CTestDataBuilder(graph).Station(0, 0.0, {{20.0, 600, 20}, {35.0, 850, 35}, {50.0, 1050, 50}, {65.0, 1250, 65}},
+                                    0.0);
+    Open();
+    window->grab(); // draws the markers
+    const int points = graph.m_nPointCount[0];
+    const QPoint click = window->mapToGlobal(window->Painter().m_Markers.size() > 2
+                                                 ? window->Painter().m_Markers[2].center()
+                                                 : QPoint());
+    QPoint opened;
+    const auto moveTo = [&opened](QPoint to, bool ok) {
+        return [&opened, to, ok](CDataPointSelected &picked) {
+            opened = picked.pos();
+            picked.move(to);
+            ok ? picked.accept() : picked.reject();
+        };
+    };
+    PickThirdMarker(moveTo({300, 200}, true));
+    EXPECT_EQ(opened, click + QPoint(20, 20));
+    PickThirdMarker(moveTo({500, 120}, false));
+    EXPECT_EQ(opened, QPoint(300, 200));
+    PickThirdMarker(moveTo({0, 0}, true));
+    EXPECT_EQ(opened, QPoint(300, 200));
+    EXPECT_EQ(graph.m_nPointCount[0], points); // nothing deleted on the way
+}
+
 // A depressurisation point picked on the graph shows its pressure with its sign, and the
 // dialog's Help shows its topic.
 TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
@@ -1143,27 +1172,6 @@ TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
     }
 }
 
-namespace {
-// What a start and the data table ask to be filled first.
-void CompletePreparation(CTestInfoPages &pages)
-{
-    pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
-    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
-    CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
-    // (the view's fields, each only needing a text)
-    for (QString *field :
-         {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
-          &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,
-          &e.m_strMicromanometerCalibrationIdentifier, &e.m_strMicromanometerExpiryUniv,
-          &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
-          &e.m_strBarometerCalibrationIdentifier, &e.m_strBarometerExpiryUniv, &e.m_strThermometerManufacturer,
-          &e.m_strThermometerModel, &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier,
-          &e.m_strThermometerExpiryUniv, &e.m_strAnemometerManufacturer, &e.m_strAnemometerModel,
-          &e.m_strAnemometerIdentifier})
-        *field = QStringLiteral("1");
-}
-} // namespace
-
 // The manual method's Data Table opens the grid once the preparation and the equipment are
 // complete.
 TEST_F(ViewScreen, DataTableOpensTheManualGrid)
@@ -1217,32 +1225,72 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
     EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
 }
 
-// A whole test through the view against the simulated building: the run's prompts are the
-// screen's own dialogs, answered by pressing their buttons.
-TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
-{
-    CTestInfoPages &pages = view->TestInfo();
-    CompletePreparation(pages);
-    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
-    pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
-    view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
-    CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
-    CSimBuilding sim;
-    CTestGraph1 &g = *view->TestGraph();
-    g.SetEngineSeams(&sim, &sim, &view->RunHost());
-    g.m_nGauges = 1;
-    g.m_nGaugeChannels[0] = 2;
-    g.m_nChannelsInUse = 2;
-    g.RestartAutoZeroTimer();
-    QStringList seen;
-    view->m_RunModal = [&](QDialog &dialog) {
+namespace {
+// The simulated building read by a three-channel gauge (the third for a zone), with its
+// auto-zero watched: the status line while the sensors are zeroed.
+struct WatchedSim : CSimBuilding {
+    std::function<void()> m_OnAutoZero;
+    bool SelectDevices(int channels[kEngineSlots], QString *) override
+    {
+        channels[0] = 3;
+        return true;
+    }
+    int ReportedChannels(int slot) override { return slot == 0 ? 3 : 0; }
+    bool AutoZero(int gauges) override
+    {
+        if (m_OnAutoZero)
+            m_OnAutoZero();
+        return CSimBuilding::AutoZero(gauges);
+    }
+};
+
+// A whole test through the view against the simulated building, zone A on the gauge's third
+// channel at half the building pressure: the run's prompts are the screen's own dialogs,
+// answered by pressing their buttons, and what the screen shows is noted as it goes.
+struct ViewRun : ViewScreen {
+    WatchedSim sim;
+    CTestScreenWindow *screen = nullptr;
+    int startRing = 2;
+    QStringList seen;        // the prompts answered
+    QSet<QString> statuses;  // the status line as the operator sees it
+    QStringList zonePairs;   // "building zone" as shown together while a point is collected
+    QString savedPath;
+
+    CTestGraph1 &Graph() const { return *view->TestGraph(); }
+    QString Shown(int id) const { return static_cast<QLabel *>(screen->Control(id))->text(); }
+
+    void Prepare(QChar method)
+    {
+        CTestInfoPages &pages = view->TestInfo();
+        CompletePreparation(pages);
+        pages.m_TestSettings.m_nTestMethod = method == QLatin1Char('A') ? 1 : 2;
+        pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = method;
+        pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+        pages.m_TestSettings.m_bZonalPressures = 1;
+        pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+        sim.m_ZoneFractions = {0.5};
+        view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+        WaitFor([this] { return Screen() != nullptr; });
+        screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        CTestGraph1 &g = Graph();
+        g.SetEngineSeams(&sim, &sim, &view->RunHost());
+        g.m_nGauges = 1;
+        g.m_nGaugeChannels[0] = 3;
+        g.m_nChannelsInUse = 3;
+        g.RestartAutoZeroTimer();
+        sim.m_OnAutoZero = [this] { NoteScreen(); };
+        view->m_RunModal = [this](QDialog &dialog) { return Answer(dialog); };
+        screen->RefreshFromEngine();
+    }
+    int Answer(QDialog &dialog)
+    {
         if (auto *ring = qobject_cast<CRingTypeDialog *>(&dialog)) {
             seen << QStringLiteral("ring type");
-            ring->Radio(2)->click();
-            sim.m_nRing = 2;
+            ring->Radio(startRing)->click();
+            sim.m_nRing = startRing;
             ring->Button(CRingTypeDialog::Proceed)->click();
             return ring->result();
         }
@@ -1263,7 +1311,7 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
         }
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CEnvironmentalConditionsWindow")) {
             seen << QStringLiteral("environment");
-            CEnvironmentalConditionsDialog &page = pages.m_Environment;
+            CEnvironmentalConditionsDialog &page = view->TestInfo().m_Environment;
             for (int f = 0; f < CEnvironmentalConditionsDialog::kFieldCount; ++f) {
                 const QString value = f < 4 ? QStringLiteral("15") : f < 6 ? QStringLiteral("1013") : QStringLiteral("2");
                 page.m_strField[f] = value;
@@ -1272,51 +1320,172 @@ TEST_F(ViewScreen, ATestThroughTheViewAnswersThePromptWindows)
             return int(QDialog::Accepted);
         }
         return int(QDialog::Rejected);
-    };
-    screen->RefreshFromEngine();
+    }
+    // The window brought up to date as the view's timer does; the status line and, while a
+    // point is collected, the building and zone texts noted.
+    void NoteScreen()
+    {
+        screen->RefreshFromEngine();
+        statuses.insert(Shown(CTestScreenWindow::Status));
+        if (Graph().m_bSampling && !Shown(CTestScreenWindow::ZoneValueFirst).isEmpty())
+            zonePairs << Shown(CTestScreenWindow::BuildingPressure) + QLatin1Char(' ') +
+                             Shown(CTestScreenWindow::ZoneValueFirst);
+    }
+    // Every zone text shown while collecting is half the building text shown with it (the
+    // zone reads half the building pressure; both less their zero flow).
+    void ExpectZonesShownWithTheBuilding()
+    {
+        ASSERT_FALSE(zonePairs.isEmpty());
+        for (const QString &pair : zonePairs) {
+            const QStringList both = pair.split(QLatin1Char(' '));
+            if (both.size() != 2 || std::fabs(both[1].toDouble() - 0.5 * both[0].toDouble()) > 1.5) {
+                ADD_FAILURE() << "building and zone shown: " << pair.toStdString();
+                return;
+            }
+        }
+    }
+    // One second of idle monitoring after the run: the fan is off, so the flow reads "Low",
+    // no baseline is shown and the zone reads about nothing.
+    void ExpectIdleTexts()
+    {
+        CTestGraph1 &g = Graph();
+        for (int i = 0; i < 60; ++i)
+            g.MonitorStep();
+        screen->RefreshFromEngine();
+        EXPECT_EQ(Shown(CTestScreenWindow::Flow), QStringLiteral("Low"));
+        EXPECT_EQ(Shown(CTestScreenWindow::Baseline), QString());
+        EXPECT_FALSE(Shown(CTestScreenWindow::BuildingPressure).isEmpty());
+        const QString zone = Shown(CTestScreenWindow::ZoneValueFirst);
+        ASSERT_FALSE(zone.isEmpty());
+        EXPECT_NEAR(zone.toDouble(), 0.0, 1.5) << zone.toStdString();
+    }
+    // Saves the test under name and returns the file's text.
+    QString SaveAndRead(const QString &name)
+    {
+        Graph().SetEngineSeams(nullptr, nullptr, &view->RunHost());
+        const QString path = savedPath = CTestEnvironment::NewFolder(QStringLiteral("measured")) + QLatin1Char('/') + name;
+        const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
+        EXPECT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));
+        CFileDialogService::SetChooser(previous);
+        QFile saved(path);
+        if (!saved.open(QIODevice::ReadOnly))
+            return {};
+        return CTestFile::DecodeFileBytes(saved.readAll());
+    }
+    // The gauge that measured the test, in the saved text.
+    static void ExpectGaugeSection(const QString &text)
+    {
+        EXPECT_TRUE(text.contains(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\nMicromanometer_Serial_Number: 4711\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\nMicromanometer_Custom_Calibration_Date_ZEL_Univ: 20260303\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\nPr_Channels: 2\n")));
+    }
+};
+} // namespace
+
+// A whole automatic test through the view: the prompts are the screen's own dialogs; the
+// status line, the zone and the idle texts are shown; the saved file names the gauge.
+TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('A')));
+    CTestGraph1 &g = Graph();
     Click(screen->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(g.m_bRunning);
     bool paused = false;
-    QSet<QString> statuses; // the status line as the operator sees it
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
         if (!paused && g.m_nPointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
             Click(screen->Control(CTestScreenWindow::Pause));
             paused = true;
         }
         g.AutoTestStep();
-        if (i % 50 == 0) {
-            screen->RefreshFromEngine();
-            statuses.insert(static_cast<QLabel *>(screen->Control(CTestScreenWindow::Status))->text());
-        }
+        if (i % 50 == 0)
+            NoteScreen();
     }
     ASSERT_FALSE(g.m_bRunning);
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
     EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Auto Zeroing Pressure Sensors")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring type")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring change")));
     EXPECT_TRUE(seen.contains(QStringLiteral("pause")));
     EXPECT_TRUE(seen.contains(QStringLiteral("environment")));
-    g.SetEngineSeams(nullptr, nullptr, &view->RunHost());
+    ExpectZonesShownWithTheBuilding();
+    ExpectIdleTexts();
 
     // Saved and opened again, the file still names the gauge that measured the test.
-    const QString path = CTestEnvironment::NewFolder(QStringLiteral("measured")) + QStringLiteral("/Plot 4.bld");
-    const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
-    ASSERT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));
-    QFile saved(path);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QString text = CTestFile::DecodeFileBytes(saved.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("\nMicromanometer_Serial_Number: 4711\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\nMicromanometer_Custom_Calibration_Date_ZEL_Univ: 20260303\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nPr_Channels: 2\n")));
+    const QString text = SaveAndRead(QStringLiteral("Plot 4.bld"));
+    ExpectGaugeSection(text);
     // (a new test keeps the records of the last until it measures: forget them here)
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
     view->TestGraph()->m_ChannelConfig[0].Clear();
     view->TestGraph()->m_nFileGauges = 0;
+    const QString path = savedPath;
+    const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
     ASSERT_TRUE(view->Commands().Execute(Cmd::RetrieveExistingTest));
     CFileDialogService::SetChooser(previous);
     EXPECT_EQ(view->TestGraph()->m_nFileGauges, 1);
     EXPECT_EQ(view->TestGraph()->m_ChannelConfig[0].m_strSerialNumber, QStringLiteral("4711"));
     EXPECT_EQ(view->TestGraph()->m_ChannelConfig[0].m_strFirmwareVersion, QStringLiteral("21"));
+}
+
+// A whole semi-automatic test through the view: the operator sets the fan by hand for each
+// target and presses Sample once the building has settled; the engine sends no fan command.
+// The status line asks for each target, zeroes the sensors and samples; the zone and the
+// idle texts are shown; the saved file names the gauge.
+TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
+{
+    startRing = 3;
+    ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('S')));
+    CTestGraph1 &g = Graph();
+    int settled = 0;
+    int lastStep = -1;
+    bool press = false;
+    sim.m_OnReading = [&](int) {
+        if (!g.m_bRunning || g.m_bOnTarget || g.m_bMeasuringZeroFlow)
+            return;
+        if (g.m_nStep != lastStep) {
+            lastStep = g.m_nStep;
+            settled = 0;
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(g.m_dTargetPressure[0][g.m_nStep], sim.m_nRing));
+        }
+        if (++settled % 15 == 0)
+            press = true;
+    };
+    // Asked to cover the fan inlet at the end, the operator switches the fan off (the other
+    // auto-zeroes are the start's, with the fan off, and each point's, while sampling).
+    sim.m_OnAutoZero = [&] {
+        if (g.m_bRunning && !g.m_bSampling)
+            sim.m_nFanCommand = 0;
+        NoteScreen();
+    };
+    Click(screen->Control(CTestScreenWindow::StartStop));
+    ASSERT_TRUE(g.m_bRunning);
+    for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
+        if (press) {
+            press = false;
+            NoteScreen();
+            if (screen->Control(CTestScreenWindow::Sample)->isEnabled())
+                Click(screen->Control(CTestScreenWindow::Sample));
+        }
+        g.AutoTestStep();
+        if (i % 50 == 0)
+            NoteScreen();
+    }
+    sim.m_OnReading = nullptr;
+    ASSERT_FALSE(g.m_bRunning);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_EQ(g.m_nPointCount[0], 12);
+    EXPECT_EQ(sim.m_nFanCommandsSent, 0);
+    EXPECT_NEAR(g.m_dTestN[0], sim.m_dLeakageN, 0.03);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Adjusting Fan for 25.0 Pa Target Pressure")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Auto Zeroing Pressure Sensors")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("ring type")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("ring change")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("environment")));
+    ExpectZonesShownWithTheBuilding();
+    ExpectIdleTexts();
+    ExpectGaugeSection(SaveAndRead(QStringLiteral("Plot 5.bld")));
 }
 
 // Another fan chosen on the equipment page: the ring list starts again at Open with the new
