@@ -12,6 +12,7 @@
 #include "app/ui/CHelpDialog.h"
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
+#include "app/ui/CTestScreenSlot.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
@@ -418,8 +419,10 @@ void COstrun1View::StopDevicesForClose()
         m_pTestGraph->m_strFlow.clear();
         m_pTestGraph->m_strFanPressure.clear();
         m_pTestGraph->m_strBuildingPressure.clear();
-        if (auto *screen = static_cast<CTestScreenWindow *>(m_pPageHost->Window(PageCode::TestGraph)))
-            screen->RefreshFromEngine();
+        // The test screen's window lives in its own slot, not among the page windows.
+        if (auto *slot = dynamic_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)))
+            if (CTestScreenWindow *screen = slot->Window())
+                screen->RefreshFromEngine();
     }
 }
 
