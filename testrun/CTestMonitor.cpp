@@ -240,8 +240,16 @@ void CTestGraph1::UpdateReadings(int force)
     // Only the device found now speaks: an error kept from an earlier failure is dropped.
     m_strLostDeviceError = examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(examined)
                                                                                       : QString();
-    if (m_pPrompts)
+    if (m_pPrompts) {
+        // Between runs the goodbye to a silent gauge waits beside the window, as the device
+        // check's own waits do; a run's waits stay on the window's thread.
+        const int idle = !m_bRunning && !m_bStarting;
+        if (idle)
+            ++m_bAssigningChannels;
         m_pPrompts->ResetDeviceScan();
+        if (idle)
+            --m_bAssigningChannels;
+    }
     m_nGauges = 0;
     m_nChannelsInUse = 0;
     if (m_bDeviceNotConnected && m_bRunning) {

@@ -24,6 +24,7 @@
 #include "common/ui/CEditFilters.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
+#include "devices/CPumpedWait.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
@@ -394,11 +395,16 @@ void COstrun1View::StopAllDevices()
 {
     // The fan is stopped through the test screen, which knows its command.
     const int command = m_pTestGraph ? static_cast<int>(m_pTestGraph->m_dFanCommand) : 0;
-    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), command, [this] {
+    if (command > 0) {
         if (m_pRunHost)
             m_pRunHost->SyncSettings();
         m_pTestGraph->SetFanSpeed(0.0);
-    });
+    }
+    // A silent gauge makes each goodbye wait for its replies: inside a device check the
+    // window answers meanwhile, as during the check's other waits.
+    const std::function<void()> pump = m_pRunHost ? m_pRunHost->m_Devices.m_Pump : std::function<void()>();
+    CPumpedWait::Run([this] { DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr); }, pump,
+                     CDeviceSlotsAdapter::kPumpIntervalMs);
 }
 
 void COstrun1View::StopDevicesForClose()
