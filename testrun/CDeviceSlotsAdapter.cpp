@@ -66,7 +66,8 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
         worker.m_Readings.fill(0.0);
         job.Add(m_Workers[j]);
     }
-    job.Run(m_nWaitMs);
+    // A silent gauge keeps this waiting for the whole wait: the window answers meanwhile.
+    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, kPumpIntervalMs);
     for (int j = 0; j < gauges; ++j) {
         CZelCommunications *d = m_pDevices[j];
         // A worker that did not end in time still writes its results: none are taken.
@@ -97,7 +98,7 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
         worker.m_nChannelCount = 2;
         job.Add(m_Workers[j]);
     }
-    job.Run(m_nWaitMs);
+    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, kPumpIntervalMs);
     for (int j = 0; j < gauges; ++j) {
         const CZelCommunications *d = m_pDevices[j];
         if (!job.Ended(j) || d->m_bFault || d->m_bOverRange)
@@ -157,7 +158,11 @@ void CDeviceSlotsAdapter::DrainWifiInput()
 double CDeviceSlotsAdapter::BatteryVoltage(int slot)
 {
     CZelCommunications *d = Device(slot);
-    return d ? d->ReadBatteryVoltage() : 0.0;
+    if (!d)
+        return 0.0;
+    double volts = 0.0;
+    CPumpedWait::Run([&] { volts = d->ReadBatteryVoltage(); }, m_Pump, kPumpIntervalMs);
+    return volts;
 }
 
 QString CDeviceSlotsAdapter::LastError(int slot) const

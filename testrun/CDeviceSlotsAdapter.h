@@ -60,9 +60,9 @@ public:
     // With several WiFi gauges and no COM device the user picks one ("KM410-1234", ...);
     // the index picked, or -1 for none. Without it the first is taken.
     std::function<int(const QStringList &labels)> m_ChooseWifiGauge;
-    // The window's messages while the selection, the readiness check and a disconnection
-    // wait for the devices (and the scan for its answers); it pumps only while the caller
-    // holds its timers off.
+    // The window's messages while the selection, the readiness check, a disconnection and
+    // the idle screen's readings, battery check and auto-zero wait for the devices (and the
+    // scan for its answers); it pumps only while the caller holds its timers off.
     std::function<void()> m_Pump;
     static constexpr int kPumpIntervalMs = 15;
     bool m_bVerboseWifiErrors = false;

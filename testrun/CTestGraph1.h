@@ -385,6 +385,7 @@ private:
     int m_bRecreateWindow = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
-    // Set while the devices are selected or checked for readiness (nested calls count).
+    // Set while the devices are selected, checked for readiness or read by the idle screen
+    // (nested calls count).
     int m_bAssigningChannels = 0;
 };

@@ -24,7 +24,8 @@ QString Text(int id)
 // --- devices and channels ---------------------------------------------------------------------
 
 namespace {
-// Marks the devices as being selected or checked while it lives.
+// Marks the devices as being selected, checked or read by the idle screen while it lives:
+// their waits let the window answer meanwhile.
 struct CAssigningChannels {
     explicit CAssigningChannels(int &flag) : m_Flag(flag) { ++m_Flag; }
     ~CAssigningChannels() { --m_Flag; }
@@ -239,8 +240,16 @@ void CTestGraph1::UpdateReadings(int force)
     // Only the device found now speaks: an error kept from an earlier failure is dropped.
     m_strLostDeviceError = examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(examined)
                                                                                       : QString();
-    if (m_pPrompts)
+    if (m_pPrompts) {
+        // Between runs the goodbye to a silent gauge waits beside the window, as the device
+        // check's own waits do; a run's waits stay on the window's thread.
+        const int idle = !m_bRunning && !m_bStarting;
+        if (idle)
+            ++m_bAssigningChannels;
         m_pPrompts->ResetDeviceScan();
+        if (idle)
+            --m_bAssigningChannels;
+    }
     m_nGauges = 0;
     m_nChannelsInUse = 0;
     if (m_bDeviceNotConnected && m_bRunning) {
@@ -381,27 +390,33 @@ void CTestGraph1::MonitorStep()
         return;
     }
     m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
-    if (m_bAutoZeroRequest || m_bDeviceNotConnected) {
-        if (m_bHasGauge && (m_bDevicesJustReady || m_bDeviceNotConnected)) {
-            Clock().Delay(2000);
-            m_bDevicesJustReady = 0;
-        }
-        if (!AutoZeroSensors())
-            return;
-        m_bAutoZeroRequest = 0;
-        m_bDeviceNotConnected = 0;
-    }
-    if (AutoZeroDue() && !AutoZeroSensors())
-        return;
     double building = 0.0;
     double fan = 0.0;
-    int failing = 0;
-    if (!ReadAllChannels(&building, &fan, &failing, 0)) {
-        if (m_pDevices)
-            m_pDevices->ClearWifiLink(0);
-        m_bStopRequest = 1;
-        m_bReadFailed = 0; // idle: the device status tells the user
-        return;
+    {
+        // These exchanges wait for the gauges as the device check does: one that has
+        // stopped answering keeps them waiting for their whole wait, and the window answers
+        // meanwhile, with the view's timers held and its commands and buttons refused.
+        const CAssigningChannels waiting(m_bAssigningChannels);
+        if (m_bAutoZeroRequest || m_bDeviceNotConnected) {
+            if (m_bHasGauge && (m_bDevicesJustReady || m_bDeviceNotConnected)) {
+                Clock().Delay(2000);
+                m_bDevicesJustReady = 0;
+            }
+            if (!AutoZeroSensors())
+                return;
+            m_bAutoZeroRequest = 0;
+            m_bDeviceNotConnected = 0;
+        }
+        if (AutoZeroDue() && !AutoZeroSensors())
+            return;
+        int failing = 0;
+        if (!ReadAllChannels(&building, &fan, &failing, 0)) {
+            if (m_pDevices)
+                m_pDevices->ClearWifiLink(0);
+            m_bStopRequest = 1;
+            m_bReadFailed = 0; // idle: the device status tells the user
+            return;
+        }
     }
     m_dBuildingReading = building;
     const double c = m_pFanCalibration ? m_pFanCalibration->m_dSelectedC : 0.0;

@@ -12,6 +12,7 @@
 #include "app/ui/CHelpDialog.h"
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
+#include "app/ui/CTestScreenSlot.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
@@ -23,6 +24,7 @@
 #include "common/ui/CEditFilters.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
+#include "devices/CPumpedWait.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
@@ -393,11 +395,16 @@ void COstrun1View::StopAllDevices()
 {
     // The fan is stopped through the test screen, which knows its command.
     const int command = m_pTestGraph ? static_cast<int>(m_pTestGraph->m_dFanCommand) : 0;
-    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), command, [this] {
+    if (command > 0) {
         if (m_pRunHost)
             m_pRunHost->SyncSettings();
         m_pTestGraph->SetFanSpeed(0.0);
-    });
+    }
+    // A silent gauge makes each goodbye wait for its replies: inside a device check the
+    // window answers meanwhile, as during the check's other waits.
+    const std::function<void()> pump = m_pRunHost ? m_pRunHost->m_Devices.m_Pump : std::function<void()>();
+    CPumpedWait::Run([this] { DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr); }, pump,
+                     CDeviceSlotsAdapter::kPumpIntervalMs);
 }
 
 void COstrun1View::StopDevicesForClose()
@@ -418,8 +425,10 @@ void COstrun1View::StopDevicesForClose()
         m_pTestGraph->m_strFlow.clear();
         m_pTestGraph->m_strFanPressure.clear();
         m_pTestGraph->m_strBuildingPressure.clear();
-        if (auto *screen = static_cast<CTestScreenWindow *>(m_pPageHost->Window(PageCode::TestGraph)))
-            screen->RefreshFromEngine();
+        // The test screen's window lives in its own slot, not among the page windows.
+        if (auto *slot = dynamic_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)))
+            if (CTestScreenWindow *screen = slot->Window())
+                screen->RefreshFromEngine();
     }
 }
 

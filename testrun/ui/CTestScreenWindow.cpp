@@ -787,6 +787,10 @@ void CTestScreenWindow::DrainIdleInput()
     CTestGraph1 &g = m_Screen;
     if (g.m_bRunning || g.m_bStarting)
         return; // the run's step takes them
+    // The devices are waited on beside the window: the fan keys wait for the end of it
+    // rather than reach a device in the middle of its exchange.
+    if (g.AssigningChannels())
+        return;
     OperatorEvent e;
     while (g.OperatorInput().TakeFront(&e)) {
         switch (e.kind) {

@@ -77,6 +77,8 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     CSimPorts ports;
     CSimGauge gauge;
     ASSERT_TRUE(gauge.Ok());
+    // A full battery: the idle screen's auto-zero refuses a gauge whose battery is low.
+    gauge.SetBatteryByte(212); // 9 V
     gauge.Start();
     ASSERT_EQ(ports.Add(gauge), 1);
     {

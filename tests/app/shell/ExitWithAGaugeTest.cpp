@@ -52,6 +52,8 @@ struct ExitWithAGauge : ::testing::Test {
 
     void SetUp() override
     {
+        // A full battery: the idle screen's auto-zero refuses a gauge whose battery is low.
+        gauge.SetBatteryByte(212); // 9 V
         gauge.Start();
         ports.Add(gauge); // COM1, where the primary device is looked for
         previousChooser = CFileDialogService::SetChooser([](const FileDialogRequest &) { return QString(); });
