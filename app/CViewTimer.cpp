@@ -28,6 +28,7 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
         ready = screen->AssignGaugeChannels();
     }
     screen->UpdateReadings(1);
+    screen->SetDevicesJustReady(ready && !hadGauges);
     if (ready && !hadGauges) {
         screen->UpdateChannelLabels();
         state.m_bChannelsAssigned = 1;

@@ -26,6 +26,9 @@ public:
     virtual bool AssignGaugeChannels() = 0;
     virtual void SetStatusText(int stringId, const QString &text) = 0;
     virtual void UpdateChannelLabels() = 0;
+    // Whether the last device check made the devices ready where the screen had none (the
+    // idle screen then lets a new gauge settle before it zeroes it).
+    virtual void SetDevicesJustReady(bool justReady) = 0;
     virtual void AutoTestStep() = 0;
     virtual void MonitorStep() = 0;
     virtual bool CreateTestWindow() = 0;

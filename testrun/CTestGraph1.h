@@ -76,6 +76,7 @@ public:
     bool AssignGaugeChannels() override;
     void SetStatusText(int stringId, const QString &text) override;
     void UpdateChannelLabels() override;
+    void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady ? 1 : 0; }
     void AutoTestStep() override;
     void MonitorStep() override;
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are

@@ -13,6 +13,7 @@ public:
     bool windowExists = true, recreate = false, running = false, starting = false, ringList = false,
          reconnecting = false, assigning = false, ready = false, assignResult = false, stopPending = false;
     int gauges = 0;
+    bool justReady = false;
     std::vector<std::string> calls;
 
     bool WindowExists() const override { return windowExists; }
@@ -29,6 +30,7 @@ public:
     bool AssignGaugeChannels() override { calls.push_back("Assign"); return assignResult; }
     void SetStatusText(int id, const QString &) override { calls.push_back("Status" + std::to_string(id)); }
     void UpdateChannelLabels() override { calls.push_back("Labels"); }
+    void SetDevicesJustReady(bool value) override { justReady = value; }
     void AutoTestStep() override { calls.push_back("Auto"); }
     void MonitorStep() override { calls.push_back("Monitor"); }
     bool CreateTestWindow() override { calls.push_back("Create"); windowExists = true; return true; }
@@ -105,6 +107,7 @@ TEST_F(TimerFixture, TickCounterWrapsAfterTheDeviceCheck)
     Tick();
     EXPECT_EQ(TakeCalls(), (Calls{"Update0", "Ready", "Update1", "Labels"}));
     EXPECT_EQ(state.m_bChannelsAssigned, 1);
+    EXPECT_TRUE(screen.justReady) << "the devices became ready where the screen had none";
     EXPECT_EQ(state.m_nTimerTick, 0);
 }
 
@@ -118,6 +121,7 @@ TEST_F(TimerFixture, FailedDeviceCheckShowsScanningStatusOnce)
                                   "Update1"}));
     EXPECT_EQ(state.m_bShowScanningStatus, 0);
     EXPECT_EQ(state.m_bChannelsAssigned, 0);
+    EXPECT_FALSE(screen.justReady);
     EXPECT_EQ(state.m_bDeviceCheckBusy, 0);
 }
 
@@ -125,10 +129,12 @@ TEST_F(TimerFixture, ReadyWithGaugesBeforeClearsChannelsAssigned)
 {
     state.m_nTimerTick = kDeviceCheckTick;
     state.m_bChannelsAssigned = 1;
+    screen.justReady = true;
     screen.gauges = 2;
     screen.ready = true;
     Tick();
     EXPECT_EQ(state.m_bChannelsAssigned, 0);
+    EXPECT_FALSE(screen.justReady) << "any other device check clears it";
 }
 
 TEST_F(TimerFixture, ManualMethodOnlyRefreshesTheDisplay)
