@@ -404,15 +404,14 @@ TEST_F(ProgramRun, AOneChannelPrimaryGaugeIsToldAsTooFewChannels)
 }
 
 // A manual test: the engineer reads the gauge at each pressure and types the rows into the
-// Data Table, with the zero-flow pressures; OK hands them to the test once the environmental
-// data are in.
+// Data Table with the zero-flow pressures and the environmental data; OK hands them to the
+// test. The file holds the typed readings and their results, and no gauge: none measured.
 TEST_F(ProgramRun, ManualTestThroughTheDataTable)
 {
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Manual);
     ASSERT_NE(screen, nullptr);
     rig.SetRing(kStartRing);
-    bool envAsked = false;
     answers.On(QStringLiteral("CBaselineDataEntryWindow"), [](QWidget *w) {
         auto *d = static_cast<CFieldDialog *>(w);
         using B = CBaselineDataEntryWindow;
@@ -427,45 +426,71 @@ TEST_F(ProgramRun, ManualTestThroughTheDataTable)
         }
         Click(Button(w, QStringLiteral("OK")));
     });
-    answers.On(QStringLiteral("All Environmental Data must be entered"), [&envAsked](QWidget *w) {
-        envAsked = true;
-        Click(Button(w, QStringLiteral("OK")));
-    });
-    answers.OnClick(QStringLiteral("Do you wish for all entries to be cleared?"), QStringLiteral("Yes"));
+    // Seven stations, as few as the standard allows.
+    const std::array<double, 7> targets = {25.0, 30.0, 35.0, 40.0, 45.0, 50.0, 55.0};
+    std::array<QString, 7> fanTexts;
+    bool gridClosed = false;
     answers.On(QStringLiteral("CManualDataEntryWindow"), [&](QWidget *w) {
         auto *grid = static_cast<CManualDataEntryWindow *>(w);
-        int row = 1;
-        for (double target : {25.0, 35.0, 45.0, 55.0, 65.0}) {
+        for (int row = 1; row <= int(targets.size()); ++row) {
+            const double target = targets[row - 1];
             Type(grid->Edit(row, CManualDataEntryUK::BuildingPressureColumn), QString::number(-target, 'f', 1));
             QComboBox *ring = grid->RingBox(row);
             ring->setFocus(Qt::TabFocusReason);
             while (ring->currentIndex() < kStartRing)
                 Key(ring, Qt::Key_Down);
-            Type(grid->Edit(row, CManualDataEntryUK::FanPressureColumn),
-                 QString::number(rig.FanPressureAt(target), 'f', 1));
-            ++row;
+            fanTexts[row - 1] = QString::number(rig.FanPressureAt(target), 'f', 1);
+            Type(grid->Edit(row, CManualDataEntryUK::FanPressureColumn), fanTexts[row - 1]);
         }
         Click(grid->Control(CManualDataEntryWindow::ZeroFlow));
+        Click(grid->Control(CManualDataEntryWindow::EnvironmentalConditions));
         Click(grid->Control(CManualDataEntryWindow::Ok));
-        // Without them the only way out is to clear the grid.
-        if (envAsked && grid->isVisible())
-            Click(grid->Control(CManualDataEntryWindow::ClearData));
-        if (envAsked && grid->isVisible())
-            Click(grid->Control(CManualDataEntryWindow::Cancel));
-        // No control leaves the grid today (issue 21 item 3): the test lets it go itself,
-        // to report the walk as blocked instead of hanging.
-        if (envAsked && grid->isVisible())
-            grid->done(QDialog::Rejected);
+        gridClosed = !grid->isVisible();
     }, true);
     Click(screen->Control(CTestScreenWindow::DataTable));
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    if (envAsked)
-        GTEST_SKIP() << "the Data Table gives no way to the environmental data of a manual test (issue 21 item 3)";
+    ASSERT_TRUE(WaitFor([&] { return gridClosed && QApplication::activeModalWidget() == nullptr; }, 30000))
+        << answers.Answered().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(answers.Answered().contains(QStringLiteral("CEnvironmentalConditionsWindow")));
     ASSERT_EQ(CompletedTests(), 1);
+
     const QString text = SaveAs(QStringLiteral("Manual.bld"));
+    ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("M"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
     EXPECT_NEAR(q50, SimQ50(rig), 0.02 * SimQ50(rig));
+    EXPECT_NEAR(FileValue(text, QStringLiteral("D_n:")).toDouble(), rig.LeakageN(), 0.02);
+    // The typed rows as the test's points between the two zero-flow readings (their mean):
+    // ring, target, building and fan pressure as typed, and the fan's flow at that pressure,
+    // which is the building's leakage there.
+    for (int i : {0, int(targets.size()) + 1}) {
+        const QStringList zero = FileValue(text, QStringLiteral("D_Data_pt_%1:").arg(i)).split(QLatin1Char(' '));
+        ASSERT_GE(zero.size(), 3);
+        EXPECT_EQ(zero[0], QStringLiteral("-1"));
+        EXPECT_NEAR(zero[2].toDouble(), 0.8, 1e-6);
+    }
+    for (int i = 0; i < int(targets.size()); ++i) {
+        SCOPED_TRACE(targets[i]);
+        const QStringList point = FileValue(text, QStringLiteral("D_Data_pt_%1:").arg(i + 1)).split(QLatin1Char(' '));
+        ASSERT_GE(point.size(), 5);
+        EXPECT_EQ(point[0].toInt(), kStartRing);
+        EXPECT_NEAR(point[1].toDouble(), -targets[i], 1e-6);
+        EXPECT_NEAR(point[2].toDouble(), -targets[i], 1e-6);
+        EXPECT_NEAR(point[3].toDouble(), fanTexts[i].toDouble(), 1e-6);
+        const double leakage = rig.LeakageC() * std::pow(targets[i], rig.LeakageN());
+        EXPECT_NEAR(point[4].toDouble(), leakage, 0.01 * leakage);
+    }
+    // All eight environmental values typed for the test.
+    const std::pair<const char *, const char *> environment[] = {
+        {"Pretest_Indoor_Temperature", "20"},  {"Posttest_Indoor_Temperature", "20"},
+        {"Pretest_Outdoor_Temperature", "20"}, {"Posttest_Outdoor_Temperature", "20"},
+        {"Pretest_Barometric_Pressure", "1013"}, {"Posttest_Barometric_Pressure", "1013"},
+        {"Pretest_Wind_Speed", "2"},           {"Posttest_Wind_Speed", "2"}};
+    for (auto [key, value] : environment)
+        EXPECT_EQ(FileValue(text, QStringLiteral("D_Manual_Entry_%1_for_Test_1:").arg(QLatin1String(key))),
+                  QLatin1String(value))
+            << key;
+    // A manual test was measured by no gauge the program read.
+    EXPECT_FALSE(text.contains(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n")));
 }
 
 // Both directions in one file: after the depressurisation test the engineer picks
