@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include "common/ui/CPageWindow.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
+#include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
@@ -70,6 +72,7 @@ struct ProgramRun : ::testing::Test {
     CModalAnswerer answers;
     CBuildingRig rig;
     CMainFrame *frame = nullptr;
+    std::vector<int> customTargets; // the target pressures of a custom set, if any
 
     void SetUp() override
     {
@@ -213,8 +216,21 @@ struct ProgramRun : ::testing::Test {
         } else if (qobject_cast<CTestSettingsWindow *>(page)) {
             Click(page->Control(CTestSettingsWindow::Depressurize));
             Click(page->Control(methodRadio));
-            // Few samples per station keep the run short.
+            // Few samples per station keep the run short, and few stations where the test
+            // names its own.
             Type(page->Control(CTestSettingsWindow::Samples), QStringLiteral("3"));
+            if (!customTargets.empty()) {
+                Click(page->Control(CTestSettingsWindow::CustomSet));
+                answers.On(QStringLiteral("CCustomPressuresWindow"), [this](QWidget *w) {
+                    auto *dialog = static_cast<CCustomPressuresWindow *>(w);
+                    for (int k = 0; k < 20; ++k) // the dialog's twenty entries
+                        Type(dialog->Edit(k), k < int(customTargets.size()) ? QString::number(customTargets[k])
+                                                                             : QString());
+                    Click(dialog->Control(CCustomPressuresWindow::Ok));
+                }, true);
+                Click(page->Control(CTestSettingsWindow::EditCustom));
+                EXPECT_TRUE(answers.Answered().contains(QStringLiteral("CCustomPressuresWindow")));
+            }
         }
     }
     // Start Test pressed once the screen monitors the gauge, the building set for the direction.
@@ -302,8 +318,6 @@ void ExpectGaugeSection(const QString &text)
     const qsizetype title = text.lastIndexOf(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n"));
     ASSERT_GE(title, 0);
     const QString section = text.mid(title);
-    if (FileValue(section, QStringLiteral("Micromanometer_Model:")).isEmpty())
-        GTEST_SKIP() << "the saved gauge section is empty: the capture at the end of a test belongs to issue 22 item 4";
     EXPECT_EQ(FileValue(section, QStringLiteral("Micromanometer_Model:")), QStringLiteral("KM410"));
     EXPECT_EQ(FileValue(section, QStringLiteral("Micromanometer_Serial_Number:")), QStringLiteral("4321"));
     EXPECT_EQ(FileValue(section, QStringLiteral("Pr_Channels:")), QStringLiteral("2"));
@@ -498,30 +512,49 @@ TEST_F(ProgramRun, ManualTestThroughTheDataTable)
 // second test; the saved file holds the results of both.
 TEST_F(ProgramRun, BothDirectionsInOneFile)
 {
+    customTargets = {25, 30, 35, 40, 45, 50, 55}; // seven stations, as few as the standard allows
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
-    if (!qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::Direction)))
-        GTEST_SKIP() << "the test screen has no direction list yet (issue 27 item 4): the second direction "
-                        "cannot be chosen without clearing the first";
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
 
-    auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::Direction));
+    // The direction list shows the test just run; choosing the other reminds the engineer
+    // where the reference tap goes.
+    auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
     ASSERT_NE(direction, nullptr);
-    direction->setFocus(Qt::MouseFocusReason);
-    while (!direction->currentText().startsWith(QStringLiteral("Pressuri")) && direction->currentIndex() + 1 < direction->count())
-        Key(direction, Qt::Key_Down);
+    ASSERT_TRUE(WaitFor([&] { return direction->isVisible(); }, 10000));
+    ASSERT_EQ(direction->count(), 2);
+    EXPECT_TRUE(direction->itemText(0).startsWith(QStringLiteral("Pressuri"))) << direction->itemText(0).toStdString();
+    EXPECT_TRUE(direction->currentText().startsWith(QStringLiteral("Depressuri")))
+        << direction->currentText().toStdString();
+    answers.OnClick(QStringLiteral("You have chosen Pressurize mode."), QStringLiteral("OK"), true);
+    // The list dropped down by a click; Up moves to its first line and Enter takes it.
+    Click(direction);
+    QAbstractItemView *lines = direction->view();
+    ASSERT_TRUE(WaitFor([&] { return lines->isVisible(); }, 10000));
+    Key(lines, Qt::Key_Up);
+    Key(lines, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("You have chosen Pressurize mode.")); },
+                        10000));
     ASSERT_TRUE(direction->currentText().startsWith(QStringLiteral("Pressuri")));
     ASSERT_TRUE(StartTest(false)) << Status().toStdString();
     ASSERT_TRUE(RunsToItsEnd(2)) << Status().toStdString();
 
     const QString text = SaveAs(QStringLiteral("Both directions.bld"));
-    for (const char *prefix : {"D_", "P_"}) {
+    // Each direction's leakage is the building's, measured at pressures of its own sign.
+    for (const auto &[prefix, sign] : {std::pair{"D_", -1.0}, std::pair{"P_", 1.0}}) {
         SCOPED_TRACE(prefix);
-        const double q50 = FileValue(text, QLatin1String(prefix) + QStringLiteral("Q_at_Selected_Pressure:")).toDouble();
+        const QString key = QLatin1String(prefix);
+        const double q50 = FileValue(text, key + QStringLiteral("Q_at_Selected_Pressure:")).toDouble();
         EXPECT_NEAR(q50, SimQ50(rig), 0.01 * SimQ50(rig));
+        EXPECT_NEAR(FileValue(text, key + QStringLiteral("n:")).toDouble(), rig.LeakageN(), 0.01);
+        const QStringList point = FileValue(text, key + QStringLiteral("Data_pt_1:")).split(QLatin1Char(' '));
+        ASSERT_GE(point.size(), 4);
+        EXPECT_GT(sign * point[2].toDouble(), 20.0);
+        EXPECT_GT(point[3].toDouble(), 0.0); // the fan pressure
     }
     EXPECT_TRUE(text.contains(QStringLiteral("\nDEPRESSURIZATION TEST RESULTS\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST RESULTS\n")));
+    ExpectGaugeSection(text);
 }
