@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include "common/ui/CPageWindow.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
+#include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
@@ -70,6 +72,7 @@ struct ProgramRun : ::testing::Test {
     CModalAnswerer answers;
     CBuildingRig rig;
     CMainFrame *frame = nullptr;
+    std::vector<int> customTargets; // the target pressures of a custom set, if any
 
     void SetUp() override
     {
@@ -213,8 +216,21 @@ struct ProgramRun : ::testing::Test {
         } else if (qobject_cast<CTestSettingsWindow *>(page)) {
             Click(page->Control(CTestSettingsWindow::Depressurize));
             Click(page->Control(methodRadio));
-            // Few samples per station keep the run short.
+            // Few samples per station keep the run short, and few stations where the test
+            // names its own.
             Type(page->Control(CTestSettingsWindow::Samples), QStringLiteral("3"));
+            if (!customTargets.empty()) {
+                Click(page->Control(CTestSettingsWindow::CustomSet));
+                answers.On(QStringLiteral("CCustomPressuresWindow"), [this](QWidget *w) {
+                    auto *dialog = static_cast<CCustomPressuresWindow *>(w);
+                    for (int k = 0; k < 20; ++k) // the dialog's twenty entries
+                        Type(dialog->Edit(k), k < int(customTargets.size()) ? QString::number(customTargets[k])
+                                                                             : QString());
+                    Click(dialog->Control(CCustomPressuresWindow::Ok));
+                }, true);
+                Click(page->Control(CTestSettingsWindow::EditCustom));
+                EXPECT_TRUE(answers.Answered().contains(QStringLiteral("CCustomPressuresWindow")));
+            }
         }
     }
     // Start Test pressed once the screen monitors the gauge, the building set for the direction.
@@ -302,8 +318,6 @@ void ExpectGaugeSection(const QString &text)
     const qsizetype title = text.lastIndexOf(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n"));
     ASSERT_GE(title, 0);
     const QString section = text.mid(title);
-    if (FileValue(section, QStringLiteral("Micromanometer_Model:")).isEmpty())
-        GTEST_SKIP() << "the saved gauge section is empty: the capture at the end of a test belongs to issue 22 item 4";
     EXPECT_EQ(FileValue(section, QStringLiteral("Micromanometer_Model:")), QStringLiteral("KM410"));
     EXPECT_EQ(FileValue(section, QStringLiteral("Micromanometer_Serial_Number:")), QStringLiteral("4321"));
     EXPECT_EQ(FileValue(section, QStringLiteral("Pr_Channels:")), QStringLiteral("2"));
@@ -404,15 +418,14 @@ TEST_F(ProgramRun, AOneChannelPrimaryGaugeIsToldAsTooFewChannels)
 }
 
 // A manual test: the engineer reads the gauge at each pressure and types the rows into the
-// Data Table, with the zero-flow pressures; OK hands them to the test once the environmental
-// data are in.
+// Data Table with the zero-flow pressures and the environmental data; OK hands them to the
+// test. The file holds the typed readings and their results, and no gauge: none measured.
 TEST_F(ProgramRun, ManualTestThroughTheDataTable)
 {
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Manual);
     ASSERT_NE(screen, nullptr);
     rig.SetRing(kStartRing);
-    bool envAsked = false;
     answers.On(QStringLiteral("CBaselineDataEntryWindow"), [](QWidget *w) {
         auto *d = static_cast<CFieldDialog *>(w);
         using B = CBaselineDataEntryWindow;
@@ -427,45 +440,71 @@ TEST_F(ProgramRun, ManualTestThroughTheDataTable)
         }
         Click(Button(w, QStringLiteral("OK")));
     });
-    answers.On(QStringLiteral("All Environmental Data must be entered"), [&envAsked](QWidget *w) {
-        envAsked = true;
-        Click(Button(w, QStringLiteral("OK")));
-    });
-    answers.OnClick(QStringLiteral("Do you wish for all entries to be cleared?"), QStringLiteral("Yes"));
+    // Seven stations, as few as the standard allows.
+    const std::array<double, 7> targets = {25.0, 30.0, 35.0, 40.0, 45.0, 50.0, 55.0};
+    std::array<QString, 7> fanTexts;
+    bool gridClosed = false;
     answers.On(QStringLiteral("CManualDataEntryWindow"), [&](QWidget *w) {
         auto *grid = static_cast<CManualDataEntryWindow *>(w);
-        int row = 1;
-        for (double target : {25.0, 35.0, 45.0, 55.0, 65.0}) {
+        for (int row = 1; row <= int(targets.size()); ++row) {
+            const double target = targets[row - 1];
             Type(grid->Edit(row, CManualDataEntryUK::BuildingPressureColumn), QString::number(-target, 'f', 1));
             QComboBox *ring = grid->RingBox(row);
             ring->setFocus(Qt::TabFocusReason);
             while (ring->currentIndex() < kStartRing)
                 Key(ring, Qt::Key_Down);
-            Type(grid->Edit(row, CManualDataEntryUK::FanPressureColumn),
-                 QString::number(rig.FanPressureAt(target), 'f', 1));
-            ++row;
+            fanTexts[row - 1] = QString::number(rig.FanPressureAt(target), 'f', 1);
+            Type(grid->Edit(row, CManualDataEntryUK::FanPressureColumn), fanTexts[row - 1]);
         }
         Click(grid->Control(CManualDataEntryWindow::ZeroFlow));
+        Click(grid->Control(CManualDataEntryWindow::EnvironmentalConditions));
         Click(grid->Control(CManualDataEntryWindow::Ok));
-        // Without them the only way out is to clear the grid.
-        if (envAsked && grid->isVisible())
-            Click(grid->Control(CManualDataEntryWindow::ClearData));
-        if (envAsked && grid->isVisible())
-            Click(grid->Control(CManualDataEntryWindow::Cancel));
-        // No control leaves the grid today (issue 21 item 3): the test lets it go itself,
-        // to report the walk as blocked instead of hanging.
-        if (envAsked && grid->isVisible())
-            grid->done(QDialog::Rejected);
+        gridClosed = !grid->isVisible();
     }, true);
     Click(screen->Control(CTestScreenWindow::DataTable));
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    if (envAsked)
-        GTEST_SKIP() << "the Data Table gives no way to the environmental data of a manual test (issue 21 item 3)";
+    ASSERT_TRUE(WaitFor([&] { return gridClosed && QApplication::activeModalWidget() == nullptr; }, 30000))
+        << answers.Answered().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(answers.Answered().contains(QStringLiteral("CEnvironmentalConditionsWindow")));
     ASSERT_EQ(CompletedTests(), 1);
+
     const QString text = SaveAs(QStringLiteral("Manual.bld"));
+    ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("M"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
     EXPECT_NEAR(q50, SimQ50(rig), 0.02 * SimQ50(rig));
+    EXPECT_NEAR(FileValue(text, QStringLiteral("D_n:")).toDouble(), rig.LeakageN(), 0.02);
+    // The typed rows as the test's points between the two zero-flow readings (their mean):
+    // ring, target, building and fan pressure as typed, and the fan's flow at that pressure,
+    // which is the building's leakage there.
+    for (int i : {0, int(targets.size()) + 1}) {
+        const QStringList zero = FileValue(text, QStringLiteral("D_Data_pt_%1:").arg(i)).split(QLatin1Char(' '));
+        ASSERT_GE(zero.size(), 3);
+        EXPECT_EQ(zero[0], QStringLiteral("-1"));
+        EXPECT_NEAR(zero[2].toDouble(), 0.8, 1e-6);
+    }
+    for (int i = 0; i < int(targets.size()); ++i) {
+        SCOPED_TRACE(targets[i]);
+        const QStringList point = FileValue(text, QStringLiteral("D_Data_pt_%1:").arg(i + 1)).split(QLatin1Char(' '));
+        ASSERT_GE(point.size(), 5);
+        EXPECT_EQ(point[0].toInt(), kStartRing);
+        EXPECT_NEAR(point[1].toDouble(), -targets[i], 1e-6);
+        EXPECT_NEAR(point[2].toDouble(), -targets[i], 1e-6);
+        EXPECT_NEAR(point[3].toDouble(), fanTexts[i].toDouble(), 1e-6);
+        const double leakage = rig.LeakageC() * std::pow(targets[i], rig.LeakageN());
+        EXPECT_NEAR(point[4].toDouble(), leakage, 0.01 * leakage);
+    }
+    // All eight environmental values typed for the test.
+    const std::pair<const char *, const char *> environment[] = {
+        {"Pretest_Indoor_Temperature", "20"},  {"Posttest_Indoor_Temperature", "20"},
+        {"Pretest_Outdoor_Temperature", "20"}, {"Posttest_Outdoor_Temperature", "20"},
+        {"Pretest_Barometric_Pressure", "1013"}, {"Posttest_Barometric_Pressure", "1013"},
+        {"Pretest_Wind_Speed", "2"},           {"Posttest_Wind_Speed", "2"}};
+    for (auto [key, value] : environment)
+        EXPECT_EQ(FileValue(text, QStringLiteral("D_Manual_Entry_%1_for_Test_1:").arg(QLatin1String(key))),
+                  QLatin1String(value))
+            << key;
+    // A manual test was measured by no gauge the program read.
+    EXPECT_FALSE(text.contains(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n")));
 }
 
 // Both directions in one file: after the depressurisation test the engineer picks
@@ -473,30 +512,49 @@ TEST_F(ProgramRun, ManualTestThroughTheDataTable)
 // second test; the saved file holds the results of both.
 TEST_F(ProgramRun, BothDirectionsInOneFile)
 {
+    customTargets = {25, 30, 35, 40, 45, 50, 55}; // seven stations, as few as the standard allows
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
-    if (!qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::Direction)))
-        GTEST_SKIP() << "the test screen has no direction list yet (issue 27 item 4): the second direction "
-                        "cannot be chosen without clearing the first";
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
 
-    auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::Direction));
+    // The direction list shows the test just run; choosing the other reminds the engineer
+    // where the reference tap goes.
+    auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
     ASSERT_NE(direction, nullptr);
-    direction->setFocus(Qt::MouseFocusReason);
-    while (!direction->currentText().startsWith(QStringLiteral("Pressuri")) && direction->currentIndex() + 1 < direction->count())
-        Key(direction, Qt::Key_Down);
+    ASSERT_TRUE(WaitFor([&] { return direction->isVisible(); }, 10000));
+    ASSERT_EQ(direction->count(), 2);
+    EXPECT_TRUE(direction->itemText(0).startsWith(QStringLiteral("Pressuri"))) << direction->itemText(0).toStdString();
+    EXPECT_TRUE(direction->currentText().startsWith(QStringLiteral("Depressuri")))
+        << direction->currentText().toStdString();
+    answers.OnClick(QStringLiteral("You have chosen Pressurize mode."), QStringLiteral("OK"), true);
+    // The list dropped down by a click; Up moves to its first line and Enter takes it.
+    Click(direction);
+    QAbstractItemView *lines = direction->view();
+    ASSERT_TRUE(WaitFor([&] { return lines->isVisible(); }, 10000));
+    Key(lines, Qt::Key_Up);
+    Key(lines, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("You have chosen Pressurize mode.")); },
+                        10000));
     ASSERT_TRUE(direction->currentText().startsWith(QStringLiteral("Pressuri")));
     ASSERT_TRUE(StartTest(false)) << Status().toStdString();
     ASSERT_TRUE(RunsToItsEnd(2)) << Status().toStdString();
 
     const QString text = SaveAs(QStringLiteral("Both directions.bld"));
-    for (const char *prefix : {"D_", "P_"}) {
+    // Each direction's leakage is the building's, measured at pressures of its own sign.
+    for (const auto &[prefix, sign] : {std::pair{"D_", -1.0}, std::pair{"P_", 1.0}}) {
         SCOPED_TRACE(prefix);
-        const double q50 = FileValue(text, QLatin1String(prefix) + QStringLiteral("Q_at_Selected_Pressure:")).toDouble();
+        const QString key = QLatin1String(prefix);
+        const double q50 = FileValue(text, key + QStringLiteral("Q_at_Selected_Pressure:")).toDouble();
         EXPECT_NEAR(q50, SimQ50(rig), 0.01 * SimQ50(rig));
+        EXPECT_NEAR(FileValue(text, key + QStringLiteral("n:")).toDouble(), rig.LeakageN(), 0.01);
+        const QStringList point = FileValue(text, key + QStringLiteral("Data_pt_1:")).split(QLatin1Char(' '));
+        ASSERT_GE(point.size(), 4);
+        EXPECT_GT(sign * point[2].toDouble(), 20.0);
+        EXPECT_GT(point[3].toDouble(), 0.0); // the fan pressure
     }
     EXPECT_TRUE(text.contains(QStringLiteral("\nDEPRESSURIZATION TEST RESULTS\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST RESULTS\n")));
+    ExpectGaugeSection(text);
 }
