@@ -835,6 +835,10 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
     default: break;
     }
     const bool onCombo = QApplication::focusWidget() == m_pRingCombo;
+    // The arrows on the direction list choose the direction, as on any list; never the fan.
+    const bool onDirectionList = QApplication::focusWidget() == m_pDirectionList;
+    if (fanKey && onDirectionList)
+        return false;
     if (!press) {
         if (fanKey && !key->isAutoRepeat())
             Push(OperatorEvent::kFanKeyUp);

@@ -1642,6 +1642,14 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     ASSERT_FALSE(graph.m_bRunning);
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     EXPECT_EQ(switches, 0);
+
+    // The arrow keys on the list choose the other direction; they never step the fan.
+    QWidget *list = Control(Win::DirectionList);
+    list->setFocus();
+    const double fan = graph.m_dFanCommand;
+    Key(list, Qt::Key_Down);
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(graph.m_dFanCommand, fan);
 }
 
 // Edit Env. Data lists every completed test of both directions; a change made to the second
