@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QDateTime>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +15,7 @@
 #include "app/ui/COstrun1View.h"
 #include "common/ui/CMessageDialog.h"
 #include "common/ui/CPageWindow.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 constexpr int kTickMs = 40;
@@ -174,15 +174,7 @@ namespace ProgramDriver {
 
 bool WaitFor(const std::function<bool()> &condition, int limitMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qSleep(5);
-    }
-    return true;
+    return ::WaitFor(condition, limitMs);
 }
 
 void Click(QWidget *widget)
