@@ -39,7 +39,12 @@ public:
         m_Clock.start();
     }
     ~CGapMeter() override { m_pWindow->removeEventFilter(this); }
-    void Post() { QApplication::postEvent(m_pWindow, new QEvent(kTick)); }
+    void Post()
+    {
+        ++m_nPending;
+        QApplication::postEvent(m_pWindow, new QEvent(kTick));
+    }
+    int Pending() const { return m_nPending; }
     qint64 LongestGapMs() const { return m_nLongest; }
 
 protected:
@@ -50,6 +55,7 @@ protected:
             if (m_nLast >= 0)
                 m_nLongest = std::max(m_nLongest, now - m_nLast);
             m_nLast = now;
+            --m_nPending;
             return true;
         }
         return false;
@@ -60,6 +66,7 @@ private:
     QElapsedTimer m_Clock;
     qint64 m_nLast = -1;
     qint64 m_nLongest = 0;
+    int m_nPending = 0;
 };
 
 QByteArray Int32Bytes(int value)
@@ -132,7 +139,7 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     // that cannot handle its events never sees one under way.
     const bool checked = WaitUntil([&] { return checks >= 2 && !inCheck; }, 15000);
     poster.stop();
-    WaitUntil([] { return false; }, 200);
+    WaitUntil([&meter] { return meter.Pending() == 0; }, 30000); // every posted tick measured
 
     std::printf("longest gap between window events while the gauge is silent: %lld ms\n",
                 static_cast<long long>(meter.LongestGapMs()));

@@ -236,7 +236,7 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
         auto frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->Create());
         frame->show();
-        WaitUntil([] { return false; }, 50);
+        WaitUntil([&frame] { return frame->View()->m_bFirstPaint == 0; }, 30000);
         if (c.folderAsSettings) {
             QSettings().sync();
             QFile::remove(settingsFile);
