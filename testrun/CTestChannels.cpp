@@ -1,0 +1,173 @@
+// The readings of every gauge channel during a run, the auto-zero and the reconnection
+// of a WiFi gauge.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/TestEngineCommon.h"
+
+using namespace engine;
+
+int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, int zeroFlow)
+{
+    *failingSlot = 0;
+    const int gauges = std::clamp(m_nGauges, 0, kEngineSlots);
+    double values[kEngineSlots][kEngineChannels] = {};
+    int channels[kEngineSlots] = {};
+    for (int j = 0; j < gauges; ++j)
+        channels[j] = std::clamp(m_nGaugeChannels[j], 0, kEngineChannels);
+    if (gauges == 0 || !m_pDevices || !m_pDevices->ReadChannels(gauges, channels, values, failingSlot)) {
+        m_bStopRequest = 1;
+        m_bReadFailed = 1;
+        m_nGauges = 0;
+        return 0;
+    }
+    double *zones = zeroFlow ? m_dZoneZero : m_dZoneReading;
+    int zoneChannel = 0;
+    for (int j = 0; j < gauges; ++j)
+        for (int c = 0; c < channels[j]; ++c) {
+            if (j == 0 && c == 0) {
+                *buildingPressure = values[0][0];
+            } else if (j == 0 && c == 1) {
+                *fanPressure = -values[0][1];
+            } else {
+                const int zone = ZoneOfChannel(zoneChannel++);
+                if (zone >= 3 && zone <= 8)
+                    zones[zone] = values[j][c];
+            }
+        }
+    if (channels[0] < 2)
+        *fanPressure = 0.0;
+    g_FanPressure = *fanPressure;
+    if (m_pPrompts)
+        m_pPrompts->DeviceExchangeSucceeded();
+    return 1;
+}
+
+int CTestGraph1::ZoneOfChannel(int k) const
+{
+    // The zone channels carry the active zones in order, whichever they are (zones A and
+    // C active: the first zone channel is zone 3, the second zone 5).
+    const int t = m_nCurrentDirection;
+    const bool zonal = m_pPages->ZonalPressuresInUse();
+    int seen = 0;
+    for (int z = 3; z <= 8; ++z) {
+        if (zonal && !m_pPages->ZoneActive(t, z))
+            continue;
+        if (seen++ == k)
+            return z;
+    }
+    return 0;
+}
+
+int CTestGraph1::AutoZeroSensors()
+{
+    const int warned = CheckBatteryVoltage();
+    if (m_bBatteryTooLow) {
+        if (m_pPrompts)
+            m_pPrompts->StopAllDevices();
+        else if (m_pDevices)
+            m_pDevices->StopAll();
+        m_nGauges = 0;
+        m_nChannelsInUse = 0;
+        return 0; // the battery message has told the user
+    }
+    if (warned) {
+        CheckBatteryVoltage();
+        return 0;
+    }
+    m_bAutoZeroing = 1;
+    m_bSampleEnabled = 0;
+    m_bPauseEnabled = 0;
+    SetStatus(QStringLiteral("Auto Zeroing Pressure Sensors"));
+    const bool ok = m_nGauges > 0 && m_pDevices && m_pDevices->AutoZero(m_nGauges);
+    m_bAutoZeroing = 0;
+    RestartAutoZeroTimer();
+    if (!ok) {
+        m_nGauges = 0;
+        m_bReadFailed = 1;
+        return 0;
+    }
+    if (m_pPrompts)
+        m_pPrompts->DeviceExchangeSucceeded();
+    return 1;
+}
+
+int CTestGraph1::ReconnectWifiGauge(int slot)
+{
+    const int gauges = m_nGauges;
+    if (!m_pDevices || !m_pDevices->IsGauge(slot))
+        return 0;
+    m_bReconnectingWifi = 1;
+    int result = 0;
+    for (int attempt = 0; attempt < 30 && result == 0; ++attempt) {
+        // Time spent reconnecting does not count against reaching the target.
+        RestartFluctuationTimer();
+        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kEscape, nullptr))
+            break;
+        PumpMessages();
+        // The other WiFi gauges get no keep-alive from the view meanwhile.
+        if (gauges != 1)
+            for (int j = 0; j < std::min(gauges, kEngineSlots); ++j)
+                if (j != slot && m_pDevices->IsGauge(j) && m_pDevices->IsWifi(j) && !m_pDevices->KeepAlive(j))
+                    break;
+        SetStatus(QStringLiteral("Lost Connection - Attempting Reconnect"));
+        m_strStartCaption = Text(Str::StopTest);
+        if (m_pDevices->ReconnectWifi(slot)) {
+            m_pDevices->DrainWifiInput();
+            result = gauges;
+            m_bReadFailed = 0; // the reading that failed no longer ends the run
+        }
+    }
+    m_bDeviceNotConnected = 0;
+    m_bReconnectingWifi = 0;
+    return result;
+}
+
+int CTestGraph1::CheckDevicesBeforeStart()
+{
+    // The device check runs on this thread: it cannot be under way here.
+    const int running = m_bRunning;
+    m_bRunning = 1; // the view's timer leaves the devices alone meanwhile
+    const bool ready = DevicesReady() || AssignGaugeChannels();
+    m_bRunning = running;
+    UpdateReadings(1);
+    return ready ? 1 : 0;
+}
+
+void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, double n, int show)
+{
+    const int t = m_nCurrentDirection;
+    const double volume = m_pPages->BuildingVolume(t);
+    const double p = std::fabs(buildingPressure);
+    if (volume <= 0.01 || p <= 40.0 || p >= 60.0 || !show) {
+        m_strAirChangeRate.clear();
+        return;
+    }
+    if (m_nCompletedTests[t] <= 0)
+        n = ZelMath::kAssumedExponent;
+    // Flows and volumes are held in m³/h and m³: the unit factors are 1 here.
+    const double rate = (60.0 * flow / volume) / 60.0 * std::pow(50.0 / p, n);
+    m_strAirChangeRate = QString::asprintf("%3.2f", rate).trimmed();
+}
+
+void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)
+{
+    QString text = QStringLiteral("Communication lost.");
+    if (testRunning)
+        text += QStringLiteral("\r\n\r\nThe test will be terminated");
+    if (m_Settings.verboseWifiErrors && !detail.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + detail;
+    Ask(0, text, zv::kIconCaution, 0, m_nCruiseMode != 0 ? 122 : 106);
+}
+
+int CTestGraph1::IsSampleCountReached(int count)
+{
+    if (count < m_Settings.SampleCount())
+        return 0;
+    if (m_pDevices)
+        m_pDevices->DrainWifiInput();
+    return 1;
+}

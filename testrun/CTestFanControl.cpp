@@ -1,0 +1,407 @@
+// Fan control: the fan commands, the adjustment toward a target, the decision on the
+// ring from the last readings, and the prompts that go with them.
+#include <algorithm>
+#include <cmath>
+
+#include "calc/CFanCalibrationDialog.h"
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/TestEngineCommon.h"
+
+using namespace engine;
+
+double CTestGraph1::FullScale() const
+{
+    return !m_pDevices || m_pDevices->IsGauge(0) ? kGaugeFullScale : kBoxFullScale;
+}
+
+int CTestGraph1::LargestRing(QChar fanCode)
+{
+    switch (fanCode.unicode()) {
+    case '3':
+    case '4':
+    case '5':
+        return 5;
+    case 'B':
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+void CTestGraph1::SetFanSpeed(double command)
+{
+    if (IsSemiAutomatic())
+        return;
+    // The device takes whole counts within its range; nothing outside it is ever sent.
+    if (!std::isfinite(command))
+        command = 0.0;
+    m_dFanCommand = std::clamp(command, 0.0, FullScale());
+    m_dSliderCommand = m_dFanCommand;
+    if (m_pDevices)
+        m_pDevices->SetFanSpeedControl(static_cast<int>(m_dFanCommand));
+}
+
+void CTestGraph1::SetFanPercent(double percent)
+{
+    if (IsSemiAutomatic())
+        return;
+    SetFanSpeed(FullScale() * percent / 100.0);
+}
+
+void CTestGraph1::StepFanByKey(int key)
+{
+    if (m_bSampling || IsSemiAutomatic())
+        return;
+    double value = m_dSliderCommand;
+    const int step = std::max(m_nFanKeyStep, 1);
+    switch (key) {
+    case kKeyRight:
+    case kKeyUp:
+        value += step;
+        break;
+    case kKeyLeft:
+    case kKeyDown:
+        value -= step;
+        break;
+    case kKeyPageDown:
+        value -= 20;
+        break;
+    case kKeyPageUp:
+        value += 20;
+        break;
+    default:
+        break;
+    }
+    value = std::clamp(value, 0.0, FullScale());
+    m_dSliderCommand = value;
+    m_dFanCommand = value;
+    m_dPrevFanCommand = value;
+    if (m_pDevices)
+        m_pDevices->SetFanSpeedControl(static_cast<int>(value));
+    if (key != kKeySlider)
+        m_nFanKeyStep = std::min(step + 2, 100);
+}
+
+double CTestGraph1::AdjustStepSize(double error)
+{
+    const double a = std::fabs(error);
+    return a < 10.0 ? a / 2.0 : 5.0;
+}
+
+double CTestGraph1::MinOfValues(const double *values, int count)
+{
+    double m = values[0];
+    for (int i = 1; i < count; ++i)
+        m = std::min(m, values[i]);
+    return m;
+}
+
+double CTestGraph1::MaxOfValues(const double *values, int count)
+{
+    double m = values[0];
+    for (int i = 1; i < count; ++i)
+        m = std::max(m, values[i]);
+    return m;
+}
+
+void CTestGraph1::ResetHistories()
+{
+    m_nHistoryIndex = 0;
+    m_nHistoryCount = 0;
+    m_dGain = 1.0;
+}
+
+void CTestGraph1::UpdateFanCalibration(int t)
+{
+    if (!m_pFanCalibration)
+        return;
+    m_pFanCalibration->GetFanFlowRange(m_Settings.fanCode, m_nRing[t], &m_dAxisFlowMin[t], &m_dAxisFlowMax[t]);
+    m_pFanCalibration->SelectFanCoefficients(m_Settings.fanCode, m_nRing[t]);
+}
+
+void CTestGraph1::ApplyFanChange()
+{
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    m_nRing[t] = 0;
+    m_nForcedRing = -1;
+    UpdateFanCalibration(t);
+}
+
+int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
+                                   int directionFlag)
+{
+    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(target, 'f', 1)));
+    if (IsSemiAutomatic())
+        return 0;
+    const double s = directionFlag == 1 ? -1.0 : 1.0;
+    if (target < -9999.9) {
+        SetFanSpeed(0.0);
+        return 1;
+    }
+    double previousDeltaP = buildingPressure;
+    const int sampleBefore = m_bTakeSample;
+    for (int pass = 1; pass <= 10; ++pass) {
+        // A press the pumping handed over (here or before the adjustment began) ends it here.
+        if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
+            return 0;
+        // The operator's buttons and keys.
+        OperatorEvent e;
+        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, &e)) {
+            m_bStopRequest = 1;
+            m_bEndRequest = 1;
+            return 0;
+        }
+        if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, &e) && PauseEnabled()) {
+            m_bPauseRequest = 1;
+            return 0;
+        }
+        if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, &e)) {
+            if (!m_bAutoZeroing && m_nCruiseMode == 0) {
+                m_bTakeSample = 1;
+                return 0;
+            }
+        }
+        if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, &e)) {
+            if (PauseEnabled()) {
+                m_bPauseRequest = 1;
+            } else {
+                m_bStopRequest = 1;
+                m_bEndRequest = 1;
+            }
+            return 0;
+        }
+        m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, &e);
+        if (CheckSampleKey() && !m_bAutoZeroing && m_nCruiseMode == 0) {
+            m_bTakeSample = 1;
+            return 0;
+        }
+        if (!m_bRingListOpen)
+            PumpMessages();
+        if (pass == 1 && directionFlag == 1)
+            target = -target;
+        double building = 0.0;
+        double fan = 0.0;
+        int failing = 0;
+        const int gauges = m_nGauges;
+        if (!ReadAllChannels(&building, &fan, &failing, 0)) {
+            if (m_pDevices && m_pDevices->IsWifi(failing)) {
+                m_nGauges = gauges;
+                if (ReconnectWifiGauge(failing) == gauges) {
+                    SetStatus(m_strStatus);
+                    Clock().Delay(500);
+                    SetFanSpeed(m_dFanCommand);
+                    ResetHistories();
+                    m_bStopRequest = 0;
+                    RestartFluctuationTimer();
+                    return 2;
+                }
+            }
+            m_bStopRequest = 1;
+            return 0;
+        }
+        m_dBuildingReading = building;
+        const double deltaP = building - p0;
+        const double change = deltaP - previousDeltaP;
+        previousDeltaP = deltaP;
+        const double error = deltaP - target;
+        if (!m_bFanKeyHeld && !m_bSliderHeld) {
+            double step;
+            if (error > 0.0)
+                step = change < 0.0 ? 0.0 : -s * rate * AdjustStepSize(error);
+            else
+                step = change > 0.0 ? 0.0 : s * rate * AdjustStepSize(error);
+            if (pass >= 2)
+                m_dFanCommand += step;
+            m_dFanCommand = std::clamp(m_dFanCommand, 0.0, FullScale());
+        }
+        const bool limit = std::fabs(deltaP) > m_Settings.highPressureLimit;
+        const bool buildingSign = directionFlag == 1 ? deltaP > 20.0 : deltaP < -20.0;
+        const bool fanSign = fanPressure < -20.0;
+        bool restart = false;
+        if (limit || buildingSign || fanSign) {
+            m_bSampling = 1;
+            SetFanSpeed(0.0);
+            bool terminate = false;
+            if (!buildingSign && !fanSign) {
+                const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
+                if (r == 12) {
+                    terminate = true;
+                    m_bEndRequest = 1;
+                } else {
+                    restart = true;
+                }
+                m_bPauseRequest = 0;
+            } else {
+                const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
+                QString text = Text(id) + QStringLiteral("\r\n\r\n");
+                if (m_nCruiseMode == 0) {
+                    text += Text(Str::AskTerminateTest);
+                    if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) == zv::kIdYes) {
+                        terminate = true;
+                        m_bEndRequest = 1;
+                        m_bSkipEndPrompt = 1;
+                    } else {
+                        restart = true;
+                    }
+                } else {
+                    text += Text(Str::PressOkToTerminateCruise);
+                    m_dFanCommand = 0.0;
+                    m_dSliderCommand = 0.0;
+                    Ask(id, text, zv::kIconStop, 0, fanSign ? zv::kNoHelpTopic : 113);
+                    m_bEndConfirmed = 1;
+                    terminate = true;
+                }
+            }
+            RestartFluctuationTimer();
+            m_bSampling = 0;
+            if (terminate) {
+                m_bStopRequest = 1;
+                SetFanSpeed(0.0);
+                break;
+            }
+        }
+        if (restart) {
+            SetFanPercent(m_Settings.fanStartPercent);
+            if (fanSign)
+                break;
+        } else {
+            SetFanSpeed(m_dFanCommand);
+        }
+        if (m_bFanKeyHeld || m_bSliderHeld)
+            break;
+    }
+    return 1;
+}
+
+int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directionFlag, int ring, double target,
+                                  double tolerance, const double *deltaPs, const double *commands, int count, int full,
+                                  int *status, double minFanPressure)
+{
+    (void)commands;
+    if (m_nForcedRing != -1) {
+        *status = 0;
+        m_nPrevRing = ring;
+        const int forced = m_nForcedRing;
+        m_nForcedRing = -1;
+        return forced;
+    }
+    const int largest = LargestRing(m_Settings.fanCode);
+    if (directionFlag == 1)
+        target = -target;
+    if (full) {
+        const double lo = MinOfValues(deltaPs, count);
+        const double hi = MaxOfValues(deltaPs, count);
+        if (lo >= target - tolerance && hi <= target + tolerance && lo < target && target < hi) {
+            if (fanPressure >= minFanPressure) {
+                *status = 1;
+                m_nPrevRing = -1;
+                return -1;
+            }
+            if (fanPressure < 2.0) {
+                *status = 6;
+                return -1;
+            }
+            if (ring == largest) {
+                *status = 3;
+                return -1;
+            }
+            if (ring + 1 == m_nPrevRing) {
+                *status = 1;
+                m_nPrevRing = -1;
+                return -1;
+            }
+            *status = 0;
+            m_nPrevRing = ring;
+            return ring + 1;
+        }
+    } else {
+        *status = 0;
+        return -1;
+    }
+    const double fullScale = FullScale();
+    if (m_dFanCommand > fullScale / 2.0 && std::fabs(fanPressure) < 2.0) {
+        *status = 9;
+        return -1;
+    }
+    if (m_dFanCommand > fullScale - 1.0) {
+        const bool noBuilding = directionFlag == 1 ? deltaP > -2.0 : deltaP < 2.0;
+        if (noBuilding) {
+            *status = std::fabs(fanPressure) < 10.0 ? 8 : 7;
+            return -1;
+        }
+        if (ring == 0) {
+            *status = 2;
+            return -1;
+        }
+        if (m_nPrevRing == ring - 1) {
+            *status = 2;
+            m_nPrevRing = -1;
+            return -1;
+        }
+        *status = 0;
+        m_nPrevRing = ring;
+        return ring - 1;
+    }
+    *status = 0;
+    return -1;
+}
+
+int CTestGraph1::HandleFlowTooSmall()
+{
+    const int t = m_nCurrentDirection;
+    if (m_nRing[t] == LargestRing(m_Settings.fanCode)) {
+        SetStatus(Text(Str::WaitingForOperatorResponse));
+        const QString text =
+            Text(Str::WarnFlowTooSmall) + QStringLiteral("\r\n\r\n") + Text(Str::PressOkToTerminateTest);
+        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, 0, 114) == zv::kIdOk ? 0 : 1;
+    }
+    if (!PromptRingChange(m_nRing[t] + 1, m_Settings.fanCode))
+        return 0;
+    m_nPrevRing = m_nRing[t];
+    m_nRing[t] += 1;
+    return 1;
+}
+
+void CTestGraph1::ShowTerminateWarning(int status)
+{
+    int id = 0;
+    int help = 0;
+    switch (status) {
+    case 3: id = Str::WarnFlowTooSmall, help = 114; break;
+    case 6: id = Str::WarnNotDetectingFanPressure, help = 117; break;
+    case 7: id = Str::WarnFullFanSpeedLowPressure, help = 121; break;
+    case 8: id = Str::WarnNotDetectingFanOrBuilding, help = 120; break;
+    case 9: id = Str::WarnNotDetectingFanPressure, help = 117; break;
+    default: return;
+    }
+    SetFanSpeed(0.0);
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    const QString text = Text(id) + QStringLiteral("\r\n\r\n") +
+                         Text(m_nCruiseMode == 0 ? Str::PressOkToTerminateTest : Str::PressOkToTerminateCruise);
+    Ask(id, text, zv::kIconStop, 0, help);
+    RestartFluctuationTimer();
+}
+
+int CTestGraph1::PromptRingChange(int ring, QChar fanCode)
+{
+    if (ring < 0 || ring > 5)
+        return 0;
+    QString caption;
+    if (ring == 0) {
+        caption = Text(Str::RemoveAllRings);
+    } else {
+        const bool letters = fanCode == QLatin1Char('3') || fanCode == QLatin1Char('5') || fanCode == QLatin1Char('4');
+        const QChar name = letters ? QChar(u'A' + ring - 1) : QChar(u'1' + ring - 1);
+        caption = Text(Str::InstallRing) + QLatin1Char(' ') + name + QLatin1Char(' ') +
+                  Text(Str::PressHereToContinueTest);
+    }
+    const QString endCaption = Text(m_nCruiseMode == 0 ? Str::PressHereToEndTest : Str::PressHereToEndCruise);
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    if (!m_pPrompts)
+        return 0;
+    const int r = m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? 125 : 124);
+    AfterModalPrompt();
+    return r == 1 ? 1 : 0;
+}

@@ -1,0 +1,297 @@
+// The start and the end of a test or a cruise: the target list, the checks before it
+// starts, the closing of a station and the results after it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/CMessageService.h"
+#include "resources/StringIds.h"
+#include "testrun/CTestGraph1.h"
+#include "testrun/TestEngineCommon.h"
+
+using namespace engine;
+
+void CTestGraph1::BuildTargetPressures()
+{
+    const int t = m_nCurrentDirection;
+    static const double kDefault[] = {25, 30, 35, 40, 45, 50, 55, 60, 65, 70};
+    for (int k = 0; k <= kMaxTargetPressures; ++k)
+        m_dTargetPressure[t][k] = 0.0;
+    if (m_Settings.pressureSet == QLatin1Char('U')) {
+        for (int k = 0; k < kMaxTargetPressures; ++k) {
+            const double v = m_Settings.customTargets[t][k];
+            m_dTargetPressure[t][k] = std::isfinite(v) ? v : 0.0;
+        }
+    } else {
+        for (int k = 0; k < 10; ++k)
+            m_dTargetPressure[t][k] = kDefault[k];
+    }
+    m_dTargetPressure[t][kMaxTargetPressures] = 0.0;
+    for (int k = 0; k < kMaxTargetPressures; ++k)
+        m_dTargetPressure[1 - t][k] = m_dTargetPressure[t][k];
+    m_dTargetPressure[1 - t][kMaxTargetPressures] = 0.0;
+}
+
+int CTestGraph1::CountTargets() const
+{
+    const int t = m_nCurrentDirection;
+    int n = 0;
+    while (n < kMaxTargetPressures && m_dTargetPressure[t][n] > 0.001)
+        ++n;
+    return n;
+}
+
+bool CTestGraph1::DropUnclosedRun(int t)
+{
+    // Readings of a run that lost its ending zero-flow reading (a device lost, a failed
+    // auto-zero) are kept on the screen but belong to no station; a new test cannot follow
+    // them, or its opening reading would close them as a station.
+    int closed = 0;
+    bool opening = true;
+    for (int i = 0; i < std::min(m_nPointCount[t], kMaxPoints); ++i)
+        if (m_nRingCode[t][i] == kZeroFlowRing) {
+            if (!opening)
+                closed = i + 1;
+            opening = !opening;
+        }
+    if (m_nPointCount[t] <= closed)
+        return true;
+    const int readings = m_nPointCount[t] - closed;
+    const QString text =
+        QStringLiteral("The last test of this direction has no ending zero flow pressure, so its %1 "
+                       "readings do not form a test.\r\n\r\nStarting a new test removes them. "
+                       "Do you wish to start the new test?")
+            .arg(readings);
+    if (Ask(0, text, zv::kIconCaution, 4, zv::kNoHelpTopic) != zv::kIdYes)
+        return false;
+    m_nPointCount[t] = closed;
+    FindStations();
+    return true;
+}
+
+bool CTestGraph1::StationStatsSlot(int t) const
+{
+    return m_nCompletedTests[t] >= 0 && m_nCompletedTests[t] < kMaxTests;
+}
+
+int CTestGraph1::StartTestSequence()
+{
+    const int t = m_nCurrentDirection;
+    const auto abandon = [this] {
+        m_bStarting = 0;
+        ShowIdleStatus();
+        return 0;
+    };
+    m_bStarting = 1;
+    m_bReadFailed = 0;
+    if (!DropUnclosedRun(t))
+        return abandon();
+    m_bEndConfirmed = 0;
+    m_bZeroFlowPhase = 0;
+    m_bTakeSample = 0;
+    m_nStep = 0;
+    m_dZeroFlowPressure = 0.0;
+    m_nRunStartPoints = m_nPointCount[t];
+    // A ring picked while idle belongs to no run.
+    m_nForcedRing = -1;
+    if (m_pPages->ZonalPressuresInUse())
+        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+            m_dZoneZero[z] = 0.0;
+    m_nLowPressureCount = 0;
+    m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
+    BuildTargetPressures();
+    ComputeStationFlowFactors(t);
+    UpdateFanCalibration(t);
+    if (m_nCompletedTests[t] > 0 && m_nCruiseMode == 0) {
+        m_nStartPointCount[t] = m_nPointCount[t];
+        FitLeakageCurve(m_dBuildingPressure[t], m_dFlow[t], m_nRingCode[t], m_nPointCount[t], &m_dTestN[t],
+                        &m_dTestC[t], t);
+    }
+    SetFanSpeed(0.0);
+    m_bCrossHairHidden = 1;
+    m_nPrevRing = -1;
+    m_bStopRequest = 0;
+    m_bEndRequest = 0;
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+
+    if (m_nCruiseMode == 0) {
+        if (m_dTargetPressure[t][0] == 0.0) {
+            ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, 112);
+            return abandon();
+        }
+        // A direction that is full takes no further test.
+        if (!CanStartStation(t))
+            return abandon();
+        if (m_pPrompts && !m_pPrompts->CheckPreparationFields())
+            return abandon();
+        if (m_pPrompts && !m_pPrompts->CheckEquipmentComplete())
+            return abandon();
+        const int s = m_nCompletedTests[t];
+        if (m_pPrompts)
+            m_pPrompts->CheckAllCalibrations(t, s);
+        CheckTargetPlan(m_dTargetPressure[t], CountTargets());
+        if (!EnterEnvironmentalData(0, 1, t, s))
+            return abandon();
+        m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(ZelMath::kAssumedExponent, m_pPages->TemperatureUnit(),
+                                                         m_dIndoorTempPre[t][s], m_dOutdoorTempPre[t][s],
+                                                         m_dBaroPressurePre[t][s], m_nDirectionFlag[t]);
+        double mean = 0.0;
+        double sd = 1.0;
+        if (MeasureStartZeroFlow(&m_nZeroFlowCount, &mean, &sd)) {
+            const int n = m_nPointCount[t];
+            m_dBuildingPressure[t][n] = mean;
+            m_dBuildingPressureSD[t][n] = sd;
+            if (!m_bStopRequest) {
+                SetStatus(Text(Str::WaitingForOperatorResponse));
+                if (StationStatsSlot(t)) {
+                    m_dZeroFlowPlusPre[t][s] = m_dZeroFlowPlus;
+                    m_dZeroFlowMinusPre[t][s] = m_dZeroFlowMinus;
+                    m_dZeroFlowAvgPre[t][s] = m_dZeroFlowAverage;
+                }
+                ShowZeroFlowResult(1);
+            }
+        }
+    } else if (m_nCruiseMode == 2) {
+        SetStatus(Text(Str::WaitingForOperatorResponse));
+        double mean = 0.0;
+        double sd = 0.0;
+        if (MeasureStartZeroFlow(&m_nCruiseZeroFlowCount, &mean, &sd)) {
+            if (!m_bStopRequest) {
+                SetStatus(Text(Str::WaitingForOperatorResponse));
+                ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
+            }
+        }
+    } else {
+        if (!AutoZeroSensors())
+            m_bStopRequest = 1;
+    }
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    if (m_bStopRequest)
+        return abandon();
+
+    int ring = m_nRing[t];
+    const int result = m_pPrompts ? m_pPrompts->RingTypeDialog(m_Settings.fanCode, &ring) : 6;
+    if (IsSemiAutomatic())
+        Clock().Delay(3000);
+    if (result == 6) {
+        if (m_nCruiseMode != 0) {
+            m_nCruiseMode = 0;
+            m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
+        }
+        return abandon();
+    }
+    m_nRing[t] = std::clamp(ring, 0, LargestRing(m_Settings.fanCode));
+    if (m_nCruiseMode == 0) {
+        const int n = m_nPointCount[t];
+        m_nRingCode[t][n] = kZeroFlowRing;
+        m_dPointTarget[t][n] = 0.0;
+        m_dFlow[t][n] = 0.0;
+        m_dFanPressure[t][n] = 0.0;
+        m_dFlowSD[t][n] = 0.0;
+        m_nPointCount[t] = n + 1;
+    }
+    UpdateFanCalibration(t);
+    RestartFluctuationTimer();
+    RestartDisplayClock();
+    ResetHistories();
+    m_nPrevTrend = m_nTrend = -1;
+    m_nSampleCount = 0;
+    m_dBuildingReading = 0.1;
+    m_dFlowReading = 0.1;
+    m_dPrevFanCommand = 0.0;
+    m_bOnTarget = 0;
+    m_bSampling = 0;
+    m_dMaxAbsDeltaP = 0.0;
+    SetFanPercent(m_Settings.fanStartPercent);
+    m_bRunning = 1;
+    m_bStarting = 0;
+    return 1;
+}
+
+void CTestGraph1::EndTestSequence()
+{
+    const int t = m_nCurrentDirection;
+    m_bCrossHairHidden = 1;
+    if (m_nPointCount[t] > m_nStartPointCount[t] + 1) {
+        const int n = m_nPointCount[t];
+        SetFanSpeed(0.0);
+        m_dFanCommand = 0.0;
+        m_dSliderCommand = 0.0;
+        m_dGain = 1.0;
+        SetStatus(Text(Str::WaitingForOperatorResponse));
+        ShowMessageAndRestartTimer(Str::CoverFanInletEnd, 123);
+        const int s = m_nCompletedTests[t];
+        if (!AutoZeroSensors()) {
+            // Without a closing reading the station cannot be closed: say so and keep the
+            // points measured, as an open station the operator may measure again.
+            m_bStopRequest = 1;
+            m_dBuildingPressure[t][n] = 0.0;
+            UpdateStartCruiseCaptions();
+            Ask(0,
+                QStringLiteral("The sensors could not be auto-zeroed, so the ending zero flow pressure "
+                               "was not measured.\r\n\r\nThe test was not completed."),
+                zv::kIconStop, 0, zv::kNoHelpTopic);
+            m_nStep = 0;
+            return;
+        }
+        m_bMeasuringZeroFlow = 1;
+        double sd = 1.0;
+        const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, 0);
+        m_dBuildingPressure[t][n] = mean;
+        m_dBuildingPressureSD[t][n] = sd;
+        m_bMeasuringZeroFlow = 0;
+        UpdateStartCruiseCaptions();
+        if (m_bZeroFlowDeviceLost) {
+            // The closing reading was lost with the device: the station stays open.
+            if (m_pPrompts)
+                m_pPrompts->StopAllDevices();
+            m_nGauges = 0;
+            m_nChannelsInUse = 0;
+            m_nStep = 0;
+            return;
+        }
+        if (m_bStopRequest) {
+            m_nPointCount[t] = m_nRunStartPoints;
+            UpdateStartCruiseCaptions();
+            m_nStep = 0;
+            return;
+        }
+        StoreDeviceConfiguration();
+        if (StationStatsSlot(t)) {
+            m_dZeroFlowPlusPost[t][s] = m_dZeroFlowPlus;
+            m_dZeroFlowMinusPost[t][s] = m_dZeroFlowMinus;
+            m_dZeroFlowAvgPost[t][s] = mean;
+        }
+        SetStatus(Text(Str::WaitingForOperatorResponse));
+        ShowZeroFlowResult(0);
+        EnterEnvironmentalData(0, 2, t, s);
+        m_nStep = 0;
+        m_nCompletedTests[t] += 1;
+        m_nRingCode[t][n] = kZeroFlowRing;
+        m_dPointTarget[t][n] = 0.0;
+        m_dFlow[t][n] = 0.0;
+        m_dFanPressure[t][n] = 0.0;
+        m_dFlowSD[t][n] = 0.0;
+        m_nPointCount[t] = n + 1;
+        m_nStartPointCount[t] = m_nPointCount[t];
+        FindStations();
+        ComputeStationFlowFactors(t);
+        FitLeakageCurve(m_dBuildingPressure[t], m_dFlow[t], m_nRingCode[t], m_nPointCount[t], &m_dTestN[t],
+                        &m_dTestC[t], t);
+        m_strFanPressure.clear();
+        m_strBuildingPressure.clear();
+        m_nZoneAverageCount = 0;
+        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+        std::fill(std::begin(m_dZoneLiveMean), std::end(m_dZoneLiveMean), 0.0);
+        m_bShowFitCurves = 1;
+        m_nPrevRing = -1;
+        m_bOnTarget = 0;
+        ResetHistories();
+        m_bCrossHairHidden = 1;
+        if (m_pPrompts)
+            m_pPrompts->RecalculateResults(t);
+        CheckTestAgainstStandard(1, t, m_nCompletedTests[t] - 1);
+        UpdateStartCruiseCaptions();
+    }
+    if (m_pPrompts)
+        m_pPrompts->SetVersionLabel();
+}
