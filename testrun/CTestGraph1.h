@@ -389,4 +389,21 @@ private:
     // Set while the devices are selected, checked for readiness or read by the idle screen
     // (nested calls count).
     int m_bAssigningChannels = 0;
+
+    // --- steps of the zero flow, the fan adjustment, the start and end, the file section ---
+    // Zero flow.
+    struct ZeroFlowRun;
+    void BeginZeroFlow(ZeroFlowRun &run);
+    void RestartZeroFlowRun(ZeroFlowRun &run);
+    // The operator's request to end, and the prompt: true when the measurement ended.
+    bool ZeroFlowEndedByOperator(ZeroFlowRun &run);
+    bool ReadZeroFlowValue(double *reading, int *failing);
+    // A lost WiFi gauge that comes back sends the measurement back to its start.
+    bool RestartZeroFlowAfterReconnect(ZeroFlowRun &run, int failing);
+    void EndZeroFlowOnLostDevice();
+    // The pressure-limit prompt: true when the operator chose to stop.
+    bool ZeroFlowStoppedAtPressureLimit(double reading);
+    void AddZeroFlowReading(ZeroFlowRun &run, double reading, bool test);
+    void AddZoneZeroFlowReadings(ZeroFlowRun &run);
+    void StoreZoneZeroFlowResults(const ZeroFlowRun &run);
 };

@@ -50,29 +50,23 @@ int CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot
     return 1;
 }
 
-double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pretest)
-{
-    const int t = m_nCurrentDirection;
-    m_bZeroFlowDeviceLost = 0;
-    const int gauges = m_nGauges;
-    SetStatus(Text(Str::MeasuringZeroFlowPressure));
-    m_bZeroFlowPhase = 1;
-    // The fan is covered: no flow, fan or building reading of before stays on screen.
-    m_strFlow.clear();
-    m_strAirChangeRate.clear();
-    m_strFanPressure.clear();
-    m_strBuildingPressure.clear();
-    *sd = 1.0;
-    const double entryP0 = *p0;
-    const int entryCount = *count;
-    const bool zonesInUse = m_pPages->ZonalPressuresInUse();
-    const int zoneTop = std::min(m_nChannelsInUse, 8);
+// The running state of one zero-flow measurement: its readings so far, and the values it
+// had on entry, to which a reconnected gauge sends it back.
+struct CTestGraph1::ZeroFlowRun {
+    double *p0 = nullptr;
+    double *sd = nullptr;
+    int *count = nullptr;
+    int pretest = 0;
+    int t = 0;
+    int s = 0;
+    int gauges = 0;
+    double entryP0 = 0.0;
+    int entryCount = 0;
+    bool zonesInUse = false;
+    int zoneTop = 0;
     double zoneEntry[9] = {};
-    for (int z = 3; z <= 8; ++z)
-        zoneEntry[z] = m_dZoneZero[z];
-    // A key pressed before the measurement does not end it.
-    m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
-
+    QString status;
+    int i = 0;
     double mean = 0.0;
     double sum = 0.0;
     double zoneSum[9] = {};
@@ -81,140 +75,218 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
     double zoneSd[9] = {};
     double plusSum = 0.0, minusSum = 0.0;
     int plusCount = 0, minusCount = 0;
-    int i = 0;
-    const auto restartState = [&] {
-        i = 0;
-        mean = 0.0;
-        *p0 = entryP0;
-        *count = entryCount;
-        sum = entryCount * entryP0;
-        for (int z = 3; z <= 8; ++z) {
-            zoneSum[z] = entryCount * zoneEntry[z];
-            zoneMean[z] = zoneSd[z] = 0.0;
-        }
-        plusSum = minusSum = 0.0;
-        plusCount = minusCount = 0;
-        m_dZeroFlowPlus = m_dZeroFlowMinus = 0.0;
-    };
-    restartState();
-    const QString status = m_strStatus;
-    const int s = m_nCompletedTests[t];
+};
+
+double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pretest)
+{
+    ZeroFlowRun run;
+    run.p0 = p0;
+    run.sd = sd;
+    run.count = count;
+    run.pretest = pretest;
+    BeginZeroFlow(run);
     for (;;) {
-        bool askEnd = m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr) ||
-                      CheckEscapeKey();
-        if (askEnd) {
-            const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
-            const int answer = Ask(id, {}, zv::kIconCaution, 4, m_nCruiseMode == 0 ? 126 : 127);
-            if (m_pDevices)
-                m_pDevices->DrainWifiInput();
-            RestartFluctuationTimer();
-            if (answer == zv::kIdYes) {
-                m_strSamples = QStringLiteral("0");
-                *p0 = 0.0;
-                m_strBaseline = QString::asprintf("%3.1f", 0.0);
-                m_nCruiseMode = 0;
-                m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
-                m_bStopRequest = 1;
-                m_bZeroFlowPhase = 0;
-                return 0.0;
-            }
-        } else {
-            PumpMessages();
-        }
+        if (ZeroFlowEndedByOperator(run))
+            return 0.0;
         double reading = 0.0;
         int failing = 0;
-        bool ok;
-        if (m_nCruiseMode != 2) {
-            ok = ReadOneSecondAverage(&reading, &failing);
-        } else {
-            double fan = 0.0;
-            ok = ReadAllChannels(&reading, &fan, &failing, 1);
-        }
-        if (!ok) {
-            if (m_pDevices && m_pDevices->IsWifi(failing)) {
-                m_nGauges = gauges;
-                m_nGauges = ReconnectWifiGauge(failing);
-                if (m_nGauges == gauges && gauges > 0) {
-                    restartState();
-                    AutoZeroSensors();
-                    m_nGauges = gauges;
-                    m_bStopRequest = 0;
-                    Clock().Delay(500);
-                    RestartFluctuationTimer();
-                    SetStatus(status);
-                    continue;
-                }
-            }
-            const QString detail =
-                m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
-            OnCommunicationLost(detail, 1);
-            if (m_pDevices) {
-                m_pDevices->ClearWifiLink(0);
-                m_pDevices->DrainWifiInput();
-            }
-            m_bStopRequest = 1;
-            m_bZeroFlowDeviceLost = 1;
-            m_bZeroFlowPhase = 0;
+        if (!ReadZeroFlowValue(&reading, &failing)) {
+            if (RestartZeroFlowAfterReconnect(run, failing))
+                continue;
+            EndZeroFlowOnLostDevice();
             return 0.0;
         }
-        if (std::fabs(reading) > m_Settings.highPressureLimit) {
-            const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
-            m_bPauseRequest = 0;
-            RestartFluctuationTimer();
-            if (r == 12) {
-                m_bEndRequest = 1;
-                m_bStopRequest = 1;
-                m_bZeroFlowPhase = 0;
-                UpdateStartCruiseCaptions();
-                return 0.0;
-            }
-        }
+        if (ZeroFlowStoppedAtPressureLimit(reading))
+            return 0.0;
+        // A test keeps one-second averages and p(+)/p(-); a cruise only single readings.
         const bool test = m_nCruiseMode != 2;
-        if (test && s < kMaxTests && i < kBaselineAverages)
-            (pretest ? m_dBaselinePre : m_dBaselinePost)[t][s][i] = reading;
-        m_pMath->RunningMeanAndDeviation(&mean, sd, i, reading);
-        sum += reading;
-        *count += 1;
-        *p0 = sum / *count;
-        if (test) {
-            m_dZeroFlowAverage = *p0;
-            if (reading >= 0.0) {
-                ++plusCount;
-                plusSum += reading;
-                m_dZeroFlowPlus = plusSum / plusCount;
-            }
-            if (reading <= 0.0) {
-                ++minusCount;
-                minusSum += reading;
-                m_dZeroFlowMinus = minusSum / minusCount;
-            }
-        }
-        if (zonesInUse)
-            for (int z = 3; z <= zoneTop; ++z)
-                if (m_pPages->ZoneActive(t, z)) {
-                    m_pMath->RunningMeanAndDeviation(&zoneMean[z], &zoneSd[z], i, m_dZoneZero[z]);
-                    zoneSum[z] += m_dZoneZero[z];
-                    zoneAverage[z] = zoneSum[z] / *count;
-                    FormatZoneValue(z, zoneAverage);
-                }
-        m_strSamples = QString::number(i + 1);
-        m_strBaseline = QString::asprintf("%3.1f", *p0);
-        ++i;
-        if (test ? i >= kBaselineAverages : IsSampleCountReached(i) != 0)
+        AddZeroFlowReading(run, reading, test);
+        AddZoneZeroFlowReadings(run);
+        // The count of readings and p0 so far on screen.
+        m_strSamples = QString::number(run.i + 1);
+        m_strBaseline = QString::asprintf("%3.1f", *run.p0);
+        ++run.i;
+        if (test ? run.i >= kBaselineAverages : IsSampleCountReached(run.i) != 0)
             break;
     }
-    const int n = m_nPointCount[t];
-    if (zonesInUse)
-        for (int z = 3; z <= zoneTop; ++z)
-            if (m_pPages->ZoneActive(t, z)) {
-                if (n < kMaxPoints) {
-                    m_dZonePressureSD[t][z - 3][n] = zoneSd[z];
-                    m_dZonePressure[t][z - 3][n] = zoneMean[z];
-                }
-                m_dZoneZero[z] = *count > 0 ? zoneSum[z] / *count : 0.0;
-            }
+    StoreZoneZeroFlowResults(run);
     m_bZeroFlowPhase = 0;
-    return mean;
+    return run.mean;
+}
+
+void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
+{
+    run.t = m_nCurrentDirection;
+    m_bZeroFlowDeviceLost = 0;
+    run.gauges = m_nGauges;
+    SetStatus(Text(Str::MeasuringZeroFlowPressure));
+    m_bZeroFlowPhase = 1;
+    // The fan is covered: no flow, fan or building reading of before stays on screen.
+    m_strFlow.clear();
+    m_strAirChangeRate.clear();
+    m_strFanPressure.clear();
+    m_strBuildingPressure.clear();
+    *run.sd = 1.0;
+    run.entryP0 = *run.p0;
+    run.entryCount = *run.count;
+    run.zonesInUse = m_pPages->ZonalPressuresInUse();
+    run.zoneTop = std::min(m_nChannelsInUse, 8);
+    for (int z = 3; z <= 8; ++z)
+        run.zoneEntry[z] = m_dZoneZero[z];
+    // A key pressed before the measurement does not end it.
+    m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
+    RestartZeroFlowRun(run);
+    run.status = m_strStatus;
+    run.s = m_nCompletedTests[run.t];
+}
+
+void CTestGraph1::RestartZeroFlowRun(ZeroFlowRun &run)
+{
+    run.i = 0;
+    run.mean = 0.0;
+    *run.p0 = run.entryP0;
+    *run.count = run.entryCount;
+    run.sum = run.entryCount * run.entryP0;
+    for (int z = 3; z <= 8; ++z) {
+        run.zoneSum[z] = run.entryCount * run.zoneEntry[z];
+        run.zoneMean[z] = run.zoneSd[z] = 0.0;
+    }
+    run.plusSum = run.minusSum = 0.0;
+    run.plusCount = run.minusCount = 0;
+    m_dZeroFlowPlus = m_dZeroFlowMinus = 0.0;
+}
+
+bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
+{
+    const bool askEnd =
+        m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr) || CheckEscapeKey();
+    if (!askEnd) {
+        PumpMessages();
+        return false;
+    }
+    const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
+    const int answer = Ask(id, {}, zv::kIconCaution, 4, m_nCruiseMode == 0 ? 126 : 127);
+    if (m_pDevices)
+        m_pDevices->DrainWifiInput();
+    RestartFluctuationTimer();
+    if (answer != zv::kIdYes)
+        return false;
+    m_strSamples = QStringLiteral("0");
+    *run.p0 = 0.0;
+    m_strBaseline = QString::asprintf("%3.1f", 0.0);
+    m_nCruiseMode = 0;
+    m_bShowFitCurves = m_nCompletedTests[run.t] > 0 ? 1 : 0;
+    m_bStopRequest = 1;
+    m_bZeroFlowPhase = 0;
+    return true;
+}
+
+bool CTestGraph1::ReadZeroFlowValue(double *reading, int *failing)
+{
+    if (m_nCruiseMode != 2)
+        return ReadOneSecondAverage(reading, failing);
+    double fan = 0.0;
+    return ReadAllChannels(reading, &fan, failing, 1);
+}
+
+bool CTestGraph1::RestartZeroFlowAfterReconnect(ZeroFlowRun &run, int failing)
+{
+    if (!m_pDevices || !m_pDevices->IsWifi(failing))
+        return false;
+    m_nGauges = run.gauges;
+    m_nGauges = ReconnectWifiGauge(failing);
+    if (m_nGauges != run.gauges || run.gauges <= 0)
+        return false;
+    RestartZeroFlowRun(run);
+    AutoZeroSensors();
+    m_nGauges = run.gauges;
+    m_bStopRequest = 0;
+    Clock().Delay(500);
+    RestartFluctuationTimer();
+    SetStatus(run.status);
+    return true;
+}
+
+void CTestGraph1::EndZeroFlowOnLostDevice()
+{
+    const QString detail = m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
+    OnCommunicationLost(detail, 1);
+    if (m_pDevices) {
+        m_pDevices->ClearWifiLink(0);
+        m_pDevices->DrainWifiInput();
+    }
+    m_bStopRequest = 1;
+    m_bZeroFlowDeviceLost = 1;
+    m_bZeroFlowPhase = 0;
+}
+
+bool CTestGraph1::ZeroFlowStoppedAtPressureLimit(double reading)
+{
+    if (std::fabs(reading) <= m_Settings.highPressureLimit)
+        return false;
+    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
+    m_bPauseRequest = 0;
+    RestartFluctuationTimer();
+    if (r != 12)
+        return false;
+    m_bEndRequest = 1;
+    m_bStopRequest = 1;
+    m_bZeroFlowPhase = 0;
+    UpdateStartCruiseCaptions();
+    return true;
+}
+
+void CTestGraph1::AddZeroFlowReading(ZeroFlowRun &run, double reading, bool test)
+{
+    const int t = run.t;
+    if (test && run.s < kMaxTests && run.i < kBaselineAverages)
+        (run.pretest ? m_dBaselinePre : m_dBaselinePost)[t][run.s][run.i] = reading;
+    m_pMath->RunningMeanAndDeviation(&run.mean, run.sd, run.i, reading);
+    run.sum += reading;
+    *run.count += 1;
+    *run.p0 = run.sum / *run.count;
+    if (!test)
+        return;
+    m_dZeroFlowAverage = *run.p0;
+    if (reading >= 0.0) {
+        ++run.plusCount;
+        run.plusSum += reading;
+        m_dZeroFlowPlus = run.plusSum / run.plusCount;
+    }
+    if (reading <= 0.0) {
+        ++run.minusCount;
+        run.minusSum += reading;
+        m_dZeroFlowMinus = run.minusSum / run.minusCount;
+    }
+}
+
+void CTestGraph1::AddZoneZeroFlowReadings(ZeroFlowRun &run)
+{
+    if (!run.zonesInUse)
+        return;
+    for (int z = 3; z <= run.zoneTop; ++z)
+        if (m_pPages->ZoneActive(run.t, z)) {
+            m_pMath->RunningMeanAndDeviation(&run.zoneMean[z], &run.zoneSd[z], run.i, m_dZoneZero[z]);
+            run.zoneSum[z] += m_dZoneZero[z];
+            run.zoneAverage[z] = run.zoneSum[z] / *run.count;
+            FormatZoneValue(z, run.zoneAverage);
+        }
+}
+
+void CTestGraph1::StoreZoneZeroFlowResults(const ZeroFlowRun &run)
+{
+    const int t = run.t;
+    const int n = m_nPointCount[t];
+    if (!run.zonesInUse)
+        return;
+    for (int z = 3; z <= run.zoneTop; ++z)
+        if (m_pPages->ZoneActive(t, z)) {
+            if (n < kMaxPoints) {
+                m_dZonePressureSD[t][z - 3][n] = run.zoneSd[z];
+                m_dZonePressure[t][z - 3][n] = run.zoneMean[z];
+            }
+            m_dZoneZero[z] = *run.count > 0 ? run.zoneSum[z] / *run.count : 0.0;
+        }
 }
 
 void CTestGraph1::ShowZeroFlowResult(int pretest)
