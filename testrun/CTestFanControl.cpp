@@ -143,136 +143,166 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
     double previousDeltaP = buildingPressure;
     const int sampleBefore = m_bTakeSample;
     for (int pass = 1; pass <= 10; ++pass) {
-        // A press the pumping handed over (here or before the adjustment began) ends it here.
-        if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
+        if (TakeAdjustmentRequest(sampleBefore))
             return 0;
-        // The operator's buttons and keys.
-        OperatorEvent e;
-        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, &e)) {
-            m_bStopRequest = 1;
-            m_bEndRequest = 1;
-            return 0;
-        }
-        if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, &e) && PauseEnabled()) {
-            m_bPauseRequest = 1;
-            return 0;
-        }
-        if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, &e)) {
-            if (!m_bAutoZeroing && m_nCruiseMode == 0) {
-                m_bTakeSample = 1;
-                return 0;
-            }
-        }
-        if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, &e)) {
-            if (PauseEnabled()) {
-                m_bPauseRequest = 1;
-            } else {
-                m_bStopRequest = 1;
-                m_bEndRequest = 1;
-            }
-            return 0;
-        }
-        m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, &e);
-        if (CheckSampleKey() && !m_bAutoZeroing && m_nCruiseMode == 0) {
-            m_bTakeSample = 1;
-            return 0;
-        }
         if (!m_bRingListOpen)
             PumpMessages();
+        // The comparisons use signed pressures: a depressurisation aims below zero.
         if (pass == 1 && directionFlag == 1)
             target = -target;
         double building = 0.0;
-        double fan = 0.0;
-        int failing = 0;
-        const int gauges = m_nGauges;
-        if (!ReadAllChannels(&building, &fan, &failing, 0)) {
-            if (m_pDevices && m_pDevices->IsWifi(failing)) {
-                m_nGauges = gauges;
-                if (ReconnectWifiGauge(failing) == gauges) {
-                    SetStatus(m_strStatus);
-                    Clock().Delay(500);
-                    SetFanSpeed(m_dFanCommand);
-                    ResetHistories();
-                    m_bStopRequest = 0;
-                    RestartFluctuationTimer();
-                    return 2;
-                }
-            }
-            m_bStopRequest = 1;
-            return 0;
-        }
+        int result = 0;
+        if (!ReadAdjustmentPressure(&building, &result))
+            return result;
         m_dBuildingReading = building;
         const double deltaP = building - p0;
         const double change = deltaP - previousDeltaP;
         previousDeltaP = deltaP;
-        const double error = deltaP - target;
-        if (!m_bFanKeyHeld && !m_bSliderHeld) {
-            double step;
-            if (error > 0.0)
-                step = change < 0.0 ? 0.0 : -s * rate * AdjustStepSize(error);
-            else
-                step = change > 0.0 ? 0.0 : s * rate * AdjustStepSize(error);
-            if (pass >= 2)
-                m_dFanCommand += step;
-            m_dFanCommand = std::clamp(m_dFanCommand, 0.0, FullScale());
-        }
-        const bool limit = std::fabs(deltaP) > m_Settings.highPressureLimit;
-        const bool buildingSign = directionFlag == 1 ? deltaP > 20.0 : deltaP < -20.0;
-        const bool fanSign = fanPressure < -20.0;
-        bool restart = false;
-        if (limit || buildingSign || fanSign) {
-            m_bSampling = 1;
-            SetFanSpeed(0.0);
-            bool terminate = false;
-            if (!buildingSign && !fanSign) {
-                const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
-                if (r == 12) {
-                    terminate = true;
-                    m_bEndRequest = 1;
-                } else {
-                    restart = true;
-                }
-                m_bPauseRequest = 0;
-            } else {
-                const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
-                QString text = Text(id) + QStringLiteral("\r\n\r\n");
-                if (m_nCruiseMode == 0) {
-                    text += Text(Str::AskTerminateTest);
-                    if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) == zv::kIdYes) {
-                        terminate = true;
-                        m_bEndRequest = 1;
-                        m_bSkipEndPrompt = 1;
-                    } else {
-                        restart = true;
-                    }
-                } else {
-                    text += Text(Str::PressOkToTerminateCruise);
-                    m_dFanCommand = 0.0;
-                    m_dSliderCommand = 0.0;
-                    Ask(id, text, zv::kIconStop, 0, fanSign ? zv::kNoHelpTopic : 113);
-                    m_bEndConfirmed = 1;
-                    terminate = true;
-                }
-            }
-            RestartFluctuationTimer();
-            m_bSampling = 0;
-            if (terminate) {
-                m_bStopRequest = 1;
-                SetFanSpeed(0.0);
-                break;
-            }
-        }
-        if (restart) {
-            SetFanPercent(m_Settings.fanStartPercent);
-            if (fanSign)
-                break;
-        } else {
+        // One step toward the target, unless the operator steers the fan (pass 1 only measures).
+        if (!m_bFanKeyHeld && !m_bSliderHeld)
+            StepFanCommand(pass, deltaP - target, change, s, rate);
+        const AdjustmentSafety safety = CheckAdjustmentSafety(fanPressure, deltaP, directionFlag);
+        // The command goes to the fan, or after a safety stop it restarts at its start speed.
+        if (safety == AdjustmentSafety::kTerminate)
+            break;
+        if (safety == AdjustmentSafety::kClear) {
             SetFanSpeed(m_dFanCommand);
+        } else {
+            SetFanPercent(m_Settings.fanStartPercent);
+            if (safety == AdjustmentSafety::kRestartAfterFanSign)
+                break;
         }
+        // The operator steers the fan: the adjustment leaves it to them.
         if (m_bFanKeyHeld || m_bSliderHeld)
             break;
     }
     return 1;
+}
+
+bool CTestGraph1::TakeAdjustmentRequest(int sampleBefore)
+{
+    // A press the pumping handed over (here or before the adjustment began) ends it here.
+    if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
+        return true;
+    // The operator's buttons and keys.
+    OperatorEvent e;
+    if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, &e)) {
+        m_bStopRequest = 1;
+        m_bEndRequest = 1;
+        return true;
+    }
+    if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, &e) && PauseEnabled()) {
+        m_bPauseRequest = 1;
+        return true;
+    }
+    if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, &e)) {
+        if (!m_bAutoZeroing && m_nCruiseMode == 0) {
+            m_bTakeSample = 1;
+            return true;
+        }
+    }
+    if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, &e)) {
+        if (PauseEnabled()) {
+            m_bPauseRequest = 1;
+        } else {
+            m_bStopRequest = 1;
+            m_bEndRequest = 1;
+        }
+        return true;
+    }
+    m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, &e);
+    if (CheckSampleKey() && !m_bAutoZeroing && m_nCruiseMode == 0) {
+        m_bTakeSample = 1;
+        return true;
+    }
+    return false;
+}
+
+bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
+{
+    double fan = 0.0;
+    int failing = 0;
+    const int gauges = m_nGauges;
+    if (ReadAllChannels(building, &fan, &failing, 0))
+        return true;
+    if (m_pDevices && m_pDevices->IsWifi(failing)) {
+        m_nGauges = gauges;
+        if (ReconnectWifiGauge(failing) == gauges) {
+            SetStatus(m_strStatus);
+            Clock().Delay(500);
+            SetFanSpeed(m_dFanCommand);
+            ResetHistories();
+            m_bStopRequest = 0;
+            RestartFluctuationTimer();
+            *result = 2;
+            return false;
+        }
+    }
+    m_bStopRequest = 1;
+    *result = 0;
+    return false;
+}
+
+void CTestGraph1::StepFanCommand(int pass, double error, double change, double s, double rate)
+{
+    double step;
+    if (error > 0.0)
+        step = change < 0.0 ? 0.0 : -s * rate * AdjustStepSize(error);
+    else
+        step = change > 0.0 ? 0.0 : s * rate * AdjustStepSize(error);
+    if (pass >= 2)
+        m_dFanCommand += step;
+    m_dFanCommand = std::clamp(m_dFanCommand, 0.0, FullScale());
+}
+
+CTestGraph1::AdjustmentSafety CTestGraph1::CheckAdjustmentSafety(double fanPressure, double deltaP, int directionFlag)
+{
+    const bool limit = std::fabs(deltaP) > m_Settings.highPressureLimit;
+    const bool buildingSign = directionFlag == 1 ? deltaP > 20.0 : deltaP < -20.0;
+    const bool fanSign = fanPressure < -20.0;
+    if (!limit && !buildingSign && !fanSign)
+        return AdjustmentSafety::kClear;
+    m_bSampling = 1;
+    SetFanSpeed(0.0);
+    const bool terminate = !buildingSign && !fanSign ? AskStopAtPressureLimit() : AskStopAtWrongSign(fanSign);
+    RestartFluctuationTimer();
+    m_bSampling = 0;
+    if (terminate) {
+        m_bStopRequest = 1;
+        SetFanSpeed(0.0);
+        return AdjustmentSafety::kTerminate;
+    }
+    return fanSign ? AdjustmentSafety::kRestartAfterFanSign : AdjustmentSafety::kRestart;
+}
+
+bool CTestGraph1::AskStopAtPressureLimit()
+{
+    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
+    const bool terminate = r == 12;
+    if (terminate)
+        m_bEndRequest = 1;
+    m_bPauseRequest = 0;
+    return terminate;
+}
+
+bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
+{
+    const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
+    QString text = Text(id) + QStringLiteral("\r\n\r\n");
+    if (m_nCruiseMode == 0) {
+        text += Text(Str::AskTerminateTest);
+        if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) != zv::kIdYes)
+            return false;
+        m_bEndRequest = 1;
+        m_bSkipEndPrompt = 1;
+        return true;
+    }
+    text += Text(Str::PressOkToTerminateCruise);
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    Ask(id, text, zv::kIconStop, 0, fanSign ? zv::kNoHelpTopic : 113);
+    m_bEndConfirmed = 1;
+    return true;
 }
 
 int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directionFlag, int ring, double target,

@@ -406,4 +406,19 @@ private:
     void AddZeroFlowReading(ZeroFlowRun &run, double reading, bool test);
     void AddZoneZeroFlowReadings(ZeroFlowRun &run);
     void StoreZoneZeroFlowResults(const ZeroFlowRun &run);
+
+    // Fan adjustment.
+    // What a pass of the fan adjustment does after its safety tests: go on, restart the fan
+    // (and end the passes after a wrong fan sign), or terminate.
+    enum class AdjustmentSafety { kClear, kRestart, kRestartAfterFanSign, kTerminate };
+    // The operator's buttons and keys, and requests handed over: true when the adjustment ends.
+    bool TakeAdjustmentRequest(int sampleBefore);
+    // False when the reading failed: result is what the adjustment returns (2 a WiFi gauge
+    // was reconnected, 0 the run stops).
+    bool ReadAdjustmentPressure(double *building, int *result);
+    void StepFanCommand(int pass, double error, double change, double s, double rate);
+    AdjustmentSafety CheckAdjustmentSafety(double fanPressure, double deltaP, int directionFlag);
+    // The prompts of the safety tests: true when the operator chose to terminate.
+    bool AskStopAtPressureLimit();
+    bool AskStopAtWrongSign(bool fanSign);
 };
