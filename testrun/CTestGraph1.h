@@ -421,4 +421,31 @@ private:
     // The prompts of the safety tests: true when the operator chose to terminate.
     bool AskStopAtPressureLimit();
     bool AskStopAtWrongSign(bool fanSign);
+
+    // Start and end of a test.
+    int AbandonStart();
+    void ClearRunStartState(int t);
+    // The direction's flag, targets, station flow factors, ring calibration and fit so far.
+    void PrepareDirectionForStart(int t);
+    // The target list, a free station, the preparation and equipment pages.
+    bool CheckTestMayStart(int t);
+    // Calibrations, target plan, the pre-test conditions and the station's flow factor.
+    bool PrepareNextStation(int t, int s);
+    void MeasurePreTestZeroFlow(int t, int s);
+    void MeasureCruiseZeroFlow();
+    // The ring dialog: false when the operator abandoned the start there.
+    bool AskForRing(int t);
+    // Point n becomes a zero-flow reading (it opens or closes a station).
+    void AddZeroFlowPoint(int t, int n);
+    // The step's histories, trend, readings and flags as a run starts.
+    void ResetStepState();
+    void StopFanForEnd();
+    // The auto-zero failed: the station stays open.
+    void EndWithoutZeroFlow(int t, int n);
+    double MeasurePostTestZeroFlow(int t, int n);
+    // True when the measurement lost the device or the operator stopped: the end goes no further.
+    bool PostTestZeroFlowStopped(int t);
+    void StorePostTestZeroFlow(int t, int s, double mean);
+    void CloseStation(int t, int n);
+    void ResetLiveValuesAfterTest();
 };

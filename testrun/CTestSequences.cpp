@@ -76,15 +76,63 @@ bool CTestGraph1::StationStatsSlot(int t) const
 int CTestGraph1::StartTestSequence()
 {
     const int t = m_nCurrentDirection;
-    const auto abandon = [this] {
-        m_bStarting = 0;
-        ShowIdleStatus();
-        return 0;
-    };
     m_bStarting = 1;
     m_bReadFailed = 0;
     if (!DropUnclosedRun(t))
-        return abandon();
+        return AbandonStart();
+    ClearRunStartState(t);
+    PrepareDirectionForStart(t);
+    // The fan stops while the operator is asked.
+    SetFanSpeed(0.0);
+    m_bCrossHairHidden = 1;
+    m_nPrevRing = -1;
+    m_bStopRequest = 0;
+    m_bEndRequest = 0;
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+
+    // A test is checked and its zero flow measured; a cruise measures it too or only auto-zeroes.
+    if (m_nCruiseMode == 0) {
+        if (!CheckTestMayStart(t))
+            return AbandonStart();
+        const int s = m_nCompletedTests[t];
+        if (!PrepareNextStation(t, s))
+            return AbandonStart();
+        MeasurePreTestZeroFlow(t, s);
+    } else if (m_nCruiseMode == 2) {
+        MeasureCruiseZeroFlow();
+    } else {
+        if (!AutoZeroSensors())
+            m_bStopRequest = 1;
+    }
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    if (m_bStopRequest)
+        return AbandonStart();
+
+    if (!AskForRing(t))
+        return AbandonStart();
+    // The pre-test zero-flow reading opens the test's station.
+    if (m_nCruiseMode == 0)
+        AddZeroFlowPoint(t, m_nPointCount[t]);
+    UpdateFanCalibration(t);
+    RestartFluctuationTimer();
+    RestartDisplayClock();
+    ResetStepState();
+    // The fan starts and the run with it.
+    SetFanPercent(m_Settings.fanStartPercent);
+    m_bRunning = 1;
+    m_bStarting = 0;
+    return 1;
+}
+
+int CTestGraph1::AbandonStart()
+{
+    m_bStarting = 0;
+    ShowIdleStatus();
+    return 0;
+}
+
+void CTestGraph1::ClearRunStartState(int t)
+{
     m_bEndConfirmed = 0;
     m_bZeroFlowPhase = 0;
     m_bTakeSample = 0;
@@ -97,77 +145,86 @@ int CTestGraph1::StartTestSequence()
         for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
             m_dZoneZero[z] = 0.0;
     m_nLowPressureCount = 0;
+}
+
+void CTestGraph1::PrepareDirectionForStart(int t)
+{
     m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
     BuildTargetPressures();
     ComputeStationFlowFactors(t);
     UpdateFanCalibration(t);
+    // The direction's points so far give the exponent the command prediction starts from.
     if (m_nCompletedTests[t] > 0 && m_nCruiseMode == 0) {
         m_nStartPointCount[t] = m_nPointCount[t];
         FitLeakageCurve(m_dBuildingPressure[t], m_dFlow[t], m_nRingCode[t], m_nPointCount[t], &m_dTestN[t],
                         &m_dTestC[t], t);
     }
-    SetFanSpeed(0.0);
-    m_bCrossHairHidden = 1;
-    m_nPrevRing = -1;
-    m_bStopRequest = 0;
-    m_bEndRequest = 0;
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+}
 
-    if (m_nCruiseMode == 0) {
-        if (m_dTargetPressure[t][0] == 0.0) {
-            ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, 112);
-            return abandon();
-        }
-        // A direction that is full takes no further test.
-        if (!CanStartStation(t))
-            return abandon();
-        if (m_pPrompts && !m_pPrompts->CheckPreparationFields())
-            return abandon();
-        if (m_pPrompts && !m_pPrompts->CheckEquipmentComplete())
-            return abandon();
-        const int s = m_nCompletedTests[t];
-        if (m_pPrompts)
-            m_pPrompts->CheckAllCalibrations(t, s);
-        CheckTargetPlan(m_dTargetPressure[t], CountTargets());
-        if (!EnterEnvironmentalData(0, 1, t, s))
-            return abandon();
-        m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(ZelMath::kAssumedExponent, m_pPages->TemperatureUnit(),
-                                                         m_dIndoorTempPre[t][s], m_dOutdoorTempPre[t][s],
-                                                         m_dBaroPressurePre[t][s], m_nDirectionFlag[t]);
-        double mean = 0.0;
-        double sd = 1.0;
-        if (MeasureStartZeroFlow(&m_nZeroFlowCount, &mean, &sd)) {
-            const int n = m_nPointCount[t];
-            m_dBuildingPressure[t][n] = mean;
-            m_dBuildingPressureSD[t][n] = sd;
-            if (!m_bStopRequest) {
-                SetStatus(Text(Str::WaitingForOperatorResponse));
-                if (StationStatsSlot(t)) {
-                    m_dZeroFlowPlusPre[t][s] = m_dZeroFlowPlus;
-                    m_dZeroFlowMinusPre[t][s] = m_dZeroFlowMinus;
-                    m_dZeroFlowAvgPre[t][s] = m_dZeroFlowAverage;
-                }
-                ShowZeroFlowResult(1);
-            }
-        }
-    } else if (m_nCruiseMode == 2) {
-        SetStatus(Text(Str::WaitingForOperatorResponse));
-        double mean = 0.0;
-        double sd = 0.0;
-        if (MeasureStartZeroFlow(&m_nCruiseZeroFlowCount, &mean, &sd)) {
-            if (!m_bStopRequest) {
-                SetStatus(Text(Str::WaitingForOperatorResponse));
-                ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
-            }
-        }
-    } else {
-        if (!AutoZeroSensors())
-            m_bStopRequest = 1;
+bool CTestGraph1::CheckTestMayStart(int t)
+{
+    if (m_dTargetPressure[t][0] == 0.0) {
+        ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, 112);
+        return false;
     }
-    SetStatus(Text(Str::WaitingForOperatorResponse));
-    if (m_bStopRequest)
-        return abandon();
+    // A direction that is full takes no further test.
+    if (!CanStartStation(t))
+        return false;
+    if (m_pPrompts && !m_pPrompts->CheckPreparationFields())
+        return false;
+    if (m_pPrompts && !m_pPrompts->CheckEquipmentComplete())
+        return false;
+    return true;
+}
 
+bool CTestGraph1::PrepareNextStation(int t, int s)
+{
+    if (m_pPrompts)
+        m_pPrompts->CheckAllCalibrations(t, s);
+    CheckTargetPlan(m_dTargetPressure[t], CountTargets());
+    if (!EnterEnvironmentalData(0, 1, t, s))
+        return false;
+    m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(ZelMath::kAssumedExponent, m_pPages->TemperatureUnit(),
+                                                     m_dIndoorTempPre[t][s], m_dOutdoorTempPre[t][s],
+                                                     m_dBaroPressurePre[t][s], m_nDirectionFlag[t]);
+    return true;
+}
+
+void CTestGraph1::MeasurePreTestZeroFlow(int t, int s)
+{
+    double mean = 0.0;
+    double sd = 1.0;
+    if (!MeasureStartZeroFlow(&m_nZeroFlowCount, &mean, &sd))
+        return;
+    const int n = m_nPointCount[t];
+    m_dBuildingPressure[t][n] = mean;
+    m_dBuildingPressureSD[t][n] = sd;
+    if (m_bStopRequest)
+        return;
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    if (StationStatsSlot(t)) {
+        m_dZeroFlowPlusPre[t][s] = m_dZeroFlowPlus;
+        m_dZeroFlowMinusPre[t][s] = m_dZeroFlowMinus;
+        m_dZeroFlowAvgPre[t][s] = m_dZeroFlowAverage;
+    }
+    ShowZeroFlowResult(1);
+}
+
+void CTestGraph1::MeasureCruiseZeroFlow()
+{
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    double mean = 0.0;
+    double sd = 0.0;
+    if (!MeasureStartZeroFlow(&m_nCruiseZeroFlowCount, &mean, &sd))
+        return;
+    if (m_bStopRequest)
+        return;
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
+}
+
+bool CTestGraph1::AskForRing(int t)
+{
     int ring = m_nRing[t];
     const int result = m_pPrompts ? m_pPrompts->RingTypeDialog(m_Settings.fanCode, &ring) : 6;
     if (IsSemiAutomatic())
@@ -177,21 +234,24 @@ int CTestGraph1::StartTestSequence()
             m_nCruiseMode = 0;
             m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
         }
-        return abandon();
+        return false;
     }
     m_nRing[t] = std::clamp(ring, 0, LargestRing(m_Settings.fanCode));
-    if (m_nCruiseMode == 0) {
-        const int n = m_nPointCount[t];
-        m_nRingCode[t][n] = kZeroFlowRing;
-        m_dPointTarget[t][n] = 0.0;
-        m_dFlow[t][n] = 0.0;
-        m_dFanPressure[t][n] = 0.0;
-        m_dFlowSD[t][n] = 0.0;
-        m_nPointCount[t] = n + 1;
-    }
-    UpdateFanCalibration(t);
-    RestartFluctuationTimer();
-    RestartDisplayClock();
+    return true;
+}
+
+void CTestGraph1::AddZeroFlowPoint(int t, int n)
+{
+    m_nRingCode[t][n] = kZeroFlowRing;
+    m_dPointTarget[t][n] = 0.0;
+    m_dFlow[t][n] = 0.0;
+    m_dFanPressure[t][n] = 0.0;
+    m_dFlowSD[t][n] = 0.0;
+    m_nPointCount[t] = n + 1;
+}
+
+void CTestGraph1::ResetStepState()
+{
     ResetHistories();
     m_nPrevTrend = m_nTrend = -1;
     m_nSampleCount = 0;
@@ -201,92 +261,30 @@ int CTestGraph1::StartTestSequence()
     m_bOnTarget = 0;
     m_bSampling = 0;
     m_dMaxAbsDeltaP = 0.0;
-    SetFanPercent(m_Settings.fanStartPercent);
-    m_bRunning = 1;
-    m_bStarting = 0;
-    return 1;
 }
 
 void CTestGraph1::EndTestSequence()
 {
     const int t = m_nCurrentDirection;
     m_bCrossHairHidden = 1;
+    // Only a run that measured after its opening zero-flow reading gets a closing one and a station.
     if (m_nPointCount[t] > m_nStartPointCount[t] + 1) {
         const int n = m_nPointCount[t];
-        SetFanSpeed(0.0);
-        m_dFanCommand = 0.0;
-        m_dSliderCommand = 0.0;
-        m_dGain = 1.0;
-        SetStatus(Text(Str::WaitingForOperatorResponse));
-        ShowMessageAndRestartTimer(Str::CoverFanInletEnd, 123);
+        StopFanForEnd();
         const int s = m_nCompletedTests[t];
         if (!AutoZeroSensors()) {
-            // Without a closing reading the station cannot be closed: say so and keep the
-            // points measured, as an open station the operator may measure again.
-            m_bStopRequest = 1;
-            m_dBuildingPressure[t][n] = 0.0;
-            UpdateStartCruiseCaptions();
-            Ask(0,
-                QStringLiteral("The sensors could not be auto-zeroed, so the ending zero flow pressure "
-                               "was not measured.\r\n\r\nThe test was not completed."),
-                zv::kIconStop, 0, zv::kNoHelpTopic);
-            m_nStep = 0;
+            EndWithoutZeroFlow(t, n);
             return;
         }
-        m_bMeasuringZeroFlow = 1;
-        double sd = 1.0;
-        const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, 0);
-        m_dBuildingPressure[t][n] = mean;
-        m_dBuildingPressureSD[t][n] = sd;
-        m_bMeasuringZeroFlow = 0;
-        UpdateStartCruiseCaptions();
-        if (m_bZeroFlowDeviceLost) {
-            // The closing reading was lost with the device: the station stays open.
-            if (m_pPrompts)
-                m_pPrompts->StopAllDevices();
-            m_nGauges = 0;
-            m_nChannelsInUse = 0;
-            m_nStep = 0;
+        const double mean = MeasurePostTestZeroFlow(t, n);
+        if (PostTestZeroFlowStopped(t))
             return;
-        }
-        if (m_bStopRequest) {
-            m_nPointCount[t] = m_nRunStartPoints;
-            UpdateStartCruiseCaptions();
-            m_nStep = 0;
-            return;
-        }
-        StoreDeviceConfiguration();
-        if (StationStatsSlot(t)) {
-            m_dZeroFlowPlusPost[t][s] = m_dZeroFlowPlus;
-            m_dZeroFlowMinusPost[t][s] = m_dZeroFlowMinus;
-            m_dZeroFlowAvgPost[t][s] = mean;
-        }
-        SetStatus(Text(Str::WaitingForOperatorResponse));
-        ShowZeroFlowResult(0);
-        EnterEnvironmentalData(0, 2, t, s);
-        m_nStep = 0;
-        m_nCompletedTests[t] += 1;
-        m_nRingCode[t][n] = kZeroFlowRing;
-        m_dPointTarget[t][n] = 0.0;
-        m_dFlow[t][n] = 0.0;
-        m_dFanPressure[t][n] = 0.0;
-        m_dFlowSD[t][n] = 0.0;
-        m_nPointCount[t] = n + 1;
-        m_nStartPointCount[t] = m_nPointCount[t];
-        FindStations();
-        ComputeStationFlowFactors(t);
+        StorePostTestZeroFlow(t, s, mean);
+        CloseStation(t, n);
+        // The direction's fit over its points, the results and the check against the standard.
         FitLeakageCurve(m_dBuildingPressure[t], m_dFlow[t], m_nRingCode[t], m_nPointCount[t], &m_dTestN[t],
                         &m_dTestC[t], t);
-        m_strFanPressure.clear();
-        m_strBuildingPressure.clear();
-        m_nZoneAverageCount = 0;
-        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
-        std::fill(std::begin(m_dZoneLiveMean), std::end(m_dZoneLiveMean), 0.0);
-        m_bShowFitCurves = 1;
-        m_nPrevRing = -1;
-        m_bOnTarget = 0;
-        ResetHistories();
-        m_bCrossHairHidden = 1;
+        ResetLiveValuesAfterTest();
         if (m_pPrompts)
             m_pPrompts->RecalculateResults(t);
         CheckTestAgainstStandard(1, t, m_nCompletedTests[t] - 1);
@@ -294,4 +292,97 @@ void CTestGraph1::EndTestSequence()
     }
     if (m_pPrompts)
         m_pPrompts->SetVersionLabel();
+}
+
+void CTestGraph1::StopFanForEnd()
+{
+    SetFanSpeed(0.0);
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    m_dGain = 1.0;
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    ShowMessageAndRestartTimer(Str::CoverFanInletEnd, 123);
+}
+
+void CTestGraph1::EndWithoutZeroFlow(int t, int n)
+{
+    // Without a closing reading the station cannot be closed: say so and keep the
+    // points measured, as an open station the operator may measure again.
+    m_bStopRequest = 1;
+    m_dBuildingPressure[t][n] = 0.0;
+    UpdateStartCruiseCaptions();
+    Ask(0,
+        QStringLiteral("The sensors could not be auto-zeroed, so the ending zero flow pressure "
+                       "was not measured.\r\n\r\nThe test was not completed."),
+        zv::kIconStop, 0, zv::kNoHelpTopic);
+    m_nStep = 0;
+}
+
+double CTestGraph1::MeasurePostTestZeroFlow(int t, int n)
+{
+    m_bMeasuringZeroFlow = 1;
+    double sd = 1.0;
+    const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, 0);
+    m_dBuildingPressure[t][n] = mean;
+    m_dBuildingPressureSD[t][n] = sd;
+    m_bMeasuringZeroFlow = 0;
+    UpdateStartCruiseCaptions();
+    return mean;
+}
+
+bool CTestGraph1::PostTestZeroFlowStopped(int t)
+{
+    if (m_bZeroFlowDeviceLost) {
+        // The closing reading was lost with the device: the station stays open.
+        if (m_pPrompts)
+            m_pPrompts->StopAllDevices();
+        m_nGauges = 0;
+        m_nChannelsInUse = 0;
+        m_nStep = 0;
+        return true;
+    }
+    if (m_bStopRequest) {
+        m_nPointCount[t] = m_nRunStartPoints;
+        UpdateStartCruiseCaptions();
+        m_nStep = 0;
+        return true;
+    }
+    return false;
+}
+
+void CTestGraph1::StorePostTestZeroFlow(int t, int s, double mean)
+{
+    StoreDeviceConfiguration();
+    if (StationStatsSlot(t)) {
+        m_dZeroFlowPlusPost[t][s] = m_dZeroFlowPlus;
+        m_dZeroFlowMinusPost[t][s] = m_dZeroFlowMinus;
+        m_dZeroFlowAvgPost[t][s] = mean;
+    }
+    SetStatus(Text(Str::WaitingForOperatorResponse));
+    ShowZeroFlowResult(0);
+    EnterEnvironmentalData(0, 2, t, s);
+}
+
+void CTestGraph1::CloseStation(int t, int n)
+{
+    m_nStep = 0;
+    m_nCompletedTests[t] += 1;
+    AddZeroFlowPoint(t, n);
+    m_nStartPointCount[t] = m_nPointCount[t];
+    FindStations();
+    ComputeStationFlowFactors(t);
+}
+
+void CTestGraph1::ResetLiveValuesAfterTest()
+{
+    m_strFanPressure.clear();
+    m_strBuildingPressure.clear();
+    m_nZoneAverageCount = 0;
+    m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
+    std::fill(std::begin(m_dZoneLiveMean), std::end(m_dZoneLiveMean), 0.0);
+    m_bShowFitCurves = 1;
+    m_nPrevRing = -1;
+    m_bOnTarget = 0;
+    ResetHistories();
+    m_bCrossHairHidden = 1;
 }
