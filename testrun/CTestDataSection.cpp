@@ -188,6 +188,26 @@ int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QS
         value = file.GetValue(prefix + QStringLiteral("Complete_test:"));
     return CCalcText::ParseInt(value);
 }
+
+// What the reader found missing or out of place, for the user; empty when nothing was.
+QString DescribeReadProblems(int t, int points, int stations, int damaged)
+{
+    const QString direction = t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization");
+    QStringList found;
+    if (damaged > 0)
+        found << QStringLiteral("%1 of the %2 readings of the %3 test are missing or damaged.")
+                     .arg(damaged)
+                     .arg(points)
+                     .arg(direction);
+    // Readings without a completed test (a damaged count, a test stopped part-way) are
+    // shown but not written back: the user hears of it before saving over the file.
+    if (points > 0 && stations == 0)
+        found << QStringLiteral("The %1 readings of the %2 test belong to no completed test and are not kept when "
+                                "the test is saved.")
+                     .arg(points)
+                     .arg(direction);
+    return found.join(QLatin1Char(' '));
+}
 } // namespace
 
 QString CTestGraph1::FormatDataPointLine(int t, int i) const
@@ -365,21 +385,37 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
         return false;
     const int points = CCalcText::ParseInt(file.ValueView(prefix + QStringLiteral("Station_count:")));
     const int stations = CompletedTestsOf(file, prefix, DirectionPrefix(t));
-    const QString reason = CountProblem(prefix, points, stations);
-    if (!reason.isEmpty()) {
-        m_nPointCount[t] = 0;
-        m_nCompletedTests[t] = 0;
-        if (problem)
-            *problem = reason;
-        else
-            zv::CMessageService::Show(reason, zv::kIconStop);
+    if (!AcceptTestDataCounts(t, prefix, points, stations, problem))
         return false;
-    }
     ClearDirectionData(*this, t);
     m_nPointCount[t] = points;
     m_nCompletedTests[t] = stations;
     m_nFileGauges = ReadGaugeSection(file, t);
+    ReadStationLines(file, t, prefix, stations);
+    const int damaged = ReadDataPointLines(file, t, prefix, points, fileVersion);
+    ReadDeletedPoints(file, t, stations);
+    const QString found = DescribeReadProblems(t, points, stations, damaged);
+    if (!found.isEmpty() && problem)
+        *problem = found;
+    return true;
+}
 
+bool CTestGraph1::AcceptTestDataCounts(int t, const QString &prefix, int points, int stations, QString *problem)
+{
+    const QString reason = CountProblem(prefix, points, stations);
+    if (reason.isEmpty())
+        return true;
+    m_nPointCount[t] = 0;
+    m_nCompletedTests[t] = 0;
+    if (problem)
+        *problem = reason;
+    else
+        zv::CMessageService::Show(reason, zv::kIconStop);
+    return false;
+}
+
+void CTestGraph1::ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations)
+{
     KeyText key;
     for (int s = 0; s < stations; ++s) {
         const int number = s + 1;
@@ -396,7 +432,6 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
         const QStringView plusMinus = file.ValueView(key.Of(prefix, u"Baseline_Plus_Minus_for_Test_", number, u":"));
         if (!plusMinus.isEmpty()) {
             FieldReader fields(plusMinus);
-            QStringView field;
             double *targets[] = {&m_dZeroFlowPlusPre[t][s], &m_dZeroFlowMinusPre[t][s], &m_dZeroFlowPlusPost[t][s],
                                  &m_dZeroFlowMinusPost[t][s]};
             for (double *target : targets) {
@@ -405,54 +440,61 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
             }
         }
     }
+}
 
+int CTestGraph1::ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points,
+                                    int fileVersion)
+{
+    KeyText key;
     const bool zonesRead = t == g_CurrentDirection && m_pPages->ZonalPressuresInUse();
     int damaged = 0; // readings the file lacks, or holds only in part
     for (int i = 0; i < points; ++i) {
-        const QStringView value = file.ValueView(key.Of(prefix, u"Data_pt_", i, u":"));
-        FieldReader fields(value);
-        QStringView field;
-        if (value.isEmpty() || !fields.Next(&field)) {
+        if (!ReadDataPoint(file.ValueView(key.Of(prefix, u"Data_pt_", i, u":")), t, i, zonesRead, fileVersion))
             ++damaged;
-            continue;
-        }
-        m_nRingCode[t][i] = CCalcText::ParseInt(field);
-        double *numbers[] = {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
-                             &m_dBuildingPressureSD[t][i]};
-        bool complete = true;
-        for (double *number : numbers) {
-            if (!fields.NextNumber(number)) {
-                complete = false;
-                break;
-            }
-        }
-        if (!complete) {
-            ++damaged;
-            continue;
-        }
-        const bool olderZeroFlow = m_nRingCode[t][i] == kZeroFlowRing && fileVersion < 2000505;
-        if (olderZeroFlow)
-            m_dBuildingPressureSD[t][i] = 0.0;
-        if (zonesRead) {
-            if (!fields.NextNumber(&m_dFlowSD[t][i]))
-                continue;
-            for (int z = 0; z < kZoneCount; ++z) {
-                if (!fields.NextNumber(&m_dZonePressure[t][z][i]))
-                    break;
-                double deviation = 0.0;
-                if (!fields.NextNumber(&deviation))
-                    break;
-                m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : deviation;
-            }
-        } else {
-            m_dFlowSD[t][i] = CCalcText::ParseDouble(fields.Rest());
-        }
     }
+    return damaged;
+}
 
+bool CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRead, int fileVersion)
+{
+    FieldReader fields(value);
+    QStringView field;
+    if (value.isEmpty() || !fields.Next(&field))
+        return false;
+    m_nRingCode[t][i] = CCalcText::ParseInt(field);
+    double *numbers[] = {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
+                         &m_dBuildingPressureSD[t][i]};
+    for (double *number : numbers) {
+        if (!fields.NextNumber(number))
+            return false;
+    }
+    const bool olderZeroFlow = m_nRingCode[t][i] == kZeroFlowRing && fileVersion < 2000505;
+    if (olderZeroFlow)
+        m_dBuildingPressureSD[t][i] = 0.0;
+    if (zonesRead) {
+        if (!fields.NextNumber(&m_dFlowSD[t][i]))
+            return true;
+        for (int z = 0; z < kZoneCount; ++z) {
+            if (!fields.NextNumber(&m_dZonePressure[t][z][i]))
+                break;
+            double deviation = 0.0;
+            if (!fields.NextNumber(&deviation))
+                break;
+            m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : deviation;
+        }
+    } else {
+        m_dFlowSD[t][i] = CCalcText::ParseDouble(fields.Rest());
+    }
+    return true;
+}
+
+void CTestGraph1::ReadDeletedPoints(const CFileTextIndex &file, int t, int stations)
+{
     // Records the file leaves out must not keep those of a test read before.
     m_nLastDeletedPoint[t] = -1;
     for (QString &record : m_strDeletedPoint[t])
         record.clear();
+    KeyText key;
     for (int s = 0; s < stations; ++s) {
         for (int j = 0; j < kMaxDeletedPoints; ++j) {
             const QString value = RawValue(file, key.DeletedPoint(t, s + 1, j));
@@ -462,23 +504,6 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
             m_nLastDeletedPoint[t] = std::max(m_nLastDeletedPoint[t], j);
         }
     }
-    const QString direction = t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization");
-    QStringList found;
-    if (damaged > 0)
-        found << QStringLiteral("%1 of the %2 readings of the %3 test are missing or damaged.")
-                     .arg(damaged)
-                     .arg(points)
-                     .arg(direction);
-    // Readings without a completed test (a damaged count, a test stopped part-way) are
-    // shown but not written back: the user hears of it before saving over the file.
-    if (points > 0 && stations == 0)
-        found << QStringLiteral("The %1 readings of the %2 test belong to no completed test and are not kept when "
-                                "the test is saved.")
-                     .arg(points)
-                     .arg(direction);
-    if (!found.isEmpty() && problem)
-        *problem = found.join(QLatin1Char(' '));
-    return true;
 }
 
 void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)

@@ -448,4 +448,14 @@ private:
     void StorePostTestZeroFlow(int t, int s, double mean);
     void CloseStation(int t, int n);
     void ResetLiveValuesAfterTest();
+
+    // Reading the test data section.
+    // A file whose counts exceed what a direction holds is refused before anything is stored.
+    bool AcceptTestDataCounts(int t, const QString &prefix, int points, int stations, QString *problem);
+    // Per station: the legacy conditions lines, the one-second averages and p(+)/p(-).
+    void ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations);
+    // The data line of every point; the result is the number missing or damaged.
+    int ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points, int fileVersion);
+    bool ReadDataPoint(QStringView value, int t, int i, bool zonesRead, int fileVersion);
+    void ReadDeletedPoints(const CFileTextIndex &file, int t, int stations);
 };
