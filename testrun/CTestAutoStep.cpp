@@ -40,67 +40,94 @@ void CTestGraph1::StopHandling()
         m_dFanCommand = 0.0;
     }
     if (!m_bEndRequest && !m_bEndConfirmed) {
-        // A run stopped by its devices ends here; what it measured stays on the screen.
-        if (m_bReadFailed && m_bRunning) {
-            const QString detail =
-                m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
-            OnCommunicationLost(detail, 1);
-        }
-        m_bReadFailed = 0;
-        ClearLoneZeroFlowPoint(t);
-        UpdateStartCruiseCaptions();
-        m_bRunning = 0;
-        m_nCruiseMode = 0;
+        EndRunStoppedByStep(t);
         return;
     }
     if (m_nCruiseMode == 0) {
-        bool yes;
-        if (m_bEndConfirmed) {
-            yes = true;
-        } else if (m_bSkipEndPrompt) {
-            m_bSkipEndPrompt = 0;
-            yes = true;
-        } else {
-            yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, 4, 126) == zv::kIdYes;
-            RestartFluctuationTimer();
-        }
-        if (yes) {
-            bool keep = false;
-            if (m_bEndRequest && m_nStep > 0)
-                keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, 4, 133) == zv::kIdYes;
-            if (keep) {
-                m_bStopRequest = 0;
-                EndTestSequence();
-                m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
-            } else {
-                m_dFanCommand = 0.0;
-                m_dSliderCommand = 0.0;
-                m_dGain = 1.0;
-                m_bSampling = 0;
-                // The points of this run and its opening reading go; never below the
-                // stations already completed.
-                m_nPointCount[t] = std::max(m_nStartPointCount[t], m_nPointCount[t] - (m_nStep + 1));
-                m_bShowFitCurves = (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
-                m_nPrevRing = -1;
-                m_bOnTarget = 0;
-                m_nHistoryIndex = m_nHistoryCount = 0;
-                m_bEndConfirmed = 0;
-            }
-            m_nStep = 0;
-            FinishRun();
-            return;
-        }
-        m_bSampling = 0;
-        m_bOnTarget = 0;
-        m_strStartCaption = Text(Str::StopTest);
-        m_bEndRequest = 0;
-        m_bStopRequest = 0;
-        RestartFluctuationTimer();
-        SetFanPercent(m_Settings.fanStartPercent);
+        StopTest(t);
         return;
     }
-    const bool yes =
-        m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, 4, 127) == zv::kIdYes;
+    StopCruise(t);
+}
+
+void CTestGraph1::EndRunStoppedByStep(int t)
+{
+    // A run stopped by its devices ends here; what it measured stays on the screen.
+    if (m_bReadFailed && m_bRunning) {
+        const QString detail = m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
+        OnCommunicationLost(detail, 1);
+    }
+    m_bReadFailed = 0;
+    ClearLoneZeroFlowPoint(t);
+    UpdateStartCruiseCaptions();
+    m_bRunning = 0;
+    m_nCruiseMode = 0;
+}
+
+void CTestGraph1::StopTest(int t)
+{
+    if (!ConfirmEndOfTest()) {
+        ResumeTest();
+        return;
+    }
+    bool keep = false;
+    if (m_bEndRequest && m_nStep > 0)
+        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, 4, 133) == zv::kIdYes;
+    if (keep) {
+        m_bStopRequest = 0;
+        EndTestSequence();
+        m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
+    } else {
+        DiscardRun(t);
+    }
+    m_nStep = 0;
+    FinishRun();
+}
+
+bool CTestGraph1::ConfirmEndOfTest()
+{
+    if (m_bEndConfirmed)
+        return true;
+    if (m_bSkipEndPrompt) {
+        m_bSkipEndPrompt = 0;
+        return true;
+    }
+    const bool yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, 4, 126) == zv::kIdYes;
+    RestartFluctuationTimer();
+    return yes;
+}
+
+void CTestGraph1::DiscardRun(int t)
+{
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    m_dGain = 1.0;
+    m_bSampling = 0;
+    // The points of this run and its opening reading go; never below the
+    // stations already completed.
+    m_nPointCount[t] = std::max(m_nStartPointCount[t], m_nPointCount[t] - (m_nStep + 1));
+    m_bShowFitCurves = (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
+    m_nPrevRing = -1;
+    m_bOnTarget = 0;
+    m_nHistoryIndex = m_nHistoryCount = 0;
+    m_bEndConfirmed = 0;
+}
+
+// The operator chose to go on: the test waits for its target again.
+void CTestGraph1::ResumeTest()
+{
+    m_bSampling = 0;
+    m_bOnTarget = 0;
+    m_strStartCaption = Text(Str::StopTest);
+    m_bEndRequest = 0;
+    m_bStopRequest = 0;
+    RestartFluctuationTimer();
+    SetFanPercent(m_Settings.fanStartPercent);
+}
+
+void CTestGraph1::StopCruise(int t)
+{
+    const bool yes = m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, 4, 127) == zv::kIdYes;
     if (!m_bEndConfirmed)
         RestartFluctuationTimer();
     if (yes) {

@@ -374,6 +374,15 @@ private:
     void StoreDataPoint();
     bool StationStatsSlot(int t) const;
     void ClearLoneZeroFlowPoint(int t);
+
+    // --- the automatic step: the operator's stop, stage by stage -----------------------------
+    void EndRunStoppedByStep(int t);
+    void StopTest(int t);
+    bool ConfirmEndOfTest();
+    void DiscardRun(int t);
+    void ResumeTest();
+    void StopCruise(int t);
+
     ITestDevices *m_pDevices = nullptr;
     ITestClock *m_pClock = nullptr;
     ITestPrompts *m_pPrompts = nullptr;
