@@ -40,67 +40,94 @@ void CTestGraph1::StopHandling()
         m_dFanCommand = 0.0;
     }
     if (!m_bEndRequest && !m_bEndConfirmed) {
-        // A run stopped by its devices ends here; what it measured stays on the screen.
-        if (m_bReadFailed && m_bRunning) {
-            const QString detail =
-                m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
-            OnCommunicationLost(detail, 1);
-        }
-        m_bReadFailed = 0;
-        ClearLoneZeroFlowPoint(t);
-        UpdateStartCruiseCaptions();
-        m_bRunning = 0;
-        m_nCruiseMode = 0;
+        EndRunStoppedByStep(t);
         return;
     }
     if (m_nCruiseMode == 0) {
-        bool yes;
-        if (m_bEndConfirmed) {
-            yes = true;
-        } else if (m_bSkipEndPrompt) {
-            m_bSkipEndPrompt = 0;
-            yes = true;
-        } else {
-            yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, 4, 126) == zv::kIdYes;
-            RestartFluctuationTimer();
-        }
-        if (yes) {
-            bool keep = false;
-            if (m_bEndRequest && m_nStep > 0)
-                keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, 4, 133) == zv::kIdYes;
-            if (keep) {
-                m_bStopRequest = 0;
-                EndTestSequence();
-                m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
-            } else {
-                m_dFanCommand = 0.0;
-                m_dSliderCommand = 0.0;
-                m_dGain = 1.0;
-                m_bSampling = 0;
-                // The points of this run and its opening reading go; never below the
-                // stations already completed.
-                m_nPointCount[t] = std::max(m_nStartPointCount[t], m_nPointCount[t] - (m_nStep + 1));
-                m_bShowFitCurves = (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
-                m_nPrevRing = -1;
-                m_bOnTarget = 0;
-                m_nHistoryIndex = m_nHistoryCount = 0;
-                m_bEndConfirmed = 0;
-            }
-            m_nStep = 0;
-            FinishRun();
-            return;
-        }
-        m_bSampling = 0;
-        m_bOnTarget = 0;
-        m_strStartCaption = Text(Str::StopTest);
-        m_bEndRequest = 0;
-        m_bStopRequest = 0;
-        RestartFluctuationTimer();
-        SetFanPercent(m_Settings.fanStartPercent);
+        StopTest(t);
         return;
     }
-    const bool yes =
-        m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, 4, 127) == zv::kIdYes;
+    StopCruise(t);
+}
+
+void CTestGraph1::EndRunStoppedByStep(int t)
+{
+    // A run stopped by its devices ends here; what it measured stays on the screen.
+    if (m_bReadFailed && m_bRunning) {
+        const QString detail = m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
+        OnCommunicationLost(detail, 1);
+    }
+    m_bReadFailed = 0;
+    ClearLoneZeroFlowPoint(t);
+    UpdateStartCruiseCaptions();
+    m_bRunning = 0;
+    m_nCruiseMode = 0;
+}
+
+void CTestGraph1::StopTest(int t)
+{
+    if (!ConfirmEndOfTest()) {
+        ResumeTest();
+        return;
+    }
+    bool keep = false;
+    if (m_bEndRequest && m_nStep > 0)
+        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, 4, 133) == zv::kIdYes;
+    if (keep) {
+        m_bStopRequest = 0;
+        EndTestSequence();
+        m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
+    } else {
+        DiscardRun(t);
+    }
+    m_nStep = 0;
+    FinishRun();
+}
+
+bool CTestGraph1::ConfirmEndOfTest()
+{
+    if (m_bEndConfirmed)
+        return true;
+    if (m_bSkipEndPrompt) {
+        m_bSkipEndPrompt = 0;
+        return true;
+    }
+    const bool yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, 4, 126) == zv::kIdYes;
+    RestartFluctuationTimer();
+    return yes;
+}
+
+void CTestGraph1::DiscardRun(int t)
+{
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    m_dGain = 1.0;
+    m_bSampling = 0;
+    // The points of this run and its opening reading go; never below the
+    // stations already completed.
+    m_nPointCount[t] = std::max(m_nStartPointCount[t], m_nPointCount[t] - (m_nStep + 1));
+    m_bShowFitCurves = (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
+    m_nPrevRing = -1;
+    m_bOnTarget = 0;
+    m_nHistoryIndex = m_nHistoryCount = 0;
+    m_bEndConfirmed = 0;
+}
+
+// The operator chose to go on: the test waits for its target again.
+void CTestGraph1::ResumeTest()
+{
+    m_bSampling = 0;
+    m_bOnTarget = 0;
+    m_strStartCaption = Text(Str::StopTest);
+    m_bEndRequest = 0;
+    m_bStopRequest = 0;
+    RestartFluctuationTimer();
+    SetFanPercent(m_Settings.fanStartPercent);
+}
+
+void CTestGraph1::StopCruise(int t)
+{
+    const bool yes = m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, 4, 127) == zv::kIdYes;
     if (!m_bEndConfirmed)
         RestartFluctuationTimer();
     if (yes) {
@@ -141,80 +168,124 @@ void CTestGraph1::StoreDataPoint()
 
 void CTestGraph1::AutoTestStep()
 {
-    const int t = m_nCurrentDirection;
-    const bool semi = IsSemiAutomatic();
-    const bool cruise = m_nCruiseMode != 0;
-    // 1. Pause.
+    AutoStepContext s;
+    s.t = m_nCurrentDirection;
+    s.semi = IsSemiAutomatic();
+    s.cruise = m_nCruiseMode != 0;
+    // The operator's requests come first: a pause or a stop ends the step.
     if (m_bPauseRequest) {
-        SetFanSpeed(0.0);
-        const int id = cruise ? Str::CruisePaused : Str::TestPaused;
-        const int r = PauseDialog(id, 136, !cruise);
-        RestartFluctuationTimer();
-        if (r == 12) {
-            m_bEndRequest = 1;
-            m_bStopRequest = 1;
-        } else {
-            SetFanPercent(m_Settings.fanStartPercent);
-        }
-        m_bPauseRequest = 0;
+        ServePauseRequest(s);
         return;
     }
-    // 2.
-    m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
-    // 3. Stop.
+    m_nDirectionFlag[s.t] = IsDepressurization(s.t) ? 1 : 0;
     if (m_bStopRequest) {
         StopHandling();
         if (!m_bRunning)
             ShowIdleStatus();
         return;
     }
-    // 5. Take-sample request.
-    const double minFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedMinFanPressure : 0.0;
-    if (m_bTakeSample) {
-        if (g_FanPressure >= minFan) {
-            m_bOnTarget = 1;
-            m_nSampleCount = 0;
-            m_bTakeSample = 0;
-            m_bSampleEnabled = 0;
-            m_bPauseEnabled = 0;
-        } else if (!semi && g_FanPressure < 0.2) {
-            SetFanSpeed(0.0);
-            SetStatus(Text(Str::WaitingForOperatorResponse));
-            Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 117);
-            m_bEndConfirmed = 1;
-            m_bStopRequest = 1;
-            m_bTakeSample = 0;
-            return;
-        } else {
-            if (!semi)
-                SetFanSpeed(0.0);
-            if (HandleFlowTooSmall()) {
-                UpdateFanCalibration(t);
-                m_bTakeSample = 0;
-            } else {
-                m_bTakeSample = 0;
-                EndTestSequence();
-                m_bStopRequest = 1;
-                return;
-            }
-        }
-    }
-    // 6, 7.
+    s.minFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedMinFanPressure : 0.0;
+    if (m_bTakeSample && !ServeTakeSampleRequest(s))
+        return;
+    // Stop, Pause and Sample keep working while the step waits; the sensors are zeroed
+    // again now and then during a run.
     PumpMessages();
     if (AutoZeroDue() && !AutoZeroSensors()) {
-        m_bStopRequest = 1;
-        UpdateStartCruiseCaptions();
+        StopStepSilently();
         return;
     }
-    // 8. Reading.
+    // One reading of every channel, checked, kept and shown.
+    if (!ReadStepChannels(s) || !WatchBuildingPressure(s))
+        return;
+    UpdateStepZoneMeans(s);
+    KeepReadingHistories(s);
+    ShowLiveReading(s);
+    if (!ServeOperatorKeys(s))
+        return;
+    PumpMessages();
+    if (s.cruise) {
+        HoldCruisePressure(s);
+        return;
+    }
+    // A test: the fan is brought to the current target, then the point is collected.
+    s.step = std::clamp(m_nStep, 0, kMaxTargetPressures);
+    s.target = m_dTargetPressure[s.t][s.step];
+    if (!m_bOnTarget) {
+        if (s.semi ? !CheckOperatorAdjustment(s) : !AdjustFanAndDecide(s))
+            return;
+        if (!s.semi && g_NextRing != -1) {
+            ChangeToDecidedRing(s.t);
+            return;
+        }
+    }
+    if (m_bOnTarget)
+        CollectReading(s);
+}
+
+void CTestGraph1::StopStepSilently()
+{
+    m_bStopRequest = 1;
+    UpdateStartCruiseCaptions();
+}
+
+void CTestGraph1::ServePauseRequest(const AutoStepContext &s)
+{
+    SetFanSpeed(0.0);
+    const int id = s.cruise ? Str::CruisePaused : Str::TestPaused;
+    const int r = PauseDialog(id, 136, !s.cruise);
+    RestartFluctuationTimer();
+    if (r == 12) {
+        m_bEndRequest = 1;
+        m_bStopRequest = 1;
+    } else {
+        SetFanPercent(m_Settings.fanStartPercent);
+    }
+    m_bPauseRequest = 0;
+}
+
+// The fan pressure of the previous reading decides whether a sample can be taken on this
+// ring. False when the step ends here.
+bool CTestGraph1::ServeTakeSampleRequest(const AutoStepContext &s)
+{
+    if (g_FanPressure >= s.minFan) {
+        m_bOnTarget = 1;
+        m_nSampleCount = 0;
+        m_bTakeSample = 0;
+        m_bSampleEnabled = 0;
+        m_bPauseEnabled = 0;
+        return true;
+    }
+    if (!s.semi && g_FanPressure < 0.2) {
+        SetFanSpeed(0.0);
+        SetStatus(Text(Str::WaitingForOperatorResponse));
+        Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 117);
+        m_bEndConfirmed = 1;
+        m_bStopRequest = 1;
+        m_bTakeSample = 0;
+        return false;
+    }
+    if (!s.semi)
+        SetFanSpeed(0.0);
+    if (HandleFlowTooSmall()) {
+        UpdateFanCalibration(s.t);
+        m_bTakeSample = 0;
+        return true;
+    }
+    m_bTakeSample = 0;
+    EndTestSequence();
+    m_bStopRequest = 1;
+    return false;
+}
+
+// A WiFi gauge that dropped out is reconnected once; a good reconnect keeps the run but
+// waits for the target again. False when the step ends here.
+bool CTestGraph1::ReadStepChannels(AutoStepContext &s)
+{
     const int gauges = m_nGauges;
-    double building = 0.0;
-    double fan = 0.0;
-    int failing = 0;
-    if (!ReadAllChannels(&building, &fan, &failing, 0)) {
-        if (m_pDevices && m_pDevices->IsWifi(failing)) {
+    if (!ReadAllChannels(&s.building, &s.fan, &s.failing, 0)) {
+        if (m_pDevices && m_pDevices->IsWifi(s.failing)) {
             m_nGauges = gauges;
-            if (ReconnectWifiGauge(failing) == gauges && gauges > 0) {
+            if (ReconnectWifiGauge(s.failing) == gauges && gauges > 0) {
                 m_nGauges = gauges;
                 PumpMessages();
                 m_bSampling = 0;
@@ -224,50 +295,63 @@ void CTestGraph1::AutoTestStep()
                 ResetHistories();
                 m_bStopRequest = 0;
                 RestartFluctuationTimer();
-                return;
+                return false;
             }
         }
+        StopStepSilently();
+        return false;
+    }
+    m_dBuildingReading = s.building;
+    s.p0 = m_dZeroFlowPressure;
+    s.deltaP = s.building - s.p0;
+    return true;
+}
+
+// With the fan running hard, a building pressure that stays near zero means the building
+// gauge is not connected. False when the step ends here.
+bool CTestGraph1::WatchBuildingPressure(const AutoStepContext &s)
+{
+    m_dMaxAbsDeltaP = std::max(m_dMaxAbsDeltaP, std::fabs(s.deltaP));
+    if (!(s.fan > 50.0 && static_cast<int>(m_dFanCommand) > 0 && m_bWarnNoBuildingPressure &&
+          m_Settings.warnNoBuildingPressure))
+        return true;
+    if (std::fabs(s.building) < 0.3)
+        ++m_nLowPressureCount;
+    if (m_dMaxAbsDeltaP < 1.0 || m_nLowPressureCount > 4) {
+        SetFanSpeed(0.0);
+        SetStatus(Text(Str::WaitingForOperatorResponse));
+        bool turnOff = false;
+        Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 131, &turnOff);
+        if (turnOff)
+            m_bWarnNoBuildingPressure = 0;
+        RestartFluctuationTimer();
+        m_bEndConfirmed = 1;
         m_bStopRequest = 1;
         UpdateStartCruiseCaptions();
-        return;
+        return false;
     }
-    m_dBuildingReading = building;
-    const double p0 = m_dZeroFlowPressure;
-    const double deltaP = building - p0;
-    // 9, 10.
-    m_dMaxAbsDeltaP = std::max(m_dMaxAbsDeltaP, std::fabs(deltaP));
-    if (fan > 50.0 && static_cast<int>(m_dFanCommand) > 0 && m_bWarnNoBuildingPressure &&
-        m_Settings.warnNoBuildingPressure) {
-        if (std::fabs(building) < 0.3)
-            ++m_nLowPressureCount;
-        if (m_dMaxAbsDeltaP < 1.0 || m_nLowPressureCount > 4) {
-            SetFanSpeed(0.0);
-            SetStatus(Text(Str::WaitingForOperatorResponse));
-            bool turnOff = false;
-            Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 131, &turnOff);
-            if (turnOff)
-                m_bWarnNoBuildingPressure = 0;
-            RestartFluctuationTimer();
-            m_bEndConfirmed = 1;
-            m_bStopRequest = 1;
-            UpdateStartCruiseCaptions();
-            return;
-        }
-        if (std::fabs(building) >= 0.3)
-            m_nLowPressureCount = 0;
-    }
-    // 11.
-    const bool zones = m_pPages->ZonalPressuresInUse();
-    if (zones)
+    if (std::fabs(s.building) >= 0.3)
+        m_nLowPressureCount = 0;
+    return true;
+}
+
+void CTestGraph1::UpdateStepZoneMeans(AutoStepContext &s)
+{
+    s.zones = m_pPages->ZonalPressuresInUse();
+    if (s.zones)
         for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
-            if (m_pPages->ZoneActive(t, z))
+            if (m_pPages->ZoneActive(s.t, z))
                 m_dZoneLiveMean[z] = m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount,
                                                                m_dZoneReading[z]);
     ++m_nZoneAverageCount;
-    // 12. Histories.
-    g_DeltaPHistory[m_nHistoryIndex] = deltaP;
-    g_FanPressureHistory[m_nHistoryIndex] = fan;
-    g_BuildingPressureHistory[m_nHistoryIndex] = building;
+}
+
+// The last ten readings, on which the ring decision rests, and the flow of this one.
+void CTestGraph1::KeepReadingHistories(AutoStepContext &s)
+{
+    g_DeltaPHistory[m_nHistoryIndex] = s.deltaP;
+    g_FanPressureHistory[m_nHistoryIndex] = s.fan;
+    g_BuildingPressureHistory[m_nHistoryIndex] = s.building;
     g_FanCommandHistory[m_nHistoryIndex] = m_dFanCommand;
     m_nHistoryIndex = (m_nHistoryIndex + 1) % kHistory;
     if (m_nHistoryCount >= kHistory) {
@@ -277,233 +361,298 @@ void CTestGraph1::AutoTestStep()
         g_bHistoryFull = 0;
     }
     g_MeanDeltaP = m_pMath->Mean(g_DeltaPHistory, m_nHistoryCount);
-    const double c = m_pFanCalibration ? m_pFanCalibration->m_dSelectedC : 0.0;
-    const double nFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedN : 0.0;
-    m_dFlowReading = c * std::pow(std::fabs(fan), nFan);
-    // 13, 14.
-    g_bReadingTooSmall = (m_dFlowReading < 0.1 || std::fabs(deltaP) < 0.1) ? 1 : 0;
-    const int station = std::clamp(m_nCompletedTests[t], 0, kMaxTests - 1);
-    const double factor = m_dFlowFactor[t][station];
-    if (!g_bReadingTooSmall && !m_bSampling) {
-        bool show = true;
-        if (semi) {
-            show = DisplayClockElapsed();
-            if (show)
-                RestartDisplayClock();
-        }
-        if (show) {
-            m_bCrossHairHidden = 0;
-            m_dCrossHairPressure = deltaP;
-            m_dCrossHairFlow = m_dFlowReading * factor;
-            ShowLiveValues(0, deltaP, m_dZeroFlowPressure, fan, m_dFlowReading * factor, cruise ? 1 : 0);
-        }
+    s.c = m_pFanCalibration ? m_pFanCalibration->m_dSelectedC : 0.0;
+    s.nFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedN : 0.0;
+    m_dFlowReading = s.c * std::pow(std::fabs(s.fan), s.nFan);
+}
+
+// The cross-hair and the live values, every step (once a second in the semi-automatic
+// method), unless the reading is too small or a point is being collected.
+void CTestGraph1::ShowLiveReading(AutoStepContext &s)
+{
+    g_bReadingTooSmall = (m_dFlowReading < 0.1 || std::fabs(s.deltaP) < 0.1) ? 1 : 0;
+    const int station = std::clamp(m_nCompletedTests[s.t], 0, kMaxTests - 1);
+    s.factor = m_dFlowFactor[s.t][station];
+    if (g_bReadingTooSmall || m_bSampling)
+        return;
+    bool show = true;
+    if (s.semi) {
+        show = DisplayClockElapsed();
+        if (show)
+            RestartDisplayClock();
     }
-    // 15-17.
+    if (show) {
+        m_bCrossHairHidden = 0;
+        m_dCrossHairPressure = s.deltaP;
+        m_dCrossHairFlow = m_dFlowReading * s.factor;
+        ShowLiveValues(0, s.deltaP, m_dZeroFlowPressure, s.fan, m_dFlowReading * s.factor, s.cruise ? 1 : 0);
+    }
+}
+
+// Stop, Esc and the Sample key. False when the step ends here.
+bool CTestGraph1::ServeOperatorKeys(const AutoStepContext &s)
+{
     if (m_bSampling && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
         m_bEndRequest = 1;
         m_bStopRequest = 1;
-        return;
+        return false;
     }
-    if ((m_bSampling || (semi && !m_bOnTarget)) && CheckEscapeKey()) {
+    if ((m_bSampling || (s.semi && !m_bOnTarget)) && CheckEscapeKey()) {
         m_bStopRequest = 1;
         m_bEndRequest = 1;
-        return;
+        return false;
     }
-    if (!cruise && semi && !m_bAutoZeroing && !m_bOnTarget && CheckSampleKey()) {
+    if (!s.cruise && s.semi && !m_bAutoZeroing && !m_bOnTarget && CheckSampleKey()) {
         m_bTakeSample = 1;
-        return;
+        return false;
     }
-    // 18.
-    PumpMessages();
-    // 23. Cruise.
-    if (cruise) {
-        if (m_nForcedRing != -1) {
-            SetFanSpeed(0.0);
-            if (!PromptRingChange(m_nForcedRing, m_Settings.fanCode)) {
-                m_bStopRequest = 1;
-                UpdateStartCruiseCaptions();
-                m_nForcedRing = -1;
-                return;
-            }
-            m_nRing[t] = m_nForcedRing;
-            UpdateFanCalibration(t);
-            SetFanPercent(m_Settings.fanStartPercent);
+    return true;
+}
+
+// A cruise holds one pressure: a ring the operator picked is fitted first, then the fan
+// is adjusted toward the cruise target. It never samples.
+void CTestGraph1::HoldCruisePressure(const AutoStepContext &s)
+{
+    const int t = s.t;
+    if (m_nForcedRing != -1) {
+        SetFanSpeed(0.0);
+        if (!PromptRingChange(m_nForcedRing, m_Settings.fanCode)) {
+            StopStepSilently();
             m_nForcedRing = -1;
-        } else {
-            m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-        }
-        m_dPrevFanCommand = m_dFanCommand;
-        AdjustFanToTarget(fan, building, p0, m_dCruiseTarget, m_dGain * m_Settings.fanAdjust, m_nDirectionFlag[t]);
-        if (m_bStopRequest)
             return;
-        m_nTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-        m_dGain = m_nTrend == m_nPrevTrend ? std::min(m_dGain * 1.2, 20.0) : 1.0;
+        }
+        m_nRing[t] = m_nForcedRing;
+        UpdateFanCalibration(t);
+        SetFanPercent(m_Settings.fanStartPercent);
+        m_nForcedRing = -1;
+    } else {
+        m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
+    }
+    m_dPrevFanCommand = m_dFanCommand;
+    AdjustFanToTarget(s.fan, s.building, s.p0, m_dCruiseTarget, m_dGain * m_Settings.fanAdjust, m_nDirectionFlag[t]);
+    if (m_bStopRequest)
+        return;
+    m_nTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
+    m_dGain = m_nTrend == m_nPrevTrend ? std::min(m_dGain * 1.2, 20.0) : 1.0;
+}
+
+// The semi-automatic method: the operator sets the fan; the step shows the target and
+// warns of a wrong sign or too high a pressure. False when the step ends here.
+bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
+{
+    const int t = s.t;
+    g_NextRing = -1;
+    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(s.target, 'f', 1)));
+    const bool limit = std::fabs(s.deltaP) > m_Settings.highPressureLimit;
+    const bool buildingSign = m_nDirectionFlag[t] == 1 ? s.deltaP > 20.0 : s.deltaP < -20.0;
+    const bool fanSign = s.fan < -20.0;
+    if (buildingSign || fanSign) {
+        const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
+        const QString text = Text(id) + QStringLiteral("\r\n\r\n") + Text(Str::AskTerminateTest);
+        if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) == zv::kIdYes) {
+            m_bStopRequest = 1;
+            m_bEndRequest = 1;
+            return false;
+        }
+    } else if (limit) {
+        const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, true);
+        if (r == 12) {
+            m_bStopRequest = 1;
+            m_bEndRequest = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The automatic method: adjust the fan toward the target, decide whether the ring must
+// change or the target cannot be reached, and accept the target once the readings have
+// settled on it. False when the step ends here.
+bool CTestGraph1::AdjustFanAndDecide(const AutoStepContext &s)
+{
+    const int t = s.t;
+    m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
+    m_dPrevFanCommand = m_dFanCommand;
+    if (m_bPredictCommand && m_nStep > 0 && m_dTargetPressure[t][s.step - 1] > 0.0)
+        PredictCommandForTarget(s);
+    const int adjusted =
+        AdjustFanToTarget(s.fan, s.building, s.p0, s.target, m_dGain * m_Settings.fanAdjust, m_nDirectionFlag[t]);
+    if (adjusted == 2 || m_bStopRequest)
+        return false;
+    m_nTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
+    if (m_nTrend == m_nPrevTrend)
+        m_dGain = std::min(m_dGain * 1.2, m_pDevices && !m_pDevices->IsGauge(0) ? 20.0 : 80.0);
+    else
+        m_dGain = 1.0;
+    g_NextRing = DecideRingChange(s.fan, s.deltaP, m_nDirectionFlag[t], m_nRing[t], s.target,
+                                  m_Settings.targetTolerance, g_DeltaPHistory, g_FanCommandHistory, kHistory,
+                                  g_bHistoryFull, &g_DecisionStatus, s.minFan);
+    if (g_DecisionStatus > 1 && !ServeDecisionStatus(t))
+        return false;
+    if (FluctuationTimeout() && !ServeFluctuationTimeout())
+        return false;
+    if (g_DecisionStatus == 1 && m_dGain <= 1.4 &&
+        (g_bCollectAtHighest || std::fabs(std::fabs(s.deltaP) - std::fabs(s.target)) <= m_Settings.targetTolerance)) {
+        m_bOnTarget = 1;
+        m_nSampleCount = 0;
+    }
+    return true;
+}
+
+// After a point is stored, the command for the next target is scaled from the last one by
+// the direction's flow exponent, so the fan starts near it.
+void CTestGraph1::PredictCommandForTarget(const AutoStepContext &s)
+{
+    const int t = s.t;
+    double e = m_dTestN[t] > 0.0 ? m_dTestN[t] : 0.65;
+    e = std::clamp(e, 0.5, 1.0);
+    const double scaled = m_dFanCommand * std::pow(s.target / m_dTargetPressure[t][s.step - 1], e);
+    // The prediction stays within the fan's range like every other command.
+    m_dFanCommand = std::clamp(scaled, 0.0, FullScale());
+    m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
+    m_dPrevFanCommand = m_dFanCommand;
+    SetFanSpeed(m_dFanCommand);
+    m_bPredictCommand = 0;
+}
+
+// A target that cannot be reached is collected at the highest pressure reached; the other
+// statuses end the test. False when the step ends here.
+bool CTestGraph1::ServeDecisionStatus(int t)
+{
+    if (g_DecisionStatus == 2) {
+        const int id = m_nRing[t] == 0 ? Str::WarnCannotReachTargetOpenFan : Str::WarnCannotReachTarget;
+        if (m_pPrompts)
+            m_pPrompts->ShowTimedMessage(id, Text(id), 4000);
+        RestartFluctuationTimer();
+        g_DecisionStatus = 1;
+        g_bCollectAtHighest = 1;
+        ResetHistories();
+        return true;
+    }
+    ShowTerminateWarning(g_DecisionStatus);
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    if (g_DecisionStatus == 3) {
+        ResetHistories();
+        EndTestSequence();
+        m_bStopRequest = 1;
+        return false;
+    }
+    m_bShowFitCurves = 0;
+    m_bStopRequest = 1;
+    UpdateStartCruiseCaptions();
+    m_bEndConfirmed = 1;
+    return false;
+}
+
+// Too long without an accepted target: the operator goes on or ends the test. False when
+// the step ends here.
+bool CTestGraph1::ServeFluctuationTimeout()
+{
+    SetFanSpeed(0.0);
+    m_dSliderCommand = 0.0;
+    ResetHistories();
+    if (g_DecisionStatus == 1)
+        g_DecisionStatus = 0;
+    const int r = PauseDialog(Str::WarnExcessiveFluctuation, 118, true);
+    RestartFluctuationTimer();
+    if (r == 11) {
+        SetFanPercent(m_Settings.fanStartPercent);
+        return true;
+    }
+    m_bStopRequest = 1;
+    m_bEndRequest = 1;
+    return false;
+}
+
+// The operator fits the ring the decision chose, or ends the test there.
+void CTestGraph1::ChangeToDecidedRing(int t)
+{
+    SetFanSpeed(0.0);
+    m_nPrevRing = m_nRing[t];
+    if (!PromptRingChange(g_NextRing, m_Settings.fanCode)) {
+        EndTestSequence();
+        m_bStopRequest = 1;
         return;
     }
-    const int step = std::clamp(m_nStep, 0, kMaxTargetPressures);
-    const double target = m_dTargetPressure[t][step];
-    // 20. Adjusting.
-    if (!m_bOnTarget) {
-        if (semi) {
-            g_NextRing = -1;
-            SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(target, 'f', 1)));
-            const bool limit = std::fabs(deltaP) > m_Settings.highPressureLimit;
-            const bool buildingSign = m_nDirectionFlag[t] == 1 ? deltaP > 20.0 : deltaP < -20.0;
-            const bool fanSign = fan < -20.0;
-            if (buildingSign || fanSign) {
-                const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
-                const QString text = Text(id) + QStringLiteral("\r\n\r\n") + Text(Str::AskTerminateTest);
-                if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) == zv::kIdYes) {
-                    m_bStopRequest = 1;
-                    m_bEndRequest = 1;
-                    return;
-                }
-            } else if (limit) {
-                const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, true);
-                if (r == 12) {
-                    m_bStopRequest = 1;
-                    m_bEndRequest = 1;
-                    return;
-                }
-            }
-        } else {
-            m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-            m_dPrevFanCommand = m_dFanCommand;
-            if (m_bPredictCommand && m_nStep > 0 && m_dTargetPressure[t][step - 1] > 0.0) {
-                double e = m_dTestN[t] > 0.0 ? m_dTestN[t] : 0.65;
-                e = std::clamp(e, 0.5, 1.0);
-                const double scaled = m_dFanCommand * std::pow(target / m_dTargetPressure[t][step - 1], e);
-                // The prediction stays within the fan's range like every other command.
-                m_dFanCommand = std::clamp(scaled, 0.0, FullScale());
-                m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-                m_dPrevFanCommand = m_dFanCommand;
-                SetFanSpeed(m_dFanCommand);
-                m_bPredictCommand = 0;
-            }
-            const int adjusted = AdjustFanToTarget(fan, building, p0, target, m_dGain * m_Settings.fanAdjust,
-                                                   m_nDirectionFlag[t]);
-            if (adjusted == 2 || m_bStopRequest)
-                return;
-            m_nTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-            if (m_nTrend == m_nPrevTrend)
-                m_dGain = std::min(m_dGain * 1.2, m_pDevices && !m_pDevices->IsGauge(0) ? 20.0 : 80.0);
-            else
-                m_dGain = 1.0;
-            g_NextRing = DecideRingChange(fan, deltaP, m_nDirectionFlag[t], m_nRing[t], target,
-                                          m_Settings.targetTolerance, g_DeltaPHistory, g_FanCommandHistory, kHistory,
-                                          g_bHistoryFull, &g_DecisionStatus, minFan);
-            if (g_DecisionStatus > 1) {
-                if (g_DecisionStatus == 2) {
-                    const int id = m_nRing[t] == 0 ? Str::WarnCannotReachTargetOpenFan : Str::WarnCannotReachTarget;
-                    if (m_pPrompts)
-                        m_pPrompts->ShowTimedMessage(id, Text(id), 4000);
-                    RestartFluctuationTimer();
-                    g_DecisionStatus = 1;
-                    g_bCollectAtHighest = 1;
-                    ResetHistories();
-                } else {
-                    ShowTerminateWarning(g_DecisionStatus);
-                    m_dFanCommand = 0.0;
-                    m_dSliderCommand = 0.0;
-                    if (g_DecisionStatus == 3) {
-                        ResetHistories();
-                        EndTestSequence();
-                        m_bStopRequest = 1;
-                        return;
-                    }
-                    m_bShowFitCurves = 0;
-                    m_bStopRequest = 1;
-                    UpdateStartCruiseCaptions();
-                    m_bEndConfirmed = 1;
-                    return;
-                }
-            }
-            if (FluctuationTimeout()) {
-                SetFanSpeed(0.0);
-                m_dSliderCommand = 0.0;
-                ResetHistories();
-                if (g_DecisionStatus == 1)
-                    g_DecisionStatus = 0;
-                const int r = PauseDialog(Str::WarnExcessiveFluctuation, 118, true);
-                RestartFluctuationTimer();
-                if (r == 11) {
-                    SetFanPercent(m_Settings.fanStartPercent);
-                } else {
-                    m_bStopRequest = 1;
-                    m_bEndRequest = 1;
-                    return;
-                }
-            }
-            if (g_DecisionStatus == 1 && m_dGain <= 1.4 &&
-                (g_bCollectAtHighest || std::fabs(std::fabs(deltaP) - std::fabs(target)) <= m_Settings.targetTolerance)) {
-                m_bOnTarget = 1;
-                m_nSampleCount = 0;
-            }
-        }
-        // 21. Ring change.
-        if (!semi && g_NextRing != -1) {
-            SetFanSpeed(0.0);
-            m_nPrevRing = m_nRing[t];
-            if (!PromptRingChange(g_NextRing, m_Settings.fanCode)) {
-                EndTestSequence();
-                m_bStopRequest = 1;
-                return;
-            }
-            RestartFluctuationTimer();
-            m_nRing[t] = g_NextRing;
-            UpdateFanCalibration(t);
-            m_bShowFitCurves = m_nStep > 0 && (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
-            ResetHistories();
-            m_bCrossHairHidden = 1;
-            SetFanPercent(m_Settings.fanStartPercent);
-            g_NextRing = -1;
-            return;
-        }
-    }
-    if (!m_bOnTarget)
+    RestartFluctuationTimer();
+    m_nRing[t] = g_NextRing;
+    UpdateFanCalibration(t);
+    m_bShowFitCurves = m_nStep > 0 && (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
+    ResetHistories();
+    m_bCrossHairHidden = 1;
+    SetFanPercent(m_Settings.fanStartPercent);
+    g_NextRing = -1;
+}
+
+// One reading of the point being collected; with the last one the point is stored and the
+// test moves to its next target.
+void CTestGraph1::CollectReading(AutoStepContext &s)
+{
+    if (m_nSampleCount == 0 && !StartCollection(s))
         return;
-    // 22. Collection.
-    if (m_nSampleCount == 0) {
-        if (!g_bReadingTooSmall)
-            m_bCrossHairHidden = 1;
-        m_LiveSamples.clear();
-        m_bSampling = 1;
-        if (!AutoZeroSensors()) {
-            m_bStopRequest = 1;
-            UpdateStartCruiseCaptions();
-            return;
-        }
-        if (!ReadAllChannels(&building, &fan, &failing, 0)) {
-            m_bStopRequest = 1;
-            UpdateStartCruiseCaptions();
-            return;
-        }
-        m_dBuildingReading = building;
-        m_dFlowReading = c * std::pow(std::fabs(fan), nFan);
+    AddReadingToPoint(s);
+    if (!IsSampleCountReached(m_nSampleCount))
+        return;
+    CloseCollection();
+    // Room for this point and the closing zero-flow reading; a full direction ends here.
+    if (m_nPointCount[s.t] + 2 > kMaxPoints) {
+        EndTestOnFullDirection();
+        return;
     }
+    StorePointAndMoveToNextTarget(s.t);
+}
+
+// The first reading of a point comes after a fresh auto-zero. False when the step ends here.
+bool CTestGraph1::StartCollection(AutoStepContext &s)
+{
+    if (!g_bReadingTooSmall)
+        m_bCrossHairHidden = 1;
+    m_LiveSamples.clear();
+    m_bSampling = 1;
+    if (!AutoZeroSensors()) {
+        StopStepSilently();
+        return false;
+    }
+    if (!ReadAllChannels(&s.building, &s.fan, &s.failing, 0)) {
+        StopStepSilently();
+        return false;
+    }
+    m_dBuildingReading = s.building;
+    m_dFlowReading = s.c * std::pow(std::fabs(s.fan), s.nFan);
+    return true;
+}
+
+// The reading joins the running means and deviations of the point and is drawn live.
+void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
+{
+    const int t = s.t;
     const QString sampling = QStringLiteral("Sampling Data");
     if (m_strStatus != sampling)
         SetStatus(sampling);
-    g_MeanFanPressure = m_pMath->UpdateRunningMean(g_MeanFanPressure, m_nSampleCount, fan);
-    m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, building);
+    g_MeanFanPressure = m_pMath->UpdateRunningMean(g_MeanFanPressure, m_nSampleCount, s.fan);
+    m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, s.building);
     m_pMath->RunningMeanAndDeviation(&g_MeanFlow, &g_SdFlow, m_nSampleCount, m_dFlowReading);
-    if (zones)
+    if (s.zones)
         for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
             if (m_pPages->ZoneActive(t, z))
                 m_pMath->RunningMeanAndDeviation(&g_ZoneMeanPressure[z], &g_ZoneSdPressure[z], m_nSampleCount,
                                                  m_dZoneReading[z]);
     if (!g_bReadingTooSmall) {
-        m_dSampleFlow = factor * m_dFlowReading;
-        m_LiveSamples.push_back({building - p0, m_dSampleFlow});
+        m_dSampleFlow = s.factor * m_dFlowReading;
+        m_LiveSamples.push_back({s.building - s.p0, m_dSampleFlow});
         if (DisplayClockElapsed()) {
-            ShowLiveValues(0, building - p0, p0, fan, m_dSampleFlow, 0);
+            ShowLiveValues(0, s.building - s.p0, s.p0, s.fan, m_dSampleFlow, 0);
             RestartDisplayClock();
         }
     }
     ++m_nSampleCount;
     m_strSamples = QString::number(m_nSampleCount);
-    if (!IsSampleCountReached(m_nSampleCount))
-        return;
+}
+
+// Enough readings: the collection ends and the wait for the next target starts afresh.
+void CTestGraph1::CloseCollection()
+{
     if (m_pPrompts)
         m_pPrompts->CheckAdjustedPressureLimit(std::fabs(g_MeanDeltaP));
     else
@@ -512,18 +661,23 @@ void CTestGraph1::AutoTestStep()
     m_bSampling = 0;
     ResetHistories();
     m_bCrossHairHidden = 1;
-    // Room for this point and the closing zero-flow reading; a full direction ends here.
-    if (m_nPointCount[t] + 2 > kMaxPoints) {
-        Ask(0,
-            QStringLiteral("A test direction holds at most %1 readings.\r\n\r\nThe test ends here with its "
-                           "ending zero flow pressure; the readings of this target are not kept.")
-                .arg(kMaxPoints),
-            zv::kIconStop, 0, zv::kNoHelpTopic);
-        m_bOnTarget = 0;
-        EndTestSequence();
-        m_bStopRequest = 1;
-        return;
-    }
+}
+
+void CTestGraph1::EndTestOnFullDirection()
+{
+    Ask(0,
+        QStringLiteral("A test direction holds at most %1 readings.\r\n\r\nThe test ends here with its "
+                       "ending zero flow pressure; the readings of this target are not kept.")
+            .arg(kMaxPoints),
+        zv::kIconStop, 0, zv::kNoHelpTopic);
+    m_bOnTarget = 0;
+    EndTestSequence();
+    m_bStopRequest = 1;
+}
+
+// A target of 0 (or the end of the list) ends the test.
+void CTestGraph1::StorePointAndMoveToNextTarget(int t)
+{
     StoreDataPoint();
     ++m_nStep;
     ++m_nPointCount[t];

@@ -374,6 +374,58 @@ private:
     void StoreDataPoint();
     bool StationStatsSlot(int t) const;
     void ClearLoneZeroFlowPoint(int t);
+
+    // --- the automatic step: the operator's stop, stage by stage -----------------------------
+    void EndRunStoppedByStep(int t);
+    void StopTest(int t);
+    bool ConfirmEndOfTest();
+    void DiscardRun(int t);
+    void ResumeTest();
+    void StopCruise(int t);
+
+    // --- the automatic step, stage by stage ----------------------------------------------------
+    // What one step fixes as it begins and what it reads: the later stages use these values
+    // as they were taken, even where a stage between has changed the members they came from.
+    struct AutoStepContext {
+        int t = 0;             // the direction measured
+        bool semi = false;     // the semi-automatic method: the operator sets the fan
+        bool cruise = false;
+        double minFan = 0.0;   // the ring's minimum fan pressure
+        double building = 0.0; // the reading: building and fan pressure, the slot that failed
+        double fan = 0.0;
+        int failing = 0;
+        double p0 = 0.0;
+        double deltaP = 0.0;   // building pressure less p0
+        bool zones = false;    // zonal pressures in use
+        double c = 0.0;        // the ring's flow coefficient and exponent
+        double nFan = 0.0;
+        double factor = 0.0;   // flow factor of the direction's current station
+        int step = 0;          // the current target's index and pressure
+        double target = 0.0;
+    };
+    void StopStepSilently();
+    void ServePauseRequest(const AutoStepContext &s);
+    bool ServeTakeSampleRequest(const AutoStepContext &s);
+    bool ReadStepChannels(AutoStepContext &s);
+    bool WatchBuildingPressure(const AutoStepContext &s);
+    void UpdateStepZoneMeans(AutoStepContext &s);
+    void KeepReadingHistories(AutoStepContext &s);
+    void ShowLiveReading(AutoStepContext &s);
+    bool ServeOperatorKeys(const AutoStepContext &s);
+    void HoldCruisePressure(const AutoStepContext &s);
+    bool CheckOperatorAdjustment(const AutoStepContext &s);
+    bool AdjustFanAndDecide(const AutoStepContext &s);
+    void PredictCommandForTarget(const AutoStepContext &s);
+    bool ServeDecisionStatus(int t);
+    bool ServeFluctuationTimeout();
+    void ChangeToDecidedRing(int t);
+    void CollectReading(AutoStepContext &s);
+    bool StartCollection(AutoStepContext &s);
+    void AddReadingToPoint(const AutoStepContext &s);
+    void CloseCollection();
+    void EndTestOnFullDirection();
+    void StorePointAndMoveToNextTarget(int t);
+
     ITestDevices *m_pDevices = nullptr;
     ITestClock *m_pClock = nullptr;
     ITestPrompts *m_pPrompts = nullptr;
