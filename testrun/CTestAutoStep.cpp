@@ -290,11 +290,7 @@ bool CTestGraph1::ReadStepChannels(AutoStepContext &s)
                 PumpMessages();
                 m_bSampling = 0;
                 m_bOnTarget = 0;
-                Clock().Delay(500);
-                SetFanSpeed(m_dFanCommand);
-                ResetHistories();
-                m_bStopRequest = 0;
-                RestartFluctuationTimer();
+                ResumeFanAfterReconnect();
                 return false;
             }
         }

@@ -126,6 +126,17 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
     return result;
 }
 
+// After a good reconnection the fan gets its command again and the run waits afresh for
+// steady readings.
+void CTestGraph1::ResumeFanAfterReconnect()
+{
+    Clock().Delay(500);
+    SetFanSpeed(m_dFanCommand);
+    ResetHistories();
+    m_bStopRequest = 0;
+    RestartFluctuationTimer();
+}
+
 int CTestGraph1::CheckDevicesBeforeStart()
 {
     // The device check runs on this thread: it cannot be under way here.

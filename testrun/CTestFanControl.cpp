@@ -229,11 +229,7 @@ bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
         m_nGauges = gauges;
         if (ReconnectWifiGauge(failing) == gauges) {
             SetStatus(m_strStatus);
-            Clock().Delay(500);
-            SetFanSpeed(m_dFanCommand);
-            ResetHistories();
-            m_bStopRequest = 0;
-            RestartFluctuationTimer();
+            ResumeFanAfterReconnect();
             *result = 2;
             return false;
         }

@@ -367,6 +367,8 @@ public:
     int m_nFileGauges = 0;
 
 private:
+    void ResumeFanAfterReconnect();
+
     void StopHandling();
     void AfterModalPrompt();
     bool DropUnclosedRun(int t);
