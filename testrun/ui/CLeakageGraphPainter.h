@@ -40,5 +40,17 @@ public:
     std::vector<QRect> m_Markers;
 
 private:
+    // The steps of Draw, in their order.
+    struct Frame;
+    void DrawFrame(QPainter &painter, const Frame &frame);
+    void DrawPressureAxis(QPainter &painter, const Frame &frame, const std::vector<LeakageGraphTick> &pTicks) const;
+    static void DrawPressureTitle(QPainter &painter, const Frame &frame);
+    int DrawFlowAxis(QPainter &painter, const Frame &frame, const std::vector<LeakageGraphTick> &qTicks) const;
+    static void DrawFlowTitle(QPainter &painter, const Frame &frame, const LeakageGraph &graph, int lastLabelWidth);
+    void DrawTargetLines(QPainter &painter, const Frame &frame, const LeakageGraph &graph) const;
+    static void DrawLegend(QPainter &painter, const Frame &frame, const LeakageGraph &graph);
+    void DrawFitCurves(QPainter &painter, const Frame &frame, const LeakageGraph &graph) const;
+    void DrawPointMarkers(QPainter &painter, const Frame &frame, const LeakageGraph &graph);
+
     QRect m_rcDrawn;
 };

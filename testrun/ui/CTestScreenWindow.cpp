@@ -83,65 +83,87 @@ QChar CTestScreenWindow::Method() const
 
 void CTestScreenWindow::Build()
 {
-    auto button = [this](int id, const QRect &rect, void (CTestScreenWindow::*handler)()) {
-        auto *b = Add(id, new QPushButton(this), rect);
-        b->setAutoDefault(false); // Enter presses no button of this screen
-        b->setDefault(false);
-        if (handler)
-            connect(b, &QPushButton::clicked, this, [this, handler] {
-                // While the devices are checked the window answers, but a command is
-                // refused rather than run inside the check or kept for after it.
-                if (m_Screen.AssigningChannels()) {
-                    QApplication::beep();
-                    return;
-                }
-                (this->*handler)();
-            });
-        return b;
-    };
-    auto label = [this](int id, const QRect &rect, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-        auto *l = Add(id, new QLabel(this), rect);
-        l->setAlignment(align);
-        return l;
-    };
-    auto value = [this](int id, const QRect &rect) {
-        auto *l = Add(id, new QLabel(this), rect);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, Qt::white);
-        l->setPalette(p);
-        return l;
-    };
-    // The live values in the right-hand column.
-    label(Direction, QRect(392, 6, 238, 20));
+    BuildLiveValues();
+    BuildRingAndFanControls();
+    BuildNavigation();
+    BuildRunButtons();
+    BuildStatusLine();
+    BuildZoneValues();
+    WatchControls();
+}
+
+QPushButton *CTestScreenWindow::AddButton(int id, const QRect &rect, void (CTestScreenWindow::*handler)())
+{
+    auto *b = Add(id, new QPushButton(this), rect);
+    b->setAutoDefault(false); // Enter presses no button of this screen
+    b->setDefault(false);
+    if (handler)
+        connect(b, &QPushButton::clicked, this, [this, handler] {
+            // While the devices are checked the window answers, but a command is
+            // refused rather than run inside the check or kept for after it.
+            if (m_Screen.AssigningChannels()) {
+                QApplication::beep();
+                return;
+            }
+            (this->*handler)();
+        });
+    return b;
+}
+
+QLabel *CTestScreenWindow::AddLabel(int id, const QRect &rect, Qt::Alignment align)
+{
+    auto *l = Add(id, new QLabel(this), rect);
+    l->setAlignment(align);
+    return l;
+}
+
+QLabel *CTestScreenWindow::AddValue(int id, const QRect &rect)
+{
+    auto *l = Add(id, new QLabel(this), rect);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    l->setPalette(p);
+    return l;
+}
+
+// The live values in the right-hand column.
+void CTestScreenWindow::BuildLiveValues()
+{
+    AddLabel(Direction, QRect(392, 6, 238, 20));
     m_pDirectionList = Add(DirectionList, new QComboBox(this), QRect(392, 4, 238, 22));
     m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('P')));
     m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('D')));
     m_pDirectionList->hide();
     connect(m_pDirectionList, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { OnDirectionSelected(index); });
-    label(FanType, QRect(392, 28, 238, 18));
+    AddLabel(FanType, QRect(392, 28, 238, 18));
     // The seconds the engine counts, shown only while it gives them.
-    label(SecondsLabel, QRect(392, 52, 172, 20));
-    value(Seconds, QRect(568, 52, 62, 20));
+    AddLabel(SecondsLabel, QRect(392, 52, 172, 20));
+    AddValue(Seconds, QRect(568, 52, 62, 20));
     const int rows[] = {80, 102, 124, 146, 168, 190};
     const int labels[] = {FlowLabel, FanPressureLabel, BuildingPressureLabel, BaselineLabel, CompletedLabel,
                           SamplesLabel};
     const int values[] = {Flow, FanPressure, BuildingPressure, Baseline, Completed, Samples};
     for (int k = 0; k < 6; ++k) {
-        label(labels[k], QRect(392, rows[k], 172, 20));
-        value(values[k], QRect(568, rows[k], 62, 20));
+        AddLabel(labels[k], QRect(392, rows[k], 172, 20));
+        AddValue(values[k], QRect(568, rows[k], 62, 20));
     }
+}
+
+// The ring list with Help beside it, then the fan speed and its slider.
+void CTestScreenWindow::BuildRingAndFanControls()
+{
     m_pRingCombo = Add(RingCombo, new QComboBox(this), QRect(392, 218, 120, 22));
     connect(m_pRingCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) { OnRingSelected(index); });
-    button(Help, QRect(556, 218, 74, 22), nullptr);
+    AddButton(Help, QRect(556, 218, 74, 22), nullptr);
     SetHelpButton(static_cast<QPushButton *>(Control(Help)),
                   [this] { return Method() == QLatin1Char('M') ? kHelpManual : kHelpAutomatic; });
-    label(FanSpeedLabel, QRect(392, 248, 160, 18));
-    value(FanValue, QRect(556, 248, 74, 18));
+    AddLabel(FanSpeedLabel, QRect(392, 248, 160, 18));
+    AddValue(FanValue, QRect(556, 248, 74, 18));
     m_pSlider = Add(Slider, new QSlider(Qt::Horizontal, this), QRect(392, 270, 238, 24));
     // The slider's own keys and page clicks do nothing: the fan keys of this screen step it.
     m_pSlider->setSingleStep(0);
@@ -152,35 +174,57 @@ void CTestScreenWindow::Build()
         if (!m_Screen.m_bSampling && m_Screen.m_nGauges > 0)
             Push(OperatorEvent::kSliderMoved, v);
     });
-    button(Previous, QRect(392, 304, 70, 22), nullptr);
-    label(PreviousText, QRect(466, 304, 164, 22));
-    button(Next, QRect(392, 330, 70, 22), nullptr);
-    label(NextText, QRect(466, 330, 164, 22));
+}
+
+// Previous and Next with the pages they lead to.
+void CTestScreenWindow::BuildNavigation()
+{
+    AddButton(Previous, QRect(392, 304, 70, 22), nullptr);
+    AddLabel(PreviousText, QRect(466, 304, 164, 22));
+    AddButton(Next, QRect(392, 330, 70, 22), nullptr);
+    AddLabel(NextText, QRect(466, 330, 164, 22));
     connect(static_cast<QPushButton *>(Control(Previous)), &QPushButton::clicked, this,
             [this] { OnNextPrevious(NavKind::Previous); });
     connect(static_cast<QPushButton *>(Control(Next)), &QPushButton::clicked, this,
             [this] { OnNextPrevious(NavKind::Next); });
+}
 
-    // The buttons of a run under the graph.
-    button(StartStop, QRect(8, 372, 86, 22), &CTestScreenWindow::OnStartStop);
-    button(Cruise, QRect(98, 372, 76, 22), &CTestScreenWindow::OnCruise);
-    button(Clear, QRect(178, 372, 60, 22), &CTestScreenWindow::OnClear);
-    button(Sample, QRect(242, 372, 66, 22), &CTestScreenWindow::OnSample);
-    button(Pause, QRect(312, 372, 60, 22), &CTestScreenWindow::OnPause);
-    button(EditEnvData, QRect(376, 372, 100, 22), &CTestScreenWindow::OnEditEnvData);
-    button(DataBoxInfo, QRect(480, 372, 100, 22), &CTestScreenWindow::OnDataBoxInfo);
-    button(DataTable, QRect(8, 372, 110, 22), &CTestScreenWindow::OnDataTable);
-    label(StatusLabel, QRect(8, 396, 48, 20));
-    auto *status = value(Status, QRect(60, 396, 570, 20));
+// The buttons of a run under the graph.
+void CTestScreenWindow::BuildRunButtons()
+{
+    AddButton(StartStop, QRect(8, 372, 86, 22), &CTestScreenWindow::OnStartStop);
+    AddButton(Cruise, QRect(98, 372, 76, 22), &CTestScreenWindow::OnCruise);
+    AddButton(Clear, QRect(178, 372, 60, 22), &CTestScreenWindow::OnClear);
+    AddButton(Sample, QRect(242, 372, 66, 22), &CTestScreenWindow::OnSample);
+    AddButton(Pause, QRect(312, 372, 60, 22), &CTestScreenWindow::OnPause);
+    AddButton(EditEnvData, QRect(376, 372, 100, 22), &CTestScreenWindow::OnEditEnvData);
+    AddButton(DataBoxInfo, QRect(480, 372, 100, 22), &CTestScreenWindow::OnDataBoxInfo);
+    AddButton(DataTable, QRect(8, 372, 110, 22), &CTestScreenWindow::OnDataTable);
+}
+
+void CTestScreenWindow::BuildStatusLine()
+{
+    AddLabel(StatusLabel, QRect(8, 396, 48, 20));
+    auto *status = AddValue(Status, QRect(60, 396, 570, 20));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Zone values above the graph; their names are painted to their left.
+}
+
+// Zone values above the graph; their names are painted to their left.
+void CTestScreenWindow::BuildZoneValues()
+{
     for (int z = 0; z < 6; ++z) {
         // Two rows of three cells across the panel, each value at its cell's right with the
         // zone's name and channel to its left.
-        auto *zone = value(ZoneValueFirst + z, QRect(kZoneCellLeft + kZoneCellWidth * (z % 3 + 1) - 44,
-                                                     z < 3 ? 34 : 62, 40, 18));
+        auto *zone = AddValue(ZoneValueFirst + z, QRect(kZoneCellLeft + kZoneCellWidth * (z % 3 + 1) - 44,
+                                                        z < 3 ? 34 : 62, 40, 18));
         zone->hide();
     }
+}
+
+// The ring list's popup and every control are watched: the screen's keys reach it from
+// whichever control has the focus.
+void CTestScreenWindow::WatchControls()
+{
     // While the ring list is dropped down the view's timer leaves the screen alone.
     m_pRingPopup = m_pRingCombo->view()->window();
     m_pRingPopup->installEventFilter(this);

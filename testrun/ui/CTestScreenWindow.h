@@ -126,6 +126,17 @@ protected:
 
 private:
     void Build();
+    // The controls, built row by row in the template's pixels.
+    QPushButton *AddButton(int id, const QRect &rect, void (CTestScreenWindow::*handler)());
+    QLabel *AddLabel(int id, const QRect &rect, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *AddValue(int id, const QRect &rect);
+    void BuildLiveValues();
+    void BuildRingAndFanControls();
+    void BuildNavigation();
+    void BuildRunButtons();
+    void BuildStatusLine();
+    void BuildZoneValues();
+    void WatchControls();
     void FillRingCombo();
     // The list while idle, the text during a run, both showing the current direction.
     void ShowDirection();
