@@ -99,6 +99,37 @@ private:
     void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
+    // The blocks of the summary page, top to bottom.
+    struct SummaryLayout {
+        int L = 0;         // the line height
+        int s11 = 0;       // 1.1 lines
+        int s12 = 0;       // 1.2 lines
+        int g = 0;         // the gap between boxes, 2/3 of a line
+        QFont normal;
+        QFont title;       // the report title
+        QFont emphasis;    // report number, measured air permeability, the answers
+        QFont label;       // box labels, result cells, the footer note
+        QFont value;       // header and box values, box headings, the page number
+    };
+    SummaryLayout MakeSummaryLayout(int L) const;
+    // Works out every completed test's deviation list anew; the completed tests of each direction.
+    std::array<int, 2> RecheckAllDeviations();
+    // The header box with the title and the six fields; its bottom.
+    int DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y);
+    // The report number row from y; its bottom.
+    int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
+    void DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
+    void DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
+    void DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s, const std::array<int, 4> &tops);
+    void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
+    void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
+    void DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
+    // "YES" or "NO" to the two questions on deviations (measurement and equipment, building preparation).
+    std::array<QString, 2> SummaryDeviationAnswers(int d, const std::array<int, 2> &counts);
+    void DrawSummaryDeviationQuestions(CReportCanvas &canvas, const SummaryLayout &s, int d,
+                                       const std::array<int, 2> &counts, int top);
+    // The rule, the logos, the note and the page number below top; the y below the rule.
+    int DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s, int top);
     void DrawFixedPage(CReportCanvas &canvas, int page, int d, int L);
     void DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y);
     // The building preparation texts of page 2 (0 the comments, 1 the deviations), wrapped
