@@ -173,6 +173,19 @@ private:
     // Two-direction layout.
     QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
     QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
+    // The blocks of the two-direction summary page, top to bottom; each returns the y it
+    // reaches (the addresses: the height they take).
+    int TwoDirectionValueColumn(int L1) const; // where the engineer and the building values stand
+    int DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1, int V);
+    QString TwoDirectionClientBlock() const;
+    QStringList TwoDirectionBuildingLabels() const;
+    QStringList TwoDirectionBuildingValues() const;
+    int DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1, int V);
+    int DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W);
+    int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
+    int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
+    int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
+    int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
     // The comments as the comments pages print them, and the building preparation deviations
     // as the test pages print them: wrapped to the page's width.
