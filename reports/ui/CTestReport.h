@@ -173,8 +173,8 @@ private:
     // Two-direction layout.
     QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
     QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
-    // The blocks of the two-direction summary page, top to bottom; each returns the y it
-    // reaches (the addresses: the height they take).
+    // The blocks of the two-direction summary and building pages, top to bottom; each
+    // returns the y it reaches (the addresses: the height they take).
     int TwoDirectionValueColumn(int L1) const; // where the engineer and the building values stand
     int DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1, int V);
     QString TwoDirectionClientBlock() const;
@@ -186,6 +186,9 @@ private:
     int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
     int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
+    int DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y);
+    int DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y);
+    int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
     // The comments as the comments pages print them, and the building preparation deviations
     // as the test pages print them: wrapped to the page's width.

@@ -87,6 +87,27 @@ void DrawResultRow(CReportCanvas &canvas, int y, const QString &label, const QSt
     DrawAt(canvas, 9220, y, average);
 }
 
+// A building table of the building page: six rows of a bold label and its value.
+int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportFonts &fonts, const QString rows[6][2])
+{
+    CReportTable table;
+    table.m_rcTable = box;
+    table.m_nRows = 6;
+    table.m_nColumns = 2;
+    table.m_TitleFont = fonts.bold;
+    table.m_CellFont = fonts.normal;
+    table.Allocate();
+    table.m_dColumnWidth = {0.6, 0.4};
+    for (double &h : table.m_dRowHeight)
+        h = 1.2;
+    table.SetColumnAlignment(0, 0, 0);
+    for (int i = 0; i < 6; ++i) {
+        table.Cell(i, 0) = rows[i][0];
+        table.Cell(i, 1) = MarkupPlainText(rows[i][1]);
+    }
+    return table.Draw(canvas);
+}
+
 } // namespace
 
 QStringList CTestReport::CommentPageLines() const
@@ -361,10 +382,9 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
 {
     const QFont entry = canvas.Font();
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
-    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
+    // The date line and a rule, then the heading of the building tables.
     canvas.DrawTextAt(10080, 720, y, m_strReportDateLine);
     y -= L;
     canvas.DrawRule(L, 720, y);
@@ -374,24 +394,24 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
 
-    auto building = [&](const TwipsRect &box, const QString rows[6][2]) {
-        CReportTable table;
-        table.m_rcTable = box;
-        table.m_nRows = 6;
-        table.m_nColumns = 2;
-        table.m_TitleFont = m_Fonts.bold;
-        table.m_CellFont = m_Fonts.normal;
-        table.Allocate();
-        table.m_dColumnWidth = {0.6, 0.4};
-        for (double &h : table.m_dRowHeight)
-            h = 1.2;
-        table.SetColumnAlignment(0, 0, 0);
-        for (int i = 0; i < 6; ++i) {
-            table.Cell(i, 0) = rows[i][0];
-            table.Cell(i, 1) = MarkupPlainText(rows[i][1]);
-        }
-        return table.Draw(canvas);
-    };
+    // The two building tables side by side, then the equipment table and a rule.
+    y = DrawTwoDirectionBuildingTables(canvas, y) - L;
+    y = DrawTwoDirectionEquipmentTable(canvas, y) - 2 * L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+
+    // The building preparation comments, closed by a rule.
+    y = DrawBuildingPreparationComments(canvas, y, L);
+    y -= L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}
+
+int CTestReport::DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y)
+{
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
     const QString a[6][2] = {{QStringLiteral("\\boldType"), b.m_strBuildingType},
                              {QStringLiteral("\\boldEnvelope Area"), FormatNumberText(b.m_strEnvelopeArea, 2)},
                              {QStringLiteral("\\boldFootprint"), FormatNumberText(b.m_strFootprint, 2)},
@@ -406,10 +426,14 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
                               {QStringLiteral("\\boldType of Ventilation"), b.m_strVentilation},
                               {QStringLiteral("\\boldYear of Construction"), b.m_strYearOfConstruction}};
-    const int B = building({720, y, 5720, y - 1600}, a);
-    building({5920, y, 10920, y - 1600}, bb);
-    y = B - L;
+    const int B = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
+    DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb);
+    return B;
+}
 
+int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
+{
+    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
     static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
                                              "Sorvane B"};
     const QString fanModel =
@@ -448,9 +472,11 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     for (int i = 0; i < 6; ++i)
         for (int k = 0; k < 6; ++k)
             table.Cell(i, k) = rows[i][k];
-    y = table.Draw(canvas) - 2 * L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
+    return table.Draw(canvas);
+}
+
+int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L)
+{
     canvas.SetFont(m_Fonts.bold);
     canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Building Preparation Comments"));
     y -= 2 * L;
@@ -471,11 +497,7 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
                         QStringLiteral("Continued on page %1").arg(m_Plan.m_nFirstCommentsPage));
         y -= step;
     }
-    y -= L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
-    canvas.SetFont(entry);
-    return QPoint(720, y);
+    return y;
 }
 
 // --- test pages ----------------------------------------------------------------------------------
