@@ -21,6 +21,7 @@
 #include "reports/ui/CReportPrinter.h"
 
 class CMetafileLogo;
+class CReportTable;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -96,6 +97,21 @@ public:
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
+    // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
+    // and the footer; each table returns the y below it.
+    struct ZoneReading {
+        int d;
+        int i;
+    };
+    // The readings of every direction shown, in the order they are printed.
+    std::vector<ZoneReading> ZoneReadings() const;
+    // The active zones of any direction shown, in order.
+    std::vector<int> ZonesOfAllDirections() const;
+    int DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, int L);
+    void FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
+                            const std::vector<int> &zonesOfAll) const;
+    int DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L);
+    void DrawZonePageFooter(CReportCanvas &canvas, int page, int L);
     void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
