@@ -18,6 +18,19 @@ using ReportNumbers::Fmt;
 constexpr int kFirstZone = 3;
 constexpr int kLastZone = 8;
 
+// A table of the zone page from y across the page, in the small font, its heading row
+// twice as high as the others.
+void SetUpZoneTable(CReportTable &table, int y, int rows, int columns, const QFont &small)
+{
+    table.m_rcTable = {720, y, 10800, y - 400};
+    table.m_nRows = rows;
+    table.m_nColumns = columns;
+    table.m_TitleFont = small;
+    table.m_CellFont = small;
+    table.Allocate();
+    table.m_dRowHeight[0] = 2.0;
+}
+
 } // namespace
 
 std::vector<int> CTestReport::ZoneDirections() const
@@ -124,13 +137,7 @@ int CTestReport::DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, i
     if (count <= 0)
         return y;
     CReportTable table;
-    table.m_rcTable = {720, y, 10800, y - 400};
-    table.m_nRows = count + 1;
-    table.m_nColumns = 3 + static_cast<int>(zonesOfAll.size());
-    table.m_TitleFont = small;
-    table.m_CellFont = small;
-    table.Allocate();
-    table.m_dRowHeight[0] = 2.0;
+    SetUpZoneTable(table, y, count + 1, 3 + static_cast<int>(zonesOfAll.size()), small);
     table.Cell(0, 0) = QStringLiteral("\\boldTest");
     table.Cell(0, 1) = QStringLiteral("\\boldStation");
     table.Cell(0, 2) = QStringLiteral("\\boldBuilding\\n\\boldPressure (Pa)");
@@ -176,14 +183,8 @@ int CTestReport::DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L)
     y -= L + L / 2;
     const std::vector<int> zones = ActiveZones(d);
     CReportTable table;
-    table.m_rcTable = {720, y, 10800, y - 400};
-    table.m_nRows = 1 + std::max<int>(1, static_cast<int>(zones.size()));
-    table.m_nColumns = 5;
-    table.m_TitleFont = small;
-    table.m_CellFont = small;
-    table.Allocate();
+    SetUpZoneTable(table, y, 1 + std::max<int>(1, static_cast<int>(zones.size())), 5, small);
     table.m_dColumnWidth = {0.1, 0.3, 0.2, 0.2, 0.2};
-    table.m_dRowHeight[0] = 2.0;
     table.Cell(0, 0) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone);
     table.Cell(0, 1) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZoneName);
     table.Cell(0, 2) = QStringLiteral("\\bold") + CStringTable::Get(Str::BuildingToZoneAt50);
