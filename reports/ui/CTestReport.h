@@ -21,6 +21,7 @@
 #include "reports/ui/CReportPrinter.h"
 
 class CMetafileLogo;
+class CReportTable;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -96,9 +97,55 @@ public:
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
+    // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
+    // and the footer; each table returns the y below it.
+    struct ZoneReading {
+        int d;
+        int i;
+    };
+    // The readings of every direction shown, in the order they are printed.
+    std::vector<ZoneReading> ZoneReadings() const;
+    // The active zones of any direction shown, in order.
+    std::vector<int> ZonesOfAllDirections() const;
+    int DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, int L);
+    void FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
+                            const std::vector<int> &zonesOfAll) const;
+    int DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L);
+    void DrawZonePageFooter(CReportCanvas &canvas, int page, int L);
     void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
+    // The blocks of the summary page, top to bottom.
+    struct SummaryLayout {
+        int L = 0;         // the line height
+        int s11 = 0;       // 1.1 lines
+        int s12 = 0;       // 1.2 lines
+        int g = 0;         // the gap between boxes, 2/3 of a line
+        QFont normal;
+        QFont title;       // the report title
+        QFont emphasis;    // report number, measured air permeability, the answers
+        QFont label;       // box labels, result cells, the footer note
+        QFont value;       // header and box values, box headings, the page number
+    };
+    SummaryLayout MakeSummaryLayout(int L) const;
+    // Works out every completed test's deviation list anew; the completed tests of each direction.
+    std::array<int, 2> RecheckAllDeviations();
+    // The header box with the title and the six fields; its bottom.
+    int DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y);
+    // The report number row from y; its bottom.
+    int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
+    void DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
+    void DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
+    void DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s, const std::array<int, 4> &tops);
+    void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
+    void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
+    void DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
+    // "YES" or "NO" to the two questions on deviations (measurement and equipment, building preparation).
+    std::array<QString, 2> SummaryDeviationAnswers(int d, const std::array<int, 2> &counts);
+    void DrawSummaryDeviationQuestions(CReportCanvas &canvas, const SummaryLayout &s, int d,
+                                       const std::array<int, 2> &counts, int top);
+    // The rule, the logos, the note and the page number below top; the y below the rule.
+    int DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s, int top);
     void DrawFixedPage(CReportCanvas &canvas, int page, int d, int L);
     void DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y);
     // The building preparation texts of page 2 (0 the comments, 1 the deviations), wrapped
@@ -142,6 +189,22 @@ private:
     // Two-direction layout.
     QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
     QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
+    // The blocks of the two-direction summary and building pages, top to bottom; each
+    // returns the y it reaches (the addresses: the height they take).
+    int TwoDirectionValueColumn(int L1) const; // where the engineer and the building values stand
+    int DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1, int V);
+    QString TwoDirectionClientBlock() const;
+    QStringList TwoDirectionBuildingLabels() const;
+    QStringList TwoDirectionBuildingValues() const;
+    int DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1, int V);
+    int DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W);
+    int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
+    int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
+    int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
+    int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
+    int DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y);
+    int DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y);
+    int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
     // The comments as the comments pages print them, and the building preparation deviations
     // as the test pages print them: wrapped to the page's width.

@@ -67,37 +67,95 @@ void DrawLabelCell(CReportCanvas &canvas, const TwipsRect &r, const QFont &font,
     table.Draw(canvas);
 }
 
+// A cell of a summary result box whose top is top: row 1 to 3, left or right column. The
+// cells are laid out as if every box were 1400 high.
+TwipsRect SummaryCell(int top, int row, bool rightColumn)
+{
+    const int cellTop = top - 80 - 430 * (row - 1);
+    return TwipsRect{rightColumn ? 5840 : 880, cellTop, rightColumn ? 10720 : 5760, cellTop - 350};
+}
+
+// The tops of the four result boxes (1000, 1400, 1400 and 1750 high) below the client and
+// building boxes, each g below the one before.
+std::array<int, 4> SummaryResultBoxTops(int y0, int g)
+{
+    const int y1 = y0 - 3200 - g;
+    const int y2 = y1 - 1000 - g;
+    const int y3 = y2 - 1400 - g;
+    const int y4 = y3 - 1400 - g;
+    return {y1, y2, y3, y4};
+}
+
 } // namespace
 
 // --- page 1 --------------------------------------------------------------------------------
 
 QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L)
 {
-    CTestInfoPages &pages = m_Session.pages;
+    // The deviation lists of every completed test are worked out anew, so that the answers
+    // on deviations are current.
+    const std::array<int, 2> counts = RecheckAllDeviations();
+    const SummaryLayout s = MakeSummaryLayout(L);
+    const int bottom = DrawSummaryHeaderBox(canvas, s, x, y);
+    y = DrawSummaryReportNumber(canvas, s, bottom - s.g);
+
+    // The client and building boxes stand side by side below the report number.
+    const int y0 = y - (s.s11 - 100);
+    DrawSummaryClientBox(canvas, s, y0);
+    DrawSummaryBuildingBox(canvas, s, y0);
+
+    // Four result boxes, each g below the one before: frames and headings first, then the cells.
+    const std::array<int, 4> tops = SummaryResultBoxTops(y0, s.g);
+    DrawSummaryResultBoxFrames(canvas, s, tops);
+    DrawSummaryTestResults(canvas, s, tops[0]);
+    DrawSummaryTestInformation(canvas, s, d, tops[1]);
+    DrawSummaryLeakageCurve(canvas, s, d, tops[2]);
+    DrawSummaryDeviationQuestions(canvas, s, d, counts, tops[3]);
+
+    // Footer: rule, logos, note and page number.
+    y = DrawSummaryFooter(canvas, s, tops[3] - 1750);
+    return QPoint(800, y);
+}
+
+std::array<int, 2> CTestReport::RecheckAllDeviations()
+{
     const std::array<int, 2> counts{std::clamp(m_Session.graph.m_nCompletedTests[0], 0, kMaxTests),
                                     std::clamp(m_Session.graph.m_nCompletedTests[1], 0, kMaxTests)};
-    pages.m_Deviations.RecheckDeviations(1, counts, [this](int dir, int test, bool current) {
+    m_Session.pages.m_Deviations.RecheckDeviations(1, counts, [this](int dir, int test, bool current) {
         m_Session.runLink.CheckTestDeviations(dir, test, current);
     });
+    return counts;
+}
 
-    const int s11 = static_cast<int>(L * 1.1);
-    const int s12 = static_cast<int>(L * 1.2);
-    const int g = (2 * L) / 3;
-    const QFont normal = m_Fonts.normal;
-    const QFont titleFont = ReportFonts::Scaled(normal, 1.84, 700);
-    const QFont emphasis = ReportFonts::Scaled(normal, 1.05, 700);
-    const QFont label = ReportFonts::Scaled(normal, 0.92);
-    const QFont value = ReportFonts::Scaled(normal, 1.0, 700);
+CTestReport::SummaryLayout CTestReport::MakeSummaryLayout(int L) const
+{
+    SummaryLayout s;
+    s.L = L;
+    s.s11 = static_cast<int>(L * 1.1);
+    s.s12 = static_cast<int>(L * 1.2);
+    s.g = (2 * L) / 3;
+    s.normal = m_Fonts.normal;
+    s.title = ReportFonts::Scaled(s.normal, 1.84, 700);
+    s.emphasis = ReportFonts::Scaled(s.normal, 1.05, 700);
+    s.label = ReportFonts::Scaled(s.normal, 0.92);
+    s.value = ReportFonts::Scaled(s.normal, 1.0, 700);
+    return s;
+}
 
+int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y)
+{
+    const int L = s.L;
+    const QFont &normal = s.normal;
+    const QFont &value = s.value;
     // Header box with the title and the six fields.
     const int right = std::min(x, 8000);
     const int bottom = std::min(y, -2800);
     canvas.Rectangle({800, -500, right, bottom}, false);
     const int titleTop = -500 - L / 2;
-    canvas.SetFont(titleFont);
+    canvas.SetFont(s.title);
     canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
 
-    const CBuildingInfoDialogUK &client = pages.m_ClientInfo;
+    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     const int W = right - 800;
     const int H = bottom - titleTop;
     const int colW = static_cast<int>(W / 4.4);
@@ -129,186 +187,201 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
         field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2], 850 + 2 * colW - 100);
         field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5], right - 60);
     }
+    return bottom;
+}
 
-    // Report number.
-    y = bottom - g;
-    canvas.SetFont(normal);
-    {
-        CReportTable table;
-        table.m_rcTable = {800, y, 10800, y - 400};
-        table.m_nRows = 1;
-        table.m_nColumns = 2;
-        table.m_CellFont = normal;
-        table.Allocate();
-        table.m_dColumnWidth = {0.16, 0.84};
-        table.m_nAlign[0] = {0, 1};
-        table.Cell(0, 0) = QStringLiteral("Report Number");
-        y = table.Draw(canvas);
-        if (!m_Context.fileTitle.isEmpty()) {
-            canvas.SetFont(emphasis);
-            canvas.SetTextColour(kRed);
-            canvas.DrawText({800 + 1600, table.m_rcTable.top, 10800, y},
-                            TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, m_Context.fileTitle);
-            canvas.SetTextColour(Qt::black);
-        }
+int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y)
+{
+    canvas.SetFont(s.normal);
+    CReportTable table;
+    table.m_rcTable = {800, y, 10800, y - 400};
+    table.m_nRows = 1;
+    table.m_nColumns = 2;
+    table.m_CellFont = s.normal;
+    table.Allocate();
+    table.m_dColumnWidth = {0.16, 0.84};
+    table.m_nAlign[0] = {0, 1};
+    table.Cell(0, 0) = QStringLiteral("Report Number");
+    y = table.Draw(canvas);
+    if (!m_Context.fileTitle.isEmpty()) {
+        canvas.SetFont(s.emphasis);
+        canvas.SetTextColour(kRed);
+        canvas.DrawText({800 + 1600, table.m_rcTable.top, 10800, y},
+                        TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, m_Context.fileTitle);
+        canvas.SetTextColour(Qt::black);
     }
+    return y;
+}
 
-    // Client and building boxes.
-    const int y0 = y - (s11 - 100);
+void CTestReport::DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
+{
+    const int L = s.L;
+    const int s11 = s.s11;
+    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     canvas.Rectangle({800, y0, 5750, y0 - 3200}, false);
-    {
-        TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
-        TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
-        // A value has the room up to the box's right edge and down to the next row.
-        auto pair = [&](const QString &l, const QString &v, int height) {
-            canvas.SetFont(label);
-            canvas.DrawText(labels, TextFlag::Right, l);
-            CReportTable::DrawFitted(canvas, {values.left, values.top, 5750 - 60, values.top - height}, value,
-                                     MarkupPlainText(v), 0);
-        };
-        auto down = [&](int step) {
-            labels = labels.Moved(0, -step);
-            values = values.Moved(0, -step);
-        };
-        pair(QStringLiteral("Client:"), client.m_strClientName, 2 * L);
-        down(2 * L);
-        pair(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * L);
-        down(2 * L);
-        pair(QStringLiteral("Address:"), QString(), s11);
-        for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
-                                    client.m_strClientState, client.m_strClientZip})
-            if (!line.isEmpty()) {
-                pair(QString(), line, s11);
-                down(s11);
-            }
-    }
+    TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
+    TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
+    // A value has the room up to the box's right edge and down to the next row.
+    auto pair = [&](const QString &l, const QString &v, int height) {
+        canvas.SetFont(s.label);
+        canvas.DrawText(labels, TextFlag::Right, l);
+        CReportTable::DrawFitted(canvas, {values.left, values.top, 5750 - 60, values.top - height}, s.value,
+                                 MarkupPlainText(v), 0);
+    };
+    auto down = [&](int step) {
+        labels = labels.Moved(0, -step);
+        values = values.Moved(0, -step);
+    };
+    pair(QStringLiteral("Client:"), client.m_strClientName, 2 * L);
+    down(2 * L);
+    pair(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * L);
+    down(2 * L);
+    pair(QStringLiteral("Address:"), QString(), s11);
+    for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
+                                client.m_strClientState, client.m_strClientZip})
+        if (!line.isEmpty()) {
+            pair(QString(), line, s11);
+            down(s11);
+        }
+}
+
+void CTestReport::DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
+{
+    const int L = s.L;
+    const int s11 = s.s11;
+    const int s12 = s.s12;
+    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     canvas.Rectangle({5850, y0, 10800, y0 - 3200}, false);
-    {
-        const int bl = 5870;
-        const int lr = bl + static_cast<int>((10800 - bl) * 0.26);
-        TwipsRect labels{bl, y0 - L / 2, lr, y0 - L / 2 - s11};
-        TwipsRect values{lr + 150, labels.top, lr + 550, labels.bottom};
-        auto drawLabel = [&](const QString &l) {
-            canvas.SetFont(label);
-            canvas.DrawText(labels, TextFlag::Right, l);
-        };
-        auto drawValue = [&](const QString &v) {
-            CReportTable::DrawFitted(canvas, {values.left, values.top, 10800 - 60, values.top - s11}, value,
-                                     MarkupPlainText(v), 0);
-        };
-        drawLabel(QStringLiteral("Plot Number:"));
-        drawValue(client.m_strBuildingPlot);
+    const int bl = 5870;
+    const int lr = bl + static_cast<int>((10800 - bl) * 0.26);
+    TwipsRect labels{bl, y0 - L / 2, lr, y0 - L / 2 - s11};
+    TwipsRect values{lr + 150, labels.top, lr + 550, labels.bottom};
+    auto drawLabel = [&](const QString &l) {
+        canvas.SetFont(s.label);
+        canvas.DrawText(labels, TextFlag::Right, l);
+    };
+    auto drawValue = [&](const QString &v) {
+        CReportTable::DrawFitted(canvas, {values.left, values.top, 10800 - 60, values.top - s11}, s.value,
+                                 MarkupPlainText(v), 0);
+    };
+    drawLabel(QStringLiteral("Plot Number:"));
+    drawValue(client.m_strBuildingPlot);
+    labels = labels.Moved(0, -s12);
+    values = values.Moved(0, -s12);
+    const QString firsts[3] = {QStringLiteral("Developers "), QStringLiteral("Development "),
+                               QStringLiteral("Development ")};
+    const QString seconds[3] = {QStringLiteral("Type:"), QStringLiteral("Name:"), QStringLiteral("Address:")};
+    const QString texts[2] = {client.m_strDevelopersType, client.m_strDevelopmentName};
+    for (int k = 0; k < 3; ++k) {
+        drawLabel(firsts[k]);
+        labels = labels.Moved(0, -L);
+        drawLabel(seconds[k]);
         labels = labels.Moved(0, -s12);
-        values = values.Moved(0, -s12);
-        const QString firsts[3] = {QStringLiteral("Developers "), QStringLiteral("Development "),
-                                   QStringLiteral("Development ")};
-        const QString seconds[3] = {QStringLiteral("Type:"), QStringLiteral("Name:"), QStringLiteral("Address:")};
-        const QString texts[2] = {client.m_strDevelopersType, client.m_strDevelopmentName};
-        for (int k = 0; k < 3; ++k) {
-            drawLabel(firsts[k]);
-            labels = labels.Moved(0, -L);
-            drawLabel(seconds[k]);
-            labels = labels.Moved(0, -s12);
-            values = values.Moved(0, -L / 2);
-            if (k < 2) {
-                drawValue(texts[k]);
-                values = values.Moved(0, -(L / 2 + s12));
-            } else {
-                for (const QString &line : {client.m_strBuildingAddress, client.m_strBuildingAddressLine2,
-                                            client.m_strBuildingCity, client.m_strBuildingState,
-                                            client.m_strBuildingCountry, client.m_strBuildingZip})
-                    if (!line.isEmpty()) {
-                        drawValue(line);
-                        values = values.Moved(0, -s11);
-                    }
-            }
+        values = values.Moved(0, -L / 2);
+        if (k < 2) {
+            drawValue(texts[k]);
+            values = values.Moved(0, -(L / 2 + s12));
+        } else {
+            for (const QString &line : {client.m_strBuildingAddress, client.m_strBuildingAddressLine2,
+                                        client.m_strBuildingCity, client.m_strBuildingState,
+                                        client.m_strBuildingCountry, client.m_strBuildingZip})
+                if (!line.isEmpty()) {
+                    drawValue(line);
+                    values = values.Moved(0, -s11);
+                }
         }
     }
+}
 
-    // Result boxes.
-    const int y1 = y0 - 3200 - g;
-    const int y2 = y1 - 1000 - g;
-    const int y3 = y2 - 1400 - g;
-    const int y4 = y3 - 1400 - g;
+void CTestReport::DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s,
+                                             const std::array<int, 4> &tops)
+{
     const struct {
-        int top;
         int height;
         const char *title;
-    } boxes[4] = {{y1, 1000, "Test Results"},
-                  {y2, 1400, "Test Information"},
-                  {y3, 1400, "Building Leakage Curve"},
-                  {y4, 1750, "Testing Deviations"}};
-    auto cell = [](int top, int row, bool rightColumn) {
-        const int cellTop = top - 80 - 430 * (row - 1);
-        return TwipsRect{rightColumn ? 5840 : 880, cellTop, rightColumn ? 10720 : 5760, cellTop - 350};
-    };
-    for (const auto &box : boxes) {
-        canvas.Rectangle({800, box.top, 10800, box.top - box.height}, false);
-        canvas.SetFont(value);
-        canvas.DrawFilledTextBox(QString::fromLatin1(box.title), cell(box.top, 1, false), kHeadingGrey, Qt::white);
+    } boxes[4] = {{1000, "Test Results"}, {1400, "Test Information"}, {1400, "Building Leakage Curve"},
+                  {1750, "Testing Deviations"}};
+    for (int k = 0; k < 4; ++k) {
+        canvas.Rectangle({800, tops[k], 10800, tops[k] - boxes[k].height}, false);
+        canvas.SetFont(s.value);
+        canvas.DrawFilledTextBox(QString::fromLatin1(boxes[k].title), SummaryCell(tops[k], 1, false), kHeadingGrey,
+                                 Qt::white);
     }
-    canvas.SetFont(normal);
+    canvas.SetFont(s.normal);
+}
 
+void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top)
+{
     const CTestResultsDialog &results = m_Session.results;
     const QString flowUnit = CTestResultsDialog::FlowUnitLabel();
-    const QString perPressure = CTestResultsDialog::FlowPerPressureUnitLabel();
     const QString apUnit = CDwellingInfoDialog::GetAirPermeabilityUnit();
-    DrawLabelCell(canvas, cell(y1, 1, true), label, 0.84,
+    DrawLabelCell(canvas, SummaryCell(top, 1, true), s.label, 0.84,
                   QStringLiteral("Q\\sub50\\reg: Airflow (%1):").arg(flowUnit),
                   QStringLiteral("\\bold") + results.m_strFlowValue);
     {
-        const TwipsRect r = cell(y1, 2, false);
-        DrawLabelCell(canvas, r, label, 0.84,
+        const TwipsRect r = SummaryCell(top, 2, false);
+        DrawLabelCell(canvas, r, s.label, 0.84,
                       QStringLiteral("Measured Air Permeability (") + apUnit + QStringLiteral(")@50Pa"), QString());
         const QString text = results.m_strAirPermeabilityText;
         const int blank = text.indexOf(u' ');
         const QString shown = blank >= 0 ? text.left(blank) : QString();
-        canvas.SetFont(emphasis);
+        canvas.SetFont(s.emphasis);
         canvas.SetTextColour(kRed);
         canvas.DrawText({r.left + static_cast<int>(r.Width() * 0.84), r.top, r.right, r.bottom},
                         TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, shown);
         canvas.SetTextColour(Qt::black);
-        canvas.SetFont(normal);
+        canvas.SetFont(s.normal);
     }
-    {
-        const QString design = pages.m_DwellingInfo.m_strDesignAirPermeability;
-        DrawLabelCell(canvas, cell(y1, 2, true), label, 0.84,
-                      QStringLiteral("Design Air Permeability (") + apUnit + QStringLiteral(")@50Pa"),
-                      QStringLiteral("\\bold") + (design.isEmpty() ? QString() : FormatNumberText(design, 2)));
-    }
-    const CTestSettingsDialog &settings = pages.m_TestSettings;
-    DrawLabelCell(canvas, cell(y2, 1, true), label, 0.6, QStringLiteral("Regulation complied with:"),
+    const QString design = m_Session.pages.m_DwellingInfo.m_strDesignAirPermeability;
+    DrawLabelCell(canvas, SummaryCell(top, 2, true), s.label, 0.84,
+                  QStringLiteral("Design Air Permeability (") + apUnit + QStringLiteral(")@50Pa"),
+                  QStringLiteral("\\bold") + (design.isEmpty() ? QString() : FormatNumberText(design, 2)));
+}
+
+void CTestReport::DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)
+{
+    const QFont &label = s.label;
+    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+    DrawLabelCell(canvas, SummaryCell(top, 1, true), label, 0.6, QStringLiteral("Regulation complied with:"),
                   Bold(settings.m_strRegulationUK));
-    DrawLabelCell(canvas, cell(y2, 2, false), label, 0.84, QStringLiteral("Test Method:"),
+    DrawLabelCell(canvas, SummaryCell(top, 2, false), label, 0.84, QStringLiteral("Test Method:"),
                   Bold(settings.m_strTestMethodType));
-    DrawLabelCell(canvas, cell(y2, 2, true), label, 0.6, QStringLiteral("Test Standard:"),
+    DrawLabelCell(canvas, SummaryCell(top, 2, true), label, 0.6, QStringLiteral("Test Standard:"),
                   Bold(settings.m_strTestStandardUK));
-    DrawLabelCell(canvas, cell(y2, 3, false), label, 0.84, QStringLiteral("ATTMA TS1 Leakage Area (m²):"),
+    DrawLabelCell(canvas, SummaryCell(top, 3, false), label, 0.84, QStringLiteral("ATTMA TS1 Leakage Area (m²):"),
                   QStringLiteral("\\bold") + ResultNumber(d, RQ_EquivalentLeakageArea, "%5.3f"));
     const QChar mode = settings.m_chTestMode[d == 1 ? 1 : 0];
-    DrawLabelCell(canvas, cell(y2, 3, true), label, 0.6, QStringLiteral("Type of Test:"),
+    DrawLabelCell(canvas, SummaryCell(top, 3, true), label, 0.6, QStringLiteral("Type of Test:"),
                   QStringLiteral("\\bold") + (mode == u'P'   ? QStringLiteral("Pressurisation")
                                               : mode == u'D' ? QStringLiteral("Depressurisation")
                                                              : QString()));
-    DrawLabelCell(canvas, cell(y3, 2, false), label, 0.84,
+}
+
+void CTestReport::DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)
+{
+    const QFont &label = s.label;
+    const CTestResultsDialog &results = m_Session.results;
+    const QString perPressure = CTestResultsDialog::FlowPerPressureUnitLabel();
+    DrawLabelCell(canvas, SummaryCell(top, 2, false), label, 0.84,
                   QStringLiteral("Air Flow Coefficient (C\\subenv\\reg) (%1):").arg(perPressure),
                   QStringLiteral("\\bold") + ResultNumber(d, RQ_EnvelopeFlowCoefficient, "%5.1f"));
-    DrawLabelCell(canvas, cell(y3, 2, true), label, 0.84,
+    DrawLabelCell(canvas, SummaryCell(top, 2, true), label, 0.84,
                   QStringLiteral("Air Leakage Coefficient (C\\subL\\reg) (%1):").arg(perPressure),
                   QStringLiteral("\\bold") + ResultNumber(d, RQ_LeakageCoefficient, "%5.1f"));
-    DrawLabelCell(canvas, cell(y3, 3, false), label, 0.84, QStringLiteral("Exponent(n):"),
+    DrawLabelCell(canvas, SummaryCell(top, 3, false), label, 0.84, QStringLiteral("Exponent(n):"),
                   QStringLiteral("\\bold") + ResultNumber(d, RQ_FlowExponent, "%5.3f"));
-    {
-        QString r2 = QStringLiteral("-");
-        if (results.IsValid(d, RQ_Correlation)) {
-            const double r = results.Value(d, RQ_Correlation);
-            r2 = Fmt("%5.4f", r * r);
-        }
-        DrawLabelCell(canvas, cell(y3, 3, true), label, 0.84, QStringLiteral("Coefficient of Determination (r²):"),
-                      QStringLiteral("\\bold") + r2);
+    QString r2 = QStringLiteral("-");
+    if (results.IsValid(d, RQ_Correlation)) {
+        const double r = results.Value(d, RQ_Correlation);
+        r2 = Fmt("%5.4f", r * r);
     }
+    DrawLabelCell(canvas, SummaryCell(top, 3, true), label, 0.84, QStringLiteral("Coefficient of Determination (r²):"),
+                  QStringLiteral("\\bold") + r2);
+}
 
-    // Testing deviations: two questions answered from the texts.
+std::array<QString, 2> CTestReport::SummaryDeviationAnswers(int d, const std::array<int, 2> &counts)
+{
+    CTestInfoPages &pages = m_Session.pages;
     QString measured = pages.m_Deviations.ComposeDeviationText(counts);
     QString marker;
     if (counts[0] > 0 && d == 0)
@@ -320,31 +393,40 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
         if (at >= 0)
             measured = measured.mid(at + marker.size());
     }
-    const QString answers[2] = {
-        measured.left(14).toLower().contains(QStringLiteral("none")) ? QStringLiteral("NO") : QStringLiteral("YES"),
-        pages.m_TestingConditions.m_strDeviations.toLower().left(12).contains(QStringLiteral("none"))
-            ? QStringLiteral("NO")
-            : QStringLiteral("YES")};
+    return {measured.left(14).toLower().contains(QStringLiteral("none")) ? QStringLiteral("NO") : QStringLiteral("YES"),
+            pages.m_TestingConditions.m_strDeviations.toLower().left(12).contains(QStringLiteral("none"))
+                ? QStringLiteral("NO")
+                : QStringLiteral("YES")};
+}
+
+void CTestReport::DrawSummaryDeviationQuestions(CReportCanvas &canvas, const SummaryLayout &s, int d,
+                                                const std::array<int, 2> &counts, int top)
+{
+    // Two questions answered from the texts.
+    const std::array<QString, 2> answers = SummaryDeviationAnswers(d, counts);
     const QString questions[2] = {
         QStringLiteral("\\italHave any deviations from the 'measurement and equipment' protocol been recorded?"),
         QStringLiteral("\\italHave any deviations from the 'building preparation' protocol been recorded?")};
     for (int k = 0; k < 2; ++k) {
-        const TwipsRect left = cell(y4, 2 + k, false);
+        const TwipsRect left = SummaryCell(top, 2 + k, false);
         const TwipsRect row{880, left.top, 10720, left.bottom};
-        DrawLabelCell(canvas, row, normal, 0.925, questions[k], QString());
-        canvas.SetFont(emphasis);
+        DrawLabelCell(canvas, row, s.normal, 0.925, questions[k], QString());
+        canvas.SetFont(s.emphasis);
         canvas.SetTextColour(kRed);
         canvas.DrawText({row.left + static_cast<int>(row.Width() * 0.925), row.top, row.right, row.bottom},
                         TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, answers[k]);
         canvas.SetTextColour(Qt::black);
     }
-    canvas.SetFont(emphasis);
-    canvas.DrawText({800, y4 - 1400, 10800, y4 - 1750}, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine,
+    canvas.SetFont(s.emphasis);
+    canvas.DrawText({800, top - 1400, 10800, top - 1750}, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine,
                     QStringLiteral("DEVIATIONS MUST BE CONSIDERED WHEN DETERMINING COMPLIANCE"));
+}
 
-    // Footer: rule, logos, note and page number.
-    canvas.SetFont(normal);
-    y = y4 - 1750 - L / 4;
+int CTestReport::DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s, int top)
+{
+    const int L = s.L;
+    canvas.SetFont(s.normal);
+    int y = top - L / 4;
     canvas.DrawRule(L, 800, y);
     y -= (3 * L) / 2;
     TwipsRect box{800, y + 100, 2000, std::max(y + 100 - 1600, -15000)};
@@ -353,16 +435,16 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
         box = box.Moved(size.width() + 600, 0);
     }
     TwipsRect note{box.right - 500, box.top - 50, box.right + 1000, box.bottom};
-    canvas.SetFont(label);
+    canvas.SetFont(s.label);
     canvas.DrawText(note, TextFlag::Centre,
                     QStringLiteral("This test report shall not be\nreproduced except in full, without\nwritten "
                                    "approval of the testing body"));
     note.right = 10800;
-    canvas.SetFont(value);
+    canvas.SetFont(s.value);
     canvas.DrawText(note, TextFlag::Right | TextFlag::VCentre | TextFlag::SingleLine,
                     QStringLiteral("Page %1 of %2").arg(m_nPage).arg(m_Plan.m_nReportPageCount));
-    canvas.SetFont(normal);
-    return QPoint(800, y);
+    canvas.SetFont(s.normal);
+    return y;
 }
 
 // --- the frame of the later pages ----------------------------------------------------------------

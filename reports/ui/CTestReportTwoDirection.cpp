@@ -70,6 +70,44 @@ int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &fo
     return box.top - y;
 }
 
+// A text with its top left at (x, y), free to run on to the right margin.
+void DrawAt(CReportCanvas &canvas, int x, int y, const QString &text)
+{
+    canvas.DrawTextAt(10800 - x, x, y, text);
+}
+
+// A results row of the summary: the label, then the depressurisation, pressurisation and
+// average columns.
+void DrawResultRow(CReportCanvas &canvas, int y, const QString &label, const QString &dText, const QString &pText,
+                   const QString &average)
+{
+    DrawAt(canvas, 960, y, label);
+    DrawAt(canvas, 5020, y, dText);
+    DrawAt(canvas, 7020, y, pText);
+    DrawAt(canvas, 9220, y, average);
+}
+
+// A building table of the building page: six rows of a bold label and its value.
+int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportFonts &fonts, const QString rows[6][2])
+{
+    CReportTable table;
+    table.m_rcTable = box;
+    table.m_nRows = 6;
+    table.m_nColumns = 2;
+    table.m_TitleFont = fonts.bold;
+    table.m_CellFont = fonts.normal;
+    table.Allocate();
+    table.m_dColumnWidth = {0.6, 0.4};
+    for (double &h : table.m_dRowHeight)
+        h = 1.2;
+    table.SetColumnAlignment(0, 0, 0);
+    for (int i = 0; i < 6; ++i) {
+        table.Cell(i, 0) = rows[i][0];
+        table.Cell(i, 1) = MarkupPlainText(rows[i][1]);
+    }
+    return table.Draw(canvas);
+}
+
 } // namespace
 
 QStringList CTestReport::CommentPageLines() const
@@ -105,31 +143,58 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int L1 = L + 10;
     const int W = L * 6 / 5;
-    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
-    const CTestResultsDialog &r = m_Session.results;
-    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
-    auto at = [&](int px, int py, const QString &text) { canvas.DrawTextAt(10800 - px, px, py, text); };
 
-    // The test date stands at the left margin, clear of the business block beside the head.
-    const QString testDate = m_strReportDateLine.left(m_strReportDateLine.indexOf(QStringLiteral("  ")));
-    const QString number = m_strReportDateLine.mid(testDate.size() + 2);
+    // The test date, the engineer and the report number.
+    const int V = TwoDirectionValueColumn(L1);
+    const int y2 = DrawTwoDirectionHeadLines(canvas, y, L1, V);
+    // The client and building addresses side by side, and a rule below the longer.
+    y = y2 - DrawTwoDirectionAddresses(canvas, y2, L1, V);
+    canvas.DrawRule(L1, 720, y);
+    y -= L1;
+
+    // The results at the reference pressure: each direction and their average.
+    y = DrawTwoDirectionResults(canvas, y, L1, W);
+    // Whether the building met its design air permeability.
+    y = DrawDesignPermeabilityQuestion(canvas, y, L1);
+    y = DrawTwoDirectionLeakageAreas(canvas, y, L1);
+    y = DrawTwoDirectionLeakageCurve(canvas, y, L1, W);
+    // Test method, standard and regulation.
+    y = DrawTwoDirectionSettings(canvas, y, L1);
+
+    // The leakage graph of both directions fills the rest of the page.
+    y -= L1;
+    canvas.DrawRule(L1, 720, y);
+    DrawReportGraph(canvas, {720, y, canvas.PageWidth() * 14 / 16, -canvas.PageHeight()});
+    canvas.SetFont(entry);
+    return QPoint(x, y);
+}
+
+int CTestReport::TwoDirectionValueColumn(int L1) const
+{
     int widest = 0;
     for (int id : {Str::AirtightnessEngineer, Str::ProjectNumber, Str::BuildingAddress})
         widest = std::max(widest, CReportCanvas::TextExtent(m_Fonts.normal, Text(id)).width());
-    const int V = 5400 + L1 + widest;
-    at(720, y, testDate);
-    at(4340, y, Text(Str::AirtightnessEngineer));
-    at(V, y, c.m_strTechnician);
-    const int y1 = y - L1;
-    at(720, y1, number);
-    const int y2 = y1 - 2 * L1 + L1 / 2;
-    const QString clientLabel = Text(Str::ClientLabel);
-    at(720, y2, clientLabel);
-    const int C = CReportCanvas::TextExtent(m_Fonts.normal, clientLabel).width();
+    return 5400 + L1 + widest;
+}
 
+int CTestReport::DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1, int V)
+{
+    // The test date stands at the left margin, clear of the business block beside the head.
+    const QString testDate = m_strReportDateLine.left(m_strReportDateLine.indexOf(QStringLiteral("  ")));
+    const QString number = m_strReportDateLine.mid(testDate.size() + 2);
+    DrawAt(canvas, 720, y, testDate);
+    DrawAt(canvas, 4340, y, Text(Str::AirtightnessEngineer));
+    DrawAt(canvas, V, y, m_Session.pages.m_ClientInfo.m_strTechnician);
+    const int y1 = y - L1;
+    DrawAt(canvas, 720, y1, number);
+    return y1 - 2 * L1 + L1 / 2;
+}
+
+QString CTestReport::TwoDirectionClientBlock() const
+{
+    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
     QString client = QStringLiteral(" ");
     if (!c.m_strClientName.isEmpty()) {
         client = c.m_strClientName + u'\n';
@@ -142,6 +207,12 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
             client += c.m_strClientCity + QStringLiteral(", ") + c.m_strClientState + u' ' + c.m_strClientZip;
         client += u'\n';
     }
+    return client;
+}
+
+QStringList CTestReport::TwoDirectionBuildingLabels() const
+{
+    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
     QStringList labels;
     if (!c.m_strBuildingPlot.isEmpty())
         labels << QStringLiteral("Plot Number:");
@@ -151,6 +222,30 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
         labels << QStringLiteral("Development Name:");
     if (!c.m_strBuildingAddress.isEmpty())
         labels << QStringLiteral("Address:");
+    return labels;
+}
+
+QStringList CTestReport::TwoDirectionBuildingValues() const
+{
+    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
+    QStringList values;
+    for (const QString &v : {c.m_strBuildingPlot, c.m_strDevelopersType, c.m_strDevelopmentName,
+                             c.m_strBuildingAddress, c.m_strBuildingAddressLine2})
+        if (!v.isEmpty())
+            values << v;
+    if (!c.m_strBuildingCity.isEmpty())
+        values << c.m_strBuildingCity + QStringLiteral(", ") + c.m_strBuildingState + u' ' + c.m_strBuildingZip;
+    return values;
+}
+
+int CTestReport::DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1, int V)
+{
+    const QString clientLabel = Text(Str::ClientLabel);
+    DrawAt(canvas, 720, y2, clientLabel);
+    const int C = CReportCanvas::TextExtent(m_Fonts.normal, clientLabel).width();
+
+    const QString client = TwoDirectionClientBlock();
+    const QStringList labels = TwoDirectionBuildingLabels();
     int labelWidth = 0;
     for (const QString &label : labels)
         labelWidth = std::max(labelWidth, CReportCanvas::TextExtent(m_Fonts.normal, label).width());
@@ -160,52 +255,54 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
                               y2 - 15 * L1};
     const int H1 = DrawFittedLines(canvas, clientBox, m_Fonts.normal, client.split(u'\n'));
     canvas.DrawText({5400 + C - 100, y2, labelRight, y2 - 15 * L1}, TextFlag::Right, labels.join(u'\n'));
-    QStringList values;
-    for (const QString &v : {c.m_strBuildingPlot, c.m_strDevelopersType, c.m_strDevelopmentName,
-                             c.m_strBuildingAddress, c.m_strBuildingAddressLine2})
-        if (!v.isEmpty())
-            values << v;
-    if (!c.m_strBuildingCity.isEmpty())
-        values << c.m_strBuildingCity + QStringLiteral(", ") + c.m_strBuildingState + u' ' + c.m_strBuildingZip;
+    const QStringList values = TwoDirectionBuildingValues();
     const TwipsRect valueBox{V, y2, 10800, y2 - 15 * L1};
     const int H2 = DrawFittedLines(canvas, valueBox, m_Fonts.normal, values);
-    y = y2 - std::max(H1, H2);
-    canvas.DrawRule(L1, 720, y);
-    y -= L1;
+    return std::max(H1, H2);
+}
 
+int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W)
+{
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const CTestResultsDialog &r = m_Session.results;
     canvas.SetFont(m_Fonts.underlined);
-    at(5020, y, Text(Str::Depressurization));
-    at(7020, y, Text(Str::Pressurization));
-    at(9020, y, Text(Str::Average));
+    DrawAt(canvas, 5020, y, Text(Str::Depressurization));
+    DrawAt(canvas, 7020, y, Text(Str::Pressurization));
+    DrawAt(canvas, 9020, y, Text(Str::Average));
     y -= L1;
     canvas.SetFont(m_Fonts.bold);
-    at(720, y, r.SubstituteReferencePressure(Text(Str::TestResultsAt50Pa)));
+    DrawAt(canvas, 720, y, r.SubstituteReferencePressure(Text(Str::TestResultsAt50Pa)));
     y -= W;
     canvas.SetFont(m_Fonts.normal);
-    auto row3 = [&](const QString &label, const QString &dText, const QString &pText, const QString &average) {
-        at(960, y, label);
-        at(5020, y, dText);
-        at(7020, y, pText);
-        at(9220, y, average);
-    };
-    row3(QStringLiteral("%1%2 (%3)")
-             .arg(r.SubstituteReferencePressure(Text(Str::Q50)) + QStringLiteral(": "), r.m_strFlowUnitLabel,
-                  Text(Str::Airflow)),
-         r.m_strFlowD, r.m_strFlowP, r.m_strFlowAverage);
+    DrawResultRow(canvas, y,
+                  QStringLiteral("%1%2 (%3)")
+                      .arg(r.SubstituteReferencePressure(Text(Str::Q50)) + QStringLiteral(": "), r.m_strFlowUnitLabel,
+                           Text(Str::Airflow)),
+                  r.m_strFlowD, r.m_strFlowP, r.m_strFlowAverage);
     y -= W;
     y -= L1;
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     if (envelope)
-        row3(QStringLiteral("Measured Air Permeability: (m³/(h.m²))"), r.m_strAirPermeabilityD, r.m_strAirPermeabilityP,
-             r.m_strAirPermeabilityAverage);
+        DrawResultRow(canvas, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"), r.m_strAirPermeabilityD,
+                      r.m_strAirPermeabilityP, r.m_strAirPermeabilityAverage);
     else
-        at(960, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"));
+        DrawAt(canvas, 960, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"));
     y -= L1;
-    at(960, y, QStringLiteral("Design Air Permeability: (") + CDwellingInfoDialog::GetAirPermeabilityUnit() +
-                   QLatin1Char(')'));
+    DrawAt(canvas, 960, y,
+           QStringLiteral("Design Air Permeability: (") + CDwellingInfoDialog::GetAirPermeabilityUnit() +
+               QLatin1Char(')'));
     if (design)
-        at(9220, y, b.m_strDesignAirPermeability);
+        DrawAt(canvas, 9220, y, b.m_strDesignAirPermeability);
+    return y;
+}
+
+int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1)
+{
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const CTestResultsDialog &r = m_Session.results;
+    const bool envelope = !b.m_strEnvelopeArea.isEmpty();
+    const bool design = !b.m_strDesignAirPermeability.isEmpty();
     // The question needs a measured value to compare (none without an accepted fit).
     if (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty()) {
         const double measured = LeadingNumber(r.m_strAirPermeabilityAverage);
@@ -224,15 +321,27 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
         y -= 4 * L1;
     }
     y -= 3 * L1 / 2;
+    return y;
+}
+
+int CTestReport::DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1)
+{
+    const CTestResultsDialog &r = m_Session.results;
     canvas.SetFont(m_Fonts.bold);
-    at(720, y, Text(Str::LeakageAreasTs1));
+    DrawAt(canvas, 720, y, Text(Str::LeakageAreasTs1));
     canvas.SetFont(m_Fonts.normal);
-    at(5020, y, r.m_strLeakageAreaD);
-    at(7020, y, r.m_strLeakageAreaP);
-    at(9220, y, r.m_strLeakageAreaAverage);
+    DrawAt(canvas, 5020, y, r.m_strLeakageAreaD);
+    DrawAt(canvas, 7020, y, r.m_strLeakageAreaP);
+    DrawAt(canvas, 9220, y, r.m_strLeakageAreaAverage);
     y -= 3 * L1 / 2;
+    return y;
+}
+
+int CTestReport::DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W)
+{
+    const CTestResultsDialog &r = m_Session.results;
     canvas.SetFont(m_Fonts.bold);
-    at(720, y, Text(Str::BuildingLeakageCurveLabel));
+    DrawAt(canvas, 720, y, Text(Str::BuildingLeakageCurveLabel));
     y -= W;
     canvas.SetFont(m_Fonts.normal);
     const QString curve[4][3] = {
@@ -241,28 +350,30 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
         {r.m_strExponentLabel, r.m_strExponentD, r.m_strExponentP},
         {r.m_strCorrelationLabel, r.m_strCorrelationD, r.m_strCorrelationP}};
     for (int k = 0; k < 4; ++k) {
-        at(960, y, curve[k][0]);
-        at(5020, y, curve[k][1]);
-        at(7020, y, curve[k][2]);
+        DrawAt(canvas, 960, y, curve[k][0]);
+        DrawAt(canvas, 5020, y, curve[k][1]);
+        DrawAt(canvas, 7020, y, curve[k][2]);
         if (k < 3)
             y -= W;
     }
     y -= 3 * L1 / 2;
     y -= L1;
+    return y;
+}
+
+int CTestReport::DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1)
+{
+    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
     const QString lines[3][2] = {
         {Text(Str::TypeOfTestMethod) + u':', settings.m_strTestMethodType},
         {Text(Str::TestStandard) + u':', settings.GetTestStandardUK()},
         {Text(Str::RegulationCompliedWith) + u':', settings.m_strRegulationUK}};
     for (const auto &line : lines) {
-        at(720, y, line[0]);
-        at(5400, y, line[1]);
+        DrawAt(canvas, 720, y, line[0]);
+        DrawAt(canvas, 5400, y, line[1]);
         y -= L1;
     }
-    y -= L1;
-    canvas.DrawRule(L1, 720, y);
-    DrawReportGraph(canvas, {720, y, canvas.PageWidth() * 14 / 16, -canvas.PageHeight()});
-    canvas.SetFont(entry);
-    return QPoint(x, y);
+    return y;
 }
 
 // --- page 2 ------------------------------------------------------------------------------------
@@ -271,10 +382,9 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
 {
     const QFont entry = canvas.Font();
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
-    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
+    // The date line and a rule, then the heading of the building tables.
     canvas.DrawTextAt(10080, 720, y, m_strReportDateLine);
     y -= L;
     canvas.DrawRule(L, 720, y);
@@ -284,24 +394,24 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
 
-    auto building = [&](const TwipsRect &box, const QString rows[6][2]) {
-        CReportTable table;
-        table.m_rcTable = box;
-        table.m_nRows = 6;
-        table.m_nColumns = 2;
-        table.m_TitleFont = m_Fonts.bold;
-        table.m_CellFont = m_Fonts.normal;
-        table.Allocate();
-        table.m_dColumnWidth = {0.6, 0.4};
-        for (double &h : table.m_dRowHeight)
-            h = 1.2;
-        table.SetColumnAlignment(0, 0, 0);
-        for (int i = 0; i < 6; ++i) {
-            table.Cell(i, 0) = rows[i][0];
-            table.Cell(i, 1) = MarkupPlainText(rows[i][1]);
-        }
-        return table.Draw(canvas);
-    };
+    // The two building tables side by side, then the equipment table and a rule.
+    y = DrawTwoDirectionBuildingTables(canvas, y) - L;
+    y = DrawTwoDirectionEquipmentTable(canvas, y) - 2 * L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+
+    // The building preparation comments, closed by a rule.
+    y = DrawBuildingPreparationComments(canvas, y, L);
+    y -= L;
+    canvas.DrawRule(L, 720, y);
+    y -= L;
+    canvas.SetFont(entry);
+    return QPoint(720, y);
+}
+
+int CTestReport::DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y)
+{
+    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
     const QString a[6][2] = {{QStringLiteral("\\boldType"), b.m_strBuildingType},
                              {QStringLiteral("\\boldEnvelope Area"), FormatNumberText(b.m_strEnvelopeArea, 2)},
                              {QStringLiteral("\\boldFootprint"), FormatNumberText(b.m_strFootprint, 2)},
@@ -316,10 +426,14 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
                               {QStringLiteral("\\boldType of Ventilation"), b.m_strVentilation},
                               {QStringLiteral("\\boldYear of Construction"), b.m_strYearOfConstruction}};
-    const int B = building({720, y, 5720, y - 1600}, a);
-    building({5920, y, 10920, y - 1600}, bb);
-    y = B - L;
+    const int B = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
+    DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb);
+    return B;
+}
 
+int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
+{
+    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
     static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
                                              "Sorvane B"};
     const QString fanModel =
@@ -358,9 +472,11 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     for (int i = 0; i < 6; ++i)
         for (int k = 0; k < 6; ++k)
             table.Cell(i, k) = rows[i][k];
-    y = table.Draw(canvas) - 2 * L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
+    return table.Draw(canvas);
+}
+
+int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L)
+{
     canvas.SetFont(m_Fonts.bold);
     canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Building Preparation Comments"));
     y -= 2 * L;
@@ -381,11 +497,7 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
                         QStringLiteral("Continued on page %1").arg(m_Plan.m_nFirstCommentsPage));
         y -= step;
     }
-    y -= L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
-    canvas.SetFont(entry);
-    return QPoint(720, y);
+    return y;
 }
 
 // --- test pages ----------------------------------------------------------------------------------

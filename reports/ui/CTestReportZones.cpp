@@ -18,6 +18,19 @@ using ReportNumbers::Fmt;
 constexpr int kFirstZone = 3;
 constexpr int kLastZone = 8;
 
+// A table of the zone page from y across the page, in the small font, its heading row
+// twice as high as the others.
+void SetUpZoneTable(CReportTable &table, int y, int rows, int columns, const QFont &small)
+{
+    table.m_rcTable = {720, y, 10800, y - 400};
+    table.m_nRows = rows;
+    table.m_nColumns = columns;
+    table.m_TitleFont = small;
+    table.m_CellFont = small;
+    table.Allocate();
+    table.m_dRowHeight[0] = 2.0;
+}
+
 } // namespace
 
 std::vector<int> CTestReport::ZoneDirections() const
@@ -73,7 +86,6 @@ CTestReport::ZoneAt50 CTestReport::ZoneAt50Pa(int d, int zone) const
 
 void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
 {
-    const CTestGraph1 &g = m_Session.graph;
     QPoint p = DrawGraphHeader(canvas, CStringTable::Get(Str::ZoneDataReport), m_Fonts.title, m_Fonts.normal, 720, -720);
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     int y = p.y();
@@ -82,101 +94,118 @@ void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
     y -= 2 * L;
 
     // The readings of every direction shown, 12 on the first page and 40 on each further one.
-    struct Row {
-        int d;
-        int i;
-    };
-    std::vector<Row> rows;
+    y = DrawZoneReadingsTable(canvas, page, y, L);
+
+    // The zone table closes the report, on the last page.
+    if (page == m_Plan.m_nReportPageCount) {
+        for (int d : ZoneDirections())
+            y = DrawZoneTableAt50(canvas, d, y, L);
+    }
+
+    // The rule, the report number and the page number.
+    DrawZonePageFooter(canvas, page, L);
+}
+
+std::vector<CTestReport::ZoneReading> CTestReport::ZoneReadings() const
+{
+    const CTestGraph1 &g = m_Session.graph;
+    std::vector<ZoneReading> rows;
     for (int d : ZoneDirections())
         for (int i = 0; i < std::clamp(g.m_nPointCount[d], 0, kMaxPoints); ++i)
             rows.push_back({d, i});
-    const int first = page == 1 ? 0 : 12 + (page - 2) * 40;
-    const int count = std::clamp(static_cast<int>(rows.size()) - first, 0, page == 1 ? 12 : 40);
-    const QFont small = ReportFonts::Scaled(m_Fonts.normal, 0.92);
+    return rows;
+}
+
+std::vector<int> CTestReport::ZonesOfAllDirections() const
+{
     std::vector<int> zonesOfAll;
     for (int d : ZoneDirections())
         for (int z : ActiveZones(d))
             if (std::find(zonesOfAll.begin(), zonesOfAll.end(), z) == zonesOfAll.end())
                 zonesOfAll.push_back(z);
     std::sort(zonesOfAll.begin(), zonesOfAll.end());
-    if (count > 0) {
-        CReportTable table;
-        table.m_rcTable = {720, y, 10800, y - 400};
-        table.m_nRows = count + 1;
-        table.m_nColumns = 3 + static_cast<int>(zonesOfAll.size());
-        table.m_TitleFont = small;
-        table.m_CellFont = small;
-        table.Allocate();
-        table.m_dRowHeight[0] = 2.0;
-        table.Cell(0, 0) = QStringLiteral("\\boldTest");
-        table.Cell(0, 1) = QStringLiteral("\\boldStation");
-        table.Cell(0, 2) = QStringLiteral("\\boldBuilding\\n\\boldPressure (Pa)");
-        for (size_t k = 0; k < zonesOfAll.size(); ++k) {
-            const int z = zonesOfAll[k];
-            const int d = ZoneDirections().front();
-            const QString name = m_Session.pages.m_TestSettings.m_strZoneName[d][z];
-            table.Cell(0, 3 + static_cast<int>(k)) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone) +
-                                                     QStringLiteral(" %1\\n").arg(z) + MarkupPlainText(name);
-        }
-        for (int r = 0; r < count; ++r) {
-            const Row &row = rows[static_cast<size_t>(first + r)];
-            const bool zero = g.m_nRingCode[row.d][row.i] == kZeroFlowRing;
-            table.Cell(r + 1, 0) = CStringTable::Get(row.d == 0 ? Str::Pressurization : Str::Depressurization);
-            int station = 0;
-            for (int t = 0; t < std::clamp(g.m_nCompletedTests[row.d], 0, kMaxTests); ++t)
-                if (row.i >= g.m_nStationStart[row.d][t] &&
-                    row.i < g.m_nStationStart[row.d][t] + g.m_nStationLength[row.d][t])
-                    station = t + 1;
-            table.Cell(r + 1, 1) = station > 0 ? QString::number(station) : QStringLiteral("-");
-            table.Cell(r + 1, 2) = Fmt("%0.1f", g.m_dBuildingPressure[row.d][row.i]) +
-                                   (zero ? QStringLiteral(" (0)") : QString());
-            const std::vector<int> active = ActiveZones(row.d);
-            for (size_t k = 0; k < zonesOfAll.size(); ++k) {
-                const int z = zonesOfAll[k];
-                const bool on = std::find(active.begin(), active.end(), z) != active.end();
-                table.Cell(r + 1, 3 + static_cast<int>(k)) =
-                    on ? Fmt("%0.1f", g.m_dZonePressure[row.d][z - kFirstZone][row.i]) : QString();
-            }
-        }
-        y = table.Draw(canvas) - L;
-    }
+    return zonesOfAll;
+}
 
-    // The zone table closes the report, on the last page.
-    if (page == m_Plan.m_nReportPageCount) {
-        for (int d : ZoneDirections()) {
-            canvas.SetFont(m_Fonts.bold);
-            canvas.DrawTextAt(10080, 720, y, CStringTable::Get(d == 0 ? Str::Pressurization : Str::Depressurization));
-            y -= L + L / 2;
-            const std::vector<int> zones = ActiveZones(d);
-            CReportTable table;
-            table.m_rcTable = {720, y, 10800, y - 400};
-            table.m_nRows = 1 + std::max<int>(1, static_cast<int>(zones.size()));
-            table.m_nColumns = 5;
-            table.m_TitleFont = small;
-            table.m_CellFont = small;
-            table.Allocate();
-            table.m_dColumnWidth = {0.1, 0.3, 0.2, 0.2, 0.2};
-            table.m_dRowHeight[0] = 2.0;
-            table.Cell(0, 0) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone);
-            table.Cell(0, 1) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZoneName);
-            table.Cell(0, 2) = QStringLiteral("\\bold") + CStringTable::Get(Str::BuildingToZoneAt50);
-            table.Cell(0, 3) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZoneToOutsideAt50);
-            table.Cell(0, 4) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZonePressureSpread);
-            if (zones.empty())
-                table.Cell(1, 1) = CStringTable::Get(Str::NoneLabel);
-            for (size_t k = 0; k < zones.size(); ++k) {
-                const int r = static_cast<int>(k) + 1;
-                const ZoneAt50 at50 = ZoneAt50Pa(d, zones[k]);
-                table.Cell(r, 0) = QString::number(zones[k]);
-                table.Cell(r, 1) = MarkupPlainText(m_Session.pages.m_TestSettings.m_strZoneName[d][zones[k]]);
-                table.Cell(r, 2) = at50.valid ? Fmt("%0.1f", at50.buildingToZone) : QStringLiteral("-");
-                table.Cell(r, 3) = at50.valid ? Fmt("%0.1f", at50.zoneToOutside) : QStringLiteral("-");
-                table.Cell(r, 4) = at50.valid ? Fmt("%0.1f", at50.spread) : QStringLiteral("-");
-            }
-            y = table.Draw(canvas) - L;
-        }
+int CTestReport::DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, int L)
+{
+    const std::vector<ZoneReading> rows = ZoneReadings();
+    const int first = page == 1 ? 0 : 12 + (page - 2) * 40;
+    const int count = std::clamp(static_cast<int>(rows.size()) - first, 0, page == 1 ? 12 : 40);
+    const QFont small = ReportFonts::Scaled(m_Fonts.normal, 0.92);
+    const std::vector<int> zonesOfAll = ZonesOfAllDirections();
+    if (count <= 0)
+        return y;
+    CReportTable table;
+    SetUpZoneTable(table, y, count + 1, 3 + static_cast<int>(zonesOfAll.size()), small);
+    table.Cell(0, 0) = QStringLiteral("\\boldTest");
+    table.Cell(0, 1) = QStringLiteral("\\boldStation");
+    table.Cell(0, 2) = QStringLiteral("\\boldBuilding\\n\\boldPressure (Pa)");
+    for (size_t k = 0; k < zonesOfAll.size(); ++k) {
+        const int z = zonesOfAll[k];
+        const int d = ZoneDirections().front();
+        const QString name = m_Session.pages.m_TestSettings.m_strZoneName[d][z];
+        table.Cell(0, 3 + static_cast<int>(k)) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone) +
+                                                 QStringLiteral(" %1\\n").arg(z) + MarkupPlainText(name);
     }
+    for (int r = 0; r < count; ++r)
+        FillZoneReadingRow(table, r + 1, rows[static_cast<size_t>(first + r)], zonesOfAll);
+    return table.Draw(canvas) - L;
+}
 
+void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
+                                     const std::vector<int> &zonesOfAll) const
+{
+    const CTestGraph1 &g = m_Session.graph;
+    const bool zero = g.m_nRingCode[row.d][row.i] == kZeroFlowRing;
+    table.Cell(tableRow, 0) = CStringTable::Get(row.d == 0 ? Str::Pressurization : Str::Depressurization);
+    int station = 0;
+    for (int t = 0; t < std::clamp(g.m_nCompletedTests[row.d], 0, kMaxTests); ++t)
+        if (row.i >= g.m_nStationStart[row.d][t] && row.i < g.m_nStationStart[row.d][t] + g.m_nStationLength[row.d][t])
+            station = t + 1;
+    table.Cell(tableRow, 1) = station > 0 ? QString::number(station) : QStringLiteral("-");
+    table.Cell(tableRow, 2) =
+        Fmt("%0.1f", g.m_dBuildingPressure[row.d][row.i]) + (zero ? QStringLiteral(" (0)") : QString());
+    const std::vector<int> active = ActiveZones(row.d);
+    for (size_t k = 0; k < zonesOfAll.size(); ++k) {
+        const int z = zonesOfAll[k];
+        const bool on = std::find(active.begin(), active.end(), z) != active.end();
+        table.Cell(tableRow, 3 + static_cast<int>(k)) =
+            on ? Fmt("%0.1f", g.m_dZonePressure[row.d][z - kFirstZone][row.i]) : QString();
+    }
+}
+
+int CTestReport::DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L)
+{
+    const QFont small = ReportFonts::Scaled(m_Fonts.normal, 0.92);
+    canvas.SetFont(m_Fonts.bold);
+    canvas.DrawTextAt(10080, 720, y, CStringTable::Get(d == 0 ? Str::Pressurization : Str::Depressurization));
+    y -= L + L / 2;
+    const std::vector<int> zones = ActiveZones(d);
+    CReportTable table;
+    SetUpZoneTable(table, y, 1 + std::max<int>(1, static_cast<int>(zones.size())), 5, small);
+    table.m_dColumnWidth = {0.1, 0.3, 0.2, 0.2, 0.2};
+    table.Cell(0, 0) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone);
+    table.Cell(0, 1) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZoneName);
+    table.Cell(0, 2) = QStringLiteral("\\bold") + CStringTable::Get(Str::BuildingToZoneAt50);
+    table.Cell(0, 3) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZoneToOutsideAt50);
+    table.Cell(0, 4) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZonePressureSpread);
+    if (zones.empty())
+        table.Cell(1, 1) = CStringTable::Get(Str::NoneLabel);
+    for (size_t k = 0; k < zones.size(); ++k) {
+        const int r = static_cast<int>(k) + 1;
+        const ZoneAt50 at50 = ZoneAt50Pa(d, zones[k]);
+        table.Cell(r, 0) = QString::number(zones[k]);
+        table.Cell(r, 1) = MarkupPlainText(m_Session.pages.m_TestSettings.m_strZoneName[d][zones[k]]);
+        table.Cell(r, 2) = at50.valid ? Fmt("%0.1f", at50.buildingToZone) : QStringLiteral("-");
+        table.Cell(r, 3) = at50.valid ? Fmt("%0.1f", at50.zoneToOutside) : QStringLiteral("-");
+        table.Cell(r, 4) = at50.valid ? Fmt("%0.1f", at50.spread) : QStringLiteral("-");
+    }
+    return table.Draw(canvas) - L;
+}
+
+void CTestReport::DrawZonePageFooter(CReportCanvas &canvas, int page, int L)
+{
     canvas.DrawRule(L, 720, -15300);
     canvas.SetFont(m_Fonts.bold);
     canvas.DrawText({720, -15450, 10800, -15650}, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
