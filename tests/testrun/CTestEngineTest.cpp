@@ -1308,3 +1308,52 @@ TEST(TestEngineLimits, GainCaps)
         g.m_bRunning = 0; // (nothing to end)
     }
 }
+
+// A target is accepted only once the gain has settled to 1.4 or less: the command must have
+// stopped running one way. A first run finds a step that accepts its target while the gain
+// grows (the command kept its direction); the same run is replayed up to that step with the
+// gain set so that it grows to just below or just above 1.4.
+TEST(TestEngineLimits, TargetAcceptedOnlyWithTheGainAtMost14)
+{
+    // Starts a test and takes `steps` steps; false when the run ended first.
+    const auto stepUntil = [](EngineRig &rig, int steps) {
+        rig.graph.m_nCurrentDirection = 0;
+        if (!rig.graph.StartTestSequence())
+            return false;
+        for (int i = 0; i < steps && rig.graph.m_bRunning; ++i)
+            rig.graph.AutoTestStep();
+        return rig.graph.m_bRunning != 0;
+    };
+    int acceptingStep = -1;
+    {
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        g.m_nCurrentDirection = 0;
+        ASSERT_TRUE(g.StartTestSequence());
+        for (int i = 0; i < 20000 && g.m_bRunning && acceptingStep < 0; ++i) {
+            const double gain = g.m_dGain;
+            const int onTarget = g.m_bOnTarget;
+            g.AutoTestStep();
+            if (!onTarget && g.m_bOnTarget && g.m_dGain > gain)
+                acceptingStep = i;
+        }
+        g.m_bRunning = 0; // (nothing to end)
+    }
+    ASSERT_GE(acceptingStep, 0) << "no target was accepted while the gain grew";
+    const struct {
+        double gainAfter;
+        bool accepted;
+    } cases[] = {{1.39, true}, {1.41, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gainAfter);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        ASSERT_TRUE(stepUntil(rig, acceptingStep));
+        ASSERT_FALSE(g.m_bOnTarget);
+        g.m_dGain = c.gainAfter / 1.2;
+        g.AutoTestStep();
+        ASSERT_NEAR(g.m_dGain, c.gainAfter, 1e-9); // the command kept its direction
+        EXPECT_EQ(g.m_bOnTarget != 0, c.accepted);
+        g.m_bRunning = 0; // (nothing to end)
+    }
+}
