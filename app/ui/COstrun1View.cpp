@@ -241,16 +241,23 @@ void COstrun1View::paintEvent(QPaintEvent *)
     const bool first = m_bFirstPaint != 0;
     m_bFirstPaint = 0;
     if (first) {
-        m_Timer2.start(kTimer2PeriodMs, this);
-        m_Timer1.start(kTimer1PeriodMs, this);
-        m_Timer.m_nTimerTick = kDeviceCheckTick;
-        OnTimer(kTimer1Id);
-        // Not from inside the paint: opening may ask questions.
+        // Not from inside the paint: the first tick checks the devices, which lets events
+        // through while it waits on a gauge, and opening may ask questions.
+        QMetaObject::invokeMethod(this, &COstrun1View::StartTimers, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::TellDamagedDataFiles, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
     }
     if (!m_bTestOpen)
         PaintBackgroundImage(painter);
+}
+
+// Both timers start with one tick at once, the tick counter at the device check.
+void COstrun1View::StartTimers()
+{
+    m_Timer2.start(kTimer2PeriodMs, this);
+    m_Timer1.start(kTimer1PeriodMs, this);
+    m_Timer.m_nTimerTick = kDeviceCheckTick;
+    OnTimer(kTimer1Id);
 }
 
 void COstrun1View::PaintBackgroundImage(QPainter &painter)

@@ -263,6 +263,7 @@ protected:
 
 private:
     void PaintBackgroundImage(class QPainter &painter);
+    void StartTimers();
     void InitProgramFolder();
     // Said once per run, when a password is entered or needed, if the keyring could not
     // be used at start-up; never over the first paint.

@@ -166,9 +166,15 @@ TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)
     EXPECT_EQ(view->m_bFirstPaint, 1);
     frame.resize(800, 600);
     frame.show();
+    const int tickBefore = 5; // a count the first tick would wrap to 0
+    view->m_Timer.m_nTimerTick = tickBefore;
     view->grab(); // paints the view once
     EXPECT_EQ(view->m_bFirstPaint, 0);
-    // The first tick ran at 240 and wrapped the counter.
+    // Not inside the paint: a device check lets events through while it waits on a gauge,
+    // and a repaint from there would paint into the paint under way.
+    EXPECT_EQ(view->m_Timer.m_nTimerTick, tickBefore);
+    // Right after it: the first tick ran at 240 and wrapped the counter.
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
     EXPECT_EQ(view->m_Timer.m_nTimerTick, 0);
     frame.hide();
 }
