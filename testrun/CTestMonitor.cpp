@@ -8,18 +8,11 @@
 #include "calc/CCalcText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "platform/CMessageService.h"
-#include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/TestEngineCommon.h"
 
-namespace {
-
-QString Text(int id)
-{
-    return CStringTable::Get(id);
-}
-
-} // namespace
+using engine::Text;
 
 // --- devices and channels ---------------------------------------------------------------------
 
@@ -381,10 +374,8 @@ void CTestGraph1::MonitorStep()
     SetStatus(Text(Str::IdleMonitoring));
     UpdateFanSliderRange(m_dFanCommand);
     if (m_bEndRequest || m_bHaltMonitoring) {
-        m_nZoneAverageCount = 0;
         SetFanSpeed(0.0);
-        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
-        RestartDisplayClock();
+        RestartIdleMonitoring();
         m_bEndRequest = 0;
         m_bHaltMonitoring = 0;
         return;
@@ -444,8 +435,7 @@ void CTestGraph1::MonitorStep()
         }
         // Idle: no baseline, and the air change rate while the building is near 50 Pa.
         ShowLiveValues(1, m_dLiveBuildingPressure, 0.0, m_dLiveFanPressure, m_dLiveFlow, 1);
-        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
-        RestartDisplayClock();
+        RestartIdleMonitoring();
     }
     const double mean = m_dLiveBuildingPressure;
     const bool wrongSign = m_nDirectionFlag[t] == 0 ? mean < -20.0 : mean > 20.0;
@@ -456,10 +446,8 @@ void CTestGraph1::MonitorStep()
         const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
         Ask(id, {}, zv::kIconStop, 0, wrongSign ? 113 : 130);
         RestartFluctuationTimer();
-        m_nZoneAverageCount = 0;
         SetFanSpeed(0.0);
-        m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
-        RestartDisplayClock();
+        RestartIdleMonitoring();
     }
 }
 
