@@ -135,17 +135,13 @@ void CManualDataEntryUK::TakeEnvironmentValues()
         return;
     using F = CEnvironmentalConditionsDialog;
     const F &page = m_pPages->m_Environment;
-    const int t = g_CurrentDirection == 1 ? 1 : 0;
     const auto number = [&page](int field) { return CCalcText::ParseDouble(page.m_strField[field]); };
-    CTestGraph1 &g = *m_pTestGraph;
-    g.m_dIndoorTempPre[t][0] = number(F::PretestIndoorTemperature);
-    g.m_dIndoorTempPost[t][0] = number(F::PosttestIndoorTemperature);
-    g.m_dOutdoorTempPre[t][0] = number(F::PretestOutdoorTemperature);
-    g.m_dOutdoorTempPost[t][0] = number(F::PosttestOutdoorTemperature);
-    g.m_dBaroPressurePre[t][0] = number(F::PretestBarometricPressure) * 100.0;
-    g.m_dBaroPressurePost[t][0] = number(F::PosttestBarometricPressure) * 100.0;
-    g.m_dWindSpeedPre[t][0] = number(F::PretestWindSpeed);
-    g.m_dWindSpeedPost[t][0] = number(F::PosttestWindSpeed);
+    m_pTestGraph->SetStationEnvironment(
+        g_CurrentDirection == 1 ? 1 : 0, 0,
+        {number(F::PretestIndoorTemperature), number(F::PosttestIndoorTemperature),
+         number(F::PretestOutdoorTemperature), number(F::PosttestOutdoorTemperature),
+         number(F::PretestBarometricPressure) * 100.0, number(F::PosttestBarometricPressure) * 100.0,
+         number(F::PretestWindSpeed), number(F::PosttestWindSpeed)});
 }
 
 void CManualDataEntryUK::PrepareForOpening()

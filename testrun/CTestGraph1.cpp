@@ -74,6 +74,20 @@ QString CTestGraph1::GetValueFormat(const QString &format, int t) const
     return QString(format).replace(QStringLiteral(".0f"), QStringLiteral(".1f"));
 }
 
+void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8> &values)
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return;
+    m_dIndoorTempPre[t][s] = values[0];
+    m_dIndoorTempPost[t][s] = values[1];
+    m_dOutdoorTempPre[t][s] = values[2];
+    m_dOutdoorTempPost[t][s] = values[3];
+    m_dBaroPressurePre[t][s] = values[4];
+    m_dBaroPressurePost[t][s] = values[5];
+    m_dWindSpeedPre[t][s] = values[6];
+    m_dWindSpeedPost[t][s] = values[7];
+}
+
 void CTestGraph1::ResetTest()
 {
     ResetRunState();

@@ -106,6 +106,9 @@ public:
     // One decimal for the flows of a duct-fan test measured on ring 4 alone.
     QString GetValueFormat(const QString &format, int t) const override;
     void ResetTest();
+    // The environmental conditions of one station: indoor, outdoor temperature, barometric
+    // pressure (Pa) and wind speed, each before then after the test; outside the table, ignored.
+    void SetStationEnvironment(int t, int s, const std::array<double, 8> &values);
     // False (and the user told) when the grid holds more rows than a direction can take.
     bool ImportManualEntry(int t, const ManualEntryRows &grid);
     void DeleteDataPoint(int t, int i);

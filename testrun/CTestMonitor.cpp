@@ -506,14 +506,12 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
                 m_dWindSpeedPre[t][s] = number(F::PretestWindSpeed);
             }
         } else {
-            m_dIndoorTempPre[t][s] = number(F::PretestIndoorTemperature);
-            m_dOutdoorTempPre[t][s] = number(F::PretestOutdoorTemperature);
-            m_dBaroPressurePre[t][s] = number(F::PretestBarometricPressure) * 100.0;
-            m_dWindSpeedPre[t][s] = number(F::PretestWindSpeed);
-            m_dIndoorTempPost[t][s] = number(F::PosttestIndoorTemperature);
-            m_dOutdoorTempPost[t][s] = number(F::PosttestOutdoorTemperature);
-            m_dBaroPressurePost[t][s] = number(F::PosttestBarometricPressure) * 100.0;
-            m_dWindSpeedPost[t][s] = number(F::PosttestWindSpeed);
+            SetStationEnvironment(t, s,
+                                  {number(F::PretestIndoorTemperature), number(F::PosttestIndoorTemperature),
+                                   number(F::PretestOutdoorTemperature), number(F::PosttestOutdoorTemperature),
+                                   number(F::PretestBarometricPressure) * 100.0,
+                                   number(F::PosttestBarometricPressure) * 100.0, number(F::PretestWindSpeed),
+                                   number(F::PosttestWindSpeed)});
             if (!page->IsDataComplete(completeMode))
                 Ask(0, QStringLiteral("All Environmental Data must be entered."), zv::kIconCaution, 0,
                     zv::kNoHelpTopic);

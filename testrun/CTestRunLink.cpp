@@ -43,16 +43,7 @@ void CTestRunLink::SetDefaultGraphRanges()
 
 void CTestRunLink::SetStationEnvironment(int direction, int station, const std::array<double, 8> &values)
 {
-    if (!IsDirection(direction) || !IsStation(station))
-        return;
-    m_Graph.m_dIndoorTempPre[direction][station] = values[0];
-    m_Graph.m_dIndoorTempPost[direction][station] = values[1];
-    m_Graph.m_dOutdoorTempPre[direction][station] = values[2];
-    m_Graph.m_dOutdoorTempPost[direction][station] = values[3];
-    m_Graph.m_dBaroPressurePre[direction][station] = values[4];
-    m_Graph.m_dBaroPressurePost[direction][station] = values[5];
-    m_Graph.m_dWindSpeedPre[direction][station] = values[6];
-    m_Graph.m_dWindSpeedPost[direction][station] = values[7];
+    m_Graph.SetStationEnvironment(direction, station, values);
 }
 
 void CTestRunLink::SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
