@@ -4,6 +4,7 @@
 // asked at the start and the end of a test.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "calc/CCalcText.h"
 #include "calc/CFanCalibrationDialog.h"
@@ -236,12 +237,10 @@ void CTestGraph1::UpdateReadings(int force)
     if (m_pPrompts) {
         // Between runs the goodbye to a silent gauge waits beside the window, as the device
         // check's own waits do; a run's waits stay on the window's thread.
-        const int idle = !m_bRunning && !m_bStarting;
-        if (idle)
-            ++m_bAssigningChannels;
+        std::optional<CAssigningChannels> idle;
+        if (!m_bRunning && !m_bStarting)
+            idle.emplace(m_bAssigningChannels);
         m_pPrompts->ResetDeviceScan();
-        if (idle)
-            --m_bAssigningChannels;
     }
     m_nGauges = 0;
     m_nChannelsInUse = 0;
