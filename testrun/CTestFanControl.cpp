@@ -185,23 +185,22 @@ bool CTestGraph1::TakeAdjustmentRequest(int sampleBefore)
     if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
         return true;
     // The operator's buttons and keys.
-    OperatorEvent e;
-    if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, &e)) {
+    if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
         m_bStopRequest = 1;
         m_bEndRequest = 1;
         return true;
     }
-    if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, &e) && PauseEnabled()) {
+    if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, nullptr) && PauseEnabled()) {
         m_bPauseRequest = 1;
         return true;
     }
-    if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, &e)) {
+    if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, nullptr)) {
         if (!m_bAutoZeroing && m_nCruiseMode == 0) {
             m_bTakeSample = 1;
             return true;
         }
     }
-    if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, &e)) {
+    if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, nullptr)) {
         if (PauseEnabled()) {
             m_bPauseRequest = 1;
         } else {
@@ -210,7 +209,7 @@ bool CTestGraph1::TakeAdjustmentRequest(int sampleBefore)
         }
         return true;
     }
-    m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, &e);
+    m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, nullptr);
     if (CheckSampleKey() && !m_bAutoZeroing && m_nCruiseMode == 0) {
         m_bTakeSample = 1;
         return true;
