@@ -504,9 +504,10 @@ void COstrun1View::OnTestScreenDataTable()
     ShowManualEntryPage();
     // The grid's last station is checked as the end of a measured test checks it.
     const int completed = m_pTestGraph->m_nCompletedTests[t];
-    m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
-    if (completed > 0)
+    if (completed > 0) {
+        m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
         m_pRunHost->SetVersionLabel();
+    }
 }
 
 void COstrun1View::OnTestScreenDeviceInfo()
