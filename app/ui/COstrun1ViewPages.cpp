@@ -308,11 +308,13 @@ void COstrun1View::OnNewTest()
 {
     m_pTestFile->m_strFileVersionText.clear();
     ClearViewArea();
-    SetTestScreenActive(0); // the test screen sets it again when it opens
+    const int wasActive = SetTestScreenActive(0); // the test screen sets it again when it opens
     CommitOpenPages();
-    // A test whose save was asked for and did not happen is kept.
-    if (!PromptSaveChanges())
+    // A test whose save was asked for and did not happen is kept, with its screen working.
+    if (!PromptSaveChanges()) {
+        SetTestScreenActive(wasActive);
         return;
+    }
     ApplyPendingPortSettings();
     HideAllPages();
     ResetDeviceScan();
