@@ -124,10 +124,15 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int permi
     return WriteFile(path, bytes, permissions).ok;
 }
 
+QString NotAFileReason()
+{
+    return QStringLiteral("The name belongs to a folder, a device or a pipe, not to a file.");
+}
+
 QString WriteFailureReason(const FileWrite &write)
 {
     if (write.notAFile)
-        return QStringLiteral("The name belongs to a folder, a device or a pipe, not to a file.");
+        return NotAFileReason();
     switch (write.error) {
     case ENOSPC:
     case EDQUOT:
@@ -143,7 +148,7 @@ QString WriteFailureReason(const FileWrite &write)
     case ENAMETOOLONG:
         return QStringLiteral("The name is too long.");
     case EISDIR:
-        return QStringLiteral("The name belongs to a folder, a device or a pipe, not to a file.");
+        return NotAFileReason();
     default:
         return QString::fromLocal8Bit(std::strerror(write.error)) + QLatin1Char('.');
     }

@@ -27,6 +27,8 @@ bool IsReplaceableFile(const QString &path);
 
 // Why a write failed, in plain words ("There is no space left on the device.").
 QString WriteFailureReason(const FileWrite &write);
+// The reason given when the name leads to something other than a file.
+QString NotAFileReason();
 
 // Failures a test cannot cause as root (a read-only folder, a missing permission) or
 // without filling a disk: the hook returns the error number to fail a step with, or 0.

@@ -12,7 +12,6 @@ namespace zv {
 
 namespace {
 bool g_bStoreFailureTold = false;
-const QString kNotAFile = QStringLiteral("The name belongs to a folder, a device or a pipe, not to a file.");
 } // namespace
 
 QString FolderWriteFailure(const QString &folder)
@@ -33,7 +32,7 @@ QString SyncSettings(QSettings &settings)
         return {};
     const QFileInfo file(settings.fileName());
     if (file.exists() && !file.isFile())
-        return kNotAFile;
+        return NotAFileReason();
     const QString reason = FolderWriteFailure(file.absolutePath());
     return reason.isEmpty() ? QStringLiteral("The settings file could not be written.") : reason;
 }

@@ -96,13 +96,11 @@ void CDeviceDialogService::OnComPortSelection()
         timer.m_bOffLine = keptOffLine;
         m_View.m_nPortNumbers = keptPorts;
     }
-    // The readings of before the dialog (perhaps of another device) are not averaged in.
-    if (screen)
-        screen->RestartIdleMonitoring();
     timer.m_bRelabelPages = 0;
     m_View.SetTestScreenActive(wasActive);
     m_View.FocusOpenPage();
     timer.m_bPortDialogOpen = 0;
+    // The readings of before the dialog (perhaps of another device) are not averaged in.
     if (screen)
         screen->RestartIdleMonitoring();
 }

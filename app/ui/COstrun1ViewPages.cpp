@@ -308,11 +308,13 @@ void COstrun1View::OnNewTest()
 {
     m_pTestFile->m_strFileVersionText.clear();
     ClearViewArea();
-    SetTestScreenActive(0); // the test screen sets it again when it opens
+    const int wasActive = SetTestScreenActive(0); // the test screen sets it again when it opens
     CommitOpenPages();
-    // A test whose save was asked for and did not happen is kept.
-    if (!PromptSaveChanges())
+    // A test whose save was asked for and did not happen is kept, with its screen working.
+    if (!PromptSaveChanges()) {
+        SetTestScreenActive(wasActive);
         return;
+    }
     ApplyPendingPortSettings();
     HideAllPages();
     ResetDeviceScan();
@@ -504,9 +506,10 @@ void COstrun1View::OnTestScreenDataTable()
     ShowManualEntryPage();
     // The grid's last station is checked as the end of a measured test checks it.
     const int completed = m_pTestGraph->m_nCompletedTests[t];
-    m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
-    if (completed > 0)
+    if (completed > 0) {
+        m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
         m_pRunHost->SetVersionLabel();
+    }
 }
 
 void COstrun1View::OnTestScreenDeviceInfo()

@@ -278,7 +278,6 @@ void DrawLegendRow(QPainter &painter, const QRect &box, int f, int y, bool circl
 void CLeakageGraphPainter::DrawLegend(QPainter &painter, const Frame &frame, const LeakageGraph &graph)
 {
     const QFont legendFont = GraphFont(12 * frame.s, !graph.forReport);
-    const QFontMetrics lm(legendFont);
     const int f = frame.fm.height();
     const QRect box(frame.left + f, frame.top + f, 10 * f, 3 * f);
     painter.setPen(frame.grey);

@@ -99,15 +99,20 @@ QPushButton *CTestScreenWindow::AddButton(int id, const QRect &rect, void (CTest
     b->setDefault(false);
     if (handler)
         connect(b, &QPushButton::clicked, this, [this, handler] {
-            // While the devices are checked the window answers, but a command is
-            // refused rather than run inside the check or kept for after it.
-            if (m_Screen.AssigningChannels()) {
-                QApplication::beep();
-                return;
-            }
-            (this->*handler)();
+            if (!RefusedWhileDevicesChecked())
+                (this->*handler)();
         });
     return b;
+}
+
+bool CTestScreenWindow::RefusedWhileDevicesChecked() const
+{
+    // While the devices are checked the window answers, but a command is refused rather
+    // than run inside the check or kept for after it.
+    if (!m_Screen.AssigningChannels())
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 QLabel *CTestScreenWindow::AddLabel(int id, const QRect &rect, Qt::Alignment align)
@@ -183,10 +188,14 @@ void CTestScreenWindow::BuildNavigation()
     AddLabel(PreviousText, QRect(466, 304, 164, 22));
     AddButton(Next, QRect(392, 330, 70, 22), nullptr);
     AddLabel(NextText, QRect(466, 330, 164, 22));
-    connect(static_cast<QPushButton *>(Control(Previous)), &QPushButton::clicked, this,
-            [this] { OnNextPrevious(NavKind::Previous); });
-    connect(static_cast<QPushButton *>(Control(Next)), &QPushButton::clicked, this,
-            [this] { OnNextPrevious(NavKind::Next); });
+    connect(static_cast<QPushButton *>(Control(Previous)), &QPushButton::clicked, this, [this] {
+        if (!RefusedWhileDevicesChecked())
+            OnNextPrevious(NavKind::Previous);
+    });
+    connect(static_cast<QPushButton *>(Control(Next)), &QPushButton::clicked, this, [this] {
+        if (!RefusedWhileDevicesChecked())
+            OnNextPrevious(NavKind::Next);
+    });
 }
 
 // The buttons of a run under the graph.
@@ -516,6 +525,10 @@ void CTestScreenWindow::OnDirectionSelected(int index)
     CTestGraph1 &g = m_Screen;
     if (!m_Links.setTestMode || g.m_bRunning || g.m_bStarting)
         return;
+    if (RefusedWhileDevicesChecked()) {
+        ShowDirection(); // the list shows the direction still measured
+        return;
+    }
     bool switched = false;
     {
         CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
@@ -1213,7 +1226,7 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
         if (m_Painter.m_Markers[k].adjusted(0, 0, 1, 1).contains(position))
             hits.push_back(&p);
     }
-    if (hits.empty())
+    if (hits.empty() || RefusedWhileDevicesChecked())
         return;
     // The markers offered are drawn hollow while the operator chooses.
     if (!m_GraphCache.isNull()) {

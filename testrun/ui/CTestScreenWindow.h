@@ -130,6 +130,8 @@ private:
     QPushButton *AddButton(int id, const QRect &rect, void (CTestScreenWindow::*handler)());
     QLabel *AddLabel(int id, const QRect &rect, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     QLabel *AddValue(int id, const QRect &rect);
+    // Whether the devices are being checked: the command asked for is then refused, with a beep.
+    bool RefusedWhileDevicesChecked() const;
     void BuildLiveValues();
     void BuildRingAndFanControls();
     void BuildNavigation();
