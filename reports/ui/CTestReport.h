@@ -232,6 +232,4 @@ private:
     QString m_strReportDateLine;
     std::map<int, Logo> m_Logos;
     QStringList m_Problems;
-    // Fonts of the fixed pages.
-    QFont m_SmallFont;
 };
