@@ -108,12 +108,18 @@ CReportTable::FittedText CReportTable::FitText(const QString &text, const QFont 
     return {f, lines.join(newLine), true};
 }
 
-void CReportTable::DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font, const QString &text,
-                              int align)
+int CReportTable::FittedText::LineCount() const
 {
-    const FittedText fitted = FitText(text, font, rect.Width(), std::abs(rect.Height()));
+    return static_cast<int>(SplitMarkupLines(text).size());
+}
+
+CReportTable::FittedText CReportTable::DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font,
+                                                  const QString &text, int align)
+{
+    FittedText fitted = FitText(text, font, rect.Width(), std::abs(rect.Height()));
     CMarkupTextDrawer drawer;
     drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter(rect), fitted.font, fitted.text, align);
+    return fitted;
 }
 
 void CReportTable::Allocate()

@@ -210,12 +210,9 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         int line = top;
         auto draw = [&](const QString &text) {
             const CReportTable::FittedText fitted =
-                CReportTable::FitText(MarkupPlainText(text), normalFont, right - left, 3 * LH);
-            CMarkupTextDrawer drawer;
-            drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({left, line, right, line - 3 * LH}),
-                                 fitted.font, fitted.text, CMarkupTextDrawer::kAlignCentre);
-            const int pieces = static_cast<int>(SplitMarkupLines(fitted.text).size());
-            line -= std::max(0, pieces - 1) * QFontMetrics(fitted.font).height();
+                CReportTable::DrawFitted(canvas, {left, line, right, line - 3 * LH}, normalFont, MarkupPlainText(text),
+                                         CMarkupTextDrawer::kAlignCentre);
+            line -= std::max(0, fitted.LineCount() - 1) * QFontMetrics(fitted.font).height();
         };
         if (!b.m_strBusinessName.isEmpty()) {
             draw(b.m_strBusinessName);

@@ -59,12 +59,10 @@ int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &fo
 {
     const int step = QFontMetrics(font).height();
     int y = box.top;
-    CMarkupTextDrawer drawer;
     for (const QString &line : lines) {
-        const CReportTable::FittedText fitted = CReportTable::FitText(MarkupPlainText(line), font, box.Width(), 3 * step);
-        drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({box.left, y, box.right, y - 3 * step}),
-                             fitted.font, fitted.text, CMarkupTextDrawer::kAlignLeft);
-        const int pieces = std::max(1, static_cast<int>(SplitMarkupLines(fitted.text).size()));
+        const CReportTable::FittedText fitted = CReportTable::DrawFitted(
+            canvas, {box.left, y, box.right, y - 3 * step}, font, MarkupPlainText(line), CMarkupTextDrawer::kAlignLeft);
+        const int pieces = std::max(1, fitted.LineCount());
         y -= pieces == 1 ? step : pieces * QFontMetrics(fitted.font).height();
     }
     return box.top - y;
