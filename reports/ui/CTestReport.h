@@ -82,6 +82,9 @@ public:
     TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
+private:
+    void DrawGraphReportPage(CReportCanvas &canvas);
+
     // Zone data report: the directions shown, the active zones (3 to 8) of a direction and
     // a zone's pressures at 50 Pa.
     std::vector<int> ZoneDirections() const;
@@ -93,9 +96,6 @@ public:
         double spread = 0.0;
     };
     ZoneAt50 ZoneAt50Pa(int d, int zone) const;
-
-private:
-    void DrawGraphReportPage(CReportCanvas &canvas);
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
     // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
     // and the footer; each table returns the y below it.
