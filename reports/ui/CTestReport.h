@@ -163,7 +163,8 @@ private:
     TextFlow FlowBuildingTexts(CReportCanvas *canvas, int drawPage);
     QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
-    void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
+    // A test's page; returns the body of its deviation section.
+    TwipsRect DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
     void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
     // A test's deviation entries as printed ("- " and the text; "None" for an empty list).
     QStringList TestDeviationEntries(int d, int t) const;
@@ -175,7 +176,6 @@ private:
     DeviationListLayout LayoutDeviationList(const TwipsRect &body, int d, int t) const;
     // True when a test's deviation list has no room on its page and takes a page of its own.
     bool DeviationsApart(int d, int t);
-    TwipsRect m_rcLastDeviationBody;
     void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);

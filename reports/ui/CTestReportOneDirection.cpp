@@ -679,7 +679,7 @@ int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &r
 
 // --- a test's measurement page ----------------------------------------------------------------------
 
-void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y)
+TwipsRect CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y)
 {
     const int f = std::clamp(m_Session.graph.m_nStationLength[d][t], 0, kMaxPoints);
     const int n = std::min(f, kRowsOnTestPage + 2);
@@ -702,10 +702,9 @@ void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, i
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
-    m_rcLastDeviationBody = body;
     if (LayoutDeviationList(body, d, t).fits) {
         DrawTestDeviationList(canvas, body, d, t);
-        return;
+        return body;
     }
     // The list takes a page of its own after the test's further pages of readings.
     const int page = m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1;
@@ -714,6 +713,7 @@ void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, i
                     CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
                         QStringLiteral(" %1: continued on page %2").arg(t + 1).arg(page));
     canvas.SetFont(m_Fonts.normal);
+    return body;
 }
 
 bool CTestReport::DeviationsApart(int d, int t)
@@ -724,8 +724,9 @@ bool CTestReport::DeviationsApart(int d, int t)
     CReportCanvas canvas(painter, 11900, 16840);
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int y = -700 - L - L / 2;
-    DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
-    return !LayoutDeviationList(m_rcLastDeviationBody, d, t).fits;
+    const TwipsRect body =
+        DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
+    return !LayoutDeviationList(body, d, t).fits;
 }
 
 QStringList CTestReport::TestDeviationEntries(int d, int t) const
