@@ -531,9 +531,7 @@ void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
         canvas.SetFont(font);
         canvas.SetTextColour(k == 1 ? kRed : QColor(Qt::black));
         const int shown = std::min(static_cast<int>(lines[k].size()), capacity[k]);
-        int lineTop = body.top;
-        for (int i = 0; i < shown; ++i, lineTop -= step)
-            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left, lines[k][i]);
+        const int lineTop = canvas.DrawLines(body.left + 200, body.right - 200, body.top, step, lines[k].mid(0, shown));
         if (shown < lines[k].size()) {
             canvas.SetFont(SmallFont());
             canvas.SetTextColour(Qt::black);
@@ -610,11 +608,7 @@ CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int 
                                        Qt::white, false, {800, y, 10800, bottom});
                 canvas->SetFont(font);
                 canvas->SetTextColour(k == 1 ? kRed : QColor(Qt::black));
-                for (int i = 0; i < count; ++i) {
-                    const int lineTop = body.top - i * step;
-                    canvas->DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left,
-                                     lines[k][next + i]);
-                }
+                canvas->DrawLines(body.left + 200, body.right - 200, body.top, step, lines[k].mid(next, count));
                 canvas->SetTextColour(Qt::black);
                 canvas->SetFont(m_Fonts.normal);
             }
@@ -782,11 +776,7 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
     canvas.SetTextColour(kRed);
     canvas.Painter().save();
     canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
-    int y = inner.top - step;
-    for (const QString &line : lines) {
-        canvas.DrawText({inner.left + 200, y, inner.right, y - step}, TextFlag::Left, line);
-        y -= step;
-    }
+    canvas.DrawLines(inner.left + 200, inner.right, inner.top - step, step, lines);
     canvas.Painter().restore();
     canvas.SetTextColour(Qt::black);
     canvas.SetFont(m_Fonts.normal);

@@ -487,8 +487,7 @@ int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, i
     const int room = std::max(1, (y - -15200) / step);
     const bool cut = lines.size() > room;
     const int shown = cut ? room - 1 : static_cast<int>(lines.size());
-    for (int i = 0; i < shown; ++i, y -= step)
-        canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Left, lines[i]);
+    y = canvas.DrawLines(1320, 10720, y, step, lines.mid(0, shown));
     if (cut) {
         canvas.SetFont(m_Fonts.normal);
         canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Right,
@@ -763,10 +762,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     canvas.SetFont(m_Fonts.normal);
     // Line by line, each one line height below the last, so the text ends where y says.
     const int step = QFontMetrics(m_Fonts.normal).height();
-    for (const QString &line : text.split(u'\n')) {
-        canvas.DrawText({920, y, 10800, y - step}, TextFlag::Left, line);
-        y -= step;
-    }
+    y = canvas.DrawLines(920, 10800, y, step, text.split(u'\n'));
     // The rule goes below the last line also when more follow: above it, it and the note
     // under it would cross the text.
     y -= L / 2;
