@@ -75,14 +75,21 @@ CReportTable::FittedText CReportTable::FitText(const QString &text, const QFont 
             }
             if (!line.isEmpty())
                 lines << style + line;
-            line = word;
-            while (line.size() > 1 && drawer.MeasureTextBlock(f, style + line).width() > width) {
-                int k = static_cast<int>(line.size()) - 1;
-                while (k > 1 && drawer.MeasureTextBlock(f, style + line.left(k)).width() > width)
-                    --k;
-                lines << style + line.left(k);
-                line = line.mid(k);
+            // Cut where the word reaches the edge, at least one character a line. Each cut is
+            // found from the front of what is left, so a word of thousands of characters (a
+            // damaged file) costs no more per line than a short one.
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype rest = word.size() - from;
+                qsizetype k = 1;
+                while (k < rest && drawer.MeasureTextBlock(f, style + word.mid(from, k + 1)).width() <= width)
+                    ++k;
+                if (k >= rest)
+                    break; // what is left fits
+                lines << style + word.mid(from, k);
+                from += k;
             }
+            line = word.mid(from);
         }
         if (!line.isEmpty())
             lines << style + line;
