@@ -2,7 +2,6 @@
 
 #include <memory>
 
-
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
@@ -16,9 +15,6 @@
 namespace CLodgementCsv {
 
 namespace {
-
-// No test file comes near this; a larger file is not one of ours.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 // A session under construction and the loads set program-wide values of the open test.
 class CGlobalsKeeper {
@@ -89,7 +85,7 @@ QString BuildLodgementCsvRow(LodgementFields fields)
 Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
 {
     // Only a regular file is read, and never past the limit.
-    const zv::FileRead read = zv::ReadRegularFile(path, kMaxFileBytes);
+    const zv::FileRead read = zv::ReadRegularFile(path, zv::kMaxTestFileBytes);
     if (read.status == zv::FileReadStatus::CannotOpen || read.status == zv::FileReadStatus::NotRegular) {
         *problem = LodgementText::kUnableToOpen.arg(path);
         return Load::Unopenable;

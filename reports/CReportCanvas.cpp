@@ -122,6 +122,16 @@ QStringList CReportCanvas::WrapText(const QFont &font, const QString &text, int 
     return lines;
 }
 
+int CReportCanvas::DrawLines(int left, int right, int top, int step, const QStringList &lines)
+{
+    int y = top;
+    for (const QString &line : lines) {
+        DrawText({left, y, right, y - step}, TextFlag::Left, line);
+        y -= step;
+    }
+    return y;
+}
+
 int CReportCanvas::DrawText(const TwipsRect &r, int flags, const QString &text)
 {
     int align = Qt::AlignLeft;

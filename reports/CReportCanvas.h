@@ -77,6 +77,9 @@ public:
     // Plain text (no markup) in the rectangle; lines break at "\n" only. Returns the height
     // of the drawn text (positive).
     int DrawText(const TwipsRect &r, int flags, const QString &text);
+    // Lines one below the other from top, each left-aligned in a box step high from left to
+    // right; returns the y below the last.
+    int DrawLines(int left, int right, int top, int step, const QStringList &lines);
     // Text with its top left at (x, y), left-aligned, unclipped; its extent as one line.
     QSize DrawTextAt(int width, int x, int y, const QString &text);
     // A horizontal rule 10000 long from x, centred half a thickness below y.

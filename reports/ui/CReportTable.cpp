@@ -75,14 +75,21 @@ CReportTable::FittedText CReportTable::FitText(const QString &text, const QFont 
             }
             if (!line.isEmpty())
                 lines << style + line;
-            line = word;
-            while (line.size() > 1 && drawer.MeasureTextBlock(f, style + line).width() > width) {
-                int k = static_cast<int>(line.size()) - 1;
-                while (k > 1 && drawer.MeasureTextBlock(f, style + line.left(k)).width() > width)
-                    --k;
-                lines << style + line.left(k);
-                line = line.mid(k);
+            // Cut where the word reaches the edge, at least one character a line. Each cut is
+            // found from the front of what is left, so a word of thousands of characters (a
+            // damaged file) costs no more per line than a short one.
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype rest = word.size() - from;
+                qsizetype k = 1;
+                while (k < rest && drawer.MeasureTextBlock(f, style + word.mid(from, k + 1)).width() <= width)
+                    ++k;
+                if (k >= rest)
+                    break; // what is left fits
+                lines << style + word.mid(from, k);
+                from += k;
             }
+            line = word.mid(from);
         }
         if (!line.isEmpty())
             lines << style + line;
@@ -108,12 +115,18 @@ CReportTable::FittedText CReportTable::FitText(const QString &text, const QFont 
     return {f, lines.join(newLine), true};
 }
 
-void CReportTable::DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font, const QString &text,
-                              int align)
+int CReportTable::FittedText::LineCount() const
 {
-    const FittedText fitted = FitText(text, font, rect.Width(), std::abs(rect.Height()));
+    return static_cast<int>(SplitMarkupLines(text).size());
+}
+
+CReportTable::FittedText CReportTable::DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font,
+                                                  const QString &text, int align)
+{
+    FittedText fitted = FitText(text, font, rect.Width(), std::abs(rect.Height()));
     CMarkupTextDrawer drawer;
     drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter(rect), fitted.font, fitted.text, align);
+    return fitted;
 }
 
 void CReportTable::Allocate()

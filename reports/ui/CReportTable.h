@@ -44,11 +44,14 @@ public:
         QFont font;
         QString text; // pieces joined by the "\n" tag
         bool shortened = false;
+        // The lines the text takes (its pieces).
+        int LineCount() const;
     };
     static FittedText FitText(const QString &text, const QFont &font, int width, int height);
-    // FitText, then drawn from the top of rect (left, centred or right: 0, 1, 2).
-    static void DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font, const QString &text,
-                           int align);
+    // FitText, then drawn from the top of rect (left, centred or right: 0, 1, 2); returns
+    // what was drawn.
+    static FittedText DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font,
+                                 const QString &text, int align);
 
     // The row unit: 1.24 line heights of the title font (or of font when there is none).
     int RowUnit(const QFont &canvasFont) const;

@@ -89,19 +89,12 @@ void CTestReport::PreparePages()
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         // The zone table's pages: its rows per direction shown and the readings.
+        // With both directions the zones of the pressurisation test are counted for each.
         m_Plan = ReportPagePlan();
-        const int present = graph.GetTestsPresent();
-        const bool both = present == 2;
-        const int d = (present == 0 || present == 1) ? present : (m_Context.currentDirection == 1 ? 1 : 0);
-        const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
-        int zones = 0;
-        for (int slot = 3; slot <= 8 && slot < CTestSettingsDialog::kZoneSlots; ++slot)
-            zones += settings.m_bZoneActive[both ? 0 : d][slot] ? 1 : 0;
+        const bool both = graph.GetTestsPresent() == 2;
+        const int zones = static_cast<int>(ActiveZones(both ? 0 : ShownDirection()).size());
         const int rows = 3 + (8 + zones) * (both ? 2 : 1);
-        const int points = both ? std::clamp(graph.m_nPointCount[0], 0, kMaxPoints) +
-                                      std::clamp(graph.m_nPointCount[1], 0, kMaxPoints)
-                                : std::clamp(graph.m_nPointCount[d], 0, kMaxPoints);
-        m_Plan.m_nReportPageCount = ZoneDataReportPages(points, rows);
+        m_Plan.m_nReportPageCount = ZoneDataReportPages(static_cast<int>(ZoneReadings().size()), rows);
     } else {
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;
@@ -210,12 +203,9 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         int line = top;
         auto draw = [&](const QString &text) {
             const CReportTable::FittedText fitted =
-                CReportTable::FitText(MarkupPlainText(text), normalFont, right - left, 3 * LH);
-            CMarkupTextDrawer drawer;
-            drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({left, line, right, line - 3 * LH}),
-                                 fitted.font, fitted.text, CMarkupTextDrawer::kAlignCentre);
-            const int pieces = static_cast<int>(SplitMarkupLines(fitted.text).size());
-            line -= std::max(0, pieces - 1) * QFontMetrics(fitted.font).height();
+                CReportTable::DrawFitted(canvas, {left, line, right, line - 3 * LH}, normalFont, MarkupPlainText(text),
+                                         CMarkupTextDrawer::kAlignCentre);
+            line -= std::max(0, fitted.LineCount() - 1) * QFontMetrics(fitted.font).height();
         };
         if (!b.m_strBusinessName.isEmpty()) {
             draw(b.m_strBusinessName);

@@ -82,6 +82,9 @@ public:
     TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
+private:
+    void DrawGraphReportPage(CReportCanvas &canvas);
+
     // Zone data report: the directions shown, the active zones (3 to 8) of a direction and
     // a zone's pressures at 50 Pa.
     std::vector<int> ZoneDirections() const;
@@ -93,9 +96,6 @@ public:
         double spread = 0.0;
     };
     ZoneAt50 ZoneAt50Pa(int d, int zone) const;
-
-private:
-    void DrawGraphReportPage(CReportCanvas &canvas);
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
     // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
     // and the footer; each table returns the y below it.
@@ -163,7 +163,8 @@ private:
     TextFlow FlowBuildingTexts(CReportCanvas *canvas, int drawPage);
     QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
-    void DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
+    // A test's page; returns the body of its deviation section.
+    TwipsRect DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
     void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
     // A test's deviation entries as printed ("- " and the text; "None" for an empty list).
     QStringList TestDeviationEntries(int d, int t) const;
@@ -175,7 +176,6 @@ private:
     DeviationListLayout LayoutDeviationList(const TwipsRect &body, int d, int t) const;
     // True when a test's deviation list has no room on its page and takes a page of its own.
     bool DeviationsApart(int d, int t);
-    TwipsRect m_rcLastDeviationBody;
     void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
@@ -232,6 +232,4 @@ private:
     QString m_strReportDateLine;
     std::map<int, Logo> m_Logos;
     QStringList m_Problems;
-    // Fonts of the fixed pages.
-    QFont m_SmallFont;
 };

@@ -452,7 +452,6 @@ int CTestReport::DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s
 void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
 {
     const QFont heading = ReportFonts::Scaled(m_Fonts.normal, 1.24, 700);
-    m_SmallFont = SmallFont();
     const QFont footer = ReportFonts::Scaled(m_Fonts.normal, 1.0, 700);
     canvas.SetFont(heading);
     canvas.DrawText({800, -400, 10800, -700}, TextFlag::Centre, kReportTitle);
@@ -532,9 +531,7 @@ void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
         canvas.SetFont(font);
         canvas.SetTextColour(k == 1 ? kRed : QColor(Qt::black));
         const int shown = std::min(static_cast<int>(lines[k].size()), capacity[k]);
-        int lineTop = body.top;
-        for (int i = 0; i < shown; ++i, lineTop -= step)
-            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left, lines[k][i]);
+        const int lineTop = canvas.DrawLines(body.left + 200, body.right - 200, body.top, step, lines[k].mid(0, shown));
         if (shown < lines[k].size()) {
             canvas.SetFont(SmallFont());
             canvas.SetTextColour(Qt::black);
@@ -611,11 +608,7 @@ CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int 
                                        Qt::white, false, {800, y, 10800, bottom});
                 canvas->SetFont(font);
                 canvas->SetTextColour(k == 1 ? kRed : QColor(Qt::black));
-                for (int i = 0; i < count; ++i) {
-                    const int lineTop = body.top - i * step;
-                    canvas->DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Left,
-                                     lines[k][next + i]);
-                }
+                canvas->DrawLines(body.left + 200, body.right - 200, body.top, step, lines[k].mid(next, count));
                 canvas->SetTextColour(Qt::black);
                 canvas->SetFont(m_Fonts.normal);
             }
@@ -632,14 +625,14 @@ int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &r
     const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
     const int W = rect.Width();
     const int H = rect.bottom - rect.top;
-    canvas.SetFont(m_SmallFont);
+    canvas.SetFont(SmallFont());
     auto table = [&](const TwipsRect &r, double firstWidth, const std::vector<std::pair<QString, QString>> &rows) {
         CReportTable t;
         t.m_rcTable = r;
         t.m_nRows = static_cast<int>(rows.size());
         t.m_nColumns = 2;
-        t.m_TitleFont = m_SmallFont;
-        t.m_CellFont = m_SmallFont;
+        t.m_TitleFont = SmallFont();
+        t.m_CellFont = SmallFont();
         t.Allocate();
         t.m_dColumnWidth = {firstWidth, 1.0 - firstWidth};
         t.SetColumnAlignment(0, 0, 0);
@@ -680,7 +673,7 @@ int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &r
 
 // --- a test's measurement page ----------------------------------------------------------------------
 
-void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y)
+TwipsRect CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y)
 {
     const int f = std::clamp(m_Session.graph.m_nStationLength[d][t], 0, kMaxPoints);
     const int n = std::min(f, kRowsOnTestPage + 2);
@@ -703,18 +696,18 @@ void CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, i
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
-    m_rcLastDeviationBody = body;
     if (LayoutDeviationList(body, d, t).fits) {
         DrawTestDeviationList(canvas, body, d, t);
-        return;
+        return body;
     }
     // The list takes a page of its own after the test's further pages of readings.
     const int page = m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1;
-    canvas.SetFont(m_SmallFont);
+    canvas.SetFont(SmallFont());
     canvas.DrawText({body.left + 200, body.top - 40, body.right - 200, body.top - 400}, TextFlag::Left,
                     CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
                         QStringLiteral(" %1: continued on page %2").arg(t + 1).arg(page));
     canvas.SetFont(m_Fonts.normal);
+    return body;
 }
 
 bool CTestReport::DeviationsApart(int d, int t)
@@ -723,11 +716,11 @@ bool CTestReport::DeviationsApart(int d, int t)
     QImage scratch(8, 8, QImage::Format_ARGB32);
     QPainter painter(&scratch);
     CReportCanvas canvas(painter, 11900, 16840);
-    m_SmallFont = SmallFont();
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int y = -700 - L - L / 2;
-    DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
-    return !LayoutDeviationList(m_rcLastDeviationBody, d, t).fits;
+    const TwipsRect body =
+        DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
+    return !LayoutDeviationList(body, d, t).fits;
 }
 
 QStringList CTestReport::TestDeviationEntries(int d, int t) const
@@ -750,16 +743,17 @@ CTestReport::DeviationListLayout CTestReport::LayoutDeviationList(const TwipsRec
     // font, down to 70 %.
     const QStringList entries = TestDeviationEntries(d, t);
     const TwipsRect inner{body.left + 200, body.top - 40, body.right - 200, body.bottom + 40};
+    const QFont small = SmallFont();
     DeviationListLayout layout;
-    layout.font = m_SmallFont;
-    for (int px = m_SmallFont.pixelSize();; px = static_cast<int>(px * 0.95)) {
-        layout.font.setPixelSize(std::max(px, static_cast<int>(m_SmallFont.pixelSize() * 0.7)));
+    layout.font = small;
+    for (int px = small.pixelSize();; px = static_cast<int>(px * 0.95)) {
+        layout.font.setPixelSize(std::max(px, static_cast<int>(small.pixelSize() * 0.7)));
         layout.lines.clear();
         for (const QString &entry : entries)
             layout.lines << CReportCanvas::WrapText(layout.font, entry, inner.Width() - 200);
         const int needed = (static_cast<int>(layout.lines.size()) + 1) * QFontMetrics(layout.font).height();
         layout.fits = needed <= inner.Height();
-        if (layout.fits || px <= m_SmallFont.pixelSize() * 0.7)
+        if (layout.fits || px <= small.pixelSize() * 0.7)
             break;
     }
     return layout;
@@ -782,11 +776,7 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
     canvas.SetTextColour(kRed);
     canvas.Painter().save();
     canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
-    int y = inner.top - step;
-    for (const QString &line : lines) {
-        canvas.DrawText({inner.left + 200, y, inner.right, y - step}, TextFlag::Left, line);
-        y -= step;
-    }
+    canvas.DrawLines(inner.left + 200, inner.right, inner.top - step, step, lines);
     canvas.Painter().restore();
     canvas.SetTextColour(Qt::black);
     canvas.SetFont(m_Fonts.normal);
@@ -815,8 +805,8 @@ int CTestReport::DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &
     table.m_rcTable = rc;
     table.m_nRows = 4;
     table.m_nColumns = 5;
-    table.m_TitleFont = m_SmallFont;
-    table.m_CellFont = m_SmallFont;
+    table.m_TitleFont = SmallFont();
+    table.m_CellFont = SmallFont();
     table.Allocate();
     table.m_dColumnWidth = {0.12, 0.22, 0.22, 0.22, 0.22};
     table.m_dRowHeight[0] = 1.8;
@@ -852,15 +842,15 @@ int CTestReport::DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, i
     int bottom = 0;
     for (int k = 0; k < 2; ++k) {
         const TwipsRect r = k == 0 ? left : right;
-        canvas.SetFont(m_SmallFont);
+        canvas.SetFont(SmallFont());
         canvas.DrawText({r.left, r.top + 280, r.right, r.top}, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine,
                         k == 0 ? QStringLiteral("Pre-Test") : QStringLiteral("Post-Test"));
         CReportTable table;
         table.m_rcTable = r;
         table.m_nRows = 2;
         table.m_nColumns = 3;
-        table.m_TitleFont = m_SmallFont;
-        table.m_CellFont = m_SmallFont;
+        table.m_TitleFont = SmallFont();
+        table.m_CellFont = SmallFont();
         table.Allocate();
         const QString sub = k == 0 ? QStringLiteral("0,1") : QStringLiteral("0,2");
         table.Cell(0, 0) = QStringLiteral("Δp\\sub%1\\reg-").arg(sub);
@@ -886,8 +876,8 @@ int CTestReport::DrawMeasurementTable(CReportCanvas &canvas, const TwipsRect &rc
     table.m_rcTable = rc;
     table.m_nRows = shown + 1;
     table.m_nColumns = 6;
-    table.m_TitleFont = m_SmallFont;
-    table.m_CellFont = m_SmallFont;
+    table.m_TitleFont = SmallFont();
+    table.m_CellFont = SmallFont();
     table.Allocate();
     table.m_dColumnWidth = {0.166, 0.167, 0.167, 0.167, 0.167, 0.166};
     table.m_dRowHeight[0] = 1.6;
@@ -962,7 +952,7 @@ int CTestReport::DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc)
     table.m_rcTable = rc;
     table.m_nRows = 6;
     table.m_nColumns = 6;
-    table.m_CellFont = m_SmallFont;
+    table.m_CellFont = SmallFont();
     table.Allocate();
     table.m_dColumnWidth = {0.17, 0.23, 0.15, 0.11, 0.17, 0.17};
     table.m_dRowHeight[0] = 1.8;

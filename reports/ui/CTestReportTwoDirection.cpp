@@ -59,12 +59,10 @@ int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &fo
 {
     const int step = QFontMetrics(font).height();
     int y = box.top;
-    CMarkupTextDrawer drawer;
     for (const QString &line : lines) {
-        const CReportTable::FittedText fitted = CReportTable::FitText(MarkupPlainText(line), font, box.Width(), 3 * step);
-        drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter({box.left, y, box.right, y - 3 * step}),
-                             fitted.font, fitted.text, CMarkupTextDrawer::kAlignLeft);
-        const int pieces = std::max(1, static_cast<int>(SplitMarkupLines(fitted.text).size()));
+        const CReportTable::FittedText fitted = CReportTable::DrawFitted(
+            canvas, {box.left, y, box.right, y - 3 * step}, font, MarkupPlainText(line), CMarkupTextDrawer::kAlignLeft);
+        const int pieces = std::max(1, fitted.LineCount());
         y -= pieces == 1 ? step : pieces * QFontMetrics(fitted.font).height();
     }
     return box.top - y;
@@ -489,8 +487,7 @@ int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, i
     const int room = std::max(1, (y - -15200) / step);
     const bool cut = lines.size() > room;
     const int shown = cut ? room - 1 : static_cast<int>(lines.size());
-    for (int i = 0; i < shown; ++i, y -= step)
-        canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Left, lines[i]);
+    y = canvas.DrawLines(1320, 10720, y, step, lines.mid(0, shown));
     if (cut) {
         canvas.SetFont(m_Fonts.normal);
         canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Right,
@@ -765,10 +762,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     canvas.SetFont(m_Fonts.normal);
     // Line by line, each one line height below the last, so the text ends where y says.
     const int step = QFontMetrics(m_Fonts.normal).height();
-    for (const QString &line : text.split(u'\n')) {
-        canvas.DrawText({920, y, 10800, y - step}, TextFlag::Left, line);
-        y -= step;
-    }
+    y = canvas.DrawLines(920, 10800, y, step, text.split(u'\n'));
     // The rule goes below the last line also when more follow: above it, it and the note
     // under it would cross the text.
     y -= L / 2;

@@ -136,6 +136,8 @@ int CTestReport::DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, i
     const std::vector<int> zonesOfAll = ZonesOfAllDirections();
     if (count <= 0)
         return y;
+    // The zones are named as the first direction shown names them.
+    const int namingDirection = ZoneDirections().front();
     CReportTable table;
     SetUpZoneTable(table, y, count + 1, 3 + static_cast<int>(zonesOfAll.size()), small);
     table.Cell(0, 0) = QStringLiteral("\\boldTest");
@@ -143,8 +145,7 @@ int CTestReport::DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, i
     table.Cell(0, 2) = QStringLiteral("\\boldBuilding\\n\\boldPressure (Pa)");
     for (size_t k = 0; k < zonesOfAll.size(); ++k) {
         const int z = zonesOfAll[k];
-        const int d = ZoneDirections().front();
-        const QString name = m_Session.pages.m_TestSettings.m_strZoneName[d][z];
+        const QString name = m_Session.pages.m_TestSettings.m_strZoneName[namingDirection][z];
         table.Cell(0, 3 + static_cast<int>(k)) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone) +
                                                  QStringLiteral(" %1\\n").arg(z) + MarkupPlainText(name);
     }
