@@ -10,6 +10,7 @@
 #include "testinfo/CFileNumber.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/TestInfoStrings.h"
 #include "testrun/CTestSession.h"
 
 namespace CLodgementCsv {
@@ -105,6 +106,11 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     }
     const CFileTextIndex index(text);
     const int version = CTestFile::GetFileVersionNumber(index);
+    // Opening refuses a file without a version line: its layout is unknown, so no row comes from it.
+    if (version <= 0) {
+        *problem = Named(LodgementText::kFormatInvalid + TestFileText::kNoVersionLine, path);
+        return Load::Skipped;
+    }
     QString reason;
     if (!session.runLink.ValidateTestData(index, version, &reason)) {
         *problem = Named(reason.isEmpty() ? LodgementText::kFormatInvalid : reason, path);

@@ -244,6 +244,8 @@ TEST_F(LodgementCsv, FilesThatAreNotOursAreSkippedWithTheProductCheckMessage)
         {"non-uk.bld", "Accreditation_Body:", "Accreditation_Bodies:",
          "This file format is invalid.\n\nThis file was generated on\n a non-UK version of ZELVORN Vovedor."},
         {"no-date.bld", "Test_Date_ZEL_Univ:", "Test_Day_ZEL_Univ:", "This file format is invalid."},
+        {"no-version.bld", "ZELVORN_Vovedor_Version:", "Saved by ZELVORN_Vovedor_Version:",
+         "This file format is invalid.\n\nThe version line of this file is missing or damaged,\nso its test data cannot be read."},
     };
     for (const Case &c : cases) {
         QString text = good;
