@@ -31,6 +31,8 @@ TEST(ReportTable, CellTextShrinksThenWrapsThenShortens)
         {"one short line: shortened", words, wide / 3, u, true, false, true},
         // Digits in a row of 0.82 units, less the eighths above and below, take a smaller font.
         {"short row", QStringLiteral("\\bold1234"), 2000, static_cast<int>(0.82 * u) - u / 4, true, false, false},
+        // A name from a damaged file can be one word of any length: cut where it meets the box.
+        {"one endless word: wrapped and shortened", QString(20000, u'W'), wide / 3, 3 * h, true, true, true},
     };
     for (const auto &c : cases) {
         const CReportTable::FittedText fitted = CReportTable::FitText(c.text, font, c.width, c.height);
