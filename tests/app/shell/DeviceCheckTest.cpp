@@ -21,6 +21,7 @@
 #include "testinfo/CTestFile.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
@@ -97,21 +98,15 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     }
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CMainFrame::s_bShowStartupPanel = false;
-    auto frame = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame->Create());
-    COstrun1View *view = frame->View();
-    frame->resize(1366, 740);
-    frame->show();
+    std::unique_ptr<CMainFrame> frame;
+    COstrun1View *view = ShowMainFrame(frame, QSize(1366, 740));
+    ASSERT_TRUE(view);
     view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
     CTestGraph1 *graph = view->TestGraph();
     ASSERT_TRUE(WaitUntil([&] { return graph->GaugeCount() > 0; }, 20000));
-    CTestScreenWindow *screen = nullptr;
-    for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
-        if (window->isVisible())
-            screen = window;
+    CTestScreenWindow *screen = ShownTestScreen(view);
     ASSERT_NE(screen, nullptr);
     auto *startStop = static_cast<QPushButton *>(screen->Control(CTestScreenWindow::StartStop));
 
