@@ -26,6 +26,7 @@
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
+#include "tests/support/StoredPortChoice.h"
 
 namespace {
 
@@ -70,14 +71,6 @@ private:
     int m_nPending = 0;
 };
 
-QByteArray Int32Bytes(int value)
-{
-    QByteArray bytes(4, '\0');
-    for (int b = 0; b < 4; ++b)
-        bytes[b] = static_cast<char>((static_cast<quint32>(value) >> (8 * b)) & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
@@ -92,9 +85,7 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     {
         // The gauge on COM1, chosen in the port configuration (no auto-select).
         QSettings settings;
-        settings.setValue("Preferences/PortsConfiguration",
-                          Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0));
-        settings.setValue("Preferences/AutoSelect", Int32Bytes(0));
+        StorePortChoice(settings, {1, 0, 0, 0});
     }
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
