@@ -43,6 +43,7 @@
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
+#include "tests/support/WaitFor.h"
 
 using namespace ProgramDriver;
 
