@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "devices/CSerialPort.h"
@@ -14,6 +12,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimDataBox.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -280,8 +279,7 @@ TEST(CommThreads, LateWorkerCountsAsFailedAndKeepsItsDevice)
     } // the job goes; the late worker keeps running on its own share
 
     // Once the late worker has ended, the device takes the next job on its thread.
-    for (int i = 0; i < 3000 && d->IsWorkerActive(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitFor([&d] { return !d->IsWorkerActive(); });
     ASSERT_FALSE(d->IsWorkerActive());
     gauge.SetReading(1, 7.5);
     CZelCommJob next;

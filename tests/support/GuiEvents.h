@@ -1,9 +1,11 @@
 #pragma once
 // Driving windows from a test without a fixed wait: handle events until a condition holds,
-// and a left click at the middle of a widget as the mouse makes it.
+// a left click at the middle of a widget as the mouse makes it, and a key as the keyboard
+// sends it.
 #include <functional>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -29,4 +31,13 @@ inline void ClickAt(QWidget *widget, QPointF p)
 inline void ClickMiddle(QWidget *widget)
 {
     ClickAt(widget, QPointF(widget->width() / 2.0, widget->height() / 2.0));
+}
+
+// A key pressed and let go on the widget, with the text it types (none for a control key).
+inline void PressKey(QWidget *target, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
 }

@@ -15,7 +15,6 @@
 #include "app/ui/COstrun1View.h"
 #include "common/ui/CMessageDialog.h"
 #include "common/ui/CPageWindow.h"
-#include "tests/support/WaitFor.h"
 
 namespace {
 constexpr int kTickMs = 40;
@@ -171,11 +170,6 @@ double CBuildingRig::Reading(int channel, int fanSpeed)
 // --- keys, clicks, windows --------------------------------------------------------------------
 
 namespace ProgramDriver {
-
-bool WaitFor(const std::function<bool()> &condition, int limitMs)
-{
-    return ::WaitFor(condition, limitMs);
-}
 
 void Click(QWidget *widget)
 {

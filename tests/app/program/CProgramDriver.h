@@ -81,8 +81,6 @@ private:
 };
 
 namespace ProgramDriver {
-// Pumps events until the condition holds or the limit passes; false on the limit.
-bool WaitFor(const std::function<bool()> &condition, int limitMs);
 void Click(QWidget *widget);
 void Type(QWidget *widget, const QString &text);
 void Key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

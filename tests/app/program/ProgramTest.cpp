@@ -42,19 +42,12 @@
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/StoredPortChoice.h"
+#include "tests/support/WaitFor.h"
 
 using namespace ProgramDriver;
 
 namespace {
-
-QByteArray Ints(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values)
-        for (int b = 0; b < 4; ++b)
-            bytes.append(static_cast<char>((static_cast<quint32>(v) >> (8 * b)) & 0xFF));
-    return bytes;
-}
 
 // Every empty field of a window filled as an engineer would.
 void FillEmptyEdits(QWidget *window, const QString &text)
@@ -94,9 +87,7 @@ struct ProgramRun : ::testing::Test {
         settings.setValue(QStringLiteral("SerialPorts/COM3"), QString::fromStdString(rig.gauge.DevicePath()));
         for (const auto &[com, gauge] : ports)
             settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(com), QString::fromStdString(gauge->DevicePath()));
-        settings.setValue(QStringLiteral("Preferences/PortsConfiguration"),
-                          Ints({portNumbers[0], portNumbers[1], portNumbers[2], portNumbers[3]}));
-        settings.setValue(QStringLiteral("Preferences/AutoSelect"), Ints({0}));
+        StorePortChoice(settings, portNumbers);
         settings.sync();
         ASSERT_TRUE(CProgramDriver::s_pApp->InitInstance());
         frame = CProgramDriver::s_pApp->Frame();

@@ -21,10 +21,12 @@
 #include "testinfo/CTestFile.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
+#include "tests/support/StoredPortChoice.h"
 
 namespace {
 
@@ -69,14 +71,6 @@ private:
     int m_nPending = 0;
 };
 
-QByteArray Int32Bytes(int value)
-{
-    QByteArray bytes(4, '\0');
-    for (int b = 0; b < 4; ++b)
-        bytes[b] = static_cast<char>((static_cast<quint32>(value) >> (8 * b)) & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
@@ -91,27 +85,19 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     {
         // The gauge on COM1, chosen in the port configuration (no auto-select).
         QSettings settings;
-        settings.setValue("Preferences/PortsConfiguration",
-                          Int32Bytes(1) + Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0));
-        settings.setValue("Preferences/AutoSelect", Int32Bytes(0));
+        StorePortChoice(settings, {1, 0, 0, 0});
     }
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CMainFrame::s_bShowStartupPanel = false;
-    auto frame = std::make_unique<CMainFrame>();
-    ASSERT_TRUE(frame->Create());
-    COstrun1View *view = frame->View();
-    frame->resize(1366, 740);
-    frame->show();
+    std::unique_ptr<CMainFrame> frame;
+    COstrun1View *view = ShowMainFrame(frame, QSize(1366, 740));
+    ASSERT_TRUE(view);
     view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
     CTestGraph1 *graph = view->TestGraph();
     ASSERT_TRUE(WaitUntil([&] { return graph->GaugeCount() > 0; }, 20000));
-    CTestScreenWindow *screen = nullptr;
-    for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
-        if (window->isVisible())
-            screen = window;
+    CTestScreenWindow *screen = ShownTestScreen(view);
     ASSERT_NE(screen, nullptr);
     auto *startStop = static_cast<QPushButton *>(screen->Control(CTestScreenWindow::StartStop));
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,17 +29,9 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
-#include "tests/support/WaitFor.h"
+#include "tests/support/GuiEvents.h"
 
 namespace {
-
-void Key(QWidget *target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
 
 struct ExitWithAGauge : ::testing::Test {
     CScriptedMessages messages;
@@ -70,7 +61,7 @@ struct ExitWithAGauge : ::testing::Test {
         ASSERT_TRUE(WaitFor([this] { return StartEnabled(); })) << "the gauge is found";
         // The fan run up with the keys of the idle screen.
         ASSERT_TRUE(WaitFor([this] {
-            Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
+            PressKey(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
             return view->TestGraph()->m_dFanCommand > 100 && gauge.FanSpeed() > 100;
         }));
     }
@@ -103,7 +94,7 @@ TEST_F(ExitWithAGauge, ACancelledExitLeavesTheGaugeWorking)
         << "the gauge is connected again";
     const int before = gauge.FanSpeed();
     EXPECT_TRUE(WaitFor([&] {
-        Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
+        PressKey(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
         return gauge.FanSpeed() > before;
     }, 15000)) << "the fan keys reach the fan";
 }

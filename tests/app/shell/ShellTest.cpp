@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
@@ -20,6 +19,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestPromptDialogs.h"
+#include "tests/app/shell/UserFolder.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -34,11 +34,6 @@ struct ShellFixture : ::testing::Test {
         messages.AnswerAllWith(zv::kIdOk); // the keyring notice, where no keyring answers
     }
 };
-
-QString UserFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
-}
 
 } // namespace
 

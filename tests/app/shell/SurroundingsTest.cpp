@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
@@ -20,6 +19,7 @@
 #include "platform/CMessageService.h"
 #include "platform/CStoreFailure.h"
 #include "testinfo/CTestFile.h"
+#include "tests/app/shell/UserFolder.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 
@@ -153,8 +153,7 @@ TEST_F(SurroundingsFixture, AHugeStoredWindowOpensMaximisedOnTheScreen)
 // instead of empty ones.
 TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
 {
-    const QString user =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+    const QString user = UserFolder();
     const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QDir().mkpath(user);
     for (const char *name : {"DefaultUnits.dat", "DefaultSettings.dat"}) {
@@ -215,8 +214,7 @@ int FailCreate(zv::WriteStep step)
 TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
 {
     const QString settingsFile = QSettings().fileName();
-    const QString user =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brimwold/ZELVORN Vovedor UK 4.0/";
+    const QString user = UserFolder();
     const struct {
         const char *name;
         bool folderAsSettings;

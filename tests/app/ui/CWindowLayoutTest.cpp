@@ -58,13 +58,7 @@ struct WindowLayout : ::testing::Test {
         ASSERT_NE(window, nullptr) << page.name;
         Check(window, page.name);
     }
-    CTestScreenWindow *Screen() const
-    {
-        for (CTestScreenWindow *window : view->findChildren<CTestScreenWindow *>())
-            if (window->isVisible())
-                return window;
-        return nullptr;
-    }
+    CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
 };
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ TEST_F(ViewFixture, EnterPressesTheFocusedButtonOfAPageAndEscClosesIt)
     field->setFocus(Qt::MouseFocusReason);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(field, &esc);
-    QApplication::processEvents();
+    WaitFor([this] { return view->Pages().Window(PageCode::BuildingInfo) == nullptr; });
     EXPECT_EQ(view->Pages().Window(PageCode::BuildingInfo), nullptr);
 }
 

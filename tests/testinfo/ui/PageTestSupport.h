@@ -1,11 +1,11 @@
 #pragma once
 // A shown view area with the page host, for driving page windows as a user would.
 #include <QApplication>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include "app/ui/CPageHost.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/GuiEvents.h"
 #include "tests/support/Screenshot.h"
 
 struct PageArea {
@@ -26,14 +26,6 @@ struct PageArea {
         return static_cast<W *>(host.Window(code));
     }
 };
-
-inline void PressKey(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
 
 inline void TypeText(QWidget *target, const QString &text)
 {

@@ -4,6 +4,29 @@
 
 CSimBuilding::CSimBuilding() = default;
 
+CSimBuilding::FanCurve CSimBuilding::Curve(int ring) const
+{
+    // The calibration of each fan from its maker, in m³/h, rings 0 (open) to 5; a C of 0 is
+    // a ring the fan does not have.
+    static const struct {
+        char code;
+        double c[6];
+        double n[6];
+    } kFans[] = {
+        {'3', {861.1, 323.0, 103.1, 36.31, 12.26, 4.632}, {0.4879, 0.4876, 0.4955, 0.5132, 0.4942, 0.5267}},
+        {'5', {847.6, 323.0, 102.5, 34.78, 11.67, 4.786}, {0.4918, 0.4889, 0.4958, 0.5178, 0.5022, 0.5139}},
+        {'4', {745.4, 273.2, 81.69, 19.3, 12.31, 4.761}, {0.4848, 0.4952, 0.4968, 0.5157, 0.5032, 0.5166}},
+        {'A', {177.4, 66.69, 26.01, 10.64, 0, 0}, {0.5, 0.5, 0.5, 0.5, 0, 0}},
+        {'B', {184.7, 68.81, 25.94, 9.922, 1.808, 0}, {0.5032, 0.5038, 0.5064, 0.514, 0.502, 0}},
+    };
+    if (ring < 0 || ring > 5)
+        return {};
+    for (const auto &fan : kFans)
+        if (QLatin1Char(fan.code) == m_chFanCode)
+            return {fan.c[ring], fan.n[ring]};
+    return {};
+}
+
 double CSimBuilding::Gauss(double sd)
 {
     if (sd <= 0.0)
@@ -17,16 +40,14 @@ double CSimBuilding::Gauss(double sd)
 double CSimBuilding::FanPressure(double command, int ring) const
 {
     const double fraction = std::clamp(command / FullScale(), 0.0, 1.0);
-    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
     // Q = C·P^n on the ring's curve, Q proportional to the command: P = Pmax·u^(1/n).
-    return m_dMaxFanPressure * std::pow(fraction, 1.0 / m_Fan.m_dSelectedN);
+    return m_dMaxFanPressure * std::pow(fraction, 1.0 / Curve(ring).n);
 }
 
 double CSimBuilding::Flow(double command, int ring) const
 {
-    const double p = FanPressure(command, ring);
-    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
-    return m_Fan.m_dSelectedC * std::pow(p, m_Fan.m_dSelectedN);
+    const FanCurve curve = Curve(ring);
+    return curve.c * std::pow(FanPressure(command, ring), curve.n);
 }
 
 double CSimBuilding::SteadyDeltaP(double command, int ring) const
@@ -37,8 +58,8 @@ double CSimBuilding::SteadyDeltaP(double command, int ring) const
 double CSimBuilding::CommandFor(double deltaP, int ring) const
 {
     const double flow = m_dLeakageC * std::pow(deltaP, m_dLeakageN);
-    m_Fan.SelectFanCoefficients(m_chFanCode, ring);
-    const double full = m_Fan.m_dSelectedC * std::pow(m_dMaxFanPressure, m_Fan.m_dSelectedN);
+    const FanCurve curve = Curve(ring);
+    const double full = curve.c * std::pow(m_dMaxFanPressure, curve.n);
     return std::clamp(flow / full, 0.0, 1.0) * FullScale();
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 // A building under test for the test engine, with its fan and one gauge: the fan's flow
-// follows from the fan command and the flow ring fitted (through the fan's calibration),
+// follows from the fan command and the flow ring fitted (through the fan's calibration, a
+// table of the simulator's own, so that a wrong table in the program shows as a wrong flow),
 // the building pressure from a leakage curve Q = C·ΔPⁿ reached with a lag, the fan
 // pressure from the ring's own curve; readings carry Gaussian noise and an optional
 // drift; zones read fixed fractions of the building pressure. Time is a fake clock that
 // moves on every wait and every reading. Faults can be scripted.
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
 
-#include "calc/CFanCalibrationDialog.h"
 #include "testrun/TestEngineSeams.h"
 
 class CSimBuilding : public ITestDevices, public ITestClock {
@@ -109,6 +110,11 @@ private:
 
     std::int64_t m_nNowMs = 1'000'000;
     double m_dDeltaP = 0.0; // the building's pressure difference now (magnitude)
-    mutable CFanCalibrationDialog m_Fan;
+    // The fan's curve Q = C·Pⁿ (m³/h) on a ring: the maker's figures for the fitted fan.
+    struct FanCurve {
+        double c = 0.0;
+        double n = 0.0;
+    };
+    FanCurve Curve(int ring) const;
     std::mt19937 m_Random{20240611u};
 };
