@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -73,32 +74,53 @@ private:
 
 } // namespace
 
-TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
-{
+// The program with one gauge on COM1 and its test screen open, the gauge answering.
+class DeviceCheck : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gauge.Ok());
+        // A full battery: the idle screen's auto-zero refuses a gauge whose battery is low.
+        gauge.SetBatteryByte(212); // 9 V
+        gauge.Start();
+        ASSERT_EQ(ports.Add(gauge), 1);
+        {
+            // The gauge on COM1, chosen in the port configuration (no auto-select).
+            QSettings settings;
+            StorePortChoice(settings, {1, 0, 0, 0});
+        }
+        messages.AnswerAllWith(zv::kIdOk);
+        view = ShowMainFrame(frame, QSize(1366, 740));
+        ASSERT_TRUE(view);
+        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
+        ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+        graph = view->TestGraph();
+        ASSERT_TRUE(WaitUntil([&] { return graph->GaugeCount() > 0; }, 20000));
+        screen = ShownTestScreen(view);
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->TestFile().m_bTestOpen = 0;
+        frame.reset();
+        QSettings settings;
+        settings.remove("Preferences/PortsConfiguration");
+        settings.remove("Preferences/AutoSelect");
+    }
+
     CSimPorts ports;
     CSimGauge gauge;
-    ASSERT_TRUE(gauge.Ok());
-    // A full battery: the idle screen's auto-zero refuses a gauge whose battery is low.
-    gauge.SetBatteryByte(212); // 9 V
-    gauge.Start();
-    ASSERT_EQ(ports.Add(gauge), 1);
-    {
-        // The gauge on COM1, chosen in the port configuration (no auto-select).
-        QSettings settings;
-        StorePortChoice(settings, {1, 0, 0, 0});
-    }
     CScriptedMessages messages;
-    messages.AnswerAllWith(zv::kIdOk);
     std::unique_ptr<CMainFrame> frame;
-    COstrun1View *view = ShowMainFrame(frame, QSize(1366, 740));
-    ASSERT_TRUE(view);
-    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
-    ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    CTestGraph1 *graph = view->TestGraph();
-    ASSERT_TRUE(WaitUntil([&] { return graph->GaugeCount() > 0; }, 20000));
-    CTestScreenWindow *screen = ShownTestScreen(view);
-    ASSERT_NE(screen, nullptr);
+    COstrun1View *view = nullptr;
+    CTestGraph1 *graph = nullptr;
+    CTestScreenWindow *screen = nullptr;
+};
+
+TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
+{
     auto *startStop = static_cast<QPushButton *>(screen->Control(CTestScreenWindow::StartStop));
 
     gauge.SetMode(CPtyInstrument::Mode::Silent);
@@ -140,9 +162,32 @@ TEST(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     EXPECT_EQ(graph->GaugeCount(), 0) << "the silent gauge is no longer in use";
 
     meterOwner.reset();
-    view->TestFile().m_bTestOpen = 0;
-    frame.reset();
-    QSettings settings;
-    settings.remove("Preferences/PortsConfiguration");
-    settings.remove("Preferences/AutoSelect");
+}
+
+// Previous, like every other command of the screen, waits for no check: pressed while a
+// silent gauge is checked it is refused, and the screen stays open under the check.
+TEST_F(DeviceCheck, PreviousIsRefusedWhileTheDevicesAreChecked)
+{
+    QPointer<CTestScreenWindow> shown = screen;
+    QWidget *previous = screen->Control(CTestScreenWindow::Previous);
+    ASSERT_NE(previous, nullptr);
+    gauge.SetMode(CPtyInstrument::Mode::Silent);
+    bool clicked = false;
+    bool closedInCheck = false;
+    QTimer poster;
+    QObject::connect(&poster, &QTimer::timeout, [&] {
+        const bool inCheck = graph->AssigningChannels();
+        if (inCheck && clicked && (!shown || !shown->isVisible()))
+            closedInCheck = true;
+        if (inCheck && !clicked && shown && previous->isVisible() && previous->isEnabled()) {
+            clicked = true;
+            ClickMiddle(previous);
+        }
+    });
+    poster.start(10);
+    const bool checked = WaitUntil([&] { return clicked && !graph->AssigningChannels(); }, 30000);
+    poster.stop();
+    EXPECT_TRUE(checked) << "no device check was seen under way with Previous shown";
+    EXPECT_FALSE(closedInCheck) << "Previous left the screen while the check was under way";
+    EXPECT_TRUE(shown && shown->isVisible()) << "the screen is not open after the check";
 }
