@@ -99,6 +99,26 @@ TEST_F(ExitWithAGauge, ACancelledExitLeavesTheGaugeWorking)
     }, 15000)) << "the fan keys reach the fan";
 }
 
+// New Test, Yes to the save question and Esc in the save dialog: the test stays, and so does
+// its screen's work: the building pressure shown follows the gauge again.
+TEST_F(ExitWithAGauge, ANewTestWhoseSaveIsCancelledKeepsTheScreenReadingTheGauge)
+{
+    const auto shownPressure = [this] {
+        CTestScreenWindow *screen = Screen();
+        return screen ? static_cast<QLabel *>(screen->Control(CTestScreenWindow::BuildingPressure))->text() : QString();
+    };
+    messages.Answer(zv::kIdYes);
+    frame->Actions().at(Cmd::NewTest)->trigger();
+    EXPECT_TRUE(messages.AskedId(Str::WarnTestChangedSave));
+    ASSERT_NE(Screen(), nullptr) << "the test and its screen stay";
+    gauge.SetReading(0, 41.0);
+    ASSERT_TRUE(WaitFor([&] { return !shownPressure().isEmpty(); })) << "a building pressure is shown";
+    const QString before = shownPressure();
+    gauge.SetReading(0, 23.0);
+    EXPECT_TRUE(WaitFor([&] { return !shownPressure().isEmpty() && shownPressure() != before; }, 15000))
+        << "the shown building pressure stays at " << before.toStdString();
+}
+
 // An exit that goes ahead: at the save question the fan is stopped and the screen says so;
 // while the user reads it no port is opened again, and the program closes.
 TEST_F(ExitWithAGauge, AnExitStopsTheFanFirstAndOpensNoDeviceAgain)
