@@ -5,6 +5,9 @@
 #include <functional>
 
 namespace CPumpedWait {
+// How often the waiting thread handles its window's events.
+inline constexpr int kPumpIntervalMs = 15;
+
 // Runs work to its end; without a pump, on the calling thread.
 void Run(const std::function<void()> &work, const std::function<void()> &pump, int intervalMs);
 } // namespace CPumpedWait

@@ -44,7 +44,7 @@ QString CScanForDevices::FormatWifiDeviceLine(const QString &host, int port, con
 
 int CScanForDevices::ScanForDevices()
 {
-    CPumpedWait::Run([this] { Body(); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([this] { Body(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     return m_nComDeviceCount;
 }
 

@@ -21,8 +21,6 @@ public:
     static constexpr int kWifiSlots = 10;
     static constexpr int kDiscoverySeconds = 4;
     static constexpr int kWorkerWaitMs = 10000;
-    // How often the waiting thread hands control to the pump.
-    static constexpr int kPumpIntervalMs = 15;
 
     CScanForDevices();
     ~CScanForDevices();
@@ -37,7 +35,7 @@ public:
     static QString FormatWifiDeviceLine(const QString &host, int port, const QString &label);
 
     // --- set before a scan --------------------------------------------------------------
-    // Called on the scanning thread every kPumpIntervalMs while the scan waits for its
+    // Called on the scanning thread every CPumpedWait::kPumpIntervalMs while the scan waits for its
     // workers, the WiFi announcements and the test connections (the window's messages).
     // Without it the caller simply blocks.
     std::function<void()> m_Pump;

@@ -67,7 +67,7 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
         job.Add(m_Workers[j]);
     }
     // A silent gauge keeps this waiting for the whole wait: the window answers meanwhile.
-    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     for (int j = 0; j < gauges; ++j) {
         CZelCommunications *d = m_pDevices[j];
         // A worker that did not end in time still writes its results: none are taken.
@@ -98,7 +98,7 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
         worker.m_nChannelCount = 2;
         job.Add(m_Workers[j]);
     }
-    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     for (int j = 0; j < gauges; ++j) {
         const CZelCommunications *d = m_pDevices[j];
         if (!job.Ended(j) || d->m_bFault || d->m_bOverRange)
@@ -161,7 +161,7 @@ double CDeviceSlotsAdapter::BatteryVoltage(int slot)
     if (!d)
         return 0.0;
     double volts = 0.0;
-    CPumpedWait::Run([&] { volts = d->ReadBatteryVoltage(); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([&] { volts = d->ReadBatteryVoltage(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     return volts;
 }
 
@@ -197,7 +197,7 @@ int CDeviceSlotsAdapter::ReportedChannels(int slot)
         return 0;
     // A silent gauge keeps this waiting for its reply: the window answers meanwhile.
     int type = 0;
-    CPumpedWait::Run([&] { type = d->GetDeviceType(); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([&] { type = d->GetDeviceType(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     return type;
 }
 
@@ -225,7 +225,7 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
         jobIndex[j] = job.Count();
         job.Add(m_Workers[j]);
     }
-    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     for (int j = 0; j < kEngineSlots; ++j) {
         if (jobIndex[j] < 0)
             continue;
@@ -275,7 +275,7 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
     if (!d->m_bWifiLink)
         d->m_nLastGoodPort = port - 1;
     d->m_bInfoFormatted = 0;
-    CPumpedWait::Run([d] { d->Connect(); }, m_Pump, kPumpIntervalMs);
+    CPumpedWait::Run([d] { d->Connect(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
     if (!d->m_bConnected)
         return false;
     if (d->m_bWifiLink)
@@ -339,7 +339,7 @@ void CDeviceSlotsAdapter::Disconnect(int slot)
 {
     if (CZelCommunications *d = Device(slot))
         if (d->m_bPortOpen) // a silent gauge makes the goodbye wait for its replies
-            CPumpedWait::Run([d] { d->Disconnect(); }, m_Pump, kPumpIntervalMs);
+            CPumpedWait::Run([d] { d->Disconnect(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
 }
 
 void CDeviceSlotsAdapter::StopAll()

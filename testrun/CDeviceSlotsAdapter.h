@@ -64,7 +64,6 @@ public:
     // the idle screen's readings, battery check and auto-zero wait for the devices (and the
     // scan for its answers); it pumps only while the caller holds its timers off.
     std::function<void()> m_Pump;
-    static constexpr int kPumpIntervalMs = 15;
     bool m_bVerboseWifiErrors = false;
     int m_nScanUdpPort = -1;          // -1: the configured discovery port
     int m_nScanDiscoverySeconds = -1; // -1: the scan's own listening time

@@ -411,7 +411,7 @@ void COstrun1View::StopAllDevices()
     // window answers meanwhile, as during the check's other waits.
     const std::function<void()> pump = m_pRunHost ? m_pRunHost->m_Devices.m_Pump : std::function<void()>();
     CPumpedWait::Run([this] { DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr); }, pump,
-                     CDeviceSlotsAdapter::kPumpIntervalMs);
+                     CPumpedWait::kPumpIntervalMs);
 }
 
 void COstrun1View::StopDevicesForClose()
