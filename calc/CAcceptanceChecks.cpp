@@ -41,7 +41,7 @@ void AppendWarning(QString *message, const QString &warning)
 
 void ShowWarning(const QString &message)
 {
-    zv::CMessageService::Show(message, zv::kIconStop, 0, zv::kNoHelpTopic);
+    zv::CMessageService::Show(message, zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 } // namespace
 
@@ -241,6 +241,6 @@ int CTestDataModel::CheckPreparationFields(const QString &buildingPreparation, c
         *emptyField = 0;
         return 1;
     }
-    zv::CMessageService::Show(message, zv::kIconCaution, 0, zv::kNoHelpTopic);
+    zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     return 0;
 }

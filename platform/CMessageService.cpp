@@ -17,12 +17,12 @@ CMessageService::Presenter &PresenterSlot()
 ButtonSetResults ResultsOfButtonSet(int buttonSet)
 {
     switch (buttonSet) {
-    case 1: return {kIdOk, kIdCancel};
-    case 4: return {kIdYes, kIdNo};
-    case 5: return {kIdRetry, kIdCancel};
-    case 6: return {kIdOk, 0}; // no buttons: the box closes itself with 1
-    case 7: return {kIdYes, kIdNo};
-    case 9: return {kIdRetry, kIdCancel};
+    case kButtonSetOkCancel: return {kIdOk, kIdCancel};
+    case kButtonSetYesNo: return {kIdYes, kIdNo};
+    case kButtonSetRetryCancel: return {kIdRetry, kIdCancel};
+    case kButtonSetNone: return {kIdOk, 0}; // no buttons: the box closes itself with 1
+    case kButtonSetProceedCancelTest: return {kIdYes, kIdNo};
+    case kButtonSetReenterProceed: return {kIdRetry, kIdCancel};
     default: return {kIdOk, 0};
     }
 }

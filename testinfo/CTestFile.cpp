@@ -27,7 +27,7 @@ constexpr qint64 kMaxFileBytes = zv::kMaxTestFileBytes;
 
 void ShowCaution(const QString &text, int stringId = 0)
 {
-    zv::CMessageService::Show(text, zv::kIconCaution, 0, zv::kNoHelpTopic, stringId);
+    zv::CMessageService::Show(text, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic, stringId);
 }
 
 QString FileNameOf(const QString &path)

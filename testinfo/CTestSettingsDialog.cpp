@@ -232,7 +232,7 @@ bool CTestSettingsDialog::SetTestMode(QChar letter)
         return false;
     const bool press = letter == QLatin1Char('P');
     const int reminder = press ? TiStr::ReminderPressurize : TiStr::ReminderDepressurize;
-    zv::CMessageService::Show(TestInfoText(reminder), zv::kIconCaution, 0, zv::kNoHelpTopic, reminder);
+    zv::CMessageService::Show(TestInfoText(reminder), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic, reminder);
     const int direction = press ? 0 : 1;
     g_CurrentDirection = direction;
     m_chTestMode[direction] = press ? QLatin1Char('P') : QLatin1Char('D');

@@ -321,7 +321,7 @@ int CManualDataEntryUK::CheckAdjustedPressureLimit(double adjustedPressure, QCha
         return 0;
     const QString text = CStringTable::Get(Str::WarnAdjustedPressureAboveLimit)
                              .replace(QStringLiteral("%d"), QString::number(highLimit ? 100 : 80));
-    zv::CMessageService::Show(text, zv::kIconStop, 0, zv::kNoHelpTopic, Str::WarnAdjustedPressureAboveLimit);
+    zv::CMessageService::Show(text, zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic, Str::WarnAdjustedPressureAboveLimit);
     return 1;
 }
 

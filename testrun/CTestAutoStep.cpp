@@ -72,7 +72,7 @@ void CTestGraph1::StopTest(int t)
     }
     bool keep = false;
     if (m_bEndRequest && m_nStep > 0)
-        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, 4, 133) == zv::kIdYes;
+        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, zv::kButtonSetYesNo, 133) == zv::kIdYes;
     if (keep) {
         m_bStopRequest = 0;
         EndTestSequence();
@@ -92,7 +92,7 @@ bool CTestGraph1::ConfirmEndOfTest()
         m_bSkipEndPrompt = 0;
         return true;
     }
-    const bool yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, 4, 126) == zv::kIdYes;
+    const bool yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, zv::kButtonSetYesNo, 126) == zv::kIdYes;
     RestartFluctuationTimer();
     return yes;
 }
@@ -127,7 +127,7 @@ void CTestGraph1::ResumeTest()
 
 void CTestGraph1::StopCruise(int t)
 {
-    const bool yes = m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, 4, 127) == zv::kIdYes;
+    const bool yes = m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, zv::kButtonSetYesNo, 127) == zv::kIdYes;
     if (!m_bEndConfirmed)
         RestartFluctuationTimer();
     if (yes) {
@@ -445,7 +445,7 @@ bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
     if (buildingSign || fanSign) {
         const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
         const QString text = Text(id) + QStringLiteral("\r\n\r\n") + Text(Str::AskTerminateTest);
-        if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) == zv::kIdYes) {
+        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? 116 : 113) == zv::kIdYes) {
             m_bStopRequest = 1;
             m_bEndRequest = 1;
             return false;
@@ -665,7 +665,7 @@ void CTestGraph1::EndTestOnFullDirection()
         QStringLiteral("A test direction holds at most %1 readings.\r\n\r\nThe test ends here with its "
                        "ending zero flow pressure; the readings of this target are not kept.")
             .arg(kMaxPoints),
-        zv::kIconStop, 0, zv::kNoHelpTopic);
+        zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic);
     m_bOnTarget = 0;
     EndTestSequence();
     m_bStopRequest = 1;

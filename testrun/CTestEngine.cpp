@@ -114,7 +114,7 @@ void CTestGraph1::SetStatus(const QString &text)
 
 void CTestGraph1::ShowMessageAndRestartTimer(int stringId, int helpTopic)
 {
-    Ask(stringId, {}, zv::kIconCaution, 0, helpTopic);
+    Ask(stringId, {}, zv::kIconCaution, zv::kButtonSetOk, helpTopic);
     RestartFluctuationTimer();
 }
 

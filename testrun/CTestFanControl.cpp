@@ -286,7 +286,7 @@ bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
     QString text = Text(id) + QStringLiteral("\r\n\r\n");
     if (m_nCruiseMode == 0) {
         text += Text(Str::AskTerminateTest);
-        if (Ask(id, text, zv::kIconStop, 4, fanSign ? 116 : 113) != zv::kIdYes)
+        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? 116 : 113) != zv::kIdYes)
             return false;
         m_bEndRequest = 1;
         m_bSkipEndPrompt = 1;
@@ -295,7 +295,7 @@ bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
     text += Text(Str::PressOkToTerminateCruise);
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;
-    Ask(id, text, zv::kIconStop, 0, fanSign ? zv::kNoHelpTopic : 113);
+    Ask(id, text, zv::kIconStop, zv::kButtonSetOk, fanSign ? zv::kNoHelpTopic : 113);
     m_bEndConfirmed = 1;
     return true;
 }
@@ -380,7 +380,7 @@ int CTestGraph1::HandleFlowTooSmall()
         SetStatus(Text(Str::WaitingForOperatorResponse));
         const QString text =
             Text(Str::WarnFlowTooSmall) + QStringLiteral("\r\n\r\n") + Text(Str::PressOkToTerminateTest);
-        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, 0, 114) == zv::kIdOk ? 0 : 1;
+        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, zv::kButtonSetOk, 114) == zv::kIdOk ? 0 : 1;
     }
     if (!PromptRingChange(m_nRing[t] + 1, m_Settings.fanCode))
         return 0;
@@ -405,7 +405,7 @@ void CTestGraph1::ShowTerminateWarning(int status)
     SetStatus(Text(Str::WaitingForOperatorResponse));
     const QString text = Text(id) + QStringLiteral("\r\n\r\n") +
                          Text(m_nCruiseMode == 0 ? Str::PressOkToTerminateTest : Str::PressOkToTerminateCruise);
-    Ask(id, text, zv::kIconStop, 0, help);
+    Ask(id, text, zv::kIconStop, zv::kButtonSetOk, help);
     RestartFluctuationTimer();
 }
 

@@ -54,7 +54,7 @@ bool CTestGraph1::AssignGaugeChannels()
     if (!m_pDevices->SelectDevices(channels, &error)) {
         m_nGauges = 0;
         if (!error.isEmpty())
-            Ask(0, error, zv::kIconCaution, 0, zv::kNoHelpTopic);
+            Ask(0, error, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
         return false;
     }
     for (int j = 0; j < kDeviceCount; ++j)
@@ -161,7 +161,7 @@ int CTestGraph1::CheckBatteryVoltage()
         if (volts < (m_pDevices->IsKM6200(low) ? 3.33 : 5.52)) {
             QString text = Text(Str::Km410BatteryTooLow);
             text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
-            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, 0, 107);
+            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, zv::kButtonSetOk, 107);
             RestartFluctuationTimer();
             m_bBatteryTooLow = 1;
         } else {
@@ -176,7 +176,7 @@ int CTestGraph1::CheckBatteryVoltage()
     if (!m_bBoxBatteryWarned) {
         QString text = Text(Str::DabBatteryLow);
         text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
-        Ask(Str::DabBatteryLow, text, zv::kIconCaution, 0, 107);
+        Ask(Str::DabBatteryLow, text, zv::kIconCaution, zv::kButtonSetOk, 107);
         RestartFluctuationTimer();
         result = 1;
     }
@@ -443,7 +443,7 @@ void CTestGraph1::MonitorStep()
         m_strFanPressure = QString::asprintf("%3.1f", m_dLiveFanPressure).trimmed();
         m_strBuildingPressure = QString::asprintf("%3.1f", mean).trimmed();
         const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
-        Ask(id, {}, zv::kIconStop, 0, wrongSign ? 113 : 130);
+        Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? 113 : 130);
         RestartFluctuationTimer();
         SetFanSpeed(0.0);
         RestartIdleMonitoring();
@@ -496,7 +496,7 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
             m_strPreTestEntry[2] = page->m_strField[F::PretestBarometricPressure];
             m_strPreTestEntry[3] = page->m_strField[F::PretestWindSpeed];
             if (!page->IsDataComplete(1)) {
-                Ask(0, QStringLiteral("All Pre-Test Environmental Data must be entered."), zv::kIconCaution, 0,
+                Ask(0, QStringLiteral("All Pre-Test Environmental Data must be entered."), zv::kIconCaution, zv::kButtonSetOk,
                     zv::kNoHelpTopic);
             } else {
                 m_dIndoorTempPre[t][s] = number(F::PretestIndoorTemperature);
@@ -512,7 +512,7 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
                                    number(F::PosttestBarometricPressure) * 100.0, number(F::PretestWindSpeed),
                                    number(F::PosttestWindSpeed)});
             if (!page->IsDataComplete(completeMode))
-                Ask(0, QStringLiteral("All Environmental Data must be entered."), zv::kIconCaution, 0,
+                Ask(0, QStringLiteral("All Environmental Data must be entered."), zv::kIconCaution, zv::kButtonSetOk,
                     zv::kNoHelpTopic);
         }
         if (page->IsDataComplete(completeMode))

@@ -61,7 +61,7 @@ bool CTestGraph1::DropUnclosedRun(int t)
                        "readings do not form a test.\r\n\r\nStarting a new test removes them. "
                        "Do you wish to start the new test?")
             .arg(readings);
-    if (Ask(0, text, zv::kIconCaution, 4, zv::kNoHelpTopic) != zv::kIdYes)
+    if (Ask(0, text, zv::kIconCaution, zv::kButtonSetYesNo, zv::kNoHelpTopic) != zv::kIdYes)
         return false;
     m_nPointCount[t] = closed;
     FindStations();
@@ -314,7 +314,7 @@ void CTestGraph1::EndWithoutZeroFlow(int t, int n)
     Ask(0,
         QStringLiteral("The sensors could not be auto-zeroed, so the ending zero flow pressure "
                        "was not measured.\r\n\r\nThe test was not completed."),
-        zv::kIconStop, 0, zv::kNoHelpTopic);
+        zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic);
     m_nStep = 0;
 }
 

@@ -31,7 +31,7 @@ int CheckAdjustedPressureLimit(double pressure, QChar fanCode)
         return 0;
     QString text = CStringTable::Get(Str::WarnAdjustedPressureAboveLimit);
     text.replace(QStringLiteral("%d"), QString::number(shown));
-    zv::CMessageService::Show(text, zv::kIconStop, 0, zv::kNoHelpTopic, Str::WarnAdjustedPressureAboveLimit);
+    zv::CMessageService::Show(text, zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic, Str::WarnAdjustedPressureAboveLimit);
     return 1;
 }
 

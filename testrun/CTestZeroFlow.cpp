@@ -165,7 +165,7 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
         return false;
     }
     const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
-    const int answer = Ask(id, {}, zv::kIconCaution, 4, m_nCruiseMode == 0 ? 126 : 127);
+    const int answer = Ask(id, {}, zv::kIconCaution, zv::kButtonSetYesNo, m_nCruiseMode == 0 ? 126 : 127);
     if (m_pDevices)
         m_pDevices->DrainWifiInput();
     RestartFluctuationTimer();
@@ -298,7 +298,7 @@ void CTestGraph1::ShowZeroFlowResult(int pretest)
     const double minus = pretest ? m_dZeroFlowMinusPre[t][s] : m_dZeroFlowMinusPost[t][s];
     QString text = Text(Str::ZeroFlowPressureAverages);
     text = QString::asprintf(text.toUtf8().constData(), avg, plus, minus);
-    Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, 0, 135);
+    Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, 135);
     RestartFluctuationTimer();
     if (!pretest) {
         CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][s], m_dZeroFlowMinusPre[t][s], m_dZeroFlowPlusPost[t][s],

@@ -165,7 +165,7 @@ KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
         if (!m_LodgementCredentials.filePassword.isEmpty())
             text += QStringLiteral("\r\nThe password already saved in \"%1\" stays there until the keyring can store it.")
                         .arg(CPreferences::kLodgementFile);
-        ShowMessage(0, text, zv::kIconCaution, 0, zv::kNoHelpTopic);
+        ShowMessage(0, text, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     }
     return write;
 }
@@ -276,7 +276,7 @@ void COstrun1View::TellDamagedDataFiles()
 {
     const QList<CUserDataFolder::DamagedFile> damaged = std::exchange(m_DamagedDataFiles, {});
     for (const CUserDataFolder::DamagedFile &file : damaged)
-        ShowMessage(0, CUserDataFolder::DamagedFileText(m_strUserFolder, file), zv::kIconCaution, 0, zv::kNoHelpTopic);
+        ShowMessage(0, CUserDataFolder::DamagedFileText(m_strUserFolder, file), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 
 void COstrun1View::ShowKeyringNoticeOnce()
@@ -292,7 +292,7 @@ void COstrun1View::ShowKeyringNoticeOnce()
     else
         text += QStringLiteral("\r\n\r\nThe lodgement password cannot be kept:\r\na password entered now is kept "
                                "for this session only.");
-    ShowMessage(0, text, zv::kIconCaution, 0, zv::kNoHelpTopic);
+    ShowMessage(0, text, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 
 // --- messages -------------------------------------------------------------------------

@@ -295,7 +295,7 @@ bool COstrun1View::PromptSaveChanges()
 {
     if (!m_pTestFile->m_bTestOpen || !m_pTestFile->IsTestChanged())
         return true;
-    if (ShowMessage(Str::WarnTestChangedSave, {}, zv::kIconCaution, 4, kSaveChangesHelpTopic) != zv::kIdYes)
+    if (ShowMessage(Str::WarnTestChangedSave, {}, zv::kIconCaution, zv::kButtonSetYesNo, kSaveChangesHelpTopic) != zv::kIdYes)
         return true;
     // Yes, but the save did not happen (cancelled or failed): the test is still unsaved.
     m_nSaveMode = 1;

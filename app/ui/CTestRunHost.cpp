@@ -106,7 +106,7 @@ int CTestRunHost::RingTypeDialog(QChar fanCode, int *ring)
 void CTestRunHost::ShowTimedMessage(int stringId, const QString &text, int ms)
 {
     (void)ms;
-    m_View.ShowMessage(stringId, text, zv::kIconStop, 6, zv::kNoHelpTopic);
+    m_View.ShowMessage(stringId, text, zv::kIconStop, zv::kButtonSetNone, zv::kNoHelpTopic);
 }
 
 void CTestRunHost::PumpMessages()

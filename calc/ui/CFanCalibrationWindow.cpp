@@ -263,7 +263,7 @@ void CFanCalibrationWindow::OnCoefficientEdited(int row, bool exponent)
         edit->setCursorPosition(std::min<int>(filtered.caret, filtered.text.size()));
     }
     if (commaRemoved)
-        zv::CMessageService::Show(CStringTable::Get(Str::WarnCommaInNumericField), zv::kIconCaution, 0,
+        zv::CMessageService::Show(CStringTable::Get(Str::WarnCommaInNumericField), zv::kIconCaution, zv::kButtonSetOk,
                                   zv::kNoHelpTopic, Str::WarnCommaInNumericField);
 
     const QString text = edit->text();

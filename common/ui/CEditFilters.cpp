@@ -20,7 +20,7 @@ namespace {
 
 void WarnComma()
 {
-    zv::CMessageService::Show(CStringTable::Get(Str::WarnCommaInNumericField), zv::kIconCaution, 0, zv::kNoHelpTopic,
+    zv::CMessageService::Show(CStringTable::Get(Str::WarnCommaInNumericField), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic,
                               Str::WarnCommaInNumericField);
 }
 

@@ -64,29 +64,29 @@ ButtonSet ButtonSetOf(int buttonSet)
     ButtonSet set;
     set.firstCaptionId = Str::Ok;
     switch (buttonSet) {
-    case 0: set.centred = true; break;
-    case 1:
+    case zv::kButtonSetOk: set.centred = true; break;
+    case zv::kButtonSetOkCancel:
         set.secondCaptionId = Str::Cancel;
         set.secondShown = true;
         break;
-    case 4:
-        set = {Str::Yes, Str::No, 6, 7, true, true, false, false};
+    case zv::kButtonSetYesNo:
+        set = {Str::Yes, Str::No, zv::kIdYes, zv::kIdNo, true, true, false, false};
         break;
-    case 5:
-        set = {Str::Retry, Str::Cancel, 4, 2, true, true, false, false};
+    case zv::kButtonSetRetryCancel:
+        set = {Str::Retry, Str::Cancel, zv::kIdRetry, zv::kIdCancel, true, true, false, false};
         break;
-    case 6:
-        set = {0, 0, 1, 2, false, false, false, true};
+    case zv::kButtonSetNone:
+        set = {0, 0, zv::kIdOk, zv::kIdCancel, false, false, false, true};
         break;
-    case 7:
-        set = {Str::ProceedWithTest, Str::CancelTest, 6, 7, true, true, false, false};
+    case zv::kButtonSetProceedCancelTest:
+        set = {Str::ProceedWithTest, Str::CancelTest, zv::kIdYes, zv::kIdNo, true, true, false, false};
         break;
-    case 8:
+    case zv::kButtonSetEndTest:
         set.firstCaptionId = Str::EndTest;
         set.centred = true;
         break;
-    case 9:
-        set = {Str::Reenter, Str::Proceed, 4, 2, true, true, false, false};
+    case zv::kButtonSetReenterProceed:
+        set = {Str::Reenter, Str::Proceed, zv::kIdRetry, zv::kIdCancel, true, true, false, false};
         break;
     default: break; // OK alone, where the template puts it
     }

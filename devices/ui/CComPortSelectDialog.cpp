@@ -148,7 +148,7 @@ int CComPortSelectDialog::CheckDuplicatePorts()
     const int port = PortSelection::FindDuplicatePort(m_nPorts);
     if (port)
         zv::CMessageService::Show(QStringLiteral("COM%1 is duplicated.\n\nPlease correct this duplicate designation.").arg(port),
-                                  zv::kIconStop, 0, zv::kNoHelpTopic);
+                                  zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic);
     return port;
 }
 

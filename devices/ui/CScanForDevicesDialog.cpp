@@ -131,7 +131,7 @@ void CScanForDevicesDialog::OnConfigureWifiLink()
     const QString network = dialog.m_nMode == CWifiModuleSettings::kAccessPoint ? dialog.m_strApName : dialog.Settings().m_strSsid;
     zv::CMessageService::Show(
         QStringLiteral("The Wifi Link has been changed to the %1 network.\n\nPlease connect to this network.").arg(network),
-        zv::kIconCaution, 0, zv::kNoHelpTopic);
+        zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     m_pReport->clear();
     Control(ConfigureWifi)->setEnabled(false);
 }

@@ -297,7 +297,7 @@ void CCruiseDialog::accept()
     const double pressure = CNumberText::ParseDouble(m_strCruisePressure);
     // A huge number typed reads as infinity: it is out of range like any other.
     if (!std::isfinite(pressure) || pressure < -100.0 || pressure > 100.0) {
-        zv::CMessageService::Show(S(Str::CruisePressureRange), zv::kIconCaution, 0, zv::kNoHelpTopic,
+        zv::CMessageService::Show(S(Str::CruisePressureRange), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic,
                                   Str::CruisePressureRange);
         m_pPressure->setFocus(Qt::OtherFocusReason);
         return;
