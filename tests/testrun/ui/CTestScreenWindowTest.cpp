@@ -1708,6 +1708,73 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     EXPECT_FALSE(g.m_bRunning);
 }
 
+// The conditions of Pressurization Test 2 changed while depressurisation is the current
+// direction: the pressurisation results follow at once, so that the saved results are
+// those of the saved data.
+TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
+    g_CurrentDirection = 1;
+    CTestGraph1 &g = *view->TestGraph();
+    for (const int t : {0, 0, 1}) {
+        const double sign = t == 0 ? 1.0 : -1.0;
+        std::vector<PointSpec> points;
+        for (const double p : {25.0, 35.0, 45.0, 55.0})
+            points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
+        CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
+    }
+    using Env = CEnvironmentalConditionsDialog;
+    for (const auto [d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
+        for (int f = 0; f < Env::kFieldCount; ++f)
+            pages.m_Environment.Text(f, d, test) =
+                f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure ? QStringLiteral("1013.25")
+                                                                                              : QStringLiteral("20");
+    view->TestResults().ComputeTestResults(0);
+    view->TestResults().ComputeTestResults(1);
+    const double before = view->TestResults().Value(0, RQ_FlowAtReference);
+    view->m_RunModal = [&](QDialog &dialog) {
+        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        if (!page)
+            return int(QDialog::Rejected);
+        page->show();
+        QApplication::setActiveWindow(page);
+        WaitFor([page] { return page->isActiveWindow(); });
+        auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
+        PickFromList(list, 1); // Pressurization Test 2
+        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+        Click(outdoor);
+        outdoor->selectAll();
+        Key(outdoor, Qt::Key_Minus, QStringLiteral("-"));
+        Key(outdoor, Qt::Key_2, QStringLiteral("2"));
+        Key(outdoor, Qt::Key_0, QStringLiteral("0"));
+        messages.Answer(zv::kIdYes);
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    Click(Screen()->Control(CTestScreenWindow::EditEnvData));
+    ASSERT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("-20"));
+    EXPECT_NE(view->TestResults().Value(0, RQ_FlowAtReference), before);
+
+    // Saved and opened again: the results written are the results of the data written.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("envedit")) + QStringLiteral("/edited.bld");
+    ASSERT_TRUE(view->TestFile().SaveFile(path, 1));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = CTestFile::DecodeFileBytes(file.readAll());
+    CTestSession reopened;
+    ASSERT_EQ(reopened.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    const QString key = QStringLiteral("\nP_Q_at_Selected_Pressure:");
+    const qsizetype at = saved.indexOf(key);
+    ASSERT_GE(at, 0);
+    const double written = saved.mid(at + key.size(), saved.indexOf(QLatin1Char('\n'), at + 1) - at - key.size()).toDouble();
+    EXPECT_NEAR(written, reopened.results.Value(0, RQ_FlowAtReference), 1e-5);
+}
+
 // The seconds text shows what the engine gives, and nothing once its window opens.
 TEST_F(ScreenRig, TheSecondsTextShowsWhatTheEngineGives)
 {
