@@ -458,6 +458,32 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     EXPECT_EQ(sim.m_nFanCommandsSent, 0) << "the semi-automatic method never drives the fan";
 }
 
+// While a point's readings are collected the ring list and the slider rest, and a pick that
+// reaches the run all the same (queued before the list was disabled) is refused: the point
+// keeps one ring. Between points the list is back, showing the run's ring.
+TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_bSampling != 0 && graph.m_nSampleCount >= 1; });
+    ASSERT_TRUE(graph.m_bSampling);
+    window->RefreshFromEngine();
+    EXPECT_FALSE(Enabled(Win::RingCombo));
+    EXPECT_FALSE(Enabled(Win::Slider));
+    const int ring = graph.m_nRing[0];
+    const int point = graph.m_nPointCount[0];
+    graph.OperatorInput().Push(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
+    StepUntil([this] { return graph.m_bSampling == 0; });
+    EXPECT_EQ(graph.m_nRing[0], ring);
+    ASSERT_GT(graph.m_nPointCount[0], point);
+    EXPECT_EQ(graph.m_nRingCode[0][point], ring);
+    window->RefreshFromEngine();
+    EXPECT_TRUE(Enabled(Win::RingCombo));
+    EXPECT_TRUE(Enabled(Win::Slider));
+    EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), ring);
+}
+
 // A second station of a direction asks first, with "Proceed with Test" and "Cancel Test".
 TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
 {
