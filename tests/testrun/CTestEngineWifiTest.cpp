@@ -52,6 +52,16 @@ private:
     int m_nFan = 0;
 };
 
+// The primary device chosen by a scan that listens for announcements on this port.
+void AutoSelectOnScan(CDeviceSlotsAdapter &devices, CZelCommunications &device, int udp)
+{
+    device.InitChannelTable();
+    devices.m_pDevices[0] = &device;
+    devices.m_bAutoSelect = true;
+    devices.m_nScanUdpPort = udp;
+    devices.m_nScanDiscoverySeconds = 1;
+}
+
 } // namespace
 
 TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
@@ -125,12 +135,8 @@ TEST(TestEngineWifi, AutoSelectScansAndTheUserPicksAmongSeveralGauges)
     announcer.Start(50, 3000);
 
     CZelCommunications device;
-    device.InitChannelTable();
     CDeviceSlotsAdapter devices;
-    devices.m_pDevices[0] = &device;
-    devices.m_bAutoSelect = true;
-    devices.m_nScanUdpPort = udp;
-    devices.m_nScanDiscoverySeconds = 1;
+    AutoSelectOnScan(devices, device, udp);
     QStringList offered;
     devices.m_ChooseWifiGauge = [&offered](const QStringList &labels) {
         offered = labels;
@@ -169,12 +175,8 @@ TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
     announcer.Start(50, 3000);
 
     CZelCommunications device;
-    device.InitChannelTable();
     CDeviceSlotsAdapter devices;
-    devices.m_pDevices[0] = &device;
-    devices.m_bAutoSelect = true;
-    devices.m_nScanUdpPort = udp;
-    devices.m_nScanDiscoverySeconds = 1;
+    AutoSelectOnScan(devices, device, udp);
     int channels[kEngineSlots] = {};
     QString error;
     ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();

@@ -49,6 +49,18 @@ struct SurroundingsFixture : ::testing::Test {
     }
 };
 
+// New Test from the File menu, the equipment dialog after it accepted: the new test's text.
+QString NewTestText(CMainFrame &frame)
+{
+    COstrun1View *view = frame.View();
+    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+    for (QAction *action : frame.findChildren<QAction *>())
+        if (action->text() == QStringLiteral("&New Test"))
+            action->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
+    return view->TestFile().BuildTestFileText(0);
+}
+
 } // namespace
 
 // Without a keyring the first paint asks nothing; the user hears it once, when a
@@ -181,15 +193,7 @@ TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
     EXPECT_EQ(kept.readAll(), whole.left(whole.size() / 2));
 
     COstrun1View *view = frame->View();
-    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
-    QAction *newTest = nullptr;
-    for (QAction *action : frame->findChildren<QAction *>())
-        if (action->text() == QStringLiteral("&New Test"))
-            newTest = action;
-    ASSERT_NE(newTest, nullptr);
-    newTest->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
-    const QString text = view->TestFile().BuildTestFileText(0);
+    const QString text = NewTestText(*frame);
     for (const char *line : {"Data_samples: 100\n", "Target_Tolerance: 2.0\n", "Fan_adjust: 1.0\n",
                              "Building_High_Pressure_Limit: 90\n", "Fan_Start_Percent: 0.0\n"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
@@ -233,19 +237,10 @@ TEST_F(SurroundingsFixture, AnEmptyDefaultFileOrNoUserFolderIsToldOnceAndTheDefa
         EXPECT_TRUE(told.contains(noFolder ? user : user + "DefaultSettings.dat")) << told.toStdString();
         EXPECT_TRUE(told.contains("default")) << told.toStdString();
 
-        COstrun1View *view = frame->View();
-        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog
-        QAction *newTest = nullptr;
-        for (QAction *action : frame->findChildren<QAction *>())
-            if (action->text() == QStringLiteral("&New Test"))
-                newTest = action;
-        ASSERT_NE(newTest, nullptr);
-        newTest->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
-        const QString text = view->TestFile().BuildTestFileText(0);
+        const QString text = NewTestText(*frame);
         EXPECT_TRUE(text.contains("\nBuild_Test_Mode: D\n"));
         EXPECT_TRUE(text.contains("\nTest_Standard_UK: TS1\n"));
-        view->TestFile().m_bTestOpen = 0;
+        frame->View()->TestFile().m_bTestOpen = 0;
         frame->close();
         frame.reset();
         EXPECT_EQ(messages.Asked().size(), 1u) << "told once";

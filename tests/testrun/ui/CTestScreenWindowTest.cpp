@@ -1589,6 +1589,19 @@ void PickFromList(QComboBox *list, int index)
     ASSERT_TRUE(WaitFor([items] { return !items->isVisible(); }));
 }
 
+// The environmental conditions window run as a modal dialog, shown and active for keys;
+// null for any other dialog.
+CEnvironmentalConditionsWindow *ActiveEnvironmentPage(QDialog &dialog)
+{
+    auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+    if (!page)
+        return nullptr;
+    page->show();
+    QApplication::setActiveWindow(page);
+    WaitFor([page] { return page->isActiveWindow(); });
+    return page;
+}
+
 // The direction list of the idle screen makes the other direction the current test with the
 // reminder about the reference tap, and keeps the tests of the first.
 TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
@@ -1697,12 +1710,9 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     QStringList entries;
     QString cancelCaption;
     view->m_RunModal = [&](QDialog &dialog) {
-        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
         if (!page)
             return int(QDialog::Rejected);
-        page->show();
-        QApplication::setActiveWindow(page);
-        WaitFor([page] { return page->isActiveWindow(); });
         auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
         for (int i = 0; i < list->count(); ++i)
             entries << list->itemText(i);
@@ -1761,12 +1771,9 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     view->TestResults().ComputeTestResults(1);
     const double before = view->TestResults().Value(0, RQ_FlowAtReference);
     view->m_RunModal = [&](QDialog &dialog) {
-        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
         if (!page)
             return int(QDialog::Rejected);
-        page->show();
-        QApplication::setActiveWindow(page);
-        WaitFor([page] { return page->isActiveWindow(); });
         auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
         PickFromList(list, 1); // Pressurization Test 2
         auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
