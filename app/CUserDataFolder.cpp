@@ -81,13 +81,15 @@ const QList<DataFileRule> &Rules()
     return rules;
 }
 
-// An empty file reads as no file, and one the program cannot read (a pipe, a huge file)
-// is left to the readers, which refuse it.
+// One the program cannot read (a pipe, a huge file) is left to the readers, which refuse
+// it. An empty default file has lost its defaults; an empty preference file is just empty.
 bool IsDamaged(const QString &path, const DataFileRule &rule)
 {
     const zv::FileRead read = zv::ReadRegularFile(path, zv::kMaxDataFileBytes);
-    if (!read.Ok() || read.bytes.isEmpty())
+    if (!read.Ok())
         return false;
+    if (read.bytes.isEmpty())
+        return rule.programCopy;
     if (!CFileText::IsDataFileText(read.bytes))
         return true;
     return !rule.textOk(CFileText::DecodeUtf16Le(read.bytes));
@@ -134,6 +136,22 @@ QString DamagedFileText(const QString &userFolder, const DamagedFile &file)
     else
         text += QStringLiteral("\r\n\r\nThe damaged file could not be renamed and was left as it is.");
     return text;
+}
+
+bool IsUsable(const QString &userFolder)
+{
+    const QFileInfo folder(userFolder);
+    return !userFolder.isEmpty() && folder.isDir() && folder.isWritable();
+}
+
+QString UnusableFolderReason()
+{
+    return QStringLiteral("The folder cannot be created or written, so the program's own default files are used.");
+}
+
+QString FolderHolding(const QString &name, const QString &userFolder, const QString &programFolder)
+{
+    return QFileInfo(zv::JoinPath(userFolder, name)).isFile() ? userFolder : programFolder;
 }
 
 } // namespace CUserDataFolder

@@ -23,4 +23,12 @@ struct DamagedFile {
 QList<DamagedFile> SetAsideDamagedFiles(const QString &userFolder, const QString &programFolder);
 // What the user is told about one damaged file.
 QString DamagedFileText(const QString &userFolder, const DamagedFile &file);
+
+// False when the folder is not there to write in (a read-only parent, a file in its place).
+bool IsUsable(const QString &userFolder);
+// Why the user is told that nothing can be stored there.
+QString UnusableFolderReason();
+// The folder whose copy of a default file is read: the user data folder's when it holds
+// that file, else the program folder's.
+QString FolderHolding(const QString &name, const QString &userFolder, const QString &programFolder);
 } // namespace CUserDataFolder

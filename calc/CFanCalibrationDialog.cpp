@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include <QDate>
 
 #include "calc/CCalcText.h"
 #include "common/CFileText.h"
+#include "common/CNumberText.h"
 
 const double g_DefaultFanCoefficients[kFlowUnitCount][kFanCount][kRingCount] = {
     {{506.8, 190.1, 60.67, 21.37, 7.216, 2.726},
@@ -280,10 +280,8 @@ void CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
 void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup)
 {
     m_strCalibrationDate = lookup(QStringLiteral("Custom_Calibration_Date_ZEL_Univ:"));
-    if (!m_strCalibrationDate.isEmpty()) {
-        const QDate date = QDate::fromString(m_strCalibrationDate.left(8), QStringLiteral("yyyyMMdd"));
-        m_strCalibrationDateLocal = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    }
+    if (!m_strCalibrationDate.isEmpty())
+        m_strCalibrationDateLocal = CNumberText::DateTextToDisplay(m_strCalibrationDate);
     for (int fan = 0; fan < kFanCount; ++fan) {
         const int lastRing = LastRingOfFan(fan);
         for (int ring = 0; ring <= lastRing; ++ring) {

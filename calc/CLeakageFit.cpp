@@ -59,8 +59,15 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
     if (t < 0 || t >= kDirectionCount || slot < 0 || slot >= kMaxTests)
         return kFitNoPoints;
     double &r = m_pMath->m_dCorrelation[t][slot];
-    m_bNAssumed[t] = 0;
-    m_bTwoPointN[t] = 0;
+    // The flags describe the direction's own fit: a station's fit keeps them to itself.
+    int assumedN = 0;
+    int twoPointN = 0;
+    const auto keepFlags = [&] {
+        if (wholeTest) {
+            m_bNAssumed[t] = assumedN;
+            m_bTwoPointN[t] = twoPointN;
+        }
+    };
 
     // Never look outside the point arrays, whatever the tables say.
     first = std::max(first, 0);
@@ -77,7 +84,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
     }
     const bool equalTargets = largestTarget - smallestTarget < 0.001;
     if (equalTargets)
-        m_bNAssumed[t] = 1;
+        assumedN = 1;
 
     if (wholeTest)
         ComputeStationFlowFactors(t);
@@ -156,6 +163,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
         *n = -1.0;
         *c = -1.0;
         r = -1.0;
+        keepFlags();
         return status;
     }
 
@@ -164,7 +172,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
         *n = assumed;
         *c = q[0] / std::pow(deltaP[0], assumed);
         r = -1.0;
-        m_bNAssumed[t] = 1;
+        assumedN = 1;
     } else if (points == 2) {
         const double gap = deltaP[0] - deltaP[1];
         if (gap * gap <= 25.0 || equalTargets) {
@@ -172,13 +180,13 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
             const double meanQ = (q[0] + q[1]) / 2.0;
             *n = assumed;
             *c = meanQ / std::pow(meanP, assumed);
-            m_bNAssumed[t] = 1;
+            assumedN = 1;
             if (!equalTargets)
                 status = kFitPointsTooClose;
         } else {
             *n = std::log(q[0] / q[1]) / std::log(deltaP[0] / deltaP[1]);
             *c = q[0] / std::pow(deltaP[0], *n);
-            m_bTwoPointN[t] = 1;
+            twoPointN = 1;
         }
         r = -1.0;
         if (*n < kMinExponent || *n > kMaxExponent)
@@ -198,7 +206,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
             *n = assumed;
             *c = (sumQ / points) / std::pow(sumP / points, assumed);
             r = -1.0;
-            m_bNAssumed[t] = 1;
+            assumedN = 1;
             if (!equalTargets)
                 status = kFitPointsTooClose;
         } else {
@@ -208,6 +216,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
             status = kFitOutsideLimits;
     }
 
+    keepFlags();
     // A station pressure difference of exactly 0 has no power law through it.
     if (!std::isfinite(*n) || !std::isfinite(*c)) {
         *n = -1.0;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include "common/CNumberText.h"
 #include "devices/CComPortMap.h"
 #include "devices/ThreeByteFloat.h"
 #include "platform/CMessageService.h"
@@ -329,8 +330,7 @@ QString CZelCommunications::FormatJsonDate(const QString &digits)
         ok = ok && c.isDigit();
     if (!ok)
         return {};
-    const QDate date(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt());
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return CNumberText::DateTextToDisplay(digits);
 }
 
 void CZelCommunications::ClearGaugeIdentity()

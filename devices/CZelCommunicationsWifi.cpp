@@ -198,7 +198,9 @@ std::uint16_t CZelCommunications::ReadWifiIdentity()
         return 0;
     }
     m_nGaugeType = static_cast<std::uint16_t>(type);
-    m_nSerialNumber = id.m_nSerialNumber;
+    // A KM-6200 tells no serial number over its link: the one its announcement gave stays.
+    if (!m_bKM6200)
+        m_nSerialNumber = id.m_nSerialNumber;
     m_strModel = id.m_strModel;
     m_nCalDay = static_cast<std::uint16_t>(id.m_nCalDay);
     m_nCalMonth = static_cast<std::uint16_t>(id.m_nCalMonth);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include <QLocale>
+#include "testinfo/CFileNumber.h"
 
 namespace ReportNumbers {
 
@@ -16,13 +16,16 @@ QString Fmt(const char *format, double value)
     return QString::fromLatin1(text);
 }
 
+double TypedNumber(const QString &text)
+{
+    return FileNumber::ParseDouble(text);
+}
+
 QString FormatNumberText(const QString &text, int decimals)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     char format[16];
     std::snprintf(format, sizeof format, "%%5.%df", decimals);
-    return Fmt(format, ok ? value : 0.0);
+    return Fmt(format, TypedNumber(text));
 }
 
 } // namespace ReportNumbers

@@ -6,6 +6,9 @@
 namespace ReportNumbers {
 // The value through the format, "-" when it is not finite.
 QString Fmt(const char *format, double value);
-// A stored number text with that many decimals ("%5.<d>f"); a text that is no number is 0.
+// A typed number text ("268 m2", "5 max") read as the calculations read it: its leading
+// number, 0 when it has none.
+double TypedNumber(const QString &text);
+// A typed number text with that many decimals ("%5.<d>f"), read as TypedNumber reads it.
 QString FormatNumberText(const QString &text, int decimals);
 } // namespace ReportNumbers

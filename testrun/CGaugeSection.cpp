@@ -1,11 +1,10 @@
 // The gauge and channel section of the test file: which instruments measured the test.
 #include <algorithm>
 
-#include <QDate>
-
 #include "calc/CCalcText.h"
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
+#include "common/CNumberText.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {
@@ -15,12 +14,6 @@ int ChannelPairs(const QString &channelCount)
 {
     // The record holds eight channel pairs whatever a device or a file claims.
     return std::clamp(CCalcText::ParseInt(channelCount), 0, 8);
-}
-
-QString DisplayDate(const QString &stored)
-{
-    const QDate date = QDate::fromString(stored.left(8), QStringLiteral("yyyyMMdd"));
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 } // namespace
 
@@ -179,7 +172,7 @@ int CTestGraph1::ReadGaugeSection(const CFileTextIndex &file, int t)
         ++count;
         record.m_strSerialNumber = value(i, QStringLiteral("Micromanometer_Serial_Number:"));
         record.m_strCalibrationDateUniv = value(i, QStringLiteral("Micromanometer_Custom_Calibration_Date_ZEL_Univ:"));
-        record.m_strCalibrationDateLocal = DisplayDate(record.m_strCalibrationDateUniv);
+        record.m_strCalibrationDateLocal = CNumberText::DateTextToDisplay(record.m_strCalibrationDateUniv);
         record.m_strChannelCount = value(i, QStringLiteral("Pr_Channels:"));
         record.m_strDeviceType = value(i, QStringLiteral("Device_Type:"));
         const bool gauge = model.contains(QStringLiteral("KM"));

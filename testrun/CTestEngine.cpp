@@ -146,9 +146,11 @@ void CTestGraph1::PumpMessages()
         case OperatorEvent::kRingPicked: {
             // The ring picked is fitted from now on: its points carry it and its coefficients;
             // the automatic method and a cruise also change the fan over to it.
+            // A point is measured with one ring: a pick while its readings are collected is
+            // refused.
             const int t = m_nCurrentDirection == 1 ? 1 : 0;
-            if ((m_bRunning || m_bStarting) && e.value >= 0 && e.value <= LargestRing(m_Settings.fanCode) &&
-                e.value != m_nRing[t]) {
+            if ((m_bRunning || m_bStarting) && !m_bSampling && e.value >= 0 &&
+                e.value <= LargestRing(m_Settings.fanCode) && e.value != m_nRing[t]) {
                 m_nRing[t] = e.value;
                 UpdateFanCalibration(t);
                 if (m_bRunning)

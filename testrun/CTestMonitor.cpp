@@ -515,8 +515,13 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
                 Ask(0, QStringLiteral("All Environmental Data must be entered."), zv::kIconCaution, zv::kButtonSetOk,
                     zv::kNoHelpTopic);
         }
-        if (page->IsDataComplete(completeMode))
+        if (page->IsDataComplete(completeMode)) {
+            // Conditions edited afterwards change that direction's results, whichever
+            // direction is the current one.
+            if (choose && m_nCompletedTests[t] > 0)
+                m_pPrompts->RecalculateResults(t);
             return 1;
+        }
     }
 }
 

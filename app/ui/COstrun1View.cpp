@@ -66,6 +66,7 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
     m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
+    m_bUserFolderUnusable = CUserDataFolder::IsUsable(m_strUserFolder) ? 0 : 1;
     ApplyUnits();
     TransferPreferences(false);
     g_UkEdition = 1;
@@ -274,6 +275,9 @@ void COstrun1View::PaintBackgroundImage(QPainter &painter)
 
 void COstrun1View::TellDamagedDataFiles()
 {
+    // Told as the first store that fails would tell it, so the close does not tell it again.
+    if (std::exchange(m_bUserFolderUnusable, 0))
+        zv::TellStoreFailureOnce(m_strUserFolder, CUserDataFolder::UnusableFolderReason());
     const QList<CUserDataFolder::DamagedFile> damaged = std::exchange(m_DamagedDataFiles, {});
     for (const CUserDataFolder::DamagedFile &file : damaged)
         ShowMessage(0, CUserDataFolder::DamagedFileText(m_strUserFolder, file), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);

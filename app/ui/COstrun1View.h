@@ -272,6 +272,7 @@ private:
     // Data files found damaged at start, told once when the window is first shown.
     void TellDamagedDataFiles();
     QList<CUserDataFolder::DamagedFile> m_DamagedDataFiles;
+    int m_bUserFolderUnusable = 0; // told once with the damaged files
     QString m_strKeyringError;
     QString m_strRefusedPassword; // the keyring refused it and the user was told
 

@@ -10,6 +10,7 @@
 #include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CDeviceDialogService.h"
+#include "app/CUserDataFolder.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
@@ -319,7 +320,8 @@ void COstrun1View::OnNewTest()
     HideAllPages();
     ResetDeviceScan();
     m_pTestFile->m_strOpenSaveFolder = m_strOpenSaveFolder;
-    m_pTestFile->NewTest(m_strUserFolder);
+    m_pTestFile->NewTest(CUserDataFolder::FolderHolding(QStringLiteral("DefaultSettings.dat"), m_strUserFolder,
+                                                        m_strProgramFolder));
     SyncFileState();
     m_Timer.m_bRelabelPages = 1;
     ApplyEquipmentChanges(1);

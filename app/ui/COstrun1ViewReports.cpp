@@ -1,6 +1,7 @@
 // The view's report commands: print, preview and PDF of the test report and the leakage
 // graph, and Ctrl+P, which prints the report type used last. The pages are drawn by
 // reports/ui; the view hands them the open test and shows what went wrong.
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -82,6 +83,15 @@ void ShowProblems(COstrun1View &view, const CTestReport &report)
     for (const QString &problem : report.Problems())
         view.ShowMessage(0, problem, kWarningIcon, 0, kNoHelp);
 }
+
+// What the user is told when the printer (or the file printed to) refused the pages.
+QString PrintFailedText(const QPrinter &printer)
+{
+    const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    return QStringLiteral("WARNING!  The report could not be printed.\r\n\r\n%1\r\n\r\ndid not accept it. Check that "
+                          "the printer is ready,\r\nor that the file can be written, and print again.")
+        .arg(target.isEmpty() ? QStringLiteral("The printer") : target);
+}
 } // namespace
 
 void COstrun1View::PrintReport(int reportType)
@@ -104,11 +114,12 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     report.PreparePages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_strFileTitle);
-    const auto runModal = [this](QDialog &dialog) { return RunModal(dialog); };
+    int answered = QDialog::Rejected;
+    const auto runModal = [this, &answered](QDialog &dialog) { return answered = RunModal(dialog); };
     if (preview)
         CReportPrinter::Preview(printer, report, runModal);
-    else
-        CReportPrinter::Print(printer, report, runModal);
+    else if (!CReportPrinter::Print(printer, report, runModal) && answered == QDialog::Accepted)
+        ShowMessage(0, PrintFailedText(printer), kWarningIcon, 0, kNoHelp); // a cancel is no failure
     ShowProblems(*this, report);
     FocusOpenPage();
 }

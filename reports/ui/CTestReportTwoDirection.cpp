@@ -26,22 +26,7 @@ const QColor kDeviationRed(200, 0, 0);
 
 using ReportNumbers::Fmt;
 using ReportNumbers::FormatNumberText;
-
-// The longest leading number of a text, 0 without one.
-double LeadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    while (end < t.size() && (t[end].isDigit() || t[end] == u'.' || ((t[end] == u'-' || t[end] == u'+') && end == 0)))
-        ++end;
-    for (int n = end; n > 0; --n) {
-        bool ok = false;
-        const double v = QLocale::c().toDouble(t.left(n), &ok);
-        if (ok)
-            return v;
-    }
-    return 0.0;
-}
+using ReportNumbers::TypedNumber;
 
 QString Text(int id)
 {
@@ -303,8 +288,8 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     // The question needs a measured value to compare (none without an accepted fit).
     if (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty()) {
-        const double measured = LeadingNumber(r.m_strAirPermeabilityAverage);
-        const double wanted = LeadingNumber(b.m_strDesignAirPermeability);
+        const double measured = TypedNumber(r.m_strAirPermeabilityAverage);
+        const double wanted = TypedNumber(b.m_strDesignAirPermeability);
         y -= L1;
         y -= L1 / 2;
         const QString answer = wanted + 0.0001 >= measured ? QStringLiteral("YES") : QStringLiteral("NO");

@@ -257,6 +257,27 @@ void CTestScreenWindow::FillRingCombo()
     m_pRingCombo->setCurrentIndex(m_nRingSelection);
 }
 
+void CTestScreenWindow::EnableFanControls(bool enable)
+{
+    if (enable == m_bFanControlsEnabled || !m_pRingCombo || !m_pSlider)
+        return;
+    m_bFanControlsEnabled = enable;
+    const bool semi = Method() == QLatin1Char('S');
+    if (!semi)
+        m_pSlider->setEnabled(enable);
+    if (enable) {
+        // The list shows the ring the run has, whatever was pressed on it meanwhile.
+        const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
+        QSignalBlocker block(m_pRingCombo);
+        m_pRingCombo->setCurrentIndex(std::clamp(m_Screen.m_nRing[t], 0, m_pRingCombo->count() - 1));
+        m_nRingSelection = m_pRingCombo->currentIndex();
+    }
+    m_pRingCombo->setEnabled(enable);
+    QWidget *focus = enable && !semi ? static_cast<QWidget *>(m_pSlider) : Control(StartStop);
+    if (focus && focus->isEnabled() && isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
 void CTestScreenWindow::TransferData(bool save)
 {
     if (save) {
@@ -477,6 +498,8 @@ void CTestScreenWindow::RefreshFromEngine()
     g.m_bSampleEnabled = b.sample ? 1 : 0;
     g.m_bPauseEnabled = b.pause ? 1 : 0;
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
+    // A ring picked inside a point would mix two rings' flows in it: picks land between points.
+    EnableFanControls(!g.m_bSampling);
     if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && m_chRingListFan != g.m_Settings.fanCode)
         FillRingCombo(); // another fan chosen on the equipment page
     // The list follows the engine's ring when that changes (a ring change of the run, a

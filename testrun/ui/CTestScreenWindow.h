@@ -140,6 +140,8 @@ private:
     void BuildZoneValues();
     void WatchControls();
     void FillRingCombo();
+    // The ring list and the fan slider rest while a point is collected.
+    void EnableFanControls(bool enable);
     // The list while idle, the text during a run, both showing the current direction.
     void ShowDirection();
     void GraphLayout();
@@ -178,6 +180,7 @@ private:
     int m_nRingSelection = 0;
     QChar m_chRingListFan; // the fan whose rings the ring list holds
     int m_nShownRing = -1;  // the engine's ring the list last followed
+    bool m_bFanControlsEnabled = true;
     size_t m_nSamplesPlotted = 0; // readings of the point being collected already drawn
     int m_bInCommand = 0;
     QComboBox *m_pRingCombo = nullptr;

@@ -75,7 +75,8 @@ QByteArray Utf16(const QString &text)
 
 // A data file that is not the program's own text is set aside under a new name with its
 // bytes, and the program folder's copy takes its place where there is one; good files,
-// empty files and files already set aside are left alone.
+// empty preference files and files already set aside are left alone. An empty default
+// file is damaged: its defaults are gone.
 TEST(UserDataFolder, DamagedDataFilesAreSetAsideAndTheDefaultsTakeTheirPlace)
 {
     const QString program = CTestEnvironment::SourceDir() + "/resources/program";
@@ -95,13 +96,15 @@ TEST(UserDataFolder, DamagedDataFilesAreSetAsideAndTheDefaultsTakeTheirPlace)
         {"DefaultSettings.dat", defaults.left(defaults.size() - 4), true}, // the last value cut
         {"DefaultSettings.dat", random, true},
         {"DefaultSettings.dat", Utf16("Default Settings\r\nBuild_Test_Mode: Q\n"), true},
-        {"DefaultSettings.dat", QByteArray(), false},
+        {"DefaultSettings.dat", QByteArray(), true}, // the defaults it should hold are lost
+        {"DefaultEquipmentInfo.dat", QByteArray(), true},
         {"DefaultUnits.dat", ReadBytes(program + "/DefaultUnits.dat"), false},
         {"DefaultUnits.dat", random, true},
         {"DefaultEquipmentInfo.dat", Utf16("KM-410"), false},
         {"DefaultEquipmentInfo.dat", random, true},
         {"OpenSaveDirectoryPath.dat", Utf16("/home/me/Tests"), false},
         {"OpenSaveDirectoryPath.dat", random, true},
+        {"OpenSaveDirectoryPath.dat", QByteArray(), false}, // no folder chosen yet
         {"PdfSaveDirectoryPath.dat", Utf16("/home/me/Tests\n\u0001x"), true},
         {"LodgementUserData.dat", Utf16("CompanyId:C\r\nUserName:U\r\nUserPassword:"), false},
         {"LodgementUserData.dat", Utf16("CompanyId:C\r\nUserNa"), true},

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "calc/CFanCalibrationDialog.h"
+#include "common/CNumberText.h"
 
 namespace {
 CFanCalibrationDialog CfmStore()
@@ -126,7 +127,8 @@ TEST(FanCalibrationText, LoadKeepsTextsAndMarksCustomValues)
                                         "Fan_Calib_SVA_Ring2: 16.00\n");
     store.LoadFanCalibrations(file);
     EXPECT_EQ(store.m_strCalibrationDate, QStringLiteral("20240315"));
-    EXPECT_EQ(store.m_strCalibrationDateLocal, QStringLiteral("15/03/2024"));
+    // The local line is not read: the display form ("%x") comes from the stored date.
+    EXPECT_EQ(store.m_strCalibrationDateLocal, CNumberText::DateTextToDisplay(QStringLiteral("20240315")));
     EXPECT_EQ(store.m_strCText[0][1], QStringLiteral("190.10"));
     EXPECT_EQ(store.m_strNText[0][1], QStringLiteral("0.48760"));
     EXPECT_DOUBLE_EQ(store.m_dC[0][1], 190.1);

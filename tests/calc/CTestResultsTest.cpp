@@ -344,3 +344,22 @@ TEST_F(Results, BothTestsShowTheSameNumberOfDecimals)
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strFlowText, QStringLiteral("3456.7 m³.h⁻¹ @ 50 Pa"));
 }
+
+// The pressurisation fit finds n from all its points while its last station, one point
+// alone, assumes it. Computing the depressurisation results refits every station: the
+// pressurisation exponent stays the fitted one, as it is when its direction is computed.
+TEST_F(Results, AStationThatAssumesTheExponentLeavesItsDirectionsFitAlone)
+{
+    GoodTest(0);
+    CTestDataBuilder(m_data).Station(0, 0.2, {{50.2, 80 * std::pow(50.0, 0.62), 50}}, 0.2);
+    GoodTest(1);
+    m_results.ComputeTestResults(0);
+    ASSERT_EQ(m_data.m_bNAssumed[0], 0);
+    m_results.ComputeTestResults(1);
+    EXPECT_EQ(m_data.m_bNAssumed[0], 0);
+    EXPECT_EQ(m_data.m_bNAssumed[1], 0);
+    EXPECT_DOUBLE_EQ(m_data.m_dStationN[0][1], 0.65) << "the lone station assumes n";
+    m_results.BuildResultTexts();
+    EXPECT_FALSE(m_results.m_strExponentP.contains(QStringLiteral("Assumed"))) << m_results.m_strExponentP.toStdString();
+    EXPECT_FALSE(m_results.m_strExponentD.contains(QStringLiteral("Assumed"))) << m_results.m_strExponentD.toStdString();
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/CNumberText.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ThreeByteFloat.h"
 #include "tests/devices/SimPorts.h"
@@ -73,7 +74,7 @@ TEST(SerialGauge, ConnectProbesAndIdentifiesAGauge)
     EXPECT_EQ(rig.device.m_nSerialNumber, 4321);
     EXPECT_EQ(rig.device.m_strModel, QStringLiteral("KM410"));
     EXPECT_EQ(rig.device.m_strCalDateDigits, QStringLiteral("20210305"));
-    EXPECT_EQ(rig.device.m_strCalDateShort, QStringLiteral("05/03/2021"));
+    EXPECT_EQ(rig.device.m_strCalDateShort, CNumberText::DateTextToDisplay(QStringLiteral("20210305")));
     EXPECT_DOUBLE_EQ(rig.device.m_Battery, 5.0);
     EXPECT_EQ(rig.device.m_nFirmware, 17);
     EXPECT_FLOAT_EQ(rig.device.m_Coefficients[0], 1.0f);
@@ -304,7 +305,9 @@ TEST(SerialGauge, CalibrationDateTexts)
 {
     EXPECT_EQ(CZelCommunications::FormatDateDigits(2021, 3, 5), QStringLiteral("20210305"));
     EXPECT_EQ(CZelCommunications::FormatDateDigits(1999, 12, 31), QStringLiteral("19991231"));
-    EXPECT_EQ(CZelCommunications::FormatJsonDate(QStringLiteral("20210305")), QStringLiteral("05/03/2021"));
+    // The program's one display form of a date ("%x").
+    EXPECT_EQ(CZelCommunications::FormatJsonDate(QStringLiteral("20210305")),
+              CNumberText::DateTextToDisplay(QStringLiteral("20210305")));
     EXPECT_EQ(CZelCommunications::FormatJsonDate(QString()), QString());
     EXPECT_EQ(CZelCommunications::FormatJsonDate(QStringLiteral("20211305")), QString());
 }

@@ -18,6 +18,7 @@
 
 #include "calc/CTestResultsDialog.h"
 #include "reports/CReportCanvas.h"
+#include "reports/ReportNumbers.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
@@ -435,6 +436,46 @@ TEST(TestReport, PrintedNumbersMatchTheData)
     EXPECT_NEAR(printed(QStringLiteral("Air Leakage Coefficient (CL) (m³.h⁻¹.Pa⁻ⁿ):")), C, 0.15);
     // The air flow at 50 Pa in the results block.
     EXPECT_NEAR(printed(QStringLiteral("Airflow (m³.h⁻¹):")), C * std::pow(50.0, n), 0.6);
+}
+
+// Numbers typed with a unit or a word after them print as the number the calculations
+// read: the envelope area and the footprint in both reports, the design air permeability
+// where the report prints it as a number (the summary of both directions shows its text).
+TEST(TestReport, TypedNumbersWithAUnitPrintTheirNumber)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("typed"));
+    for (const auto &[pressurisation, depressurisation] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        SCOPED_TRACE(depressurisation);
+        auto s = MakeSession(pressurisation, depressurisation);
+        CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+        b.m_strEnvelopeArea = QStringLiteral("268 m2");
+        b.m_strFootprint = QStringLiteral("61.5 m2");
+        b.m_strDesignAirPermeability = QStringLiteral("5 max");
+        b.SavePage(1);
+        ASSERT_DOUBLE_EQ(b.m_dEnvelopeArea[0], 268.0);
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("typed-%1").arg(depressurisation));
+        QString all;
+        for (int page = 1; page <= PdfPageCount(path); ++page)
+            all += PdfPageText(path, page);
+        for (const char *printed : {"268.00", "61.50", depressurisation ? "5 max" : "5.00"})
+            EXPECT_TRUE(all.contains(QLatin1String(printed))) << printed << "\n" << all.toStdString();
+    }
+}
+
+TEST(ReportNumbers, TypedTextsAreReadByTheirLeadingNumber)
+{
+    const struct {
+        const char *text;
+        int decimals;
+        const char *printed;
+    } cases[] = {{"268 m2", 2, "268.00"}, {"5 max", 2, " 5.00"},  {" 2.5", 1, "  2.5"},
+                 {"12,5", 2, "12.50"},    {"none", 2, " 0.00"},   {"", 0, "    0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportNumbers::FormatNumberText(QString::fromUtf8(c.text), c.decimals), QLatin1String(c.printed))
+            << c.text;
 }
 
 // The test files of the other tests, opened as File > Open does and printed: every page

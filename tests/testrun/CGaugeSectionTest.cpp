@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CFileTextIndex.h"
+#include "common/CNumberText.h"
 #include "testrun/CTestGraph1.h"
 #include "tests/support/GoldenFile.h"
 
@@ -13,7 +14,7 @@ DeviceInfoTexts Km410()
     d.deviceType = 2;
     d.modelAndSerial = QStringLiteral("KM410 - 1234");
     d.calibrationDateUniv = QStringLiteral("20250110");
-    d.calibrationDateLocal = QStringLiteral("10.01.2025");
+    d.calibrationDateLocal = CNumberText::DateTextToDisplay(d.calibrationDateUniv); // the gauge's own text
     d.voltage = QStringLiteral("8.52 Volts");
     d.firmware = QStringLiteral("17");
     for (int j = 0; j < 12; ++j)
@@ -82,7 +83,7 @@ TEST(GaugeSection, ReadFromItsOwnSectionNotTheEquipmentLines)
     const ChannelConfigRecord &gauge = reader.m_ChannelConfig[0];
     EXPECT_EQ(gauge.m_strModel, QStringLiteral("KM410 "));
     EXPECT_EQ(gauge.m_strSerialNumber, QStringLiteral("1234"));
-    EXPECT_EQ(gauge.m_strCalibrationDateLocal, QStringLiteral("10/01/2025"));
+    EXPECT_EQ(gauge.m_strCalibrationDateLocal, CNumberText::DateTextToDisplay(QStringLiteral("20250110")));
     EXPECT_EQ(gauge.m_strVoltage, QStringLiteral("8.52 Volts"));
     EXPECT_EQ(gauge.m_strCalibration[11], QStringLiteral("1.110000"));
     const ChannelConfigRecord &box = reader.m_ChannelConfig[1];

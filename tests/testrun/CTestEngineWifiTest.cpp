@@ -52,6 +52,16 @@ private:
     int m_nFan = 0;
 };
 
+// The primary device chosen by a scan that listens for announcements on this port.
+void AutoSelectOnScan(CDeviceSlotsAdapter &devices, CZelCommunications &device, int udp)
+{
+    device.InitChannelTable();
+    devices.m_pDevices[0] = &device;
+    devices.m_bAutoSelect = true;
+    devices.m_nScanUdpPort = udp;
+    devices.m_nScanDiscoverySeconds = 1;
+}
+
 } // namespace
 
 TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
@@ -125,12 +135,8 @@ TEST(TestEngineWifi, AutoSelectScansAndTheUserPicksAmongSeveralGauges)
     announcer.Start(50, 3000);
 
     CZelCommunications device;
-    device.InitChannelTable();
     CDeviceSlotsAdapter devices;
-    devices.m_pDevices[0] = &device;
-    devices.m_bAutoSelect = true;
-    devices.m_nScanUdpPort = udp;
-    devices.m_nScanDiscoverySeconds = 1;
+    AutoSelectOnScan(devices, device, udp);
     QStringList offered;
     devices.m_ChooseWifiGauge = [&offered](const QStringList &labels) {
         offered = labels;
@@ -151,4 +157,38 @@ TEST(TestEngineWifi, AutoSelectScansAndTheUserPicksAmongSeveralGauges)
     devices.m_ChooseWifiGauge = [](const QStringList &) { return -1; };
     EXPECT_FALSE(devices.SelectDevices(channels, &error));
     EXPECT_TRUE(devices.m_AutoSelectWifiDevice.IsEmpty());
+}
+
+// A KM-6200 tells its serial number only in its announcement: the gauge picked by the scan
+// keeps that number through its identification, on the device information and in the
+// saved gauge section.
+TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CSimPorts ports; // no serial port at all
+    CSimWifiGauge gauge(CSimWifiGauge::Model::KM6200);
+    ASSERT_TRUE(gauge.Start());
+    const int udp = CSimAnnouncer::FreeUdpPort();
+    CSimAnnouncer announcer(udp);
+    announcer.Add(CSimAnnouncer::Json("6203", std::to_string(gauge.Port()), "free"));
+    announcer.Start(50, 3000);
+
+    CZelCommunications device;
+    CDeviceSlotsAdapter devices;
+    AutoSelectOnScan(devices, device, udp);
+    int channels[kEngineSlots] = {};
+    QString error;
+    ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();
+    ASSERT_EQ(device.m_bKM6200, 1);
+    EXPECT_EQ(devices.DeviceInfo(0).modelAndSerial, QStringLiteral("KM6200 - 6203"));
+
+    CTestGraph1 graph;
+    graph.m_nGauges = 1;
+    graph.SetEngineSeams(&devices, nullptr, nullptr);
+    graph.StoreDeviceConfiguration();
+    const QString section = graph.WriteGaugeSection();
+    EXPECT_TRUE(section.contains(QStringLiteral("\nMicromanometer_Model: KM6200 \n"))) << section.toStdString();
+    EXPECT_TRUE(section.contains(QStringLiteral("\nMicromanometer_Serial_Number: 6203\n"))) << section.toStdString();
+    device.CloseWifiConnection();
 }

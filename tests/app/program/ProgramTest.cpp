@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTextEdit>
@@ -36,6 +37,7 @@
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CManualDataEntryUK.h"
+#include "testrun/CTestGraph1.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
@@ -548,4 +550,55 @@ TEST_F(ProgramRun, BothDirectionsInOneFile)
     EXPECT_TRUE(text.contains(QStringLiteral("\nDEPRESSURIZATION TEST RESULTS\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST RESULTS\n")));
     ExpectGaugeSection(text);
+}
+
+// While a point is collected ("Sampling Data") the engineer picks another ring in the ring
+// list: the pick is refused, and the point is stored with the one ring its readings were
+// taken with. Every stored point's flow is that ring's flow at the point's fan pressure.
+TEST_F(ProgramRun, ARingPickedWhileSamplingIsRefusedAndThePointKeepsOneRing)
+{
+    StartProgram();
+    CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    const CTestGraph1 &graph = *frame->View()->TestGraph();
+    // Into the middle of a point: its first readings are in.
+    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Sampling Data") && graph.m_bSampling != 0; }, 120000))
+        << Status().toStdString();
+    auto *rings = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::RingCombo));
+    ASSERT_NE(rings, nullptr);
+    const int ring = rings->currentIndex();
+    const int point = graph.m_nPointCount[1];
+    EXPECT_FALSE(rings->isEnabled());
+    // The list dropped down by a click, the next ring taken with Down and Enter.
+    Click(rings);
+    if (rings->view()->isVisible()) {
+        Key(rings->view(), ring < rings->count() - 1 ? Qt::Key_Down : Qt::Key_Up);
+        Key(rings->view(), Qt::Key_Return);
+    }
+    EXPECT_EQ(rings->currentIndex(), ring);
+    ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
+
+    const QString text = SaveAs(QStringLiteral("Ring picked while sampling.bld"));
+    ASSERT_FALSE(text.isEmpty());
+    const QStringList picked = FileValue(text, QStringLiteral("D_Data_pt_%1:").arg(point)).split(QLatin1Char(' '));
+    ASSERT_GE(picked.size(), 5);
+    EXPECT_EQ(picked[0].toInt(), ring) << "the point keeps the ring it was measured with";
+    // The fan's calibration lines: "C n" per ring.
+    const QMap<QChar, QString> models = {{u'3', "ModelT"}, {u'5', "ModelT_230V"}, {u'4', "ModelV_230V"},
+                                         {u'A', "SVA"},    {u'B', "SVB"}};
+    const QString model = models.value(FileValue(text, QStringLiteral("Build_Fan_Model:")).at(0));
+    ASSERT_FALSE(model.isEmpty());
+    for (int i = 0; i < 128; ++i) {
+        const QStringList p = FileValue(text, QStringLiteral("D_Data_pt_%1:").arg(i)).split(QLatin1Char(' '));
+        if (p.size() < 5)
+            break; // past the last point
+        if (p[0].toInt() < 0)
+            continue; // a zero-flow reading
+        const QStringList cn =
+            FileValue(text, QStringLiteral("Fan_Calib_%1_Ring%2:").arg(model).arg(p[0].toInt())).split(QLatin1Char(' '));
+        ASSERT_EQ(cn.size(), 2) << i;
+        const double expected = cn[0].toDouble() * std::pow(std::fabs(p[3].toDouble()), cn[1].toDouble());
+        EXPECT_NEAR(p[4].toDouble(), expected, 0.02 * expected) << "point " << i << " ring " << p[0].toStdString();
+    }
 }

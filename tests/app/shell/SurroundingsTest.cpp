@@ -49,6 +49,18 @@ struct SurroundingsFixture : ::testing::Test {
     }
 };
 
+// New Test from the File menu, the equipment dialog after it accepted: the new test's text.
+QString NewTestText(CMainFrame &frame)
+{
+    COstrun1View *view = frame.View();
+    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+    for (QAction *action : frame.findChildren<QAction *>())
+        if (action->text() == QStringLiteral("&New Test"))
+            action->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
+    return view->TestFile().BuildTestFileText(0);
+}
+
 } // namespace
 
 // Without a keyring the first paint asks nothing; the user hears it once, when a
@@ -181,15 +193,7 @@ TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
     EXPECT_EQ(kept.readAll(), whole.left(whole.size() / 2));
 
     COstrun1View *view = frame->View();
-    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
-    QAction *newTest = nullptr;
-    for (QAction *action : frame->findChildren<QAction *>())
-        if (action->text() == QStringLiteral("&New Test"))
-            newTest = action;
-    ASSERT_NE(newTest, nullptr);
-    newTest->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
-    const QString text = view->TestFile().BuildTestFileText(0);
+    const QString text = NewTestText(*frame);
     for (const char *line : {"Data_samples: 100\n", "Target_Tolerance: 2.0\n", "Fan_adjust: 1.0\n",
                              "Building_High_Pressure_Limit: 90\n", "Fan_Start_Percent: 0.0\n"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
@@ -197,6 +201,56 @@ TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
     view->TestFile().m_bTestOpen = 0;
     frame.reset();
     QFile::remove(user + "DefaultSettings.dat.damaged");
+}
+
+// An empty "DefaultSettings.dat", or a user data folder that cannot be made (a file where
+// its parent folder belongs): the user is told once, and a new test still has the default
+// settings of a clean start (depressurisation, standard TS1), not empty ones.
+TEST_F(SurroundingsFixture, AnEmptyDefaultFileOrNoUserFolderIsToldOnceAndTheDefaultsUsed)
+{
+    const QString user = UserFolder();
+    const QString parent = QDir(user).absolutePath().section(QLatin1Char('/'), 0, -2);
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    for (const bool noFolder : {false, true}) {
+        SCOPED_TRACE(noFolder ? "no user data folder" : "empty DefaultSettings.dat");
+        zv::ResetStoreFailureNoticeForTests();
+        messages.Clear();
+        messages.AnswerAllWith(zv::kIdOk);
+        QDir().mkpath(user);
+        QFile::remove(user + "DefaultSettings.dat.damaged");
+        if (noFolder) {
+            ASSERT_TRUE(QDir().rename(parent, parent + ".kept"));
+            QFile blocker(parent);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else {
+            QFile::remove(user + "DefaultUnits.dat");
+            ASSERT_TRUE(QFile::copy(program + "DefaultUnits.dat", user + "DefaultUnits.dat"));
+            QFile empty(user + "DefaultSettings.dat");
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        auto frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        frame->resize(1000, 700);
+        frame->show();
+        ASSERT_TRUE(WaitUntil([&] { return messages.Asked().size() == 1; }, 10000));
+        const QString told = messages.Asked()[0].text;
+        EXPECT_TRUE(told.contains(noFolder ? user : user + "DefaultSettings.dat")) << told.toStdString();
+        EXPECT_TRUE(told.contains("default")) << told.toStdString();
+
+        const QString text = NewTestText(*frame);
+        EXPECT_TRUE(text.contains("\nBuild_Test_Mode: D\n"));
+        EXPECT_TRUE(text.contains("\nTest_Standard_UK: TS1\n"));
+        frame->View()->TestFile().m_bTestOpen = 0;
+        frame->close();
+        frame.reset();
+        EXPECT_EQ(messages.Asked().size(), 1u) << "told once";
+        if (noFolder) {
+            QFile::remove(parent);
+            ASSERT_TRUE(QDir().rename(parent + ".kept", parent));
+        }
+        QFile::remove(user + "DefaultSettings.dat.damaged");
+    }
+    zv::ResetStoreFailureNoticeForTests();
 }
 
 namespace {

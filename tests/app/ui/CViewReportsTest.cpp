@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/COstrun1View.h"
@@ -64,6 +66,36 @@ TEST(ViewReports, PdfCommandAsksForTheFileWritesItAndReportsAFolderItCannotWrite
     ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
     EXPECT_EQ(view.m_ReportType, 2);
     CFileDialogService::SetChooser(old);
+}
+
+// A print the printer refuses (here a file that cannot be written) is told; a cancelled
+// print dialog is not.
+TEST(ViewReports, APrintThatFailsIsToldAndACancelIsNot)
+{
+    CScriptedMessages script;
+    script.AnswerAllWith(zv::kIdOk);
+    COstrun1View view;
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("viewprint"));
+    view.TestFile().NewTest(folder);
+    view.TestFile().m_bTestOpen = 1;
+    ReportFixture::FillInformation(view.TestInfo());
+    ReportFixture::AddStation(*view.TestGraph(), 0, 10);
+    const QString unwritable = folder + QStringLiteral("/gone/report.pdf");
+    int accept = QDialog::Accepted;
+    view.m_RunModal = [&](QDialog &dialog) {
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog))
+            print->printer()->setOutputFileName(unwritable);
+        return accept;
+    };
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PrintTestReport));
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_TRUE(script.Asked()[0].text.contains(QStringLiteral("The report could not be printed.")));
+    EXPECT_TRUE(script.Asked()[0].text.contains(unwritable)) << script.Asked()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+    accept = QDialog::Rejected;
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PrintTestReport));
+    EXPECT_EQ(script.Asked().size(), 1u);
 }
 
 } // namespace

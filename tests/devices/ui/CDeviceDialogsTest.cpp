@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "common/CNumberText.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ui/CDeviceDataDialog.h"
 #include "devices/ui/CDeviceSelectionDialog.h"
@@ -56,7 +57,7 @@ TEST(DeviceDataDialog, ShowsATabPerDeviceReadsOnceAndKeepsTheIdentityOfASilentGa
     EXPECT_EQ(dialog.Reads(), 2);
     EXPECT_EQ(Cell(dialog.Table(0, 0), 0, 0), QStringLiteral("Serial Number"));
     EXPECT_EQ(Cell(dialog.Table(0, 0), 0, 1), QStringLiteral("KM410 - 4321"));
-    EXPECT_EQ(Cell(dialog.Table(0, 0), 1, 1), QStringLiteral("05/03/2021"));
+    EXPECT_EQ(Cell(dialog.Table(0, 0), 1, 1), CNumberText::DateTextToDisplay(QStringLiteral("20210305")));
     EXPECT_EQ(Cell(dialog.Table(0, 1), 1, 1), QStringLiteral("5.0 Volts"));
     EXPECT_EQ(Cell(dialog.Table(0, 1), 2, 0), QStringLiteral("Serial Port"));
     EXPECT_EQ(Cell(dialog.Table(0, 1), 2, 1), QStringLiteral("COM 1"));

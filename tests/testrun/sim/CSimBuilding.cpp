@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/CNumberText.h"
+
 CSimBuilding::CSimBuilding() = default;
 
 CSimBuilding::FanCurve CSimBuilding::Curve(int ring) const
@@ -166,7 +168,7 @@ DeviceInfoTexts CSimBuilding::DeviceInfo(int slot)
     info.deviceType = 2;
     info.modelAndSerial = m_bGauge ? QStringLiteral("KM410 - 4711") : QStringLiteral("ZAR2 - 4711");
     info.calibrationDateUniv = QStringLiteral("20260303");
-    info.calibrationDateLocal = QStringLiteral("03/03/2026");
+    info.calibrationDateLocal = CNumberText::DateTextToDisplay(info.calibrationDateUniv); // as a gauge gives it
     info.voltage = QString::asprintf("%0.1f Volts", m_dBattery);
     info.firmware = QStringLiteral("21");
     for (int j = 0; j < 12; ++j)

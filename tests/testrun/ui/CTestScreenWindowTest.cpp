@@ -458,6 +458,32 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     EXPECT_EQ(sim.m_nFanCommandsSent, 0) << "the semi-automatic method never drives the fan";
 }
 
+// While a point's readings are collected the ring list and the slider rest, and a pick that
+// reaches the run all the same (queued before the list was disabled) is refused: the point
+// keeps one ring. Between points the list is back, showing the run's ring.
+TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_bSampling != 0 && graph.m_nSampleCount >= 1; });
+    ASSERT_TRUE(graph.m_bSampling);
+    window->RefreshFromEngine();
+    EXPECT_FALSE(Enabled(Win::RingCombo));
+    EXPECT_FALSE(Enabled(Win::Slider));
+    const int ring = graph.m_nRing[0];
+    const int point = graph.m_nPointCount[0];
+    graph.OperatorInput().Push(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
+    StepUntil([this] { return graph.m_bSampling == 0; });
+    EXPECT_EQ(graph.m_nRing[0], ring);
+    ASSERT_GT(graph.m_nPointCount[0], point);
+    EXPECT_EQ(graph.m_nRingCode[0][point], ring);
+    window->RefreshFromEngine();
+    EXPECT_TRUE(Enabled(Win::RingCombo));
+    EXPECT_TRUE(Enabled(Win::Slider));
+    EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), ring);
+}
+
 // A second station of a direction asks first, with "Proceed with Test" and "Cancel Test".
 TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
 {
@@ -1563,6 +1589,19 @@ void PickFromList(QComboBox *list, int index)
     ASSERT_TRUE(WaitFor([items] { return !items->isVisible(); }));
 }
 
+// The environmental conditions window run as a modal dialog, shown and active for keys;
+// null for any other dialog.
+CEnvironmentalConditionsWindow *ActiveEnvironmentPage(QDialog &dialog)
+{
+    auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+    if (!page)
+        return nullptr;
+    page->show();
+    QApplication::setActiveWindow(page);
+    WaitFor([page] { return page->isActiveWindow(); });
+    return page;
+}
+
 // The direction list of the idle screen makes the other direction the current test with the
 // reminder about the reference tap, and keeps the tests of the first.
 TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
@@ -1671,12 +1710,9 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     QStringList entries;
     QString cancelCaption;
     view->m_RunModal = [&](QDialog &dialog) {
-        auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+        CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
         if (!page)
             return int(QDialog::Rejected);
-        page->show();
-        QApplication::setActiveWindow(page);
-        WaitFor([page] { return page->isActiveWindow(); });
         auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
         for (int i = 0; i < list->count(); ++i)
             entries << list->itemText(i);
@@ -1706,6 +1742,70 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 1, 0), QStringLiteral("10"));
     EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPre[0][1], 7.0);
     EXPECT_FALSE(g.m_bRunning);
+}
+
+// The conditions of Pressurization Test 2 changed while depressurisation is the current
+// direction: the pressurisation results follow at once, so that the saved results are
+// those of the saved data.
+TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
+    g_CurrentDirection = 1;
+    CTestGraph1 &g = *view->TestGraph();
+    for (const int t : {0, 0, 1}) {
+        const double sign = t == 0 ? 1.0 : -1.0;
+        std::vector<PointSpec> points;
+        for (const double p : {25.0, 35.0, 45.0, 55.0})
+            points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
+        CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
+    }
+    using Env = CEnvironmentalConditionsDialog;
+    for (const auto [d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
+        for (int f = 0; f < Env::kFieldCount; ++f)
+            pages.m_Environment.Text(f, d, test) =
+                f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure ? QStringLiteral("1013.25")
+                                                                                              : QStringLiteral("20");
+    view->TestResults().ComputeTestResults(0);
+    view->TestResults().ComputeTestResults(1);
+    const double before = view->TestResults().Value(0, RQ_FlowAtReference);
+    view->m_RunModal = [&](QDialog &dialog) {
+        CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
+        if (!page)
+            return int(QDialog::Rejected);
+        auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
+        PickFromList(list, 1); // Pressurization Test 2
+        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+        Click(outdoor);
+        outdoor->selectAll();
+        Key(outdoor, Qt::Key_Minus, QStringLiteral("-"));
+        Key(outdoor, Qt::Key_2, QStringLiteral("2"));
+        Key(outdoor, Qt::Key_0, QStringLiteral("0"));
+        messages.Answer(zv::kIdYes);
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    Click(Screen()->Control(CTestScreenWindow::EditEnvData));
+    ASSERT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("-20"));
+    EXPECT_NE(view->TestResults().Value(0, RQ_FlowAtReference), before);
+
+    // Saved and opened again: the results written are the results of the data written.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("envedit")) + QStringLiteral("/edited.bld");
+    ASSERT_TRUE(view->TestFile().SaveFile(path, 1));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = CTestFile::DecodeFileBytes(file.readAll());
+    CTestSession reopened;
+    ASSERT_EQ(reopened.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    const QString key = QStringLiteral("\nP_Q_at_Selected_Pressure:");
+    const qsizetype at = saved.indexOf(key);
+    ASSERT_GE(at, 0);
+    const double written = saved.mid(at + key.size(), saved.indexOf(QLatin1Char('\n'), at + 1) - at - key.size()).toDouble();
+    EXPECT_NEAR(written, reopened.results.Value(0, RQ_FlowAtReference), 1e-5);
 }
 
 // The seconds text shows what the engine gives, and nothing once its window opens.
