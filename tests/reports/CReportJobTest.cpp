@@ -18,7 +18,7 @@
 #include "reports/ui/CReportPreview.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
-#include "tests/reports/ReportFixture.h"
+#include "tests/reports/LongReportTest.h"
 #include "tests/support/CEventGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -50,12 +50,12 @@ private:
     int m_nSlowMs;
 };
 
-// Both directions with twenty tests of four targets each (as many readings as a direction
-// holds): a report of over forty pages.
+// The long report of both directions: over forty pages.
 struct LongReport {
-    LongReport() : session(MakeSession(20, 20, 4)), report(*session, Context())
+    LongReport() : session(std::make_unique<CTestSession>()), report(*session, Context())
     {
         messages.AnswerAllWith(zv::kIdOk);
+        FillLongReport(*session);
         report.PreparePages();
     }
     static ReportContext Context()
