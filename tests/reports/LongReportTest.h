@@ -32,6 +32,17 @@ inline bool WriteLongReportTest(const QString &path, const QString &userFolder)
     s.fans.ResetAllFanCalibrations();
     s.file.NewTest(userFolder);
     FillLongReport(s);
+    // The conditions as typed on the environmental page, which the file keeps for each test.
+    using E = CEnvironmentalConditionsDialog;
+    const std::pair<int, const char *> typed[] = {
+        {E::PretestIndoorTemperature, "20.5"}, {E::PosttestIndoorTemperature, "21"},
+        {E::PretestOutdoorTemperature, "11"},  {E::PosttestOutdoorTemperature, "11.5"},
+        {E::PretestBarometricPressure, "1013"}, {E::PosttestBarometricPressure, "1012.5"},
+        {E::PretestWindSpeed, "2.1"},          {E::PosttestWindSpeed, "2.4"}};
+    for (int d = 0; d < kDirectionCount; ++d)
+        for (int t = 0; t < kLongReportTests; ++t)
+            for (const auto &[field, text] : typed)
+                s.pages.m_Environment.Text(field, d, t) = QString::fromLatin1(text);
     return s.file.SaveFile(path, 1);
 }
 
