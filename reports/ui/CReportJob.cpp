@@ -7,36 +7,44 @@
 #include <QWindow>
 
 CReportJob::CReportJob(int pages, const QString &label)
-    : m_pProgress(std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, std::max(pages, 1)))
 {
-    m_pProgress->setWindowModality(Qt::ApplicationModal);
-    m_pProgress->setMinimumDuration(kShowProgressAfterMs);
-    m_pProgress->setAutoClose(false);
-    m_pProgress->setAutoReset(false);
-    m_pProgress->setValue(0); // starts the progress window's clock
+    // Without widgets (a tool on a plain GUI application) there is no window to show it in.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_pProgress = std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, std::max(pages, 1));
+        m_pProgress->setWindowModality(Qt::ApplicationModal);
+        m_pProgress->setMinimumDuration(kShowProgressAfterMs);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setAutoReset(false);
+        m_pProgress->setValue(0); // starts the progress window's clock
+    }
     // Until the progress window shows (and blocks the others), the filter holds the input off.
-    qApp->installEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 CReportJob::~CReportJob()
 {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool CReportJob::PageDone(int done)
 {
-    m_pProgress->setValue(std::min(done, m_pProgress->maximum()));
+    if (m_pProgress)
+        m_pProgress->setValue(std::min(done, m_pProgress->maximum()));
     QCoreApplication::processEvents();
     return !Cancelled();
 }
 
 bool CReportJob::Cancelled() const
 {
-    return m_pProgress->wasCanceled();
+    return m_pProgress && m_pProgress->wasCanceled();
 }
 
 bool CReportJob::Reachable(QObject *object) const
 {
+    if (!m_pProgress)
+        return true; // no windows of ours to keep
     // The job's progress, or a question that came up meanwhile (modal, so on top of all).
     QWidget *top = QApplication::activeModalWidget();
     for (QWidget *allowed : {static_cast<QWidget *>(m_pProgress.get()), top}) {

@@ -3,8 +3,8 @@
 // between pages, so the window answers while a long report goes to a PDF or a printer.
 // Meanwhile no click, key, shortcut or close reaches any window but the job's own progress
 // window (or a question that comes up on top): the test cannot be changed or closed under
-// the pages. A job that runs longer than
-// a second shows its progress, with a Cancel button.
+// the pages. A job that runs longer than a second shows its progress, with a Cancel button.
+// (A tool without widgets only has its events handled between pages.)
 #include <memory>
 
 #include <QObject>
