@@ -57,6 +57,8 @@ protected:
         painter.fillRect(rect(), palette().color(QPalette::Dark));
         const double scale = Scale(size());
         const QSize paper(static_cast<int>(Paper().width() * scale), static_cast<int>(Paper().height() * scale));
+        if (paper.isEmpty())
+            return; // a window too small to show a page
         const int n = m_Preview.PagesShown();
         const int across = n * paper.width() + (n - 1) * kGap;
         int x = std::max(kGap, (width() - across) / 2);
