@@ -114,11 +114,11 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     report.PreparePages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_strFileTitle);
-    int answered = QDialog::Rejected;
-    const auto runModal = [this, &answered](QDialog &dialog) { return answered = RunModal(dialog); };
-    if (preview)
-        CReportPrinter::Preview(printer, report, runModal);
-    else if (!CReportPrinter::Print(printer, report, runModal) && answered == QDialog::Accepted)
+    const auto runModal = [this](QDialog &dialog) { return RunModal(dialog); };
+    // The preview's Print button closes it and prints, as the print command does.
+    bool cancelled = false;
+    if ((!preview || CReportPrinter::Preview(printer, report, runModal))
+        && !CReportPrinter::Print(printer, report, runModal, &cancelled) && !cancelled)
         ShowMessage(0, PrintFailedText(printer), kWarningIcon, 0, kNoHelp); // a cancel is no failure
     ShowProblems(*this, report);
     FocusOpenPage();
@@ -156,10 +156,12 @@ void COstrun1View::PdfReport(int reportType)
     report.PreparePages();
     const QString path = QDir(QDir::fromNativeSeparators(m_strPdfSaveFolder)).filePath(m_strPdfFileName);
     QString error;
-    if (!CReportPrinter::WritePdf(path, report, &error))
+    bool cancelled = false;
+    if (!CReportPrinter::WritePdf(path, report, &error, &cancelled))
         ShowMessage(0,
-                    QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name may be open\n "
-                                   "in another program such as the PDF Viewer."),
+                    cancelled ? error
+                              : QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name "
+                                               "may be open\n in another program such as the PDF Viewer."),
                     kWarningIcon, 0, kNoHelp);
     ShowProblems(*this, report);
     m_Timer.m_bPdfOutput = 0;

@@ -2,13 +2,17 @@
 // The one page loop of the reports: the same pages go to a printer (QPrinter, the system's
 // print dialog first), to the print preview and to a PDF file (QPdfWriter, A4, 1440 dpi,
 // written without any dialog). Each page is drawn on a twips canvas (reports/CReportCanvas.h).
+// A printer or a PDF gets its pages one at a time with the window's events handled between
+// them (reports/ui/CReportJob.h); the preview draws only the pages it shows.
 #include <functional>
 
+#include <QSize>
 #include <QString>
 
 class CReportCanvas;
 class QDialog;
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 
 // The pages of one report job.
@@ -26,14 +30,23 @@ public:
     // Runs a modal dialog (the print dialog, the preview); tests answer in place of the user.
     using RunModal = std::function<int(QDialog &)>;
 
-    // Draws pages first to last (from 1) on the device, a new sheet for each.
-    static bool PaintPages(QPagedPaintDevice &device, IReportPages &pages, int first, int last);
+    // Draws one page (from 1) on the painter, whose coordinates are device units: unitsPerTwip
+    // across and down, and the printable area pageTwips.
+    static void DrawPage(QPainter &painter, double unitsPerTwipX, double unitsPerTwipY, QSize pageTwips,
+                         IReportPages &pages, int page);
+    // Draws pages first to last (from 1) on the device, a new sheet for each, as a job of
+    // its own (label: what its progress says). False when the device failed or the user
+    // cancelled (cancelled, when given, tells which).
+    static bool PaintPages(QPagedPaintDevice &device, IReportPages &pages, int first, int last,
+                           const QString &label = {}, bool *cancelled = nullptr);
     // Writes the whole report as a PDF; the file appears only when it is complete (an
-    // existing file is replaced only then). False with the reason when it cannot be written.
-    static bool WritePdf(const QString &path, IReportPages &pages, QString *error);
+    // existing file is replaced only then, never by a cancelled or failed one). False with
+    // the reason when it was not written (cancelled, when given, says the user stopped it).
+    static bool WritePdf(const QString &path, IReportPages &pages, QString *error, bool *cancelled = nullptr);
     // The print dialog, then the chosen range of pages to the chosen printer. False when the
-    // user cancelled.
-    static bool Print(QPrinter &printer, IReportPages &pages, const RunModal &runModal);
-    // The print preview of every page.
-    static void Preview(QPrinter &printer, IReportPages &pages, const RunModal &runModal);
+    // user cancelled (the dialog or the job; cancelled, when given, says so) or the pages
+    // could not be printed.
+    static bool Print(QPrinter &printer, IReportPages &pages, const RunModal &runModal, bool *cancelled = nullptr);
+    // The print preview on the printer's paper; true when the user asked there to print.
+    static bool Preview(QPrinter &printer, IReportPages &pages, const RunModal &runModal);
 };

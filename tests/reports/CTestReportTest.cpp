@@ -1,17 +1,16 @@
 // The printed reports rendered to PDF and read back with poppler: page counts, the texts on
-// the right pages, the one page loop for PDF, print and preview, and the failures a user
+// the right pages, the one page loop for PDF and print, and the failures a user
 // can meet (an unwritable folder, a damaged logo).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QThread>
@@ -941,34 +940,6 @@ TEST(TestReport, PrintsThroughARealCupsQueue)
     EXPECT_GT(darkIn(0, page.height() / 10), 20);
     if (!HasFailure())
         QFile::remove(pdf);
-}
-
-TEST(TestReport, PreviewShowsEveryPage)
-{
-    CScriptedMessages messages;
-    messages.AnswerAllWith(zv::kIdOk);
-    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("preview"));
-    auto s = MakeSession(3, 0);
-    CTestReport report(*s, Context(ReportType::TestReport, folder));
-    report.PreparePages();
-    QPrinter printer(QPrinter::HighResolution);
-    int pages = -1;
-    QStringList captions;
-    CReportPrinter::Preview(printer, report, [&](QDialog &dialog) {
-        dialog.show();
-        for (QAction *action : dialog.findChildren<QAction *>())
-            captions << action->text();
-        auto *widget = dialog.findChild<QPrintPreviewWidget *>();
-        if (widget) {
-            widget->updatePreview();
-            pages = widget->pageCount();
-        }
-        dialog.hide();
-        return int(QDialog::Accepted);
-    });
-    EXPECT_EQ(pages, 6);
-    for (const char *caption : {"&Print", "&Next Page", "Pre&v Page", "Zoom &In", "Zoom &Out"})
-        EXPECT_TRUE(captions.contains(QString::fromLatin1(caption))) << caption;
 }
 
 TEST(TestReport, ZoneDataReportCountsItsTablePages)

@@ -15,15 +15,11 @@
 #include "app/ui/COstrun1View.h"
 #include "common/ui/CMessageDialog.h"
 #include "common/ui/CPageWindow.h"
+#include "tests/support/MenuItems.h"
 
 namespace {
 constexpr int kTickMs = 40;
 constexpr int kUnknownLimitMs = 8000;
-
-QString Plain(QString text)
-{
-    return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
-}
 } // namespace
 
 // --- modal windows ----------------------------------------------------------------------------
@@ -195,20 +191,14 @@ void Key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)
 QAbstractButton *Button(QWidget *window, const QString &caption)
 {
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-        if (b->isVisible() && Plain(b->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')) == caption)
+        if (b->isVisible() && PlainMenuText(b->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')) == caption)
             return b;
     return nullptr;
 }
 
 bool Trigger(CMainFrame *frame, const QString &item)
 {
-    for (QAction *action : frame->menuBar()->findChildren<QAction *>())
-        if (Plain(action->text()) == item && action->isEnabled()) {
-            // (a queued trigger: the command may open windows whose own loops answer them)
-            QTimer::singleShot(0, action, [action] { action->trigger(); });
-            return true;
-        }
-    return false;
+    return ChooseMenuItem(frame->menuBar(), item);
 }
 
 CPageWindow *OpenPage(CMainFrame *frame)

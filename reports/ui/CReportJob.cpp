@@ -1,0 +1,88 @@
+#include "reports/ui/CReportJob.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QProgressDialog>
+#include <QWidget>
+#include <QWindow>
+
+CReportJob::CReportJob(int pages, const QString &label)
+{
+    // Without widgets (a tool on a plain GUI application) there is no window to show it in.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_pProgress = std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, std::max(pages, 1));
+        m_pProgress->setWindowModality(Qt::ApplicationModal);
+        m_pProgress->setMinimumDuration(kShowProgressAfterMs);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setAutoReset(false);
+        m_pProgress->setValue(0); // starts the progress window's clock
+    }
+    // Until the progress window shows (and blocks the others), the filter holds the input off.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+CReportJob::~CReportJob()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool CReportJob::PageDone(int done)
+{
+    if (m_pProgress)
+        m_pProgress->setValue(std::min(done, m_pProgress->maximum()));
+    QCoreApplication::processEvents();
+    return !Cancelled();
+}
+
+bool CReportJob::Cancelled() const
+{
+    return m_pProgress && m_pProgress->wasCanceled();
+}
+
+bool CReportJob::Reachable(QObject *object) const
+{
+    if (!m_pProgress)
+        return true; // no windows of ours to keep
+    // The job's progress, or a question that came up meanwhile (modal, so on top of all).
+    QWidget *top = QApplication::activeModalWidget();
+    for (QWidget *allowed : {static_cast<QWidget *>(m_pProgress.get()), top}) {
+        if (!allowed)
+            continue;
+        if (auto *widget = qobject_cast<QWidget *>(object); widget && (widget == allowed || allowed->isAncestorOf(widget)))
+            return true;
+        if (object == allowed->windowHandle())
+            return true;
+    }
+    return false;
+}
+
+bool CReportJob::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return !Reachable(watched);
+    case QEvent::Close:
+        // The frame is not closed under the job; the progress window's close cancels it.
+        if (Reachable(watched))
+            return false;
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
+}

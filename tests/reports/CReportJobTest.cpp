@@ -1,0 +1,257 @@
+// Long reports beside the window: a PDF is written page by page with the window's events
+// handled between pages and the user's input held off, a long one shows its progress and
+// can be cancelled without touching the file it would replace, and the preview draws only
+// the pages it shows.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include <QAction>
+#include <QFile>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QWindow>
+
+#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportPreview.h"
+#include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CTestReport.h"
+#include "tests/reports/LongReportTest.h"
+#include "tests/support/CEventGapMeter.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/GuiEvents.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
+
+namespace {
+
+using namespace ReportFixture;
+
+// The report's pages, noting each page drawn; slowMs makes every page take at least that
+// long (a slower machine).
+class CCountedPages : public IReportPages {
+public:
+    explicit CCountedPages(IReportPages &pages, int slowMs = 0) : m_Pages(pages), m_nSlowMs(slowMs) {}
+    int PageCount() const override { return m_Pages.PageCount(); }
+    void DrawPage(CReportCanvas &canvas, int page) override
+    {
+        drawn.push_back(page);
+        if (m_nSlowMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_nSlowMs));
+        m_Pages.DrawPage(canvas, page);
+    }
+    std::vector<int> drawn;
+
+private:
+    IReportPages &m_Pages;
+    int m_nSlowMs;
+};
+
+// The long report of both directions: over forty pages.
+struct LongReport {
+    LongReport() : session(std::make_unique<CTestSession>()), report(*session, Context())
+    {
+        messages.AnswerAllWith(zv::kIdOk);
+        FillLongReport(*session);
+        report.PreparePages();
+    }
+    static ReportContext Context()
+    {
+        ReportContext context;
+        context.reportType = ReportType::TestReport;
+        context.fileTitle = QStringLiteral("AT-LONG");
+        context.userFolder = CTestEnvironment::NewFolder(QStringLiteral("long"));
+        context.versionText = QStringLiteral("4.0.60.2");
+        return context;
+    }
+    CScriptedMessages messages;
+    std::unique_ptr<CTestSession> session;
+    CTestReport report;
+};
+
+// A window of the program's size with a button, the one a user would click meanwhile.
+struct Window {
+    Window()
+    {
+        widget.resize(400, 300);
+        button.setGeometry(10, 10, 120, 30);
+        QObject::connect(&button, &QPushButton::clicked, [this] { ++clicks; });
+        widget.show();
+        EXPECT_TRUE(WaitFor([this] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }));
+    }
+    QWidget widget;
+    QPushButton button{QStringLiteral("Start"), &widget};
+    int clicks = 0;
+};
+
+QProgressDialog *ShownProgress()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *progress = qobject_cast<QProgressDialog *>(w); progress && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
+{
+    LongReport r;
+    ASSERT_GE(r.report.PageCount(), 40);
+    Window window;
+    CEventGapMeter meter(&window.widget);
+    int ticksInJob = 0;
+    bool tried = false;
+    meter.m_OnTick = [&] {
+        ++ticksInJob;
+        if (tried)
+            return;
+        // A click, a key and a close while the pages are drawn: none is taken.
+        tried = true;
+        ClickMiddle(&window.button);
+        PressKey(&window.button, Qt::Key_Space, QStringLiteral(" "));
+        window.widget.close();
+    };
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("job")) + QStringLiteral("/long.pdf");
+    QString error;
+    meter.Restart();
+    ASSERT_TRUE(CReportPrinter::WritePdf(path, r.report, &error)) << error.toStdString();
+    const qint64 total = meter.ElapsedMs();
+    const qint64 longest = meter.LongestGapMs();
+    meter.m_OnTick = nullptr;
+    std::printf("PDF of %d pages in %lld ms; longest gap between window events %lld ms\n", r.report.PageCount(),
+                static_cast<long long>(total), static_cast<long long>(longest));
+
+    // Drawn in one go the window handles nothing until the end, and its one gap is the
+    // whole job; page by page it handles its events every page.
+    EXPECT_TRUE(tried) << "the window handled no event while the PDF was written";
+    EXPECT_GE(ticksInJob, 10);
+    EXPECT_LT(longest, std::max<qint64>(total / 4, 1));
+    EXPECT_EQ(window.clicks, 0);
+    EXPECT_TRUE(window.widget.isVisible()) << "the window was closed under the job";
+    EXPECT_EQ(PdfPageCount(path), r.report.PageCount());
+    EXPECT_TRUE(PdfPageText(path, r.report.PageCount()).contains(QStringLiteral("AT-LONG")));
+
+    // The job over, the window takes its input again.
+    ClickMiddle(&window.button);
+    EXPECT_EQ(window.clicks, 1);
+}
+
+// A job of more than a second shows its progress; cancelled there, the PDF it would have
+// replaced stays as it was and the caller learns that the user stopped it. A short job
+// shows nothing.
+TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
+{
+    LongReport r;
+    CCountedPages slow(r.report, 60); // over two seconds in all
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel")) + QStringLiteral("/report.pdf");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("%PDF old report");
+    old.close();
+
+    QString label;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
+            label = progress->labelText();
+            SaveScreenshot(progress, QStringLiteral("report-progress"));
+            ClickMiddle(progress->findChild<QPushButton *>());
+        }
+    });
+    watcher.start(20);
+    QString error;
+    bool cancelled = false;
+    EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
+    watcher.stop();
+    EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(error, QStringLiteral("The PDF Print job was canceled"));
+    EXPECT_LT(slow.drawn.size(), static_cast<size_t>(r.report.PageCount()));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
+    old.close();
+    EXPECT_EQ(ShownProgress(), nullptr);
+
+    // The leakage graph alone: one page, no progress.
+    CTestReport graph(*r.session, [] {
+        ReportContext context = LongReport::Context();
+        context.reportType = ReportType::GraphReport;
+        return context;
+    }());
+    graph.PreparePages();
+    bool seen = false;
+    QObject::connect(&watcher, &QTimer::timeout, [&] { seen = seen || ShownProgress(); });
+    watcher.start(5);
+    EXPECT_TRUE(CReportPrinter::WritePdf(path, graph, &error, &cancelled)) << error.toStdString();
+    watcher.stop();
+    EXPECT_FALSE(seen);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(PdfPageCount(path), 1);
+}
+
+// The preview opens on page 1 having drawn only it; each page is drawn when it is shown,
+// one or two side by side, at each zoom; Print closes it to print.
+TEST(ReportPreview, DrawsOnlyThePagesItShows)
+{
+    LongReport r;
+    CCountedPages pages(r.report);
+    const int count = r.report.PageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    auto shownDrawn = [&](CReportPreview &preview) {
+        std::set<int> drawn(pages.drawn.begin(), pages.drawn.end());
+        for (int p = preview.FirstPage(); p < preview.FirstPage() + preview.PagesShown(); ++p)
+            if (!drawn.count(p))
+                return false;
+        return true;
+    };
+    const bool print = CReportPrinter::Preview(printer, pages, [&](QDialog &dialog) {
+        auto &preview = static_cast<CReportPreview &>(dialog);
+        preview.show();
+        EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
+        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), std::set<int>{1});
+        QStringList captions;
+        for (int b = 0; b < CReportPreview::kButtonCount; ++b)
+            captions << preview.Action(CReportPreview::Button(b))->text();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("&Print"), QStringLiteral("&Next Page"),
+                                         QStringLiteral("Pre&v Page"), QStringLiteral("&Two Page"),
+                                         QStringLiteral("Zoom &In"), QStringLiteral("Zoom &Out"),
+                                         QStringLiteral("&Close")}));
+        EXPECT_FALSE(preview.Action(CReportPreview::PrevPage)->isEnabled());
+        EXPECT_FALSE(preview.Action(CReportPreview::ZoomOut)->isEnabled());
+        SaveScreenshot(&preview, QStringLiteral("report-preview-page1"));
+
+        // Two pages side by side: the second is drawn, the first is kept.
+        preview.Action(CReportPreview::NumPage)->trigger();
+        EXPECT_EQ(preview.Action(CReportPreview::NumPage)->text(), QStringLiteral("&One Page"));
+        EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
+        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), (std::set<int>{1, 2}));
+
+        // Zoomed in, the pages shown are drawn again at their new size, and only they.
+        preview.Action(CReportPreview::ZoomIn)->trigger();
+        pages.drawn.clear();
+        EXPECT_TRUE(WaitFor([&] { return pages.drawn.size() >= 2; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), (std::set<int>{1, 2}));
+        SaveScreenshot(&preview, QStringLiteral("report-preview-zoomed"));
+        preview.Action(CReportPreview::ZoomOut)->trigger();
+
+        // Page by page to the end: each step draws the page that came into view.
+        pages.drawn.clear();
+        int steps = 0;
+        while (preview.Action(CReportPreview::NextPage)->isEnabled() && steps < count) {
+            preview.Action(CReportPreview::NextPage)->trigger();
+            ++steps;
+            EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
+        }
+        EXPECT_EQ(preview.FirstPage() + preview.PagesShown() - 1, count);
+        EXPECT_EQ(steps, count - 2);
+        EXPECT_LE(pages.drawn.size(), static_cast<size_t>(2 * steps));
+        preview.Action(CReportPreview::Print)->trigger();
+        return preview.result();
+    });
+    EXPECT_TRUE(print);
+}
