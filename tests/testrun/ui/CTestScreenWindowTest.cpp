@@ -875,6 +875,34 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
     EXPECT_EQ(g_TestScreenActive, 0);
 }
 
+// Data Table with an empty equipment field: the message says the readings are about to be
+// entered (not that a test starts), the equipment page comes up, and Cancel there leaves
+// the grid closed.
+TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEntered)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestingConditions.m_strComments = QStringLiteral("None");
+    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
+    pages.m_EquipmentInfo.m_strFanSerial.clear();
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    QStringList shown;
+    view->m_RunModal = [&shown](QDialog &dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    messages.Clear();
+    Click(Screen()->Control(CTestScreenWindow::DataTable));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("All Equipment Information data fields must be filled.\n\n"
+                                                       "Please complete the Equipment Information data entry\n"
+                                                       "before entering the test data."));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CEquipmentInfoWindow")});
+}
+
 // The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
 TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
 {
