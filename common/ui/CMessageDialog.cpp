@@ -153,6 +153,9 @@ void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft)
         painter.drawPixmap(box, warning.pixmap(kIconSize, kIconSize));
     } else if (icon == zv::kIconStop) {
         DrawProhibitionSign(painter, box);
+    } else if (icon == zv::kIconQuestion) {
+        const QIcon question = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+        painter.drawPixmap(box, question.pixmap(kIconSize, kIconSize));
     }
     // The program has no other icon resources: any other id draws nothing.
 }
