@@ -244,6 +244,18 @@ TEST(MessageDialog, SizableBoxOpensAtThePointWithItsOwnButtons)
             coloured += std::abs(c.red() - c.blue()) > 40 || std::abs(c.green() - c.blue()) > 40 ? 1 : 0;
         }
     EXPECT_GT(coloured, 50);
+    box.FirstButton()->click();
+    // A point near the screen's far corner: the box stays whole on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CSizableMessageDialog corner;
+    corner.SetText("Are you sure?");
+    corner.SetButtonSet(4);
+    corner.SetScreenPosition(screen.bottomRight() - QPoint(5, 5));
+    corner.open();
+    EXPECT_TRUE(screen.contains(corner.frameGeometry().topLeft()));
+    EXPECT_TRUE(screen.contains(corner.frameGeometry().bottomRight()));
+    corner.FirstButton()->click();
+    box.open();
     EXPECT_EQ(box.FirstButton()->text(), "Yes");
     EXPECT_EQ(box.SecondButton()->text(), "No");
     SendKey(&box, Qt::Key_Escape);
