@@ -55,16 +55,15 @@ private:
     int m_fd;
 };
 
-enum class Wait { Datagram, Nothing, Failed };
+enum class Wait { Datagram, Nothing, WaitFailed, ReceiveFailed };
 
 // One datagram, or nothing within kPollMs.
-Wait ReceiveOne(int fd, QByteArray *datagram, QString *host, int *error)
+Wait ReceiveOne(CWifiDiscovery::WaitFunction wait, int fd, QByteArray *datagram, QString *host, int *error)
 {
-    pollfd p {fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kPollMs);
+    const int ready = wait(fd, kPollMs);
     if (ready < 0) {
         *error = errno;
-        return errno == EINTR ? Wait::Nothing : Wait::Failed;
+        return errno == EINTR ? Wait::Nothing : Wait::WaitFailed;
     }
     if (ready == 0)
         return Wait::Nothing;
@@ -74,7 +73,7 @@ Wait ReceiveOne(int fd, QByteArray *datagram, QString *host, int *error)
     const ssize_t n = ::recvfrom(fd, buffer, sizeof(buffer), MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&source), &length);
     if (n < 0) {
         *error = errno;
-        return (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) ? Wait::Nothing : Wait::Failed;
+        return (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) ? Wait::Nothing : Wait::ReceiveFailed;
     }
     if (n == 0)
         return Wait::Nothing;
@@ -85,15 +84,19 @@ Wait ReceiveOne(int fd, QByteArray *datagram, QString *host, int *error)
     return Wait::Datagram;
 }
 
-// One announcement within kPollMs: Nothing also for a datagram that is none; Failed with
-// the text for the searcher's m_strError.
-Wait HearOne(int fd, const char *where, WifiAnnouncement *announcement, QString *host, QString *error)
+// One announcement within kPollMs: Nothing also for a datagram that is none; a failure
+// with the text for the searcher's m_strError, which names the wait select() as the
+// program's messages always have.
+Wait HearOne(CWifiDiscovery::WaitFunction waitFor, int fd, const char *where, WifiAnnouncement *announcement,
+             QString *host, QString *error)
 {
     QByteArray datagram;
     int code = 0;
-    const Wait wait = ReceiveOne(fd, &datagram, host, &code);
-    if (wait == Wait::Failed)
-        *error = QStringLiteral("WSA recvfrom() failed in %1 with error %2.").arg(QLatin1String(where), CWifiDiscovery::FormatWsaError(code));
+    const Wait wait = ReceiveOne(waitFor, fd, &datagram, host, &code);
+    if (wait == Wait::WaitFailed || wait == Wait::ReceiveFailed)
+        *error = QStringLiteral("WSA %1() failed in %2 with error %3.")
+                     .arg(QLatin1String(wait == Wait::WaitFailed ? "select" : "recvfrom"), QLatin1String(where),
+                          CWifiDiscovery::FormatWsaError(code));
     if (wait != Wait::Datagram)
         return wait;
     *announcement = CWifiDiscovery::ParseAnnouncement(datagram);
@@ -101,6 +104,12 @@ Wait HearOne(int fd, const char *where, WifiAnnouncement *announcement, QString 
 }
 
 } // namespace
+
+int CWifiDiscovery::WaitForDatagram(int fd, int timeoutMs)
+{
+    pollfd p {fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs);
+}
 
 int CWifiDiscovery::ConfiguredPort()
 {
@@ -141,8 +150,8 @@ int CWifiDiscovery::DiscoverWifiDevices(int seconds)
     while (!ElapsedSeconds(seconds)) {
         WifiAnnouncement a;
         QString host;
-        const Wait wait = HearOne(socket.Fd(), where, &a, &host, &m_strError);
-        if (wait == Wait::Failed)
+        const Wait wait = HearOne(m_pWaitForDatagram, socket.Fd(), where, &a, &host, &m_strError);
+        if (wait == Wait::WaitFailed || wait == Wait::ReceiveFailed)
             return 0;
         if (wait == Wait::Nothing)
             continue;
@@ -181,8 +190,8 @@ WifiDeviceInfo CWifiDiscovery::DiscoverWifiDevice(int seconds, int serial)
     while (!ElapsedSeconds(seconds)) {
         WifiAnnouncement a;
         QString host;
-        const Wait wait = HearOne(socket.Fd(), where, &a, &host, &m_strError);
-        if (wait == Wait::Failed)
+        const Wait wait = HearOne(m_pWaitForDatagram, socket.Fd(), where, &a, &host, &m_strError);
+        if (wait == Wait::WaitFailed || wait == Wait::ReceiveFailed)
             return {};
         if (wait == Wait::Nothing || a.m_nSerial != serial)
             continue;

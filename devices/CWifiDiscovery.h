@@ -40,6 +40,12 @@ public:
     WifiDeviceInfo SlotInfo(int slot) const;
 
     bool ElapsedSeconds(int seconds) const;
+
+    // Waits up to timeoutMs for a datagram on the socket: above 0 one is ready, 0 none came,
+    // below 0 the wait failed and errno tells why. A test may put a failing wait in its place.
+    using WaitFunction = int (*)(int fd, int timeoutMs);
+    static int WaitForDatagram(int fd, int timeoutMs);
+    WaitFunction m_pWaitForDatagram = &WaitForDatagram;
     int UdpPort() const { return m_nUdpPort; }
 
     // --- Texts ---

@@ -21,6 +21,7 @@ enum MessageResult {
 enum MessageIconId {
     kIconCaution = 175,
     kIconStop = 176,
+    kIconQuestion = 177, // the program's question mark, for questions that warn of nothing
 };
 
 constexpr int kNoHelpTopic = 255;

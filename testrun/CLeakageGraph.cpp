@@ -54,7 +54,7 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
 namespace LeakageGraphBuilder {
 
 LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMethod, double keptFlowMin,
-                            double keptFlowMax)
+                            double keptFlowMax, int openStations, int runStart)
 {
     LeakageGraphAxes axes;
     if (Finite(keptFlowMin) && Finite(keptFlowMax) && keptFlowMin > 0.0 && keptFlowMax > keptFlowMin) {
@@ -77,8 +77,10 @@ LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMe
     const double targetMin = min;
     const double targetMax = max;
 
+    // The points of the station being measured count too: one measured on a larger ring
+    // stays on the graph after the ring (and with it the kept flow range) has changed.
     std::vector<LeakageGraphPoint> points;
-    CollectPoints(model, t, points);
+    CollectPoints(model, t, points, openStations, runStart);
     for (const LeakageGraphPoint &p : points) {
         max = std::max(std::fabs(max), p.pressure + 10.0);
         min = std::min(std::fabs(min), p.pressure);
@@ -179,21 +181,23 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
     auto take = [&graph](const LeakageGraphAxes &axes) { TakeAxes(graph, axes); };
     auto extra = [&state](int t) { return state.stepUnderWay && state.runningDirection == t ? 1 : 0; };
     if (!has[0] && !has[1]) {
-        take(WantedAxes(model, current, state.automaticMethod, state.keptFlowMin[current], state.keptFlowMax[current]));
+        take(WantedAxes(model, current, state.automaticMethod, state.keptFlowMin[current], state.keptFlowMax[current],
+                        extra(current), state.runStartPoint));
         CollectPoints(model, current, graph.points, extra(current), state.runStartPoint);
     } else {
         const int lone = has[0] && has[1] ? -1 : (has[0] ? 0 : 1);
         if (lone >= 0 && state.runningDirection != 1 - lone) {
             // One direction tested and the other not being run: that direction's axes.
-            take(WantedAxes(model, lone, state.automaticMethod, state.keptFlowMin[lone], state.keptFlowMax[lone]));
+            take(WantedAxes(model, lone, state.automaticMethod, state.keptFlowMin[lone], state.keptFlowMax[lone],
+                            extra(lone), state.runStartPoint));
             curves = true;
         } else {
             bool first = true;
             for (int t = 0; t < kDirectionCount; ++t) {
                 if (!has[t] && state.runningDirection != t)
                     continue;
-                const LeakageGraphAxes axes =
-                    WantedAxes(model, t, state.automaticMethod, state.keptFlowMin[t], state.keptFlowMax[t]);
+                const LeakageGraphAxes axes = WantedAxes(model, t, state.automaticMethod, state.keptFlowMin[t],
+                                                         state.keptFlowMax[t], extra(t), state.runStartPoint);
                 if (first) {
                     take(axes);
                     first = false;

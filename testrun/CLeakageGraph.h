@@ -72,10 +72,13 @@ struct ScreenGraphState {
 namespace LeakageGraphBuilder {
 // Limits from the direction's targets, points and fitted curve (n and C of the last fit of
 // the whole test); the test data is only read.
-// The flow axis stays at the kept limits (the fan's and ring's range the screen holds) until
-// the direction has two points and a fitted curve.
+// The flow axis starts from the kept limits (the fan's and ring's range the screen holds)
+// until the direction has two points and a fitted curve; every point drawn widens both
+// axes to take it in. openStations is 1 while a station of the direction is being measured
+// (its points begin at runStart, its opening zero flow).
 LeakageGraphAxes WantedAxes(const CTestDataModel &model, int direction, bool automaticMethod,
-                            double keptFlowMin = 100.0, double keptFlowMax = 6000.0);
+                            double keptFlowMin = 100.0, double keptFlowMax = 6000.0, int openStations = 0,
+                            int runStart = -1);
 // The graph of the printed report: both directions with completed tests, their points and
 // curves, the union of their limits, no target lines.
 LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection, const QString &flowUnitLabel,

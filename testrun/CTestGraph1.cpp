@@ -243,6 +243,14 @@ void CTestGraph1::RestartAutoZeroTimer()
     m_timeLastAutoZero = Clock().NowMs() / 1000;
 }
 
+void CTestGraph1::ZonalPressuresSwitched()
+{
+    // Other channels carry the zones now: the device status is shown afresh and the
+    // sensors are zeroed before the next idle reading.
+    m_bHadGauges = 0;
+    m_bAutoZeroRequest = 1;
+}
+
 bool CTestGraph1::AutoZeroDue()
 {
     if (m_bFanKeyHeld || m_bSliderHeld)

@@ -4,10 +4,8 @@
 // timer drives. The window itself is built in testrun/ui.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include <QPoint>
 #include <QString>
 
 #include "calc/CTestDataModel.h"
@@ -226,6 +224,10 @@ public:
     bool FluctuationTimeout();
     void RestartAutoZeroTimer();
     bool AutoZeroDue();
+    // The next idle monitoring step zeroes the sensors before it reads (after another port
+    // was chosen, for one).
+    void RequestAutoZero() { m_bAutoZeroRequest = 1; }
+    void ZonalPressuresSwitched();
     void RestartDisplayClock();
     bool DisplayClockElapsed();
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
@@ -270,9 +272,6 @@ public:
     double m_dCrossHairFlow = 0.0;
     int m_bCrossHairHidden = 1;
     int m_bShowFitCurves = 0;
-    // Where the data point dialog stood when the operator last closed it with OK: it opens
-    // there again (until then beside the click).
-    std::optional<QPoint> m_PointDialogPosition;
     double m_dSliderCommand = 0.0;
     double m_dCruiseTarget = 0.0;
     int m_nStartPointCount[kDirectionCount] = {};

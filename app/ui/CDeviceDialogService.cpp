@@ -100,7 +100,10 @@ void CDeviceDialogService::OnComPortSelection()
     m_View.SetTestScreenActive(wasActive);
     m_View.FocusOpenPage();
     timer.m_bPortDialogOpen = 0;
-    // The readings of before the dialog (perhaps of another device) are not averaged in.
-    if (screen)
+    // The readings of before the dialog (perhaps of another device) are not averaged in,
+    // and the sensors are zeroed before the screen reads them again.
+    if (screen) {
         screen->RestartIdleMonitoring();
+        screen->RequestAutoZero();
+    }
 }

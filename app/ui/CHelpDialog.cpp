@@ -96,6 +96,12 @@ void CHelpDialog::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // "Exit Help" is the panel's OK: Enter closes it wherever the focus stands.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        m_pExit->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -501,7 +501,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
 void COstrun1View::OnTestScreenDataTable()
 {
     CTestScreenPause pause(*this);
-    if (!m_pRunHost->CheckPreparationFields() || !m_pRunHost->CheckEquipmentComplete())
+    if (!m_pRunHost->CheckPreparationFields() || !m_pRunHost->CheckEquipmentComplete(0))
         return;
     const int t = g_CurrentDirection == 1 ? 1 : 0;
     m_pRunHost->CheckAllCalibrations(t, 0);

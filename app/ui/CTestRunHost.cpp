@@ -127,10 +127,10 @@ bool CTestRunHost::CheckPreparationFields()
     return false;
 }
 
-bool CTestRunHost::CheckEquipmentComplete()
+bool CTestRunHost::CheckEquipmentComplete(int startingTest)
 {
     // The equipment dialog comes up until the information is complete; Cancel abandons.
-    while (!m_View.TestInfo().m_EquipmentInfo.CheckEquipmentComplete(1))
+    while (!m_View.TestInfo().m_EquipmentInfo.CheckEquipmentComplete(startingTest))
         if (m_View.ApplyEquipmentChanges(1) != QDialog::Accepted)
             return false;
     return true;

@@ -24,7 +24,10 @@ public:
     void SetStatusText(const QString &) override {}
     void PumpMessages() override;
     bool CheckPreparationFields() override;
-    bool CheckEquipmentComplete() override;
+    bool CheckEquipmentComplete() override { return CheckEquipmentComplete(1); }
+    // startingTest 0: the readings are about to be typed into the Data Table, as the
+    // message says.
+    bool CheckEquipmentComplete(int startingTest);
     void CheckAllCalibrations(int t, int s) override;
     void CheckAdjustedPressureLimit(double meanDeltaP) override;
     void RecalculateResults(int t) override;

@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include "platform/CMessageService.h"
 
@@ -54,6 +55,8 @@ private:
     bool OnKey(QKeyEvent *key)
     {
         if (IsSeparator(*key)) {
+            if (m_bTyping)
+                m_strKeys += QLatin1Char('/');
             // The editor has already moved on from a part that filled up: this "/" only
             // closes it. Otherwise it moves on to the next part here, quietly: the
             // editor's own move would tell the page a date only half typed.
@@ -66,13 +69,18 @@ private:
             m_nLastPart = -1;
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter, and Tab, which the editor may take to its next part rather than leave the
+        // field: the typing is over.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab ||
+            key->key() == Qt::Key_Backtab) {
             Judge();
             Forget();
             return false;
         }
         if (!IsDigit(*key)) {
-            // Arrows, Tab, Backspace: the next digit starts its part afresh.
+            // Arrows, Tab, Backspace: the next digit starts its part afresh, and the keys
+            // no longer spell the date alone.
+            m_bKeysEdited = m_bTyping;
             m_bMovedOnByItself = false;
             m_nLastPart = -1;
             return false;
@@ -84,6 +92,7 @@ private:
             m_bTyping = true;
             m_Before = m_pField->date();
         }
+        m_strKeys += key->text();
         if (part != m_nLastPart)
             m_strTyped[part].clear();
         m_strTyped[part] += key->text();
@@ -95,7 +104,8 @@ private:
         m_bMovedOnByItself = PartOf(m_pField->currentSection()) != part;
         if (m_bMovedOnByItself)
             m_nLastPart = -1;
-        if (m_strTyped[Day].size() && m_strTyped[Month].size() && m_strTyped[Year].size() == 4) {
+        if (WholeDateWithFullYear() ||
+            (m_strTyped[Day].size() && m_strTyped[Month].size() && m_strTyped[Year].size() == 4)) {
             Judge();
             Forget();
         }
@@ -116,15 +126,58 @@ private:
         }
     }
 
-    // The date the typed parts make, with the parts not typed taken from the date held
-    // before the typing began.
+    // A year typed with one or two digits is this century's: "26" is 2026.
+    static int YearOf(const QString &typed)
+    {
+        const int year = typed.toInt();
+        return typed.size() <= 2 ? 2000 + year : year;
+    }
+
+    // A whole date in the keys typed, wherever the field's editor put them: day, month and
+    // year between separators ("1/2/26"), or the digits alone, "ddMMyy" or "ddMMyyyy". False
+    // for anything less.
+    bool WholeDateTyped(int *day, int *month, int *year) const
+    {
+        if (m_bKeysEdited)
+            return false;
+        const QStringList parts = m_strKeys.split(QLatin1Char('/'));
+        if (parts.size() == 3 && !parts[0].isEmpty() && !parts[1].isEmpty() && !parts[2].isEmpty()) {
+            *day = parts[0].toInt();
+            *month = parts[1].toInt();
+            *year = YearOf(parts[2]);
+            return true;
+        }
+        if (parts.size() == 1 && (m_strKeys.size() == 6 || m_strKeys.size() == 8)) {
+            *day = m_strKeys.left(2).toInt();
+            *month = m_strKeys.mid(2, 2).toInt();
+            *year = YearOf(m_strKeys.mid(4));
+            return true;
+        }
+        return false;
+    }
+
+    // The keys hold a whole date whose year has its four digits: nothing more can follow.
+    bool WholeDateWithFullYear() const
+    {
+        int day = 0, month = 0, year = 0;
+        if (!WholeDateTyped(&day, &month, &year))
+            return false;
+        const qsizetype slash = m_strKeys.lastIndexOf(QLatin1Char('/'));
+        return slash < 0 ? m_strKeys.size() == 8 : m_strKeys.size() - slash - 1 == 4;
+    }
+
+    // The date typed: a whole date as the keys give it, else the typed parts with the parts
+    // not typed taken from the date held before the typing began.
     void Judge()
     {
         if (!m_bTyping)
             return;
-        const int day = m_strTyped[Day].isEmpty() ? m_Before.day() : m_strTyped[Day].toInt();
-        const int month = m_strTyped[Month].isEmpty() ? m_Before.month() : m_strTyped[Month].toInt();
-        const int year = m_strTyped[Year].isEmpty() ? m_Before.year() : m_strTyped[Year].toInt();
+        int day = 0, month = 0, year = 0;
+        if (!WholeDateTyped(&day, &month, &year)) {
+            day = m_strTyped[Day].isEmpty() ? m_Before.day() : m_strTyped[Day].toInt();
+            month = m_strTyped[Month].isEmpty() ? m_Before.month() : m_strTyped[Month].toInt();
+            year = m_strTyped[Year].isEmpty() ? m_Before.year() : YearOf(m_strTyped[Year]);
+        }
         const QDate typed(year, month, day);
         if (!typed.isValid() || typed < m_pField->minimumDate() || typed > m_pField->maximumDate()) {
             const QString shown = QStringLiteral("%1/%2/%3")
@@ -144,6 +197,8 @@ private:
         m_bTyping = false;
         m_bMovedOnByItself = false;
         m_nLastPart = -1;
+        m_strKeys.clear();
+        m_bKeysEdited = false;
         for (QString &text : m_strTyped)
             text.clear();
     }
@@ -154,6 +209,8 @@ private:
     bool m_bMovedOnByItself = false;
     int m_nLastPart = -1;
     QString m_strTyped[PartCount];
+    QString m_strKeys; // the digits typed, each separator as a slash
+    bool m_bKeysEdited = false;
     QDate m_Before;
 };
 

@@ -6,6 +6,8 @@
 // even when the year that follows allows it. The typing here keeps what was typed in each
 // part, sets the date from it once the year is complete or the field is left, and refuses
 // a date that does not exist with a message, putting back the date the field held before.
+// A whole date typed ("1/2/26", "01022026", "010226") is read from the keys themselves,
+// whichever part the editor stood in; a year of one or two digits is 20yy.
 // The field tells the page its new date only then, not at every key.
 class QDateTimeEdit;
 

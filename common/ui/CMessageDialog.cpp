@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimerEvent>
 
@@ -153,6 +154,9 @@ void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft)
         painter.drawPixmap(box, warning.pixmap(kIconSize, kIconSize));
     } else if (icon == zv::kIconStop) {
         DrawProhibitionSign(painter, box);
+    } else if (icon == zv::kIconQuestion) {
+        const QIcon question = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+        painter.drawPixmap(box, question.pixmap(kIconSize, kIconSize));
     }
     // The program has no other icon resources: any other id draws nothing.
 }
@@ -350,9 +354,26 @@ void CSizableMessageDialog::OnInitDialog()
     move(m_Position);
 }
 
+void CSizableMessageDialog::KeepOnScreen()
+{
+    // At the point given, but whole on its screen: a click near the screen's edge must not
+    // put the buttons out of reach.
+    const QScreen *screen = QGuiApplication::screenAt(m_Position);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        move(at);
+}
+
 void CSizableMessageDialog::showEvent(QShowEvent *event)
 {
     if (!m_bInitialised)
         OnInitDialog();
     QDialog::showEvent(event);
+    KeepOnScreen();
 }

@@ -152,6 +152,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void KeepOnScreen();
+
     QPoint m_Position;
 
     bool m_bInitialised = false;

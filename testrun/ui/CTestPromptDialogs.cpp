@@ -392,6 +392,5 @@ QString CDataPointSelected::ShownPressure() const
 void CDataPointSelected::accept()
 {
     m_bDelete = m_pDelete && m_pDelete->isChecked() ? 1 : 0;
-    m_ptPosition = pos();
     QDialog::accept();
 }

@@ -136,8 +136,7 @@ public:
     void accept() override;
     int m_bDelete = 0;
     int m_nSelected = 0;
-    // Screen position of the top-left corner: the dialog opens there (set before Prepare)
-    // and OK stores where it then stands.
+    // Screen position of the top-left corner: the dialog opens there (set before Prepare).
     QPoint m_ptPosition;
     QCheckBox *DeleteBox() const { return m_pDelete; }
     QRadioButton *CandidateRadio(int k) const;

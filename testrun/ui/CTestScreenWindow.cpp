@@ -430,13 +430,9 @@ void CTestScreenWindow::ShowLiveReading()
         PlotLiveSamples();
         // The cross-hair follows the reading over the kept picture: only its old and new
         // places are painted again.
+        // Only the readings of a point being collected stay on the picture (above); the
+        // cross-hair of the fan's adjustment leaves nothing behind.
         const QRect now = CrossHairRect();
-        if (!now.isEmpty() && m_Screen.m_bRunning && !m_GraphCache.isNull()) {
-            // The readings of a run leave a navy trail on the kept picture.
-            QPainter trail(&m_GraphCache);
-            trail.setPen(QColor(0, 0, 128));
-            trail.drawPoint(now.topLeft() + QPoint(3, 3));
-        }
         if (now != m_rcCrossHair) {
             if (!m_rcCrossHair.isEmpty())
                 update(m_rcCrossHair.adjusted(-2, -2, 2, 2));
@@ -1050,8 +1046,7 @@ void CTestScreenWindow::OnStartStop()
                                "with the test?"),
                 4, 30, zv::kIconCaution) != zv::kIdYes)
             return;
-        if (m_Links.setZonalTesting)
-            m_Links.setZonalTesting(false);
+        SwitchZonalTestingOff();
     } else if (zonesShort) {
         g.SetStatusText(Str::WaitingForOperatorResponse, {});
         if (Ask(QStringLiteral("Cannot start the test because\r\nthere are not enough pressure channels\r\n for the "
@@ -1060,8 +1055,7 @@ void CTestScreenWindow::OnStartStop()
                 4, 18, zv::kIconCaution) != zv::kIdYes)
             return;
         g.ResetRunState();
-        if (m_Links.setZonalTesting)
-            m_Links.setZonalTesting(false);
+        SwitchZonalTestingOff();
         g.m_bShowFitCurves = 0;
         Relabel();
         RedrawGraph();
@@ -1103,6 +1097,13 @@ void CTestScreenWindow::OnStartStop()
     RedrawGraph();
 }
 
+void CTestScreenWindow::SwitchZonalTestingOff()
+{
+    if (m_Links.setZonalTesting)
+        m_Links.setZonalTesting(false);
+    m_Screen.ZonalPressuresSwitched();
+}
+
 void CTestScreenWindow::OnCruise()
 {
     CTestGraph1 &g = m_Screen;
@@ -1131,6 +1132,7 @@ void CTestScreenWindow::OnCruise()
             request.text = QStringLiteral("WARNING! Your Cruise target pressure\r\nexceeds the maximum allowable "
                                           "building pressure.\r\n\r\nDo you wish to reenter a new Cruise pressure\r\n"
                                           "or to proceed with the entered value. ");
+            request.icon = zv::kIconQuestion;
             request.buttonSet = zv::kButtonSetReenterProceed;
             request.helpTopic = 130;
             if (zv::CMessageService::Ask(request).result != zv::kIdRetry)
@@ -1284,17 +1286,20 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
                                                               g.m_Settings.fanCode),
                             m_Links.flowUnitLabel);
     }
-    dialog.m_ptPosition = g.m_PointDialogPosition.value_or(mapToGlobal(position) + QPoint(20, 20));
+    // Beside the point clicked, every time.
+    const QPoint click = mapToGlobal(position);
+    dialog.m_ptPosition = click + QPoint(20, 20);
     dialog.Prepare();
     const int r = m_Links.runModal ? m_Links.runModal(dialog) : dialog.exec();
-    if (r == QDialog::Accepted)
-        g.m_PointDialogPosition = dialog.m_ptPosition;
     if (r == QDialog::Accepted && dialog.m_bDelete) {
         const LeakageGraphPoint *p = hits[std::clamp(dialog.m_nSelected, 0, static_cast<int>(hits.size()) - 1)];
         zv::MessageRequest request;
         request.text = QStringLiteral("Are you sure?");
-        request.buttonSet = 4;
+        request.icon = zv::kIconQuestion;
+        request.buttonSet = zv::kButtonSetYesNo;
         request.sizable = true;
+        request.screenX = click.x();
+        request.screenY = click.y();
         if (zv::CMessageService::Ask(request).result == zv::kIdYes) {
             g.RecordDeletedPoint(p->direction, p->index); // beyond twelve records it goes without one
             g.DeleteDataPoint(p->direction, p->index);

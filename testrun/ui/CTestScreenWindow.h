@@ -88,6 +88,8 @@ public:
 
     // --- commands -----------------------------------------------------------------------------
     void OnStartStop();
+    // The operator let zonal testing go so that the test can start.
+    void SwitchZonalTestingOff();
     void OnCruise();
     void OnClear();
     void OnDataTable();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CManualDataEntryUK.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/ui/CLeakageGraphPainter.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
@@ -601,4 +603,58 @@ TEST_F(ProgramRun, ARingPickedWhileSamplingIsRefusedAndThePointKeepsOneRing)
         const double expected = cn[0].toDouble() * std::pow(std::fabs(p[3].toDouble()), cn[1].toDouble());
         EXPECT_NEAR(p[4].toDouble(), expected, 0.02 * expected) << "point " << i << " ring " << p[0].toStdString();
     }
+}
+
+// COM Port Selection closed with OK while the screen monitors the gauge: the sensors are
+// zeroed again before the screen goes on reading, not a minute later.
+TEST_F(ProgramRun, PortSelectionZeroesTheSensorsAgain)
+{
+    StartProgram();
+    ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return rig.gauge.AutoZeroCount() > 0; }, 30000)); // the new screen's own
+    const int read = rig.gauge.ReadingCount();
+    ASSERT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() > read + 5; }, 30000));
+    const int zeroed = rig.gauge.AutoZeroCount();
+    answers.OnClick(QStringLiteral("COM Port Selection"), QStringLiteral("OK"), true);
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("COM Port Selection."))); // its menu text ends in four dots
+    ASSERT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("COM Port Selection")); }, 20000));
+    // The timed auto-zero would come 61 s after the screen was made again.
+    EXPECT_TRUE(WaitFor([&] { return rig.gauge.AutoZeroCount() > zeroed; }, 30000)) << Status().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000)) << Status().toStdString();
+}
+
+// The operator fits a smaller ring in the middle of an automatic test (the D key): every
+// point measured so far on the larger ring stays inside the graph's axes.
+TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
+{
+    StartProgram();
+    CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Screen() && Screen()->Graph().points.size() >= 3; }, 120000))
+        << Status().toStdString();
+    const CTestGraph1 &engine = *frame->View()->TestGraph();
+    Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_D);
+    ASSERT_TRUE(WaitFor([&] { return engine.m_nRing[1] == 4; }, 60000)) << Status().toStdString();
+    // Drawn as the screen shows it after the change.
+    const auto allInside = [&] {
+        Screen()->grab();
+        const LeakageGraph &drawn = Screen()->Graph();
+        return !drawn.points.empty() && std::all_of(drawn.points.begin(), drawn.points.end(), [&](const LeakageGraphPoint &p) {
+            return Screen()->Painter().Inside(p.pressure, p.flow);
+        });
+    };
+    EXPECT_TRUE(WaitFor(allInside, 3000));
+    double largest = 0.0;
+    for (const LeakageGraphPoint &p : Screen()->Graph().points) {
+        largest = std::max(largest, p.flow);
+        EXPECT_TRUE(Screen()->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
+    }
+    EXPECT_GT(largest, engine.m_dAxisFlowMax[1]) << "the smaller ring's range alone leaves points out";
+    // The engineer ends the test without keeping it.
+    answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
+    answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
+    Click(Screen()->Control(CTestScreenWindow::StartStop));
+    EXPECT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 60000)) << Status().toStdString();
 }

@@ -90,3 +90,23 @@ TEST(HelpPanel, ScalesToFitTheViewKeepingItsProportions)
     EXPECT_LE(dialog.ExitButton()->geometry().bottom(), dialog.height());
     dialog.ExitButton()->click();
 }
+
+// "Exit Help" is the panel's OK: Enter closes it, from the text as from the button.
+TEST(HelpPanel, EnterClosesThePanel)
+{
+    const QString folder = HelpFolder(QByteArray("@@4 Conditions\r\nRead this.\r\n"));
+    for (const bool onButton : {false, true}) {
+        SCOPED_TRACE(onButton);
+        CHelpDialog panel;
+        panel.LoadTopic(folder, 4);
+        panel.open();
+        QWidget *focus = onButton ? static_cast<QWidget *>(panel.ExitButton()) : panel.Edit();
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            panel.open();
+            QKeyEvent enter(QEvent::KeyPress, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier, "\r");
+            QCoreApplication::sendEvent(focus, &enter);
+            EXPECT_FALSE(panel.isVisible()) << key;
+            EXPECT_EQ(panel.result(), QDialog::Accepted);
+        }
+    }
+}

@@ -101,3 +101,20 @@ TEST(DateTyping, TheDatePickerTakesAWholeDate)
     EXPECT_EQ(picker->date(), QDate(2027, 6, 15));
     EXPECT_TRUE(messages.Asked().empty());
 }
+
+// A picker that shows no date yet takes a whole date typed into it, with a short year too.
+TEST(DateTyping, ABlankPickerTakesAWholeDate)
+{
+    for (const char *keys : {"01/02/26\t", "01022026"}) {
+        SCOPED_TRACE(keys);
+        CScriptedMessages messages;
+        messages.AnswerAllWith(zv::kIdOk);
+        auto *picker = new CDatePicker;
+        Field f(picker, QDate(2000, 1, 1));
+        DatePickers::InitDatePicker(false, picker, QString(), nullptr);
+        picker->setFocus(Qt::TabFocusReason);
+        Type(picker, QString::fromLatin1(keys));
+        EXPECT_EQ(picker->date(), QDate(2026, 2, 1)) << picker->text().toStdString();
+        EXPECT_TRUE(messages.Asked().empty());
+    }
+}

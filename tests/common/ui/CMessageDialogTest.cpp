@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <QImage>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,8 +232,30 @@ TEST(MessageDialog, SizableBoxOpensAtThePointWithItsOwnButtons)
     box.SetText("Are you sure?");
     box.SetButtonSet(4);
     box.SetScreenPosition(QPoint(321, 123));
+    box.SetIcon(zv::kIconQuestion);
     box.open();
     EXPECT_EQ(box.pos(), QPoint(321, 123));
+    // The question mark stands at the icon's place, in colour on the grey face.
+    const QImage picture = box.grab().toImage();
+    int coloured = 0;
+    for (int y = 15; y < 47; ++y)
+        for (int x = 18; x < 50; ++x) {
+            const QColor c = picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio());
+            coloured += std::abs(c.red() - c.blue()) > 40 || std::abs(c.green() - c.blue()) > 40 ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 50);
+    box.FirstButton()->click();
+    // A point near the screen's far corner: the box stays whole on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CSizableMessageDialog corner;
+    corner.SetText("Are you sure?");
+    corner.SetButtonSet(4);
+    corner.SetScreenPosition(screen.bottomRight() - QPoint(5, 5));
+    corner.open();
+    EXPECT_TRUE(screen.contains(corner.frameGeometry().topLeft()));
+    EXPECT_TRUE(screen.contains(corner.frameGeometry().bottomRight()));
+    corner.FirstButton()->click();
+    box.open();
     EXPECT_EQ(box.FirstButton()->text(), "Yes");
     EXPECT_EQ(box.SecondButton()->text(), "No");
     SendKey(&box, Qt::Key_Escape);

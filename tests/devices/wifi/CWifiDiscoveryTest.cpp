@@ -1,5 +1,6 @@
 // Discovery of WiFi gauges against simulated announcers on loopback, each test on a port
 // of its own so that tests can run side by side.
+#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,20 @@ TEST(CWifiDiscovery, APortInUseIsReported)
     EXPECT_EQ(discovery.m_strError, QStringLiteral("WSA bind() failed in DiscoverWifiDevices() with error 10048 WSAEADDRINUSE."));
     EXPECT_TRUE(discovery.DiscoverWifiDevice(5, 1).IsEmpty());
     ::close(holder);
+}
+
+// The wait for an announcement fails (the system refuses it): the search ends at once with
+// the wait's own message, and the one-gauge search finds nothing.
+TEST(CWifiDiscovery, AFailedWaitIsReportedAsTheWaitsFailure)
+{
+    CWifiDiscovery discovery(CSimAnnouncer::FreeUdpPort());
+    discovery.m_pWaitForDatagram = [](int, int) {
+        errno = EINVAL;
+        return -1;
+    };
+    EXPECT_EQ(discovery.DiscoverWifiDevices(5), 0);
+    EXPECT_EQ(discovery.m_strError, QStringLiteral("WSA select() failed in DiscoverWifiDevices() with error 10022."));
+    EXPECT_TRUE(discovery.DiscoverWifiDevice(5, 1).IsEmpty());
 }
 
 TEST(CWifiDiscovery, PortComesFromTheSettings)

@@ -167,6 +167,49 @@ TEST(ClientInfoWindow, EnteringAnEmptyDateFillsTodayAndSyncFillsTheTime)
     EXPECT_EQ(p.client.m_strSyncedTestDate, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+// The test date typed as engineers write it: a two-digit year is this century's, and the
+// digits of a whole date without slashes are taken, wherever the field was clicked (its
+// day, its month, its year); the field is left with Tab. Less than a date keeps the parts
+// not typed.
+TEST(ClientInfoWindow, ATestDateTypedWithAShortYearOrNoSlashesIsTaken)
+{
+    const struct {
+        const char *keys;
+        int rights; // Right pressed after Tab: the cursor in the day, month or year
+        QDate date;
+    } cases[] = {
+        {"1/2/26", 0, QDate(2026, 2, 1)},   {"01022026", 0, QDate(2026, 2, 1)},
+        {"01022026", 3, QDate(2026, 2, 1)},  {"01022026", 6, QDate(2026, 2, 1)},
+        {"1/2/26", 6, QDate(2026, 2, 1)},    {"31/12/99", 0, QDate(2099, 12, 31)},
+        {"010226", 0, QDate(2026, 2, 1)},   {"5.3.27", 0, QDate(2027, 3, 5)},
+        {"17", 0, QDate(2024, 3, 17)},         {"31022026", 3, QDate()}, // no such day: told
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromLatin1(c.keys).toStdString() + " rights " + std::to_string(c.rights));
+        Pages p;
+        CScriptedMessages messages;
+        messages.AnswerAllWith(zv::kIdOk);
+        p.client.m_strTestDate = QStringLiteral("20240315");
+        auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+        auto *date = Find<QDateEdit>(page, CClientInfoWindow::TestDate);
+        date->setFocus(Qt::TabFocusReason);
+        for (int k = 0; k < c.rights; ++k)
+            PressKey(date, Qt::Key_Right);
+        TypeText(date, QString::fromLatin1(c.keys));
+        PressKey(date, Qt::Key_Tab);
+        if (!c.date.isValid()) {
+            EXPECT_EQ(date->date(), QDate(2024, 3, 15));
+            ASSERT_EQ(messages.Asked().size(), 1u);
+            EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("31/02/2026 is not a valid date."));
+            continue;
+        }
+        EXPECT_EQ(date->date(), c.date) << date->text().toStdString();
+        EXPECT_TRUE(messages.Asked().empty()) << messages.Asked().front().text.toStdString();
+        p.host.HideAllPages();
+        EXPECT_EQ(p.client.m_strTestDate, CNumberText::DateToStoredText(c.date));
+    }
+}
+
 TEST(ClientInfoWindow, ClearAsksFirst)
 {
     Pages p;

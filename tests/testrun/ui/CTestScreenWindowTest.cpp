@@ -542,6 +542,91 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
     EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(0, 0, 128));
 }
 
+// While the fan is adjusted toward a target the cross-hair follows the reading and leaves
+// nothing behind: before the first point the graph holds no navy pixel at all.
+TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    int shown = 0;
+    QSet<QPoint> places;
+    for (int i = 0; i < 3000 && graph.m_bRunning && graph.m_nStep == 0 && !graph.m_bOnTarget; ++i) {
+        Step(1);
+        if (!graph.m_bCrossHairHidden && window->Painter().Inside(graph.m_dCrossHairPressure, graph.m_dCrossHairFlow)) {
+            ++shown;
+            places.insert(window->Painter().Map(graph.m_dCrossHairPressure, graph.m_dCrossHairFlow).toPoint());
+        }
+    }
+    ASSERT_GE(shown, 10);
+    ASSERT_GE(places.size(), 3) << "the reading moved over the graph";
+    graph.m_bCrossHairHidden = 1; // the picture without the cross-hair itself
+    const QImage picture = window->grab().toImage();
+    // The step that accepted the target may have begun the point: its readings are drawn.
+    QVector<QPoint> collected;
+    for (const CTestGraph1::LiveSample &sample : graph.m_LiveSamples)
+        collected << window->Painter().Map(sample.pressure, sample.flow).toPoint();
+    int navy = 0;
+    const QRect area = window->GraphRect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const bool reading = std::any_of(collected.begin(), collected.end(), [&](QPoint c) {
+                return std::abs(c.x() - x) <= 2 && std::abs(c.y() - y) <= 2;
+            });
+            if (!reading && picture.pixelColor(QPoint(x, y) * picture.devicePixelRatio()) == QColor(0, 0, 128))
+                ++navy;
+        }
+    EXPECT_EQ(navy, 0);
+}
+
+// The ring changed during a test to one of smaller flows: the points already measured on
+// the larger ring stay inside the axes, which take them in rather than the new ring's range.
+TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
+    Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
+    StepUntil([this] { return graph.m_nRing[0] == 4; }, 2000);
+    ASSERT_EQ(graph.m_nRing[0], 4);
+    Step(1);
+    ASSERT_TRUE(graph.m_bRunning);
+    const LeakageGraph &drawn = window->Graph();
+    ASSERT_GE(drawn.points.size(), 3u);
+    double largest = 0.0;
+    for (const LeakageGraphPoint &p : drawn.points) {
+        largest = std::max(largest, p.flow);
+        EXPECT_GE(p.flow, drawn.flowMin);
+        EXPECT_LE(p.flow, drawn.flowMax);
+        EXPECT_GE(p.pressure, drawn.pressureMin);
+        EXPECT_LE(p.pressure, drawn.pressureMax);
+        EXPECT_TRUE(window->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
+    }
+    EXPECT_GT(largest, graph.m_dAxisFlowMax[0]) << "the new ring's range alone would leave points out";
+}
+
+// Zonal testing given up at the start (too few channels for the zones): the sensors are
+// zeroed before the next idle reading, as after any change of the channels in use.
+TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdleReading)
+{
+    Open();
+    graph.MonitorStep(); // the first idle step zeroes once, as every new screen does
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = 1; // zone A, and no channel for it
+    prompts.m_bAbandonAtRingType = true;
+    messages.Clear();
+    messages.Answer(zv::kIdYes); // deactivate zonal testing and proceed
+    Click(Control(Win::StartStop));
+    ASSERT_FALSE(messages.Asked().empty());
+    EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Cannot start the test because there are not enough")));
+    ASSERT_FALSE(graph.m_bRunning);
+    const int zeroed = sim.m_nAutoZeros;
+    graph.MonitorStep();
+    EXPECT_EQ(sim.m_nAutoZeros, zeroed + 1);
+}
+
 // Esc while the ring list has the focus does not reach the run; elsewhere it asks to pause.
 TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 {
@@ -660,7 +745,8 @@ TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
     EXPECT_FALSE(Enabled(Win::Clear));
 }
 
-// A click on a marker offers the point; ticking Delete and answering Yes removes it.
+// A click on a marker offers the point; ticking Delete asks "Are you sure?" at the point
+// clicked, with the question mark, and Yes removes it.
 TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
 {
     Open();
@@ -668,18 +754,29 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
     const int before = graph.m_nPointCount[0];
+    messages.Clear();
     messages.Answer(zv::kIdYes);
+    window->grab();
+    ASSERT_GE(window->Painter().m_Markers.size(), 3u);
+    const QPoint click = window->mapToGlobal(window->Painter().m_Markers[2].center());
     const QString shown = PickThirdMarker([](CDataPointSelected &picked) {
         picked.DeleteBox()->setChecked(true);
         picked.accept();
     });
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(graph.m_nPointCount[0], before - 1);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    const zv::MessageRequest &sure = messages.Asked()[0];
+    EXPECT_EQ(sure.text, QStringLiteral("Are you sure?"));
+    EXPECT_EQ(sure.icon, zv::kIconQuestion);
+    EXPECT_EQ(sure.buttonSet, zv::kButtonSetYesNo);
+    EXPECT_TRUE(sure.sizable);
+    EXPECT_EQ(QPoint(sure.screenX, sure.screenY), click);
 }
 
-// The data point dialog opens beside the click the first time; where the operator moved it
-// and pressed OK it opens again next time, and a move closed with Esc is not kept.
-TEST_F(ScreenRig, ThePointDialogKeepsThePlaceItWasLeftInWithOk)
+// The data point dialog opens 20 pixels right of and below the click, every time: where
+// the operator moved it before does not count.
+TEST_F(ScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
 {
     CTestDataBuilder(graph).Station(0, 0.0, {{20.0, 600, 20}, {35.0, 850, 35}, {50.0, 1050, 50}, {65.0, 1250, 65}},
                                     0.0);
@@ -700,9 +797,9 @@ TEST_F(ScreenRig, ThePointDialogKeepsThePlaceItWasLeftInWithOk)
     PickThirdMarker(moveTo({300, 200}, true));
     EXPECT_EQ(opened, click + QPoint(20, 20));
     PickThirdMarker(moveTo({500, 120}, false));
-    EXPECT_EQ(opened, QPoint(300, 200));
+    EXPECT_EQ(opened, click + QPoint(20, 20));
     PickThirdMarker(moveTo({0, 0}, true));
-    EXPECT_EQ(opened, QPoint(300, 200));
+    EXPECT_EQ(opened, click + QPoint(20, 20));
     EXPECT_EQ(graph.m_nPointCount[0], points); // nothing deleted on the way
 }
 
@@ -899,6 +996,34 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
     WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_EQ(g_TestScreenActive, 0);
+}
+
+// Data Table with an empty equipment field: the message says the readings are about to be
+// entered (not that a test starts), the equipment page comes up, and Cancel there leaves
+// the grid closed.
+TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEntered)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestingConditions.m_strComments = QStringLiteral("None");
+    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
+    pages.m_EquipmentInfo.m_strFanSerial.clear();
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    QStringList shown;
+    view->m_RunModal = [&shown](QDialog &dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    messages.Clear();
+    Click(Screen()->Control(CTestScreenWindow::DataTable));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("All Equipment Information data fields must be filled.\n\n"
+                                                       "Please complete the Equipment Information data entry\n"
+                                                       "before entering the test data."));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CEquipmentInfoWindow")});
 }
 
 // The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
