@@ -22,7 +22,8 @@ constexpr int kUnknownLimitMs = 8000;
 
 QString Plain(QString text)
 {
-    return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
+    // A menu item's shortcut follows a tab.
+    return text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
 }
 } // namespace
 

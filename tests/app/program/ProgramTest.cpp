@@ -263,6 +263,18 @@ struct ProgramRun : ::testing::Test {
             return {};
         return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     }
+    // Opens a test file through File > Retrieve Existing Test and its file dialog.
+    void OpenFile(const QString &path)
+    {
+        answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
+            QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            Type(edit, path);
+            Key(edit, Qt::Key_Return);
+        }, true);
+        EXPECT_TRUE(Trigger(frame, QStringLiteral("Retrieve Existing Test")));
+        EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("QFileDialog")) && OpenPage(frame); },
+                            20000));
+    }
     CTestScreenWindow *Screen() const { return qobject_cast<CTestScreenWindow *>(OpenPage(frame)); }
     QString Status() const
     {
@@ -548,4 +560,28 @@ TEST_F(ProgramRun, BothDirectionsInOneFile)
     EXPECT_TRUE(text.contains(QStringLiteral("\nDEPRESSURIZATION TEST RESULTS\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST RESULTS\n")));
     ExpectGaugeSection(text);
+}
+
+// A zonal test of both directions opened and saved as it is: every reading of both
+// directions, zone readings included, is saved as the file held it.
+TEST_F(ProgramRun, ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings)
+{
+    StartProgram();
+    const QString fixture =
+        CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld");
+    OpenFile(fixture);
+    const QString saved = SaveAs(QStringLiteral("Zonal.bld"));
+    ASSERT_FALSE(saved.isEmpty());
+    QFile original(fixture);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    for (const char *prefix : {"D_", "P_"})
+        for (int i = 0; i < 5; ++i) {
+            const QString key = QStringLiteral("%1Data_pt_%2:").arg(QLatin1String(prefix)).arg(i);
+            EXPECT_EQ(FileValue(saved, key), FileValue(text, key)) << key.toStdString();
+        }
+    EXPECT_EQ(FileValue(saved, QStringLiteral("P_Data_pt_3:")).section(QLatin1Char(' '), 11, 11),
+              QStringLiteral("12.325000"));
 }
