@@ -31,6 +31,9 @@ struct ReportContext {
     QString userFolder;  // where the report logos are
     QString versionText; // the program's version
     int currentDirection = 0;
+    // The open file came from the logging product (its port settings are held back): its
+    // fan pressures and fan configurations are not the program's to print.
+    bool pendingPortSettings = false;
 };
 
 class CTestReport : public IReportPages {

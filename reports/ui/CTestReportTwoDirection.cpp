@@ -649,6 +649,7 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
     const double n = m_Session.results.Value(d, RQ_FlowExponent);
     const QChar fan = m_Session.pages.m_EquipmentInfo.m_chFanCode;
     const QString na = Text(Str::NotApplicable);
+    const bool pending = m_Context.pendingPortSettings;
     auto cell = [&](int px, const QString &text) { canvas.DrawTextAt(2 * L, px, y, text); };
     double pre = 0.0;
     double post = 0.0;
@@ -659,8 +660,8 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
             pre = i == start ? g.m_dBuildingPressure[d][i] : pre;
             if (shown) {
                 cell(c[0], Fmt("%7.1f", g.m_dBuildingPressure[d][i]));
-                cell(c[1] + L, na);
-                cell(c[2] + L, na);
+                cell(c[1] + L, pending ? QString() : na);
+                cell(c[2] + L, pending ? QString() : na);
                 y -= L;
                 if (i > start)
                     y -= L; // the closing reading ends the table
@@ -683,18 +684,15 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
         const char *flowFormat = (fan == u'B' && ring == 4) ? "%6.1f" : "%6.0f";
         cell(c[0], Fmt("%7.1f", p));
         cell(c[1], Fmt("%7.1f", p - baseline));
-        cell(c[2], Fmt("%7.1f", g.m_dFanPressure[d][i]));
+        cell(c[2], pending ? QStringLiteral("     -") : Fmt("%7.1f", g.m_dFanPressure[d][i]));
         cell(c[3], Fmt(flowFormat, g.m_dFlow[d][i]));
         cell(c[4], Fmt(flowFormat, qa));
         cell(c[5] + L, fitted > 0.0 ? Fmt("%5.1f", (qa - fitted) * 100.0 / fitted) : QStringLiteral("    -"));
-        QString config;
-        if (ring <= 0) {
-            config = Text(Str::Open);
-        } else {
-            const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
-            config = Text(Str::Ring) + u' ' + QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1));
-        }
-        cell(c[6], config);
+        const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
+        if (!pending)
+            cell(c[6], ring <= 0 ? Text(Str::Open)
+                                 : Text(Str::Ring) + u' ' +
+                                       QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1)));
         y -= L;
     }
     return QPoint(x, y);

@@ -561,6 +561,33 @@ TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
         EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
 }
 
+// A file of the logging product is printed with its port settings held back: the test
+// tables of both directions leave out the fan pressures, the fan configurations and the
+// "n/a" of the zero-flow rows.
+TEST(TestReport, TwoDirectionTestTablesHonourPendingPortSettings)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("pending"));
+    auto s = MakeSession(1, 1);
+    for (bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        ReportContext context = Context(ReportType::TestReport, folder);
+        context.pendingPortSettings = pending;
+        CTestReport report(*s, context);
+        const QString path = WriteReport(report, folder, QStringLiteral("pending-%1").arg(pending));
+        for (int page : {3, 4}) {
+            const QString text = PdfPageText(path, page);
+            EXPECT_TRUE(text.contains(QStringLiteral("Data Points"))) << page;
+            EXPECT_EQ(text.contains(QStringLiteral("Ring ")), !pending) << page;
+            EXPECT_EQ(text.contains(QStringLiteral("n/a")), !pending) << page;
+            // The fan pressure of the first reading (40 + 3.1 × 22 Pa) or a dash in its place.
+            EXPECT_EQ(text.contains(QStringLiteral("108.2")), !pending) << page;
+        }
+        ExpectCleanPages(path);
+    }
+}
+
 TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
 {
     const struct {
