@@ -19,9 +19,9 @@
 #include "reports/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CReportTable.h"
 
 class CMetafileLogo;
-class CReportTable;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -186,6 +186,9 @@ private:
     int DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc);
     int DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
     int DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rc);
+    // The three building information tables of page 2 in rc, and where they end.
+    std::array<CReportTable, 3> BuildingInfoTables(const TwipsRect &rc) const;
+    int BuildingInfoBottom(const TwipsRect &rc) const;
     // A section whose content is drawn first (content returns its bottom).
     int DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
                            const std::function<int(const TwipsRect &)> &content);

@@ -94,6 +94,7 @@ int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportF
     table.m_nColumns = 2;
     table.m_TitleFont = fonts.bold;
     table.m_CellFont = fonts.normal;
+    table.m_bRowsGrow = true; // the engineer's answers are printed whole
     table.Allocate();
     table.m_dColumnWidth = {0.6, 0.4};
     for (double &h : table.m_dRowHeight)
@@ -424,9 +425,8 @@ int CTestReport::DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y)
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
                               {QStringLiteral("\\boldType of Ventilation"), b.m_strVentilation},
                               {QStringLiteral("\\boldYear of Construction"), b.m_strYearOfConstruction}};
-    const int B = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
-    DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb);
-    return B;
+    const int left = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
+    return std::min(left, DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb));
 }
 
 int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
@@ -463,6 +463,7 @@ int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
     table.m_TitleFont = m_Fonts.bold;
     table.m_CellFont = m_Fonts.normal;
     table.m_strTitle = QStringLiteral("Equipment Information");
+    table.m_bRowsGrow = true;
     table.Allocate();
     table.m_dColumnWidth = {0.2, 0.2, 0.15, 0.15, 0.15, 0.15};
     table.m_dRowHeight = {2.0, 1.2, 1.2, 1.2, 1.2, 1.2};

@@ -298,6 +298,94 @@ TEST(TestReport, LongNamesStayInTheirBoxes)
     }
 }
 
+// Everyday answers longer than their cells, in every table of the building and equipment
+// information.
+QStringList FillLongOrdinaryValues(CTestInfoPages &p, bool oneDirection)
+{
+    CDwellingInfoDialog &b = p.m_DwellingInfo;
+    b.m_strBuildingType = QStringLiteral("House - End Terrace with Integral Garage and Loft Room");
+    b.m_strHeating = QStringLiteral("Air source heat pump with underfloor heating");
+    b.m_strVentilation = QStringLiteral("System 1 - Background ventilators with intermittent extractors");
+    b.m_strConstructionType = QStringLiteral("Timber frame with brick outer leaf and rendered block gable");
+    b.m_strAirConditioning = QStringLiteral("None - comfort cooling by openable roof lights only");
+    b.m_strBuildingClassification = QStringLiteral("Dwelling - new build for private sale");
+    b.m_strNonStandardAdjacency = QStringLiteral("Integral garage below the two front bedrooms");
+    b.m_strTestType = QStringLiteral("Whole Building including the integral garage");
+    b.m_strYearOfConstruction = QStringLiteral("2024 (completed in the spring)");
+    p.m_TestingConditions.m_strMasticSealingStatus =
+        QStringLiteral("Complete - every service penetration sealed with mastic before plastering");
+    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
+    e.m_strBarometerManufacturer = QStringLiteral("Kestrel Instruments of Boothwyn");
+    e.m_strBarometerModel = QStringLiteral("Kestrel 5500 Weather Meter");
+    e.m_strBarometerIdentifier = QStringLiteral("Site kit two");
+    e.m_strBarometerCalibrationIdentifier = QStringLiteral("UKAS lab 0042 cert 17");
+    e.m_strThermometerManufacturer = QStringLiteral("Fluke Electronics UK");
+    e.m_strThermometerModel = QStringLiteral("Fluke 51 II probe thermometer");
+    e.m_strAnemometerManufacturer = QStringLiteral("Testo Limited of Alton");
+    e.m_strAnemometerModel = QStringLiteral("Testo 410-2 vane anemometer");
+    QStringList printed = {b.m_strBuildingType, b.m_strHeating, b.m_strVentilation, b.m_strConstructionType,
+                           b.m_strAirConditioning, b.m_strYearOfConstruction, e.m_strBarometerManufacturer,
+                           e.m_strBarometerModel, e.m_strBarometerIdentifier, e.m_strBarometerCalibrationIdentifier,
+                           e.m_strThermometerManufacturer, e.m_strThermometerModel, e.m_strAnemometerManufacturer,
+                           e.m_strAnemometerModel};
+    // The one-direction building tables print these as well.
+    if (oneDirection)
+        printed << b.m_strBuildingClassification << b.m_strNonStandardAdjacency << b.m_strTestType
+                << p.m_TestingConditions.m_strMasticSealingStatus;
+    return printed;
+}
+
+// Every word of the page's text, in one list.
+QStringList WordsOf(const QString &path, int page)
+{
+    QStringList words;
+    for (const PdfWord &word : PdfWords(path, page))
+        words << word.text;
+    return words;
+}
+
+// Long everyday answers wrap in their cells, in both layouts: their rows grow, what follows
+// moves down, every word is printed and nothing is cut short; the pages stay clean and the
+// texts below the tables keep their words. Only a single word wider than its column ends
+// in an ellipsis.
+TEST(TestReport, LongOrdinaryValuesWrapInTheirTables)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-values"));
+    const struct {
+        int depressurisation;
+        std::vector<int> pages; // where the building and the equipment tables are
+    } cases[] = {{0, {2, 3}}, {1, {2}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depressurisation);
+        auto s = MakeSession(1, c.depressurisation);
+        const QStringList values = FillLongOrdinaryValues(s->pages, c.depressurisation == 0);
+        const QString comments = s->pages.m_TestingConditions.m_strComments;
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("long-values-%1").arg(c.depressurisation));
+        ExpectCleanPages(path);
+        QString shown;
+        for (int page : c.pages) {
+            shown += PdfPageText(path, page);
+            EXPECT_FALSE(WordsOf(path, page).join(u' ').contains(QChar(0x2026))) << page;
+        }
+        for (const QString &value : values)
+            EXPECT_EQ(MissingWords(path, value), QStringList()) << value.toStdString();
+        EXPECT_EQ(MissingWords(path, comments), QStringList());
+        EXPECT_EQ(report.PageCount(), PdfPageCount(path));
+    }
+
+    // One word wider than its column: its start and an ellipsis, the page still clean.
+    auto s = MakeSession(1, 1);
+    s->pages.m_EquipmentInfo.m_strBarometerIdentifier = QStringLiteral("BAROMETER-SERIAL-000000000012345678");
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("long-word"));
+    ExpectCleanPages(path);
+    const QString words = WordsOf(path, 2).join(u' ');
+    EXPECT_TRUE(words.contains(QStringLiteral("BAROMETER")) && words.contains(QChar(0x2026))) << words.toStdString();
+}
+
 // The labels the report's graph must show: every decade and both ends of each axis.
 QStringList KeptTickLabels(CTestSession &s, int currentDirection)
 {
