@@ -99,6 +99,11 @@ private:
         double spread = 0.0;
     };
     ZoneAt50 ZoneAt50Pa(int d, int zone) const;
+    // The zone was read in direction d: active there and not all its readings 0.
+    bool ZoneMeasured(int d, int zone) const;
+    // The building's pressure less the zone's at reading i, both less their zero-flow
+    // pressures, through the zone's reference; false when it cannot be known.
+    bool BuildingToZone(int d, int zone, int i, double *difference) const;
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
     // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
     // and the footer; each table returns the y below it.
