@@ -58,6 +58,18 @@ void FillEmptyEdits(QWidget *window, const QString &text)
             Type(edit, text);
 }
 
+// The text of a test file (wide text after its byte-order mark); empty when it is not one.
+QString TestFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 2 || bytes[0] != char(0xFF) || bytes[1] != char(0xFE))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
 constexpr int kStartRing = 2;
 constexpr int kWatchdogMs = 280000; // below the test's own time limit
 
@@ -248,29 +260,24 @@ struct ProgramRun : ::testing::Test {
     QString SaveAs(const QString &name)
     {
         const QString path = CTestEnvironment::NewFolder(QStringLiteral("saved")) + QLatin1Char('/') + name;
-        answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
-            QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            Type(edit, path);
-            Key(edit, Qt::Key_Return);
-        }, true);
+        AnswerFileDialogWith(path);
         EXPECT_TRUE(Trigger(frame, QStringLiteral("Save Current Test File")));
         EXPECT_TRUE(WaitFor([&] { return QFile::exists(path); }, 20000)) << path.toStdString();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() < 2 || bytes[0] != char(0xFF) || bytes[1] != char(0xFE))
-            return {};
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        return TestFileText(path);
     }
-    // Opens a test file through File > Retrieve Existing Test and its file dialog.
-    void OpenFile(const QString &path)
+    // The next file dialog gets the path typed into its name field and Enter.
+    void AnswerFileDialogWith(const QString &path)
     {
         answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
             QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             Type(edit, path);
             Key(edit, Qt::Key_Return);
         }, true);
+    }
+    // Opens a test file through File > Retrieve Existing Test and its file dialog.
+    void OpenFile(const QString &path)
+    {
+        AnswerFileDialogWith(path);
         EXPECT_TRUE(Trigger(frame, QStringLiteral("Retrieve Existing Test")));
         EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("QFileDialog")) && OpenPage(frame); },
                             20000));
@@ -572,11 +579,8 @@ TEST_F(ProgramRun, ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings)
     OpenFile(fixture);
     const QString saved = SaveAs(QStringLiteral("Zonal.bld"));
     ASSERT_FALSE(saved.isEmpty());
-    QFile original(fixture);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray bytes = original.readAll();
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text = TestFileText(fixture);
+    ASSERT_FALSE(text.isEmpty());
     for (const char *prefix : {"D_", "P_"})
         for (int i = 0; i < 5; ++i) {
             const QString key = QStringLiteral("%1Data_pt_%2:").arg(QLatin1String(prefix)).arg(i);
