@@ -203,8 +203,19 @@ QAbstractButton *Button(QWidget *window, const QString &caption)
 
 bool Trigger(CMainFrame *frame, const QString &item)
 {
-    for (QAction *action : frame->menuBar()->findChildren<QAction *>())
-        if (Plain(action->text()) == item && action->isEnabled()) {
+    // "Submenu/Item" names an item of that submenu only.
+    const QString submenu = item.contains(u'/') ? item.section(u'/', 0, 0) : QString();
+    const QString name = item.section(u'/', -1);
+    QList<QAction *> actions;
+    if (submenu.isEmpty()) {
+        actions = frame->menuBar()->findChildren<QAction *>();
+    } else {
+        for (QMenu *menu : frame->menuBar()->findChildren<QMenu *>())
+            if (Plain(menu->title()) == submenu)
+                actions += menu->actions();
+    }
+    for (QAction *action : actions)
+        if (Plain(action->text()) == name && action->isEnabled()) {
             // (a queued trigger: the command may open windows whose own loops answer them)
             QTimer::singleShot(0, action, [action] { action->trigger(); });
             return true;

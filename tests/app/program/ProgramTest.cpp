@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextEdit>
 
@@ -40,6 +41,7 @@
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
+#include "tests/reports/ReportFixture.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
@@ -588,4 +590,44 @@ TEST_F(ProgramRun, ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings)
         }
     EXPECT_EQ(FileValue(saved, QStringLiteral("P_Data_pt_3:")).section(QLatin1Char(' '), 11, 11),
               QStringLiteral("12.325000"));
+}
+
+// An export of the logging product with a zonal test of both directions, opened and printed
+// to PDF from the File menu: the test pages leave out the fan columns that such a file does
+// not measure, and the zone data report gives the zones' pressures at 50 Pa from the zones'
+// zero-flow pressures.
+TEST_F(ProgramRun, ALoggingProductExportPrintsItsReportsToPdf)
+{
+    StartProgram();
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("export"));
+    QString text = TestFileText(CTestEnvironment::SourceDir() +
+                                QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld"));
+    ASSERT_FALSE(text.isEmpty());
+    text.replace(QStringLiteral("\nBUSINESS INFO\n"), QStringLiteral("\nZELDURN_Export: True\n\nBUSINESS INFO\n"));
+    QFile file(folder + QStringLiteral("/Export.bld"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    file.close();
+    OpenFile(file.fileName());
+
+    const auto printToPdf = [&](const QString &report, const QString &name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        AnswerFileDialogWith(path);
+        EXPECT_TRUE(Trigger(frame, QStringLiteral("Print Report to PDF File/") + report));
+        EXPECT_TRUE(WaitFor([&] { return ReportFixture::PdfPageCount(path) > 0; }, 60000)) << name.toStdString();
+        return path;
+    };
+    const QString report = printToPdf(QStringLiteral("Test Report"), QStringLiteral("Export.pdf"));
+    ASSERT_EQ(ReportFixture::PdfPageCount(report), 5);
+    for (int page : {3, 4}) {
+        const QString printed = ReportFixture::PdfPageText(report, page);
+        EXPECT_TRUE(printed.contains(QStringLiteral("Data Points"))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("Ring "))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("n/a"))) << page;
+    }
+    const QString zones = printToPdf(QStringLiteral("Zone Data Report"), QStringLiteral("Zones.pdf"));
+    const QString last = ReportFixture::PdfPageText(zones, ReportFixture::PdfPageCount(zones));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Loft over garage\\s+37\\.8\\s+12\\.2\\s+2\\.9")).match(last).hasMatch())
+        << last.toStdString();
 }
