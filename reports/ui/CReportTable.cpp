@@ -262,8 +262,11 @@ std::vector<int> CReportTable::RowEdges(int bodyTop, int unit) const
             for (int c = 0; c < m_nColumns; ++c) {
                 const int room = TextRoom(columnLeft[static_cast<size_t>(c) + 1] - columnLeft[static_cast<size_t>(c)], unit);
                 const FittedText grown = GrownCellText(m_pRows[static_cast<size_t>(r)][c], m_CellFont, room);
-                // An eighth of a unit above the text and one below it.
-                h = std::max(h, NeededHeight(grown.font, grown.LineCount()) + unit / 4);
+                // An eighth of a unit above the text and one below it; wrapped lines keep their
+                // last descent clear of the rule as well.
+                const int lines = grown.LineCount();
+                const int descent = lines > 1 ? QFontMetrics(grown.font).descent() : 0;
+                h = std::max(h, NeededHeight(grown.font, lines) + descent + unit / 4);
             }
         }
         rowTop[static_cast<size_t>(r) + 1] = rowTop[static_cast<size_t>(r)] - h;
