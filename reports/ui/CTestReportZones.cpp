@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/CTestDataModel.h"
 #include "reports/ui/CReportTable.h"
 #include "common/ReportMarkup.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "calc/CTestDataModel.h"
 #include "testrun/CTestSession.h"
 
 namespace {
@@ -108,9 +108,9 @@ CTestReport::ZoneAt50 CTestReport::ZoneAt50Pa(int d, int zone) const
             continue;
         const double pb =
             g.m_dBuildingPressure[d][i] - CTestDataModel::ZeroFlowBaseline(g.m_nRingCode[d], g.m_dBuildingPressure[d], 0, count, i);
-        double pz = 0.0;
         if (std::fabs(pb) <= 1.0)
             continue;
+        double pz = 0.0;
         if (!BuildingToZone(d, zone, i, &pz))
             return {};
         sxy += pz * pb;
