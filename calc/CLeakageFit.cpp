@@ -28,6 +28,23 @@ void CTestDataModel::ComputeStationFlowFactors(int t)
     }
 }
 
+double CTestDataModel::ZeroFlowBaseline(const int *ringCode, const double *values, int first, int end, int k)
+{
+    int before = -1;
+    for (int j = k - 1; j >= first && before < 0; --j)
+        if (ringCode[j] == kZeroFlowRing)
+            before = j;
+    int after = -1;
+    for (int j = k + 1; j < end && after < 0; ++j)
+        if (ringCode[j] == kZeroFlowRing)
+            after = j;
+    if (before >= 0 && after >= 0)
+        return (values[before] + values[after]) / 2.0;
+    if (before >= 0)
+        return values[before];
+    return after >= 0 ? values[after] : 0.0;
+}
+
 int CTestDataModel::FitLeakageCurve(const double *buildingPressure, const double *flow, const int *ringCode,
                                     int count, double *n, double *c, int t)
 {
@@ -98,10 +115,8 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
     if (wholeTest) {
         int station = 0;
         bool open = false;
-        int latestZeroFlow = -1;
         for (int k = first; k < end; ++k) {
             if (ringCode[k] == kZeroFlowRing) {
-                latestZeroFlow = k;
                 if (open)
                     ++station;
                 open = !open;
@@ -112,20 +127,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
             q[points] = flow[k] * factor;
             if (flow[k] <= 0.0)
                 status = kFitNonPositiveFlow;
-            int nextZeroFlow = -1;
-            for (int j = k + 1; j < end; ++j)
-                if (ringCode[j] == kZeroFlowRing) {
-                    nextZeroFlow = j;
-                    break;
-                }
-            double baseline = 0.0;
-            if (latestZeroFlow >= 0 && nextZeroFlow >= 0)
-                baseline = (buildingPressure[latestZeroFlow] + buildingPressure[nextZeroFlow]) / 2.0;
-            else if (latestZeroFlow >= 0)
-                baseline = buildingPressure[latestZeroFlow];
-            else if (nextZeroFlow >= 0)
-                baseline = buildingPressure[nextZeroFlow];
-            double dp = buildingPressure[k] - baseline;
+            double dp = buildingPressure[k] - ZeroFlowBaseline(ringCode, buildingPressure, first, end, k);
             if ((dp < 0.0 && !depressurisation) || (dp > 0.0 && depressurisation))
                 status = kFitWrongSign;
             if (!depressurisation && dp < 0.01)

@@ -57,6 +57,10 @@ public:
     int FitStationCurve(const double *buildingPressure, const double *flow, const int *ringCode, int first,
                         int count, double *n, double *c, int t, int s);
     void FitAllStations();
+    // The zero-flow value a reading k is measured against: the mean of the zero-flow
+    // readings nearest before and after it among first..end-1, the one there is when only
+    // one, 0 without any. values: building or zone pressures of the readings.
+    static double ZeroFlowBaseline(const int *ringCode, const double *values, int first, int end, int k);
 
     // --- acceptance checks ------------------------------------------------------------------
     void CheckTargetPlan(const double *targets, int count);

@@ -446,7 +446,8 @@ int CTestGraph1::ReadDataPointLines(const CFileTextIndex &file, int t, const QSt
                                     int fileVersion)
 {
     KeyText key;
-    const bool zonesRead = t == g_CurrentDirection && m_pPages->ZonalPressuresInUse();
+    // Both directions keep their zone values: a file opened and saved again loses none.
+    const bool zonesRead = m_pPages->ZonalPressuresInUse();
     int damaged = 0; // readings the file lacks, or holds only in part
     for (int i = 0; i < points; ++i) {
         if (!ReadDataPoint(file.ValueView(key.Of(prefix, u"Data_pt_", i, u":")), t, i, zonesRead, fileVersion))

@@ -67,9 +67,10 @@ bool COstrun1View::CanPrintZoneDataReport() const
 }
 
 namespace {
-ReportContext MakeContext(int type, const QString &title, const QString &userFolder)
+ReportContext MakeContext(int type, const QString &title, const QString &userFolder, bool pendingPortSettings)
 {
     ReportContext context;
+    context.pendingPortSettings = pendingPortSettings;
     context.reportType = type;
     context.fileTitle = title;
     context.userFolder = userFolder;
@@ -110,7 +111,7 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     CReportPause pause(*this);
     m_ReportType = reportType;
     CommitOpenPages();
-    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
     report.PreparePages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_strFileTitle);
@@ -152,7 +153,7 @@ void COstrun1View::PdfReport(int reportType)
     m_Timer.m_bPdfOutput = 1;
     m_ReportType = reportType;
     CommitOpenPages();
-    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder));
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
     report.PreparePages();
     const QString path = QDir(QDir::fromNativeSeparators(m_strPdfSaveFolder)).filePath(m_strPdfFileName);
     QString error;

@@ -19,9 +19,9 @@
 #include "reports/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CReportTable.h"
 
 class CMetafileLogo;
-class CReportTable;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -31,6 +31,9 @@ struct ReportContext {
     QString userFolder;  // where the report logos are
     QString versionText; // the program's version
     int currentDirection = 0;
+    // The open file came from the logging product (its port settings are held back): its
+    // fan pressures and fan configurations are not the program's to print.
+    bool pendingPortSettings = false;
 };
 
 class CTestReport : public IReportPages {
@@ -96,6 +99,11 @@ private:
         double spread = 0.0;
     };
     ZoneAt50 ZoneAt50Pa(int d, int zone) const;
+    // The zone was read in direction d: active there and not all its readings 0.
+    bool ZoneMeasured(int d, int zone) const;
+    // The building's pressure less the zone's at reading i, both less their zero-flow
+    // pressures, through the zone's reference; false when it cannot be known.
+    bool BuildingToZone(int d, int zone, int i, double *difference) const;
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
     // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
     // and the footer; each table returns the y below it.
@@ -183,6 +191,9 @@ private:
     int DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc);
     int DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
     int DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rc);
+    // The three building information tables of page 2 in rc, and where they end.
+    std::array<CReportTable, 3> BuildingInfoTables(const TwipsRect &rc) const;
+    int BuildingInfoBottom(const TwipsRect &rc) const;
     // A section whose content is drawn first (content returns its bottom).
     int DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
                            const std::function<int(const TwipsRect &)> &content);

@@ -67,6 +67,20 @@ void DrawLabelCell(CReportCanvas &canvas, const TwipsRect &r, const QFont &font,
     table.Draw(canvas);
 }
 
+// Page 2: where the building information section starts, and the room its tables take in
+// the section's body.
+constexpr int kBuildingSectionTop = -6600;
+TwipsRect BuildingInfoRect(const TwipsRect &body)
+{
+    return {body.left, body.top, body.right, -9000};
+}
+
+// The body of a content section whose top is top (its content decides the bottom).
+TwipsRect ContentSectionBody(int top)
+{
+    return {864, top - 428, 10736, top - 428 - 400};
+}
+
 // A cell of a summary result box whose top is top: row 1 to 3, left or right column. The
 // cells are laid out as if every box were 1400 high.
 TwipsRect SummaryCell(int top, int row, bool rightColumn)
@@ -502,7 +516,7 @@ TwipsRect CTestReport::DrawSectionHeading(CReportCanvas &canvas, const QString &
 int CTestReport::DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
                                     const std::function<int(const TwipsRect &)> &content)
 {
-    const int contentBottom = content({864, top - 428, 10736, top - 428 - 400});
+    const int contentBottom = content(ContentSectionBody(top));
     const int bottom = contentBottom - 64;
     DrawSectionHeading(canvas, title, kHeadingGrey, Qt::white, false, {800, top, 10800, bottom});
     return bottom;
@@ -517,9 +531,8 @@ void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
                            {800, y, 10800, -6400});
     DrawReportGraph(canvas, graphBody);
 
-    DrawContentSection(canvas, QStringLiteral("Building Information"), -6600, [&](const TwipsRect &body) {
-        return DrawBuildingInfoTable(canvas, {body.left, body.top, body.right, -9000});
-    });
+    DrawContentSection(canvas, QStringLiteral("Building Information"), kBuildingSectionTop,
+                       [&](const TwipsRect &body) { return DrawBuildingInfoTable(canvas, BuildingInfoRect(body)); });
     const std::array<QStringList, 2> lines = BuildingTextLines();
     const std::array<int, 2> capacity = Page2TextCapacity();
     const TextFlow flow = FlowBuildingTexts(nullptr, -1);
@@ -553,9 +566,9 @@ std::array<QStringList, 2> CTestReport::BuildingTextLines() const
 
 TwipsRect CTestReport::Page2TextSection(int k) const
 {
-    // The building information above ends where its three tables end: 7 and then 2 rows.
-    const int u = static_cast<int>(1.24 * QFontMetrics(SmallFont()).height());
-    const int buildingBottom = (-6600 - 428) - 7 * u - 64 - 2 * u - 64;
+    // The building information above ends where its three tables end, grown as their texts need.
+    const TwipsRect body = ContentSectionBody(kBuildingSectionTop);
+    const int buildingBottom = BuildingInfoBottom(BuildingInfoRect(body)) - 64;
     const int top = buildingBottom - 200;
     const int F = std::abs(top + 14400);
     const int height = (F - 200) / 2 - 500;
@@ -620,12 +633,11 @@ CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int 
     return flow;
 }
 
-int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rect)
+std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rect) const
 {
     const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
     const int W = rect.Width();
     const int H = rect.bottom - rect.top;
-    canvas.SetFont(SmallFont());
     auto table = [&](const TwipsRect &r, double firstWidth, const std::vector<std::pair<QString, QString>> &rows) {
         CReportTable t;
         t.m_rcTable = r;
@@ -633,6 +645,7 @@ int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &r
         t.m_nColumns = 2;
         t.m_TitleFont = SmallFont();
         t.m_CellFont = SmallFont();
+        t.m_bRowsGrow = true; // the engineer's answers are printed whole
         t.Allocate();
         t.m_dColumnWidth = {firstWidth, 1.0 - firstWidth};
         t.SetColumnAlignment(0, 0, 0);
@@ -640,35 +653,53 @@ int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &r
             t.Cell(i, 0) = rows[static_cast<size_t>(i)].first;
             t.Cell(i, 1) = rows[static_cast<size_t>(i)].second;
         }
-        return t.Draw(canvas);
+        return t;
     };
     const QString penetrations =
         b.m_strPenetrations == QStringLiteral("0") ? QStringLiteral("Not Required")
                                                    : TrimLeading(FormatNumberText(b.m_strPenetrations, 0));
     const TwipsRect first{rect.left, rect.top, rect.right - (W + 64) / 2, rect.bottom};
-    table(first, 0.52,
-          {{QStringLiteral("Building Type"), Bold(b.m_strBuildingType)},
-           {QStringLiteral("Envelope Area"), Bold(TrimLeading(FormatNumberText(b.m_strEnvelopeArea, 2)))},
-           {QStringLiteral("Footprint"), Bold(TrimLeading(FormatNumberText(b.m_strFootprint, 2)))},
-           {QStringLiteral("No. Storeys"), Bold(b.m_strStoreys)},
-           {QStringLiteral("Adjacency to Unheated Space"), Bold(b.m_strNonStandardAdjacency)},
-           {QStringLiteral("Warm Roof Construction"), b.m_bWarmRoof > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
-           {QStringLiteral("No. Significant Penetrations"), Bold(penetrations)}});
-    const int B = table(first.Moved(first.Width() + 64, 0), 0.5,
-                        {{QStringLiteral("Building Classification"), Bold(b.m_strBuildingClassification)},
-                         {QStringLiteral("Primary Construction"), Bold(b.m_strConstructionType)},
-                         {QStringLiteral("Primary Heating"), Bold(b.m_strHeating)},
-                         {QStringLiteral("Primary Air Conditioning"), Bold(b.m_strAirConditioning)},
-                         {QStringLiteral("Envelope Area Verified"),
-                          b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
-                         {QStringLiteral("Year of Construction"), Bold(b.m_strYearOfConstruction)},
-                         {QStringLiteral("Area Under Test"), Bold(b.m_strTestType)}});
-    const int bottom = table({rect.left, B - 64, rect.right, B - 64 + H / 16}, 0.26,
-                             {{QStringLiteral("Primary Ventilation"), Bold(b.m_strVentilation)},
-                              {QStringLiteral("Mastic Sealing Status"),
-                               Bold(m_Session.pages.m_TestingConditions.m_strMasticSealingStatus)}});
+    return {table(first, 0.52,
+                  {{QStringLiteral("Building Type"), Bold(b.m_strBuildingType)},
+                   {QStringLiteral("Envelope Area"), Bold(TrimLeading(FormatNumberText(b.m_strEnvelopeArea, 2)))},
+                   {QStringLiteral("Footprint"), Bold(TrimLeading(FormatNumberText(b.m_strFootprint, 2)))},
+                   {QStringLiteral("No. Storeys"), Bold(b.m_strStoreys)},
+                   {QStringLiteral("Adjacency to Unheated Space"), Bold(b.m_strNonStandardAdjacency)},
+                   {QStringLiteral("Warm Roof Construction"),
+                    b.m_bWarmRoof > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                   {QStringLiteral("No. Significant Penetrations"), Bold(penetrations)}}),
+            table(first.Moved(first.Width() + 64, 0), 0.5,
+                  {{QStringLiteral("Building Classification"), Bold(b.m_strBuildingClassification)},
+                   {QStringLiteral("Primary Construction"), Bold(b.m_strConstructionType)},
+                   {QStringLiteral("Primary Heating"), Bold(b.m_strHeating)},
+                   {QStringLiteral("Primary Air Conditioning"), Bold(b.m_strAirConditioning)},
+                   {QStringLiteral("Envelope Area Verified"),
+                    b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                   {QStringLiteral("Year of Construction"), Bold(b.m_strYearOfConstruction)},
+                   {QStringLiteral("Area Under Test"), Bold(b.m_strTestType)}}),
+            // Its top follows the lower of the two tables above it.
+            table({rect.left, rect.top, rect.right, rect.top + H / 16}, 0.26,
+                  {{QStringLiteral("Primary Ventilation"), Bold(b.m_strVentilation)},
+                   {QStringLiteral("Mastic Sealing Status"),
+                    Bold(m_Session.pages.m_TestingConditions.m_strMasticSealingStatus)}})};
+}
+
+int CTestReport::DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rect)
+{
+    std::array<CReportTable, 3> tables = BuildingInfoTables(rect);
+    canvas.SetFont(SmallFont());
+    const int B = std::min(tables[0].Draw(canvas), tables[1].Draw(canvas));
+    tables[2].m_rcTable = tables[2].m_rcTable.Moved(0, B - 64 - rect.top);
+    const int bottom = tables[2].Draw(canvas);
     canvas.SetFont(m_Fonts.normal);
     return bottom;
+}
+
+int CTestReport::BuildingInfoBottom(const TwipsRect &rect) const
+{
+    const std::array<CReportTable, 3> tables = BuildingInfoTables(rect);
+    const QFont small = SmallFont();
+    return rect.top - std::max(tables[0].Height(small), tables[1].Height(small)) - 64 - tables[2].Height(small);
 }
 
 // --- a test's measurement page ----------------------------------------------------------------------
@@ -953,6 +984,7 @@ int CTestReport::DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc)
     table.m_nRows = 6;
     table.m_nColumns = 6;
     table.m_CellFont = SmallFont();
+    table.m_bRowsGrow = true; // identifiers and models as the engineer typed them
     table.Allocate();
     table.m_dColumnWidth = {0.17, 0.23, 0.15, 0.11, 0.17, 0.17};
     table.m_dRowHeight[0] = 1.8;

@@ -79,6 +79,7 @@ int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportF
     table.m_nColumns = 2;
     table.m_TitleFont = fonts.bold;
     table.m_CellFont = fonts.normal;
+    table.m_bRowsGrow = true; // the engineer's answers are printed whole
     table.Allocate();
     table.m_dColumnWidth = {0.6, 0.4};
     for (double &h : table.m_dRowHeight)
@@ -409,9 +410,8 @@ int CTestReport::DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y)
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
                               {QStringLiteral("\\boldType of Ventilation"), b.m_strVentilation},
                               {QStringLiteral("\\boldYear of Construction"), b.m_strYearOfConstruction}};
-    const int B = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
-    DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb);
-    return B;
+    const int left = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
+    return std::min(left, DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb));
 }
 
 int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
@@ -448,6 +448,7 @@ int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
     table.m_TitleFont = m_Fonts.bold;
     table.m_CellFont = m_Fonts.normal;
     table.m_strTitle = QStringLiteral("Equipment Information");
+    table.m_bRowsGrow = true;
     table.Allocate();
     table.m_dColumnWidth = {0.2, 0.2, 0.15, 0.15, 0.15, 0.15};
     table.m_dRowHeight = {2.0, 1.2, 1.2, 1.2, 1.2, 1.2};
@@ -634,6 +635,7 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
     const double n = m_Session.results.Value(d, RQ_FlowExponent);
     const QChar fan = m_Session.pages.m_EquipmentInfo.m_chFanCode;
     const QString na = Text(Str::NotApplicable);
+    const bool pending = m_Context.pendingPortSettings;
     auto cell = [&](int px, const QString &text) { canvas.DrawTextAt(2 * L, px, y, text); };
     double pre = 0.0;
     double post = 0.0;
@@ -644,8 +646,8 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
             pre = i == start ? g.m_dBuildingPressure[d][i] : pre;
             if (shown) {
                 cell(c[0], Fmt("%7.1f", g.m_dBuildingPressure[d][i]));
-                cell(c[1] + L, na);
-                cell(c[2] + L, na);
+                cell(c[1] + L, pending ? QString() : na);
+                cell(c[2] + L, pending ? QString() : na);
                 y -= L;
                 if (i > start)
                     y -= L; // the closing reading ends the table
@@ -668,18 +670,15 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
         const char *flowFormat = (fan == u'B' && ring == 4) ? "%6.1f" : "%6.0f";
         cell(c[0], Fmt("%7.1f", p));
         cell(c[1], Fmt("%7.1f", p - baseline));
-        cell(c[2], Fmt("%7.1f", g.m_dFanPressure[d][i]));
+        cell(c[2], pending ? QStringLiteral("     -") : Fmt("%7.1f", g.m_dFanPressure[d][i]));
         cell(c[3], Fmt(flowFormat, g.m_dFlow[d][i]));
         cell(c[4], Fmt(flowFormat, qa));
         cell(c[5] + L, fitted > 0.0 ? Fmt("%5.1f", (qa - fitted) * 100.0 / fitted) : QStringLiteral("    -"));
-        QString config;
-        if (ring <= 0) {
-            config = Text(Str::Open);
-        } else {
-            const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
-            config = Text(Str::Ring) + u' ' + QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1));
-        }
-        cell(c[6], config);
+        const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
+        if (!pending)
+            cell(c[6], ring <= 0 ? Text(Str::Open)
+                                 : Text(Str::Ring) + u' ' +
+                                       QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1)));
         y -= L;
     }
     return QPoint(x, y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/CTestDataModel.h"
 #include "reports/ui/CReportTable.h"
 #include "common/ReportMarkup.h"
 #include "reports/ReportNumbers.h"
@@ -51,22 +52,67 @@ std::vector<int> CTestReport::ActiveZones(int d) const
     return zones;
 }
 
+bool CTestReport::ZoneMeasured(int d, int zone) const
+{
+    const std::vector<int> active = ActiveZones(d);
+    if (std::find(active.begin(), active.end(), zone) == active.end())
+        return false;
+    // A zone that no reading reached holds nothing but zeros (a file without its values).
+    const CTestGraph1 &g = m_Session.graph;
+    const double *values = g.m_dZonePressure[d][zone - kFirstZone];
+    const int count = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
+    return std::any_of(values, values + count, [](double v) { return v != 0.0; });
+}
+
+bool CTestReport::BuildingToZone(int d, int zone, int i, double *difference) const
+{
+    // A zone's gauge reads the pressure of its reference less its own: the building's for
+    // reference 0, another zone's (which leads on to the building) for 3 to 8. Each reading
+    // counts from the zero-flow pressures of its own channel.
+    const CTestGraph1 &g = m_Session.graph;
+    const int count = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
+    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+    double sum = 0.0;
+    int z = zone;
+    for (int step = 0; step <= kLastZone - kFirstZone; ++step) {
+        if (!ZoneMeasured(d, z))
+            return false;
+        const double *values = g.m_dZonePressure[d][z - kFirstZone];
+        sum += values[i] - CTestDataModel::ZeroFlowBaseline(g.m_nRingCode[d], values, 0, count, i);
+        const int reference = settings.m_nZoneReference[d][z];
+        if (reference == 0) {
+            *difference = sum;
+            return true;
+        }
+        if (reference < kFirstZone || reference > kLastZone)
+            return false; // a reference this program does not know
+        z = reference;
+    }
+    return false; // the references run in a circle
+}
+
 CTestReport::ZoneAt50 CTestReport::ZoneAt50Pa(int d, int zone) const
 {
-    // The zone's share of the building pressure: the least-squares line through the origin
-    // of the zone's readings against the building's (data readings above 1 Pa), taken at 50 Pa.
+    // Each data reading above 1 Pa gives the zone's share of the building pressure, both
+    // less their zero-flow pressures and with their signs: the share at 50 Pa is the
+    // least-squares line through the origin, and the spread is that of the single shares.
     const CTestGraph1 &g = m_Session.graph;
-    const int zi = zone - kFirstZone;
+    const int count = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
     double sxy = 0.0;
     double sxx = 0.0;
     double low = 0.0;
     double high = 0.0;
     bool any = false;
-    for (int i = 0; i < std::clamp(g.m_nPointCount[d], 0, kMaxPoints); ++i) {
-        const double pb = std::fabs(g.m_dBuildingPressure[d][i]);
-        if (g.m_nRingCode[d][i] == kZeroFlowRing || pb <= 1.0)
+    for (int i = 0; i < count; ++i) {
+        if (g.m_nRingCode[d][i] == kZeroFlowRing)
             continue;
-        const double pz = std::fabs(g.m_dZonePressure[d][zi][i]);
+        const double pb =
+            g.m_dBuildingPressure[d][i] - CTestDataModel::ZeroFlowBaseline(g.m_nRingCode[d], g.m_dBuildingPressure[d], 0, count, i);
+        if (std::fabs(pb) <= 1.0)
+            continue;
+        double pz = 0.0;
+        if (!BuildingToZone(d, zone, i, &pz))
+            return {};
         sxy += pz * pb;
         sxx += pb * pb;
         const double share = pz / pb;
@@ -167,12 +213,11 @@ void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const Zo
     table.Cell(tableRow, 1) = station > 0 ? QString::number(station) : QStringLiteral("-");
     table.Cell(tableRow, 2) =
         Fmt("%0.1f", g.m_dBuildingPressure[row.d][row.i]) + (zero ? QStringLiteral(" (0)") : QString());
-    const std::vector<int> active = ActiveZones(row.d);
     for (size_t k = 0; k < zonesOfAll.size(); ++k) {
         const int z = zonesOfAll[k];
-        const bool on = std::find(active.begin(), active.end(), z) != active.end();
-        table.Cell(tableRow, 3 + static_cast<int>(k)) =
-            on ? Fmt("%0.1f", g.m_dZonePressure[row.d][z - kFirstZone][row.i]) : QString();
+        table.Cell(tableRow, 3 + static_cast<int>(k)) = ZoneMeasured(row.d, z)
+                                                            ? Fmt("%0.1f", g.m_dZonePressure[row.d][z - kFirstZone][row.i])
+                                                            : QStringLiteral("-");
     }
 }
 

@@ -298,6 +298,94 @@ TEST(TestReport, LongNamesStayInTheirBoxes)
     }
 }
 
+// Everyday answers longer than their cells, in every table of the building and equipment
+// information.
+QStringList FillLongOrdinaryValues(CTestInfoPages &p, bool oneDirection)
+{
+    CDwellingInfoDialog &b = p.m_DwellingInfo;
+    b.m_strBuildingType = QStringLiteral("House - End Terrace with Integral Garage and Loft Room");
+    b.m_strHeating = QStringLiteral("Air source heat pump with underfloor heating");
+    b.m_strVentilation = QStringLiteral("System 1 - Background ventilators with intermittent extractors");
+    b.m_strConstructionType = QStringLiteral("Timber frame with brick outer leaf and rendered block gable");
+    b.m_strAirConditioning = QStringLiteral("None - comfort cooling by openable roof lights only");
+    b.m_strBuildingClassification = QStringLiteral("Dwelling - new build for private sale");
+    b.m_strNonStandardAdjacency = QStringLiteral("Integral garage below the two front bedrooms");
+    b.m_strTestType = QStringLiteral("Whole Building including the integral garage");
+    b.m_strYearOfConstruction = QStringLiteral("2024 (completed in the spring)");
+    p.m_TestingConditions.m_strMasticSealingStatus =
+        QStringLiteral("Complete - every service penetration sealed with mastic before plastering");
+    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
+    e.m_strBarometerManufacturer = QStringLiteral("Kestrel Instruments of Boothwyn");
+    e.m_strBarometerModel = QStringLiteral("Kestrel 5500 Weather Meter");
+    e.m_strBarometerIdentifier = QStringLiteral("Site kit two");
+    e.m_strBarometerCalibrationIdentifier = QStringLiteral("UKAS lab 0042 cert 17");
+    e.m_strThermometerManufacturer = QStringLiteral("Fluke Electronics UK");
+    e.m_strThermometerModel = QStringLiteral("Fluke 51 II probe thermometer");
+    e.m_strAnemometerManufacturer = QStringLiteral("Testo Limited of Alton");
+    e.m_strAnemometerModel = QStringLiteral("Testo 410-2 vane anemometer");
+    QStringList printed = {b.m_strBuildingType, b.m_strHeating, b.m_strVentilation, b.m_strConstructionType,
+                           b.m_strAirConditioning, b.m_strYearOfConstruction, e.m_strBarometerManufacturer,
+                           e.m_strBarometerModel, e.m_strBarometerIdentifier, e.m_strBarometerCalibrationIdentifier,
+                           e.m_strThermometerManufacturer, e.m_strThermometerModel, e.m_strAnemometerManufacturer,
+                           e.m_strAnemometerModel};
+    // The one-direction building tables print these as well.
+    if (oneDirection)
+        printed << b.m_strBuildingClassification << b.m_strNonStandardAdjacency << b.m_strTestType
+                << p.m_TestingConditions.m_strMasticSealingStatus;
+    return printed;
+}
+
+// Every word of the page's text, in one list.
+QStringList WordsOf(const QString &path, int page)
+{
+    QStringList words;
+    for (const PdfWord &word : PdfWords(path, page))
+        words << word.text;
+    return words;
+}
+
+// Long everyday answers wrap in their cells, in both layouts: their rows grow, what follows
+// moves down, every word is printed and nothing is cut short; the pages stay clean and the
+// texts below the tables keep their words. Only a single word wider than its column ends
+// in an ellipsis.
+TEST(TestReport, LongOrdinaryValuesWrapInTheirTables)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-values"));
+    const struct {
+        int depressurisation;
+        std::vector<int> pages; // where the building and the equipment tables are
+    } cases[] = {{0, {2, 3}}, {1, {2}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depressurisation);
+        auto s = MakeSession(1, c.depressurisation);
+        const QStringList values = FillLongOrdinaryValues(s->pages, c.depressurisation == 0);
+        const QString comments = s->pages.m_TestingConditions.m_strComments;
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, QStringLiteral("long-values-%1").arg(c.depressurisation));
+        ExpectCleanPages(path);
+        QString shown;
+        for (int page : c.pages) {
+            shown += PdfPageText(path, page);
+            EXPECT_FALSE(WordsOf(path, page).join(u' ').contains(QChar(0x2026))) << page;
+        }
+        for (const QString &value : values)
+            EXPECT_EQ(MissingWords(path, value), QStringList()) << value.toStdString();
+        EXPECT_EQ(MissingWords(path, comments), QStringList());
+        EXPECT_EQ(report.PageCount(), PdfPageCount(path));
+    }
+
+    // One word wider than its column: its start and an ellipsis, the page still clean.
+    auto s = MakeSession(1, 1);
+    s->pages.m_EquipmentInfo.m_strBarometerIdentifier = QStringLiteral("BAROMETER-SERIAL-000000000012345678");
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("long-word"));
+    ExpectCleanPages(path);
+    const QString words = WordsOf(path, 2).join(u' ');
+    EXPECT_TRUE(words.contains(QStringLiteral("BAROMETER")) && words.contains(QChar(0x2026))) << words.toStdString();
+}
+
 // The labels the report's graph must show: every decade and both ends of each axis.
 QStringList KeptTickLabels(CTestSession &s, int currentDirection)
 {
@@ -599,6 +687,33 @@ TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
     EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Windows shut")));
     for (int page = 1; page <= 6; ++page)
         EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
+}
+
+// A file of the logging product is printed with its port settings held back: the test
+// tables of both directions leave out the fan pressures, the fan configurations and the
+// "n/a" of the zero-flow rows.
+TEST(TestReport, TwoDirectionTestTablesHonourPendingPortSettings)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("pending"));
+    auto s = MakeSession(1, 1);
+    for (bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        ReportContext context = Context(ReportType::TestReport, folder);
+        context.pendingPortSettings = pending;
+        CTestReport report(*s, context);
+        const QString path = WriteReport(report, folder, QStringLiteral("pending-%1").arg(pending));
+        for (int page : {3, 4}) {
+            const QString text = PdfPageText(path, page);
+            EXPECT_TRUE(text.contains(QStringLiteral("Data Points"))) << page;
+            EXPECT_EQ(text.contains(QStringLiteral("Ring ")), !pending) << page;
+            EXPECT_EQ(text.contains(QStringLiteral("n/a")), !pending) << page;
+            // The fan pressure of the first reading (40 + 3.1 × 22 Pa) or a dash in its place.
+            EXPECT_EQ(text.contains(QStringLiteral("108.2")), !pending) << page;
+        }
+        ExpectCleanPages(path);
+    }
 }
 
 TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
@@ -1003,6 +1118,68 @@ TEST(TestReport, ZoneDataReportDrawsItsPages)
         EXPECT_TRUE(words.contains(value)) << value.toStdString();
     EXPECT_EQ(MissingWords(path, QStringLiteral("Loft space above the bedrooms")), QStringList());
     ExpectCleanPages(path);
+}
+
+// The zone tables at 50 Pa of a page: per zone its number and the three values as printed,
+// in the order the tables come.
+std::vector<QStringList> ZoneTableRows(const QString &pageText)
+{
+    static const QRegularExpression row(
+        QStringLiteral("^\\s*([3-8])\\s+\\D.*?\\s+(-?\\d+\\.\\d|-)\\s+(-?\\d+\\.\\d|-)\\s+(-?\\d+\\.\\d|-)\\s*$"));
+    std::vector<QStringList> rows;
+    const qsizetype tables = pageText.indexOf(QStringLiteral("Zone Pressure Spread"));
+    for (const QString &line : pageText.mid(tables).split(u'\n')) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch())
+            rows.push_back({m.captured(1), m.captured(2), m.captured(3), m.captured(4)});
+    }
+    return rows;
+}
+
+// A zonal test of both directions as a file holds it: zero-flow offsets on the zone
+// channels, a zone read against another zone, a zone whose pressure lies beyond the
+// outside's, and a zone the depressurisation test never read. Worked out by hand from the
+// file's readings (building and zone pressures less the mean of their two zero-flow
+// readings; share = Σ x·b / Σ b² over the readings, x the building-to-zone difference):
+// Depressurisation, b = -25, -35, -50 (zero flow -0.2 and -0.2):
+//   zone 3, zero flow 2.0: x = -10, -14, -20: share 0.4: 20.0, 30.0, spread 0.0;
+//   zone 4: every reading 0: not read, "-";
+//   zone 5 against zone 3, zero flow 0.5: x = -10-5, -14-7, -20-10: 0.6: 30.0, 20.0, 0.0.
+// Pressurisation, b = 25, 35, 50 (zero flow 0.5 and 0.3):
+//   zone 3, zero flow -3.1 and -2.9 (-3.0): 9.5, 14.5, 22.0 give x = 12.5, 17.5, 25.0: 25.0, 25.0, 0.0;
+//   zone 4, zero flow 0.3: x = -5, -7, -10: share -0.2: -10.0, 60.0, 0.0;
+//   zone 5 against zone 3, zero flow 0.12: 7.665, 9.1, 12.325 give x = 12.5+7.545, 17.5+8.98,
+//   25+12.205 = 20.045, 26.48, 37.205: Σ x·b = 3288.175, Σ b² = 4350, share 0.75590:
+//   37.8, 12.2; shares 0.8018, 0.7566, 0.7441: spread 2.9.
+TEST(TestReport, ZoneDataReportMeasuresFromTheZeroFlowPressures)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zonal-file"));
+    CTestSession s;
+    ASSERT_EQ(s.file.OpenTestFile(CTestEnvironment::SourceDir() +
+                                  QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld")),
+              CTestFile::OpenResult::Loaded);
+    CTestReport report(s, Context(ReportType::ZoneDataReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("zonal-file"));
+    const int pages = PdfPageCount(path);
+    ASSERT_EQ(pages, report.PageCount());
+    ExpectCleanPages(path);
+    const std::vector<QStringList> expected = {
+        {"3", "20.0", "30.0", "0.0"}, {"4", "-", "-", "-"},       {"5", "30.0", "20.0", "0.0"},
+        {"3", "25.0", "25.0", "0.0"}, {"4", "-10.0", "60.0", "0.0"}, {"5", "37.8", "12.2", "2.9"}};
+    EXPECT_EQ(ZoneTableRows(PdfPageText(path, pages)), expected);
+
+    // The readings as measured, with their signs; the zone the test did not read shows "-".
+    QString readings;
+    for (int page = 1; page <= pages; ++page)
+        readings += PdfPageText(path, page);
+    static const QRegularExpression depressurisationRow(
+        QStringLiteral("Depressurization\\s+1\\s+-25\\.2\\s+-8\\.0\\s+-\\s+-4\\.5"));
+    EXPECT_TRUE(depressurisationRow.match(readings).hasMatch()) << readings.toStdString();
+    static const QRegularExpression pressurisationRow(
+        QStringLiteral("Pressurization\\s+1\\s+50\\.4\\s+22\\.0\\s+-9\\.7\\s+12\\.3"));
+    EXPECT_TRUE(pressurisationRow.match(readings).hasMatch()) << readings.toStdString();
 }
 
 } // namespace

@@ -200,7 +200,9 @@ TEST_F(TestDataSection, OlderFileFormsAndShortDataLines)
     EXPECT_EQ(newer.m_dBuildingPressureSD[0][0], 0.2);
 }
 
-TEST_F(TestDataSection, ZoneValuesAreReadForTheCurrentDirectionOnly)
+// Zone values are kept for either direction, the current one or the other: a two-direction
+// file opened and saved again keeps every zone reading.
+TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
 {
     m_pages.m_bZonalPressures = true;
     m_pages.m_bZoneActive[0][3] = true;
@@ -210,20 +212,28 @@ TEST_F(TestDataSection, ZoneValuesAreReadForTheCurrentDirectionOnly)
     const QString written = m_graph.WriteTestDataSection(0, "P_");
     EXPECT_TRUE(written.contains(QStringLiteral(" 12.500000 0.500000 P4-Inactive P4-Inactive")));
 
-    CTestGraph1 current;
-    current.m_pPages = &m_pages;
-    ASSERT_TRUE(current.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
-    EXPECT_EQ(current.m_dZonePressure[0][0][1], 12.5);
-    EXPECT_EQ(current.m_dZonePressure[0][1][1], 0.0);
-    EXPECT_EQ(current.m_dFlowSD[0][1], 12.25);
-
-    g_CurrentDirection = 1;
-    CTestGraph1 other;
-    other.m_pPages = &m_pages;
-    ASSERT_TRUE(other.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
-    EXPECT_EQ(other.m_dZonePressure[0][0][1], 0.0);
-    EXPECT_EQ(other.m_dFlowSD[0][1], 12.25);
+    for (int current : {0, 1}) {
+        SCOPED_TRACE(current);
+        g_CurrentDirection = current;
+        CTestGraph1 back;
+        back.m_pPages = &m_pages;
+        ASSERT_TRUE(back.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
+        EXPECT_EQ(back.m_dZonePressure[0][0][1], 12.5);
+        EXPECT_EQ(back.m_dZonePressureSD[0][0][1], 0.5);
+        EXPECT_EQ(back.m_dZonePressure[0][1][1], 0.0);
+        EXPECT_EQ(back.m_dFlowSD[0][1], 12.25);
+        EXPECT_TRUE(back.WriteTestDataSection(0, "P_").contains(
+            QStringLiteral("P_Data_pt_1: 0 25.000000 25.500000 100.000000 812.345678 0.400000 12.250000 12.500000 0.500000")));
+    }
     g_CurrentDirection = 0;
+
+    // Without zonal pressures the zone fields of a line are passed over.
+    m_pages.m_bZonalPressures = false;
+    CTestGraph1 plain;
+    plain.m_pPages = &m_pages;
+    ASSERT_TRUE(plain.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
+    EXPECT_EQ(plain.m_dZonePressure[0][0][1], 0.0);
+    EXPECT_EQ(plain.m_dFlowSD[0][1], 12.25);
 }
 
 TEST_F(TestDataSection, CruiseWithZeroFlowWritesCountsPointsAndRecordsOnly)

@@ -198,7 +198,9 @@ QAbstractButton *Button(QWidget *window, const QString &caption)
 
 bool Trigger(CMainFrame *frame, const QString &item)
 {
-    return ChooseMenuItem(frame->menuBar(), item);
+    // "Submenu/Item" names an item of that submenu only.
+    const QString submenu = item.contains(u'/') ? item.section(u'/', 0, 0) : QString();
+    return ChooseMenuItem(frame->menuBar(), item.section(u'/', -1), submenu);
 }
 
 CPageWindow *OpenPage(CMainFrame *frame)

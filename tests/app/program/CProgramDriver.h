@@ -86,7 +86,8 @@ void Type(QWidget *widget, const QString &text);
 void Key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A visible button of the window with this caption (ampersands ignored).
 QAbstractButton *Button(QWidget *window, const QString &caption);
-// Triggers the menu item with this text (ampersands and dots ignored) of the frame.
+// Triggers the menu item with this text (ampersands and dots ignored) of the frame; an item
+// of a submenu may be named "Submenu/Item".
 bool Trigger(CMainFrame *frame, const QString &item);
 // The page shown in the view.
 CPageWindow *OpenPage(CMainFrame *frame);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextEdit>
 
@@ -44,6 +45,7 @@
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
+#include "tests/reports/ReportFixture.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
@@ -60,6 +62,18 @@ void FillEmptyEdits(QWidget *window, const QString &text)
         if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()
             && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
             Type(edit, text);
+}
+
+// The text of a test file (wide text after its byte-order mark); empty when it is not one.
+QString TestFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 2 || bytes[0] != char(0xFF) || bytes[1] != char(0xFE))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 }
 
 constexpr int kStartRing = 2;
@@ -252,20 +266,27 @@ struct ProgramRun : ::testing::Test {
     QString SaveAs(const QString &name)
     {
         const QString path = CTestEnvironment::NewFolder(QStringLiteral("saved")) + QLatin1Char('/') + name;
+        AnswerFileDialogWith(path);
+        EXPECT_TRUE(Trigger(frame, QStringLiteral("Save Current Test File")));
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(path); }, 20000)) << path.toStdString();
+        return TestFileText(path);
+    }
+    // The next file dialog gets the path typed into its name field and Enter.
+    void AnswerFileDialogWith(const QString &path)
+    {
         answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
             QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             Type(edit, path);
             Key(edit, Qt::Key_Return);
         }, true);
-        EXPECT_TRUE(Trigger(frame, QStringLiteral("Save Current Test File")));
-        EXPECT_TRUE(WaitFor([&] { return QFile::exists(path); }, 20000)) << path.toStdString();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() < 2 || bytes[0] != char(0xFF) || bytes[1] != char(0xFE))
-            return {};
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    }
+    // Opens a test file through File > Retrieve Existing Test and its file dialog.
+    void OpenFile(const QString &path)
+    {
+        AnswerFileDialogWith(path);
+        EXPECT_TRUE(Trigger(frame, QStringLiteral("Retrieve Existing Test")));
+        EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("QFileDialog")) && OpenPage(frame); },
+                            20000));
     }
     CTestScreenWindow *Screen() const { return qobject_cast<CTestScreenWindow *>(OpenPage(frame)); }
     QString Status() const
@@ -657,4 +678,65 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
     answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
     Click(Screen()->Control(CTestScreenWindow::StartStop));
     EXPECT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 60000)) << Status().toStdString();
+}
+
+// A zonal test of both directions opened and saved as it is: every reading of both
+// directions, zone readings included, is saved as the file held it.
+TEST_F(ProgramRun, ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings)
+{
+    StartProgram();
+    const QString fixture =
+        CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld");
+    OpenFile(fixture);
+    const QString saved = SaveAs(QStringLiteral("Zonal.bld"));
+    ASSERT_FALSE(saved.isEmpty());
+    const QString text = TestFileText(fixture);
+    ASSERT_FALSE(text.isEmpty());
+    for (const char *prefix : {"D_", "P_"})
+        for (int i = 0; i < 5; ++i) {
+            const QString key = QStringLiteral("%1Data_pt_%2:").arg(QLatin1String(prefix)).arg(i);
+            EXPECT_EQ(FileValue(saved, key), FileValue(text, key)) << key.toStdString();
+        }
+    EXPECT_EQ(FileValue(saved, QStringLiteral("P_Data_pt_3:")).section(QLatin1Char(' '), 11, 11),
+              QStringLiteral("12.325000"));
+}
+
+// An export of the logging product with a zonal test of both directions, opened and printed
+// to PDF from the File menu: the test pages leave out the fan columns that such a file does
+// not measure, and the zone data report gives the zones' pressures at 50 Pa from the zones'
+// zero-flow pressures.
+TEST_F(ProgramRun, ALoggingProductExportPrintsItsReportsToPdf)
+{
+    StartProgram();
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("export"));
+    QString text = TestFileText(CTestEnvironment::SourceDir() +
+                                QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld"));
+    ASSERT_FALSE(text.isEmpty());
+    text.replace(QStringLiteral("\nBUSINESS INFO\n"), QStringLiteral("\nZELDURN_Export: True\n\nBUSINESS INFO\n"));
+    QFile file(folder + QStringLiteral("/Export.bld"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    file.close();
+    OpenFile(file.fileName());
+
+    const auto printToPdf = [&](const QString &report, const QString &name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        AnswerFileDialogWith(path);
+        EXPECT_TRUE(Trigger(frame, QStringLiteral("Print Report to PDF File/") + report));
+        EXPECT_TRUE(WaitFor([&] { return ReportFixture::PdfPageCount(path) > 0; }, 60000)) << name.toStdString();
+        return path;
+    };
+    const QString report = printToPdf(QStringLiteral("Test Report"), QStringLiteral("Export.pdf"));
+    ASSERT_EQ(ReportFixture::PdfPageCount(report), 5);
+    for (int page : {3, 4}) {
+        const QString printed = ReportFixture::PdfPageText(report, page);
+        EXPECT_TRUE(printed.contains(QStringLiteral("Data Points"))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("Ring "))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("n/a"))) << page;
+    }
+    const QString zones = printToPdf(QStringLiteral("Zone Data Report"), QStringLiteral("Zones.pdf"));
+    const QString last = ReportFixture::PdfPageText(zones, ReportFixture::PdfPageCount(zones));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Loft over garage\\s+37\\.8\\s+12\\.2\\s+2\\.9")).match(last).hasMatch())
+        << last.toStdString();
 }

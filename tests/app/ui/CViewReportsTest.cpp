@@ -2,6 +2,7 @@
 // file, and the message when the PDF cannot be written.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -96,6 +97,43 @@ TEST(ViewReports, APrintThatFailsIsToldAndACancelIsNot)
     accept = QDialog::Rejected;
     ASSERT_TRUE(view.Commands().Execute(Cmd::PrintTestReport));
     EXPECT_EQ(script.Asked().size(), 1u);
+}
+
+// A two-direction export of the logging product, opened by the Retrieve Existing Test command
+// and printed to PDF: its port settings are held back, and its test tables print neither
+// fan pressures nor fan configurations.
+TEST(ViewReports, ALoggingProductExportPrintsWithoutFanColumns)
+{
+    CScriptedMessages script;
+    script.AnswerAllWith(zv::kIdOk);
+    COstrun1View view;
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("logging"));
+    QFile fixture(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QString text = CTestFile::DecodeFileBytes(fixture.readAll());
+    text.replace(QStringLiteral("\nBUSINESS INFO\n"), QStringLiteral("\nZELDURN_Export: True\n\nBUSINESS INFO\n"));
+    const QString exported = folder + QStringLiteral("/export.bld");
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CTestFile::EncodeFileText(text));
+    file.close();
+
+    QString answer = exported;
+    const auto old = CFileDialogService::SetChooser([&](const FileDialogRequest &) { return answer; });
+    ASSERT_TRUE(view.Commands().Execute(Cmd::RetrieveExistingTest));
+    EXPECT_EQ(view.m_bPendingPortSettings, 1);
+    view.m_strPdfSaveFolder = folder;
+    answer = folder + QStringLiteral("/export.pdf");
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
+    CFileDialogService::SetChooser(old);
+    ASSERT_EQ(ReportFixture::PdfPageCount(answer), 5);
+    for (int page : {3, 4}) {
+        const QString printed = ReportFixture::PdfPageText(answer, page);
+        EXPECT_TRUE(printed.contains(QStringLiteral("Data Points"))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("Ring "))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("n/a"))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("162.0"))) << page; // a fan pressure of the file
+    }
 }
 
 } // namespace

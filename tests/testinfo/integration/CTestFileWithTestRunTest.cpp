@@ -52,6 +52,37 @@ TEST(TestFileWithTestRun, NewTestRoundTripsByteForByte)
     EXPECT_TRUE(ReadBytes(folder + QStringLiteral("/b.bld")) == ReadBytes(folder + QStringLiteral("/c.bld")));
 }
 
+// The point lines of a text, zone fields and all.
+QStringList DataPointLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("Data_pt_")))
+            lines << line;
+    return lines;
+}
+
+// A zonal test in both directions, opened while depressurisation is the current direction
+// and saved: the pressurisation zone readings are written back as they were read.
+TEST(TestFileWithTestRun, TwoDirectionZonalFileKeepsBothDirectionsZoneValues)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zonal"));
+    const QString fixture =
+        CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/two-directions-zonal.bld");
+    RealSession s;
+    ASSERT_EQ(s.file.OpenTestFile(fixture), CTestFile::OpenResult::Loaded);
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(s.graph.m_dZonePressure[0][2][1], 7.665);
+    EXPECT_EQ(s.graph.m_dZonePressure[0][2][3], 12.325);
+    ASSERT_TRUE(s.file.SaveFile(folder + QStringLiteral("/saved.bld"), 1));
+    const QStringList before = DataPointLines(CTestFile::DecodeFileBytes(ReadBytes(fixture)));
+    const QStringList after = DataPointLines(CTestFile::DecodeFileBytes(ReadBytes(folder + QStringLiteral("/saved.bld"))));
+    ASSERT_EQ(before.size(), 10);
+    EXPECT_EQ(after, before);
+}
+
 // More points than a direction holds: refused before anything of the open test is reset.
 TEST(TestFileWithTestRun, TooManyPointsAreRefusedBeforeTheReset)
 {
