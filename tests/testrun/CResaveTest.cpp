@@ -83,7 +83,8 @@ TEST(Resave, EveryTestFileSavesTheValuesItWasOpenedWith)
     for (const char *name : {"tests/testinfo/golden/filled-test.bld", "tests/testinfo/golden/new-test.bld",
                              "tests/testinfo/golden/eight-bit-saved.bld", "tests/testinfo/golden/old-version-saved.bld",
                              "tests/testrun/session-corpus/two-directions-with-points.bld",
-                             "tests/testrun/session-corpus/custom-calibration.bld"}) {
+                             "tests/testrun/session-corpus/custom-calibration.bld",
+                             "tests/testrun/session-corpus/two-directions-zonal.bld"}) {
         SCOPED_TRACE(name);
         const QString input = source + QLatin1Char('/') + QLatin1String(name);
         const QString once = OpenAndSave(input, folder + QStringLiteral("/once.bld"));
