@@ -7,6 +7,8 @@
 // started, driven by clicks and stopped); a busy machine shows as a larger gap.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QString>
 
@@ -77,38 +79,41 @@ void BM_ScreenOpening(benchmark::State &state)
 }
 BENCHMARK(BM_ScreenOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_GaugeSilentAndBack(benchmark::State &state)
+// The longest gap while work runs on an open, zeroed screen, as the named counter.
+void MeasureOnOpenScreen(benchmark::State &state, const char *counter, const std::function<void(ScreenSession &)> &prepare,
+                         const std::function<bool(ScreenSession &)> &work)
 {
     for (auto _ : state) {
         ScreenSession s;
+        prepare(s);
         if (!s.Open(state) || !s.ZeroedAndRead(0))
             return;
         CGapMeter meter(s.frame, kPostEveryMs);
-        s.rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
-        bool done = WaitFor([&] { return s.Status().contains(QStringLiteral("IS NOT CONNECTED")); });
-        const int zeroed = s.rig.gauge.AutoZeroCount();
-        s.rig.gauge.SetMode(CPtyInstrument::Mode::Normal);
-        done = done && s.ZeroedAndRead(zeroed);
+        const bool done = work(s);
         meter.Finish();
         if (s.Report(state, done))
-            state.counters["silent_and_back_gap_ms"] = static_cast<double>(meter.LongestGapMs());
+            state.counters[counter] = static_cast<double>(meter.LongestGapMs());
     }
+}
+
+void BM_GaugeSilentAndBack(benchmark::State &state)
+{
+    MeasureOnOpenScreen(state, "silent_and_back_gap_ms", [](ScreenSession &) {}, [](ScreenSession &s) {
+        s.rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
+        const bool lost = WaitFor([&] { return s.Status().contains(QStringLiteral("IS NOT CONNECTED")); });
+        const int zeroed = s.rig.gauge.AutoZeroCount();
+        s.rig.gauge.SetMode(CPtyInstrument::Mode::Normal);
+        return lost && s.ZeroedAndRead(zeroed);
+    });
 }
 BENCHMARK(BM_GaugeSilentAndBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AutomaticTest(benchmark::State &state)
 {
-    for (auto _ : state) {
-        ScreenSession s;
-        s.rig.gauge.SetAutoZero(1000, 4); // a second to zero, every time
-        if (!s.Open(state) || !s.ZeroedAndRead(0))
-            return;
-        CGapMeter meter(s.frame, kPostEveryMs);
-        const bool done = s.StartTest(true) && s.RunsToItsEnd(1);
-        meter.Finish();
-        if (s.Report(state, done))
-            state.counters["automatic_test_gap_ms"] = static_cast<double>(meter.LongestGapMs());
-    }
+    MeasureOnOpenScreen(
+        state, "automatic_test_gap_ms",
+        [](ScreenSession &s) { s.rig.gauge.SetAutoZero(1000, 4); }, // a second to zero, every time
+        [](ScreenSession &s) { return s.StartTest(true) && s.RunsToItsEnd(1); });
 }
 BENCHMARK(BM_AutomaticTest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

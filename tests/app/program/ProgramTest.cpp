@@ -139,6 +139,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::SemiAuto);
     ASSERT_NE(screen, nullptr);
+    CGapMeter meter(frame, 10);
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     const QString adjusting = QStringLiteral("Adjusting Fan for ");
     double target = 0.0;
@@ -166,6 +167,10 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
         240000);
     ASSERT_TRUE(done) << Status().toStdString();
     EXPECT_GE(samples, 10);
+    // The start waits three seconds for the operator's hand to leave the knob: the window
+    // answers meanwhile.
+    meter.Finish();
+    EXPECT_LT(meter.LongestGapMs(), 1500);
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("S"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -553,7 +558,7 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
 
 // A gauge that stops answering in the middle of a test: the test ends with "Communication
 // lost.", the status says the gauge is not connected, no reading of it stays shown, and
-// the window answers throughout (the fan's command and the goodbye to the gauge wait too).
+// the window answers throughout.
 TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
 {
     StartProgram();
