@@ -7,12 +7,23 @@
 
 namespace CPumpedWait {
 
+namespace {
+// When this thread last handled its window's events from a pumped wait: a run of short
+// exchanges back to back (a second of readings) pumps as often as one long one does.
+thread_local std::chrono::steady_clock::time_point t_LastPump;
+} // namespace
+
 void Run(const std::function<void()> &work, const std::function<void()> &pump, int intervalMs)
 {
     if (!pump) {
         work();
         return;
     }
+    const auto interval = std::chrono::milliseconds(intervalMs);
+    const auto pumpNow = [&] {
+        pump();
+        t_LastPump = std::chrono::steady_clock::now();
+    };
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
@@ -28,9 +39,11 @@ void Run(const std::function<void()> &work, const std::function<void()> &pump, i
             if (ended.wait_for(guard, std::chrono::milliseconds(intervalMs), [&] { return done; }))
                 break;
         }
-        pump();
+        pumpNow();
     }
     thread.join();
+    if (std::chrono::steady_clock::now() - t_LastPump >= interval)
+        pumpNow();
 }
 
 } // namespace CPumpedWait

@@ -1,7 +1,9 @@
 #pragma once
 // A blocking device exchange (a scan, a connection, a gauge's reply) run on a thread of its
 // own while the calling thread pumps its window's events every interval, so that the window
-// keeps answering. Whatever the pump runs must leave the exchange's devices alone.
+// keeps answering; exchanges shorter than the interval, back to back, pump once an interval
+// has passed since the last pump. Whatever the pump runs must leave the exchange's devices
+// alone.
 #include <functional>
 
 namespace CPumpedWait {

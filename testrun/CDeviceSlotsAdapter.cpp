@@ -67,7 +67,7 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
         job.Add(m_Workers[j]);
     }
     // A silent gauge keeps this waiting for the whole wait: the window answers meanwhile.
-    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    Pumped([&] { job.Run(m_nWaitMs); });
     for (int j = 0; j < gauges; ++j) {
         CZelCommunications *d = m_pDevices[j];
         // A worker that did not end in time still writes its results: none are taken.
@@ -98,7 +98,7 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
         worker.m_nChannelCount = 2;
         job.Add(m_Workers[j]);
     }
-    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    Pumped([&] { job.Run(m_nWaitMs); });
     for (int j = 0; j < gauges; ++j) {
         const CZelCommunications *d = m_pDevices[j];
         if (!job.Ended(j) || d->m_bFault || d->m_bOverRange)
@@ -107,13 +107,27 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
     return true;
 }
 
+void CDeviceSlotsAdapter::Pumped(const std::function<void()> &exchange)
+{
+    CPumpedWait::Run(exchange, m_Pump, CPumpedWait::kPumpIntervalMs);
+}
+
 void CDeviceSlotsAdapter::SetFanSpeedControl(int counts)
 {
+    // A silent gauge keeps the command waiting for its echoes.
     if (CZelCommunications *d = Device(0))
-        d->SetFanSpeedControl(static_cast<short>(std::clamp(counts, 0, 32767)));
+        Pumped([d, counts] { d->SetFanSpeedControl(static_cast<short>(std::clamp(counts, 0, 32767))); });
 }
 
 bool CDeviceSlotsAdapter::ReconnectWifi(int slot)
+{
+    // The gauge's announcement is listened for, and its link opened, beside the window.
+    bool reconnected = false;
+    Pumped([&] { reconnected = ReconnectWifiNow(slot); });
+    return reconnected;
+}
+
+bool CDeviceSlotsAdapter::ReconnectWifiNow(int slot)
 {
     CZelCommunications *d = Device(slot);
     if (!d || !d->m_bGauge || !d->m_bWifiLink)
@@ -142,6 +156,11 @@ bool CDeviceSlotsAdapter::ReconnectWifi(int slot)
 
 void CDeviceSlotsAdapter::DrainWifiInput()
 {
+    Pumped([this] { DrainWifiInputNow(); });
+}
+
+void CDeviceSlotsAdapter::DrainWifiInputNow()
+{
     for (int j = 0; j < kEngineSlots; ++j) {
         CZelCommunications *d = Device(j);
         if (!d || !d->m_bWifiLink || !d->m_bPortOpen)
@@ -161,7 +180,7 @@ double CDeviceSlotsAdapter::BatteryVoltage(int slot)
     if (!d)
         return 0.0;
     double volts = 0.0;
-    CPumpedWait::Run([&] { volts = d->ReadBatteryVoltage(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    Pumped([&] { volts = d->ReadBatteryVoltage(); });
     return volts;
 }
 
@@ -197,7 +216,7 @@ int CDeviceSlotsAdapter::ReportedChannels(int slot)
         return 0;
     // A silent gauge keeps this waiting for its reply: the window answers meanwhile.
     int type = 0;
-    CPumpedWait::Run([&] { type = d->GetDeviceType(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    Pumped([&] { type = d->GetDeviceType(); });
     return type;
 }
 
@@ -225,7 +244,7 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
         jobIndex[j] = job.Count();
         job.Add(m_Workers[j]);
     }
-    CPumpedWait::Run([&] { job.Run(m_nWaitMs); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    Pumped([&] { job.Run(m_nWaitMs); });
     for (int j = 0; j < kEngineSlots; ++j) {
         if (jobIndex[j] < 0)
             continue;
@@ -275,7 +294,7 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
     if (!d->m_bWifiLink)
         d->m_nLastGoodPort = port - 1;
     d->m_bInfoFormatted = 0;
-    CPumpedWait::Run([d] { d->Connect(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    Pumped([d] { d->Connect(); });
     if (!d->m_bConnected)
         return false;
     if (d->m_bWifiLink)
@@ -339,7 +358,7 @@ void CDeviceSlotsAdapter::Disconnect(int slot)
 {
     if (CZelCommunications *d = Device(slot))
         if (d->m_bPortOpen) // a silent gauge makes the goodbye wait for its replies
-            CPumpedWait::Run([d] { d->Disconnect(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+            Pumped([d] { d->Disconnect(); });
 }
 
 void CDeviceSlotsAdapter::StopAll()
@@ -347,7 +366,12 @@ void CDeviceSlotsAdapter::StopAll()
     DeviceSlots devices{};
     for (int j = 0; j < kEngineSlots; ++j)
         devices[j] = m_pDevices[j];
-    DeviceServices::StopAllDevices(devices, 1, [this] { SetFanSpeedControl(0); });
+    Pumped([this, devices] {
+        DeviceServices::StopAllDevices(devices, 1, [this] {
+            if (CZelCommunications *d = Device(0))
+                d->SetFanSpeedControl(0);
+        });
+    });
 }
 
 bool CDeviceSlotsAdapter::BoxBatteryLow(int slot)
@@ -355,7 +379,7 @@ bool CDeviceSlotsAdapter::BoxBatteryLow(int slot)
     CZelCommunications *d = Device(slot);
     if (!d || d->m_bGauge)
         return false;
-    d->ReadChannel(&d->m_Channels[0]);
+    Pumped([d] { d->ReadChannel(&d->m_Channels[0]); });
     return d->m_bBoxStatus != 0;
 }
 

@@ -60,9 +60,8 @@ public:
     // With several WiFi gauges and no COM device the user picks one ("KM410-1234", ...);
     // the index picked, or -1 for none. Without it the first is taken.
     std::function<int(const QStringList &labels)> m_ChooseWifiGauge;
-    // The window's messages while the selection, the readiness check, a disconnection and
-    // the idle screen's readings, battery check and auto-zero wait for the devices (and the
-    // scan for its answers); it pumps only while the caller holds its timers off.
+    // The window's messages while an exchange waits for the devices (and the scan for its
+    // answers); it pumps only while the caller holds its timers off and its commands back.
     std::function<void()> m_Pump;
     bool m_bVerboseWifiErrors = false;
     int m_nScanUdpPort = -1;          // -1: the configured discovery port
@@ -72,6 +71,10 @@ public:
 
 private:
     CZelCommunications *Device(int slot) const;
+    // Runs one exchange with the devices while the window's messages are pumped.
+    void Pumped(const std::function<void()> &exchange);
+    bool ReconnectWifiNow(int slot);
+    void DrainWifiInputNow();
     bool SelectAutoDevice(int channels[kEngineSlots], QString *error);
     bool ScanForAutoDevice(CZelCommunications &d, int *port, QString *error);
     // Opens the primary device's link to the gauge and notes it as the gauge auto-select uses.

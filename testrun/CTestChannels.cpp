@@ -18,7 +18,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     int channels[kEngineSlots] = {};
     for (int j = 0; j < gauges; ++j)
         channels[j] = std::clamp(m_nGaugeChannels[j], 0, kEngineChannels);
-    if (gauges == 0 || !m_pDevices || !m_pDevices->ReadChannels(gauges, channels, values, failingSlot)) {
+    if (gauges == 0 || !m_pDevices || !BesideWindow([&] { return m_pDevices->ReadChannels(gauges, channels, values, failingSlot); })) {
         m_bStopRequest = 1;
         m_bReadFailed = 1;
         m_nGauges = 0;
@@ -66,6 +66,7 @@ int CTestGraph1::AutoZeroSensors()
 {
     const int warned = CheckBatteryVoltage();
     if (m_bBatteryTooLow) {
+        const CDeviceWait waiting(m_nDeviceWaits);
         if (m_pPrompts)
             m_pPrompts->StopAllDevices();
         else if (m_pDevices)
@@ -82,7 +83,7 @@ int CTestGraph1::AutoZeroSensors()
     m_bSampleEnabled = 0;
     m_bPauseEnabled = 0;
     SetStatus(QStringLiteral("Auto Zeroing Pressure Sensors"));
-    const bool ok = m_nGauges > 0 && m_pDevices && m_pDevices->AutoZero(m_nGauges);
+    const bool ok = m_nGauges > 0 && m_pDevices && BesideWindow([&] { return m_pDevices->AutoZero(m_nGauges); });
     m_bAutoZeroing = 0;
     RestartAutoZeroTimer();
     if (!ok) {
@@ -115,8 +116,8 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
                     break;
         SetStatus(QStringLiteral("Lost Connection - Attempting Reconnect"));
         m_strStartCaption = Text(Str::StopTest);
-        if (m_pDevices->ReconnectWifi(slot)) {
-            m_pDevices->DrainWifiInput();
+        if (BesideWindow([&] { return m_pDevices->ReconnectWifi(slot); })) {
+            BesideWindow([&] { m_pDevices->DrainWifiInput(); });
             result = gauges;
             m_bReadFailed = 0; // the reading that failed no longer ends the run
         }
@@ -179,6 +180,6 @@ int CTestGraph1::IsSampleCountReached(int count)
     if (count < m_Settings.SampleCount())
         return 0;
     if (m_pDevices)
-        m_pDevices->DrainWifiInput();
+        BesideWindow([&] { m_pDevices->DrainWifiInput(); });
     return 1;
 }

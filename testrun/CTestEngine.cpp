@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/CPumpedWait.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
 #include "resources/StringIds.h"
@@ -23,7 +24,7 @@ std::int64_t CSteadyTestClock::NowMs()
 
 void CSteadyTestClock::Delay(int ms)
 {
-    zv::SleepMs(ms);
+    CPumpedWait::Run([ms] { zv::SleepMs(ms); }, m_Pump, CPumpedWait::kPumpIntervalMs);
 }
 
 bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken)

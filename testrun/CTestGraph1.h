@@ -63,7 +63,7 @@ public:
     bool StartingSequence() const override { return m_bStarting != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
-    bool AssigningChannels() const override { return m_bAssigningChannels != 0; }
+    bool WaitingForDevices() const override { return m_nDeviceWaits != 0; }
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
     // Gauges are in use and the device of every slot they use that has a port is connected.
@@ -82,6 +82,8 @@ public:
     bool CreateTestWindow() override;
     // Idle monitoring starts its one-second means again.
     void RestartIdleMonitoring();
+    // How long a gauge that has just become ready, or was lost, settles before it is zeroed.
+    static constexpr int kSettleMs = 2000;
     // 1 when zonal pressures are not in use or no zone with a channel is active.
     int ZonesHaveChannels() const;
     void DestroyTestWindow() override
@@ -370,6 +372,8 @@ public:
 
 private:
     void ResumeFanAfterReconnect();
+    // True while a gauge settles before the auto-zero it needs (the step ends there).
+    bool Settling(bool needed);
 
     void StopHandling();
     void AfterModalPrompt();
@@ -442,9 +446,28 @@ private:
     int m_bRecreateWindow = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
-    // Set while the devices are selected, checked for readiness or read by the idle screen
-    // (nested calls count).
-    int m_bAssigningChannels = 0;
+    // Counts the exchanges with the devices under way (nested ones count): each waits beside
+    // the window, which answers meanwhile.
+    int m_nDeviceWaits = 0;
+    // Marks one exchange with the devices for its life.
+    class CDeviceWait {
+    public:
+        explicit CDeviceWait(int &count) : m_Count(count) { ++m_Count; }
+        ~CDeviceWait() { --m_Count; }
+        CDeviceWait(const CDeviceWait &) = delete;
+        CDeviceWait &operator=(const CDeviceWait &) = delete;
+
+    private:
+        int &m_Count;
+    };
+    // Runs one exchange with the devices as such a wait.
+    template <class Exchange> decltype(auto) BesideWindow(Exchange &&exchange)
+    {
+        const CDeviceWait waiting(m_nDeviceWaits);
+        return exchange();
+    }
+    // When the settle of a gauge that has just become ready (or was lost) ends, ms; 0 none.
+    std::int64_t m_SettleEndMs = 0;
 
     // --- steps of the zero flow, the fan adjustment, the start and end, the file section ---
     // Zero flow.

@@ -4,7 +4,6 @@
 // asked at the start and the end of a test.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "calc/CCalcText.h"
 #include "calc/CFanCalibrationDialog.h"
@@ -17,21 +16,9 @@ using engine::Text;
 
 // --- devices and channels ---------------------------------------------------------------------
 
-namespace {
-// Marks the devices as being selected, checked or read by the idle screen while it lives:
-// their waits let the window answer meanwhile.
-struct CAssigningChannels {
-    explicit CAssigningChannels(int &flag) : m_Flag(flag) { ++m_Flag; }
-    ~CAssigningChannels() { --m_Flag; }
-    CAssigningChannels(const CAssigningChannels &) = delete;
-    CAssigningChannels &operator=(const CAssigningChannels &) = delete;
-    int &m_Flag;
-};
-} // namespace
-
 bool CTestGraph1::DevicesReady()
 {
-    const CAssigningChannels assigning(m_bAssigningChannels);
+    const CDeviceWait waiting(m_nDeviceWaits);
     if (!m_pDevices || m_nGauges == 0)
         return false;
     bool ready = true;
@@ -45,7 +32,7 @@ bool CTestGraph1::DevicesReady()
 
 bool CTestGraph1::AssignGaugeChannels()
 {
-    const CAssigningChannels assigning(m_bAssigningChannels);
+    const CDeviceWait waiting(m_nDeviceWaits);
     std::fill(std::begin(m_bGaugeInUse), std::end(m_bGaugeInUse), 0);
     if (!m_pDevices)
         return false;
@@ -138,12 +125,12 @@ int CTestGraph1::CheckBatteryVoltage()
     int low = -1;
     for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && low < 0; ++j) {
         if (m_pDevices->IsGauge(j)) {
-            const double volts = m_pDevices->BatteryVoltage(j);
+            const double volts = BesideWindow([&] { return m_pDevices->BatteryVoltage(j); });
             if (volts < 0.1)
                 return 0;
             if (volts <= (m_pDevices->IsKM6200(j) ? 3.49 : 5.82))
                 low = j;
-        } else if (m_pDevices->BoxBatteryLow(j)) {
+        } else if (BesideWindow([&] { return m_pDevices->BoxBatteryLow(j); })) {
             low = j;
         }
     }
@@ -157,7 +144,7 @@ int CTestGraph1::CheckBatteryVoltage()
         return 0;
     }
     if (m_pDevices->IsGauge(low)) {
-        const double volts = m_pDevices->BatteryVoltage(low);
+        const double volts = BesideWindow([&] { return m_pDevices->BatteryVoltage(low); });
         if (volts < (m_pDevices->IsKM6200(low) ? 3.33 : 5.52)) {
             QString text = Text(Str::Km410BatteryTooLow);
             text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
@@ -235,19 +222,21 @@ void CTestGraph1::UpdateReadings(int force)
     m_strLostDeviceError = examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(examined)
                                                                                       : QString();
     if (m_pPrompts) {
-        // Between runs the goodbye to a silent gauge waits beside the window, as the device
-        // check's own waits do; a run's waits stay on the window's thread.
-        std::optional<CAssigningChannels> idle;
-        if (!m_bRunning && !m_bStarting)
-            idle.emplace(m_bAssigningChannels);
+        // The goodbye to a silent gauge waits for its replies.
+        const CDeviceWait waiting(m_nDeviceWaits);
         m_pPrompts->ResetDeviceScan();
     }
     m_nGauges = 0;
     m_nChannelsInUse = 0;
-    if (m_bDeviceNotConnected && m_bRunning) {
+    if (m_bDeviceNotConnected) {
+        // The readings of a gauge that has gone are not left standing under its status.
         m_strBuildingPressure.clear();
         m_strFanPressure.clear();
         m_strFlow.clear();
+        for (QString &zone : m_strZoneValue)
+            zone.clear();
+    }
+    if (m_bDeviceNotConnected && m_bRunning) {
         OnCommunicationLost(m_Settings.verboseWifiErrors ? m_strLostDeviceError : QString(), 1);
         if (m_pDevices)
             m_pDevices->ClearWifiLink(0);
@@ -367,6 +356,24 @@ int CTestGraph1::ZonesHaveChannels() const
     return 1;
 }
 
+bool CTestGraph1::Settling(bool needed)
+{
+    // A gauge that has just become ready (or was lost) settles for two seconds before it is
+    // zeroed. The steps meanwhile end here: the window goes on answering, with no sleep.
+    if (!needed) {
+        m_SettleEndMs = 0;
+        return false;
+    }
+    const std::int64_t now = Clock().NowMs();
+    if (m_SettleEndMs == 0)
+        m_SettleEndMs = now + kSettleMs;
+    if (now < m_SettleEndMs)
+        return true;
+    m_SettleEndMs = 0;
+    m_bDevicesJustReady = 0;
+    return false;
+}
+
 void CTestGraph1::MonitorStep()
 {
     const int t = m_nCurrentDirection;
@@ -380,33 +387,26 @@ void CTestGraph1::MonitorStep()
         return;
     }
     m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
+    const bool zeroRequested = m_bAutoZeroRequest || m_bDeviceNotConnected;
+    if (Settling(zeroRequested && m_bHasGauge && (m_bDevicesJustReady || m_bDeviceNotConnected)))
+        return;
+    if (zeroRequested) {
+        if (!AutoZeroSensors())
+            return;
+        m_bAutoZeroRequest = 0;
+        m_bDeviceNotConnected = 0;
+    }
+    if (AutoZeroDue() && !AutoZeroSensors())
+        return;
     double building = 0.0;
     double fan = 0.0;
-    {
-        // These exchanges wait for the gauges as the device check does: one that has
-        // stopped answering keeps them waiting for their whole wait, and the window answers
-        // meanwhile, with the view's timers held and its commands and buttons refused.
-        const CAssigningChannels waiting(m_bAssigningChannels);
-        if (m_bAutoZeroRequest || m_bDeviceNotConnected) {
-            if (m_bHasGauge && (m_bDevicesJustReady || m_bDeviceNotConnected)) {
-                Clock().Delay(2000);
-                m_bDevicesJustReady = 0;
-            }
-            if (!AutoZeroSensors())
-                return;
-            m_bAutoZeroRequest = 0;
-            m_bDeviceNotConnected = 0;
-        }
-        if (AutoZeroDue() && !AutoZeroSensors())
-            return;
-        int failing = 0;
-        if (!ReadAllChannels(&building, &fan, &failing, 0)) {
-            if (m_pDevices)
-                m_pDevices->ClearWifiLink(0);
-            m_bStopRequest = 1;
-            m_bReadFailed = 0; // idle: the device status tells the user
-            return;
-        }
+    int failing = 0;
+    if (!ReadAllChannels(&building, &fan, &failing, 0)) {
+        if (m_pDevices)
+            m_pDevices->ClearWifiLink(0);
+        m_bStopRequest = 1;
+        m_bReadFailed = 0; // idle: the device status tells the user
+        return;
     }
     m_dBuildingReading = building;
     const double c = m_pFanCalibration ? m_pFanCalibration->m_dSelectedC : 0.0;

@@ -7,6 +7,7 @@
 // engines can live in one process.
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include <QChar>
 #include <QString>
@@ -91,11 +92,13 @@ public:
     virtual void Delay(int ms) = 0;
 };
 
-// The steady clock and real sleeps.
+// The steady clock and real waits; with a pump, the window's messages are handled while
+// the engine waits.
 class CSteadyTestClock : public ITestClock {
 public:
     std::int64_t NowMs() override;
     void Delay(int ms) override;
+    std::function<void()> m_Pump;
 };
 
 // One action of the operator, queued by the window while the engine runs.

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+class CCommandGate;
+
 class CCommandTable {
 public:
     using Handler = std::function<void()>;
@@ -16,10 +18,10 @@ public:
     bool IsEnabled(int id) const;
     bool IsChecked(int id) const;
     bool IsCheckable(int id) const;
-    // Runs the command when it is enabled; false otherwise.
+    // Runs the command when it is enabled, through the gate when there is one (it may then
+    // run a moment later, when it is still enabled); false when it is not enabled.
     bool Execute(int id) const;
-    // While busy says so, every command is refused (greyed, and not run when chosen).
-    void SetBusyRule(Rule busy) { m_Busy = std::move(busy); }
+    void SetGate(CCommandGate *gate) { m_pGate = gate; }
 
 private:
     struct Entry {
@@ -27,6 +29,7 @@ private:
         Rule enabled;
         Rule checked;
     };
+    void RunNow(int id) const;
     std::map<int, Entry> m_Entries;
-    Rule m_Busy;
+    CCommandGate *m_pGate = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QWhatsThis>
 
@@ -15,10 +16,10 @@
 #include "app/ui/CPageHost.h"
 #include "app/ui/CWelcomePanel.h"
 #include "common/Globals.h"
+#include "common/ui/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CSpecialFolders.h"
 #include "platform/CStoreFailure.h"
-#include "testrun/CTestGraph1.h"
 
 bool CMainFrame::s_bShowStartupPanel = true;
 
@@ -141,10 +142,15 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::closeEvent(QCloseEvent *event)
 {
-    // The devices are being checked and the check is still on the stack: the window
-    // stays, and the user can close it once the check has ended.
-    if (m_pView && m_pView->TestGraph() && m_pView->TestGraph()->AssigningChannels()) {
+    // The test screen waits for a gauge and the wait is still on the stack: the window
+    // closes once the wait has ended (unless it has closed meanwhile).
+    if (m_pView && m_pView->CommandGate().Waiting()) {
         event->ignore();
+        QPointer<CMainFrame> frame = this;
+        m_pView->CommandGate().Run([frame] {
+            if (frame && frame->isVisible())
+                frame->close();
+        });
         return;
     }
     if (m_pView) {

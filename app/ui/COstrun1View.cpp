@@ -20,6 +20,7 @@
 #include "common/CFileText.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
+#include "common/ui/CCommandGate.h"
 #include "common/ui/CDatePicker.h"
 #include "common/ui/CEditFilters.h"
 #include "common/ui/CommandIds.h"

@@ -23,6 +23,7 @@ class CTestGraph1;
 class CTestSession;
 class QSettings;
 class QDialog;
+class CCommandGate;
 class CCommandTable;
 class CPageHost;
 class CTestInfoPages;
@@ -160,6 +161,7 @@ public:
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     CPageHost &Pages() const { return *m_pPageHost; }
     CCommandTable &Commands() const { return *m_pCommands; }
+    CCommandGate &CommandGate() const { return *m_pCommandGate; }
     CTestInfoPages &TestInfo() const { return *m_pTestInfo; }
     CTestFile &TestFile() const { return *m_pTestFile; }
     CTestResultsDialog &TestResults() const { return *m_pTestResults; }
@@ -304,6 +306,8 @@ private:
     CTestInfoPagesLink *m_pTestInfoLink = nullptr;
     CTestRunLink *m_pTestRunLink = nullptr;
     CTestFile *m_pTestFile = nullptr;
+    // Holds the user's commands back while the test screen waits for its devices.
+    std::unique_ptr<CCommandGate> m_pCommandGate;
     std::unique_ptr<CCommandTable> m_pCommands;
     // Last: its page windows refer to the pages above and go first.
     std::unique_ptr<CPageHost> m_pPageHost;

@@ -23,6 +23,7 @@
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
 #include "common/Globals.h"
+#include "common/ui/CCommandGate.h"
 #include "common/ui/CFieldDialog.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
@@ -82,10 +83,11 @@ void COstrun1View::InitTestInformation()
     m_pTestFile = &m_pSession->file;
     m_pManualEntryPage = &m_pSession->manualEntry;
 
+    // The test screen lets the window answer while it waits for a gauge; no command runs
+    // inside such a wait: it runs as soon as the wait has ended.
+    m_pCommandGate = std::make_unique<CCommandGate>([this] { return m_pTestGraph && m_pTestGraph->WaitingForDevices(); });
     m_pCommands = std::make_unique<CCommandTable>();
-    // The device check lets the window answer while it waits for a gauge; nothing runs
-    // inside it.
-    m_pCommands->SetBusyRule([this] { return m_pTestGraph && m_pTestGraph->AssigningChannels(); });
+    m_pCommands->SetGate(m_pCommandGate.get());
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
     CPageHost &host = *m_pPageHost;
     host.m_pHelp = this;
@@ -474,6 +476,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.math = m_pMath;
         links.runModal = [this](QDialog &dialog) { return RunModal(dialog); };
         links.setScreenActive = [this](int active) { return SetTestScreenActive(active); };
+        links.commandGate = m_pCommandGate.get();
         links.checkDevicesNow = [this] { m_Timer.m_nTimerTick = kDeviceCheckTick; };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };

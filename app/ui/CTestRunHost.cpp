@@ -18,13 +18,16 @@
 
 CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {
-    // The selection and the readiness check of the devices keep the window answering while
-    // they wait; the view's timers hold off meanwhile and its commands are refused. Outside
-    // them (a run's own exchanges) the window waits as before.
+    // Every exchange of the test screen with its devices keeps the window answering while it
+    // waits; the view's timers hold off meanwhile and its commands wait for the end of it.
+    // An exchange of anyone else waits as before.
     m_Devices.m_Pump = [this] {
-        if (m_View.TestGraph() && m_View.TestGraph()->AssigningChannels())
+        if (m_View.TestGraph() && m_View.TestGraph()->WaitingForDevices())
             QCoreApplication::processEvents();
     };
+    // The pauses of a run (a gauge settling after a reconnection, the operator's hand leaving
+    // the knob) let the window answer as the run's other long phases do.
+    m_Clock.m_Pump = [] { QCoreApplication::processEvents(); };
     m_Devices.m_ChooseWifiGauge = [this](const QStringList &labels) {
         CDeviceSelectionDialog dialog(&m_View);
         for (int i = 0; i < labels.size() && i < CDeviceSelectionDialog::kEntries; ++i)

@@ -15,6 +15,7 @@
 #include <QSlider>
 
 #include "calc/CZelMathFunctions.h"
+#include "common/ui/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
@@ -97,22 +98,35 @@ QPushButton *CTestScreenWindow::AddButton(int id, const QRect &rect, void (CTest
     auto *b = Add(id, new QPushButton(this), rect);
     b->setAutoDefault(false); // Enter presses no button of this screen
     b->setDefault(false);
-    if (handler)
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (!RefusedWhileDevicesChecked())
-                (this->*handler)();
-        });
+    if (!handler)
+        return b;
+    // The run's own buttons only hand a request to its step: during a run they act at once,
+    // also while the step waits for a gauge.
+    const bool runButton = id == StartStop || id == Cruise || id == Sample || id == Pause;
+    connect(b, &QPushButton::clicked, this, [this, handler, runButton] {
+        if (runButton && (m_Screen.m_bRunning || m_Screen.m_bStarting))
+            (this->*handler)();
+        else
+            WhenDevicesFree([this, handler] { (this->*handler)(); });
+    });
     return b;
 }
 
-bool CTestScreenWindow::RefusedWhileDevicesChecked() const
+void CTestScreenWindow::WhenDevicesFree(std::function<void()> command)
 {
-    // While the devices are checked the window answers, but a command is refused rather
-    // than run inside the check or kept for after it.
-    if (!m_Screen.AssigningChannels())
-        return false;
-    QApplication::beep();
-    return true;
+    // While the screen waits for its devices the window answers, but a command runs only once
+    // the wait has ended. One given between runs that finds a run under way by then has lost
+    // its meaning (a second click on Start Test is no stop).
+    const bool idle = !m_Screen.m_bRunning && !m_Screen.m_bStarting;
+    auto guarded = [this, idle, command = std::move(command)] {
+        if (idle && (m_Screen.m_bRunning || m_Screen.m_bStarting))
+            return;
+        command();
+    };
+    if (m_Links.commandGate)
+        m_Links.commandGate->Run(std::move(guarded), this);
+    else
+        guarded();
 }
 
 QLabel *CTestScreenWindow::AddLabel(int id, const QRect &rect, Qt::Alignment align)
@@ -143,8 +157,14 @@ void CTestScreenWindow::BuildLiveValues()
     m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('P')));
     m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('D')));
     m_pDirectionList->hide();
-    connect(m_pDirectionList, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { OnDirectionSelected(index); });
+    connect(m_pDirectionList, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        // The choice stays shown while it waits for the devices, and is taken after them.
+        m_nPendingDirection = index;
+        WhenDevicesFree([this, index] {
+            m_nPendingDirection = -1;
+            OnDirectionSelected(index);
+        });
+    });
     AddLabel(FanType, QRect(392, 28, 238, 18));
     // The seconds the engine counts, shown only while it gives them.
     AddLabel(SecondsLabel, QRect(392, 52, 172, 20));
@@ -188,14 +208,10 @@ void CTestScreenWindow::BuildNavigation()
     AddLabel(PreviousText, QRect(466, 304, 164, 22));
     AddButton(Next, QRect(392, 330, 70, 22), nullptr);
     AddLabel(NextText, QRect(466, 330, 164, 22));
-    connect(static_cast<QPushButton *>(Control(Previous)), &QPushButton::clicked, this, [this] {
-        if (!RefusedWhileDevicesChecked())
-            OnNextPrevious(NavKind::Previous);
-    });
-    connect(static_cast<QPushButton *>(Control(Next)), &QPushButton::clicked, this, [this] {
-        if (!RefusedWhileDevicesChecked())
-            OnNextPrevious(NavKind::Next);
-    });
+    connect(static_cast<QPushButton *>(Control(Previous)), &QPushButton::clicked, this,
+            [this] { WhenDevicesFree([this] { OnNextPrevious(NavKind::Previous); }); });
+    connect(static_cast<QPushButton *>(Control(Next)), &QPushButton::clicked, this,
+            [this] { WhenDevicesFree([this] { OnNextPrevious(NavKind::Next); }); });
 }
 
 // The buttons of a run under the graph.
@@ -528,7 +544,9 @@ void CTestScreenWindow::ShowDirection()
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     const QChar letter = m_Screen.m_pPages ? m_Screen.m_pPages->TestModeLetter(t) : QLatin1Char('P');
     const bool list = m_Links.setTestMode && !m_Screen.m_bRunning && !m_Screen.m_bStarting && !m_bInCommand;
-    const int index = letter == QLatin1Char('P') ? 0 : 1;
+    if (m_nPendingDirection >= 0 && !(m_Links.commandGate && m_Links.commandGate->Pending()))
+        m_nPendingDirection = -1; // dropped: a run began before its turn
+    const int index = m_nPendingDirection >= 0 ? m_nPendingDirection : (letter == QLatin1Char('P') ? 0 : 1);
     if (!m_pDirectionList->view()->isVisible() && m_pDirectionList->currentIndex() != index) {
         QSignalBlocker block(m_pDirectionList);
         m_pDirectionList->setCurrentIndex(index);
@@ -544,10 +562,6 @@ void CTestScreenWindow::OnDirectionSelected(int index)
     CTestGraph1 &g = m_Screen;
     if (!m_Links.setTestMode || g.m_bRunning || g.m_bStarting)
         return;
-    if (RefusedWhileDevicesChecked()) {
-        ShowDirection(); // the list shows the direction still measured
-        return;
-    }
     bool switched = false;
     {
         CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
@@ -865,7 +879,7 @@ void CTestScreenWindow::DrainIdleInput()
         return; // the run's step takes them
     // The devices are waited on beside the window: the fan keys wait for the end of it
     // rather than reach a device in the middle of its exchange.
-    if (g.AssigningChannels())
+    if (g.WaitingForDevices())
         return;
     OperatorEvent e;
     while (g.OperatorInput().TakeFront(&e)) {
@@ -994,8 +1008,10 @@ bool CTestScreenWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CTestScreenWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_rcGraph.contains(event->position().toPoint()))
-        OnGraphClick(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && m_rcGraph.contains(event->position().toPoint())) {
+        const QPoint position = event->position().toPoint();
+        WhenDevicesFree([this, position] { OnGraphClick(position); });
+    }
     CPageWindow::mousePressEvent(event);
 }
 
@@ -1251,7 +1267,7 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
         if (m_Painter.m_Markers[k].adjusted(0, 0, 1, 1).contains(position))
             hits.push_back(&p);
     }
-    if (hits.empty() || RefusedWhileDevicesChecked())
+    if (hits.empty())
         return;
     // The markers offered are drawn hollow while the operator chooses.
     if (!m_GraphCache.isNull()) {

@@ -17,6 +17,7 @@
 #include "testrun/ui/CLargeDigitalMeter.h"
 #include "testrun/ui/CLeakageGraphPainter.h"
 
+class CCommandGate;
 class CTestGraph1;
 class CZelMathFunctions;
 class QComboBox;
@@ -61,6 +62,9 @@ public:
         // it already was. Without it the direction is only shown.
         std::function<bool(QChar letter)> setTestMode;
         QString flowUnitLabel;
+        // Holds the commands back while the screen waits for its devices; without it they
+        // run at once.
+        CCommandGate *commandGate = nullptr;
         // The cruise choice and pressure text the view remembers from the last cruise.
         int *cruiseZeroFlow = nullptr;
         QString *cruisePressureText = nullptr;
@@ -132,8 +136,9 @@ private:
     QPushButton *AddButton(int id, const QRect &rect, void (CTestScreenWindow::*handler)());
     QLabel *AddLabel(int id, const QRect &rect, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     QLabel *AddValue(int id, const QRect &rect);
-    // Whether the devices are being checked: the command asked for is then refused, with a beep.
-    bool RefusedWhileDevicesChecked() const;
+    // Runs a command at once, or through the shell's gate once the screen no longer waits
+    // for its devices.
+    void WhenDevicesFree(std::function<void()> command);
     void BuildLiveValues();
     void BuildRingAndFanControls();
     void BuildNavigation();
@@ -187,6 +192,7 @@ private:
     int m_bInCommand = 0;
     QComboBox *m_pRingCombo = nullptr;
     QComboBox *m_pDirectionList = nullptr;
+    int m_nPendingDirection = -1; // the list's choice waiting for the devices, -1 none
     QSlider *m_pSlider = nullptr;
     QObject *m_pRingPopup = nullptr;
     bool m_bDeviceAreasLive = false;

@@ -1,21 +1,43 @@
 #include "tests/app/program/CProgramDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
 #include <QTest>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1App.h"
 #include "app/ui/COstrun1View.h"
+#include "common/ui/CFieldDialog.h"
 #include "common/ui/CMessageDialog.h"
 #include "common/ui/CPageWindow.h"
 #include "tests/support/MenuItems.h"
+#include "testinfo/ui/CCustomPressuresWindow.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
+#include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "testinfo/ui/CTestSettingsWindow.h"
+#include "testrun/ui/CTestPromptDialogs.h"
+#include "testrun/ui/CTestScreenWindow.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/StoredPortChoice.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 constexpr int kTickMs = 40;
@@ -221,3 +243,274 @@ QString Texts(QWidget *window)
 }
 
 } // namespace ProgramDriver
+
+// --- a session of the program -----------------------------------------------------------------
+
+namespace {
+
+using namespace ProgramDriver;
+
+// Every empty field of a window filled as an engineer would.
+void FillEmptyEdits(QWidget *window, const QString &text)
+{
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()
+            && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            Type(edit, text);
+}
+
+} // namespace
+
+CProgramSession::CProgramSession()
+{
+    rig.gauge.SetBatteryByte(212); // 9 V
+    rig.gauge.Start();
+    if (!rig.gauge.Ok())
+        Fail(QStringLiteral("the simulated gauge did not start"));
+    answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
+    AnswerEquipment();
+    AnswerRunPrompts();
+}
+
+CProgramSession::~CProgramSession()
+{
+    EndProgram();
+}
+
+bool CProgramSession::StartProgram(const std::vector<std::pair<int, const CSimGauge *>> &ports,
+                                   std::array<int, 4> portNumbers)
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("SerialPorts"));
+    settings.setValue(QStringLiteral("SerialPorts/COM3"), QString::fromStdString(rig.gauge.DevicePath()));
+    for (const auto &[com, gauge] : ports)
+        settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(com), QString::fromStdString(gauge->DevicePath()));
+    StorePortChoice(settings, portNumbers);
+    settings.sync();
+    if (!CProgramDriver::s_pApp || !CProgramDriver::s_pApp->InitInstance())
+        return false;
+    frame = CProgramDriver::s_pApp->Frame();
+    if (!frame)
+        return false;
+    // A program that never comes back from a window fails here instead of hanging.
+    m_Watchdog.setSingleShot(true);
+    QObject::connect(&m_Watchdog, &QTimer::timeout, [this] {
+        std::fprintf(stderr, "The program did not come back; status: %s\nwindows answered: %s\nunknown: %s\n",
+                     Status().toUtf8().constData(), answers.Answered().join(QStringLiteral(", ")).toUtf8().constData(),
+                     answers.Unexpected().join(QStringLiteral(" / ")).toUtf8().constData());
+        std::_Exit(1);
+    });
+    m_Watchdog.start(kWatchdogMs);
+    return true;
+}
+
+void CProgramSession::EndProgram()
+{
+    m_Watchdog.stop();
+    if (frame)
+        CProgramDriver::s_pApp->ExitInstance(0);
+    frame = nullptr;
+}
+
+void CProgramSession::AnswerEquipment()
+{
+    answers.On(QStringLiteral("CEquipmentInfoWindow"), [this](QWidget *w) {
+        FillEmptyEdits(w, QStringLiteral("E2E-1"));
+        auto *dialog = static_cast<CFieldDialog *>(w);
+        // The fan on the list is the fan the building has.
+        const int fan = static_cast<QComboBox *>(dialog->Control(CEquipmentInfoWindow::FanModel))->currentIndex();
+        const char codes[] = {'3', '5', '4', 'A', 'B'};
+        rig.SetFanCode(QLatin1Char(codes[std::clamp(fan, 0, 4)]));
+        for (int id : {CEquipmentInfoWindow::FanExpiry, CEquipmentInfoWindow::MicroExpiry,
+                       CEquipmentInfoWindow::BaroExpiry, CEquipmentInfoWindow::ThermoExpiry}) {
+            auto *picker = static_cast<QDateEdit *>(dialog->Control(id));
+            if (!picker->text().trimmed().isEmpty() && picker->date().year() > 2000)
+                continue;
+            picker->setFocus(Qt::MouseFocusReason);
+            Key(picker, Qt::Key_Up); // a date to start from
+            for (int k = 0; k < 2; ++k)
+                Key(picker, Qt::Key_Tab);
+            for (int k = 0; k < 3; ++k)
+                Key(picker, Qt::Key_Up); // three years on
+        }
+        if (m_TakePicture)
+            m_TakePicture(w, QStringLiteral("program-equipment"));
+        Click(Button(w, QStringLiteral("OK")));
+    });
+}
+
+void CProgramSession::AnswerRunPrompts()
+{
+    // Before the fan is covered the operator's hand lets the fan go (semi-automatic).
+    answers.On(QStringLiteral("Cover fan inlet to measure"), [this](QWidget *w) {
+        rig.ReleaseKnob();
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    for (const char *notice : {"Zero Flow Pressure (Pa):", "Remove fan inlet cover"})
+        answers.OnClick(QString::fromLatin1(notice), QStringLiteral("OK"));
+    answers.On(QStringLiteral("CEnvironmentalConditionsWindow"), [](QWidget *w) {
+        auto *d = static_cast<CFieldDialog *>(w);
+        using E = CEnvironmentalConditionsWindow;
+        const std::pair<int, const char *> fields[] = {
+            {E::PretestIndoor, "20"},      {E::PretestOutdoor, "20"},       {E::PosttestIndoor, "20"},
+            {E::PosttestOutdoor, "20"},    {E::PretestBarometric, "1013"},  {E::PosttestBarometric, "1013"},
+            {E::PretestWind, "2"},         {E::PosttestWind, "2"}};
+        for (auto [id, text] : fields)
+            if (QWidget *edit = d->Control(id); edit && edit->isVisible())
+                Type(edit, QString::fromLatin1(text));
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    answers.On(QStringLiteral("CRingTypeDialog"), [this](QWidget *w) {
+        auto *dialog = static_cast<CRingTypeDialog *>(w);
+        Click(dialog->Radio(kStartRing));
+        if (!dialog->Radio(kStartRing)->isChecked())
+            Fail(QStringLiteral("the ring fitted could not be chosen"));
+        rig.SetRing(kStartRing);
+        Click(dialog->Button(CRingTypeDialog::Proceed));
+    });
+    answers.On(QStringLiteral("CChangeRingDialog"), [this](QWidget *w) {
+        auto *dialog = static_cast<CChangeRingDialog *>(w);
+        QAbstractButton *proceed = dialog->Button(CChangeRingDialog::Continue);
+        const QString caption = proceed->text();
+        const int at = caption.indexOf(QStringLiteral("Ring "));
+        if (at >= 0)
+            rig.SetRing(caption.at(at + 5).unicode() - 'A' + 1);
+        Click(proceed);
+    });
+}
+
+CTestScreenWindow *CProgramSession::NewTestToScreen(int methodRadio)
+{
+    if (!Trigger(frame, QStringLiteral("New Test")))
+        Fail(QStringLiteral("New Test could not be chosen"));
+    if (!WaitFor([&] { return OpenPage(frame) != nullptr; }, 20000))
+        Fail(QStringLiteral("New Test showed no page"));
+    for (int i = 0; i < 8; ++i) {
+        CPageWindow *page = OpenPage(frame);
+        if (!page || qobject_cast<CTestScreenWindow *>(page))
+            break;
+        FillPage(page, methodRadio);
+        NextPage(page);
+    }
+    return Screen();
+}
+
+bool CProgramSession::NextPage(CPageWindow *page)
+{
+    QAbstractButton *next = page ? Button(page, QStringLiteral("Next")) : nullptr;
+    if (!next)
+        return false;
+    Click(next);
+    WaitFor([&] { return OpenPage(frame) != page; }, 10000);
+    return true;
+}
+
+void CProgramSession::FillPage(CPageWindow *page, int methodRadio)
+{
+    const QString title = Texts(page);
+    if (title.startsWith(QStringLiteral("Building Information"))) {
+        FillEmptyEdits(page, QStringLiteral("200")); // volume, areas, storeys...
+    } else if (title.startsWith(QStringLiteral("Testing Conditions"))) {
+        for (QTextEdit *edit : page->findChildren<QTextEdit *>())
+            if (edit->isVisible() && edit->toPlainText().isEmpty())
+                Type(edit, QStringLiteral("None"));
+        FillEmptyEdits(page, QStringLiteral("None"));
+    } else if (qobject_cast<CTestSettingsWindow *>(page)) {
+        Click(page->Control(CTestSettingsWindow::Depressurize));
+        Click(page->Control(methodRadio));
+        // Few samples per station keep the run short, and few stations where the caller
+        // names its own.
+        Type(page->Control(CTestSettingsWindow::Samples), QStringLiteral("3"));
+        if (!customTargets.empty()) {
+            Click(page->Control(CTestSettingsWindow::CustomSet));
+            answers.On(QStringLiteral("CCustomPressuresWindow"), [this](QWidget *w) {
+                auto *dialog = static_cast<CCustomPressuresWindow *>(w);
+                for (int k = 0; k < 20; ++k) // the dialog's twenty entries
+                    Type(dialog->Edit(k), k < int(customTargets.size()) ? QString::number(customTargets[k])
+                                                                         : QString());
+                Click(dialog->Control(CCustomPressuresWindow::Ok));
+            }, true);
+            Click(page->Control(CTestSettingsWindow::EditCustom));
+            if (!answers.Answered().contains(QStringLiteral("CCustomPressuresWindow")))
+                Fail(QStringLiteral("the custom target pressures were not entered"));
+        }
+    }
+}
+
+bool CProgramSession::StartTest(bool depressurise)
+{
+    if (!WaitFor([&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); }, 30000))
+        return false;
+    rig.SetDepressurise(depressurise);
+    Click(Screen()->Control(CTestScreenWindow::StartStop));
+    return true;
+}
+
+bool CProgramSession::RunsToItsEnd(int completed)
+{
+    return WaitFor([&] { return CompletedTests() == completed && Status() == QStringLiteral("Idle - Monitoring"); },
+                   240000);
+}
+
+int CProgramSession::CompletedTests() const
+{
+    CTestScreenWindow *s = Screen();
+    return s ? static_cast<QLabel *>(s->Control(CTestScreenWindow::Completed))->text().toInt() : -1;
+}
+
+QString CProgramSession::SaveAs(const QString &name)
+{
+    return SaveAsPath(CTestEnvironment::NewFolder(QStringLiteral("saved")) + QLatin1Char('/') + name);
+}
+
+QString CProgramSession::SaveAsPath(const QString &path)
+{
+    AnswerFileDialogWith(path);
+    if (!Trigger(frame, QStringLiteral("Save Current Test File")))
+        Fail(QStringLiteral("Save Current Test File could not be chosen"));
+    if (!WaitFor([&] { return QFile::exists(path); }, 20000))
+        Fail(QStringLiteral("nothing saved at ") + path);
+    return TestFileText(path);
+}
+
+void CProgramSession::AnswerFileDialogWith(const QString &path)
+{
+    answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
+        QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        Type(edit, path);
+        Key(edit, Qt::Key_Return);
+    }, true);
+}
+
+void CProgramSession::OpenFile(const QString &path)
+{
+    AnswerFileDialogWith(path);
+    if (!Trigger(frame, QStringLiteral("Retrieve Existing Test")))
+        Fail(QStringLiteral("Retrieve Existing Test could not be chosen"));
+    if (!WaitFor([&] { return answers.Answered().contains(QStringLiteral("QFileDialog")) && OpenPage(frame); }, 20000))
+        Fail(QStringLiteral("nothing opened from ") + path);
+}
+
+QString TestFileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 2 || bytes[0] != char(0xFF) || bytes[1] != char(0xFE))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+CTestScreenWindow *CProgramSession::Screen() const
+{
+    if (!frame)
+        return nullptr;
+    return qobject_cast<CTestScreenWindow *>(OpenPage(frame));
+}
+
+QString CProgramSession::Status() const
+{
+    CTestScreenWindow *s = Screen();
+    return s ? static_cast<QLabel *>(s->Control(CTestScreenWindow::Status))->text() : QString();
+}

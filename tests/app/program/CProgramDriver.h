@@ -4,9 +4,11 @@
 // windows, and every modal window (message boxes included) answered by a rule that clicks
 // its buttons. Behind the serial port sits a simulated gauge whose channels follow a
 // simulated building. Nothing inside the program is set by hand.
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -15,12 +17,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/ui/CPageWindow.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
 class COstrun1App;
 class CMainFrame;
-class CPageWindow;
+class CTestScreenWindow;
 class QAbstractButton;
 
 // Answers modal windows as they come up, in whatever event loop runs, by the first rule
@@ -95,6 +98,79 @@ CPageWindow *OpenPage(CMainFrame *frame);
 QString Texts(QWidget *window);
 } // namespace ProgramDriver
 
+// The text of a test file (wide text after its byte-order mark); empty when it is not one.
+QString TestFileText(const QString &path);
+
 namespace CProgramDriver {
 inline COstrun1App *s_pApp = nullptr;
 }
+
+// The program started as main() starts it, against the simulated building, and the user's
+// ways through it: a new test walked to its test screen, a test started and run to its end,
+// saved. The windows of a run are answered as an engineer would. What went wrong is kept
+// for the caller (a test, a benchmark) to report.
+class CProgramSession {
+public:
+    static constexpr int kStartRing = 2;
+    static constexpr int kWatchdogMs = 280000; // below a test's own time limit
+
+    // The gauge started with a full battery, and the answers to the windows of a run.
+    CProgramSession();
+    virtual ~CProgramSession();
+    CModalAnswerer answers;
+    CBuildingRig rig;
+    CMainFrame *frame = nullptr;
+    std::vector<int> customTargets; // the target pressures of a custom set, if any
+
+    // The engineer's port settings from an earlier session (the gauge of the building on
+    // COM3 as the primary device unless said otherwise), then the program started as main()
+    // starts it. False when it did not start.
+    bool StartProgram(const std::vector<std::pair<int, const CSimGauge *>> &ports = {},
+                      std::array<int, 4> portNumbers = {3, 0, 0, 0});
+    // Ends the program, as its last window closing does.
+    void EndProgram();
+    // New Test, and the pages filled on the way to the test screen with the method chosen.
+    CTestScreenWindow *NewTestToScreen(int methodRadio);
+    // Start Test pressed once the screen monitors the gauge, the building set for the direction.
+    bool StartTest(bool depressurise);
+    // The run has ended with this many completed tests and the screen monitors again.
+    bool RunsToItsEnd(int completed);
+    int CompletedTests() const;
+    // Saves through the menu and its file dialog; the file's text.
+    QString SaveAs(const QString &name);
+    QString SaveAsPath(const QString &path);
+    // The next file dialog gets the path typed into its name field and Enter.
+    void AnswerFileDialogWith(const QString &path);
+    // Opens a test file through File > Retrieve Existing Test and its file dialog.
+    void OpenFile(const QString &path);
+    CTestScreenWindow *Screen() const;
+    QString Status() const;
+    // Next on the open page until the page of this kind shows.
+    template <typename Page> Page *NextTo(int limit = 8)
+    {
+        for (int i = 0; i < limit; ++i) {
+            CPageWindow *page = ProgramDriver::OpenPage(frame);
+            if (auto *wanted = qobject_cast<Page *>(page))
+                return wanted;
+            if (!NextPage(page))
+                return nullptr;
+        }
+        return nullptr;
+    }
+    // What went wrong on the way, one line each.
+    QStringList Failures() const { return m_Failures; }
+    // Takes a picture of a window worth a look (the equipment dialog as filled).
+    std::function<void(QWidget *, const QString &)> m_TakePicture;
+
+protected:
+    void Fail(const QString &what) { m_Failures << what; }
+
+private:
+    void AnswerEquipment();
+    void AnswerRunPrompts();
+    void FillPage(CPageWindow *page, int methodRadio);
+    // Next pressed on the page; false when it has none.
+    bool NextPage(CPageWindow *page);
+    QTimer m_Watchdog;
+    QStringList m_Failures;
+};

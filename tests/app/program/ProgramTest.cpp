@@ -15,7 +15,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMap>
@@ -46,6 +49,7 @@
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
@@ -55,262 +59,29 @@ using namespace ProgramDriver;
 
 namespace {
 
-// Every empty field of a window filled as an engineer would.
-void FillEmptyEdits(QWidget *window, const QString &text)
-{
-    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
-        if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()
-            && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-            Type(edit, text);
-}
+constexpr int kStartRing = CProgramSession::kStartRing;
 
-// The text of a test file (wide text after its byte-order mark); empty when it is not one.
-QString TestFileText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 2 || bytes[0] != char(0xFF) || bytes[1] != char(0xFE))
-        return {};
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-}
-
-constexpr int kStartRing = 2;
-constexpr int kWatchdogMs = 280000; // below the test's own time limit
-
-struct ProgramRun : ::testing::Test {
-    CModalAnswerer answers;
-    CBuildingRig rig;
-    CMainFrame *frame = nullptr;
-    std::vector<int> customTargets; // the target pressures of a custom set, if any
-
+struct ProgramRun : ::testing::Test, CProgramSession {
     void SetUp() override
     {
-        rig.gauge.SetBatteryByte(212); // 9 V
-        rig.gauge.Start();
         ASSERT_TRUE(rig.gauge.Ok());
-        answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
-        AnswerEquipment();
-        AnswerRunPrompts();
+        m_TakePicture = [](QWidget *w, const QString &name) { SaveScreenshot(w, name); };
     }
-    // The engineer's port settings from an earlier session (the gauge of the building on
-    // COM3 as the primary device unless said otherwise), then the program started as main()
-    // starts it.
     void StartProgram(const std::vector<std::pair<int, const CSimGauge *>> &ports = {},
                       std::array<int, 4> portNumbers = {3, 0, 0, 0})
     {
-        QSettings settings;
-        settings.remove(QStringLiteral("SerialPorts"));
-        settings.setValue(QStringLiteral("SerialPorts/COM3"), QString::fromStdString(rig.gauge.DevicePath()));
-        for (const auto &[com, gauge] : ports)
-            settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(com), QString::fromStdString(gauge->DevicePath()));
-        StorePortChoice(settings, portNumbers);
-        settings.sync();
-        ASSERT_TRUE(CProgramDriver::s_pApp->InitInstance());
-        frame = CProgramDriver::s_pApp->Frame();
-        ASSERT_NE(frame, nullptr);
-        // A program that never comes back from a window fails here instead of hanging.
-        m_Watchdog.setSingleShot(true);
-        QObject::connect(&m_Watchdog, &QTimer::timeout, [this] {
-            std::fprintf(stderr, "The program did not come back; status: %s\nwindows answered: %s\nunknown: %s\n",
-                         Status().toUtf8().constData(), answers.Answered().join(QStringLiteral(", ")).toUtf8().constData(),
-                         answers.Unexpected().join(QStringLiteral(" / ")).toUtf8().constData());
-            std::_Exit(1);
-        });
-        m_Watchdog.start(kWatchdogMs);
+        ASSERT_TRUE(CProgramSession::StartProgram(ports, portNumbers));
     }
     void TearDown() override
     {
-        m_Watchdog.stop();
+        for (const QString &f : Failures())
+            ADD_FAILURE() << f.toStdString();
         for (const QString &u : answers.Unexpected())
             ADD_FAILURE() << "unexpected window: " << u.toStdString();
-        if (frame)
-            CProgramDriver::s_pApp->ExitInstance(0);
+        EndProgram();
     }
-    QTimer m_Watchdog;
     void Snap(const QString &name) { SaveScreenshot(frame, QStringLiteral("program-") + name); }
-
-    void AnswerEquipment()
-    {
-        answers.On(QStringLiteral("CEquipmentInfoWindow"), [this](QWidget *w) {
-            FillEmptyEdits(w, QStringLiteral("E2E-1"));
-            auto *dialog = static_cast<CFieldDialog *>(w);
-            // The fan on the list is the fan the building has.
-            const int fan = static_cast<QComboBox *>(dialog->Control(CEquipmentInfoWindow::FanModel))->currentIndex();
-            const char codes[] = {'3', '5', '4', 'A', 'B'};
-            rig.SetFanCode(QLatin1Char(codes[std::clamp(fan, 0, 4)]));
-            for (int id : {CEquipmentInfoWindow::FanExpiry, CEquipmentInfoWindow::MicroExpiry,
-                           CEquipmentInfoWindow::BaroExpiry, CEquipmentInfoWindow::ThermoExpiry}) {
-                auto *picker = static_cast<QDateEdit *>(dialog->Control(id));
-                if (!picker->text().trimmed().isEmpty() && picker->date().year() > 2000)
-                    continue;
-                picker->setFocus(Qt::MouseFocusReason);
-                Key(picker, Qt::Key_Up); // a date to start from
-                for (int k = 0; k < 2; ++k)
-                    Key(picker, Qt::Key_Tab);
-                for (int k = 0; k < 3; ++k)
-                    Key(picker, Qt::Key_Up); // three years on
-            }
-            SaveScreenshot(w, QStringLiteral("program-equipment"));
-            Click(Button(w, QStringLiteral("OK")));
-        });
-    }
-
-    // The windows of a run: environmental data, the ring fitted, ring changes, pauses.
-    void AnswerRunPrompts()
-    {
-        // Before the fan is covered the operator's hand lets the fan go (semi-automatic).
-        answers.On(QStringLiteral("Cover fan inlet to measure"), [this](QWidget *w) {
-            rig.ReleaseKnob();
-            Click(Button(w, QStringLiteral("OK")));
-        });
-        for (const char *notice : {"Zero Flow Pressure (Pa):", "Remove fan inlet cover"})
-            answers.OnClick(QString::fromLatin1(notice), QStringLiteral("OK"));
-        answers.On(QStringLiteral("CEnvironmentalConditionsWindow"), [](QWidget *w) {
-            auto *d = static_cast<CFieldDialog *>(w);
-            using E = CEnvironmentalConditionsWindow;
-            const std::pair<int, const char *> fields[] = {
-                {E::PretestIndoor, "20"},      {E::PretestOutdoor, "20"},       {E::PosttestIndoor, "20"},
-                {E::PosttestOutdoor, "20"},    {E::PretestBarometric, "1013"},  {E::PosttestBarometric, "1013"},
-                {E::PretestWind, "2"},         {E::PosttestWind, "2"}};
-            for (auto [id, text] : fields)
-                if (QWidget *edit = d->Control(id); edit && edit->isVisible())
-                    Type(edit, QString::fromLatin1(text));
-            Click(Button(w, QStringLiteral("OK")));
-        });
-        answers.On(QStringLiteral("CRingTypeDialog"), [this](QWidget *w) {
-            auto *dialog = static_cast<CRingTypeDialog *>(w);
-            Click(dialog->Radio(kStartRing));
-            EXPECT_TRUE(dialog->Radio(kStartRing)->isChecked());
-            rig.SetRing(kStartRing);
-            Click(dialog->Button(CRingTypeDialog::Proceed));
-        });
-        answers.On(QStringLiteral("CChangeRingDialog"), [this](QWidget *w) {
-            auto *dialog = static_cast<CChangeRingDialog *>(w);
-            QAbstractButton *proceed = dialog->Button(CChangeRingDialog::Continue);
-            const QString caption = proceed->text();
-            const int at = caption.indexOf(QStringLiteral("Ring "));
-            if (at >= 0)
-                rig.SetRing(caption.at(at + 5).unicode() - 'A' + 1);
-            Click(proceed);
-        });
-    }
-
-    // New Test, and the pages filled on the way to the test screen with the method chosen.
-    CTestScreenWindow *NewTestToScreen(int methodRadio)
-    {
-        EXPECT_TRUE(Trigger(frame, QStringLiteral("New Test")));
-        EXPECT_TRUE(WaitFor([&] { return OpenPage(frame) != nullptr; }, 20000));
-        for (int i = 0; i < 8; ++i) {
-            CPageWindow *page = OpenPage(frame);
-            if (!page || qobject_cast<CTestScreenWindow *>(page))
-                break;
-            FillPage(page, methodRadio);
-            Click(Button(page, QStringLiteral("Next")));
-            WaitFor([&] { return OpenPage(frame) != page; }, 10000);
-        }
-        return Screen();
-    }
-    void FillPage(CPageWindow *page, int methodRadio)
-    {
-        const QString title = Texts(page);
-        if (title.startsWith(QStringLiteral("Building Information"))) {
-            FillEmptyEdits(page, QStringLiteral("200")); // volume, areas, storeys...
-        } else if (title.startsWith(QStringLiteral("Testing Conditions"))) {
-            for (QTextEdit *edit : page->findChildren<QTextEdit *>())
-                if (edit->isVisible() && edit->toPlainText().isEmpty())
-                    Type(edit, QStringLiteral("None"));
-            FillEmptyEdits(page, QStringLiteral("None"));
-        } else if (qobject_cast<CTestSettingsWindow *>(page)) {
-            Click(page->Control(CTestSettingsWindow::Depressurize));
-            Click(page->Control(methodRadio));
-            // Few samples per station keep the run short, and few stations where the test
-            // names its own.
-            Type(page->Control(CTestSettingsWindow::Samples), QStringLiteral("3"));
-            if (!customTargets.empty()) {
-                Click(page->Control(CTestSettingsWindow::CustomSet));
-                answers.On(QStringLiteral("CCustomPressuresWindow"), [this](QWidget *w) {
-                    auto *dialog = static_cast<CCustomPressuresWindow *>(w);
-                    for (int k = 0; k < 20; ++k) // the dialog's twenty entries
-                        Type(dialog->Edit(k), k < int(customTargets.size()) ? QString::number(customTargets[k])
-                                                                             : QString());
-                    Click(dialog->Control(CCustomPressuresWindow::Ok));
-                }, true);
-                Click(page->Control(CTestSettingsWindow::EditCustom));
-                EXPECT_TRUE(answers.Answered().contains(QStringLiteral("CCustomPressuresWindow")));
-            }
-        }
-    }
-    // Start Test pressed once the screen monitors the gauge, the building set for the direction.
-    bool StartTest(bool depressurise)
-    {
-        if (!WaitFor([&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); }, 30000))
-            return false;
-        rig.SetDepressurise(depressurise);
-        Click(Screen()->Control(CTestScreenWindow::StartStop));
-        return true;
-    }
-    // The run has ended with this many completed tests and the screen monitors again.
-    bool RunsToItsEnd(int completed)
-    {
-        return WaitFor([&] { return CompletedTests() == completed && Status() == QStringLiteral("Idle - Monitoring"); },
-                       240000);
-    }
-    int CompletedTests() const
-    {
-        CTestScreenWindow *s = Screen();
-        return s ? static_cast<QLabel *>(s->Control(CTestScreenWindow::Completed))->text().toInt() : -1;
-    }
-    // Saves through the menu and its file dialog; the file's text.
-    QString SaveAs(const QString &name)
-    {
-        const QString path = CTestEnvironment::NewFolder(QStringLiteral("saved")) + QLatin1Char('/') + name;
-        AnswerFileDialogWith(path);
-        EXPECT_TRUE(Trigger(frame, QStringLiteral("Save Current Test File")));
-        EXPECT_TRUE(WaitFor([&] { return QFile::exists(path); }, 20000)) << path.toStdString();
-        return TestFileText(path);
-    }
-    // The next file dialog gets the path typed into its name field and Enter.
-    void AnswerFileDialogWith(const QString &path)
-    {
-        answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
-            QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            Type(edit, path);
-            Key(edit, Qt::Key_Return);
-        }, true);
-    }
-    // Opens a test file through File > Retrieve Existing Test and its file dialog.
-    void OpenFile(const QString &path)
-    {
-        AnswerFileDialogWith(path);
-        EXPECT_TRUE(Trigger(frame, QStringLiteral("Retrieve Existing Test")));
-        EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(QStringLiteral("QFileDialog")) && OpenPage(frame); },
-                            20000));
-    }
-    CTestScreenWindow *Screen() const { return qobject_cast<CTestScreenWindow *>(OpenPage(frame)); }
-    QString Status() const
-    {
-        CTestScreenWindow *s = Screen();
-        return s ? static_cast<QLabel *>(s->Control(CTestScreenWindow::Status))->text() : QString();
-    }
-    // Next on the open page until the page of this kind shows.
-    template <typename Page> Page *NextTo(int limit = 8)
-    {
-        for (int i = 0; i < limit; ++i) {
-            CPageWindow *page = OpenPage(frame);
-            if (auto *wanted = qobject_cast<Page *>(page))
-                return wanted;
-            QAbstractButton *next = page ? Button(page, QStringLiteral("Next")) : nullptr;
-            if (!next)
-                return nullptr;
-            Click(next);
-            WaitFor([&] { return OpenPage(frame) != page; }, 10000);
-        }
-        return nullptr;
-    }
 };
-
 
 // The value of a line "key value" of a saved file.
 QString FileValue(const QString &text, const QString &key)
@@ -373,6 +144,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::SemiAuto);
     ASSERT_NE(screen, nullptr);
+    CGapMeter meter(frame, 10);
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     const QString adjusting = QStringLiteral("Adjusting Fan for ");
     double target = 0.0;
@@ -400,6 +172,10 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
         240000);
     ASSERT_TRUE(done) << Status().toStdString();
     EXPECT_GE(samples, 10);
+    // The start waits three seconds for the operator's hand to leave the knob: the window
+    // answers meanwhile.
+    meter.Finish();
+    EXPECT_LT(meter.LongestGapMs(), 1500);
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("S"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -739,4 +515,239 @@ TEST_F(ProgramRun, ALoggingProductExportPrintsItsReportsToPdf)
     const QString last = ReportFixture::PdfPageText(zones, ReportFixture::PdfPageCount(zones));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Loft over garage\\s+37\\.8\\s+12\\.2\\s+2\\.9")).match(last).hasMatch())
         << last.toStdString();
+}
+
+namespace {
+
+// The test screen's engine, read (never set) to find the moments its gauge is waited on.
+const CTestGraph1 &Engine(CMainFrame *frame)
+{
+    return *frame->View()->TestGraph();
+}
+
+// Clicks (or presses) with act() at a moment when the screen waits for its gauge, so that the
+// click lands in the middle of that wait; true once taken() says the click has been taken.
+bool ActDuringAWait(CMainFrame *frame, const std::function<bool()> &ready, const std::function<void()> &act,
+                    const std::function<bool()> &taken)
+{
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!acted && Engine(frame).WaitingForDevices() && ready()) {
+            acted = true;
+            act();
+        }
+    });
+    poll.start(1);
+    const bool done = WaitFor([&] { return acted && taken(); }, 30000);
+    poll.stop();
+    return done;
+}
+
+// The item of a menu of the menu bar whose text starts so (ampersands kept), and its menu.
+std::pair<QMenu *, QAction *> MenuItem(CMainFrame *frame, const QString &menuTitle, const QString &itemStart)
+{
+    for (QAction *title : frame->menuBar()->actions())
+        if (title->text() == menuTitle && title->menu())
+            for (QAction *item : title->menu()->actions())
+                if (item->text().startsWith(itemStart))
+                    return {title->menu(), item};
+    return {nullptr, nullptr};
+}
+
+// The menu opened by a click on its title in the menu bar.
+void OpenMenu(CMainFrame *frame, QMenu *menu)
+{
+    QMenuBar *bar = frame->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+}
+
+void ClickItem(QMenu *menu, QAction *item)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+QAbstractButton *ButtonContaining(QWidget *window, const QString &part)
+{
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text().remove(QLatin1Char('&')).contains(part))
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+// A gauge slow to zero its sensors (two seconds) and, for a while, slow to answer its
+// readings: the window answers throughout, as the screen opens (the gauge is found, settles
+// and is zeroed) and through a whole automatic test.
+TEST_F(ProgramRun, TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge)
+{
+    rig.gauge.SetAutoZero(2000, 4);
+    StartProgram();
+    ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    CGapMeter meter(frame, 10);
+    const int zeroed = rig.gauge.AutoZeroCount();
+    ASSERT_TRUE(WaitFor([&] { return rig.gauge.AutoZeroCount() > zeroed; }, 30000)) << Status().toStdString();
+    const int read = rig.gauge.ReadingCount();
+    ASSERT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() > read + 10 && Status() == "Idle - Monitoring"; }, 30000));
+    const qint64 opening = meter.LongestGapMs();
+
+    meter.Restart();
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    // Once the fan is adjusted, four seconds of readings that take 0.8 s each.
+    QElapsedTimer slow;
+    const bool ended = WaitFor(
+        [&] {
+            if (!slow.isValid() && Status().startsWith(QStringLiteral("Adjusting Fan"))) {
+                rig.gauge.SetReadingPace(100);
+                slow.start();
+            } else if (slow.isValid() && slow.elapsed() > 4000) {
+                rig.gauge.SetReadingPace(0);
+            }
+            return CompletedTests() == 1 && Status() == QStringLiteral("Idle - Monitoring");
+        },
+        240000);
+    rig.gauge.SetReadingPace(0);
+    meter.Finish();
+    ASSERT_TRUE(ended) << Status().toStdString();
+    EXPECT_TRUE(slow.isValid()) << "the fan was never seen adjusted";
+    std::printf("longest gap between window events: %lld ms as the screen opens, %lld ms through the test\n",
+                static_cast<long long>(opening), static_cast<long long>(meter.LongestGapMs()));
+    // Some tens of milliseconds here; a settle, an auto-zero or a reading waited for on the
+    // window's thread holds it for 0.8 to 2 s.
+    EXPECT_LT(opening, 500);
+    EXPECT_LT(meter.LongestGapMs(), 500);
+}
+
+// With the gauge read all the while, every click on Start Test, Previous, Next and the
+// direction list, and every menu, is taken, however often; and a direction chosen in a
+// reopened test while its gauge is still being found is kept.
+TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
+{
+    StartProgram();
+    ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    ASSERT_TRUE(RunsToItsEnd(1)) << Status().toStdString();
+
+    constexpr int kTimes = 6;
+    const auto idle = [&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); };
+    const auto count = [&](const QString &window) { return int(answers.Answered().count(window)); };
+    const QString combine = QStringLiteral("Data from more than one test");
+    answers.On(combine, [](QWidget *w) { Click(ButtonContaining(w, QStringLiteral("Cancel"))); });
+    const QString reminder = QStringLiteral("You have chosen");
+    answers.OnClick(reminder, QStringLiteral("OK"));
+    for (int k = 0; k < kTimes; ++k) {
+        SCOPED_TRACE(k);
+        // Start Test: the question of a second test in the direction comes up, and is cancelled.
+        ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
+        const int asked = count(combine);
+        QWidget *start = Screen()->Control(CTestScreenWindow::StartStop);
+        EXPECT_TRUE(ActDuringAWait(frame, [&] { return start->isEnabled(); }, [&] { Click(start); },
+                                   [&] { return count(combine) > asked && idle(); }))
+            << "Start Test";
+        // Previous leads to the test settings, and Next back.
+        CTestScreenWindow *screen = Screen();
+        QWidget *previous = screen->Control(CTestScreenWindow::Previous);
+        EXPECT_TRUE(ActDuringAWait(frame, [&] { return previous->isEnabled(); }, [&] { Click(previous); },
+                                   [&] { return qobject_cast<CTestSettingsWindow *>(OpenPage(frame)); }))
+            << "Previous";
+        ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);
+        ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
+        // Next leads to the results, and Previous back.
+        screen = Screen();
+        QWidget *next = screen->Control(CTestScreenWindow::Next);
+        EXPECT_TRUE(ActDuringAWait(frame, [&] { return next->isEnabled(); }, [&] { Click(next); },
+                                   [&] { return OpenPage(frame) && OpenPage(frame) != screen; }))
+            << "Next";
+        if (QAbstractButton *back = ButtonContaining(OpenPage(frame), QStringLiteral("Previous")))
+            Click(back);
+        ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
+        // The direction list: the other direction, then back.
+        for (const char *wanted : {"Pressuri", "Depressuri"}) {
+            auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
+            ASSERT_TRUE(WaitFor([&] { return direction->isVisible(); }, 10000));
+            Click(direction);
+            QAbstractItemView *lines = direction->view();
+            ASSERT_TRUE(WaitFor([&] { return lines->isVisible(); }, 10000));
+            const int reminded = count(reminder);
+            EXPECT_TRUE(ActDuringAWait(
+                frame, [] { return true; },
+                [&] {
+                    Key(lines, direction->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+                    Key(lines, Qt::Key_Return);
+                },
+                [&] { return count(reminder) > reminded && direction->currentText().startsWith(QLatin1String(wanted)); }))
+                << wanted;
+            ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
+        }
+        // The Goto menu opens with its items usable, and the one chosen is taken.
+        const auto [menu, settings] = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(ActDuringAWait(frame, [] { return true; }, [&] { OpenMenu(frame, menu); },
+                                   [&] { return menu->isVisible(); }))
+            << "the Goto menu";
+        EXPECT_TRUE(settings->isEnabled()) << "the Goto menu opened greyed";
+        EXPECT_TRUE(ActDuringAWait(frame, [&] { return menu->isVisible(); }, [&] { ClickItem(menu, settings); },
+                                   [&] { return qobject_cast<CTestSettingsWindow *>(OpenPage(frame)); }))
+            << "Goto > Test Settings";
+        ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);
+    }
+
+    // The test saved and opened again: Pressurization chosen while the screen still looks
+    // for its gauge is what the screen measures once it has found it.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("reopened")) + QStringLiteral("/One direction.bld");
+    SaveAsPath(path);
+    answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
+        QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        Type(edit, path);
+        Key(edit, Qt::Key_Return);
+    }, true);
+    const auto [file, retrieve] = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
+    ASSERT_NE(retrieve, nullptr);
+    OpenMenu(frame, file);
+    ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }, 10000));
+    ClickItem(file, retrieve);
+    ASSERT_TRUE(WaitFor([&] { return answers.Answered().count(QStringLiteral("QFileDialog")) >= 2; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Trigger(frame, QStringLiteral("Test Graph")); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Screen() != nullptr; }, 20000));
+    auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
+    const QStringList checking = {QStringLiteral("Scanning for Connected Devices"),
+                                  QStringLiteral("Auto Zeroing Pressure Sensors")};
+    ASSERT_TRUE(WaitFor([&] { return direction->isVisible() && checking.contains(Status()); }, 20000))
+        << Status().toStdString();
+    EXPECT_TRUE(direction->currentText().startsWith(QStringLiteral("Depressuri")));
+    const QString chosenDuring = Status();
+    const int reminded = count(reminder);
+    Click(direction);
+    ASSERT_TRUE(WaitFor([&] { return direction->view()->isVisible(); }, 10000));
+    Key(direction->view(), Qt::Key_Up);
+    Key(direction->view(), Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return count(reminder) > reminded && idle(); }, 30000))
+        << "chosen during \"" << chosenDuring.toStdString() << "\", status " << Status().toStdString();
+    EXPECT_TRUE(direction->currentText().startsWith(QStringLiteral("Pressuri"))) << direction->currentText().toStdString();
+}
+
+// A gauge that stops answering in the middle of a test: the test ends with "Communication
+// lost.", the status says the gauge is not connected, no reading of it stays shown, and
+// the window answers throughout.
+TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
+{
+    StartProgram();
+    ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    answers.OnClick(QStringLiteral("Communication lost."), QStringLiteral("OK"));
+    ASSERT_TRUE(StartTest(true)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Status().startsWith(QStringLiteral("Adjusting Fan")); }, 120000))
+        << Status().toStdString();
+    CGapMeter meter(frame, 10);
+    rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
+    const QString lost = QStringLiteral("Primary Device IS NOT CONNECTED");
+    const bool told = WaitFor([&] { return Status() == lost && answers.Answered().contains("Communication lost."); },
+                              60000);
+    meter.Finish();
+    ASSERT_TRUE(told) << Status().toStdString();
+    for (int id : {CTestScreenWindow::Flow, CTestScreenWindow::FanPressure, CTestScreenWindow::BuildingPressure})
+        EXPECT_EQ(static_cast<QLabel *>(Screen()->Control(id))->text(), QString()) << id;
+    std::printf("longest gap between window events as the gauge went silent: %lld ms\n",
+                static_cast<long long>(meter.LongestGapMs()));
+    EXPECT_LT(meter.LongestGapMs(), 500);
 }

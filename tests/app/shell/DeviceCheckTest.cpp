@@ -1,14 +1,13 @@
-// The device check of a test screen whose gauge stops answering: the window keeps handling
-// its events while the check waits for the gauge, and a click the check forbids is refused.
+// The device check of a test screen whose gauge stops answering and answers again: the
+// window keeps handling its events while the screen waits for the gauge, a click given
+// meanwhile is taken once the wait has ended, and a gauge that has gone leaves no readings.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -25,54 +24,10 @@
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/StoredPortChoice.h"
-
-namespace {
-
-// Timestamps the events posted to the window: the longest time between two deliveries is
-// the longest the window could not answer.
-class CGapMeter : public QObject {
-public:
-    static constexpr QEvent::Type kTick = QEvent::Type(QEvent::User + 26);
-    explicit CGapMeter(QObject *window) : m_pWindow(window)
-    {
-        window->installEventFilter(this);
-        m_Clock.start();
-    }
-    ~CGapMeter() override { m_pWindow->removeEventFilter(this); }
-    void Post()
-    {
-        ++m_nPending;
-        QApplication::postEvent(m_pWindow, new QEvent(kTick));
-    }
-    int Pending() const { return m_nPending; }
-    qint64 LongestGapMs() const { return m_nLongest; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_pWindow && event->type() == kTick) {
-            const qint64 now = m_Clock.elapsed();
-            if (m_nLast >= 0)
-                m_nLongest = std::max(m_nLongest, now - m_nLast);
-            m_nLast = now;
-            --m_nPending;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QObject *m_pWindow;
-    QElapsedTimer m_Clock;
-    qint64 m_nLast = -1;
-    qint64 m_nLongest = 0;
-    int m_nPending = 0;
-};
-
-} // namespace
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
 class DeviceCheck : public testing::Test {
@@ -132,12 +87,12 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     QTimer poster;
     QObject::connect(&poster, &QTimer::timeout, [&] {
         meter.Post();
-        const bool now = graph->AssigningChannels();
+        const bool now = graph->WaitingForDevices();
         if (now && !inCheck)
             ++checks;
         inCheck = now;
         if (now && !clicked && startStop->isEnabled()) {
-            // Inside the check: a start now is refused, not kept for after it.
+            // Inside the check: the start waits for its end, and then finds no gauge.
             clicked = true;
             ClickMiddle(startStop);
         }
@@ -164,9 +119,9 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     meterOwner.reset();
 }
 
-// Previous, like every other command of the screen, waits for no check: pressed while a
-// silent gauge is checked it is refused, and the screen stays open under the check.
-TEST_F(DeviceCheck, PreviousIsRefusedWhileTheDevicesAreChecked)
+// Previous pressed while a silent gauge is checked: the screen stays open under the check,
+// and the page changes as soon as the check has ended.
+TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenWhenItEnds)
 {
     QPointer<CTestScreenWindow> shown = screen;
     QWidget *previous = screen->Control(CTestScreenWindow::Previous);
@@ -176,7 +131,7 @@ TEST_F(DeviceCheck, PreviousIsRefusedWhileTheDevicesAreChecked)
     bool closedInCheck = false;
     QTimer poster;
     QObject::connect(&poster, &QTimer::timeout, [&] {
-        const bool inCheck = graph->AssigningChannels();
+        const bool inCheck = graph->WaitingForDevices();
         if (inCheck && clicked && (!shown || !shown->isVisible()))
             closedInCheck = true;
         if (inCheck && !clicked && shown && previous->isVisible() && previous->isEnabled()) {
@@ -185,9 +140,49 @@ TEST_F(DeviceCheck, PreviousIsRefusedWhileTheDevicesAreChecked)
         }
     });
     poster.start(10);
-    const bool checked = WaitUntil([&] { return clicked && !graph->AssigningChannels(); }, 30000);
+    const bool left = WaitUntil([&] { return clicked && (!shown || !shown->isVisible()); }, 30000);
     poster.stop();
-    EXPECT_TRUE(checked) << "no device check was seen under way with Previous shown";
+    EXPECT_TRUE(clicked) << "no device check was seen under way with Previous shown";
     EXPECT_FALSE(closedInCheck) << "Previous left the screen while the check was under way";
-    EXPECT_TRUE(shown && shown->isVisible()) << "the screen is not open after the check";
+    EXPECT_TRUE(left) << "Previous was not taken after the check";
+}
+
+// A gauge that stops answering: its status says so and none of its last readings stay
+// shown; once it answers again it settles and is zeroed, and the window answers throughout
+// (the settle is no sleep on the window's thread).
+TEST_F(DeviceCheck, AGaugeThatGoesAndComesBackLeavesNoReadingsAndNeverHoldsTheWindow)
+{
+    const auto shown = [this](int id) {
+        CTestScreenWindow *s = ShownTestScreen(view);
+        return s ? static_cast<QLabel *>(s->Control(id))->text() : QStringLiteral("?");
+    };
+    const int values[] = {CTestScreenWindow::Flow, CTestScreenWindow::FanPressure, CTestScreenWindow::BuildingPressure};
+    gauge.SetReading(1, 12.0);
+    gauge.SetReading(2, -150.0); // a fan running: the flow shows too
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int id : values)
+            if (shown(id).isEmpty())
+                return false;
+        return true;
+    }, 30000)) << "no live readings shown";
+
+    CGapMeter meter(frame.get(), 10);
+    gauge.SetMode(CPtyInstrument::Mode::Silent);
+    const QString lost = QStringLiteral("Primary Device IS NOT CONNECTED");
+    ASSERT_TRUE(WaitUntil([&] { return shown(CTestScreenWindow::Status) == lost; }, 30000))
+        << shown(CTestScreenWindow::Status).toStdString();
+    for (int id : values)
+        EXPECT_EQ(shown(id), QString()) << id;
+
+    const int zeroed = gauge.AutoZeroCount();
+    gauge.SetMode(CPtyInstrument::Mode::Normal);
+    EXPECT_TRUE(WaitUntil([&] { return gauge.AutoZeroCount() > zeroed && !shown(CTestScreenWindow::Flow).isEmpty(); },
+                          30000))
+        << "the gauge was not zeroed and read again";
+    meter.Finish();
+    std::printf("longest gap between window events while the gauge went and came back: %lld ms\n",
+                static_cast<long long>(meter.LongestGapMs()));
+    // The gauge settles for two seconds before it is zeroed: done as a sleep, that is a
+    // two-second freeze. Normal is some tens of milliseconds.
+    EXPECT_LT(meter.LongestGapMs(), 1000);
 }

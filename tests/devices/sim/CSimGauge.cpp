@@ -59,6 +59,12 @@ void CSimGauge::SetReadingBytesSent(int count)
     m_nReadingBytes = count;
 }
 
+void CSimGauge::SetReadingPace(int ms)
+{
+    std::lock_guard lock(m_Lock);
+    m_nReadingPaceMs = ms;
+}
+
 void CSimGauge::SetAutoZero(int delayMs, int dataBytes)
 {
     std::lock_guard lock(m_Lock);
@@ -123,12 +129,15 @@ void CSimGauge::OnByte(std::uint8_t byte)
         break;
     case 0x01:
     case 0x02:
+        PauseBeforeNext(m_nReadingPaceMs);
         Send(echo);
         ++m_nReadingsAsked;
         if (m_ReadingSource)
             m_Reading[byte - 1] = EncodeGaugeFloat(m_ReadingSource(byte, m_nFanSpeed));
-        for (int i = 0; i < m_nReadingBytes && i < 3; ++i)
+        for (int i = 0; i < m_nReadingBytes && i < 3; ++i) {
+            PauseBeforeNext(m_nReadingPaceMs);
             Send(m_Reading[byte - 1][i]);
+        }
         break;
     case 0x06:
         Send({echo, m_nFirmware});

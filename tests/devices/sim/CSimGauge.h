@@ -24,6 +24,9 @@ public:
     void SetBatteryByte(std::uint8_t b);
     // Readings stop after this many of their three bytes (3: whole).
     void SetReadingBytesSent(int count);
+    // Each byte of a reading's answer (its echo and three data bytes) waits this long before
+    // it goes: a gauge slow to answer, yet within the wait for every byte (0: at once).
+    void SetReadingPace(int ms);
     // Auto-zero: how long before its first data byte, and how many data bytes follow.
     void SetAutoZero(int delayMs, int dataBytes);
     // The EEPROM read at this address gets no data byte.
@@ -52,6 +55,7 @@ private:
     std::uint8_t m_nBattery = 112; // (112 + 13) / 25 = 5.0 V
     std::uint8_t m_nFirmware = 17;
     int m_nReadingBytes = 3;
+    int m_nReadingPaceMs = 0;
     int m_nAutoZeroDelayMs = 20;
     int m_nAutoZeroBytes = 4;
     int m_nMissingEeprom = -1;

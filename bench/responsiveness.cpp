@@ -1,0 +1,134 @@
+// How long the window of the program as it ships may fail to answer while it waits for a
+// gauge, against a simulated gauge on a pseudo-terminal: events are posted to the main
+// window every 10 ms and the longest time between two deliveries is reported, in ms, for
+// the test screen's opening (the gauge found, settled and zeroed), opening_gap_ms; a gauge
+// going silent and answering again, silent_and_back_gap_ms; and a whole automatic test with
+// a gauge whose auto-zero takes a second, automatic_test_gap_ms. Each is one pass (a program
+// started, driven by clicks and stopped); a busy machine shows as a larger gap.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QString>
+
+#include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1App.h"
+#include "testinfo/ui/CTestSettingsWindow.h"
+#include "tests/app/program/CProgramDriver.h"
+#include "tests/support/CGapMeter.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/WaitFor.h"
+
+namespace {
+
+constexpr int kPostEveryMs = 10;
+const QString kIdle = QStringLiteral("Idle - Monitoring");
+
+// The program started on the gauge, a new automatic test walked to its test screen.
+struct ScreenSession : CProgramSession {
+    bool Open(benchmark::State &state)
+    {
+        if (!StartProgram() || !NewTestToScreen(CTestSettingsWindow::Auto)) {
+            state.SkipWithError("the test screen did not open");
+            return false;
+        }
+        return true;
+    }
+    // The gauge zeroed and read again, the screen monitoring.
+    bool ZeroedAndRead(int zeroedBefore)
+    {
+        if (!WaitFor([&] { return rig.gauge.AutoZeroCount() > zeroedBefore; }))
+            return false;
+        const int read = rig.gauge.ReadingCount();
+        return WaitFor([&] { return rig.gauge.ReadingCount() > read + 10 && Status() == kIdle; });
+    }
+    // Reports what went wrong; true when nothing did.
+    bool Report(benchmark::State &state, bool done)
+    {
+        QStringList problems = Failures() + answers.Unexpected();
+        if (!done)
+            problems << QStringLiteral("did not finish; status: ") + Status();
+        if (problems.isEmpty())
+            return true;
+        state.SkipWithError(problems.join(QStringLiteral("; ")).toStdString().c_str());
+        return false;
+    }
+};
+
+void BM_ScreenOpening(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ScreenSession s;
+        const int zeroed = s.rig.gauge.AutoZeroCount();
+        if (!s.StartProgram()) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        if (!s.NewTestToScreen(CTestSettingsWindow::Auto)) {
+            s.Report(state, false);
+            return;
+        }
+        // From the screen shown: the gauge is found, settles, is zeroed and read.
+        CGapMeter meter(s.frame, kPostEveryMs);
+        const bool done = s.ZeroedAndRead(zeroed);
+        meter.Finish();
+        if (s.Report(state, done))
+            state.counters["opening_gap_ms"] = static_cast<double>(meter.LongestGapMs());
+    }
+}
+BENCHMARK(BM_ScreenOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest gap while work runs on an open, zeroed screen, as the named counter.
+void MeasureOnOpenScreen(benchmark::State &state, const char *counter, const std::function<void(ScreenSession &)> &prepare,
+                         const std::function<bool(ScreenSession &)> &work)
+{
+    for (auto _ : state) {
+        ScreenSession s;
+        prepare(s);
+        if (!s.Open(state) || !s.ZeroedAndRead(0))
+            return;
+        CGapMeter meter(s.frame, kPostEveryMs);
+        const bool done = work(s);
+        meter.Finish();
+        if (s.Report(state, done))
+            state.counters[counter] = static_cast<double>(meter.LongestGapMs());
+    }
+}
+
+void BM_GaugeSilentAndBack(benchmark::State &state)
+{
+    MeasureOnOpenScreen(state, "silent_and_back_gap_ms", [](ScreenSession &) {}, [](ScreenSession &s) {
+        s.rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
+        const bool lost = WaitFor([&] { return s.Status().contains(QStringLiteral("IS NOT CONNECTED")); });
+        const int zeroed = s.rig.gauge.AutoZeroCount();
+        s.rig.gauge.SetMode(CPtyInstrument::Mode::Normal);
+        return lost && s.ZeroedAndRead(zeroed);
+    });
+}
+BENCHMARK(BM_GaugeSilentAndBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AutomaticTest(benchmark::State &state)
+{
+    MeasureOnOpenScreen(
+        state, "automatic_test_gap_ms",
+        [](ScreenSession &s) { s.rig.gauge.SetAutoZero(1000, 4); }, // a second to zero, every time
+        [](ScreenSession &s) { return s.StartTest(true) && s.RunsToItsEnd(1); });
+}
+BENCHMARK(BM_AutomaticTest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The program's settings and data folders are a private temporary set, never the user's.
+    CTestEnvironment::SetUp();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    COstrun1App app(argc, argv);
+    CProgramDriver::s_pApp = &app;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
