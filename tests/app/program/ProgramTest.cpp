@@ -697,17 +697,16 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
     // for its gauge is what the screen measures once it has found it.
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("reopened")) + QStringLiteral("/One direction.bld");
     SaveAsPath(path);
-    answers.On(QStringLiteral("QFileDialog"), [path](QWidget *w) {
-        QLineEdit *edit = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        Type(edit, path);
-        Key(edit, Qt::Key_Return);
-    }, true);
+    const int dialogs = answers.Answered().count(QStringLiteral("QFileDialog"));
+    AnswerFileDialogWith(path);
     const auto [file, retrieve] = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
     ASSERT_NE(retrieve, nullptr);
     OpenMenu(frame, file);
     ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }, 10000));
     ClickItem(file, retrieve);
-    ASSERT_TRUE(WaitFor([&] { return answers.Answered().count(QStringLiteral("QFileDialog")) >= 2; }, 20000));
+    // Opened: the file dialog answered and the test screen left for the first page.
+    ASSERT_TRUE(WaitFor([&] { return answers.Answered().count(QStringLiteral("QFileDialog")) > dialogs && !Screen(); },
+                        20000));
     ASSERT_TRUE(WaitFor([&] { return Trigger(frame, QStringLiteral("Test Graph")); }, 20000));
     ASSERT_TRUE(WaitFor([&] { return Screen() != nullptr; }, 20000));
     auto *direction = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
