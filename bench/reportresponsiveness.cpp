@@ -28,7 +28,7 @@
 #include "bench/BenchStats.h"
 #include "reports/ui/CReportPreview.h"
 #include "tests/reports/LongReportTest.h"
-#include "tests/support/CEventGapMeter.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/MenuItems.h"
@@ -52,7 +52,7 @@ public:
         m_Timer.start(20);
     }
     QString m_strPdf;              // the name the next file dialog gets
-    CEventGapMeter *m_pMeter = nullptr; // restarted once the PDF is named
+    CGapMeter *m_pMeter = nullptr; // restarted once the PDF is named
     int m_nPreviewSteps = 0;
     bool m_bPreviewClosed = false;
     int m_nUnexpected = 0;
@@ -67,7 +67,7 @@ private:
             auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             edit->setText(m_strPdf);
             if (m_pMeter)
-                m_pMeter->Restart();
+                m_pMeter->StartNow();
             PressKey(edit, Qt::Key_Return);
         } else if (qobject_cast<CReportPreview *>(window)) {
             QAbstractButton *next = Button(window, QStringLiteral("Next Page"));
@@ -98,7 +98,7 @@ private:
 struct Gaps {
     std::vector<double> gaps;
     std::vector<double> times;
-    void Add(const CEventGapMeter &meter)
+    void Add(const CGapMeter &meter)
     {
         gaps.push_back(static_cast<double>(meter.LongestGapMs()));
         times.push_back(static_cast<double>(meter.ElapsedMs()));
@@ -122,7 +122,8 @@ void BM_LongReportPdf(benchmark::State &state)
     Gaps gaps;
     int run = 0;
     for (auto _ : state) {
-        CEventGapMeter meter(g_pFrame, 2);
+        CGapMeter meter(g_pFrame, 2);
+        meter.StartNow();
         user.m_pMeter = &meter;
         user.m_strPdf = g_Folder + QStringLiteral("/Long Report %1.pdf").arg(++run);
         if (!ChooseMenuItem(g_pFrame->menuBar(), QStringLiteral("Test Report"),
@@ -151,7 +152,8 @@ void BM_LongReportPreview(benchmark::State &state)
     for (auto _ : state) {
         user.m_bPreviewClosed = false;
         user.m_nPreviewSteps = 0;
-        CEventGapMeter meter(g_pFrame, 2);
+        CGapMeter meter(g_pFrame, 2);
+        meter.StartNow();
         if (!ChooseMenuItem(g_pFrame->menuBar(), QStringLiteral("Test Report"), QStringLiteral("Preview Report"))) {
             state.SkipWithError("the preview command is not there or greyed");
             break;

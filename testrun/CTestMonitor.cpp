@@ -215,6 +215,15 @@ void CTestGraph1::UpdateReadings(int force)
     if (status == m_strStatus) {
         return;
     }
+    if (m_bDeviceNotConnected) {
+        // The readings of a gauge that has gone are not left standing under its status, not
+        // even while the goodbye below lets the window paint.
+        m_strBuildingPressure.clear();
+        m_strFanPressure.clear();
+        m_strFlow.clear();
+        for (QString &zone : m_strZoneValue)
+            zone.clear();
+    }
     SetStatus(status);
     if (m_bReconnectingWifi)
         return;
@@ -228,14 +237,6 @@ void CTestGraph1::UpdateReadings(int force)
     }
     m_nGauges = 0;
     m_nChannelsInUse = 0;
-    if (m_bDeviceNotConnected) {
-        // The readings of a gauge that has gone are not left standing under its status.
-        m_strBuildingPressure.clear();
-        m_strFanPressure.clear();
-        m_strFlow.clear();
-        for (QString &zone : m_strZoneValue)
-            zone.clear();
-    }
     if (m_bDeviceNotConnected && m_bRunning) {
         OnCommunicationLost(m_Settings.verboseWifiErrors ? m_strLostDeviceError : QString(), 1);
         if (m_pDevices)

@@ -19,7 +19,7 @@
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
 #include "tests/reports/LongReportTest.h"
-#include "tests/support/CEventGapMeter.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/GuiEvents.h"
@@ -102,7 +102,8 @@ TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
     LongReport r;
     ASSERT_GE(r.report.PageCount(), 40);
     Window window;
-    CEventGapMeter meter(&window.widget);
+    CGapMeter meter(&window.widget, 5);
+    meter.StartNow();
     int ticksInJob = 0;
     bool tried = false;
     meter.m_OnTick = [&] {
@@ -117,7 +118,7 @@ TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
     };
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("job")) + QStringLiteral("/long.pdf");
     QString error;
-    meter.Restart();
+    meter.StartNow();
     ASSERT_TRUE(CReportPrinter::WritePdf(path, r.report, &error)) << error.toStdString();
     const qint64 total = meter.ElapsedMs();
     const qint64 longest = meter.LongestGapMs();

@@ -17,7 +17,7 @@
 #include "app/ui/COstrun1App.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/reports/LongReportTest.h"
-#include "tests/support/CEventGapMeter.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/MenuItems.h"
 #include "tests/support/Screenshot.h"
@@ -97,7 +97,8 @@ TEST_F(ProgramReports, ALongReportGoesToPdfAndPreviewWhileTheWindowAnswers)
     // after a second), the frame is closed and Ctrl+N pressed: neither reaches the test.
     const QString pdf = folder + QStringLiteral("/Long Report.pdf");
     AnswerFileDialog(pdf);
-    CEventGapMeter meter(frame);
+    CGapMeter meter(frame, 5);
+    meter.StartNow();
     bool tried = false;
     meter.m_OnTick = [&] {
         if (!tried && JobUnderWay()) {
@@ -106,7 +107,7 @@ TEST_F(ProgramReports, ALongReportGoesToPdfAndPreviewWhileTheWindowAnswers)
             Key(frame, Qt::Key_N, Qt::ControlModifier);
         }
     };
-    meter.Restart();
+    meter.StartNow();
     ASSERT_TRUE(ChooseMenuItem(frame->menuBar(), QStringLiteral("Test Report"), QStringLiteral("Print Report to PDF File")));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, kJobLimitMs));
     qint64 total = meter.ElapsedMs();
@@ -138,7 +139,7 @@ TEST_F(ProgramReports, ALongReportGoesToPdfAndPreviewWhileTheWindowAnswers)
         Click(Button(w, QStringLiteral("Close")));
         closed = true;
     }, true);
-    meter.Restart();
+    meter.StartNow();
     ASSERT_TRUE(ChooseMenuItem(frame->menuBar(), QStringLiteral("Test Report"), QStringLiteral("Preview Report")));
     ASSERT_TRUE(WaitFor([&] { return closed && QApplication::activeModalWidget() == nullptr; }, kJobLimitMs));
     total = meter.ElapsedMs();
