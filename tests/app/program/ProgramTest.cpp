@@ -693,8 +693,11 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
         ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);
     }
 
-    // The test saved and opened again: Pressurization chosen while the screen still looks
-    // for its gauge is what the screen measures once it has found it.
+    // The test saved and opened again: Pressurization chosen while the screen still checks
+    // its gauge is what the screen measures once the check is over. The gauge takes its
+    // time to zero (well within what a gauge is allowed), so that the check lasts long
+    // enough to be seen on a busy machine; finding it takes a blink.
+    rig.gauge.SetAutoZero(2500, 4);
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("reopened")) + QStringLiteral("/One direction.bld");
     SaveAsPath(path);
     const int dialogs = answers.Answered().count(QStringLiteral("QFileDialog"));
