@@ -3,6 +3,7 @@
 // equipment, and one or both directions with measured stations (Q = C·ΔPⁿ with a little
 // scatter), their results computed as the program computes them.
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include <QProcess>
@@ -144,6 +145,21 @@ inline QString PdfPageText(const QString &path, int page)
     return Poppler(QStringLiteral("pdftotext"),
                    {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                     QString::number(page), path, QStringLiteral("-")});
+}
+
+// The test tables of a file whose port settings are held back (the two-direction zonal
+// export, pages 3 and 4 of its five): the data points without fan configurations or the
+// zero-flow rows' n/a. Fan pressures of the file that must not show may be named.
+inline void ExpectTestPagesWithoutFanColumns(const QString &pdf, const QStringList &absent = {})
+{
+    for (int page : {3, 4}) {
+        const QString printed = PdfPageText(pdf, page);
+        EXPECT_TRUE(printed.contains(QStringLiteral("Data Points"))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("Ring "))) << page;
+        EXPECT_FALSE(printed.contains(QStringLiteral("n/a"))) << page;
+        for (const QString &text : absent)
+            EXPECT_FALSE(printed.contains(text)) << page << " " << text.toStdString();
+    }
 }
 
 } // namespace ReportFixture

@@ -505,12 +505,7 @@ TEST_F(ProgramRun, ALoggingProductExportPrintsItsReportsToPdf)
     };
     const QString report = printToPdf(QStringLiteral("Test Report"), QStringLiteral("Export.pdf"));
     ASSERT_EQ(ReportFixture::PdfPageCount(report), 5);
-    for (int page : {3, 4}) {
-        const QString printed = ReportFixture::PdfPageText(report, page);
-        EXPECT_TRUE(printed.contains(QStringLiteral("Data Points"))) << page;
-        EXPECT_FALSE(printed.contains(QStringLiteral("Ring "))) << page;
-        EXPECT_FALSE(printed.contains(QStringLiteral("n/a"))) << page;
-    }
+    ReportFixture::ExpectTestPagesWithoutFanColumns(report);
     const QString zones = printToPdf(QStringLiteral("Zone Data Report"), QStringLiteral("Zones.pdf"));
     const QString last = ReportFixture::PdfPageText(zones, ReportFixture::PdfPageCount(zones));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Loft over garage\\s+37\\.8\\s+12\\.2\\s+2\\.9")).match(last).hasMatch())

@@ -127,13 +127,7 @@ TEST(ViewReports, ALoggingProductExportPrintsWithoutFanColumns)
     ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
     CFileDialogService::SetChooser(old);
     ASSERT_EQ(ReportFixture::PdfPageCount(answer), 5);
-    for (int page : {3, 4}) {
-        const QString printed = ReportFixture::PdfPageText(answer, page);
-        EXPECT_TRUE(printed.contains(QStringLiteral("Data Points"))) << page;
-        EXPECT_FALSE(printed.contains(QStringLiteral("Ring "))) << page;
-        EXPECT_FALSE(printed.contains(QStringLiteral("n/a"))) << page;
-        EXPECT_FALSE(printed.contains(QStringLiteral("162.0"))) << page; // a fan pressure of the file
-    }
+    ReportFixture::ExpectTestPagesWithoutFanColumns(answer, {QStringLiteral("162.0")}); // a fan pressure of the file
 }
 
 } // namespace
