@@ -1,0 +1,471 @@
+// The test screen between runs and its devices, headless: idle monitoring and its
+// warnings, the battery check, the channels and zones a test uses and their texts, the
+// air change rate shown, and devices that fail or are lost during a run.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tests/testrun/EngineRig.h"
+
+// A new test window starts the idle means again, and asks for an auto-zero at the next
+// monitoring step when an active zone has a channel.
+TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
+{
+    struct Maker : ITestScreenWindowMaker {
+        bool MakeTestWindow() override { return true; }
+        void DropTestWindow() override {}
+    } maker;
+    const struct {
+        bool zonal;
+        int channels;
+        int request;
+    } cases[] = {{false, 3, 0}, {true, 2, 0}, {true, 3, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.channels + 10 * c.zonal);
+        EngineRig rig;
+        CTestGraph1 &g = rig.graph;
+        rig.session.pages.m_TestSettings.m_bZonalPressures = c.zonal;
+        rig.session.pagesLink.m_bAutoSelect = false;
+        rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        g.m_nChannelsInUse = c.channels;
+        g.m_pWindowMaker = &maker;
+        g.m_bAutoZeroRequest = 0;
+        g.m_dLiveFlow = 812.0;
+        g.m_nZoneAverageCount = 7;
+        ASSERT_TRUE(g.CreateTestWindow());
+        EXPECT_EQ(g.m_bAutoZeroRequest, c.request);
+        EXPECT_EQ(g.m_dLiveFlow, 0.0);
+        EXPECT_EQ(g.m_nZoneAverageCount, 0);
+        g.m_pWindowMaker = nullptr;
+    }
+}
+
+// Idle monitoring: once-a-second live values, and the warnings on the mean building pressure.
+TEST(TestEngine, IdleWarnings)
+{
+    struct Case {
+        int direction;
+        double pressure; // the building holds it with the fan off
+        int warning;     // string id, 0 for none
+    };
+    const Case cases[] = {
+        {0, -20.0, 0},
+        {0, -20.1, Str::WarnWrongSignBuildingPressure},
+        {1, 20.1, Str::WarnWrongSignBuildingPressure},
+        {1, -20.1, 0},
+        {0, 90.0, 0},
+        {0, 90.2, Str::WarnMaxBuildingPressureExceeded},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pressure);
+        EngineRig rig;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = c.pressure;
+        rig.graph.m_nCurrentDirection = c.direction;
+        rig.graph.m_bAutoZeroRequest = 0;
+        rig.graph.RestartDisplayClock();
+        // Ten readings fill the first second; the eleventh shows the values and clears them.
+        for (int i = 0; i < 10; ++i)
+            rig.graph.MonitorStep();
+        const bool warned = c.warning ? rig.messages.AskedId(c.warning)
+                                      : (rig.messages.AskedId(Str::WarnWrongSignBuildingPressure) ||
+                                         rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
+        EXPECT_EQ(warned, c.warning != 0);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+    EngineRig rig;
+    rig.sim.m_dNoise = 0.0;
+    rig.sim.m_dBaseline = 0.0;
+    rig.graph.m_bAutoZeroRequest = 0;
+    rig.graph.RestartDisplayClock();
+    rig.graph.UpdateFanCalibration(0);
+    rig.sim.m_nRing = 0;
+    const double command = std::floor(rig.sim.CommandFor(30.0, 0));
+    rig.graph.SetFanSpeed(command);
+    rig.sim.Delay(5000);
+    for (int i = 0; i < 12; ++i)
+        rig.graph.MonitorStep();
+    EXPECT_EQ(rig.graph.m_strBuildingPressure,
+              QString::asprintf("%3.1f", rig.sim.SteadyDeltaP(command, 0)).trimmed());
+    EXPECT_FALSE(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
+    EXPECT_EQ(rig.sim.m_nAutoZeros, 0);
+    // The sensors are auto-zeroed 61 s after the last time.
+    rig.sim.Delay(61000);
+    rig.graph.MonitorStep();
+    EXPECT_EQ(rig.sim.m_nAutoZeros, 1);
+}
+
+// Idle monitoring stops the fan and warns above the high pressure limit (strictly) and at
+// a building pressure of the wrong sign beyond 20 Pa.
+TEST(TestEngineLimits, IdlePressureChecks)
+{
+    const struct {
+        int direction;
+        double pressure;
+        int warning; // 0: none
+    } cases[] = {
+        {0, 90.0, 0},  {0, 90.1, Str::WarnMaxBuildingPressureExceeded},
+        {0, -19.9, 0}, {0, -20.1, Str::WarnWrongSignBuildingPressure},
+        {1, 19.9, 0},  {1, 20.1, Str::WarnWrongSignBuildingPressure},
+        {1, -90.1, Str::WarnMaxBuildingPressureExceeded},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.pressure).toStdString());
+        EngineRig rig;
+        rig.graph.m_Settings.highPressureLimit = 90.0;
+        rig.graph.m_nCurrentDirection = c.direction;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = c.pressure;
+        for (int i = 0; i < 5; ++i)
+            rig.graph.MonitorStep();
+        EXPECT_EQ(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded),
+                  c.warning == Str::WarnMaxBuildingPressureExceeded);
+        EXPECT_EQ(rig.messages.AskedId(Str::WarnWrongSignBuildingPressure), c.warning == Str::WarnWrongSignBuildingPressure);
+    }
+}
+
+// Gauge batteries: the badge, the too-low message, and a reading that is no reading.
+TEST(TestEngine, BatteryCheck)
+{
+    struct Case {
+        double volts;
+        bool badge;
+        bool tooLow;
+    };
+    for (const Case c : {Case{5.82, true, false}, Case{5.83, false, false}, Case{5.51, false, true},
+                         Case{0.05, false, false}}) {
+        SCOPED_TRACE(c.volts);
+        EngineRig rig;
+        rig.graph.SetWindowExists(true);
+        rig.sim.m_dBattery = c.volts;
+        const int zeroed = rig.graph.AutoZeroSensors();
+        EXPECT_EQ(rig.graph.m_bBatteryBadgeShown != 0, c.badge);
+        EXPECT_EQ(rig.graph.m_bBatteryTooLow != 0, c.tooLow);
+        EXPECT_EQ(rig.messages.AskedId(Str::Km410BatteryTooLow), c.tooLow);
+        EXPECT_EQ(zeroed, c.tooLow ? 0 : 1);
+    }
+}
+
+// The channels a test uses, over the slots in order.
+TEST(TestEngine, ChannelAssignment)
+{
+    struct Devices : CSimBuilding {
+        int configured = 1;
+        int offered[4] = {2, 0, 0, 0};
+        std::vector<int> disconnected;
+        bool SlotConfigured(int slot) const override { return slot < configured; }
+        bool SlotConnected(int slot) const override { return slot < configured; }
+        bool SelectDevices(int channels[kEngineSlots], QString *) override
+        {
+            for (int j = 0; j < kEngineSlots; ++j)
+                channels[j] = j < configured ? offered[j] : 0;
+            return true;
+        }
+        void Disconnect(int slot) override { disconnected.push_back(slot); }
+    };
+    struct Case {
+        const char *name;
+        int zones;
+        int configured;
+        int offered[4];
+        bool result;
+        int gauges;
+        int inUse;
+        int lastSlotChannels;
+        bool insufficient;
+    };
+    const Case cases[] = {
+        {"one gauge, no zones", 0, 1, {2, 0, 0, 0}, true, 1, 2, 2, false},
+        {"three zones, two gauges", 3, 2, {2, 2, 0, 0}, false, 0, 0, 0, true},
+        {"three zones, three gauges", 3, 3, {2, 2, 2, 0}, true, 3, 5, 1, false},
+        // connected, but its one channel cannot carry both the building and the fan pressure
+        {"a one-channel primary", 0, 1, {1, 0, 0, 0}, false, 0, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        Devices devices;
+        std::copy(std::begin(c.offered), std::end(c.offered), devices.offered);
+        devices.configured = c.configured;
+        rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
+        auto &settings = rig.session.pages.m_TestSettings;
+        settings.m_bZonalPressures = c.zones > 0;
+        rig.session.pagesLink.m_bAutoSelect = false;
+        for (int z = 0; z < c.zones; ++z)
+            settings.m_bZoneActive[0][3 + z * 2] = 1; // zones 3, 5, 7: need not be neighbours
+        rig.graph.m_nCurrentDirection = 0;
+        EXPECT_EQ(rig.graph.AssignGaugeChannels(), c.result);
+        EXPECT_EQ(rig.graph.m_nGauges, c.gauges);
+        EXPECT_EQ(rig.graph.m_nChannelsInUse, c.inUse);
+        EXPECT_EQ(rig.graph.m_bInsufficientChannels != 0, c.insufficient);
+        if (c.result) {
+            EXPECT_EQ(rig.graph.m_nGaugeChannels[c.gauges - 1], c.lastSlotChannels);
+        } else {
+            EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+        }
+    }
+}
+
+// Zone channels carry the active zones in order, whichever they are.
+TEST(TestEngine, ZoneChannelsFollowActiveZones)
+{
+    EngineRig rig;
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    rig.session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZoneActive[0][5] = 1;
+    rig.sim.m_ZoneFractions = {0.5, 0.25};
+    rig.sim.m_dNoise = 0.0;
+    rig.graph.m_nGaugeChannels[0] = 4;
+    rig.graph.m_nChannelsInUse = 4;
+    rig.sim.SetFanSpeedControl(8000);
+    rig.sim.Delay(5000);
+    double building = 0, fan = 0;
+    int failing = 0;
+    ASSERT_EQ(rig.graph.ReadAllChannels(&building, &fan, &failing, 0), 1);
+    const double deltaP = rig.sim.SteadyDeltaP(8000, 0);
+    EXPECT_NEAR(rig.graph.m_dZoneReading[3], 0.5 * deltaP, 1e-3 * deltaP);
+    EXPECT_EQ(rig.graph.m_dZoneReading[4], 0.0);
+    EXPECT_NEAR(rig.graph.m_dZoneReading[5], 0.25 * deltaP, 1e-3 * deltaP);
+    EXPECT_NEAR(fan, rig.sim.FanPressure(8000, 0), 0.02 * rig.sim.FanPressure(8000, 0) + 1e-9);
+}
+
+// The zone value texts: live, an active zone's reading less its zero flow (an inactive
+// zone shows nothing); after a zero-flow measurement, each active zone's average.
+TEST(TestEngine, ZoneValueTexts)
+{
+    EngineRig rig;
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    rig.session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZoneActive[0][5] = 1;
+    rig.graph.m_nCurrentDirection = 0;
+    rig.graph.m_nChannelsInUse = 5;
+    rig.graph.m_dZoneReading[3] = 12.34;
+    rig.graph.m_dZoneZero[3] = 0.3;
+    rig.graph.m_dZoneReading[4] = 7.0;
+    rig.graph.m_dZoneReading[5] = -4.06;
+    rig.graph.ShowZoneValues();
+    EXPECT_EQ(rig.graph.GetZoneLabel(3), QStringLiteral("12.0"));
+    EXPECT_EQ(rig.graph.GetZoneLabel(4), QString());
+    EXPECT_EQ(rig.graph.GetZoneLabel(5), QStringLiteral("-4.1"));
+    EXPECT_EQ(rig.graph.GetZoneLabel(42), rig.graph.GetZoneLabel(3));
+
+    // A zero-flow measurement with the fan off: the zones read 0 on average.
+    rig.sim.m_ZoneFractions = {0.5, 0.25, 0.1};
+    rig.graph.m_nGaugeChannels[0] = 5;
+    double p0 = 0, sd = 0;
+    int count = 0;
+    rig.graph.MeasureZeroFlow(&p0, &sd, &count, 1);
+    EXPECT_GT(count, 0);
+    for (int z : {3, 5})
+        EXPECT_EQ(rig.graph.GetZoneLabel(z), QString::asprintf("%3.1f", rig.graph.m_dZoneZero[z])) << z;
+}
+
+// Two gauges of two channels and zones 3 and 4 active: zone 3 is channel A and zone 4
+// channel B of the second gauge.
+TEST(TestEngine, ZoneChannelLabels)
+{
+    struct TwoGauges : CSimBuilding {
+        bool SlotConnected(int slot) const override { return slot < 2; }
+        QString DeviceLabel(int slot) const override { return QStringLiteral("KM410 - %1").arg(100 + slot); }
+    } devices;
+    EngineRig rig;
+    rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
+    auto &settings = rig.session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    rig.session.pagesLink.m_bAutoSelect = false;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    rig.graph.m_Settings.zonalSwitch = true;
+    rig.graph.m_Settings.zoneNames[0][3] = QStringLiteral("Loft");
+    rig.graph.m_Settings.zoneNames[0][4] = QStringLiteral("Garage");
+    rig.graph.m_nGauges = 2;
+    rig.graph.m_nGaugeChannels[0] = 2;
+    rig.graph.m_nGaugeChannels[1] = 2;
+    rig.graph.m_nChannelsInUse = 4;
+    rig.graph.UpdateChannelLabels();
+    EXPECT_EQ(rig.graph.m_strZoneCaption[3], QStringLiteral("Loft"));
+    EXPECT_EQ(rig.graph.m_strZoneChannelText[3], QStringLiteral("KM410 - 101 Ch A"));
+    EXPECT_EQ(rig.graph.m_strZoneChannelText[4], QStringLiteral("KM410 - 101 Ch B"));
+}
+
+// The air change rate of the live display shows only between 40 and 60 Pa.
+TEST(TestEngine, AirChangeRateWindow)
+{
+    EngineRig rig;
+    auto &volume = rig.session.pages.m_DwellingInfo.m_dVolume;
+    volume[0] = 250.0;
+    CTestGraph1 &g = rig.graph;
+    for (double p : {40.0, 60.0, 39.0}) {
+        g.UpdateAirChangeRate(p, 1000.0, 0.65, 1);
+        EXPECT_TRUE(g.m_strAirChangeRate.isEmpty()) << p;
+    }
+    g.UpdateAirChangeRate(50.0, 1000.0, 0.65, 1);
+    EXPECT_EQ(g.m_strAirChangeRate, QStringLiteral("4.00"));
+    g.UpdateAirChangeRate(-50.0, 1000.0, 0.65, 0);
+    EXPECT_TRUE(g.m_strAirChangeRate.isEmpty());
+}
+
+// Devices that fail during a run: the run ends cleanly, says so, and keeps what it had.
+TEST(TestEngine, DeviceFaults)
+{
+    {
+        SCOPED_TRACE("a reading fails right after the opening zero flow: no points");
+        EngineRig rig;
+        // The opening measurement takes 30 one-second averages of about ten readings.
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_bRunning && !rig.sim.m_nReadFaultAt)
+                rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nGauges, 0);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+    }
+    {
+        SCOPED_TRACE("a gauge that goes silent after three points");
+        EngineRig rig;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 3 && !rig.sim.m_nReadFaultAt)
+                rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
+        };
+        const auto asked = rig.messages.Asked().size();
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 4); // the opening reading and three points
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        bool told = false;
+        for (std::size_t i = asked; i < rig.messages.Asked().size(); ++i)
+            told |= rig.messages.Asked()[i].text.startsWith(QStringLiteral("Communication lost."));
+        EXPECT_TRUE(told);
+        // The next test offers to remove the unclosed readings before it starts.
+        rig.sim.m_nReadFaultAt = 0;
+        rig.sim.m_OnReading = nullptr;
+        rig.graph.m_nGauges = 1;
+        rig.messages.Answer(zv::kIdYes);
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge lost while adjusting comes back at once");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 4 && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 1;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 1);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+        for (const auto &m : rig.messages.Asked())
+            EXPECT_FALSE(m.text.startsWith(QStringLiteral("Communication lost.")));
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge lost during the opening zero flow: the measurement starts again");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_nWifiLostAt = 50;
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 1);
+        EXPECT_EQ(rig.graph.m_nZeroFlowCount, 60); // 30 fresh readings before, 30 after
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge that answers again at the third attempt");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_nWifiBackAfter = 3;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 6 && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 1;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 3);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    }
+    {
+        SCOPED_TRACE("a WiFi gauge that does not come back");
+        EngineRig rig;
+        rig.sim.m_bWifi = true;
+        rig.sim.m_nWifiBackAfter = 0;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_nStep == 2 && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 1;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.sim.m_nReconnects, 30);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+    }
+    {
+        SCOPED_TRACE("the closing auto-zero fails: the station is not closed, and the user is told");
+        // The simulation repeats itself: the last auto-zero of a whole run is the closing one.
+        EngineRig whole;
+        ASSERT_TRUE(whole.RunTest(0));
+        EngineRig rig;
+        rig.sim.m_nAutoZeroFailAt = whole.sim.m_nAutoZeros;
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
+        EXPECT_EQ(rig.graph.m_nRingCode[0][10], 3); // the last point, no closing reading after it
+        bool told = false;
+        for (const auto &m : rig.messages.Asked())
+            told |= m.text.contains(QStringLiteral("not measured"));
+        EXPECT_TRUE(told);
+    }
+    {
+        SCOPED_TRACE("the device is lost during the closing zero flow");
+        EngineRig rig;
+        rig.sim.m_OnReading = [&](int n) {
+            if (rig.graph.m_bMeasuringZeroFlow && rig.graph.m_nStep == 10 && !rig.sim.m_nReadFaultAt)
+                rig.sim.m_nReadFaultAt = n + 20, rig.sim.m_nReadFaultCount = 1000000;
+        };
+        ASSERT_TRUE(rig.RunTest(0));
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
+        EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+    }
+}
+
+// The device status: a device found not connected during a run winds the run down and
+// says so, keeping what was measured; off line says so and nothing else.
+TEST(TestEngine, DeviceStatusAndLostDevice)
+{
+    struct Unplugged : CSimBuilding {
+        bool connected = true;
+        bool SlotConnected(int slot) const override { return slot == 0 && connected; }
+    } devices;
+    EngineRig rig;
+    CScriptedPrompts prompts(rig.graph, devices); // the operator fits the rings on this fan
+    prompts.m_nStartRing = 2;
+    rig.graph.SetEngineSeams(&devices, &devices, &prompts);
+    rig.graph.SetWindowExists(true);
+    rig.graph.m_nCurrentDirection = 0;
+    devices.m_bDepressurise = 0;
+    ASSERT_TRUE(rig.graph.StartTestSequence());
+    for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
+        rig.graph.AutoTestStep();
+        // Between two steps the view's device check finds the gauge gone.
+        if (rig.graph.m_nStep == 2 && devices.connected) {
+            devices.connected = false;
+            rig.graph.m_nGauges = 0;
+            rig.graph.UpdateReadings(1);
+        }
+    }
+    EXPECT_FALSE(rig.graph.m_bRunning);
+    EXPECT_EQ(rig.graph.m_strStatus, QStringLiteral("Primary Device IS NOT CONNECTED"));
+    EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+    bool told = false;
+    for (const auto &m : rig.messages.Asked())
+        told |= m.text.startsWith(QStringLiteral("Communication lost."));
+    EXPECT_TRUE(told);
+
+    rig.graph.m_bOffLine = 1;
+    rig.graph.UpdateReadings(0);
+    EXPECT_EQ(rig.graph.m_strStatus, QStringLiteral("OFF LINE: Communication with devices disabled"));
+}

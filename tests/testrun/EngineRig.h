@@ -1,0 +1,49 @@
+#pragma once
+// The rig of the headless engine tests: a test session whose engine runs against the
+// simulated building, one gauge of two channels, pressurisation then depressurisation by
+// the automatic method, every question answered OK unless a test queues its own answers.
+#include <gtest/gtest.h>
+
+#include "resources/StringIds.h"
+#include "testrun/CTestSession.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/sim/CSimBuilding.h"
+
+struct EngineRig {
+    EngineRig()
+    {
+        messages.AnswerAllWith(zv::kIdOk);
+        graph.SetEngineSeams(&sim, &sim, &prompts);
+        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.m_nGauges = 1;
+        graph.m_nGaugeChannels[0] = 2;
+        graph.m_nChannelsInUse = 2;
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMode[0] = QLatin1Char('P');
+        settings.m_chTestMode[1] = QLatin1Char('D');
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char('A');
+        settings.m_nTestMethod = 1;
+        prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
+        prompts.m_nStartRing = 2; // the operator fits ring B
+        graph.RestartAutoZeroTimer();
+    }
+
+    // Starts a test of direction t and steps it until it ends (or maxSteps).
+    bool RunTest(int t, int maxSteps = 20000)
+    {
+        graph.m_nCurrentDirection = t;
+        sim.m_bDepressurise = t;
+        if (!graph.StartTestSequence())
+            return false;
+        for (int i = 0; i < maxSteps && graph.m_bRunning; ++i)
+            graph.AutoTestStep();
+        return !graph.m_bRunning;
+    }
+
+    CScriptedMessages messages;
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CSimBuilding sim;
+    CScriptedPrompts prompts{graph, sim};
+};

@@ -1,0 +1,366 @@
+// A run driven from the test screen's window with keys and clicks, against the engine's
+// simulated building: Start pressed, prompts answered, a ring picked by key, a second
+// station, Esc on the ring list, Start/Stop during a cruise, and the idle screen once the
+// run ends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "calc/CFanCalibrationDialog.h"
+#include "resources/StringIds.h"
+#include "tests/calc/CalcFixtures.h"
+#include "tests/support/Screenshot.h"
+#include "tests/testrun/ui/TestScreenRigs.h"
+
+TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
+{
+    graph.m_Settings.highPressureLimit = 50.0;
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(70.0 Pa)")));
+    EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(50.0 Pa)")));
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(prompts.m_nRingTypeAsked, 0);
+    EXPECT_EQ(screenActive, 1); // given back
+}
+
+// A whole test driven from the window: Start pressed, the ring asked, points appearing on
+// the graph, a pause, a ring picked by key, Start/Stop asking the step to end; then the
+// other direction, both drawn together with their legend.
+TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    EXPECT_EQ(prompts.m_nRingTypeAsked, 1);
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
+    EXPECT_FALSE(Enabled(Win::Cruise));
+    EXPECT_FALSE(Enabled(Win::Next));
+    EXPECT_FALSE(Enabled(Win::Previous));
+    EXPECT_EQ(screenActive, 1);
+
+    StepUntil([this] { return graph.m_nPointCount[0] >= 5; });
+    ASSERT_GE(graph.m_nPointCount[0], 5);
+    EXPECT_GE(window->Graph().points.size(), 3u);
+    EXPECT_FALSE(window->Graph().targetLines.empty());
+    EXPECT_FALSE(Text(Win::BuildingPressure).isEmpty());
+    EXPECT_FALSE(Text(Win::Baseline).isEmpty());
+
+    // Pause: the next step asks, the operator proceeds.
+    StepUntil([this] { return Enabled(Win::Pause); });
+    prompts.m_PauseAnswers.push_back(11);
+    Click(Control(Win::Pause));
+    StepUntil([this] { return !prompts.m_PauseIds.empty(); }, 5);
+    EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
+    EXPECT_TRUE(graph.m_bRunning);
+
+    // The window made again mid-run shows the run's phase.
+    Open();
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
+    EXPECT_FALSE(Enabled(Win::Previous));
+    EXPECT_TRUE(graph.m_bRunning);
+
+    // A ring picked by key during the run is handed to the engine.
+    StepUntil([this] { return !graph.m_bSampling; });
+    Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
+    graph.PumpMessages();
+    EXPECT_EQ(graph.m_nForcedRing, 4);
+    ExpectNothingClipped(window.get());
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
+
+    // Start/Stop during the run asks the step to end; it never starts a second run.
+    const int asked = prompts.m_nRingTypeAsked;
+    Click(Control(Win::StartStop));
+    graph.PumpMessages();
+    EXPECT_EQ(graph.m_bStopRequest, 1);
+    EXPECT_EQ(graph.m_bEndRequest, 1);
+    EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
+    graph.m_bStopRequest = 0;
+    graph.m_bEndRequest = 0;
+    Step(20000);
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Start Test"));
+    EXPECT_TRUE(Enabled(Win::Next));
+    EXPECT_TRUE(Enabled(Win::Clear));
+    EXPECT_EQ(Text(Win::Completed), QStringLiteral("1"));
+
+    // The other direction.
+    graph.m_nCurrentDirection = 1;
+    sim.m_bDepressurise = 1;
+    sim.m_nRing = 2;
+    window->Relabel();
+    EXPECT_EQ(Text(Win::Direction), QStringLiteral("Depressurization"));
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(20000);
+    ASSERT_EQ(graph.m_nCompletedTests[1], 1);
+    window->RefreshFromEngine();
+    window->grab();
+    EXPECT_TRUE(window->Graph().legend);
+    EXPECT_EQ(window->Graph().curves.size(), 2u);
+    EXPECT_TRUE(window->Graph().curves[0].dashed);
+    EXPECT_FALSE(window->Graph().curves[1].dashed);
+    ExpectNothingClipped(window.get());
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-two-directions")).isEmpty());
+
+    // The large meters take the graph's place.
+    graph.m_bLargeMeters = 1;
+    window->RefreshFromEngine();
+    window->grab();
+    EXPECT_FALSE(window->MeterBoxes()[2].isEmpty());
+    EXPECT_TRUE(window->rect().contains(window->MeterBoxes()[2]));
+    EXPECT_TRUE(window->rect().contains(CLargeDigitalMeter::CaptionRect(window->MeterBoxes()[2], 1)));
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-large-meters")).isEmpty());
+}
+
+// A ring picked during a semi-automatic test is the ring fitted from then on: the list keeps
+// it, the live flows use its coefficients and the points measured after it carry it.
+TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
+{
+    SetMethod(QLatin1Char('S'));
+    prompts.m_nStartRing = 3;
+    int settled = 0;
+    int lastStep = -1;
+    sim.m_OnReading = [&](int) {
+        if (!graph.m_bRunning || graph.m_bOnTarget)
+            return;
+        if (graph.m_nStep != lastStep) {
+            lastStep = graph.m_nStep;
+            settled = 0;
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(graph.m_dTargetPressure[0][graph.m_nStep], sim.m_nRing));
+        }
+        if (++settled == 15)
+            graph.OperatorInput().Push(OperatorEvent::kSampleKey);
+    };
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
+    const int picked = graph.m_nPointCount[0];
+    sim.m_nRing = 4; // the operator fits ring D and says so by key
+    lastStep = -1;
+    Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
+    Step(3);
+    auto *rings = static_cast<QComboBox *>(Control(Win::RingCombo));
+    EXPECT_EQ(rings->currentIndex(), 4) << "the list keeps the pick";
+    EXPECT_EQ(graph.m_nRing[0], 4);
+    const int fan = CFanCalibrationDialog::FanIndexOfCode(graph.m_Settings.fanCode);
+    EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
+    Step(20000);
+    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    for (int i = picked; i < graph.m_nPointCount[0] - 1; ++i)
+        EXPECT_EQ(graph.m_nRingCode[0][i], 4) << i;
+    EXPECT_EQ(graph.m_nRingCode[0][1], 3);
+    EXPECT_EQ(sim.m_nFanCommandsSent, 0) << "the semi-automatic method never drives the fan";
+}
+
+// While a point's readings are collected the ring list and the slider rest, and a pick that
+// reaches the run all the same (queued before the list was disabled) is refused: the point
+// keeps one ring. Between points the list is back, showing the run's ring.
+TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    StepUntil([this] { return graph.m_bSampling != 0 && graph.m_nSampleCount >= 1; });
+    ASSERT_TRUE(graph.m_bSampling);
+    window->RefreshFromEngine();
+    EXPECT_FALSE(Enabled(Win::RingCombo));
+    EXPECT_FALSE(Enabled(Win::Slider));
+    const int ring = graph.m_nRing[0];
+    const int point = graph.m_nPointCount[0];
+    graph.OperatorInput().Push(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
+    StepUntil([this] { return graph.m_bSampling == 0; });
+    EXPECT_EQ(graph.m_nRing[0], ring);
+    ASSERT_GT(graph.m_nPointCount[0], point);
+    EXPECT_EQ(graph.m_nRingCode[0][point], ring);
+    window->RefreshFromEngine();
+    EXPECT_TRUE(Enabled(Win::RingCombo));
+    EXPECT_TRUE(Enabled(Win::Slider));
+    EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), ring);
+}
+
+// A second station of a direction asks first, with "Proceed with Test" and "Cancel Test".
+TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
+{
+    CTestDataBuilder(graph).Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}}, 0.1);
+    Open();
+    const struct {
+        int answer;
+        bool starts;
+    } cases[] = {{zv::kIdNo, false}, {zv::kIdYes, true}};
+    for (const auto &c : cases) {
+        messages.Clear();
+        messages.Answer(c.answer);
+        Click(Control(Win::StartStop));
+        ASSERT_FALSE(messages.Asked().empty());
+        const zv::MessageRequest &asked = messages.Asked().front();
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Data from more than one test")));
+        EXPECT_EQ(asked.buttonSet, zv::kButtonSetProceedCancelTest);
+        EXPECT_EQ(bool(graph.m_bRunning), c.starts) << c.answer;
+        if (!c.starts) {
+            window->RefreshFromEngine();
+            EXPECT_EQ(Text(Win::Status), QStringLiteral("Idle - Monitoring"));
+        }
+    }
+}
+
+// Zonal testing given up at the start (too few channels for the zones): the sensors are
+// zeroed before the next idle reading, as after any change of the channels in use.
+TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdleReading)
+{
+    Open();
+    graph.MonitorStep(); // the first idle step zeroes once, as every new screen does
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = 1; // zone A, and no channel for it
+    prompts.m_bAbandonAtRingType = true;
+    messages.Clear();
+    messages.Answer(zv::kIdYes); // deactivate zonal testing and proceed
+    Click(Control(Win::StartStop));
+    ASSERT_FALSE(messages.Asked().empty());
+    EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Cannot start the test because there are not enough")));
+    ASSERT_FALSE(graph.m_bRunning);
+    const int zeroed = sim.m_nAutoZeros;
+    graph.MonitorStep();
+    EXPECT_EQ(sim.m_nAutoZeros, zeroed + 1);
+}
+
+// Esc while the ring list has the focus does not reach the run; elsewhere it asks to pause.
+TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
+{
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(5);
+    graph.OperatorInput().Clear();
+    QWidget *rings = Control(Win::RingCombo);
+    rings->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), rings);
+    Key(rings, Qt::Key_Escape);
+    EXPECT_TRUE(graph.OperatorInput().Empty());
+    Control(Win::Slider)->setFocus();
+    Key(Control(Win::Slider), Qt::Key_Escape);
+    EXPECT_FALSE(graph.OperatorInput().Empty());
+}
+
+// A running cruise: Start/Stop and Cruise are requests to stop it, never a second start.
+TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
+{
+    Open();
+    modal = [](QDialog &dialog) {
+        auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
+        if (!cruise)
+            return int(QDialog::Rejected);
+        cruise->PressureEdit()->setText(QStringLiteral("30"));
+        cruise->ZeroFlowRadio(0)->setChecked(true);
+        cruise->accept();
+        return cruise->result();
+    };
+    Click(Control(Win::Cruise));
+    ASSERT_TRUE(graph.m_bRunning);
+    EXPECT_EQ(graph.m_nCruiseMode, 1);
+    EXPECT_EQ(graph.m_dCruiseTarget, 30.0);
+    EXPECT_EQ(cruisePressure, QStringLiteral("30"));
+    EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Stop Cruise"));
+    Step(200);
+    const int asked = prompts.m_nRingTypeAsked;
+    window->OnStartStop();
+    graph.PumpMessages();
+    EXPECT_EQ(graph.m_bStopRequest, 1);
+    messages.Answer(zv::kIdYes); // end cruising
+    EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
+    Step(20000);
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(graph.m_nCompletedTests[0], 0);
+}
+
+// When a run ends (a test to its end, a cruise stopped, a start given up) the status line
+// shows the idle screen's device status at once, not the run's last text.
+TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
+{
+    const QString idle = QStringLiteral("Idle - Monitoring");
+    Open();
+    Click(Control(Win::StartStop));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(20000);
+    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    EXPECT_EQ(Text(Win::Status), idle);
+
+    // A start given up at the ring question.
+    graph.SetStatusText(Str::MeasuringZeroFlowPressure, {});
+    prompts.m_bAbandonAtRingType = true;
+    messages.AnswerAllWith(zv::kIdOk);
+    messages.Answer(zv::kIdYes); // "Proceed with Test" with the data of the first
+    Click(Control(Win::StartStop));
+    ASSERT_FALSE(graph.m_bRunning);
+    window->RefreshFromEngine();
+    EXPECT_EQ(Text(Win::Status), idle);
+    prompts.m_bAbandonAtRingType = false;
+
+    // A cruise stopped; off line, the idle screen says so.
+    modal = [](QDialog &dialog) {
+        auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
+        if (!cruise)
+            return int(QDialog::Rejected);
+        cruise->PressureEdit()->setText(QStringLiteral("30"));
+        cruise->ZeroFlowRadio(0)->setChecked(true);
+        cruise->accept();
+        return cruise->result();
+    };
+    Click(Control(Win::Cruise));
+    ASSERT_TRUE(graph.m_bRunning);
+    Step(200);
+    window->OnStartStop();
+    messages.Answer(zv::kIdYes);
+    graph.m_bOffLine = 1;
+    Step(200);
+    ASSERT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(Text(Win::Status), QStringLiteral("OFF LINE: Communication with devices disabled"));
+    // A status given by its id after a free text is shown again.
+    graph.m_bOffLine = 0;
+    graph.SetStatusText(Str::IdleMonitoring, {});
+    graph.SetStatus(QStringLiteral("Sampling Data"));
+    graph.SetStatusText(Str::IdleMonitoring, {});
+    EXPECT_EQ(graph.m_strStatus, idle);
+}
+
+// Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
+// zonal testing off and starts.
+TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
+{
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    int switched = -1;
+    Open();
+    // (the rig's links: the switch is the settings page's)
+    Win::Links links;
+    links.math = &math;
+    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+    links.setZonalTesting = [&](bool on) {
+        switched = on ? 1 : 0;
+        settings.m_bZonalPressures = on ? 1 : 0;
+    };
+    window = std::make_unique<Win>(graph, links, &area);
+    window->Relabel();
+    window->setGeometry(0, 0, 640, 440);
+    window->show();
+    window->Initialise();
+    messages.Answer(zv::kIdNo);
+    Click(Control(Win::StartStop));
+    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_EQ(switched, -1);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].helpTopic, 30);
+    messages.Answer(zv::kIdYes);
+    Click(Control(Win::StartStop));
+    EXPECT_EQ(switched, 0);
+    EXPECT_TRUE(graph.m_bRunning);
+}

@@ -1,0 +1,463 @@
+// The test screen through the whole program's view: Next and Goto show it, the view's
+// timer steps it, the data table and the manual grid, another fan, Alt, the direction list,
+// the environmental data edited after a test, and pictures at the usual screen sizes.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ui/CTestRunHost.h"
+#include "calc/CFanCalibrationDialog.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
+#include "resources/StringIds.h"
+#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/ui/CEnvironmentalConditionsWindow.h"
+#include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "testrun/CTestSession.h"
+#include "testrun/ui/CManualDataEntryWindow.h"
+#include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
+#include "tests/calc/CalcFixtures.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
+#include "tests/testrun/ui/TestScreenRigs.h"
+
+TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
+{
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
+    EXPECT_TRUE(Screen()->isVisible());
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    WaitFor([this] { return !view->TestGraph()->WindowExists(); });
+    EXPECT_FALSE(view->TestGraph()->WindowExists());
+    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    WaitFor([this] { return view->TestGraph()->WindowExists(); });
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    // Display Large Meters switches the graph for the meters and back.
+    EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
+    ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
+    EXPECT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
+    ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
+    EXPECT_EQ(view->TestGraph()->m_bLargeMeters, 0);
+    // The manual method has no live readings to show large.
+    CTestSettingsDialog &settings = view->TestInfo().m_TestSettings;
+    for (const char method : {'M', 'S', 'A'}) {
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char(method);
+        EXPECT_EQ(view->Commands().IsEnabled(Cmd::DisplayLargeMeters), method != 'M') << method;
+    }
+}
+
+// The view's timer monitors the gauges and steps a run only while the screen is open: the
+// window lets it when it opens, Next takes it back, and a command of the screen holds it
+// only while its dialog is up. The device viewer keeps the timer's device check away from
+// the gauges it reads.
+TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
+{
+    EXPECT_EQ(g_TestScreenActive, 0); // New Test
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(g_TestScreenActive, 1);
+
+    view->TestGraph()->m_nGauges = 1;
+    int activeInside = -1, viewerOpenInside = -1;
+    view->m_RunModal = [&](QDialog &dialog) {
+        if (QString(dialog.metaObject()->className()) == QStringLiteral("CDeviceDataDialog")) {
+            activeInside = g_TestScreenActive;
+            viewerOpenInside = view->m_Timer.m_bDeviceViewerOpen;
+        }
+        return int(QDialog::Accepted);
+    };
+    Click(screen->Control(CTestScreenWindow::DataBoxInfo));
+    EXPECT_EQ(activeInside, 0);
+    EXPECT_EQ(viewerOpenInside, 1);
+    EXPECT_EQ(view->m_Timer.m_bDeviceViewerOpen, 0);
+    EXPECT_EQ(g_TestScreenActive, 1);
+
+    Click(screen->Control(CTestScreenWindow::Previous));
+    WaitFor([this] { return !view->TestGraph()->WindowExists(); });
+    EXPECT_FALSE(view->TestGraph()->WindowExists());
+    EXPECT_EQ(g_TestScreenActive, 0);
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    EXPECT_EQ(g_TestScreenActive, 1);
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    WaitFor([this] { return !view->TestGraph()->WindowExists(); });
+    EXPECT_EQ(g_TestScreenActive, 0);
+}
+
+// Data Table with an empty equipment field: the message says the readings are about to be
+// entered (not that a test starts), the equipment page comes up, and Cancel there leaves
+// the grid closed.
+TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEntered)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestingConditions.m_strComments = QStringLiteral("None");
+    pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
+    pages.m_EquipmentInfo.m_strFanSerial.clear();
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    QStringList shown;
+    view->m_RunModal = [&shown](QDialog &dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    messages.Clear();
+    Click(Screen()->Control(CTestScreenWindow::DataTable));
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("All Equipment Information data fields must be filled.\n\n"
+                                                       "Please complete the Equipment Information data entry\n"
+                                                       "before entering the test data."));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("CEquipmentInfoWindow")});
+}
+
+// The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
+TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
+{
+    const struct {
+        QSize frame;
+        const char *name;
+    } sizes[] = {{{1366, 740}, "test-screen-idle-1366x768"}, {{1920, 1050}, "test-screen-idle-1920x1080"}};
+    view->TestGraph()->m_nGauges = 1;
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.name);
+        frame->resize(size.frame);
+        WaitFor([&] { return frame->size() == size.frame; });
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+        WaitFor([this] { return Screen() != nullptr; });
+        CTestScreenWindow *screen = Screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_LE(screen->width(), size.frame.width());
+        EXPECT_LE(screen->height(), size.frame.height());
+        ExpectNothingClipped(screen);
+        EXPECT_FALSE(SaveScreenshot(screen, QString::fromLatin1(size.name)).isEmpty());
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+        WaitFor([this] { return !view->TestGraph()->WindowExists(); });
+    }
+}
+
+// The manual method's Data Table opens the grid once the preparation and the equipment are
+// complete.
+TEST_F(ViewScreen, DataTableOpensTheManualGrid)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    CompletePreparation(pages);
+    int grids = 0;
+    view->m_RunModal = [&grids](QDialog &dialog) {
+        if (qobject_cast<CManualDataEntryWindow *>(&dialog))
+            ++grids;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Control(CTestScreenWindow::DataTable)->isVisible());
+    Click(screen->Control(CTestScreenWindow::DataTable));
+    EXPECT_EQ(grids, 1);
+    EXPECT_TRUE(view->TestGraph()->WindowExists());
+}
+
+// A station entered in the grid is checked against the standard when the grid closes, as a
+// measured test is at its end, and the data are marked with the program's version.
+TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_nTestMethod = 0;
+    pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    pages.m_DwellingInfo.m_dVolume[0] = 200;
+    pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    CompletePreparation(pages);
+    view->m_RunModal = [this](QDialog &dialog) {
+        if (!qobject_cast<CManualDataEntryWindow *>(&dialog))
+            return int(QDialog::Rejected);
+        // (what the grid hands to the test data on OK)
+        CTestDataBuilder(*view->TestGraph())
+            .Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}, {65, 1250, 65}}, 0.1);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    Click(screen->Control(CTestScreenWindow::DataTable));
+    EXPECT_EQ(pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
+    EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
+}
+
+// Another fan chosen on the equipment page: the ring list starts again at Open with the new
+// fan's rings, and the live flows use the new fan's open coefficients.
+TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
+{
+    view->TestInfo().m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    QWidget *slider = screen->Control(CTestScreenWindow::Slider);
+    slider->setFocus();
+    Key(slider, Qt::Key_E, QStringLiteral("e")); // ring E of the Model T
+    ASSERT_EQ(view->TestGraph()->m_nRing[0], 5);
+    view->m_RunModal = [](QDialog &dialog) {
+        auto *window = qobject_cast<CEquipmentInfoWindow *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        static_cast<QComboBox *>(window->Control(CEquipmentInfoWindow::FanModel))->setCurrentIndex(3); // Sorvane A
+        static_cast<QPushButton *>(window->Control(CEquipmentInfoWindow::Ok))->click();
+        return window->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::EquipmentInfo));
+    ASSERT_EQ(view->TestInfo().m_EquipmentInfo.m_chFanCode, QLatin1Char('A'));
+    screen->RefreshFromEngine();
+    EXPECT_EQ(view->TestGraph()->m_nRing[0], 0);
+    auto *rings = static_cast<QComboBox *>(screen->Control(CTestScreenWindow::RingCombo));
+    EXPECT_EQ(rings->count(), 4) << "Open and rings A to C of the Sorvane A";
+    EXPECT_EQ(rings->currentIndex(), 0);
+    const CFanCalibrationDialog &fans = view->FanCalibration();
+    const int sorvaneA = CFanCalibrationDialog::FanIndexOfCode(QLatin1Char('A'));
+    EXPECT_EQ(fans.m_dSelectedC, fans.m_dC[sorvaneA][0]);
+    EXPECT_EQ(fans.m_dSelectedN, fans.m_dN[sorvaneA][0]);
+}
+
+// Alt hands the keyboard to the view (the menus' keys reach no control of the screen) and
+// letting it go gives the focus back to the control that had it.
+TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
+{
+    view->TestGraph()->m_nGauges = 1;
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    QWidget *slider = screen->Control(CTestScreenWindow::Slider);
+    slider->setFocus(Qt::OtherFocusReason);
+    WaitFor([slider] { return QApplication::focusWidget() == slider; });
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    const double command = view->TestGraph()->m_dFanCommand;
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(slider, &alt);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(screen->isAncestorOf(focus));
+    EXPECT_EQ(screen->FocusControlId(), CTestScreenWindow::Slider);
+    Key(focus, Qt::Key_Right); // a menu key, not a fan key
+    EXPECT_EQ(view->TestGraph()->m_dFanCommand, command);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(focus, &up);
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+}
+
+// Picks an entry of a drop-down list as a user does: a click opens it, keys choose the entry.
+void PickFromList(QComboBox *list, int index)
+{
+    Click(list);
+    QAbstractItemView *items = list->view();
+    ASSERT_TRUE(WaitFor([items] { return items->isVisible(); }));
+    // The arrow keys move through the open list and Enter takes the entry.
+    for (int row = list->currentIndex(); row != index; row += row < index ? 1 : -1)
+        Key(items, row < index ? Qt::Key_Down : Qt::Key_Up);
+    Key(items, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([items] { return !items->isVisible(); }));
+}
+
+// The environmental conditions window run as a modal dialog, shown and active for keys;
+// null for any other dialog.
+CEnvironmentalConditionsWindow *ActiveEnvironmentPage(QDialog &dialog)
+{
+    auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
+    if (!page)
+        return nullptr;
+    page->show();
+    QApplication::setActiveWindow(page);
+    WaitFor([page] { return page->isActiveWindow(); });
+    return page;
+}
+
+// The direction list of the idle screen makes the other direction the current test with the
+// reminder about the reference tap, and keeps the tests of the first.
+TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    CTestGraph1 &g = *view->TestGraph();
+    g.m_nCompletedTests[0] = 1; // a pressurization test measured before
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    auto *list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_FALSE(screen->Control(CTestScreenWindow::Direction)->isVisible());
+    EXPECT_EQ(list->currentText(), QStringLiteral("Pressurization"));
+
+    PickFromList(list, 1);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderDepressurize);
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(g.m_nCurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
+    EXPECT_EQ(pages.m_TestSettings.m_nTestIndex, 1);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Depressurization"));
+
+    // The settings page shows the new direction and leaves it as it is.
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    WaitFor([this] { return Screen() == nullptr; });
+    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    WaitFor([this] { return Screen() != nullptr; });
+    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
+    screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
+
+    // The same direction again asks nothing; back to pressurization with its reminder.
+    PickFromList(list, 1);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    PickFromList(list, 0);
+    ASSERT_EQ(messages.Asked().size(), 2u);
+    EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderPressurize);
+    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+}
+
+// Edit Env. Data lists every completed test of both directions; a change made to the second
+// pressurization test and kept reaches that test alone.
+TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    CTestGraph1 &g = *view->TestGraph();
+    g.m_nCompletedTests[0] = 2;
+    g.m_nCompletedTests[1] = 1;
+    using Env = CEnvironmentalConditionsDialog;
+    for (int d = 0; d < 2; ++d)
+        for (int test = 0; test < 2; ++test)
+            for (int f = 0; f < Env::kFieldCount; ++f)
+                pages.m_Environment.Text(f, d, test) = f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure
+                                                           ? QStringLiteral("1000")
+                                                           : QString::number(10 + test);
+    QStringList entries;
+    QString cancelCaption;
+    view->m_RunModal = [&](QDialog &dialog) {
+        CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
+        if (!page)
+            return int(QDialog::Rejected);
+        auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->itemText(i);
+        cancelCaption = static_cast<QPushButton *>(page->Control(CEnvironmentalConditionsWindow::Cancel))->text();
+        if (list->count() < 2)
+            return int(QDialog::Rejected);
+        PickFromList(list, 1);
+        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+        EXPECT_EQ(outdoor->text(), QStringLiteral("11"));
+        Click(outdoor);
+        outdoor->selectAll();
+        Key(outdoor, Qt::Key_7, QStringLiteral("7"));
+        messages.Answer(zv::kIdYes);
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    CTestScreenWindow *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Control(CTestScreenWindow::EditEnvData)->isEnabled());
+    Click(screen->Control(CTestScreenWindow::EditEnvData));
+    EXPECT_EQ(entries.size(), 3);
+    EXPECT_EQ(cancelCaption, QStringLiteral("Cancel"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("7"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 0), QStringLiteral("10"));
+    EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 1, 0), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPre[0][1], 7.0);
+    EXPECT_FALSE(g.m_bRunning);
+}
+
+// The conditions of Pressurization Test 2 changed while depressurisation is the current
+// direction: the pressurisation results follow at once, so that the saved results are
+// those of the saved data.
+TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
+{
+    CTestInfoPages &pages = view->TestInfo();
+    pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
+    pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
+    g_CurrentDirection = 1;
+    CTestGraph1 &g = *view->TestGraph();
+    for (const int t : {0, 0, 1}) {
+        const double sign = t == 0 ? 1.0 : -1.0;
+        std::vector<PointSpec> points;
+        for (const double p : {25.0, 35.0, 45.0, 55.0})
+            points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
+        CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
+    }
+    using Env = CEnvironmentalConditionsDialog;
+    for (const auto [d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
+        for (int f = 0; f < Env::kFieldCount; ++f)
+            pages.m_Environment.Text(f, d, test) =
+                f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure ? QStringLiteral("1013.25")
+                                                                                              : QStringLiteral("20");
+    view->TestResults().ComputeTestResults(0);
+    view->TestResults().ComputeTestResults(1);
+    const double before = view->TestResults().Value(0, RQ_FlowAtReference);
+    view->m_RunModal = [&](QDialog &dialog) {
+        CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
+        if (!page)
+            return int(QDialog::Rejected);
+        auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
+        PickFromList(list, 1); // Pressurization Test 2
+        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+        Click(outdoor);
+        outdoor->selectAll();
+        Key(outdoor, Qt::Key_Minus, QStringLiteral("-"));
+        Key(outdoor, Qt::Key_2, QStringLiteral("2"));
+        Key(outdoor, Qt::Key_0, QStringLiteral("0"));
+        messages.Answer(zv::kIdYes);
+        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+        return page->result();
+    };
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NE(Screen(), nullptr);
+    Click(Screen()->Control(CTestScreenWindow::EditEnvData));
+    ASSERT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("-20"));
+    EXPECT_NE(view->TestResults().Value(0, RQ_FlowAtReference), before);
+
+    // Saved and opened again: the results written are the results of the data written.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("envedit")) + QStringLiteral("/edited.bld");
+    ASSERT_TRUE(view->TestFile().SaveFile(path, 1));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString saved = CTestFile::DecodeFileBytes(file.readAll());
+    CTestSession reopened;
+    ASSERT_EQ(reopened.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    const QString key = QStringLiteral("\nP_Q_at_Selected_Pressure:");
+    const qsizetype at = saved.indexOf(key);
+    ASSERT_GE(at, 0);
+    const double written = saved.mid(at + key.size(), saved.indexOf(QLatin1Char('\n'), at + 1) - at - key.size()).toDouble();
+    EXPECT_NEAR(written, reopened.results.Value(0, RQ_FlowAtReference), 1e-5);
+}

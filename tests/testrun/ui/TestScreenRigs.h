@@ -1,0 +1,216 @@
+#pragma once
+// The rigs of the test screen's window tests: the engine on the simulated building with its
+// window in a stand-in view area (ScreenRig), the whole program's main frame with a new test
+// (ViewScreen), and the keys and clicks they are driven with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/ui/CCommandTable.h"
+#include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1View.h"
+#include "calc/CZelMathFunctions.h"
+#include "common/Globals.h"
+#include "common/ui/CommandIds.h"
+#include "resources/StringIds.h"
+#include "testinfo/CTestFile.h"
+#include "testinfo/CTestInfoPages.h"
+#include "testrun/CTestSession.h"
+#include "testrun/ui/CTestPromptDialogs.h"
+#include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ShownMainFrame.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/GuiEvents.h"
+#include "tests/support/WaitFor.h"
+#include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/sim/CSimBuilding.h"
+
+using Win = CTestScreenWindow;
+
+inline void Click(QWidget *widget, QPoint at = {-1, -1})
+{
+    ClickAt(widget, at.x() < 0 ? QPointF(widget->width() / 2.0, widget->height() / 2.0) : QPointF(at));
+}
+
+inline void Key(QWidget *target, int key, const QString &text = {}, bool release = true)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    if (release) {
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+// Every visible text of the window fits its control.
+inline void ExpectNothingClipped(QWidget *window)
+{
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisibleTo(window) || control->parentWidget() != window)
+            continue;
+        const QFontMetrics metrics(control->font());
+        QString text;
+        int room = control->width();
+        if (auto *label = qobject_cast<QLabel *>(control))
+            text = label->text(), room -= 2 * label->frameWidth();
+        else if (auto *button = qobject_cast<QPushButton *>(control))
+            text = button->text(), room -= 8;
+        else if (auto *box = qobject_cast<QComboBox *>(control))
+            text = box->itemText(box->count() - 1), room -= 24;
+        if (text.isEmpty())
+            continue;
+        EXPECT_LE(metrics.horizontalAdvance(text), room) << text.toStdString();
+        EXPECT_LE(metrics.height(), control->height()) << text.toStdString();
+        EXPECT_TRUE(window->rect().contains(control->geometry())) << text.toStdString();
+    }
+}
+
+// The engine on the simulated building with its window in a stand-in view area.
+struct ScreenRig : ::testing::Test {
+    CScriptedMessages messages;
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CSimBuilding sim;
+    CScriptedPrompts prompts{graph, sim};
+    QWidget area;
+    std::unique_ptr<Win> window;
+    CZelMathFunctions math;
+    std::function<int(QDialog &)> modal;
+    int screenActive = 1;
+    int cruiseZeroFlow = -1;
+    QString cruisePressure;
+
+    ScreenRig()
+    {
+        messages.AnswerAllWith(zv::kIdOk);
+        graph.SetEngineSeams(&sim, &sim, &prompts);
+        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.m_nGauges = 1;
+        graph.m_nGaugeChannels[0] = 2;
+        graph.m_nChannelsInUse = 2;
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMode[0] = QLatin1Char('P');
+        settings.m_chTestMode[1] = QLatin1Char('D');
+        SetMethod(QLatin1Char('A'));
+        graph.m_Settings.highPressureLimit = 90.0;
+        prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
+        prompts.m_nStartRing = 2;
+        graph.RestartAutoZeroTimer();
+    }
+    void SetMethod(QChar method)
+    {
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
+        settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
+    }
+    void Open(QSize size = {1366, 620}) // the view of a 1366×768 screen
+    {
+        area.resize(size);
+        area.show();
+        Win::Links links;
+        links.math = &math;
+        links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
+        links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+        links.flowUnitLabel = QStringLiteral("m³/h");
+        links.cruiseZeroFlow = &cruiseZeroFlow;
+        links.cruisePressureText = &cruisePressure;
+        window.reset();
+        window = std::make_unique<Win>(graph, links, &area);
+        const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(std::max(1, static_cast<int>(11 * scale)));
+        window->Relabel();
+        window->setGeometry(0, 0, static_cast<int>(640 * scale), static_cast<int>(440 * scale));
+        window->ApplyScale(scale, font);
+        window->show();
+        window->Initialise();
+        QApplication::setActiveWindow(window.get());
+        WaitFor([this] { return window->isActiveWindow(); });
+    }
+    QWidget *Control(int id) const { return window->Control(id); }
+    bool Enabled(int id) const { return Control(id)->isEnabled(); }
+    QString Text(int id) const
+    {
+        if (auto *label = qobject_cast<QLabel *>(Control(id)))
+            return label->text();
+        return static_cast<QPushButton *>(Control(id))->text();
+    }
+    // The view's timer: steps of the run, with the window shown between them.
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps && graph.m_bRunning; ++i) {
+            graph.AutoTestStep();
+            if (i % 40 == 0) {
+                window->RefreshFromEngine();
+                QApplication::processEvents();
+            }
+        }
+        window->RefreshFromEngine();
+        window->grab(); // paints
+    }
+    void StepUntil(const std::function<bool()> &done, int maxSteps = 20000)
+    {
+        for (int i = 0; i < maxSteps && graph.m_bRunning && !done(); ++i)
+            Step(1);
+    }
+    // Clicks the third marker of the graph; the data point dialog is handled by act. The
+    // pressure the dialog showed (empty when none opened).
+    QString PickThirdMarker(const std::function<void(CDataPointSelected &)> &act)
+    {
+        window->grab();
+        if (window->Painter().m_Markers.size() < 3 || window->Painter().m_Markers[2].isEmpty()) {
+            ADD_FAILURE() << "no third marker";
+            return {};
+        }
+        QString shown;
+        modal = [&shown, &act](QDialog &dialog) {
+            auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
+            if (!picked)
+                return int(QDialog::Rejected);
+            shown = picked->ShownPressure();
+            act(*picked);
+            return picked->result();
+        };
+        Click(window.get(), window->Painter().m_Markers[2].center());
+        modal = nullptr;
+        return shown;
+    }
+};
+
+// The whole program's main frame with a new test, to reach the screen through the view.
+struct ViewScreen : ::testing::Test {
+    CScriptedMessages messages;
+    std::unique_ptr<CMainFrame> frame;
+    COstrun1View *view = nullptr;
+
+    void SetUp() override
+    {
+        CMainFrame::s_bShowStartupPanel = false;
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        view = frame->View();
+        frame->resize(1366, 740);
+        frame->show();
+        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+        messages.AnswerAllWith(zv::kIdOk);
+        ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
+        CTestInfoPages &pages = view->TestInfo();
+        pages.m_TestSettings.m_nTestMethod = 1;
+        pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('A');
+        g_CurrentDirection = 0;
+    }
+    void TearDown() override
+    {
+        view->TestFile().m_bTestOpen = 0;
+        frame.reset();
+    }
+    CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
+};
