@@ -238,7 +238,6 @@ void CFanCalibrationDialog::ResetFanCalibration(int fanIndex)
         m_bCustomC[fanIndex][ring] = 0;
         m_bCustomN[fanIndex][ring] = 0;
     }
-    OnCoefficientsReset(fanIndex);
 }
 
 void CFanCalibrationDialog::ResetAllFanCalibrations()

@@ -63,8 +63,4 @@ public:
     QString m_strNText[kFanCount][kRingCount];
     QString m_strCalibrationDate;      // "YYYYMMDD", empty when none
     QString m_strCalibrationDateLocal; // display form, empty when none
-
-protected:
-    // The open window refreshes its edits from the store.
-    virtual void OnCoefficientsReset(int fanIndex) {}
 };

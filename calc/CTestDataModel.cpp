@@ -122,3 +122,21 @@ bool CTestDataModel::CanStartStation(int t) const
                               zv::kIconStop);
     return false;
 }
+
+QString CTestDataModel::GetValueFormat(const QString &format, int t) const
+{
+    if (t < 0 || t >= kDirectionCount || !m_pPages || m_pPages->FanCode() != QLatin1Char('B'))
+        return {};
+    const int count = std::clamp(m_nPointCount[t], 0, kMaxPoints);
+    bool anyReading = false;
+    for (int i = 0; i < count; ++i) {
+        if (m_nRingCode[t][i] == kZeroFlowRing)
+            continue;
+        if (m_nRingCode[t][i] != 4)
+            return {};
+        anyReading = true;
+    }
+    if (!anyReading)
+        return {};
+    return QString(format).replace(QStringLiteral(".0f"), QStringLiteral(".1f"));
+}

@@ -78,9 +78,9 @@ public:
     // The separator between warnings joined in one box.
     static QString WarningSeparator();
 
-    // The one-decimal form of a flow format for test t, empty when the test does not
-    // qualify (the test screen decides).
-    virtual QString GetValueFormat(const QString &format, int t) const { return {}; }
+    // The one-decimal form of a flow format for test t: a duct-fan test whose readings were
+    // all measured on ring 4. Empty when the test does not qualify.
+    QString GetValueFormat(const QString &format, int t) const;
 
     // --- links ----------------------------------------------------------------------------
     CZelMathFunctions *m_pMath = nullptr;

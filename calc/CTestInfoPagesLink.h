@@ -16,6 +16,7 @@ public:
     int TestMethodIndex() const override;
     bool ZonalPressuresInUse() const override;
     bool ZoneActive(int t, int zone) const override;
+    int TemperatureUnit() const override { return kTemperatureCelsius; }
     QChar FanCode() const override;
     double BuildingVolume(int t) const override;
     double EnvelopeArea(int t) const override;

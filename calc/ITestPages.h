@@ -8,6 +8,9 @@
 
 #include "common/Globals.h"
 
+// The temperature unit index of Celsius (0 is Fahrenheit, which the program never uses).
+constexpr int kTemperatureCelsius = 1;
+
 class ITestPages {
 public:
     virtual ~ITestPages() = default;
@@ -19,7 +22,8 @@ public:
     // Zonal pressures switched on and the view not in auto-select mode.
     virtual bool ZonalPressuresInUse() const = 0;
     virtual bool ZoneActive(int t, int zone) const = 0; // zone 3..8
-    virtual int TemperatureUnit() const { return 1; }
+    // The temperature unit of the conditions: kTemperatureCelsius, the program's only unit.
+    virtual int TemperatureUnit() const = 0;
     // The equipment's fan ('3', '5', '4', 'A', 'B').
     virtual QChar FanCode() const = 0;
 
@@ -37,10 +41,10 @@ public:
 
     // The view's extra lines of one test in the test data section (manual grid,
     // environmental conditions, manual zero-flow lines), each ending "\r\n".
-    virtual QString BuildTestDataExtras(int t, int test) const { return {}; }
-    virtual void ClearManualData(int t) {}
+    virtual QString BuildTestDataExtras(int t, int test) const = 0;
+    virtual void ClearManualData(int t) = 0;
     // A point of a manual test was deleted: the grid rows behind it move up.
-    virtual void DeleteManualRow(int t, int point) {}
+    virtual void DeleteManualRow(int t, int point) = 0;
 };
 
 // Plain values for the interface above.
@@ -62,7 +66,11 @@ public:
     void AddDeviation(int code, const QString &text, int t, int test) override;
     bool HasDeviationList(int t, int test) const override;
     void ClearDeviations() override;
+    int TemperatureUnit() const override { return kTemperatureCelsius; }
     QString BuildTestDataExtras(int t, int test) const override;
+    // No manual grid here: nothing to clear or move up.
+    void ClearManualData(int) override {}
+    void DeleteManualRow(int, int) override {}
     // The entry of a slot; empty when the list or the slot is empty.
     QString Deviation(int code, int t, int test) const;
     int CountDeviations(int t, int test) const;

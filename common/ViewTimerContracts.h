@@ -13,7 +13,7 @@ public:
     virtual bool MarkedForRecreation() const = 0;
     virtual bool TestRunning() const = 0;
     // A run is to stop: its next step ends it, whether or not its devices still answer.
-    virtual bool StopPending() const { return false; }
+    virtual bool StopPending() const = 0;
     virtual bool StartingSequence() const = 0;
     virtual bool RingListOpen() const = 0;
     virtual bool ReconnectingWifi() const = 0;

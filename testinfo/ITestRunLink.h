@@ -1,8 +1,8 @@
 #pragma once
 // What the test information and the test file need of the test screen, the fan
 // calibration store and the results: their file sections and a few of their members.
-// The test run implements it; until it does, CTestRunLinkStub keeps the counts alone, so
-// the pages and the file work (and are tested) without it.
+// The test run implements every member (CTestRunLink); the tests of the pages and the file
+// stand a CTestRunLinkStub in its place.
 #include <array>
 
 #include <QString>
@@ -19,11 +19,11 @@ public:
     std::array<int, 2> CompletedTestCounts() const { return {CompletedTests(0), CompletedTests(1)}; }
 
     // Test screen.
-    virtual void ResetTest() {}            // discards the test data of both directions
-    virtual void SetDefaultGraphRanges() {} // run state, counts 0, default ranges
-    virtual void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) {}
+    virtual void ResetTest() = 0;             // discards the test data of both directions
+    virtual void SetDefaultGraphRanges() = 0; // run state, counts 0, default ranges
+    virtual void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) = 0;
     virtual void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
-                                    double postMinus) {}
+                                    double postMinus) = 0;
     // Graph ranges and ring of one test index follow another (settings copy).
     virtual void CopyTestIndex(int to, int from, int ringFlag) = 0;
     // The fan calibration store's selected fan (0 to 4, -1 for an unknown fan code) after
@@ -37,62 +37,35 @@ public:
     virtual void FollowTestMethod(QChar method, bool testDataCleared) = 0;
 
     // File sections written by the test run and the calculations.
-    virtual QString WriteTestDataSection(int direction, const QString &prefix) { return {}; }
-    // The same section appended to out, where a long section is not copied once more.
+    virtual QString WriteTestDataSection(int direction, const QString &prefix) = 0;
+    // The same section appended to out, where a long section is not copied once more. Appending
+    // what WriteTestDataSection gives is right for every implementation; one that builds the
+    // section in place overrides it to spare the copy.
     virtual void AppendTestDataSection(QString &out, int direction, const QString &prefix)
     {
         out += WriteTestDataSection(direction, prefix);
     }
-    virtual QString WriteResultsSection(int direction, const QString &prefix) { return {}; }
-    virtual QString WriteGaugeSection() { return {}; }
-    virtual QString BuildFanCalibrationText() { return {}; }
+    virtual QString WriteResultsSection(int direction, const QString &prefix) = 0;
+    virtual QString WriteGaugeSection() = 0;
+    virtual QString BuildFanCalibrationText() = 0;
     // The manual grid's lines of a direction (empty when it holds no readings).
     virtual QString BuildManualDataText(int direction) = 0;
 
     // Checks the test data of a file before anything is reset; false with the reason in
     // problem refuses the file.
-    virtual bool ValidateTestData(const CFileTextIndex &file, int fileVersion, QString *problem) { return true; }
+    virtual bool ValidateTestData(const CFileTextIndex &file, int fileVersion, QString *problem) = 0;
     // Readers (the file has passed ValidateTestData).
     virtual bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix,
-                                     int fileVersion, QString *problem) { return true; }
-    virtual void LoadFanCalibrations(const CFileTextIndex &file) {}
-    virtual void ResetAllFanCalibrations() {}
+                                     int fileVersion, QString *problem) = 0;
+    virtual void LoadFanCalibrations(const CFileTextIndex &file) = 0;
+    virtual void ResetAllFanCalibrations() = 0;
     virtual void LoadManualData(const CFileTextIndex &file) = 0;
     virtual void ClearManualData(int direction) = 0;
-    virtual void ReadReferencePressure(const CFileTextIndex &file) {}
-    virtual void RecalculateResults(int direction) {}
+    virtual void ReadReferencePressure(const CFileTextIndex &file) = 0;
+    virtual void RecalculateResults(int direction) = 0;
     // The checks of one test for the deviations recheck (test, zero-flow); the calibration
     // checks are run by the test file itself. resultsCurrent: the results of the direction
     // were computed by the check of an earlier test of the same recheck, and nothing since
     // has changed the data they come from, so they are not computed again.
-    virtual void CheckTestDeviations(int direction, int test, bool resultsCurrent) {}
-};
-
-class CTestRunLinkStub : public ITestRunLink {
-public:
-    int CompletedTests(int direction) const override
-    {
-        return direction >= 0 && direction < 2 ? m_nCompletedTests[direction] : 0;
-    }
-    void SetCompletedTests(int direction, int count) override
-    {
-        if (direction >= 0 && direction < 2)
-            m_nCompletedTests[direction] = count;
-    }
-    void SetDefaultGraphRanges() override { m_nCompletedTests = {0, 0}; }
-    void ResetTest() override { m_nCompletedTests = {0, 0}; }
-    // No graph and no fan store here: the fan is only remembered.
-    void CopyTestIndex(int, int, int) override {}
-    void SelectFan(int fanIndex) override { m_nSelectedFan = fanIndex; }
-    void RefreshFanRange(int) override {}
-    // No screen here: the method is only remembered.
-    void FollowTestMethod(QChar method, bool) override { m_chMethod = method; }
-    // No manual grid here.
-    QString BuildManualDataText(int) override { return {}; }
-    void LoadManualData(const CFileTextIndex &) override {}
-    void ClearManualData(int) override {}
-
-    std::array<int, 2> m_nCompletedTests{0, 0};
-    int m_nSelectedFan = 0;
-    QChar m_chMethod;
+    virtual void CheckTestDeviations(int direction, int test, bool resultsCurrent) = 0;
 };

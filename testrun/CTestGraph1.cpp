@@ -56,24 +56,6 @@ void CTestGraph1::ResetRunState()
     m_bStopRequest = 0;
 }
 
-QString CTestGraph1::GetValueFormat(const QString &format, int t) const
-{
-    if (t < 0 || t >= kDirectionCount || !m_pPages || m_pPages->FanCode() != QLatin1Char('B'))
-        return {};
-    const int count = std::clamp(m_nPointCount[t], 0, kMaxPoints);
-    bool anyReading = false;
-    for (int i = 0; i < count; ++i) {
-        if (m_nRingCode[t][i] == kZeroFlowRing)
-            continue;
-        if (m_nRingCode[t][i] != 4)
-            return {};
-        anyReading = true;
-    }
-    if (!anyReading)
-        return {};
-    return QString(format).replace(QStringLiteral(".0f"), QStringLiteral(".1f"));
-}
-
 void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8> &values)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)

@@ -103,8 +103,6 @@ public:
 
     // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();
-    // One decimal for the flows of a duct-fan test measured on ring 4 alone.
-    QString GetValueFormat(const QString &format, int t) const override;
     void ResetTest();
     // The environmental conditions of one station: indoor, outdoor temperature, barometric
     // pressure (Pa) and wind speed, each before then after the test; outside the table, ignored.

@@ -29,7 +29,7 @@ public:
     // Stores the page's data; the window stays.
     virtual void CommitPage() = 0;
     // Gives the focus back to the control that had it last.
-    virtual void RestoreFocus() {}
+    virtual void RestoreFocus() = 0;
     int m_bRecreatePending = 0;
 };
 

@@ -34,6 +34,7 @@ protected:
     }
 
     virtual void FocusNextInput() = 0;
+    // Esc never closes a field dialog: doing nothing is right unless a dialog gives Esc a job.
     virtual void OnEscape() {}
     void keyPressEvent(QKeyEvent *event) override;
     void ShowHelp(int topic) const

@@ -33,11 +33,14 @@ public:
     virtual void TransferData(bool save) = 0;
     // Stores the page's data while the window stays (the view's commit of open pages).
     virtual void Commit() { TransferData(true); }
-    // Captions from the string table, enabling and hiding.
+    // Captions from the string table, enabling and hiding. A page whose controls get their
+    // captions and states when built has nothing to do here.
     virtual void Relabel() {}
-    // Called once after the window is built, placed and filled.
+    // Called once after the window is built, placed and filled; a page that needs nothing
+    // more (no focus of its own, no timer) has nothing to do here.
     virtual void Initialise() {}
-    // Called once as the page is left, after its data is stored and before the window goes.
+    // Called once as the page is left, after its data is stored and before the window goes;
+    // a page that holds nothing beyond its data (no dialog open, no timer) has nothing to do.
     virtual void Closing() {}
 
     // Places every control by the scale and gives it the page font.

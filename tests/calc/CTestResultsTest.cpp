@@ -41,18 +41,6 @@ void ExpectClose(double actual, double expected)
     EXPECT_NEAR(actual, expected, std::abs(expected) * 1e-6) << "expected " << expected;
 }
 
-// Decides the one-decimal flow format per direction, as the test screen would.
-class CDecimalsData : public CTestDataModel {
-public:
-    QString GetValueFormat(const QString &format, int t) const override
-    {
-        if (!m_bOneDecimal[t])
-            return {};
-        QString oneDecimal = format;
-        return oneDecimal.replace(QStringLiteral(".0f"), QStringLiteral(".1f"));
-    }
-    bool m_bOneDecimal[2] = {false, false};
-};
 
 class Results : public ::testing::Test {
 protected:
@@ -78,8 +66,17 @@ protected:
         m_results.m_TestResults[t][q] = {value, 1};
     }
 
+    // Direction t measured by the duct fan on ring 4 alone (its flows get one decimal), or on
+    // ring 2 (whole numbers).
+    void MeasureOnRing4(int t, bool ring4)
+    {
+        m_pages.m_chFanCode = QLatin1Char('B');
+        m_data.m_nPointCount[t] = 1;
+        m_data.m_nRingCode[t][0] = ring4 ? 4 : 2;
+    }
+
     CTestPageValues m_pages;
-    CDecimalsData m_data;
+    CTestDataModel m_data;
     CTestResultsDialog m_results;
 };
 } // namespace
@@ -325,22 +322,22 @@ TEST_F(Results, BothTestsShowTheSameNumberOfDecimals)
     m_data.m_nCompletedTests[0] = m_data.m_nCompletedTests[1] = 1;
     SetResult(0, RQ_FlowAtReference, 3456.7);
     SetResult(1, RQ_FlowAtReference, 3300.26);
-    m_data.m_bOneDecimal[0] = true;
+    MeasureOnRing4(0, true);
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strFlowP, QStringLiteral("3456 ")); // cut, not rounded
     EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300 "));
-    m_data.m_bOneDecimal[1] = true;
+    MeasureOnRing4(1, true);
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strFlowP, QStringLiteral("3456.7 "));
     EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300.3 "));
     EXPECT_EQ(m_results.m_strFlowAverage, QStringLiteral("3378.5 "));
     // Only the depressurisation test qualifying counts for nothing.
-    m_data.m_bOneDecimal[0] = false;
+    MeasureOnRing4(0, false);
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strFlowD, QStringLiteral("3300 "));
 
     m_data.m_nCompletedTests[1] = 0;
-    m_data.m_bOneDecimal[0] = true;
+    MeasureOnRing4(0, true);
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strFlowText, QStringLiteral("3456.7 m³.h⁻¹ @ 50 Pa"));
 }

@@ -11,10 +11,10 @@
 #include "platform/CAtomicFile.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
-#include "testinfo/ITestRunLink.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 TEST(TestFileSurroundings, SpecialFilesAreUnableToOpenAndLeaveTheOpenTest)
 {

@@ -8,10 +8,10 @@
 #include "testinfo/CFileNumber.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
-#include "testinfo/ITestRunLink.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/GoldenFile.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 

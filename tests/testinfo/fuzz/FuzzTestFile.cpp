@@ -11,8 +11,8 @@
 #include "common/CFileTextIndex.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
-#include "testinfo/ITestRunLink.h"
 #include "tests/support/FuzzSetUp.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -11,10 +11,10 @@
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 using Win = CBaselineDataEntryWindow;

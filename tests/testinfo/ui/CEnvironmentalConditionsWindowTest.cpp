@@ -10,10 +10,10 @@
 
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
-#include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 using Env = CEnvironmentalConditionsDialog;

@@ -15,10 +15,10 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDeviationsFromStandard.h"
-#include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 

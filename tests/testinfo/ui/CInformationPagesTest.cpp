@@ -24,13 +24,13 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/CTestSettingsDialog.h"
-#include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCommentsWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 
