@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/CDeviceServices.h"
-#include "devices/CPumpedWait.h"
+#include "common/CPumpedWait.h"
 #include "devices/CScanForDevices.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CZelCommThreads.h"

@@ -20,7 +20,7 @@
 #include "common/CFileText.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
-#include "common/ui/CCommandGate.h"
+#include "common/CCommandGate.h"
 #include "common/ui/CDatePicker.h"
 #include "common/ui/CEditFilters.h"
 #include "common/ui/CommandIds.h"
@@ -75,6 +75,8 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
 
 COstrun1View::~COstrun1View()
 {
+    if (m_pTestGraph)
+        m_pTestGraph->m_DevicesFreed = nullptr; // the gate goes before the test screen's engine
     m_Timer1.stop();
     m_Timer2.stop();
     // Off-line for an opened export is for that file only, never stored for good.
