@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/CComPortMap.h"
-#include "devices/CPumpedWait.h"
+#include "common/CPumpedWait.h"
 #include "devices/CSerialPort.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CWifiLink.h"

@@ -137,12 +137,30 @@ void CSerialPort::Close()
     ForgetInput();
     if (m_fd < 0)
         return;
-    ::tcflush(m_fd, TCIOFLUSH);
+    // The last command (the fan set to 0) leaves the port before it closes; only what came
+    // in is thrown away.
+    DrainOutput();
+    ::tcflush(m_fd, TCIFLUSH);
     if (m_bSavedValid)
         ::tcsetattr(m_fd, TCSANOW, &m_Saved);
     ::close(m_fd); // also releases the lock
     m_fd = -1;
     m_bSavedValid = false;
+}
+
+void CSerialPort::DrainOutput()
+{
+    if (!m_bUnsent)
+        return;
+    m_bUnsent = false;
+    // A port that no longer sends (an adapter pulled out) holds the close no longer than this.
+    const zv::CDeadline deadline(kDrainMs);
+    int queued = 0;
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.Expired())
+        std::this_thread::sleep_for(kByteTime * std::clamp(queued, 1, 16));
+    // The driver's queue is empty: what the adapter itself still holds is a few byte times.
+    if (queued == 0)
+        ::tcdrain(m_fd);
 }
 
 int CSerialPort::FillInput()
@@ -239,6 +257,7 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         const ssize_t n = ::write(m_fd, data + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            m_bUnsent = true;
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -258,6 +277,7 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
 void CSerialPort::Purge()
 {
     ForgetInput();
+    m_bUnsent = false;
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIOFLUSH);
 }

@@ -31,7 +31,8 @@ public:
     int Open(const QString &path);
     // Opens, reads the line settings and closes at once.
     static int Probe(const QString &path);
-    // Restores the settings the port had when opened and closes it.
+    // Waits for what was written to leave (at most kDrainMs), discards what came in, restores
+    // the settings the port had when opened and closes it.
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -55,6 +56,7 @@ public:
     // One byte on the line: 10 bits at 9600 baud.
     static constexpr std::chrono::nanoseconds kByteTime{1041667};
     static constexpr int kReplyWindowMs = 10;
+    static constexpr int kDrainMs = 1000;
     // Discards what is waiting in both directions / only what has been received.
     void Purge();
     void PurgeInput();
@@ -73,6 +75,8 @@ private:
         m_nExpected = 0;
         m_bReplyTimed = false;
     }
+    // Waits, at most kDrainMs, until what was written since the last drain or purge has left.
+    void DrainOutput();
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
 
@@ -84,6 +88,7 @@ private:
     bool m_bReplyTimed = false; // m_ReplyNotBefore is that of the current reply
     std::chrono::steady_clock::time_point m_ReplyNotBefore{};
     int m_nWakeCount = -1; // VMIN as last set (-1: not known)
+    bool m_bUnsent = false; // written since the last drain or purge
     bool m_bSavedValid = false;
     termios m_Saved{};
 };

@@ -24,11 +24,18 @@ public:
     static constexpr int kDefaultPort = 60417;
     static constexpr int kSlotCount = 32;
     static constexpr int kDatagramBytes = 1024;
+    // Waits up to timeoutMs for a datagram on the socket: above 0 one is ready, 0 none came,
+    // below 0 the wait failed and errno tells why.
+    using WaitFunction = int (*)(int fd, int timeoutMs);
 
     // The UDP port to listen on: the setting "Preferences/WifiDiscoveryPort", else 60417.
     static int ConfiguredPort();
 
-    explicit CWifiDiscovery(int udpPort = ConfiguredPort()) : m_nUdpPort(udpPort) {}
+    // wait: how the search waits for each datagram (a test hands in one that fails).
+    explicit CWifiDiscovery(int udpPort = ConfiguredPort(), WaitFunction wait = &WaitForDatagram)
+        : m_nUdpPort(udpPort), m_pWaitForDatagram(wait)
+    {
+    }
 
     // Every gauge heard within N to N + 1 seconds into the slots: their count. 0 also on a
     // socket failure, with m_strError set. More gauges than slots: the rest are ignored.
@@ -41,11 +48,7 @@ public:
 
     bool ElapsedSeconds(int seconds) const;
 
-    // Waits up to timeoutMs for a datagram on the socket: above 0 one is ready, 0 none came,
-    // below 0 the wait failed and errno tells why. A test may put a failing wait in its place.
-    using WaitFunction = int (*)(int fd, int timeoutMs);
     static int WaitForDatagram(int fd, int timeoutMs);
-    WaitFunction m_pWaitForDatagram = &WaitForDatagram;
     int UdpPort() const { return m_nUdpPort; }
 
     // --- Texts ---
@@ -70,4 +73,5 @@ private:
     int OpenSocket(const char *where);
 
     int m_nUdpPort;
+    WaitFunction m_pWaitForDatagram;
 };

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "devices/CDeviceServices.h"
-#include "devices/CPumpedWait.h"
+#include "common/CPumpedWait.h"
 #include "devices/CScanForDevices.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
 
-CDeviceSlotsAdapter::CDeviceSlotsAdapter()
+CDeviceSlotsAdapter::CDeviceSlotsAdapter(DeviceScanSeams scan) : m_Scan(scan)
 {
     for (auto &worker : m_Workers)
         worker = std::make_shared<CZelCommThreads>();
@@ -17,31 +17,80 @@ CDeviceSlotsAdapter::CDeviceSlotsAdapter()
 
 CDeviceSlotsAdapter::~CDeviceSlotsAdapter() = default;
 
+void CDeviceSlotsAdapter::SetSlots(const DeviceSlotsSettings &settings)
+{
+    if (m_nExchanges > 0) {
+        m_PendingSlots = settings; // an exchange's thread reads the slots
+        return;
+    }
+    m_Slots = settings;
+}
+
+void CDeviceSlotsAdapter::RunExchange(const std::function<void()> &exchange)
+{
+    for (int j = 0; j < kEngineSlots; ++j)
+        View(j);
+    ++m_nExchanges;
+    CPumpedWait::Run(exchange, m_Pump, CPumpedWait::kPumpIntervalMs);
+    if (--m_nExchanges > 0)
+        return;
+    if (m_PendingSlots) {
+        m_Slots = *m_PendingSlots;
+        m_PendingSlots.reset();
+    }
+}
+
+const CDeviceSlotsAdapter::SlotView &CDeviceSlotsAdapter::View(int slot) const
+{
+    static const SlotView kNone;
+    if (slot < 0 || slot >= kEngineSlots)
+        return kNone;
+    const CZelCommunications *d = m_Slots.devices[slot];
+    if (m_nExchanges == 0 && !(d && d->IsWorkerActive()))
+        Publish(slot);
+    return m_Published[slot];
+}
+
+void CDeviceSlotsAdapter::Publish(int slot) const
+{
+    const CZelCommunications *d = m_Slots.devices[slot];
+    SlotView &view = m_Published[slot];
+    if (!d) {
+        view = SlotView();
+        return;
+    }
+    view.gauge = d->m_bGauge != 0;
+    view.wifi = d->m_bWifiLink != 0;
+    view.km6200 = d->m_bKM6200 != 0;
+    view.connected = d->m_bPortOpen && d->m_bConnected;
+    view.fault = d->m_bFault != 0;
+    view.overRange = d->m_bOverRange != 0;
+    view.label = d->m_strModelSerial;
+    view.lastError = d->m_strLastError;
+}
+
 CZelCommunications *CDeviceSlotsAdapter::Device(int slot) const
 {
     if (slot < 0 || slot >= kEngineSlots)
         return nullptr;
-    CZelCommunications *device = m_pDevices[slot];
+    CZelCommunications *device = m_Slots.devices[slot];
     // A device a late worker still holds is not ours to touch.
     return device && !device->IsWorkerActive() ? device : nullptr;
 }
 
 bool CDeviceSlotsAdapter::IsGauge(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return !d || d->m_bGauge != 0;
+    return View(slot).gauge;
 }
 
 bool CDeviceSlotsAdapter::IsWifi(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d && d->m_bWifiLink != 0;
+    return View(slot).wifi;
 }
 
 bool CDeviceSlotsAdapter::IsKM6200(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d && d->m_bKM6200 != 0;
+    return View(slot).km6200;
 }
 
 bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
@@ -58,9 +107,9 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
             return false;
         }
         // The error a failure reports is this exchange's, never one left from before.
-        if (m_pDevices[j])
-            m_pDevices[j]->m_strLastError.clear();
-        worker.m_pDevice = m_pDevices[j];
+        if (m_Slots.devices[j])
+            m_Slots.devices[j]->m_strLastError.clear();
+        worker.m_pDevice = m_Slots.devices[j];
         worker.m_nTask = CZelCommThreads::kReadChannels;
         worker.m_nChannelCount = std::clamp(channels[j], 0, CZelCommThreads::kMaxReadings);
         worker.m_Readings.fill(0.0);
@@ -69,7 +118,7 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
     // A silent gauge keeps this waiting for the whole wait: the window answers meanwhile.
     Pumped([&] { job.Run(m_nWaitMs); });
     for (int j = 0; j < gauges; ++j) {
-        CZelCommunications *d = m_pDevices[j];
+        CZelCommunications *d = m_Slots.devices[j];
         // A worker that did not end in time still writes its results: none are taken.
         if (!job.Ended(j) || !d || d->m_bFault || d->m_bOverRange) {
             *failingSlot = j;
@@ -89,10 +138,10 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
     CZelCommJob job;
     for (int j = 0; j < gauges; ++j) {
         CZelCommThreads &worker = *m_Workers[j];
-        if (worker.IsRunning() || !m_pDevices[j])
+        if (worker.IsRunning() || !m_Slots.devices[j])
             return false;
-        m_pDevices[j]->m_strLastError.clear();
-        worker.m_pDevice = m_pDevices[j];
+        m_Slots.devices[j]->m_strLastError.clear();
+        worker.m_pDevice = m_Slots.devices[j];
         worker.m_nTask = CZelCommThreads::kAutoZero;
         worker.m_bEnableDashFirst = m_bEnableDashFirst;
         worker.m_nChannelCount = 2;
@@ -100,16 +149,11 @@ bool CDeviceSlotsAdapter::AutoZero(int gauges)
     }
     Pumped([&] { job.Run(m_nWaitMs); });
     for (int j = 0; j < gauges; ++j) {
-        const CZelCommunications *d = m_pDevices[j];
+        const CZelCommunications *d = m_Slots.devices[j];
         if (!job.Ended(j) || d->m_bFault || d->m_bOverRange)
             return false;
     }
     return true;
-}
-
-void CDeviceSlotsAdapter::Pumped(const std::function<void()> &exchange)
-{
-    CPumpedWait::Run(exchange, m_Pump, CPumpedWait::kPumpIntervalMs);
 }
 
 void CDeviceSlotsAdapter::SetFanSpeedControl(int counts)
@@ -186,8 +230,7 @@ double CDeviceSlotsAdapter::BatteryVoltage(int slot)
 
 QString CDeviceSlotsAdapter::LastError(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d ? d->m_strLastError : QString();
+    return View(slot).lastError;
 }
 
 void CDeviceSlotsAdapter::ClearWifiLink(int slot)
@@ -200,13 +243,12 @@ bool CDeviceSlotsAdapter::SlotConfigured(int slot) const
 {
     if (slot < 0 || slot >= kEngineSlots)
         return false;
-    return (m_bAutoSelect && slot == 0) || m_nPortNumbers[slot] > 0;
+    return (m_Slots.autoSelect && slot == 0) || m_Slots.portNumbers[slot] > 0;
 }
 
 bool CDeviceSlotsAdapter::SlotConnected(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d && d->m_bPortOpen && d->m_bConnected;
+    return View(slot).connected;
 }
 
 int CDeviceSlotsAdapter::ReportedChannels(int slot)
@@ -224,18 +266,18 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
 {
     for (int j = 0; j < kEngineSlots; ++j)
         channels[j] = 0;
-    if (m_bAutoSelect)
+    if (m_Slots.autoSelect)
         return SelectAutoDevice(channels, error);
     CZelCommJob job;
     std::array<int, kEngineSlots> jobIndex{};
     jobIndex.fill(-1);
     for (int j = 0; j < kEngineSlots; ++j) {
-        if (m_nPortNumbers[j] <= 0)
+        if (m_Slots.portNumbers[j] <= 0)
             continue;
         CZelCommunications *d = Device(j);
         if (!d || m_Workers[j]->IsRunning())
             return false;
-        d->m_nLastGoodPort = m_nPortNumbers[j] - 1;
+        d->m_nLastGoodPort = m_Slots.portNumbers[j] - 1;
         d->m_bInfoFormatted = 0;
         CZelCommThreads &worker = *m_Workers[j];
         worker.m_pDevice = d;
@@ -248,9 +290,9 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
     for (int j = 0; j < kEngineSlots; ++j) {
         if (jobIndex[j] < 0)
             continue;
-        if (!job.Ended(jobIndex[j]) || m_pDevices[j]->m_bFault)
+        if (!job.Ended(jobIndex[j]) || m_Slots.devices[j]->m_bFault)
             return false;
-        channels[j] = m_pDevices[j]->m_bConnected ? m_Workers[j]->m_nFoundType : 0;
+        channels[j] = m_Slots.devices[j]->m_bConnected ? m_Workers[j]->m_nFoundType : 0;
     }
     (void)error;
     return true;
@@ -309,11 +351,11 @@ bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QS
 {
     CScanForDevices scan;
     scan.m_Pump = m_Pump;
-    scan.m_bVerboseWifiErrors = m_bVerboseWifiErrors;
-    if (m_nScanUdpPort >= 0)
-        scan.m_nUdpPort = m_nScanUdpPort;
-    if (m_nScanDiscoverySeconds >= 0)
-        scan.m_nDiscoverySeconds = m_nScanDiscoverySeconds;
+    scan.m_bVerboseWifiErrors = m_Slots.verboseWifiErrors;
+    if (m_Scan.udpPort >= 0)
+        scan.m_nUdpPort = m_Scan.udpPort;
+    if (m_Scan.discoverySeconds >= 0)
+        scan.m_nDiscoverySeconds = m_Scan.discoverySeconds;
     scan.ScanForDevices();
     for (int i = 0; i < CScanForDevices::kPortCount && *port < 1; ++i)
         if (scan.m_nPortNumber[i] > 0)
@@ -341,12 +383,12 @@ bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QS
                 return false;
         }
         if (!scan.m_strWifiError[0].isEmpty()) {
-            if (m_bVerboseWifiErrors && error)
+            if (m_Slots.verboseWifiErrors && error)
                 *error = scan.m_strWifiError[0];
             return false;
         }
         if (!OpenAutoWifiGauge(d, scan.m_WifiDevices[chosen])) {
-            if (m_bVerboseWifiErrors && error && !d.m_strLastError.isEmpty())
+            if (m_Slots.verboseWifiErrors && error && !d.m_strLastError.isEmpty())
                 *error = d.m_strLastError;
             return false;
         }
@@ -365,7 +407,7 @@ void CDeviceSlotsAdapter::StopAll()
 {
     DeviceSlots devices{};
     for (int j = 0; j < kEngineSlots; ++j)
-        devices[j] = m_pDevices[j];
+        devices[j] = m_Slots.devices[j];
     Pumped([this, devices] {
         DeviceServices::StopAllDevices(devices, 1, [this] {
             if (CZelCommunications *d = Device(0))
@@ -385,8 +427,7 @@ bool CDeviceSlotsAdapter::BoxBatteryLow(int slot)
 
 QString CDeviceSlotsAdapter::DeviceLabel(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d ? d->m_strModelSerial : QString();
+    return View(slot).label;
 }
 
 DeviceInfoTexts CDeviceSlotsAdapter::DeviceInfo(int slot)
@@ -418,14 +459,13 @@ DeviceInfoTexts CDeviceSlotsAdapter::DeviceInfo(int slot)
 
 bool CDeviceSlotsAdapter::HasFault(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d && (d->m_bFault || d->m_bOverRange);
+    const SlotView &view = View(slot);
+    return view.fault || view.overRange;
 }
 
 bool CDeviceSlotsAdapter::OverRange(int slot) const
 {
-    const CZelCommunications *d = slot >= 0 && slot < kEngineSlots ? m_pDevices[slot] : nullptr;
-    return d && d->m_bOverRange;
+    return View(slot).overRange;
 }
 
 bool CDeviceSlotsAdapter::KeepAlive(int slot)

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QStringList>
 
@@ -14,10 +15,37 @@
 class CZelCommunications;
 class CZelCommThreads;
 
+// The view's side of the slots: its four device objects, their COM ports and how the devices
+// are selected.
+struct DeviceSlotsSettings {
+    std::array<CZelCommunications *, kEngineSlots> devices{};
+    std::array<int, kEngineSlots> portNumbers{}; // COM port per slot, 0 none
+    bool autoSelect = false;
+    bool verboseWifiErrors = false;
+};
+
+// Where the scan of an auto-select listens for WiFi gauges (a test's own UDP port and a
+// shorter listening time).
+struct DeviceScanSeams {
+    int udpPort = -1;          // -1: the configured discovery port
+    int discoverySeconds = -1; // -1: the scan's own listening time
+};
+
+// An exchange runs on a thread of its own while the window's events are pumped. What the
+// window asks meanwhile of a slot (connected, fault, label, ...) is answered from a copy the
+// adapter took of the device before the exchange began and takes again when it has ended,
+// never from the device the exchange holds; the same for a device a late worker still holds.
+// New settings handed in during an exchange take effect when it has ended.
 class CDeviceSlotsAdapter : public ITestDevices {
 public:
-    CDeviceSlotsAdapter();
+    explicit CDeviceSlotsAdapter(DeviceScanSeams scan = {});
     ~CDeviceSlotsAdapter() override;
+
+    void SetSlots(const DeviceSlotsSettings &settings);
+    // Runs an exchange with the slots' devices beside the window (see above); anyone's
+    // exchange with these devices that pumps the window's events runs through here.
+    void RunExchange(const std::function<void()> &exchange);
+    bool Exchanging() const { return m_nExchanges > 0; }
 
     bool IsGauge(int slot) const override;
     bool IsWifi(int slot) const override;
@@ -32,7 +60,7 @@ public:
     double BatteryVoltage(int slot) override;
     QString LastError(int slot) const override;
     void ClearWifiLink(int slot) override;
-    bool AutoSelect() const override { return m_bAutoSelect; }
+    bool AutoSelect() const override { return m_Slots.autoSelect; }
     bool SlotConfigured(int slot) const override;
     bool SlotConnected(int slot) const override;
     int ReportedChannels(int slot) override;
@@ -45,9 +73,6 @@ public:
     QString DeviceLabel(int slot) const override;
     DeviceInfoTexts DeviceInfo(int slot) override;
 
-    std::array<CZelCommunications *, kEngineSlots> m_pDevices{};
-    std::array<int, kEngineSlots> m_nPortNumbers{}; // COM port per slot, 0 none
-    bool m_bAutoSelect = false;
     int m_nAutoSelectPort = -1; // COM port number of the device auto-select found
     int m_nWaitMs = 10000;
     int m_bEnableDashFirst = 1;
@@ -63,16 +88,27 @@ public:
     // The window's messages while an exchange waits for the devices (and the scan for its
     // answers); it pumps only while the caller holds its timers off and its commands back.
     std::function<void()> m_Pump;
-    bool m_bVerboseWifiErrors = false;
-    int m_nScanUdpPort = -1;          // -1: the configured discovery port
-    int m_nScanDiscoverySeconds = -1; // -1: the scan's own listening time
     // A reset of the device scan, or a lost device: the next selection scans again.
     void ForgetAutoSelection();
 
 private:
+    // What the window reads of one slot's device.
+    struct SlotView {
+        bool gauge = true; // an empty slot counts as a gauge
+        bool wifi = false;
+        bool km6200 = false;
+        bool connected = false;
+        bool fault = false;
+        bool overRange = false;
+        QString label;
+        QString lastError;
+    };
     CZelCommunications *Device(int slot) const;
-    // Runs one exchange with the devices while the window's messages are pumped.
-    void Pumped(const std::function<void()> &exchange);
+    // The slot as the window may read it now: the device itself while no exchange and no
+    // late worker holds it (and the copy is taken again), else the copy.
+    const SlotView &View(int slot) const;
+    void Publish(int slot) const;
+    void Pumped(const std::function<void()> &exchange) { RunExchange(exchange); }
     bool ReconnectWifiNow(int slot);
     void DrainWifiInputNow();
     bool SelectAutoDevice(int channels[kEngineSlots], QString *error);
@@ -84,4 +120,9 @@ private:
     // The WiFi record of each slot's gauge as last connected: a link that closes itself
     // forgets its own.
     std::array<WifiDeviceInfo, kEngineSlots> m_LastWifiDevice{};
+    DeviceSlotsSettings m_Slots;
+    std::optional<DeviceSlotsSettings> m_PendingSlots; // handed in during an exchange
+    DeviceScanSeams m_Scan;
+    int m_nExchanges = 0; // interface thread only
+    mutable std::array<SlotView, kEngineSlots> m_Published;
 };

@@ -66,7 +66,7 @@ int CTestGraph1::AutoZeroSensors()
 {
     const int warned = CheckBatteryVoltage();
     if (m_bBatteryTooLow) {
-        const CDeviceWait waiting(m_nDeviceWaits);
+        const CDeviceWait waiting(*this);
         if (m_pPrompts)
             m_pPrompts->StopAllDevices();
         else if (m_pDevices)

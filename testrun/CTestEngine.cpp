@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "devices/CPumpedWait.h"
+#include "common/CPumpedWait.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
 #include "resources/StringIds.h"

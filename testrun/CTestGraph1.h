@@ -4,6 +4,7 @@
 // timer drives. The window itself is built in testrun/ui.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -64,6 +65,8 @@ public:
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     bool WaitingForDevices() const override { return m_nDeviceWaits != 0; }
+    // Called when the last wait on the devices has ended (the commands kept meanwhile run).
+    std::function<void()> m_DevicesFreed;
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
     // Gauges are in use and the device of every slot they use that has a port is connected.
@@ -447,21 +450,26 @@ private:
     // Counts the exchanges with the devices under way (nested ones count): each waits beside
     // the window, which answers meanwhile.
     int m_nDeviceWaits = 0;
-    // Marks one exchange with the devices for its life.
+    // Marks one exchange with the devices for its life; the end of the last tells
+    // m_DevicesFreed.
     class CDeviceWait {
     public:
-        explicit CDeviceWait(int &count) : m_Count(count) { ++m_Count; }
-        ~CDeviceWait() { --m_Count; }
+        explicit CDeviceWait(CTestGraph1 &graph) : m_Graph(graph) { ++m_Graph.m_nDeviceWaits; }
+        ~CDeviceWait()
+        {
+            if (--m_Graph.m_nDeviceWaits == 0 && m_Graph.m_DevicesFreed)
+                m_Graph.m_DevicesFreed();
+        }
         CDeviceWait(const CDeviceWait &) = delete;
         CDeviceWait &operator=(const CDeviceWait &) = delete;
 
     private:
-        int &m_Count;
+        CTestGraph1 &m_Graph;
     };
     // Runs one exchange with the devices as such a wait.
     template <class Exchange> decltype(auto) BesideWindow(Exchange &&exchange)
     {
-        const CDeviceWait waiting(m_nDeviceWaits);
+        const CDeviceWait waiting(*this);
         return exchange();
     }
     // When the settle of a gauge that has just become ready (or was lost) ends, ms; 0 none.

@@ -18,7 +18,7 @@ using engine::Text;
 
 bool CTestGraph1::DevicesReady()
 {
-    const CDeviceWait waiting(m_nDeviceWaits);
+    const CDeviceWait waiting(*this);
     if (!m_pDevices || m_nGauges == 0)
         return false;
     bool ready = true;
@@ -32,7 +32,7 @@ bool CTestGraph1::DevicesReady()
 
 bool CTestGraph1::AssignGaugeChannels()
 {
-    const CDeviceWait waiting(m_nDeviceWaits);
+    const CDeviceWait waiting(*this);
     std::fill(std::begin(m_bGaugeInUse), std::end(m_bGaugeInUse), 0);
     if (!m_pDevices)
         return false;
@@ -232,7 +232,7 @@ void CTestGraph1::UpdateReadings(int force)
                                                                                       : QString();
     if (m_pPrompts) {
         // The goodbye to a silent gauge waits for its replies.
-        const CDeviceWait waiting(m_nDeviceWaits);
+        const CDeviceWait waiting(*this);
         m_pPrompts->ResetDeviceScan();
     }
     m_nGauges = 0;

@@ -1,6 +1,6 @@
 #include "app/ui/CCommandTable.h"
 
-#include "common/ui/CCommandGate.h"
+#include "common/CCommandGate.h"
 
 void CCommandTable::Register(int id, Handler handler, Rule enabled, Rule checked)
 {

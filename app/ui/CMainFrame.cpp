@@ -16,7 +16,7 @@
 #include "app/ui/CPageHost.h"
 #include "app/ui/CWelcomePanel.h"
 #include "common/Globals.h"
-#include "common/ui/CCommandGate.h"
+#include "common/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CSpecialFolders.h"
 #include "platform/CStoreFailure.h"

@@ -20,12 +20,11 @@
 #include "common/CFileText.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
-#include "common/ui/CCommandGate.h"
+#include "common/CCommandGate.h"
 #include "common/ui/CDatePicker.h"
 #include "common/ui/CEditFilters.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
-#include "devices/CPumpedWait.h"
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
@@ -76,6 +75,8 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
 
 COstrun1View::~COstrun1View()
 {
+    if (m_pTestGraph)
+        m_pTestGraph->m_DevicesFreed = nullptr; // the gate goes before the test screen's engine
     m_Timer1.stop();
     m_Timer2.stop();
     // Off-line for an opened export is for that file only, never stored for good.
@@ -219,6 +220,10 @@ void COstrun1View::OnTimer(int timerId)
 {
     if (m_bClosing)
         return; // nothing is opened or polled once the user has chosen to exit
+    // An exchange beside the window holds the devices: the timers leave them and the
+    // settings alone until it ends.
+    if (m_pTestGraph && m_pTestGraph->WaitingForDevices())
+        return;
     if (m_pRunHost)
         m_pRunHost->SyncSettings();
     TimerContext context = MakeTimerContext();
@@ -414,9 +419,11 @@ void COstrun1View::StopAllDevices()
     }
     // A silent gauge makes each goodbye wait for its replies: inside a device check the
     // window answers meanwhile, as during the check's other waits.
-    const std::function<void()> pump = m_pRunHost ? m_pRunHost->m_Devices.m_Pump : std::function<void()>();
-    CPumpedWait::Run([this] { DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr); }, pump,
-                     CPumpedWait::kPumpIntervalMs);
+    const auto stop = [this] { DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr); };
+    if (m_pRunHost)
+        m_pRunHost->m_Devices.RunExchange(stop);
+    else
+        stop();
 }
 
 void COstrun1View::StopDevicesForClose()

@@ -23,7 +23,8 @@
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
 #include "common/Globals.h"
-#include "common/ui/CCommandGate.h"
+#include "common/CCommandGate.h"
+#include "common/ui/CommandGateWindows.h"
 #include "common/ui/CFieldDialog.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
@@ -85,7 +86,9 @@ void COstrun1View::InitTestInformation()
 
     // The test screen lets the window answer while it waits for a gauge; no command runs
     // inside such a wait: it runs as soon as the wait has ended.
-    m_pCommandGate = std::make_unique<CCommandGate>([this] { return m_pTestGraph && m_pTestGraph->WaitingForDevices(); });
+    m_pCommandGate = std::make_unique<CCommandGate>(
+        zv::WindowGateSurroundings([this] { return m_pTestGraph && m_pTestGraph->WaitingForDevices(); }));
+    m_pTestGraph->m_DevicesFreed = [gate = m_pCommandGate.get()] { gate->WaitEnded(); };
     m_pCommands = std::make_unique<CCommandTable>();
     m_pCommands->SetGate(m_pCommandGate.get());
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);

@@ -20,7 +20,7 @@ CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {
     // Every exchange of the test screen with its devices keeps the window answering while it
     // waits; the view's timers hold off meanwhile and its commands wait for the end of it.
-    // An exchange of anyone else waits as before.
+    // An exchange of anyone else keeps the window waiting.
     m_Devices.m_Pump = [this] {
         if (m_View.TestGraph() && m_View.TestGraph()->WaitingForDevices())
             QCoreApplication::processEvents();
@@ -61,12 +61,14 @@ void CTestRunHost::SyncSettings()
         for (int z = 3; z <= 8; ++z)
             run.zoneNames[t][z] = settings.m_strZoneName[t][z];
     graph->m_nCurrentDirection = g_CurrentDirection == 1 ? 1 : 0;
+    DeviceSlotsSettings slotSettings;
     for (int j = 0; j < kEngineSlots; ++j) {
-        m_Devices.m_pDevices[j] = m_View.Device(j);
-        m_Devices.m_nPortNumbers[j] = m_View.m_nPortNumbers[j];
+        slotSettings.devices[j] = m_View.Device(j);
+        slotSettings.portNumbers[j] = m_View.m_nPortNumbers[j];
     }
-    m_Devices.m_bAutoSelect = m_View.m_bAutoSelect != 0;
-    m_Devices.m_bVerboseWifiErrors = g_bVerboseWifiErrors != 0;
+    slotSettings.autoSelect = m_View.m_bAutoSelect != 0;
+    slotSettings.verboseWifiErrors = g_bVerboseWifiErrors != 0;
+    m_Devices.SetSlots(slotSettings); // after the exchange that runs now, if one does
     graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
 }
 

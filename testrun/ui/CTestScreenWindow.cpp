@@ -15,7 +15,7 @@
 #include <QSlider>
 
 #include "calc/CZelMathFunctions.h"
-#include "common/ui/CCommandGate.h"
+#include "common/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"

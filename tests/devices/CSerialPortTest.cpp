@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "devices/CSerialPort.h"
@@ -36,6 +37,21 @@ public:
         for (std::uint8_t b : bytes)
             ASSERT_EQ(::write(m_fd, &b, 1), 1);
     }
+    // Every byte that arrives within timeoutMs of the last one.
+    std::vector<std::uint8_t> ReadAll(int timeoutMs)
+    {
+        std::vector<std::uint8_t> bytes;
+        for (;;) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & POLLIN))
+                return bytes;
+            std::uint8_t buffer[64];
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return bytes;
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+    }
     const QString &Path() const { return m_strPath; }
 
 private:
@@ -52,6 +68,30 @@ TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
     for (int expected : {0x02, 0x11, 0x13, 0x0D, 0xFF})
         EXPECT_EQ(port.ReadByte(200), expected);
     EXPECT_EQ(port.ReadByte(20), -1);
+}
+
+// The fan's last command, written just before the port closes, reaches a device that reads
+// slowly: it is still behind on what came before when the port closes.
+TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
+{
+    CPtyPeer peer;
+    CSerialPort port;
+    ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+    peer.Send({0x55}); // a reply nobody reads
+    // More than the reader's side holds unread, then the last command.
+    std::vector<std::uint8_t> written(8 * 1024, 0x30);
+    for (std::uint8_t b : {0x46, 0x00, 0x00, 0x0D})
+        written.push_back(b);
+    ASSERT_TRUE(port.Write(written.data(), written.size(), 2000));
+    std::vector<std::uint8_t> read;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        read = peer.ReadAll(2000);
+    });
+    port.Close();
+    reader.join();
+    ASSERT_EQ(read.size(), written.size());
+    EXPECT_EQ(read, written);
 }
 
 TEST(SerialPort, PurgeForgetsBytesAlreadyTakenIn)

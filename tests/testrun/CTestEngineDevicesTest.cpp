@@ -48,8 +48,7 @@ struct PtyRig {
         gauge.SetEeprom(248, 2);
         gauge.Start();
         device.InitChannelTable();
-        devices.m_pDevices[0] = &device;
-        devices.m_nPortNumbers = {ports.Add(gauge), 0, 0, 0};
+        devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
         building.m_nReadMs = 150; // fewer readings to a one-second average
         graph.SetEngineSeams(&devices, &building, &prompts);
         graph.m_pEnvironment = &session.pages.m_Environment;
@@ -146,11 +145,8 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
     const int port = ports.Add(gauge);
     CZelCommunications device;
     device.InitChannelTable();
-    CDeviceSlotsAdapter devices;
-    devices.m_pDevices[0] = &device;
-    devices.m_bAutoSelect = true;
-    devices.m_nScanUdpPort = 0; // nothing announces itself here
-    devices.m_nScanDiscoverySeconds = 1;
+    CDeviceSlotsAdapter devices({.udpPort = 0, .discoverySeconds = 1}); // nothing announces itself here
+    devices.SetSlots({.devices = {&device}, .autoSelect = true});
     int channels[kEngineSlots] = {};
     QString error;
     ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();

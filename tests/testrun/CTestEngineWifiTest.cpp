@@ -52,14 +52,17 @@ private:
     int m_nFan = 0;
 };
 
-// The primary device chosen by a scan that listens for announcements on this port.
-void AutoSelectOnScan(CDeviceSlotsAdapter &devices, CZelCommunications &device, int udp)
+// A scan that listens for announcements on this port, one second.
+DeviceScanSeams ScanOn(int udp)
+{
+    return {.udpPort = udp, .discoverySeconds = 1};
+}
+
+// The primary device, chosen by such a scan.
+void AutoSelectOnScan(CDeviceSlotsAdapter &devices, CZelCommunications &device)
 {
     device.InitChannelTable();
-    devices.m_pDevices[0] = &device;
-    devices.m_bAutoSelect = true;
-    devices.m_nScanUdpPort = udp;
-    devices.m_nScanDiscoverySeconds = 1;
+    devices.SetSlots({.devices = {&device}, .autoSelect = true});
 }
 
 } // namespace
@@ -81,8 +84,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     building.m_nReadMs = 150;
     building.m_bWifi = true;
     CBuildingBehindWifiGauge devices(building, gauge);
-    devices.m_pDevices[0] = &device;
-    devices.m_bAutoSelect = true;
+    devices.SetSlots({.devices = {&device}, .autoSelect = true});
     devices.m_AutoSelectWifiDevice = device.m_WifiDevice; // the gauge an earlier scan chose
     CTestSession session;
     CTestGraph1 &graph = session.graph;
@@ -135,8 +137,8 @@ TEST(TestEngineWifi, AutoSelectScansAndTheUserPicksAmongSeveralGauges)
     announcer.Start(50, 3000);
 
     CZelCommunications device;
-    CDeviceSlotsAdapter devices;
-    AutoSelectOnScan(devices, device, udp);
+    CDeviceSlotsAdapter devices(ScanOn(udp));
+    AutoSelectOnScan(devices, device);
     QStringList offered;
     devices.m_ChooseWifiGauge = [&offered](const QStringList &labels) {
         offered = labels;
@@ -175,8 +177,8 @@ TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
     announcer.Start(50, 3000);
 
     CZelCommunications device;
-    CDeviceSlotsAdapter devices;
-    AutoSelectOnScan(devices, device, udp);
+    CDeviceSlotsAdapter devices(ScanOn(udp));
+    AutoSelectOnScan(devices, device);
     int channels[kEngineSlots] = {};
     QString error;
     ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();

@@ -187,11 +187,10 @@ TEST(CWifiDiscovery, APortInUseIsReported)
 // the wait's own message, and the one-gauge search finds nothing.
 TEST(CWifiDiscovery, AFailedWaitIsReportedAsTheWaitsFailure)
 {
-    CWifiDiscovery discovery(CSimAnnouncer::FreeUdpPort());
-    discovery.m_pWaitForDatagram = [](int, int) {
+    CWifiDiscovery discovery(CSimAnnouncer::FreeUdpPort(), [](int, int) {
         errno = EINVAL;
         return -1;
-    };
+    });
     EXPECT_EQ(discovery.DiscoverWifiDevices(5), 0);
     EXPECT_EQ(discovery.m_strError, QStringLiteral("WSA select() failed in DiscoverWifiDevices() with error 10022."));
     EXPECT_TRUE(discovery.DiscoverWifiDevice(5, 1).IsEmpty());

@@ -1,4 +1,4 @@
-#include "devices/CPumpedWait.h"
+#include "common/CPumpedWait.h"
 
 #include <chrono>
 #include <condition_variable>
