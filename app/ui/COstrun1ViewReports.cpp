@@ -28,10 +28,31 @@ class CReportPause {
 public:
     explicit CReportPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
     ~CReportPause() { m_View.SetTestScreenActive(m_nOld); }
+    CReportPause(const CReportPause &) = delete;
+    CReportPause &operator=(const CReportPause &) = delete;
 
 private:
     COstrun1View &m_View;
     int m_nOld;
+};
+
+// A report job (print, preview, PDF): timer 1 rests as well while its pages are drawn and
+// while its windows are up, since the page loop lets the window's events through; no device
+// check starts in the middle of a page.
+class CReportJobPause {
+public:
+    explicit CReportJobPause(COstrun1View &view) : m_Pause(view), m_Timer(view.m_Timer), m_nOldHeld(m_Timer.m_bTimer1Held)
+    {
+        m_Timer.m_bTimer1Held = 1;
+    }
+    ~CReportJobPause() { m_Timer.m_bTimer1Held = m_nOldHeld; }
+    CReportJobPause(const CReportJobPause &) = delete;
+    CReportJobPause &operator=(const CReportJobPause &) = delete;
+
+private:
+    CReportPause m_Pause;
+    ViewTimerState &m_Timer;
+    int m_nOldHeld;
 };
 } // namespace
 
@@ -108,7 +129,7 @@ void COstrun1View::PreviewReport(int reportType)
 // Print and preview draw the same pages onto a printer; only the dialog differs.
 void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
 {
-    CReportPause pause(*this);
+    const CReportJobPause pause(*this);
     m_ReportType = reportType;
     CommitOpenPages();
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
@@ -148,8 +169,8 @@ void COstrun1View::PdfReport(int reportType)
 {
     if (!AskPdfFileName())
         return;
-    CReportPause pause(*this);
-    // Timer 1 rests while the PDF is written and while its messages are up.
+    const CReportJobPause pause(*this);
+    // The report goes to a PDF file.
     m_Timer.m_bPdfOutput = 1;
     m_ReportType = reportType;
     CommitOpenPages();
