@@ -16,6 +16,7 @@
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "reports/ui/CReportTable.h"
+#include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -201,11 +202,12 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
 
         canvas.SetFont(normalFont);
         int line = top;
+        // Each entry wraps in the column; one that takes more lines moves the rest down.
         auto draw = [&](const QString &text) {
-            const CReportTable::FittedText fitted =
-                CReportTable::DrawFitted(canvas, {left, line, right, line - 3 * LH}, normalFont, MarkupPlainText(text),
-                                         CMarkupTextDrawer::kAlignCentre);
-            line -= std::max(0, fitted.LineCount() - 1) * QFontMetrics(fitted.font).height();
+            const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
+            DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({left, line, right, line - LH}), laid,
+                            CMarkupTextDrawer::kAlignCentre);
+            line -= std::max(0, laid.LineCount() - 1) * QFontMetrics(laid.font).height();
         };
         if (!b.m_strBusinessName.isEmpty()) {
             draw(b.m_strBusinessName);
@@ -264,9 +266,12 @@ QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title,
 
     canvas.SetFont(normalFont);
     const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
+    // Each line centred over the head's width, wrapped when it is wider.
     auto line = [&](const QString &text) {
-        canvas.DrawText({left, y, right, y - 15 * L}, TextFlag::Centre, text);
-        y -= L;
+        const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
+        DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({left, y, right, y - L}), laid,
+                        CMarkupTextDrawer::kAlignCentre);
+        y -= std::max(L, laid.Height());
     };
     if (!b.m_strBusinessName.isEmpty()) {
         line(b.m_strBusinessName);

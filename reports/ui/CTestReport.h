@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CReportTable.h"
@@ -142,8 +142,10 @@ private:
     int DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y);
     // The report number row from y; its bottom.
     int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
-    void DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
-    void DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
+    // The contents of the client and building boxes from y0 (the frames are drawn around
+    // them afterwards); the lowest y they reach.
+    int DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
+    int DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
     void DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s, const std::array<int, 4> &tops);
     void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
     void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);

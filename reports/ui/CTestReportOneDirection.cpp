@@ -15,6 +15,7 @@
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CReportTable.h"
 #include "reports/ui/CTestReport.h"
+#include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -113,13 +114,16 @@ QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, i
     const int bottom = DrawSummaryHeaderBox(canvas, s, x, y);
     y = DrawSummaryReportNumber(canvas, s, bottom - s.g);
 
-    // The client and building boxes stand side by side below the report number.
+    // The client and building boxes stand side by side below the report number; both grow
+    // to hold the longer of their contents.
     const int y0 = y - (s.s11 - 100);
-    DrawSummaryClientBox(canvas, s, y0);
-    DrawSummaryBuildingBox(canvas, s, y0);
+    const int contentBottom = std::min(DrawSummaryClientBox(canvas, s, y0), DrawSummaryBuildingBox(canvas, s, y0));
+    const int boxBottom = std::min(y0 - 3200, contentBottom - L / 2);
+    canvas.Rectangle({800, y0, 5750, boxBottom}, false);
+    canvas.Rectangle({5850, y0, 10800, boxBottom}, false);
 
     // Four result boxes, each g below the one before: frames and headings first, then the cells.
-    const std::array<int, 4> tops = SummaryResultBoxTops(y0, s.g);
+    const std::array<int, 4> tops = SummaryResultBoxTops(boxBottom + 3200, s.g);
     DrawSummaryResultBoxFrames(canvas, s, tops);
     DrawSummaryTestResults(canvas, s, tops[0]);
     DrawSummaryTestInformation(canvas, s, d, tops[1]);
@@ -163,31 +167,14 @@ int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout
     const QFont &value = s.value;
     // Header box with the title and the six fields.
     const int right = std::min(x, 8000);
-    const int bottom = std::min(y, -2800);
-    canvas.Rectangle({800, -500, right, bottom}, false);
+    const int nominalBottom = std::min(y, -2800);
     const int titleTop = -500 - L / 2;
-    canvas.SetFont(s.title);
-    canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
 
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     const int W = right - 800;
-    const int H = bottom - titleTop;
+    const int H = nominalBottom - titleTop;
     const int colW = static_cast<int>(W / 4.4);
     const int rowH = static_cast<int>(H / 4.2);
-    // A value runs from 300 before its label box's end to the next column (or the box's
-    // edge) and takes the row's height; a longer one is fitted to that room.
-    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text,
-                     int valueRight) {
-        const int shift = static_cast<int>(2.05 * r.Height());
-        canvas.SetFont(normal);
-        if (!first.isEmpty())
-            canvas.DrawText(r, TextFlag::Left, first);
-        if (!second.isEmpty())
-            canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
-        const int valueLeft = r.right - 300;
-        CReportTable::DrawFitted(canvas, {valueLeft, r.top, valueRight, r.top + rowH + 60}, value,
-                                 MarkupPlainText(text), 0);
-    };
     const QString rows[3][6] = {
         {QStringLiteral("Date of"), QStringLiteral("Issue:"), DisplayDateFromStored(client.m_strIssueDate),
          QStringLiteral("Issued by:"), QString(), client.m_strTestIssuer},
@@ -195,11 +182,41 @@ int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout
          QStringLiteral("Test"), QStringLiteral("Engineer:"), client.m_strTechnician},
         {QStringLiteral("CPS"), QStringLiteral("Scheme:"), client.m_strAccreditationBody, QStringLiteral("Registration"),
          QStringLiteral("No.:"), client.m_strRegistrationNumber}};
+    // A value runs from 300 before its label box's end to the next column (or the box's
+    // edge); a longer one wraps there, and the rows below it and the box move down.
+    const int valueLeft[2] = {1000 + colW - 300, 850 + 3 * colW - 300};
+    const int valueRight[2] = {850 + 2 * colW - 100, right - 60};
+    auto laidValue = [&](int k, int column) {
+        return LayOutReportText(MarkupPlainText(rows[k][2 + 3 * column]), value,
+                                valueRight[column] - valueLeft[column], 0.9);
+    };
+    int extra = 0;
+    int rowExtra[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        rowExtra[k] = extra;
+        const int tallest = std::max(laidValue(k, 0).Height(), laidValue(k, 1).Height());
+        extra += std::max(0, tallest - std::abs(rowH));
+    }
+    const int bottom = nominalBottom - extra;
+    canvas.Rectangle({800, -500, right, bottom}, false);
+    canvas.SetFont(s.title);
+    canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
+
+    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const LaidOutText &text,
+                     int left) {
+        const int shift = static_cast<int>(2.05 * r.Height());
+        canvas.SetFont(normal);
+        if (!first.isEmpty())
+            canvas.DrawText(r, TextFlag::Left, first);
+        if (!second.isEmpty())
+            canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
+        DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({left, r.top, left + 1, r.top - 1}), text, 0);
+    };
     for (int k = 1; k <= 3; ++k) {
-        const int tk = titleTop + k * rowH;
+        const int tk = titleTop + k * rowH - rowExtra[k - 1];
         const QString *row = rows[k - 1];
-        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2], 850 + 2 * colW - 100);
-        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5], right - 60);
+        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], laidValue(k - 1, 0), valueLeft[0]);
+        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], laidValue(k - 1, 1), valueLeft[1]);
     }
     return bottom;
 }
@@ -227,56 +244,62 @@ int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLay
     return y;
 }
 
-void CTestReport::DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
+int CTestReport::DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
 {
     const int L = s.L;
     const int s11 = s.s11;
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
-    canvas.Rectangle({800, y0, 5750, y0 - 3200}, false);
     TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
     TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
-    // A value has the room up to the box's right edge and down to the next row.
-    auto pair = [&](const QString &l, const QString &v, int height) {
+    int lowest = labels.top;
+    // A value wraps up to the box's right edge; one that takes more lines than its step moves
+    // what follows down.
+    auto pair = [&](const QString &l, const QString &v, int step) {
         canvas.SetFont(s.label);
         canvas.DrawText(labels, TextFlag::Right, l);
-        CReportTable::DrawFitted(canvas, {values.left, values.top, 5750 - 60, values.top - height}, s.value,
-                                 MarkupPlainText(v), 0);
-    };
-    auto down = [&](int step) {
-        labels = labels.Moved(0, -step);
-        values = values.Moved(0, -step);
+        const int h = canvas.DrawWrapped({values.left, values.top, 5750 - 60, values.top - step}, s.value,
+                                         MarkupPlainText(v), 0, 0.9);
+        lowest = std::min(lowest, values.top - std::max(h, CReportCanvas::LineHeight(s.label)));
+        const int down = std::max(step, h + (step - QFontMetrics(s.value).height()));
+        labels = labels.Moved(0, -down);
+        values = values.Moved(0, -down);
     };
     pair(QStringLiteral("Client:"), client.m_strClientName, 2 * L);
-    down(2 * L);
     pair(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * L);
-    down(2 * L);
-    pair(QStringLiteral("Address:"), QString(), s11);
+    canvas.SetFont(s.label);
+    canvas.DrawText(labels, TextFlag::Right, QStringLiteral("Address:"));
     for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
                                 client.m_strClientState, client.m_strClientZip})
-        if (!line.isEmpty()) {
+        if (!line.isEmpty())
             pair(QString(), line, s11);
-            down(s11);
-        }
+    return lowest;
 }
 
-void CTestReport::DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
+int CTestReport::DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
 {
     const int L = s.L;
     const int s11 = s.s11;
     const int s12 = s.s12;
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
-    canvas.Rectangle({5850, y0, 10800, y0 - 3200}, false);
     const int bl = 5870;
     const int lr = bl + static_cast<int>((10800 - bl) * 0.26);
     TwipsRect labels{bl, y0 - L / 2, lr, y0 - L / 2 - s11};
     TwipsRect values{lr + 150, labels.top, lr + 550, labels.bottom};
+    int lowest = labels.top;
     auto drawLabel = [&](const QString &l) {
         canvas.SetFont(s.label);
         canvas.DrawText(labels, TextFlag::Right, l);
+        lowest = std::min(lowest, labels.top - CReportCanvas::LineHeight(s.label));
     };
+    // A value wraps up to the box's right edge; the lines it takes beyond its first move
+    // what follows down.
     auto drawValue = [&](const QString &v) {
-        CReportTable::DrawFitted(canvas, {values.left, values.top, 10800 - 60, values.top - s11}, s.value,
-                                 MarkupPlainText(v), 0);
+        const int h = canvas.DrawWrapped({values.left, values.top, 10800 - 60, values.top - s11}, s.value,
+                                         MarkupPlainText(v), 0, 0.9);
+        lowest = std::min(lowest, values.top - h);
+        const int more = std::max(0, h - QFontMetrics(s.value).height());
+        labels = labels.Moved(0, -more);
+        values = values.Moved(0, -more);
     };
     drawLabel(QStringLiteral("Plot Number:"));
     drawValue(client.m_strBuildingPlot);
@@ -295,6 +318,10 @@ void CTestReport::DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLay
         if (k < 2) {
             drawValue(texts[k]);
             values = values.Moved(0, -(L / 2 + s12));
+            // The next label pair starts no higher than its value.
+            labels.top = std::min(labels.top, values.top);
+            labels.bottom = labels.top - s11;
+            values.top = std::min(values.top, labels.top);
         } else {
             for (const QString &line : {client.m_strBuildingAddress, client.m_strBuildingAddressLine2,
                                         client.m_strBuildingCity, client.m_strBuildingState,
@@ -305,6 +332,7 @@ void CTestReport::DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLay
                 }
         }
     }
+    return lowest;
 }
 
 void CTestReport::DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s,
@@ -645,7 +673,7 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
         t.m_nColumns = 2;
         t.m_TitleFont = SmallFont();
         t.m_CellFont = SmallFont();
-        t.m_bRowsGrow = true; // the engineer's answers are printed whole
+        t.m_dSmallestFont = 0.9; // the engineer's answers wrap rather than shrink far
         t.Allocate();
         t.m_dColumnWidth = {firstWidth, 1.0 - firstWidth};
         t.SetColumnAlignment(0, 0, 0);
@@ -984,9 +1012,11 @@ int CTestReport::DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc)
     table.m_nRows = 6;
     table.m_nColumns = 6;
     table.m_CellFont = SmallFont();
-    table.m_bRowsGrow = true; // identifiers and models as the engineer typed them
+    table.m_dSmallestFont = 0.9; // identifiers and models as the engineer typed them
     table.Allocate();
-    table.m_dColumnWidth = {0.17, 0.23, 0.15, 0.11, 0.17, 0.17};
+    // Each column as wide as its usual contents need: an instrument name, a maker, a model,
+    // a serial such as "KM410-1234", a calibration certificate number and a date.
+    table.m_dColumnWidth = {0.15, 0.16, 0.16, 0.17, 0.18, 0.18};
     table.m_dRowHeight[0] = 1.8;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)

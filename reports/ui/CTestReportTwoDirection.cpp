@@ -38,18 +38,14 @@ QString TestName(int d)
     return Text(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest);
 }
 
-// Lines of a block, each fitted to the box's width (shrunk, then wrapped onto further
-// lines); returns the height they take.
-int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QStringList &lines)
+// Lines of a block, each wrapped to the box's width; returns the height they take.
+int DrawWrappedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QStringList &lines)
 {
     const int step = QFontMetrics(font).height();
     int y = box.top;
-    for (const QString &line : lines) {
-        const CReportTable::FittedText fitted = CReportTable::DrawFitted(
-            canvas, {box.left, y, box.right, y - 3 * step}, font, MarkupPlainText(line), CMarkupTextDrawer::kAlignLeft);
-        const int pieces = std::max(1, fitted.LineCount());
-        y -= pieces == 1 ? step : pieces * QFontMetrics(fitted.font).height();
-    }
+    for (const QString &line : lines)
+        y -= std::max(step, canvas.DrawWrapped({box.left, y, box.right, y - step}, font, MarkupPlainText(line),
+                                               CMarkupTextDrawer::kAlignLeft, 0.9));
     return box.top - y;
 }
 
@@ -79,7 +75,7 @@ int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportF
     table.m_nColumns = 2;
     table.m_TitleFont = fonts.bold;
     table.m_CellFont = fonts.normal;
-    table.m_bRowsGrow = true; // the engineer's answers are printed whole
+    table.m_dSmallestFont = 0.9; // the engineer's answers wrap rather than shrink far
     table.Allocate();
     table.m_dColumnWidth = {0.6, 0.4};
     for (double &h : table.m_dRowHeight)
@@ -237,12 +233,17 @@ int CTestReport::DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1
     // The client block ends before the building labels begin.
     const TwipsRect clientBox{720 + C + L1, y2, std::max(720 + C + L1 + 1000, labelRight - labelWidth - 200),
                               y2 - 15 * L1};
-    const int H1 = DrawFittedLines(canvas, clientBox, m_Fonts.normal, client.split(u'\n'));
-    canvas.DrawText({5400 + C - 100, y2, labelRight, y2 - 15 * L1}, TextFlag::Right, labels.join(u'\n'));
+    const int H1 = DrawWrappedLines(canvas, clientBox, m_Fonts.normal, client.split(u'\n'));
+    // Each building label beside its value (the labelled values come first), a value that
+    // wraps moving the next label down with it.
     const QStringList values = TwoDirectionBuildingValues();
-    const TwipsRect valueBox{V, y2, 10800, y2 - 15 * L1};
-    const int H2 = DrawFittedLines(canvas, valueBox, m_Fonts.normal, values);
-    return std::max(H1, H2);
+    int y = y2;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i < labels.size())
+            canvas.DrawText({5400 + C - 100, y, labelRight, y - L1}, TextFlag::Right, labels[i]);
+        y -= DrawWrappedLines(canvas, {V, y, 10800, y - L1}, m_Fonts.normal, {values[i]});
+    }
+    return std::max(H1, y2 - y);
 }
 
 int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W)
@@ -448,9 +449,10 @@ int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
     table.m_TitleFont = m_Fonts.bold;
     table.m_CellFont = m_Fonts.normal;
     table.m_strTitle = QStringLiteral("Equipment Information");
-    table.m_bRowsGrow = true;
+    table.m_dSmallestFont = 0.9; // identifiers and models as the engineer typed them
     table.Allocate();
-    table.m_dColumnWidth = {0.2, 0.2, 0.15, 0.15, 0.15, 0.15};
+    // The calibration identifiers ("UKAS-0742/M/2024") are the longest usual contents.
+    table.m_dColumnWidth = {0.16, 0.16, 0.16, 0.16, 0.2, 0.16};
     table.m_dRowHeight = {2.0, 1.2, 1.2, 1.2, 1.2, 1.2};
     table.SetColumnAlignment(0, 0, 0);
     for (int i = 0; i < 6; ++i)

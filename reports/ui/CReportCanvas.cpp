@@ -1,9 +1,11 @@
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 
 #include <algorithm>
 
 #include <QFontMetrics>
 #include <QPainter>
+
+#include "reports/ui/ReportTextLayout.h"
 
 ReportFonts ReportFonts::Make(bool bothDirections)
 {
@@ -70,56 +72,14 @@ QSize CReportCanvas::TextExtent(const QFont &font, const QString &text)
 
 QStringList CReportCanvas::WrapText(const QFont &font, const QString &text, int width)
 {
-    QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    const QFontMetrics metrics(font);
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(u'\r', u'\n');
-    normalised.replace(u'\f', u'\n');
-    if (normalised.endsWith(u'\n'))
-        normalised.chop(1);
-    for (const QString &paragraph : normalised.split(u'\n')) {
-        QString line;
-        int i = 0;
-        const int n = static_cast<int>(paragraph.size());
-        if (n == 0) {
-            lines << QString();
-            continue;
-        }
-        while (i < n) {
-            // The next word with the blanks before it.
-            int j = i;
-            while (j < n && paragraph[j] == u' ')
-                ++j;
-            while (j < n && paragraph[j] != u' ')
-                ++j;
-            const QString piece = paragraph.mid(i, j - i);
-            if (metrics.horizontalAdvance(line + piece) <= width) {
-                line += piece;
-                i = j;
-                continue;
-            }
-            if (!line.isEmpty()) {
-                lines << line;
-                line.clear();
-                while (i < n && paragraph[i] == u' ')
-                    ++i; // a break swallows the blanks
-                continue;
-            }
-            // One word wider than the box: as many characters as fit, at least one.
-            QString word = piece.trimmed();
-            int k = 1;
-            while (k < word.size() && metrics.horizontalAdvance(word.left(k + 1)) <= width)
-                ++k;
-            lines << word.left(k);
-            i += static_cast<int>(piece.size() - word.size()) + k;
-        }
-        if (!line.isEmpty())
-            lines << line;
-    }
-    return lines;
+    return WrapPlainText(font, text, width);
+}
+
+int CReportCanvas::DrawWrapped(const TwipsRect &r, const QFont &font, const QString &markup, int align,
+                               double smallestScale)
+{
+    const LaidOutText laid = LayOutReportText(markup, font, r.Width(), smallestScale);
+    return DrawLaidOutText(m_Painter, ToPainter(r), laid, align);
 }
 
 int CReportCanvas::DrawLines(int left, int right, int top, int step, const QStringList &lines)
