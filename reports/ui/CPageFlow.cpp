@@ -28,3 +28,11 @@ void CPageFlow::NextPart()
     Canvas().SetFont(font);
     m_nY = m_nContinuedTop;
 }
+
+void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
+{
+    m_ScratchCanvas.SetFont(Canvas().Font());
+    const int height = m_nY - draw(m_ScratchCanvas, m_nY);
+    Need(height);
+    m_nY = draw(Canvas(), m_nY);
+}

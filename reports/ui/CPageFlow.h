@@ -3,6 +3,8 @@
 // (a part) when they do not fit above the page's end. The same layout runs to count the parts
 // and to draw one of them: only the part being drawn reaches the real canvas, the others go
 // to a scratch one, so every part is laid out exactly as it is counted.
+#include <functional>
+
 #include <QImage>
 #include <QPainter>
 
@@ -19,6 +21,11 @@ public:
 
     // The canvas of the part being laid out.
     CReportCanvas &Canvas();
+    // A canvas nothing reaches: to measure a block by drawing it.
+    CReportCanvas &Scratch() { return m_ScratchCanvas; }
+    // Draws a block whose draw(canvas, top) returns the y below it: measured first, then drawn
+    // where it fits (Need).
+    void Block(const std::function<int(CReportCanvas &, int)> &draw);
     int Part() const { return m_nPart; }
     int Parts() const { return m_nPart + 1; }
     bool Drawing() const { return m_pTarget && m_nPart == m_nTargetPart; }

@@ -91,7 +91,7 @@ void CTestReport::PreparePages()
         // Each page of the plan, and the further pages its grown contents carry on over.
         m_PrintedPages.clear();
         for (int page = 1; page <= m_Plan.m_nReportPageCount; ++page) {
-            const int parts = two ? 1 : PartsOfPlannedPage(page, ShownDirection());
+            const int parts = PartsOfPlannedPage(page, ShownDirection());
             for (int part = 0; part < parts; ++part)
                 m_PrintedPages.push_back({page, part});
         }
@@ -394,10 +394,8 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
     canvas.SetTextColour(Qt::black);
     const int L = canvas.LineHeight();
     if (TwoDirectionLayout()) {
-        if (page == 1)
-            DrawTwoDirectionSummary(canvas, x, y);
-        else if (page == 2)
-            DrawTwoDirectionBuildingPage(canvas, y);
+        if (page <= 2)
+            LayOutPlannedPage(&canvas, part, page, ShownDirection(), L); // below the head drawn above
         else if (page < m_Plan.m_nFirstCommentsPage)
             DrawTestPage(canvas, page, y, L);
         else

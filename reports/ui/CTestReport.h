@@ -241,13 +241,18 @@ private:
     // section of the same title "(Continued)" at the top of the next part, the first
     // headingRows repeated.
     void DrawTableSection(CPageFlow &flow, const QString &title, CReportTable &table, int headingRows);
+    // A table from the flow's y in as many parts as it takes (its title on the first, its
+    // heading rows on each), above and below it the room of what around(canvas, top, bottom,
+    // first part) draws about each part.
+    void DrawFlowingTable(CPageFlow &flow, CReportTable &table, int headingRows, int above, int below,
+                          const std::function<void(CReportCanvas &, int, int, bool)> &around);
     // A section whose content (height high with its frame) is drawn whole, on the next part
     // when it does not fit; returns its bottom.
     int DrawFlowingSection(CPageFlow &flow, const QString &title, int height,
                            const std::function<int(CReportCanvas &, const TwipsRect &)> &content);
     // Two-direction layout.
-    QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
-    QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
+    QPoint DrawTwoDirectionSummary(CPageFlow &flow, int x);
+    void DrawTwoDirectionBuildingPage(CPageFlow &flow);
     // The blocks of the two-direction summary and building pages, top to bottom; each
     // returns the y it reaches (the addresses: the height they take).
     int TwoDirectionValueColumn(int L1) const; // where the engineer and the building values stand
@@ -255,14 +260,15 @@ private:
     QString TwoDirectionClientBlock() const;
     QStringList TwoDirectionBuildingLabels() const;
     QStringList TwoDirectionBuildingValues() const;
-    int DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1, int V);
+    // From the flow's y, to the y below the longer column.
+    void DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V);
     int DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W);
     int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
     int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
-    int DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y);
-    int DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y);
+    void DrawTwoDirectionBuildingTables(CPageFlow &flow);
+    CReportTable TwoDirectionEquipmentTable(int y) const;
     int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
     // The comments as the comments pages print them, and the building preparation deviations

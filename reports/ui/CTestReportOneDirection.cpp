@@ -106,6 +106,8 @@ TwipsRect SummaryCell(int top, int row, bool rightColumn, const std::array<int, 
 
 // Where the blocks of a page end: above its footer rule.
 constexpr int kFixedPageEnd = -14100;
+// Where the blocks of a page of the two-direction layout end: a line above the page's foot.
+constexpr int kTwoDirectionPageEnd = -15700;
 // The lowest top of page 1's footer: its logos and note still end on the page.
 constexpr int kLowestSummaryFooter = -13300;
 
@@ -580,6 +582,24 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
 {
     const int top = FixedPageTop(L);
     int parts = 1;
+    if (TwoDirectionLayout()) {
+        if (page > 2)
+            return 1;
+        // Below the page head; further parts below the head of a page without a number's own.
+        QImage scratch(8, 8, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        CReportCanvas head(painter, 11900, 16840);
+        head.SetFont(m_Fonts.bold);
+        const QString title = CStringTable::Get(Str::DwellingAirtightnessTestingReport);
+        const QPoint first = DrawReportHeader(head, page, title, m_Fonts.title, m_Fonts.normal, 720, -720);
+        const QPoint further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
+        CPageFlow flow(canvas, part, first.y(), further.y(), kTwoDirectionPageEnd);
+        if (page == 1)
+            DrawTwoDirectionSummary(flow, first.x());
+        else
+            DrawTwoDirectionBuildingPage(flow);
+        return flow.Parts();
+    }
     int direction = 0;
     int test = 0;
     int extra = 0;
@@ -648,7 +668,18 @@ int CTestReport::DrawContentSection(CReportCanvas &canvas, const QString &title,
 void CTestReport::DrawTableSection(CPageFlow &flow, const QString &title, CReportTable &table, int headingRows)
 {
     // The section's heading bar and frame take 428 above the table and 64 below it.
-    const int chrome = 428 + 64;
+    const TwipsRect body = ContentSectionBody(0);
+    table.m_rcTable.left = body.left;
+    table.m_rcTable.right = body.right;
+    DrawFlowingTable(flow, table, headingRows, 428, 64, [&](CReportCanvas &canvas, int top, int bottom, bool first) {
+        DrawSectionHeading(canvas, first ? title : title + QStringLiteral(" (Continued)"), kHeadingGrey, Qt::white,
+                           false, {800, top, 10800, bottom});
+    });
+}
+
+void CTestReport::DrawFlowingTable(CPageFlow &flow, CReportTable &table, int headingRows, int above, int below,
+                                   const std::function<void(CReportCanvas &, int, int, bool)> &around)
+{
     const QFont font = flow.Canvas().Font();
     const std::vector<int> heights = table.RowHeights(font);
     const int titleHeight = table.TitleHeight(font);
@@ -658,15 +689,15 @@ void CTestReport::DrawTableSection(CPageFlow &flow, const QString &title, CRepor
     int row = std::min(headingRows, table.m_nRows);
     bool first = true;
     for (;;) {
-        // The rows that fit below the heading bar, the title and the heading rows.
-        int room = flow.Room() - chrome - (first ? titleHeight : 0) - headingHeight;
+        // The rows that fit below what goes above the table, its title and its heading rows.
+        int room = flow.Room() - above - below - (first ? titleHeight : 0) - headingHeight;
         int count = 0;
         while (row + count < table.m_nRows && heights[static_cast<size_t>(row + count)] <= room) {
             room -= heights[static_cast<size_t>(row + count)];
             ++count;
         }
         const bool rowsLeft = row < table.m_nRows;
-        if (rowsLeft && count == 0 && !flow.AtTop()) {
+        if (((rowsLeft && count == 0) || room < 0) && !flow.AtTop()) {
             flow.NextPart();
             continue;
         }
@@ -674,12 +705,9 @@ void CTestReport::DrawTableSection(CPageFlow &flow, const QString &title, CRepor
             count = 1; // a row taller than a page starts one all the same
         CReportCanvas &canvas = flow.Canvas();
         const int top = flow.m_nY;
-        const TwipsRect body = ContentSectionBody(top);
-        table.m_rcTable.left = body.left;
-        table.m_rcTable.right = body.right;
-        const int bottom = table.DrawPart(canvas, body.top, headingRows, row, row + count, first) - 64;
-        DrawSectionHeading(canvas, first ? title : title + QStringLiteral(" (Continued)"), kHeadingGrey, Qt::white,
-                           false, {800, top, 10800, bottom});
+        const int bottom = table.DrawPart(canvas, top - above, headingRows, row, row + count, first) - below;
+        if (around)
+            around(canvas, top, bottom, first);
         flow.m_nY = bottom;
         row += count;
         first = false;
