@@ -5,6 +5,7 @@ CPageFlow::CPageFlow(CReportCanvas *target, int targetPart, int y, int continued
       m_nEnd(end), m_Scratch(8, 8, QImage::Format_ARGB32), m_ScratchPainter(&m_Scratch),
       m_ScratchCanvas(m_ScratchPainter, target ? target->PageWidth() : 11900, target ? target->PageHeight() : 16840)
 {
+    m_ScratchCanvas.SetMeasureOnly(true);
     if (target)
         m_ScratchCanvas.SetFont(target->Font());
 }

@@ -78,12 +78,20 @@ QStringList CReportCanvas::WrapText(const QFont &font, const QString &text, int 
 int CReportCanvas::DrawWrapped(const TwipsRect &r, const QFont &font, const QString &markup, int align,
                                double smallestScale)
 {
-    const LaidOutText laid = LayOutReportText(markup, font, r.Width(), smallestScale);
-    return DrawLaidOutText(m_Painter, ToPainter(r), laid, align);
+    return DrawLaidOut(r, LayOutReportText(markup, font, r.Width(), smallestScale), align);
+}
+
+int CReportCanvas::DrawLaidOut(const TwipsRect &r, const LaidOutText &text, int align)
+{
+    if (m_bMeasureOnly)
+        return text.Height();
+    return DrawLaidOutText(m_Painter, ToPainter(r), text, align);
 }
 
 int CReportCanvas::DrawLines(int left, int right, int top, int step, const QStringList &lines)
 {
+    if (m_bMeasureOnly)
+        return top - step * static_cast<int>(lines.size());
     int y = top;
     for (const QString &line : lines) {
         DrawText({left, y, right, y - step}, TextFlag::Left, line);
@@ -104,6 +112,8 @@ int CReportCanvas::DrawText(const TwipsRect &r, int flags, const QString &text)
     if (flags & TextFlag::SingleLine)
         shown.replace(u'\n', u' ');
     shown.remove(u'\r');
+    if (m_bMeasureOnly)
+        return shown.isEmpty() ? 0 : static_cast<int>(shown.count(u'\n') + 1) * QFontMetrics(m_Font).height();
     m_Painter.save();
     m_Painter.setFont(m_Font);
     m_Painter.setPen(m_TextColour);
@@ -128,6 +138,8 @@ void CReportCanvas::DrawRule(int thickness, int x, int y)
 
 void CReportCanvas::DrawLine(int width, int x1, int y1, int x2, int y2)
 {
+    if (m_bMeasureOnly)
+        return;
     const int penWidth = std::max(1, static_cast<int>(width / 10.0 + 0.5));
     m_Painter.save();
     m_Painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::FlatCap));
@@ -137,6 +149,8 @@ void CReportCanvas::DrawLine(int width, int x1, int y1, int x2, int y2)
 
 void CReportCanvas::Rectangle(const TwipsRect &r, bool fillWhite)
 {
+    if (m_bMeasureOnly)
+        return;
     m_Painter.save();
     m_Painter.setPen(QPen(Qt::black, kThinPen));
     m_Painter.setBrush(fillWhite ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
@@ -146,12 +160,16 @@ void CReportCanvas::Rectangle(const TwipsRect &r, bool fillWhite)
 
 void CReportCanvas::FillRect(const TwipsRect &r, const QColor &colour)
 {
+    if (m_bMeasureOnly)
+        return;
     m_Painter.fillRect(ToPainter(r), colour);
 }
 
 void CReportCanvas::DrawFilledTextBox(const QString &text, const TwipsRect &r, const QColor &fill,
                                       const QColor &textColour)
 {
+    if (m_bMeasureOnly)
+        return;
     m_Painter.save();
     m_Painter.setPen(QPen(Qt::black, kThinPen));
     m_Painter.setBrush(fill);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QPainter;
+struct LaidOutText;
 
 // A rectangle in page twips: top above bottom (top > bottom on the page).
 struct TwipsRect {
@@ -77,6 +78,14 @@ public:
     // Plain text (no markup) in the rectangle; lines break at "\n" only. Returns the height
     // of the drawn text (positive).
     int DrawText(const TwipsRect &r, int flags, const QString &text);
+    // A canvas that only measures: the layout runs as on a page, nothing is painted (the
+    // parts of a page that are not being printed).
+    void SetMeasureOnly(bool measureOnly) { m_bMeasureOnly = measureOnly; }
+    bool MeasureOnly() const { return m_bMeasureOnly; }
+
+    // Lines laid out by LayOutReportText drawn from the rectangle's top (0, 1, 2: left,
+    // centred, right); returns the height taken.
+    int DrawLaidOut(const TwipsRect &r, const LaidOutText &text, int align);
     // Report markup wrapped to the rectangle's width (LayOutReportText) and drawn from its
     // top, left, centred or right (0, 1, 2); nothing is cut, the lines run on below the
     // rectangle when they need to. Returns the height taken.
@@ -106,4 +115,5 @@ private:
     int m_nPageHeight;
     QFont m_Font;
     QColor m_TextColour = Qt::black;
+    bool m_bMeasureOnly = false;
 };

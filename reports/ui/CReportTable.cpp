@@ -153,9 +153,9 @@ int CReportTable::DrawPart(CReportCanvas &canvas, int top, int headingRows, int 
     const std::vector<int> columnLeft = ColumnEdges();
     const int shift = top - m_rcTable.top;
 
-    int bodyTop = top;
-    if (withTitle && !m_strTitle.isEmpty()) {
-        bodyTop = BodyTop(u) + shift;
+    const bool title = withTitle && !m_strTitle.isEmpty();
+    const int bodyTop = title ? BodyTop(u) + shift : top;
+    if (title && !canvas.MeasureOnly()) {
         const TwipsRect band{m_rcTable.left, top, m_rcTable.right, bodyTop};
         drawer.DrawTextBlock(&painter, CReportCanvas::ToPainter(band), m_TitleFont ? *m_TitleFont : canvas.Font(),
                              m_strTitle, CMarkupTextDrawer::kAlignCentre);
@@ -171,6 +171,8 @@ int CReportTable::DrawPart(CReportCanvas &canvas, int top, int headingRows, int 
     for (int r : rows)
         rowTop.push_back(rowTop.back() - RowHeight(r, u, columnLeft));
     const int bottom = rowTop.back();
+    if (canvas.MeasureOnly())
+        return bottom;
     const TwipsRect body{m_rcTable.left, bodyTop, m_rcTable.right, bottom};
 
     canvas.Rectangle(body, true);

@@ -227,7 +227,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         // Each entry wraps in the column; one that takes more lines moves the rest down.
         auto draw = [&](const QString &text) {
             const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
-            DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({left, line, right, line - LH}), laid,
+            canvas.DrawLaidOut({left, line, right, line - LH}, laid,
                             CMarkupTextDrawer::kAlignCentre);
             line -= std::max(0, laid.LineCount() - 1) * QFontMetrics(laid.font).height();
         };
@@ -291,7 +291,7 @@ QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title,
     // Each line centred over the head's width, wrapped when it is wider.
     auto line = [&](const QString &text) {
         const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
-        DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({left, y, right, y - L}), laid,
+        canvas.DrawLaidOut({left, y, right, y - L}, laid,
                         CMarkupTextDrawer::kAlignCentre);
         y -= std::max(L, laid.Height());
     };

@@ -237,7 +237,7 @@ int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout
             canvas.DrawText(r, TextFlag::Left, first);
         if (!second.isEmpty())
             canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
-        DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({left, r.top, left + 1, r.top - 1}), text, 0);
+        canvas.DrawLaidOut({left, r.top, left + 1, r.top - 1}, text, 0);
     };
     for (int k = 1; k <= 3; ++k) {
         const int tk = titleTop + k * rowH - rowExtra[k - 1];
@@ -365,9 +365,9 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
                 if (placed[k][i].part != part)
                     continue;
                 const int y = placed[k][i].y;
-                DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({c.labelLeft, y, c.labelRight, y - L}),
+                canvas.DrawLaidOut({c.labelLeft, y, c.labelRight, y - L},
                                 entries[k][i].label, CMarkupTextDrawer::kAlignRight);
-                DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({c.valueLeft, y, c.valueRight, y - L}),
+                canvas.DrawLaidOut({c.valueLeft, y, c.valueRight, y - L},
                                 entries[k][i].value, CMarkupTextDrawer::kAlignLeft);
             }
             canvas.Rectangle({c.frameLeft, top, c.frameRight, bottom}, false);
@@ -589,6 +589,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         QImage scratch(8, 8, QImage::Format_ARGB32);
         QPainter painter(&scratch);
         CReportCanvas head(painter, 11900, 16840);
+        head.SetMeasureOnly(true);
         head.SetFont(m_Fonts.bold);
         const QString title = CStringTable::Get(Str::DwellingAirtightnessTestingReport);
         const QPoint first = DrawReportHeader(head, page, title, m_Fonts.title, m_Fonts.normal, 720, -720);
@@ -608,6 +609,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         QImage scratch(8, 8, QImage::Format_ARGB32);
         QPainter painter(&scratch);
         CReportCanvas head(painter, 11900, 16840);
+        head.SetMeasureOnly(true);
         head.SetFont(m_Fonts.bold);
         const QPoint p = DrawReportHeader(head, 1, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
                                           m_Fonts.title, m_Fonts.normal, 720, -720);

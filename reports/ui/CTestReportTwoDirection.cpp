@@ -298,7 +298,7 @@ void CTestReport::DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V)
             for (const Line &line : column) {
                 if (line.part != part)
                     continue;
-                DrawLaidOutText(canvas.Painter(), CReportCanvas::ToPainter({line.left, line.y, line.right, line.y - step}),
+                canvas.DrawLaidOut({line.left, line.y, line.right, line.y - step},
                                 LaidOutText{font, {line.text}}, CMarkupTextDrawer::kAlignLeft);
                 if (!line.label.isEmpty())
                     canvas.DrawText({line.labelLeft, line.y, line.labelRight, line.y - step}, TextFlag::Right,

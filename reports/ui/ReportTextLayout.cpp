@@ -72,6 +72,32 @@ int WordBreak(const QString &word, int fitting)
     return fitting;
 }
 
+// The width of a line as the markup drawer draws it. A line that is plain text after its
+// style tags (as every typed answer is) is measured in its font at once; one with tags
+// inside goes through the drawer.
+int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &text)
+{
+    const int p = StylePrefixLength(text);
+    const QString body = text.mid(p);
+    if (body.contains(u'\\') || body.contains(u'\n') || body.contains(u'\r'))
+        return drawer.MeasureTextBlock(font, text).width();
+    QFont f = font;
+    for (auto it = StyleTag().globalMatch(text.left(p)); it.hasNext();) {
+        const QString tag = it.next().captured(1);
+        if (tag == QLatin1String("light"))
+            f.setWeight(QFont::Light);
+        else if (tag == QLatin1String("norm"))
+            f.setWeight(QFont::Normal);
+        else if (tag == QLatin1String("bold"))
+            f.setWeight(QFont::Bold);
+        else if (tag == QLatin1String("ital") || tag == QLatin1String("xital"))
+            f.setItalic(tag == QLatin1String("ital"));
+        else if (tag == QLatin1String("ul") || tag == QLatin1String("xul"))
+            f.setUnderline(tag == QLatin1String("ul"));
+    }
+    return QFontMetrics(f).horizontalAdvance(MarkupRunDisplayText(body));
+}
+
 // One piece (no line tags in it) broken at its blanks into lines of at most width.
 QStringList BreakPiece(const QString &piece, int width, const Measure &measure, bool *wrapped)
 {
@@ -145,7 +171,7 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
     auto widest = [&](const QFont &f) {
         int w = 0;
         for (const QString &piece : pieces)
-            w = std::max(w, drawer.MeasureTextBlock(f, piece).width());
+            w = std::max(w, MeasureMarkup(drawer, f, piece));
         return w;
     };
     bool fitted = widest(font) <= width;
@@ -166,7 +192,7 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
     if (fitted) {
         laid.lines = pieces;
     } else {
-        const Measure measure = [&](const QString &s) { return drawer.MeasureTextBlock(font, s).width(); };
+        const Measure measure = [&](const QString &s) { return MeasureMarkup(drawer, font, s); };
         for (const QString &piece : pieces)
             laid.lines << BreakPiece(piece, width, measure, &laid.wrapped);
     }
@@ -179,6 +205,12 @@ QStringList WrapPlainText(const QFont &font, const QString &text, int width)
     QStringList lines;
     if (text.isEmpty())
         return lines;
+    thread_local QHash<QString, QStringList> cache;
+    if (cache.size() > 1024)
+        cache.clear();
+    const QString key = font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
+    if (auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
     const QFontMetrics metrics(font);
     const Measure measure = [&](const QString &s) { return metrics.horizontalAdvance(MarkupRunDisplayText(s)); };
     QString normalised = text;
@@ -197,6 +229,7 @@ QStringList WrapPlainText(const QFont &font, const QString &text, int width)
         for (const QString &line : BreakPiece(MarkupPlainText(paragraph), width, measure, &wrapped))
             lines << MarkupRunDisplayText(line);
     }
+    cache.insert(key, lines);
     return lines;
 }
 

@@ -3,6 +3,8 @@
 // "Page N of M" counting the pages printed, in both layouts.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -125,6 +127,42 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             ExpectPageNumbers(pages, depressurisation == 0);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A report whose every typed field holds 10,000 characters is written at once: the text
+// layout costs a few measures a line (once it took minutes for one such field).
+TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("huge-answers"));
+    auto s = MakeSession(1, 0);
+    const std::vector<QString *> fields = TypedFields(s->pages);
+    for (size_t k = 0; k < fields.size(); ++k)
+        *fields[k] = Answer(static_cast<int>(k), 10000);
+    ReportContext context;
+    context.reportType = ReportType::TestReport;
+    context.fileTitle = QStringLiteral("AT-2024-0513");
+    context.userFolder = folder;
+    QElapsedTimer timer;
+    timer.start();
+    CTestReport report(*s, context);
+    report.PreparePages();
+    const qint64 prepared = timer.elapsed();
+    QString error;
+    ASSERT_TRUE(CReportPrinter::WritePdf(folder + QStringLiteral("/huge.pdf"), report, &error)) << error.toStdString();
+    const qint64 written = timer.elapsed();
+    RecordProperty("prepare_ms", static_cast<int>(prepared));
+    RecordProperty("write_ms", static_cast<int>(written));
+    std::cout << "pages " << report.PageCount() << ", prepared in " << prepared << " ms, written in " << written
+              << " ms\n";
+    // Generous for a sanitised build on a busy machine; the release build takes far less.
+    EXPECT_LT(written, 20000);
+    EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
 }
 
 } // namespace
