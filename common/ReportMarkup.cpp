@@ -83,14 +83,14 @@ QString MarkupRunDisplayText(const QString &run)
     return shown;
 }
 
-QStringList SplitMarkupLines(const QString &text, int maxPieces)
+QStringList SplitMarkupLines(const QString &text)
 {
     static const QString kLineTag = g_MarkupTags[kTagNewLine];
     static const QString kNormTag = g_MarkupTags[kTagNorm];
     QStringList pieces;
     int start = 0;
     int from = 0;
-    while (pieces.size() < maxPieces) {
+    for (;;) {
         int at = text.indexOf(kLineTag, from);
         // "\norm" starts with the line tag but is a weight, not a line break.
         while (at >= 0 && QStringView(text).mid(at).startsWith(kNormTag))

@@ -46,6 +46,6 @@ QString MarkupPlainText(const QString &userText);
 // The characters of a run as they are drawn (the carried backslashes restored).
 QString MarkupRunDisplayText(const QString &run);
 
-// The pieces of a text cut at each "\n" line tag, empty pieces dropped, at most
-// maxPieces of them.
-QStringList SplitMarkupLines(const QString &text, int maxPieces = 10);
+// The pieces of a text cut at each "\n" line tag, empty pieces dropped; every piece, however
+// many there are.
+QStringList SplitMarkupLines(const QString &text);

@@ -252,7 +252,7 @@ void CMarkupTextDrawer::DrawTextLines(QPainter *painter, const QRect &rect, cons
                                       const QString &text, int nAlign)
 {
     QRect r = rect;
-    for (const QString &piece : SplitMarkupLines(text, 10)) {
+    for (const QString &piece : SplitMarkupLines(text)) {
         const QRect drawn = DrawTextBlock(painter, r, font, piece, nAlign);
         r.translate(0, drawn.height());
     }

@@ -25,7 +25,7 @@ public:
                         int nAlign);
     // Width and height of text as DrawTextBlock would draw it, drawing nothing.
     QSize MeasureTextBlock(const QFont &font, const QString &text);
-    // Cuts text at each "\n" and draws the pieces one below the other (at most ten).
+    // Cuts text at each "\n" and draws the pieces one below the other, every one of them.
     void DrawTextLines(QPainter *painter, const QRect &rect, const QFont &font, const QString &text,
                        int nAlign);
     // Takes the next tag or run off the front of text; (position, tag) as TakeMarkupToken.

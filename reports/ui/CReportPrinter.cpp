@@ -9,7 +9,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 #include "reports/ui/CReportJob.h"
 #include "reports/ui/CReportPreview.h"
 #include "resources/CStringTable.h"

@@ -17,176 +17,11 @@ int NeededHeight(const QFont &font, int lines)
     return lines * metrics.height() - metrics.descent();
 }
 
-// The style tags at the front of a piece ("\bold", "\colred", ...), which every wrapped line
-// of it takes again.
-int StylePrefixLength(const QString &piece)
-{
-    static const QRegularExpression prefix(
-        QStringLiteral("^(\\\\(light|norm|bold|ital|xital|ul|xul|col[a-z]{3}))*"));
-    return static_cast<int>(prefix.match(piece).capturedLength());
-}
-
-// What becomes of a word wider than the room: cut into pieces where it reaches the edge,
-// or shortened with an ellipsis.
-enum class LongWord { Cut, Ellipsis };
-
-// The word shortened until it and an ellipsis fit width (at least one character stays).
-QString ShortenedWord(CMarkupTextDrawer &drawer, const QFont &f, const QString &style, const QString &word,
-                      int width)
-{
-    qsizetype k = word.size();
-    while (k > 1 && drawer.MeasureTextBlock(f, style + word.left(k) + QChar(0x2026)).width() > width)
-        --k;
-    return word.left(k) + QChar(0x2026);
-}
-
-// Each piece wrapped at its blanks to width; a piece with markup inside it stays whole.
-QStringList WrapPieces(const QStringList &pieces, const QFont &f, int width, LongWord longWord,
-                       bool *shortened = nullptr)
-{
-    CMarkupTextDrawer drawer;
-    QStringList lines;
-    for (const QString &piece : pieces) {
-        const int p = StylePrefixLength(piece);
-        const QString style = piece.left(p);
-        const QString body = piece.mid(p);
-        if (body.contains(u'\\') || drawer.MeasureTextBlock(f, piece).width() <= width) {
-            lines << piece;
-            continue;
-        }
-        QString line;
-        for (const QString &word : body.split(u' ', Qt::SkipEmptyParts)) {
-            const QString tried = line.isEmpty() ? word : line + u' ' + word;
-            if (drawer.MeasureTextBlock(f, style + tried).width() <= width) {
-                line = tried;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines << style + line;
-            if (drawer.MeasureTextBlock(f, style + word).width() <= width) {
-                line = word;
-                continue;
-            }
-            if (longWord == LongWord::Ellipsis) {
-                lines << style + ShortenedWord(drawer, f, style, word, width);
-                if (shortened)
-                    *shortened = true;
-                line.clear();
-                continue;
-            }
-            // Cut where the word reaches the edge, at least one character a line. Each cut is
-            // found from the front of what is left, so a word of thousands of characters (a
-            // damaged file) costs no more per line than a short one.
-            qsizetype from = 0;
-            for (;;) {
-                const qsizetype rest = word.size() - from;
-                qsizetype k = 1;
-                while (k < rest && drawer.MeasureTextBlock(f, style + word.mid(from, k + 1)).width() <= width)
-                    ++k;
-                if (k >= rest)
-                    break; // what is left fits
-                lines << style + word.mid(from, k);
-                from += k;
-            }
-            line = word.mid(from);
-        }
-        if (!line.isEmpty())
-            lines << style + line;
-    }
-    return lines;
-}
-
 } // namespace
 
-CReportTable::FittedText CReportTable::WrapText(const QString &text, const QFont &font, int width)
+LaidOutText CReportTable::CellText(const QString &text, int room) const
 {
-    bool shortened = false;
-    const QStringList lines = WrapPieces(SplitMarkupLines(text, 10), font, width, LongWord::Ellipsis, &shortened);
-    return {font, lines.join(QStringLiteral("\\n")), shortened};
-}
-
-CReportTable::FittedText CReportTable::GrownCellText(const QString &text, const QFont &font, int width)
-{
-    // A text a little too wide keeps its one line in a font at most a tenth smaller; any
-    // other wraps at the font's own size.
-    CMarkupTextDrawer drawer;
-    const QStringList pieces = SplitMarkupLines(text, 10);
-    const int size = std::max(1, font.pixelSize());
-    QFont f = font;
-    for (int px = size; px >= size * 0.9; px = std::min(px - 1, static_cast<int>(px * 0.98))) {
-        f.setPixelSize(px);
-        int widest = 0;
-        for (const QString &piece : pieces)
-            widest = std::max(widest, drawer.MeasureTextBlock(f, piece).width());
-        if (widest <= width)
-            return {f, px == size ? text : pieces.join(QStringLiteral("\\n")), false};
-    }
-    return WrapText(text, font, width);
-}
-
-CReportTable::FittedText CReportTable::FitText(const QString &text, const QFont &font, int width, int height)
-{
-    CMarkupTextDrawer drawer;
-    const QStringList pieces = SplitMarkupLines(text, 10);
-    auto widest = [&](const QFont &f, const QStringList &lines) {
-        int w = 0;
-        for (const QString &line : lines)
-            w = std::max(w, drawer.MeasureTextBlock(f, line).width());
-        return w;
-    };
-    auto fits = [&](const QFont &f, const QStringList &lines) {
-        return widest(f, lines) <= width && NeededHeight(f, static_cast<int>(lines.size())) <= height;
-    };
-    const QString newLine = QStringLiteral("\\n");
-    if (pieces.isEmpty() || fits(font, pieces))
-        return {font, text, false};
-
-    // Shrink in steps of 5 % down to the floor.
-    const int size = std::max(1, font.pixelSize());
-    const int floor = std::max(1, static_cast<int>(size * 0.7));
-    QFont f = font;
-    for (int px = size; px >= floor; px = std::min(px - 1, static_cast<int>(px * 0.95))) {
-        f.setPixelSize(px);
-        if (fits(f, pieces))
-            return {f, pieces.join(newLine), false};
-    }
-    f.setPixelSize(floor);
-
-    // Wrap each piece at its blanks; a word wider than the cell is cut where it reaches the edge.
-    QStringList lines = WrapPieces(pieces, f, width, LongWord::Cut);
-    if (fits(f, lines))
-        return {f, lines.join(newLine), false};
-
-    // Shorten: as many lines as the height holds, each at most as wide as the cell.
-    const QFontMetrics metrics(f);
-    const int room = std::max(1, (height + metrics.descent()) / std::max(1, metrics.height()));
-    bool cut = lines.size() > room;
-    lines = lines.mid(0, room);
-    for (int i = 0; i < lines.size(); ++i) {
-        QString &line = lines[i];
-        const bool last = i + 1 == lines.size();
-        if (drawer.MeasureTextBlock(f, line).width() <= width && !(last && cut))
-            continue;
-        const int p = StylePrefixLength(line);
-        while (line.size() > p + 1 && drawer.MeasureTextBlock(f, line + QChar(0x2026)).width() > width)
-            line.chop(1);
-        line += QChar(0x2026);
-    }
-    return {f, lines.join(newLine), true};
-}
-
-int CReportTable::FittedText::LineCount() const
-{
-    return static_cast<int>(SplitMarkupLines(text).size());
-}
-
-CReportTable::FittedText CReportTable::DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font,
-                                                  const QString &text, int align)
-{
-    FittedText fitted = FitText(text, font, rect.Width(), std::abs(rect.Height()));
-    CMarkupTextDrawer drawer;
-    drawer.DrawTextLines(&canvas.Painter(), CReportCanvas::ToPainter(rect), fitted.font, fitted.text, align);
-    return fitted;
+    return LayOutReportText(text, m_CellFont, room, m_dSmallestFont);
 }
 
 void CReportTable::Allocate()
@@ -252,25 +87,48 @@ int CReportTable::BodyTop(int unit) const
     return m_strTitle.isEmpty() ? m_rcTable.top : m_rcTable.top - (5 * unit) / 4;
 }
 
+int CReportTable::RowHeight(int row, int unit, const std::vector<int> &columnLeft) const
+{
+    int h = m_nRows == 1 ? m_rcTable.Height() : static_cast<int>(unit * m_dRowHeight[static_cast<size_t>(row)]);
+    if (row >= static_cast<int>(m_pRows.size()))
+        return h;
+    for (int c = 0; c < m_nColumns; ++c) {
+        const int room = TextRoom(columnLeft[static_cast<size_t>(c) + 1] - columnLeft[static_cast<size_t>(c)], unit);
+        const LaidOutText text = CellText(m_pRows[static_cast<size_t>(row)][c], room);
+        const int lines = text.LineCount();
+        if (lines == 0)
+            continue;
+        // An eighth of a unit above the text; a wrapped text keeps its last descent and an
+        // eighth of a unit clear of the rule below as well.
+        const int needed = text.wrapped ? NeededHeight(text.font, lines) + QFontMetrics(text.font).descent() + unit / 4
+                                        : NeededHeight(text.font, lines) + unit / 8;
+        h = std::max(h, needed);
+    }
+    return h;
+}
+
+std::vector<int> CReportTable::RowHeights(const QFont &canvasFont) const
+{
+    const int u = RowUnit(canvasFont);
+    const std::vector<int> columnLeft = ColumnEdges();
+    std::vector<int> heights;
+    for (int r = 0; r < m_nRows; ++r)
+        heights.push_back(RowHeight(r, u, columnLeft));
+    return heights;
+}
+
+int CReportTable::TitleHeight(const QFont &canvasFont) const
+{
+    const int u = RowUnit(canvasFont);
+    return m_rcTable.top - BodyTop(u);
+}
+
 std::vector<int> CReportTable::RowEdges(int bodyTop, int unit) const
 {
     const std::vector<int> columnLeft = ColumnEdges();
     std::vector<int> rowTop(static_cast<size_t>(m_nRows) + 1, bodyTop);
-    for (int r = 0; r < m_nRows; ++r) {
-        int h = m_nRows == 1 ? m_rcTable.Height() : static_cast<int>(unit * m_dRowHeight[static_cast<size_t>(r)]);
-        if (m_bRowsGrow && r < static_cast<int>(m_pRows.size())) {
-            for (int c = 0; c < m_nColumns; ++c) {
-                const int room = TextRoom(columnLeft[static_cast<size_t>(c) + 1] - columnLeft[static_cast<size_t>(c)], unit);
-                const FittedText grown = GrownCellText(m_pRows[static_cast<size_t>(r)][c], m_CellFont, room);
-                // An eighth of a unit above the text and one below it; wrapped lines keep their
-                // last descent clear of the rule as well.
-                const int lines = grown.LineCount();
-                const int descent = lines > 1 ? QFontMetrics(grown.font).descent() : 0;
-                h = std::max(h, NeededHeight(grown.font, lines) + descent + unit / 4);
-            }
-        }
-        rowTop[static_cast<size_t>(r) + 1] = rowTop[static_cast<size_t>(r)] - h;
-    }
+    for (int r = 0; r < m_nRows; ++r)
+        rowTop[static_cast<size_t>(r) + 1] = rowTop[static_cast<size_t>(r)] - RowHeight(r, unit, columnLeft);
     return rowTop;
 }
 
@@ -282,36 +140,56 @@ int CReportTable::Height(const QFont &canvasFont) const
 
 int CReportTable::Draw(CReportCanvas &canvas)
 {
+    const int bottom = DrawPart(canvas, m_rcTable.top, 0, 0, m_nRows, true);
+    FreeRows();
+    return bottom;
+}
+
+int CReportTable::DrawPart(CReportCanvas &canvas, int top, int headingRows, int first, int last, bool withTitle)
+{
     const int u = RowUnit(canvas.Font());
     CMarkupTextDrawer drawer;
     QPainter &painter = canvas.Painter();
     const std::vector<int> columnLeft = ColumnEdges();
+    const int shift = top - m_rcTable.top;
 
-    TwipsRect body = m_rcTable;
-    body.top = BodyTop(u);
-    if (!m_strTitle.isEmpty()) {
-        const TwipsRect band{m_rcTable.left, m_rcTable.top, m_rcTable.right, body.top};
+    const bool title = withTitle && !m_strTitle.isEmpty();
+    const int bodyTop = title ? BodyTop(u) + shift : top;
+    if (title && !canvas.MeasureOnly()) {
+        const TwipsRect band{m_rcTable.left, top, m_rcTable.right, bodyTop};
         drawer.DrawTextBlock(&painter, CReportCanvas::ToPainter(band), m_TitleFont ? *m_TitleFont : canvas.Font(),
                              m_strTitle, CMarkupTextDrawer::kAlignCentre);
     }
 
-    // Row edges, downward from the body's top.
-    const std::vector<int> rowTop = RowEdges(body.top, u);
+    // The rows of this part: the heading rows, then the part's own.
+    std::vector<int> rows;
+    for (int r = 0; r < std::min(headingRows, first); ++r)
+        rows.push_back(r);
+    for (int r = std::max(first, 0); r < std::min(last, m_nRows); ++r)
+        rows.push_back(r);
+    std::vector<int> rowTop{bodyTop};
+    for (int r : rows)
+        rowTop.push_back(rowTop.back() - RowHeight(r, u, columnLeft));
     const int bottom = rowTop.back();
+    if (canvas.MeasureOnly())
+        return bottom;
+    const TwipsRect body{m_rcTable.left, bodyTop, m_rcTable.right, bottom};
 
-    canvas.Rectangle({body.left, body.top, body.right, bottom}, true);
-    for (int r = 0; r + 1 < m_nRows; ++r)
-        canvas.DrawLine(CReportCanvas::kThinPen * 10, body.left, rowTop[static_cast<size_t>(r) + 1], body.right,
-                        rowTop[static_cast<size_t>(r) + 1]);
+    canvas.Rectangle(body, true);
+    for (size_t k = 1; k + 1 < rowTop.size(); ++k)
+        canvas.DrawLine(CReportCanvas::kThinPen * 10, body.left, rowTop[k], body.right, rowTop[k]);
     for (int c = 1; c < m_nColumns; ++c)
         canvas.DrawLine(CReportCanvas::kThinPen * 10, columnLeft[static_cast<size_t>(c)], body.top,
                         columnLeft[static_cast<size_t>(c)], bottom);
 
     const int pad = u / 4;
-    for (int r = 0; r < m_nRows && r < static_cast<int>(m_pRows.size()); ++r) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int r = rows[k];
+        if (r >= static_cast<int>(m_pRows.size()))
+            continue;
         for (int c = 0; c < m_nColumns; ++c) {
-            TwipsRect cell{columnLeft[static_cast<size_t>(c)], rowTop[static_cast<size_t>(r)],
-                           columnLeft[static_cast<size_t>(c) + 1], rowTop[static_cast<size_t>(r) + 1]};
+            TwipsRect cell{columnLeft[static_cast<size_t>(c)], rowTop[k], columnLeft[static_cast<size_t>(c) + 1],
+                           rowTop[k + 1]};
             const int align = m_nAlign[static_cast<size_t>(r)][static_cast<size_t>(c)];
             const int room = TextRoom(cell.Width(), u);
             if (align == 0)
@@ -319,14 +197,9 @@ int CReportTable::Draw(CReportCanvas &canvas)
             else if (align == 2)
                 cell.right -= pad;
             cell = cell.Moved(0, -u / 8);
-            // Below the text the same eighth of a unit as above it: digits of short rows
-            // stay off the row's rule.
-            const QString &text = m_pRows[static_cast<size_t>(r)][c];
-            const FittedText fitted = m_bRowsGrow ? GrownCellText(text, m_CellFont, room)
-                                                  : FitText(text, m_CellFont, room, std::abs(cell.Height()) - std::abs(u) / 4);
-            drawer.DrawTextLines(&painter, CReportCanvas::ToPainter(cell), fitted.font, fitted.text, align);
+            DrawLaidOutText(painter, CReportCanvas::ToPainter(cell), CellText(m_pRows[static_cast<size_t>(r)][c], room),
+                            align);
         }
     }
-    FreeRows();
     return bottom;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A ruled table of report markup cells with an optional centred title, drawn once onto a
-// report page. Rows are sized from the height of a text line, so long tables simply grow:
-// the caller decides where the page ends (see RowsThatFit).
+// A ruled table of report markup cells with an optional centred title, drawn onto a report
+// page. Rows are sized from the height of a text line and grow to hold their cells' lines;
+// the caller decides where the page ends, and a long table is drawn in parts (DrawPart).
 #include <optional>
 #include <vector>
 
@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
+#include "reports/ui/ReportTextLayout.h"
 
 class CReportTable {
 public:
@@ -25,10 +26,10 @@ public:
     std::vector<double> m_dColumnWidth;    // fractions of the table width
     std::vector<std::vector<int>> m_nAlign; // 0 left, 1 centred, 2 right
     std::vector<double> m_dRowHeight;      // in row units
-    // Rows grow to hold their cells' texts wrapped (GrownCellText; for texts the engineer
-    // typed); only a single word wider than its column is shortened. Without it a row keeps
-    // its height and its texts are fitted into it (FitText).
-    bool m_bRowsGrow = false;
+    // A cell's text a little too wide for its column keeps its lines in a font down to this
+    // share of the cell font; a text that still does not fit wraps, and its row grows to hold
+    // every line (nothing in a cell is ever cut).
+    double m_dSmallestFont = 0.7;
 
     // Makes the rows of empty cells and the default widths, alignments and heights.
     void Allocate();
@@ -43,28 +44,18 @@ public:
     void FreeRows();
     bool HasRows() const { return !m_pRows.empty(); }
 
-    // A cell's text fitted to its room: the font shrunk, down to a floor of 70 %, until it
-    // fits; at the floor the words wrap onto further lines as far as the height allows;
-    // whatever still does not fit is shortened with an ellipsis. Every table's cells go
-    // through it, and so do the boxed values of the report pages.
-    struct FittedText {
-        QFont font;
-        QString text; // pieces joined by the "\n" tag
-        bool shortened = false;
-        // The lines the text takes (its pieces).
-        int LineCount() const;
-    };
-    static FittedText FitText(const QString &text, const QFont &font, int width, int height);
-    // The text wrapped at its blanks to width in font, as many lines as it takes; a word
-    // wider than width is shortened with an ellipsis.
-    static FittedText WrapText(const QString &text, const QFont &font, int width);
-    // A cell of a table whose rows grow: one line in a font up to a tenth smaller when that
-    // fits, else WrapText.
-    static FittedText GrownCellText(const QString &text, const QFont &font, int width);
-    // FitText, then drawn from the top of rect (left, centred or right: 0, 1, 2); returns
-    // what was drawn.
-    static FittedText DrawFitted(CReportCanvas &canvas, const TwipsRect &rect, const QFont &font,
-                                 const QString &text, int align);
+    // A table too long for the room left on its page is drawn in parts: the heading rows
+    // (the first headingRows) and the title again at the top of every part.
+    // The heights of the rows as drawn, each grown to hold its cells' lines.
+    std::vector<int> RowHeights(const QFont &canvasFont) const;
+    // The height of the title band (0 without a title).
+    int TitleHeight(const QFont &canvasFont) const;
+    // Draws the title (when withTitle), the heading rows and rows [first, last) with its top at
+    // top; returns the y of the part's bottom edge. The rows stay for the next part.
+    int DrawPart(CReportCanvas &canvas, int top, int headingRows, int first, int last, bool withTitle);
+
+    // The text of a cell as the table draws it in a column of room across.
+    LaidOutText CellText(const QString &text, int room) const;
 
     // The row unit: 1.24 line heights of the title font (or of font when there is none).
     int RowUnit(const QFont &canvasFont) const;
@@ -74,6 +65,7 @@ private:
     // bottom of the last, from the body's top.
     std::vector<int> ColumnEdges() const;
     std::vector<int> RowEdges(int bodyTop, int unit) const;
+    int RowHeight(int row, int unit, const std::vector<int> &columnLeft) const;
     int BodyTop(int unit) const;
     // The room a cell's text has across.
     static int TextRoom(int cellWidth, int unit);

@@ -16,6 +16,7 @@
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "reports/ui/CReportTable.h"
+#include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -87,7 +88,15 @@ void CTestReport::PreparePages()
             const int lines = static_cast<int>(CommentPageLines().size());
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
+        // Each page of the plan, and the further pages its grown contents carry on over.
+        m_PrintedPages.clear();
+        for (int page = 1; page <= m_Plan.m_nReportPageCount; ++page) {
+            const int parts = PartsOfPlannedPage(page, ShownDirection());
+            for (int part = 0; part < parts; ++part)
+                m_PrintedPages.push_back({page, part});
+        }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
+        m_PrintedPages.clear();
         // The zone table's pages: its rows per direction shown and the readings.
         // With both directions the zones of the pressurisation test are counted for each.
         m_Plan = ReportPagePlan();
@@ -96,9 +105,23 @@ void CTestReport::PreparePages()
         const int rows = 3 + (8 + zones) * (both ? 2 : 1);
         m_Plan.m_nReportPageCount = ZoneDataReportPages(static_cast<int>(ZoneReadings().size()), rows);
     } else {
+        m_PrintedPages.clear();
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;
     }
+}
+
+int CTestReport::PageCount() const
+{
+    return m_PrintedPages.empty() ? m_Plan.m_nReportPageCount : static_cast<int>(m_PrintedPages.size());
+}
+
+int CTestReport::PrintedPageOf(int planned) const
+{
+    for (size_t k = 0; k < m_PrintedPages.size(); ++k)
+        if (m_PrintedPages[k].planned == planned)
+            return static_cast<int>(k) + 1;
+    return planned; // not worked out yet: the plan's own number
 }
 
 // --- logos --------------------------------------------------------------------------------
@@ -201,11 +224,12 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
 
         canvas.SetFont(normalFont);
         int line = top;
+        // Each entry wraps in the column; one that takes more lines moves the rest down.
         auto draw = [&](const QString &text) {
-            const CReportTable::FittedText fitted =
-                CReportTable::DrawFitted(canvas, {left, line, right, line - 3 * LH}, normalFont, MarkupPlainText(text),
-                                         CMarkupTextDrawer::kAlignCentre);
-            line -= std::max(0, fitted.LineCount() - 1) * QFontMetrics(fitted.font).height();
+            const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
+            canvas.DrawLaidOut({left, line, right, line - LH}, laid,
+                            CMarkupTextDrawer::kAlignCentre);
+            line -= std::max(0, laid.LineCount() - 1) * QFontMetrics(laid.font).height();
         };
         if (!b.m_strBusinessName.isEmpty()) {
             draw(b.m_strBusinessName);
@@ -237,7 +261,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         result = QPoint(left - LH, line - LH);
     } else if (TwoDirectionLayout()) {
         const QString text = title + QStringLiteral("   ") + CStringTable::Get(Str::Page) + QLatin1Char(' ') +
-                             QStringLiteral("%1 of %2").arg(page).arg(m_Plan.m_nReportPageCount);
+                             QStringLiteral("%1 of %2").arg(m_nPage).arg(PageCount());
         const int h = canvas.DrawText({x, y, x + 10080, y - 15 * LH}, TextFlag::Centre, text);
         result = QPoint(x, y - h - LH);
     }
@@ -264,9 +288,12 @@ QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title,
 
     canvas.SetFont(normalFont);
     const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
+    // Each line centred over the head's width, wrapped when it is wider.
     auto line = [&](const QString &text) {
-        canvas.DrawText({left, y, right, y - 15 * L}, TextFlag::Centre, text);
-        y -= L;
+        const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
+        canvas.DrawLaidOut({left, y, right, y - L}, laid,
+                        CMarkupTextDrawer::kAlignCentre);
+        y -= std::max(L, laid.Height());
     };
     if (!b.m_strBusinessName.isEmpty()) {
         line(b.m_strBusinessName);
@@ -350,22 +377,25 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         DrawZoneDataPage(canvas, page);
     } else if (m_Context.reportType == ReportType::TestReport) {
-        const QPoint p = DrawReportHeader(canvas, page, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
-                                          m_Fonts.title, m_Fonts.normal, 720, -720);
-        DrawTestReportPage(canvas, page, p.x(), p.y());
+        const PrintedPage printed = page >= 1 && page <= static_cast<int>(m_PrintedPages.size())
+                                        ? m_PrintedPages[static_cast<size_t>(page) - 1]
+                                        : PrintedPage{page, 0};
+        // The page head belongs to the first printed page of a page of the plan.
+        const QPoint p = DrawReportHeader(canvas, printed.part == 0 ? printed.planned : 0,
+                                          CStringTable::Get(Str::DwellingAirtightnessTestingReport), m_Fonts.title,
+                                          m_Fonts.normal, 720, -720);
+        DrawTestReportPage(canvas, printed.planned, printed.part, p.x(), p.y());
     }
 }
 
-void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y)
+void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, int x, int y)
 {
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
     const int L = canvas.LineHeight();
     if (TwoDirectionLayout()) {
-        if (page == 1)
-            DrawTwoDirectionSummary(canvas, x, y);
-        else if (page == 2)
-            DrawTwoDirectionBuildingPage(canvas, y);
+        if (page <= 2)
+            LayOutPlannedPage(&canvas, part, page, ShownDirection(), L); // below the head drawn above
         else if (page < m_Plan.m_nFirstCommentsPage)
             DrawTestPage(canvas, page, y, L);
         else
@@ -373,10 +403,10 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int x, int
         return;
     }
     const int d = ShownDirection();
-    if (page == 1)
-        DrawReportSummaryPage(canvas, d, x, y, L);
+    if (page == 1 && part == 0)
+        LayOutPlannedPage(&canvas, 0, 1, d, L); // below the head drawn above, at the same place
     else
-        DrawFixedPage(canvas, page, d, L);
+        DrawFixedPage(canvas, page, part, d, L);
 }
 
 QString CTestReport::ResultNumber(int d, int quantity, const char *format) const

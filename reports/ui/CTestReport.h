@@ -16,12 +16,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CReportTable.h"
+#include "reports/ui/ReportTextLayout.h"
 
 class CMetafileLogo;
+class CPageFlow;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -42,7 +44,9 @@ public:
 
     // Brings the results and deviations up to date and works out the pages.
     void PreparePages();
-    int PageCount() const override { return m_Plan.m_nReportPageCount; }
+    // The pages printed: the pages of the plan, each with the further pages its contents
+    // carry on over.
+    int PageCount() const override;
     void DrawPage(CReportCanvas &canvas, int page) override;
     const ReportPagePlan &Plan() const { return m_Plan; }
 
@@ -120,9 +124,22 @@ private:
                             const std::vector<int> &zonesOfAll) const;
     int DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L);
     void DrawZonePageFooter(CReportCanvas &canvas, int page, int L);
-    void DrawTestReportPage(CReportCanvas &canvas, int page, int x, int y);
+    void DrawTestReportPage(CReportCanvas &canvas, int page, int part, int x, int y);
     // One-direction layout.
-    QPoint DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L);
+    QPoint DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, int L);
+    // A page of the plan laid out, and drawn when a canvas is given (its part part); the
+    // parts it takes. longPage: the test page that draws its footer lower.
+    int LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, bool *longPage = nullptr);
+    int PartsOfPlannedPage(int page, int d);
+    // The printed pages: which page of the plan each shows, and which part of it.
+    struct PrintedPage {
+        int planned = 1;
+        int part = 0;
+    };
+    std::vector<PrintedPage> m_PrintedPages;
+    // The printed page where a page of the plan starts.
+    int PrintedPageOf(int planned) const;
+    static int FixedPageTop(int L);
     // The blocks of the summary page, top to bottom.
     struct SummaryLayout {
         int L = 0;         // the line height
@@ -142,11 +159,34 @@ private:
     int DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y);
     // The report number row from y; its bottom.
     int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
-    void DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
-    void DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0);
-    void DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s, const std::array<int, 4> &tops);
+    // A line of the client box (0) or the building box (1): its label and value wrapped in
+    // their columns, and the step to the next at the least.
+    struct SummaryBoxEntry {
+        LaidOutText label;
+        LaidOutText value;
+        int step;
+    };
+    std::vector<SummaryBoxEntry> SummaryBoxEntries(const SummaryLayout &s, int box, int labelWidth,
+                                                   int valueWidth) const;
+    // The client and building boxes side by side from y0, grown to hold their values; what
+    // reaches page 1's footer carries on at the top of the next page (page 1's footer then
+    // drawn, its y in footer). The y of the boxes' bottom on the flow's part.
+    int DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0, int *footer);
+    void DrawSummaryResultBoxFrame(CReportCanvas &canvas, const SummaryLayout &s, int k, int top, int height);
     void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
-    void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
+    // A cell of the test information box: row 1 to 3, the right column or the left.
+    struct SummaryCellText {
+        int row;
+        bool right;
+        double labelWidth;
+        QString label;
+        QString value;
+    };
+    std::vector<SummaryCellText> SummaryTestInformationCells(int d) const;
+    // How much each of the box's rows grows to hold the typed texts in it.
+    std::array<int, 3> SummaryTestInformationRows(const SummaryLayout &s, int d) const;
+    void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top,
+                                    const std::array<int, 3> &grown);
     void DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
     // "YES" or "NO" to the two questions on deviations (measurement and equipment, building preparation).
     std::array<QString, 2> SummaryDeviationAnswers(int d, const std::array<int, 2> &counts);
@@ -154,8 +194,8 @@ private:
                                        const std::array<int, 2> &counts, int top);
     // The rule, the logos, the note and the page number below top; the y below the rule.
     int DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s, int top);
-    void DrawFixedPage(CReportCanvas &canvas, int page, int d, int L);
-    void DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y);
+    void DrawFixedPage(CReportCanvas &canvas, int page, int part, int d, int L);
+    void DrawGraphAndBuildingPage(CPageFlow &flow, int d);
     // The building preparation texts of page 2 (0 the comments, 1 the deviations), wrapped
     // to their sections; what page 2 has no room for carries on over the text pages.
     std::array<QStringList, 2> BuildingTextLines() const;
@@ -172,7 +212,7 @@ private:
     QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
     // A test's page; returns the body of its deviation section.
-    TwipsRect DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y);
+    TwipsRect DrawMeasurementDataPage(CPageFlow &flow, int d, int t);
     void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
     // A test's deviation entries as printed ("- " and the text; "None" for an empty list).
     QStringList TestDeviationEntries(int d, int t) const;
@@ -184,12 +224,12 @@ private:
     DeviationListLayout LayoutDeviationList(const TwipsRect &body, int d, int t) const;
     // True when a test's deviation list has no room on its page and takes a page of its own.
     bool DeviationsApart(int d, int t);
-    void DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y);
+    void DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int part);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
-    int DrawMeasurementTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t, int firstRow, int rowCount);
-    int DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc);
-    int DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
+    CReportTable MeasurementTable(const TwipsRect &rc, int d, int t, int firstRow, int rowCount) const;
+    CReportTable EquipmentTable(const TwipsRect &rc) const;
+    CReportTable EnvironmentalTable(const TwipsRect &rc, int d, int t) const;
     int DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rc);
     // The three building information tables of page 2 in rc, and where they end.
     std::array<CReportTable, 3> BuildingInfoTables(const TwipsRect &rc) const;
@@ -197,9 +237,22 @@ private:
     // A section whose content is drawn first (content returns its bottom).
     int DrawContentSection(CReportCanvas &canvas, const QString &title, int top,
                            const std::function<int(const TwipsRect &)> &content);
+    // A section holding one table, from the flow's y: the rows that do not fit carry on in a
+    // section of the same title "(Continued)" at the top of the next part, the first
+    // headingRows repeated.
+    void DrawTableSection(CPageFlow &flow, const QString &title, CReportTable &table, int headingRows);
+    // A table from the flow's y in as many parts as it takes (its title on the first, its
+    // heading rows on each), above and below it the room of what around(canvas, top, bottom,
+    // first part) draws about each part.
+    void DrawFlowingTable(CPageFlow &flow, CReportTable &table, int headingRows, int above, int below,
+                          const std::function<void(CReportCanvas &, int, int, bool)> &around);
+    // A section whose content (height high with its frame) is drawn whole, on the next part
+    // when it does not fit; returns its bottom.
+    int DrawFlowingSection(CPageFlow &flow, const QString &title, int height,
+                           const std::function<int(CReportCanvas &, const TwipsRect &)> &content);
     // Two-direction layout.
-    QPoint DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y);
-    QPoint DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y);
+    QPoint DrawTwoDirectionSummary(CPageFlow &flow, int x);
+    void DrawTwoDirectionBuildingPage(CPageFlow &flow);
     // The blocks of the two-direction summary and building pages, top to bottom; each
     // returns the y it reaches (the addresses: the height they take).
     int TwoDirectionValueColumn(int L1) const; // where the engineer and the building values stand
@@ -207,14 +260,15 @@ private:
     QString TwoDirectionClientBlock() const;
     QStringList TwoDirectionBuildingLabels() const;
     QStringList TwoDirectionBuildingValues() const;
-    int DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1, int V);
+    // From the flow's y, to the y below the longer column.
+    void DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V);
     int DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W);
     int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
     int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
-    int DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y);
-    int DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y);
+    void DrawTwoDirectionBuildingTables(CPageFlow &flow);
+    CReportTable TwoDirectionEquipmentTable(int y) const;
     int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);
     QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
     // The comments as the comments pages print them, and the building preparation deviations

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -13,8 +14,10 @@
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
+#include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
 #include "reports/ui/CTestReport.h"
+#include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -50,21 +53,29 @@ QString BoldNumber(const char *format, double value)
     return QStringLiteral("\\bold") + Fmt(format, value);
 }
 
-// A one-row, two-column cell of the summary: label right-aligned, value centred.
-void DrawLabelCell(CReportCanvas &canvas, const TwipsRect &r, const QFont &font, double labelWidth,
-                   const QString &label, const QString &value)
+// A one-row, two-column cell of the summary: label right-aligned, value centred; its row
+// grows when a value wraps.
+CReportTable LabelCell(const TwipsRect &r, const QFont &font, double labelWidth, const QString &label,
+                       const QString &value)
 {
     CReportTable table;
     table.m_rcTable = r;
     table.m_nRows = 1;
     table.m_nColumns = 2;
     table.m_CellFont = font;
+    table.m_dSmallestFont = 0.9;
     table.Allocate();
     table.m_dColumnWidth = {labelWidth, 1.0 - labelWidth};
     table.m_nAlign[0] = {2, 1};
     table.Cell(0, 0) = label;
     table.Cell(0, 1) = value;
-    table.Draw(canvas);
+    return table;
+}
+
+void DrawLabelCell(CReportCanvas &canvas, const TwipsRect &r, const QFont &font, double labelWidth,
+                   const QString &label, const QString &value)
+{
+    LabelCell(r, font, labelWidth, label, value).Draw(canvas);
 }
 
 // Page 2: where the building information section starts, and the room its tables take in
@@ -83,52 +94,72 @@ TwipsRect ContentSectionBody(int top)
 
 // A cell of a summary result box whose top is top: row 1 to 3, left or right column. The
 // cells are laid out as if every box were 1400 high.
-TwipsRect SummaryCell(int top, int row, bool rightColumn)
+// grown: how much each row has grown to hold its cells.
+TwipsRect SummaryCell(int top, int row, bool rightColumn, const std::array<int, 3> &grown = {})
 {
-    const int cellTop = top - 80 - 430 * (row - 1);
-    return TwipsRect{rightColumn ? 5840 : 880, cellTop, rightColumn ? 10720 : 5760, cellTop - 350};
+    int cellTop = top - 80 - 430 * (row - 1);
+    for (int r = 1; r < row; ++r)
+        cellTop -= grown[static_cast<size_t>(r) - 1];
+    return TwipsRect{rightColumn ? 5840 : 880, cellTop, rightColumn ? 10720 : 5760,
+                     cellTop - 350 - grown[static_cast<size_t>(row) - 1]};
 }
 
-// The tops of the four result boxes (1000, 1400, 1400 and 1750 high) below the client and
-// building boxes, each g below the one before.
-std::array<int, 4> SummaryResultBoxTops(int y0, int g)
-{
-    const int y1 = y0 - 3200 - g;
-    const int y2 = y1 - 1000 - g;
-    const int y3 = y2 - 1400 - g;
-    const int y4 = y3 - 1400 - g;
-    return {y1, y2, y3, y4};
-}
+// Where the blocks of a page end: above its footer rule.
+constexpr int kFixedPageEnd = -14100;
+// Where the blocks of a page of the two-direction layout end: a line above the page's foot.
+constexpr int kTwoDirectionPageEnd = -15700;
+// The lowest top of page 1's footer: its logos and note still end on the page.
+constexpr int kLowestSummaryFooter = -13300;
 
 } // namespace
 
 // --- page 1 --------------------------------------------------------------------------------
 
-QPoint CTestReport::DrawReportSummaryPage(CReportCanvas &canvas, int d, int x, int y, int L)
+QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, int L)
 {
     // The deviation lists of every completed test are worked out anew, so that the answers
     // on deviations are current.
     const std::array<int, 2> counts = RecheckAllDeviations();
     const SummaryLayout s = MakeSummaryLayout(L);
+    CReportCanvas &canvas = flow.Canvas();
     const int bottom = DrawSummaryHeaderBox(canvas, s, x, y);
     y = DrawSummaryReportNumber(canvas, s, bottom - s.g);
 
-    // The client and building boxes stand side by side below the report number.
+    // The client and building boxes stand side by side below the report number; both grow
+    // to hold the longer of their contents.
     const int y0 = y - (s.s11 - 100);
-    DrawSummaryClientBox(canvas, s, y0);
-    DrawSummaryBuildingBox(canvas, s, y0);
+    int footer = 0;
+    const int boxBottom = DrawSummaryAddressBoxes(flow, s, y0, &footer);
 
-    // Four result boxes, each g below the one before: frames and headings first, then the cells.
-    const std::array<int, 4> tops = SummaryResultBoxTops(y0, s.g);
-    DrawSummaryResultBoxFrames(canvas, s, tops);
-    DrawSummaryTestResults(canvas, s, tops[0]);
-    DrawSummaryTestInformation(canvas, s, d, tops[1]);
-    DrawSummaryLeakageCurve(canvas, s, d, tops[2]);
-    DrawSummaryDeviationQuestions(canvas, s, d, counts, tops[3]);
-
+    // Four result boxes, each g below the one before. A box with no room left above the footer
+    // carries on, with those after it, on the next page; page 1 keeps its footer.
+    const std::array<int, 3> informationRows = SummaryTestInformationRows(s, d);
+    const int heights[4] = {1000, 1400 + informationRows[0] + informationRows[1] + informationRows[2], 1400, 1750};
+    flow.m_nY = boxBottom - s.g;
+    for (int k = 0; k < 4; ++k) {
+        if (flow.Part() == 0 && flow.m_nY - heights[k] < kLowestSummaryFooter) {
+            footer = DrawSummaryFooter(flow.Canvas(), s, flow.m_nY + s.g);
+            flow.NextPart();
+        } else {
+            flow.Need(heights[k]);
+        }
+        CReportCanvas &c = flow.Canvas();
+        const int top = flow.m_nY;
+        DrawSummaryResultBoxFrame(c, s, k, top, heights[k]);
+        if (k == 0)
+            DrawSummaryTestResults(c, s, top);
+        else if (k == 1)
+            DrawSummaryTestInformation(c, s, d, top, informationRows);
+        else if (k == 2)
+            DrawSummaryLeakageCurve(c, s, d, top);
+        else
+            DrawSummaryDeviationQuestions(c, s, d, counts, top);
+        flow.m_nY = top - heights[k] - s.g;
+    }
     // Footer: rule, logos, note and page number.
-    y = DrawSummaryFooter(canvas, s, tops[3] - 1750);
-    return QPoint(800, y);
+    if (flow.Part() == 0)
+        footer = DrawSummaryFooter(flow.Canvas(), s, flow.m_nY + s.g);
+    return QPoint(800, footer);
 }
 
 std::array<int, 2> CTestReport::RecheckAllDeviations()
@@ -163,31 +194,14 @@ int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout
     const QFont &value = s.value;
     // Header box with the title and the six fields.
     const int right = std::min(x, 8000);
-    const int bottom = std::min(y, -2800);
-    canvas.Rectangle({800, -500, right, bottom}, false);
+    const int nominalBottom = std::min(y, -2800);
     const int titleTop = -500 - L / 2;
-    canvas.SetFont(s.title);
-    canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
 
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     const int W = right - 800;
-    const int H = bottom - titleTop;
+    const int H = nominalBottom - titleTop;
     const int colW = static_cast<int>(W / 4.4);
     const int rowH = static_cast<int>(H / 4.2);
-    // A value runs from 300 before its label box's end to the next column (or the box's
-    // edge) and takes the row's height; a longer one is fitted to that room.
-    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const QString &text,
-                     int valueRight) {
-        const int shift = static_cast<int>(2.05 * r.Height());
-        canvas.SetFont(normal);
-        if (!first.isEmpty())
-            canvas.DrawText(r, TextFlag::Left, first);
-        if (!second.isEmpty())
-            canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
-        const int valueLeft = r.right - 300;
-        CReportTable::DrawFitted(canvas, {valueLeft, r.top, valueRight, r.top + rowH + 60}, value,
-                                 MarkupPlainText(text), 0);
-    };
     const QString rows[3][6] = {
         {QStringLiteral("Date of"), QStringLiteral("Issue:"), DisplayDateFromStored(client.m_strIssueDate),
          QStringLiteral("Issued by:"), QString(), client.m_strTestIssuer},
@@ -195,11 +209,41 @@ int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout
          QStringLiteral("Test"), QStringLiteral("Engineer:"), client.m_strTechnician},
         {QStringLiteral("CPS"), QStringLiteral("Scheme:"), client.m_strAccreditationBody, QStringLiteral("Registration"),
          QStringLiteral("No.:"), client.m_strRegistrationNumber}};
+    // A value runs from 300 before its label box's end to the next column (or the box's
+    // edge); a longer one wraps there, and the rows below it and the box move down.
+    const int valueLeft[2] = {1000 + colW - 300, 850 + 3 * colW - 300};
+    const int valueRight[2] = {850 + 2 * colW - 100, right - 60};
+    auto laidValue = [&](int k, int column) {
+        return LayOutReportText(MarkupPlainText(rows[k][2 + 3 * column]), value,
+                                valueRight[column] - valueLeft[column], 0.9);
+    };
+    int extra = 0;
+    int rowExtra[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        rowExtra[k] = extra;
+        const int tallest = std::max(laidValue(k, 0).Height(), laidValue(k, 1).Height());
+        extra += std::max(0, tallest - std::abs(rowH));
+    }
+    const int bottom = nominalBottom - extra;
+    canvas.Rectangle({800, -500, right, bottom}, false);
+    canvas.SetFont(s.title);
+    canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
+
+    auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const LaidOutText &text,
+                     int left) {
+        const int shift = static_cast<int>(2.05 * r.Height());
+        canvas.SetFont(normal);
+        if (!first.isEmpty())
+            canvas.DrawText(r, TextFlag::Left, first);
+        if (!second.isEmpty())
+            canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
+        canvas.DrawLaidOut({left, r.top, left + 1, r.top - 1}, text, 0);
+    };
     for (int k = 1; k <= 3; ++k) {
-        const int tk = titleTop + k * rowH;
+        const int tk = titleTop + k * rowH - rowExtra[k - 1];
         const QString *row = rows[k - 1];
-        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], row[2], 850 + 2 * colW - 100);
-        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], row[5], right - 60);
+        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], laidValue(k - 1, 0), valueLeft[0]);
+        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], laidValue(k - 1, 1), valueLeft[1]);
     }
     return bottom;
 }
@@ -227,100 +271,123 @@ int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLay
     return y;
 }
 
-void CTestReport::DrawSummaryClientBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
+std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const SummaryLayout &s, int box,
+                                                                          int labelWidth, int valueWidth) const
 {
-    const int L = s.L;
-    const int s11 = s.s11;
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
-    canvas.Rectangle({800, y0, 5750, y0 - 3200}, false);
-    TwipsRect labels{820, y0 - L / 2, 820 + (5750 - 820) / 4, y0 - L / 2 - 400};
-    TwipsRect values{labels.right + 150, labels.top, labels.right + 550, labels.bottom};
-    // A value has the room up to the box's right edge and down to the next row.
-    auto pair = [&](const QString &l, const QString &v, int height) {
-        canvas.SetFont(s.label);
-        canvas.DrawText(labels, TextFlag::Right, l);
-        CReportTable::DrawFitted(canvas, {values.left, values.top, 5750 - 60, values.top - height}, s.value,
-                                 MarkupPlainText(v), 0);
+    std::vector<SummaryBoxEntry> entries;
+    auto add = [&](const QString &label, const QString &value, int step) {
+        entries.push_back({LayOutReportText(label, s.label, labelWidth),
+                           LayOutReportText(MarkupPlainText(value), s.value, valueWidth, 0.9), step});
     };
-    auto down = [&](int step) {
-        labels = labels.Moved(0, -step);
-        values = values.Moved(0, -step);
+    // Lines of an address, each only when it is there; the label stands beside the first.
+    auto address = [&](const QString &label, std::initializer_list<QString> lines, int firstStep) {
+        bool first = true;
+        for (const QString &line : lines)
+            if (!line.isEmpty()) {
+                add(first ? label : QString(), line, first ? firstStep : s.s11);
+                first = false;
+            }
+        if (first)
+            add(label, QString(), s.s11);
     };
-    pair(QStringLiteral("Client:"), client.m_strClientName, 2 * L);
-    down(2 * L);
-    pair(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * L);
-    down(2 * L);
-    pair(QStringLiteral("Address:"), QString(), s11);
-    for (const QString &line : {client.m_strClientAddress, client.m_strClientAddressLine2, client.m_strClientCity,
-                                client.m_strClientState, client.m_strClientZip})
-        if (!line.isEmpty()) {
-            pair(QString(), line, s11);
-            down(s11);
-        }
+    if (box == 0) {
+        add(QStringLiteral("Client:"), client.m_strClientName, 2 * s.L);
+        add(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * s.L);
+        address(QStringLiteral("Address:"), {client.m_strClientAddress, client.m_strClientAddressLine2,
+                                             client.m_strClientCity, client.m_strClientState, client.m_strClientZip},
+                s.s11);
+    } else {
+        add(QStringLiteral("Plot Number:"), client.m_strBuildingPlot, s.s12);
+        add(QStringLiteral("Developers Type:"), client.m_strDevelopersType, s.L + s.s12);
+        add(QStringLiteral("Development Name:"), client.m_strDevelopmentName, s.L + s.s12);
+        address(QStringLiteral("Development Address:"),
+                {client.m_strBuildingAddress, client.m_strBuildingAddressLine2, client.m_strBuildingCity,
+                 client.m_strBuildingState, client.m_strBuildingCountry, client.m_strBuildingZip},
+                s.L + s.s12);
+    }
+    return entries;
 }
 
-void CTestReport::DrawSummaryBuildingBox(CReportCanvas &canvas, const SummaryLayout &s, int y0)
+int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0, int *footer)
 {
     const int L = s.L;
-    const int s11 = s.s11;
-    const int s12 = s.s12;
-    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
-    canvas.Rectangle({5850, y0, 10800, y0 - 3200}, false);
-    const int bl = 5870;
-    const int lr = bl + static_cast<int>((10800 - bl) * 0.26);
-    TwipsRect labels{bl, y0 - L / 2, lr, y0 - L / 2 - s11};
-    TwipsRect values{lr + 150, labels.top, lr + 550, labels.bottom};
-    auto drawLabel = [&](const QString &l) {
-        canvas.SetFont(s.label);
-        canvas.DrawText(labels, TextFlag::Right, l);
+    // The client box on the left, the building box on the right: frame, label column, values.
+    struct Columns {
+        int frameLeft, frameRight, labelLeft, labelRight, valueLeft, valueRight;
     };
-    auto drawValue = [&](const QString &v) {
-        CReportTable::DrawFitted(canvas, {values.left, values.top, 10800 - 60, values.top - s11}, s.value,
-                                 MarkupPlainText(v), 0);
+    const int clientLabels = 820 + (5750 - 820) / 4;
+    const int buildingLabels = 5870 + static_cast<int>((10800 - 5870) * 0.26);
+    const Columns columns[2] = {{800, 5750, 820, clientLabels, clientLabels + 150, 5750 - 60},
+                                {5850, 10800, 5870, buildingLabels, buildingLabels + 150, 10800 - 60}};
+    std::vector<SummaryBoxEntry> entries[2];
+    for (int k = 0; k < 2; ++k)
+        entries[k] = SummaryBoxEntries(s, k, columns[k].labelRight - columns[k].labelLeft,
+                                       columns[k].valueRight - columns[k].valueLeft);
+
+    // Where each entry goes: top to bottom, and what reaches page 1's footer at the top of the
+    // next page, where both boxes carry on.
+    const int firstTop = y0 - L / 2;
+    const int continuedTop = flow.ContinuedTop() - L / 2;
+    auto lowestOn = [&](int part) { return part == 0 ? kLowestSummaryFooter + 100 : flow.End(); };
+    struct Placed {
+        int part;
+        int y;
     };
-    drawLabel(QStringLiteral("Plot Number:"));
-    drawValue(client.m_strBuildingPlot);
-    labels = labels.Moved(0, -s12);
-    values = values.Moved(0, -s12);
-    const QString firsts[3] = {QStringLiteral("Developers "), QStringLiteral("Development "),
-                               QStringLiteral("Development ")};
-    const QString seconds[3] = {QStringLiteral("Type:"), QStringLiteral("Name:"), QStringLiteral("Address:")};
-    const QString texts[2] = {client.m_strDevelopersType, client.m_strDevelopmentName};
-    for (int k = 0; k < 3; ++k) {
-        drawLabel(firsts[k]);
-        labels = labels.Moved(0, -L);
-        drawLabel(seconds[k]);
-        labels = labels.Moved(0, -s12);
-        values = values.Moved(0, -L / 2);
-        if (k < 2) {
-            drawValue(texts[k]);
-            values = values.Moved(0, -(L / 2 + s12));
-        } else {
-            for (const QString &line : {client.m_strBuildingAddress, client.m_strBuildingAddressLine2,
-                                        client.m_strBuildingCity, client.m_strBuildingState,
-                                        client.m_strBuildingCountry, client.m_strBuildingZip})
-                if (!line.isEmpty()) {
-                    drawValue(line);
-                    values = values.Moved(0, -s11);
-                }
+    std::vector<Placed> placed[2];
+    std::map<int, int> lowest; // the lowest y the entries reach on each part
+    int lastPart = 0;
+    for (int k = 0; k < 2; ++k) {
+        int part = 0;
+        int y = firstTop;
+        for (const SummaryBoxEntry &entry : entries[k]) {
+            const int h = std::max(entry.label.Height(), entry.value.Height());
+            if (y - h < lowestOn(part) && y != (part == 0 ? firstTop : continuedTop)) {
+                ++part;
+                y = continuedTop;
+            }
+            placed[k].push_back({part, y});
+            lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y - h);
+            y -= std::max(entry.step, h + L / 4);
+        }
+        lastPart = std::max(lastPart, part);
+    }
+
+    int bottom = y0;
+    for (int part = 0; part <= lastPart; ++part) {
+        CReportCanvas &canvas = flow.Canvas();
+        const int top = part == 0 ? y0 : flow.ContinuedTop();
+        const int reached = lowest.count(part) ? lowest[part] - L / 2 : top;
+        bottom = part < lastPart ? lowestOn(part) : std::min(part == 0 ? y0 - 3200 : top - 400, reached);
+        for (int k = 0; k < 2; ++k) {
+            const Columns &c = columns[k];
+            for (size_t i = 0; i < entries[k].size(); ++i) {
+                if (placed[k][i].part != part)
+                    continue;
+                const int y = placed[k][i].y;
+                canvas.DrawLaidOut({c.labelLeft, y, c.labelRight, y - L},
+                                entries[k][i].label, CMarkupTextDrawer::kAlignRight);
+                canvas.DrawLaidOut({c.valueLeft, y, c.valueRight, y - L},
+                                entries[k][i].value, CMarkupTextDrawer::kAlignLeft);
+            }
+            canvas.Rectangle({c.frameLeft, top, c.frameRight, bottom}, false);
+        }
+        if (part < lastPart) {
+            if (part == 0)
+                *footer = DrawSummaryFooter(canvas, s, kLowestSummaryFooter);
+            flow.NextPart();
         }
     }
+    return bottom;
 }
 
-void CTestReport::DrawSummaryResultBoxFrames(CReportCanvas &canvas, const SummaryLayout &s,
-                                             const std::array<int, 4> &tops)
+void CTestReport::DrawSummaryResultBoxFrame(CReportCanvas &canvas, const SummaryLayout &s, int k, int top, int height)
 {
-    const struct {
-        int height;
-        const char *title;
-    } boxes[4] = {{1000, "Test Results"}, {1400, "Test Information"}, {1400, "Building Leakage Curve"},
-                  {1750, "Testing Deviations"}};
-    for (int k = 0; k < 4; ++k) {
-        canvas.Rectangle({800, tops[k], 10800, tops[k] - boxes[k].height}, false);
-        canvas.SetFont(s.value);
-        canvas.DrawFilledTextBox(QString::fromLatin1(boxes[k].title), SummaryCell(tops[k], 1, false), kHeadingGrey,
-                                 Qt::white);
-    }
+    static const char *const titles[4] = {"Test Results", "Test Information", "Building Leakage Curve",
+                                           "Testing Deviations"};
+    canvas.Rectangle({800, top, 10800, top - height}, false);
+    canvas.SetFont(s.value);
+    canvas.DrawFilledTextBox(QString::fromLatin1(titles[k]), SummaryCell(top, 1, false), kHeadingGrey, Qt::white);
     canvas.SetFont(s.normal);
 }
 
@@ -352,23 +419,43 @@ void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLay
                   QStringLiteral("\\bold") + (design.isEmpty() ? QString() : FormatNumberText(design, 2)));
 }
 
-void CTestReport::DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)
+std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCells(int d) const
 {
-    const QFont &label = s.label;
     const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
-    DrawLabelCell(canvas, SummaryCell(top, 1, true), label, 0.6, QStringLiteral("Regulation complied with:"),
-                  Bold(settings.m_strRegulationUK));
-    DrawLabelCell(canvas, SummaryCell(top, 2, false), label, 0.84, QStringLiteral("Test Method:"),
-                  Bold(settings.m_strTestMethodType));
-    DrawLabelCell(canvas, SummaryCell(top, 2, true), label, 0.6, QStringLiteral("Test Standard:"),
-                  Bold(settings.m_strTestStandardUK));
-    DrawLabelCell(canvas, SummaryCell(top, 3, false), label, 0.84, QStringLiteral("ATTMA TS1 Leakage Area (m²):"),
-                  QStringLiteral("\\bold") + ResultNumber(d, RQ_EquivalentLeakageArea, "%5.3f"));
     const QChar mode = settings.m_chTestMode[d == 1 ? 1 : 0];
-    DrawLabelCell(canvas, SummaryCell(top, 3, true), label, 0.6, QStringLiteral("Type of Test:"),
-                  QStringLiteral("\\bold") + (mode == u'P'   ? QStringLiteral("Pressurisation")
-                                              : mode == u'D' ? QStringLiteral("Depressurisation")
-                                                             : QString()));
+    return {{1, true, 0.6, QStringLiteral("Regulation complied with:"), Bold(settings.m_strRegulationUK)},
+            {2, false, 0.84, QStringLiteral("Test Method:"), Bold(settings.m_strTestMethodType)},
+            {2, true, 0.6, QStringLiteral("Test Standard:"), Bold(settings.m_strTestStandardUK)},
+            {3, false, 0.84, QStringLiteral("ATTMA TS1 Leakage Area (m²):"),
+             QStringLiteral("\\bold") + ResultNumber(d, RQ_EquivalentLeakageArea, "%5.3f")},
+            {3, true, 0.6, QStringLiteral("Type of Test:"),
+             QStringLiteral("\\bold") + (mode == u'P'   ? QStringLiteral("Pressurisation")
+                                         : mode == u'D' ? QStringLiteral("Depressurisation")
+                                                        : QString())}};
+}
+
+std::array<int, 3> CTestReport::SummaryTestInformationRows(const SummaryLayout &s, int d) const
+{
+    // How much each row grows for the typed texts that wrap in it.
+    std::array<int, 3> grown{};
+    for (const SummaryCellText &cell : SummaryTestInformationCells(d)) {
+        const TwipsRect r = SummaryCell(0, cell.row, cell.right);
+        const int height = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value).Height(s.normal);
+        int &g = grown[static_cast<size_t>(cell.row) - 1];
+        g = std::max(g, height - r.Height());
+    }
+    return grown;
+}
+
+void CTestReport::DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top,
+                                             const std::array<int, 3> &grown)
+{
+    canvas.SetFont(s.normal);
+    for (const SummaryCellText &cell : SummaryTestInformationCells(d)) {
+        TwipsRect r = SummaryCell(top, cell.row, cell.right, grown);
+        r.bottom = r.top - 350; // the cell's own table grows as far as its text needs
+        DrawLabelCell(canvas, r, s.label, cell.labelWidth, cell.label, cell.value);
+    }
 }
 
 void CTestReport::DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)
@@ -456,14 +543,19 @@ int CTestReport::DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s
     note.right = 10800;
     canvas.SetFont(s.value);
     canvas.DrawText(note, TextFlag::Right | TextFlag::VCentre | TextFlag::SingleLine,
-                    QStringLiteral("Page %1 of %2").arg(m_nPage).arg(m_Plan.m_nReportPageCount));
+                    QStringLiteral("Page %1 of %2").arg(m_nPage).arg(PageCount()));
     canvas.SetFont(s.normal);
     return y;
 }
 
 // --- the frame of the later pages ----------------------------------------------------------------
 
-void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
+int CTestReport::FixedPageTop(int L)
+{
+    return -700 - L - L / 2;
+}
+
+void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d, int L)
 {
     const QFont heading = ReportFonts::Scaled(m_Fonts.normal, 1.24, 700);
     const QFont footer = ReportFonts::Scaled(m_Fonts.normal, 1.0, 700);
@@ -471,35 +563,88 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int d, int L)
     canvas.DrawText({800, -400, 10800, -700}, TextFlag::Centre, kReportTitle);
     canvas.DrawRule(L, 800, -700);
     canvas.SetFont(m_Fonts.normal);
-    int y = -700 - L - L / 2;
 
-    // Pages: 2 graph and building, then each test's pages, last the closing page.
+    // Pages: 2 graph and building, then each test's pages, last the closing page; what a page
+    // of the plan has no room for carries on over further printed pages (its parts).
     bool longPage = false;
-    int direction = 0;
-    int test = 0;
-    int part = 0;
-    if (page == 2) {
-        DrawGraphAndBuildingPage(canvas, d, y);
-    } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
-        FlowBuildingTexts(&canvas, page - ReportPagePlan::kFirstTestPage);
-    } else if (page == m_Plan.m_nReportPageCount && page >= 3) {
-        DrawCalculationMethodPage(canvas, y);
-    } else if (m_Plan.TestOfPage(page, &direction, &test, &part)) {
-        if (part == 0) {
-            longPage = m_Session.graph.m_nStationLength[direction][test] > 18;
-            DrawMeasurementDataPage(canvas, direction, test, longPage ? y + 200 : y);
-        } else {
-            DrawMeasurementContinuation(canvas, direction, test, part, y);
-        }
-    }
+    LayOutPlannedPage(&canvas, part, page, d, L, &longPage);
 
     const int rule = longPage ? -14500 : -14200;
     canvas.DrawRule(L, 800, rule);
     const TwipsRect box = longPage ? TwipsRect{1100, -14700, 10800, -14800} : TwipsRect{1100, -14400, 10800, -14500};
     canvas.SetFont(footer);
     canvas.DrawText(box, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
-    canvas.DrawText(box, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(page).arg(m_Plan.m_nReportPageCount));
+    canvas.DrawText(box, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(m_nPage).arg(PageCount()));
     canvas.SetFont(m_Fonts.normal);
+}
+
+int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, bool *longPageOut)
+{
+    const int top = FixedPageTop(L);
+    int parts = 1;
+    if (TwoDirectionLayout()) {
+        if (page > 2)
+            return 1;
+        // Below the page head; further parts below the head of a page without a number's own.
+        QImage scratch(8, 8, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        CReportCanvas head(painter, 11900, 16840);
+        head.SetMeasureOnly(true);
+        head.SetFont(m_Fonts.bold);
+        const QString title = CStringTable::Get(Str::DwellingAirtightnessTestingReport);
+        const QPoint first = DrawReportHeader(head, page, title, m_Fonts.title, m_Fonts.normal, 720, -720);
+        const QPoint further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
+        CPageFlow flow(canvas, part, first.y(), further.y(), kTwoDirectionPageEnd);
+        if (page == 1)
+            DrawTwoDirectionSummary(flow, first.x());
+        else
+            DrawTwoDirectionBuildingPage(flow);
+        return flow.Parts();
+    }
+    int direction = 0;
+    int test = 0;
+    int extra = 0;
+    if (page == 1) {
+        // The summary's head as page 1 draws it decides where its blocks start.
+        QImage scratch(8, 8, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        CReportCanvas head(painter, 11900, 16840);
+        head.SetMeasureOnly(true);
+        head.SetFont(m_Fonts.bold);
+        const QPoint p = DrawReportHeader(head, 1, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
+                                          m_Fonts.title, m_Fonts.normal, 720, -720);
+        CPageFlow flow(canvas, part, p.y(), top, kFixedPageEnd);
+        DrawReportSummaryPage(flow, d, p.x(), p.y(), L);
+        parts = flow.Parts();
+    } else if (page == 2) {
+        CPageFlow flow(canvas, part, top, top, kFixedPageEnd);
+        DrawGraphAndBuildingPage(flow, d);
+        parts = flow.Parts();
+    } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
+        if (canvas)
+            FlowBuildingTexts(canvas, page - ReportPagePlan::kFirstTestPage);
+    } else if (page == m_Plan.m_nReportPageCount && page >= 3) {
+        if (canvas)
+            DrawCalculationMethodPage(*canvas, top);
+    } else if (m_Plan.TestOfPage(page, &direction, &test, &extra)) {
+        const bool longPage = extra == 0 && part == 0 && m_Session.graph.m_nStationLength[direction][test] > 18;
+        CPageFlow flow(canvas, part, extra == 0 && m_Session.graph.m_nStationLength[direction][test] > 18 ? top + 200 : top,
+                       top, kFixedPageEnd);
+        if (extra == 0)
+            DrawMeasurementDataPage(flow, direction, test);
+        else
+            DrawMeasurementContinuation(flow, direction, test, extra);
+        parts = flow.Parts();
+        if (longPageOut)
+            *longPageOut = longPage;
+    }
+    return parts;
+}
+
+int CTestReport::PartsOfPlannedPage(int page, int d)
+{
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    return LayOutPlannedPage(nullptr, -1, page, d, L);
 }
 
 TwipsRect CTestReport::DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
@@ -522,34 +667,120 @@ int CTestReport::DrawContentSection(CReportCanvas &canvas, const QString &title,
     return bottom;
 }
 
+void CTestReport::DrawTableSection(CPageFlow &flow, const QString &title, CReportTable &table, int headingRows)
+{
+    // The section's heading bar and frame take 428 above the table and 64 below it.
+    const TwipsRect body = ContentSectionBody(0);
+    table.m_rcTable.left = body.left;
+    table.m_rcTable.right = body.right;
+    DrawFlowingTable(flow, table, headingRows, 428, 64, [&](CReportCanvas &canvas, int top, int bottom, bool first) {
+        DrawSectionHeading(canvas, first ? title : title + QStringLiteral(" (Continued)"), kHeadingGrey, Qt::white,
+                           false, {800, top, 10800, bottom});
+    });
+}
+
+void CTestReport::DrawFlowingTable(CPageFlow &flow, CReportTable &table, int headingRows, int above, int below,
+                                   const std::function<void(CReportCanvas &, int, int, bool)> &around)
+{
+    const QFont font = flow.Canvas().Font();
+    const std::vector<int> heights = table.RowHeights(font);
+    const int titleHeight = table.TitleHeight(font);
+    int headingHeight = 0;
+    for (int r = 0; r < std::min(headingRows, table.m_nRows); ++r)
+        headingHeight += heights[static_cast<size_t>(r)];
+    int row = std::min(headingRows, table.m_nRows);
+    bool first = true;
+    for (;;) {
+        // The rows that fit below what goes above the table, its title and its heading rows.
+        int room = flow.Room() - above - below - (first ? titleHeight : 0) - headingHeight;
+        int count = 0;
+        while (row + count < table.m_nRows && heights[static_cast<size_t>(row + count)] <= room) {
+            room -= heights[static_cast<size_t>(row + count)];
+            ++count;
+        }
+        const bool rowsLeft = row < table.m_nRows;
+        if (((rowsLeft && count == 0) || room < 0) && !flow.AtTop()) {
+            flow.NextPart();
+            continue;
+        }
+        if (rowsLeft && count == 0)
+            count = 1; // a row taller than a page starts one all the same
+        CReportCanvas &canvas = flow.Canvas();
+        const int top = flow.m_nY;
+        const int bottom = table.DrawPart(canvas, top - above, headingRows, row, row + count, first) - below;
+        if (around)
+            around(canvas, top, bottom, first);
+        flow.m_nY = bottom;
+        row += count;
+        first = false;
+        if (row >= table.m_nRows)
+            break;
+        flow.NextPart();
+    }
+}
+
+int CTestReport::DrawFlowingSection(CPageFlow &flow, const QString &title, int height,
+                                    const std::function<int(CReportCanvas &, const TwipsRect &)> &content)
+{
+    flow.Need(height);
+    CReportCanvas &canvas = flow.Canvas();
+    flow.m_nY = DrawContentSection(canvas, title, flow.m_nY,
+                                   [&](const TwipsRect &body) { return content(canvas, body); });
+    return flow.m_nY;
+}
+
 // --- page 2 --------------------------------------------------------------------------------------
 
-void CTestReport::DrawGraphAndBuildingPage(CReportCanvas &canvas, int d, int y)
+void CTestReport::DrawGraphAndBuildingPage(CPageFlow &flow, int d)
 {
-    const TwipsRect graphBody =
-        DrawSectionHeading(canvas, QStringLiteral("Air Leakage Graph"), kHeadingGrey, Qt::white, true,
-                           {800, y, 10800, -6400});
-    DrawReportGraph(canvas, graphBody);
+    {
+        CReportCanvas &canvas = flow.Canvas();
+        const TwipsRect graphBody =
+            DrawSectionHeading(canvas, QStringLiteral("Air Leakage Graph"), kHeadingGrey, Qt::white, true,
+                               {800, flow.m_nY, 10800, -6400});
+        if (flow.Drawing())
+            DrawReportGraph(canvas, graphBody);
+    }
+    flow.m_nY = kBuildingSectionTop;
 
-    DrawContentSection(canvas, QStringLiteral("Building Information"), kBuildingSectionTop,
-                       [&](const TwipsRect &body) { return DrawBuildingInfoTable(canvas, BuildingInfoRect(body)); });
+    // The building information below the graph; tables that have grown past the page carry
+    // on, one below the other, over further pages.
+    const TwipsRect body = ContentSectionBody(kBuildingSectionTop);
+    if (BuildingInfoBottom(BuildingInfoRect(body)) - 64 >= flow.End()) {
+        CReportCanvas &canvas = flow.Canvas();
+        flow.m_nY = DrawContentSection(canvas, QStringLiteral("Building Information"), kBuildingSectionTop,
+                                       [&](const TwipsRect &b) { return DrawBuildingInfoTable(canvas, BuildingInfoRect(b)); });
+    } else {
+        std::array<CReportTable, 3> tables = BuildingInfoTables(BuildingInfoRect(body));
+        for (CReportTable &table : tables) {
+            DrawTableSection(flow, QStringLiteral("Building Information"), table, 0);
+            flow.m_nY -= 200;
+        }
+        return; // the texts carry on over the text pages
+    }
+
+    CReportCanvas &canvas = flow.Canvas();
     const std::array<QStringList, 2> lines = BuildingTextLines();
     const std::array<int, 2> capacity = Page2TextCapacity();
-    const TextFlow flow = FlowBuildingTexts(nullptr, -1);
+    const TextFlow texts = FlowBuildingTexts(nullptr, -1);
     const QFont font = TextFont();
     const int step = QFontMetrics(font).height();
     for (int k = 0; k < 2; ++k) {
-        const TwipsRect body = DrawSectionHeading(canvas, kBuildingTextTitles[k], kHeadingGrey, Qt::white, false,
-                                                  Page2TextSection(k));
+        if (capacity[k] == 0 && !lines[k].isEmpty())
+            continue; // no room left on this page: the text is on the text pages
+        const TwipsRect section = Page2TextSection(k);
+        const TwipsRect textBody =
+            DrawSectionHeading(canvas, kBuildingTextTitles[k], kHeadingGrey, Qt::white, false, section);
         canvas.SetFont(font);
         canvas.SetTextColour(k == 1 ? kRed : QColor(Qt::black));
         const int shown = std::min(static_cast<int>(lines[k].size()), capacity[k]);
-        const int lineTop = canvas.DrawLines(body.left + 200, body.right - 200, body.top, step, lines[k].mid(0, shown));
+        const int lineTop =
+            canvas.DrawLines(textBody.left + 200, textBody.right - 200, textBody.top, step, lines[k].mid(0, shown));
         if (shown < lines[k].size()) {
             canvas.SetFont(SmallFont());
             canvas.SetTextColour(Qt::black);
-            canvas.DrawText({body.left + 200, lineTop, body.right - 200, lineTop - step}, TextFlag::Right,
-                            QStringLiteral("Continued on page %1").arg(flow.firstPage[k]));
+            canvas.DrawText({textBody.left + 200, lineTop, textBody.right - 200, lineTop - step}, TextFlag::Right,
+                            QStringLiteral("Continued on page %1").arg(PrintedPageOf(texts.firstPage[k])));
         }
         canvas.SetTextColour(Qt::black);
     }
@@ -581,9 +812,11 @@ std::array<int, 2> CTestReport::Page2TextCapacity() const
     const std::array<QStringList, 2> lines = BuildingTextLines();
     const int step = QFontMetrics(TextFont()).height();
     std::array<int, 2> capacity{};
+    // Building information that has grown past the page leaves the texts no room on it.
+    const bool roomLeft = Page2TextSection(1).Height() >= 428 + 64 + 2 * step;
     for (int k = 0; k < 2; ++k) {
         const TwipsRect section = Page2TextSection(k);
-        const int room = std::max(0, (section.Height() - 428 - 64) / step);
+        const int room = roomLeft ? std::max(0, (section.Height() - 428 - 64) / step) : 0;
         // A text that does not fit gives its last line to the note where it carries on.
         capacity[k] = lines[k].size() <= room ? room : std::max(0, room - 1);
     }
@@ -617,7 +850,10 @@ CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int 
             const int bottom = y - 428 - count * step - 64 - 64;
             if (canvas && page == drawPage) {
                 const TwipsRect body =
-                    DrawSectionHeading(*canvas, kBuildingTextTitles[k] + QStringLiteral(" (Continued)"), kHeadingGrey,
+                    DrawSectionHeading(*canvas,
+                                       capacity[k] > 0 ? kBuildingTextTitles[k] + QStringLiteral(" (Continued)")
+                                                       : kBuildingTextTitles[k],
+                                       kHeadingGrey,
                                        Qt::white, false, {800, y, 10800, bottom});
                 canvas->SetFont(font);
                 canvas->SetTextColour(k == 1 ? kRed : QColor(Qt::black));
@@ -645,7 +881,7 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
         t.m_nColumns = 2;
         t.m_TitleFont = SmallFont();
         t.m_CellFont = SmallFont();
-        t.m_bRowsGrow = true; // the engineer's answers are printed whole
+        t.m_dSmallestFont = 0.9; // the engineer's answers wrap rather than shrink far
         t.Allocate();
         t.m_dColumnWidth = {firstWidth, 1.0 - firstWidth};
         t.SetColumnAlignment(0, 0, 0);
@@ -704,26 +940,33 @@ int CTestReport::BuildingInfoBottom(const TwipsRect &rect) const
 
 // --- a test's measurement page ----------------------------------------------------------------------
 
-TwipsRect CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int t, int y)
+TwipsRect CTestReport::DrawMeasurementDataPage(CPageFlow &flow, int d, int t)
 {
     const int f = std::clamp(m_Session.graph.m_nStationLength[d][t], 0, kMaxPoints);
     const int n = std::min(f, kRowsOnTestPage + 2);
     const int gap = 200 - 10 * (n - 8);
-    int bottom = DrawContentSection(canvas, QStringLiteral("Environmental Data"), y, [&](const TwipsRect &body) {
-        return DrawEnvironmentalTable(canvas, body, d, t);
-    });
-    bottom = DrawContentSection(canvas, QStringLiteral("Zero Flow Pressure Data"), bottom - gap,
-                                [&](const TwipsRect &body) { return DrawZeroFlowTable(canvas, body, d, t); });
+    const TwipsRect room = ContentSectionBody(0);
+    CReportTable environment = EnvironmentalTable(room, d, t);
+    DrawTableSection(flow, QStringLiteral("Environmental Data"), environment, 1);
+    flow.m_nY -= gap;
+    // The two small zero-flow tables and their captions: 280 above two rows.
+    const int zeroFlowHeight = 428 + 280 + 3 * CReportTable().RowUnit(SmallFont()) + 64;
+    DrawFlowingSection(flow, QStringLiteral("Zero Flow Pressure Data"), zeroFlowHeight,
+                       [&](CReportCanvas &canvas, const TwipsRect &body) { return DrawZeroFlowTable(canvas, body, d, t); });
+    flow.m_nY -= gap;
     const QString title = m_Plan.m_nCompletedTests[d] > 1
                               ? QStringLiteral("Measurement Data - Test %1").arg(t + 1)
                               : QStringLiteral("Measurement Data");
-    bottom = DrawContentSection(canvas, title, bottom - gap, [&](const TwipsRect &body) {
-        return DrawMeasurementTable(canvas, body, d, t, 0, kRowsOnTestPage);
-    });
-    bottom = DrawContentSection(canvas, QStringLiteral("Equipment Information"), bottom - gap,
-                                [&](const TwipsRect &body) { return DrawEquipmentTable(canvas, body); });
-    const int top = bottom - gap;
-    const int end = f > 18 ? -14560 : -14100;
+    CReportTable measurements = MeasurementTable(room, d, t, 0, kRowsOnTestPage);
+    DrawTableSection(flow, title, measurements, 1);
+    flow.m_nY -= gap;
+    CReportTable equipment = EquipmentTable(room);
+    DrawTableSection(flow, QStringLiteral("Equipment Information"), equipment, 1);
+    flow.m_nY -= gap;
+    flow.Need(700);
+    const int top = flow.m_nY;
+    const int end = flow.Part() == 0 && f > 18 ? -14560 : -14100;
+    CReportCanvas &canvas = flow.Canvas();
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
@@ -732,7 +975,7 @@ TwipsRect CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int
         return body;
     }
     // The list takes a page of its own after the test's further pages of readings.
-    const int page = m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1;
+    const int page = PrintedPageOf(m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1);
     canvas.SetFont(SmallFont());
     canvas.DrawText({body.left + 200, body.top - 40, body.right - 200, body.top - 400}, TextFlag::Left,
                     CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
@@ -743,14 +986,11 @@ TwipsRect CTestReport::DrawMeasurementDataPage(CReportCanvas &canvas, int d, int
 
 bool CTestReport::DeviationsApart(int d, int t)
 {
-    // Lays the test's page out on a scratch picture to find the room its list has.
-    QImage scratch(8, 8, QImage::Format_ARGB32);
-    QPainter painter(&scratch);
-    CReportCanvas canvas(painter, 11900, 16840);
+    // Lays the test's page out without drawing it to find the room its list has.
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
-    const int y = -700 - L - L / 2;
-    const TwipsRect body =
-        DrawMeasurementDataPage(canvas, d, t, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y);
+    const int y = FixedPageTop(L);
+    CPageFlow flow(nullptr, -1, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y, y, kFixedPageEnd);
+    const TwipsRect body = DrawMeasurementDataPage(flow, d, t);
     return !LayoutDeviationList(body, d, t).fits;
 }
 
@@ -813,23 +1053,21 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
     canvas.SetFont(m_Fonts.normal);
 }
 
-void CTestReport::DrawMeasurementContinuation(CReportCanvas &canvas, int d, int t, int part, int y)
+void CTestReport::DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int part)
 {
     if (part > OneDirectionExtraPages(m_Session.graph.m_nStationLength[d][t])) {
         const TwipsRect body = DrawSectionHeading(
-            canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)"), kHeadingGrey,
-            Qt::white, false, {800, y, 10800, -14000});
-        DrawTestDeviationList(canvas, body, d, t);
+            flow.Canvas(), QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)"),
+            kHeadingGrey, Qt::white, false, {800, flow.m_nY, 10800, -14000});
+        DrawTestDeviationList(flow.Canvas(), body, d, t);
         return;
     }
     const int first = kRowsOnTestPage + (part - 1) * kRowsOnContinuationPage;
-    const QString title = QStringLiteral("Measurement Data - Test %1 (continued)").arg(t + 1);
-    DrawContentSection(canvas, title, y, [&](const TwipsRect &body) {
-        return DrawMeasurementTable(canvas, body, d, t, first, kRowsOnContinuationPage);
-    });
+    CReportTable table = MeasurementTable(ContentSectionBody(0), d, t, first, kRowsOnContinuationPage);
+    DrawTableSection(flow, QStringLiteral("Measurement Data - Test %1 (continued)").arg(t + 1), table, 1);
 }
 
-int CTestReport::DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t)
+CReportTable CTestReport::EnvironmentalTable(const TwipsRect &rc, int d, int t) const
 {
     const CTestGraph1 &g = m_Session.graph;
     CReportTable table;
@@ -858,7 +1096,7 @@ int CTestReport::DrawEnvironmentalTable(CReportCanvas &canvas, const TwipsRect &
         table.Cell(2, c + 1) = BoldNumber("%0.1f", post[c]);
         table.Cell(3, c + 1) = BoldNumber(c == 3 ? "%0.1f" : "%0.2f", (pre[c] + post[c]) / 2.0);
     }
-    return table.Draw(canvas);
+    return table;
 }
 
 int CTestReport::DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t)
@@ -895,8 +1133,7 @@ int CTestReport::DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, i
     return bottom;
 }
 
-int CTestReport::DrawMeasurementTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t, int firstRow,
-                                      int rowCount)
+CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, int firstRow, int rowCount) const
 {
     const CTestGraph1 &g = m_Session.graph;
     const int f = std::clamp(g.m_nStationLength[d][t], 0, kMaxPoints);
@@ -951,10 +1188,10 @@ int CTestReport::DrawMeasurementTable(CReportCanvas &canvas, const TwipsRect &rc
             table.Cell(row, 5) = QStringLiteral("\\bold") + config;
         }
     }
-    return table.Draw(canvas);
+    return table;
 }
 
-int CTestReport::DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc)
+CReportTable CTestReport::EquipmentTable(const TwipsRect &rc) const
 {
     const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
     static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
@@ -984,14 +1221,16 @@ int CTestReport::DrawEquipmentTable(CReportCanvas &canvas, const TwipsRect &rc)
     table.m_nRows = 6;
     table.m_nColumns = 6;
     table.m_CellFont = SmallFont();
-    table.m_bRowsGrow = true; // identifiers and models as the engineer typed them
+    table.m_dSmallestFont = 0.9; // identifiers and models as the engineer typed them
     table.Allocate();
-    table.m_dColumnWidth = {0.17, 0.23, 0.15, 0.11, 0.17, 0.17};
+    // Each column as wide as its usual contents need: an instrument name, a maker, a model,
+    // a serial such as "KM410-1234", a calibration certificate number and a date.
+    table.m_dColumnWidth = {0.15, 0.16, 0.16, 0.17, 0.18, 0.18};
     table.m_dRowHeight[0] = 1.8;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
             table.Cell(r, c) = rows[r][c];
-    return table.Draw(canvas);
+    return table;
 }
 
 // --- the closing page ----------------------------------------------------------------------------------

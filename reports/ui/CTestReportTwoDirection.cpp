@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,8 +13,10 @@
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
+#include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
 #include "reports/ui/CTestReport.h"
+#include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
@@ -23,6 +26,8 @@
 namespace {
 
 const QColor kDeviationRed(200, 0, 0);
+// The least height the leakage graph of page 1 is drawn in.
+constexpr int kSmallestSummaryGraph = 5000;
 
 using ReportNumbers::Fmt;
 using ReportNumbers::FormatNumberText;
@@ -36,21 +41,6 @@ QString Text(int id)
 QString TestName(int d)
 {
     return Text(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest);
-}
-
-// Lines of a block, each fitted to the box's width (shrunk, then wrapped onto further
-// lines); returns the height they take.
-int DrawFittedLines(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QStringList &lines)
-{
-    const int step = QFontMetrics(font).height();
-    int y = box.top;
-    for (const QString &line : lines) {
-        const CReportTable::FittedText fitted = CReportTable::DrawFitted(
-            canvas, {box.left, y, box.right, y - 3 * step}, font, MarkupPlainText(line), CMarkupTextDrawer::kAlignLeft);
-        const int pieces = std::max(1, fitted.LineCount());
-        y -= pieces == 1 ? step : pieces * QFontMetrics(fitted.font).height();
-    }
-    return box.top - y;
 }
 
 // A text with its top left at (x, y), free to run on to the right margin.
@@ -71,7 +61,7 @@ void DrawResultRow(CReportCanvas &canvas, int y, const QString &label, const QSt
 }
 
 // A building table of the building page: six rows of a bold label and its value.
-int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportFonts &fonts, const QString rows[6][2])
+CReportTable BuildingTable(const TwipsRect &box, const ReportFonts &fonts, const QString rows[6][2])
 {
     CReportTable table;
     table.m_rcTable = box;
@@ -79,7 +69,7 @@ int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportF
     table.m_nColumns = 2;
     table.m_TitleFont = fonts.bold;
     table.m_CellFont = fonts.normal;
-    table.m_bRowsGrow = true; // the engineer's answers are printed whole
+    table.m_dSmallestFont = 0.9; // the engineer's answers wrap rather than shrink far
     table.Allocate();
     table.m_dColumnWidth = {0.6, 0.4};
     for (double &h : table.m_dRowHeight)
@@ -89,7 +79,7 @@ int DrawBuildingTable(CReportCanvas &canvas, const TwipsRect &box, const ReportF
         table.Cell(i, 0) = rows[i][0];
         table.Cell(i, 1) = MarkupPlainText(rows[i][1]);
     }
-    return table.Draw(canvas);
+    return table;
 }
 
 } // namespace
@@ -121,8 +111,9 @@ CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int dev
 
 // --- page 1 ---------------------------------------------------------------------------------
 
-QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
+QPoint CTestReport::DrawTwoDirectionSummary(CPageFlow &flow, int x)
 {
+    CReportCanvas &canvas = flow.Canvas();
     const QFont entry = canvas.Font();
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int L1 = L + 10;
@@ -132,27 +123,35 @@ QPoint CTestReport::DrawTwoDirectionSummary(CReportCanvas &canvas, int x, int y)
 
     // The test date, the engineer and the report number.
     const int V = TwoDirectionValueColumn(L1);
-    const int y2 = DrawTwoDirectionHeadLines(canvas, y, L1, V);
+    flow.m_nY = DrawTwoDirectionHeadLines(canvas, flow.m_nY, L1, V);
     // The client and building addresses side by side, and a rule below the longer.
-    y = y2 - DrawTwoDirectionAddresses(canvas, y2, L1, V);
-    canvas.DrawRule(L1, 720, y);
-    y -= L1;
+    DrawTwoDirectionAddresses(flow, L1, V);
+    flow.Canvas().DrawRule(L1, 720, flow.m_nY);
+    flow.m_nY -= L1;
 
-    // The results at the reference pressure: each direction and their average.
-    y = DrawTwoDirectionResults(canvas, y, L1, W);
-    // Whether the building met its design air permeability.
-    y = DrawDesignPermeabilityQuestion(canvas, y, L1);
-    y = DrawTwoDirectionLeakageAreas(canvas, y, L1);
-    y = DrawTwoDirectionLeakageCurve(canvas, y, L1, W);
+    // The blocks below, each where it fits: what the page has no room for carries on on the
+    // next. The results at the reference pressure: each direction and their average, then
+    // whether the building met its design air permeability.
+    flow.Block([&](CReportCanvas &c, int top) {
+        return DrawDesignPermeabilityQuestion(c, DrawTwoDirectionResults(c, top, L1, W), L1);
+    });
+    flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageAreas(c, top, L1); });
+    flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageCurve(c, top, L1, W); });
     // Test method, standard and regulation.
-    y = DrawTwoDirectionSettings(canvas, y, L1);
+    flow.Block([&](CReportCanvas &c, int top) {
+        const int below = DrawTwoDirectionSettings(c, top, L1) - L1;
+        c.DrawRule(L1, 720, below);
+        return below;
+    });
 
-    // The leakage graph of both directions fills the rest of the page.
-    y -= L1;
-    canvas.DrawRule(L1, 720, y);
-    DrawReportGraph(canvas, {720, y, canvas.PageWidth() * 14 / 16, -canvas.PageHeight()});
-    canvas.SetFont(entry);
-    return QPoint(x, y);
+    // The leakage graph of both directions fills the rest of the page; with too little of
+    // the page left it takes the next one.
+    flow.Canvas().SetFont(entry);
+    flow.Need(kSmallestSummaryGraph);
+    if (flow.Drawing())
+        DrawReportGraph(flow.Canvas(), {720, flow.m_nY, flow.Canvas().PageWidth() * 14 / 16,
+                                        -flow.Canvas().PageHeight()});
+    return QPoint(x, flow.m_nY);
 }
 
 int CTestReport::TwoDirectionValueColumn(int L1) const
@@ -170,8 +169,10 @@ int CTestReport::DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1,
     const QString number = m_strReportDateLine.mid(testDate.size() + 2);
     DrawAt(canvas, 720, y, testDate);
     DrawAt(canvas, 4340, y, Text(Str::AirtightnessEngineer));
-    DrawAt(canvas, V, y, m_Session.pages.m_ClientInfo.m_strTechnician);
-    const int y1 = y - L1;
+    const int engineer = canvas.DrawWrapped({V, y, 10800, y - L1}, m_Fonts.normal,
+                                            MarkupPlainText(m_Session.pages.m_ClientInfo.m_strTechnician), 0, 0.9);
+    // A long name takes the lines it needs; the report number stays on the next line.
+    const int y1 = y - std::max(L1, engineer);
     DrawAt(canvas, 720, y1, number);
     return y1 - 2 * L1 + L1 / 2;
 }
@@ -222,27 +223,91 @@ QStringList CTestReport::TwoDirectionBuildingValues() const
     return values;
 }
 
-int CTestReport::DrawTwoDirectionAddresses(CReportCanvas &canvas, int y2, int L1, int V)
+void CTestReport::DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V)
 {
+    const int y2 = flow.m_nY;
+    const QFont &font = m_Fonts.normal;
     const QString clientLabel = Text(Str::ClientLabel);
-    DrawAt(canvas, 720, y2, clientLabel);
-    const int C = CReportCanvas::TextExtent(m_Fonts.normal, clientLabel).width();
-
-    const QString client = TwoDirectionClientBlock();
+    const int C = CReportCanvas::TextExtent(font, clientLabel).width();
     const QStringList labels = TwoDirectionBuildingLabels();
     int labelWidth = 0;
     for (const QString &label : labels)
-        labelWidth = std::max(labelWidth, CReportCanvas::TextExtent(m_Fonts.normal, label).width());
+        labelWidth = std::max(labelWidth, CReportCanvas::TextExtent(font, label).width());
     const int labelRight = 5400 + C + 40;
     // The client block ends before the building labels begin.
-    const TwipsRect clientBox{720 + C + L1, y2, std::max(720 + C + L1 + 1000, labelRight - labelWidth - 200),
-                              y2 - 15 * L1};
-    const int H1 = DrawFittedLines(canvas, clientBox, m_Fonts.normal, client.split(u'\n'));
-    canvas.DrawText({5400 + C - 100, y2, labelRight, y2 - 15 * L1}, TextFlag::Right, labels.join(u'\n'));
+    const int clientLeft = 720 + C + L1;
+    const int clientRight = std::max(clientLeft + 1000, labelRight - labelWidth - 200);
+
+    // Every printed line of both columns: the client's lines, and each building value with
+    // its label beside its first line. Lines go one below the other, a column carrying on at
+    // the top of the next page when it reaches the page's end.
+    struct Line {
+        int left, right;
+        QString text;
+        // A label beside the line, right-aligned up to labelRight.
+        int labelLeft = 0, labelRight = 0;
+        QString label;
+        int part = 0;
+        int y = 0;
+    };
+    const int step = QFontMetrics(font).height();
+    std::vector<Line> columns[2];
+    for (const QString &entry : TwoDirectionClientBlock().split(u'\n')) {
+        const LaidOutText laid = LayOutReportText(MarkupPlainText(entry), font, clientRight - clientLeft);
+        if (laid.lines.isEmpty())
+            columns[0].push_back({clientLeft, clientRight, QString(), 0, 0, QString()});
+        for (const QString &line : laid.lines)
+            columns[0].push_back({clientLeft, clientRight, line, 0, 0, QString()});
+    }
+    columns[0].front().labelLeft = 720;
+    columns[0].front().labelRight = 720 + C;
+    columns[0].front().label = clientLabel;
     const QStringList values = TwoDirectionBuildingValues();
-    const TwipsRect valueBox{V, y2, 10800, y2 - 15 * L1};
-    const int H2 = DrawFittedLines(canvas, valueBox, m_Fonts.normal, values);
-    return std::max(H1, H2);
+    for (int i = 0; i < values.size(); ++i) {
+        const LaidOutText laid = LayOutReportText(MarkupPlainText(values[i]), font, 10800 - V);
+        for (int k = 0; k < laid.LineCount(); ++k) {
+            columns[1].push_back({V, 10800, laid.lines[k], 0, 0, QString()});
+            if (k == 0 && i < labels.size()) {
+                columns[1].back().labelLeft = 5400 + C - 100;
+                columns[1].back().labelRight = labelRight;
+                columns[1].back().label = labels[i];
+            }
+        }
+    }
+    int lastPart = 0;
+    std::map<int, int> lowest;
+    for (std::vector<Line> &column : columns) {
+        int part = 0;
+        int y = y2;
+        for (Line &line : column) {
+            if (y - step < flow.End() && y != (part == 0 ? y2 : flow.ContinuedTop())) {
+                ++part;
+                y = flow.ContinuedTop();
+            }
+            line.part = part;
+            line.y = y;
+            y -= step;
+            lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y);
+        }
+        lastPart = std::max(lastPart, part);
+    }
+    for (int part = 0; part <= lastPart; ++part) {
+        CReportCanvas &canvas = flow.Canvas();
+        canvas.SetFont(font);
+        for (const std::vector<Line> &column : columns)
+            for (const Line &line : column) {
+                if (line.part != part)
+                    continue;
+                canvas.DrawLaidOut({line.left, line.y, line.right, line.y - step},
+                                LaidOutText{font, {line.text}}, CMarkupTextDrawer::kAlignLeft);
+                if (!line.label.isEmpty())
+                    canvas.DrawText({line.labelLeft, line.y, line.labelRight, line.y - step}, TextFlag::Right,
+                                    line.label);
+            }
+        if (part < lastPart)
+            flow.NextPart();
+    }
+    flow.m_nY = lowest.count(lastPart) ? lowest[lastPart] : y2 - step;
 }
 
 int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W)
@@ -354,18 +419,20 @@ int CTestReport::DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1)
         {Text(Str::RegulationCompliedWith) + u':', settings.m_strRegulationUK}};
     for (const auto &line : lines) {
         DrawAt(canvas, 720, y, line[0]);
-        DrawAt(canvas, 5400, y, line[1]);
-        y -= L1;
+        const int h = canvas.DrawWrapped({5400, y, 10800, y - L1}, m_Fonts.normal, MarkupPlainText(line[1]), 0, 0.9);
+        y -= std::max(L1, h + 10);
     }
     return y;
 }
 
 // --- page 2 ------------------------------------------------------------------------------------
 
-QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
+void CTestReport::DrawTwoDirectionBuildingPage(CPageFlow &flow)
 {
+    CReportCanvas &canvas = flow.Canvas();
     const QFont entry = canvas.Font();
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    int y = flow.m_nY;
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
     // The date line and a rule, then the heading of the building tables.
@@ -378,22 +445,29 @@ QPoint CTestReport::DrawTwoDirectionBuildingPage(CReportCanvas &canvas, int y)
     y -= 2 * L;
     canvas.SetFont(m_Fonts.normal);
 
-    // The two building tables side by side, then the equipment table and a rule.
-    y = DrawTwoDirectionBuildingTables(canvas, y) - L;
-    y = DrawTwoDirectionEquipmentTable(canvas, y) - 2 * L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
+    // The two building tables side by side, then the equipment table and a rule; tables grown
+    // past the page carry on over further pages.
+    flow.m_nY = y;
+    DrawTwoDirectionBuildingTables(flow);
+    flow.m_nY -= L;
+    CReportTable equipment = TwoDirectionEquipmentTable(flow.m_nY);
+    DrawFlowingTable(flow, equipment, 1, 0, 0, {});
+    flow.m_nY -= 2 * L;
+    flow.Need(4 * L);
+    flow.Canvas().DrawRule(L, 720, flow.m_nY);
+    flow.m_nY -= L;
 
     // The building preparation comments, closed by a rule.
-    y = DrawBuildingPreparationComments(canvas, y, L);
+    flow.Need(6 * L);
+    CReportCanvas &last = flow.Canvas();
+    y = DrawBuildingPreparationComments(last, flow.m_nY, L);
     y -= L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
-    canvas.SetFont(entry);
-    return QPoint(720, y);
+    last.DrawRule(L, 720, y);
+    last.SetFont(entry);
+    flow.m_nY = y - L;
 }
 
-int CTestReport::DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y)
+void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
 {
     const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
     const QString a[6][2] = {{QStringLiteral("\\boldType"), b.m_strBuildingType},
@@ -410,11 +484,25 @@ int CTestReport::DrawTwoDirectionBuildingTables(CReportCanvas &canvas, int y)
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
                               {QStringLiteral("\\boldType of Ventilation"), b.m_strVentilation},
                               {QStringLiteral("\\boldYear of Construction"), b.m_strYearOfConstruction}};
-    const int left = DrawBuildingTable(canvas, {720, y, 5720, y - 1600}, m_Fonts, a);
-    return std::min(left, DrawBuildingTable(canvas, {5920, y, 10920, y - 1600}, m_Fonts, bb));
+    const int y = flow.m_nY;
+    CReportTable tables[2] = {BuildingTable({720, y, 5720, y - 1600}, m_Fonts, a),
+                              BuildingTable({5920, y, 10920, y - 1600}, m_Fonts, bb)};
+    const int tallest = std::max(tables[0].Height(m_Fonts.normal), tables[1].Height(m_Fonts.normal));
+    if (tallest <= flow.Room() || flow.AtTop()) {
+        CReportCanvas &canvas = flow.Canvas();
+        flow.m_nY = std::min(tables[0].Draw(canvas), tables[1].Draw(canvas));
+        return;
+    }
+    // Grown past the page: one table below the other, carrying on over further pages.
+    for (CReportTable &table : tables) {
+        table.m_rcTable.left = 720;
+        table.m_rcTable.right = 10920;
+        DrawFlowingTable(flow, table, 0, 0, 0, {});
+        flow.m_nY -= CReportCanvas::LineHeight(m_Fonts.normal);
+    }
 }
 
-int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
+CReportTable CTestReport::TwoDirectionEquipmentTable(int y) const
 {
     const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
     static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
@@ -448,15 +536,16 @@ int CTestReport::DrawTwoDirectionEquipmentTable(CReportCanvas &canvas, int y)
     table.m_TitleFont = m_Fonts.bold;
     table.m_CellFont = m_Fonts.normal;
     table.m_strTitle = QStringLiteral("Equipment Information");
-    table.m_bRowsGrow = true;
+    table.m_dSmallestFont = 0.9; // identifiers and models as the engineer typed them
     table.Allocate();
-    table.m_dColumnWidth = {0.2, 0.2, 0.15, 0.15, 0.15, 0.15};
+    // The calibration identifiers ("UKAS-0742/M/2024") are the longest usual contents.
+    table.m_dColumnWidth = {0.16, 0.16, 0.16, 0.16, 0.2, 0.16};
     table.m_dRowHeight = {2.0, 1.2, 1.2, 1.2, 1.2, 1.2};
     table.SetColumnAlignment(0, 0, 0);
     for (int i = 0; i < 6; ++i)
         for (int k = 0; k < 6; ++k)
             table.Cell(i, k) = rows[i][k];
-    return table.Draw(canvas);
+    return table;
 }
 
 int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L)
@@ -477,7 +566,7 @@ int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, i
     if (cut) {
         canvas.SetFont(m_Fonts.normal);
         canvas.DrawText({1320, y, 10720, y - step}, TextFlag::Right,
-                        QStringLiteral("Continued on page %1").arg(m_Plan.m_nFirstCommentsPage));
+                        QStringLiteral("Continued on page %1").arg(PrintedPageOf(m_Plan.m_nFirstCommentsPage)));
         y -= step;
     }
     return y;
@@ -690,10 +779,13 @@ QPoint CTestReport::DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y,
     const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
     canvas.SetTextColour(Qt::black);
     canvas.SetFont(m_Fonts.bold);
-    canvas.DrawText({x + 600, y, x + 10000, y - 10000}, TextFlag::Centre,
-                    Text(Str::DeviationsTestParameters)
-                        .replace(QStringLiteral("%s"), m_Session.pages.m_TestSettings.GetTestStandardUK()));
-    y -= 2 * L;
+    // The heading names the test standard as typed: wrapped over the width when it is long.
+    const int heading = canvas.DrawWrapped(
+        {x + 600, y, x + 10000, y - L}, m_Fonts.bold,
+        MarkupPlainText(Text(Str::DeviationsTestParameters)
+                            .replace(QStringLiteral("%s"), m_Session.pages.m_TestSettings.GetTestStandardUK())),
+        CMarkupTextDrawer::kAlignCentre);
+    y -= heading + L;
     canvas.SetFont(m_Fonts.normal);
     if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
         const QStringList entries = TestDeviationEntries(d, t);

@@ -97,10 +97,11 @@ TEST(ReportMarkupTest, SplitIntoLines)
     for (const Case &c : cases)
         EXPECT_EQ(SplitMarkupLines(QString::fromUtf16(c.text)), c.pieces) << QString::fromUtf16(c.text).toStdString();
 
-    QStringList twelve;
-    for (int i = 0; i < 12; ++i)
-        twelve << QString::number(i);
-    EXPECT_EQ(SplitMarkupLines(twelve.join(QStringLiteral("\\n"))), twelve.mid(0, 10));
+    // An answer of many lines keeps every one of them.
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QString::number(i);
+    EXPECT_EQ(SplitMarkupLines(many.join(QStringLiteral("\\n"))), many);
 }
 
 TEST(ReportMarkupTest, UserTextNeverBecomesTags)

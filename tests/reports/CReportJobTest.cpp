@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 #include "reports/ui/CReportPreview.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportTable.h"
 
@@ -97,7 +97,7 @@ TEST(ReportTable, RowsAreUnitsOfTheTitleLineBelowATitleBandOfFiveQuarters)
     table.m_strTitle = QStringLiteral("Building Information");
     table.Allocate();
     table.m_dRowHeight[2] = 2.0;
-    table.Cell(0, 0) = QStringLiteral("Internal Temperature\\n(°C)");
+    table.Cell(2, 0) = QStringLiteral("Internal Temperature\\n(°C)"); // two lines in the double row
     const int u = table.RowUnit(font);
     EXPECT_GT(u, 200);
     EXPECT_EQ(table.Draw(canvas), -1000 - (5 * u) / 4 - 7 * u);

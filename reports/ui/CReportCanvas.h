@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QPainter;
+struct LaidOutText;
 
 // A rectangle in page twips: top above bottom (top > bottom on the page).
 struct TwipsRect {
@@ -67,9 +68,9 @@ public:
     int LineHeight() const { return LineHeight(m_Font); }
     // Width and height of text as one line in the font.
     static QSize TextExtent(const QFont &font, const QString &text);
-    // The lines of text as printed in a box width wide: broken at its own line ends (CR LF,
-    // CR, LF or form feed) and then at word boundaries; a word wider than the box is broken
-    // where it reaches the edge. An empty text gives no lines.
+    // The lines of plain text as printed in a box width wide (WrapPlainText): broken at its
+    // own line ends and then at its blanks; a word wider than the box is broken where it
+    // reaches the edge. An empty text gives no lines.
     static QStringList WrapText(const QFont &font, const QString &text, int width);
 
     void SetTextColour(const QColor &colour) { m_TextColour = colour; }
@@ -77,6 +78,19 @@ public:
     // Plain text (no markup) in the rectangle; lines break at "\n" only. Returns the height
     // of the drawn text (positive).
     int DrawText(const TwipsRect &r, int flags, const QString &text);
+    // A canvas that only measures: the layout runs as on a page, nothing is painted (the
+    // parts of a page that are not being printed).
+    void SetMeasureOnly(bool measureOnly) { m_bMeasureOnly = measureOnly; }
+    bool MeasureOnly() const { return m_bMeasureOnly; }
+
+    // Lines laid out by LayOutReportText drawn from the rectangle's top (0, 1, 2: left,
+    // centred, right); returns the height taken.
+    int DrawLaidOut(const TwipsRect &r, const LaidOutText &text, int align);
+    // Report markup wrapped to the rectangle's width (LayOutReportText) and drawn from its
+    // top, left, centred or right (0, 1, 2); nothing is cut, the lines run on below the
+    // rectangle when they need to. Returns the height taken.
+    int DrawWrapped(const TwipsRect &r, const QFont &font, const QString &markup, int align,
+                    double smallestScale = 1.0);
     // Lines one below the other from top, each left-aligned in a box step high from left to
     // right; returns the y below the last.
     int DrawLines(int left, int right, int top, int step, const QStringList &lines);
@@ -101,4 +115,5 @@ private:
     int m_nPageHeight;
     QFont m_Font;
     QColor m_TextColour = Qt::black;
+    bool m_bMeasureOnly = false;
 };

@@ -1,9 +1,11 @@
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 
 #include <algorithm>
 
 #include <QFontMetrics>
 #include <QPainter>
+
+#include "reports/ui/ReportTextLayout.h"
 
 ReportFonts ReportFonts::Make(bool bothDirections)
 {
@@ -70,60 +72,26 @@ QSize CReportCanvas::TextExtent(const QFont &font, const QString &text)
 
 QStringList CReportCanvas::WrapText(const QFont &font, const QString &text, int width)
 {
-    QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    const QFontMetrics metrics(font);
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(u'\r', u'\n');
-    normalised.replace(u'\f', u'\n');
-    if (normalised.endsWith(u'\n'))
-        normalised.chop(1);
-    for (const QString &paragraph : normalised.split(u'\n')) {
-        QString line;
-        int i = 0;
-        const int n = static_cast<int>(paragraph.size());
-        if (n == 0) {
-            lines << QString();
-            continue;
-        }
-        while (i < n) {
-            // The next word with the blanks before it.
-            int j = i;
-            while (j < n && paragraph[j] == u' ')
-                ++j;
-            while (j < n && paragraph[j] != u' ')
-                ++j;
-            const QString piece = paragraph.mid(i, j - i);
-            if (metrics.horizontalAdvance(line + piece) <= width) {
-                line += piece;
-                i = j;
-                continue;
-            }
-            if (!line.isEmpty()) {
-                lines << line;
-                line.clear();
-                while (i < n && paragraph[i] == u' ')
-                    ++i; // a break swallows the blanks
-                continue;
-            }
-            // One word wider than the box: as many characters as fit, at least one.
-            QString word = piece.trimmed();
-            int k = 1;
-            while (k < word.size() && metrics.horizontalAdvance(word.left(k + 1)) <= width)
-                ++k;
-            lines << word.left(k);
-            i += static_cast<int>(piece.size() - word.size()) + k;
-        }
-        if (!line.isEmpty())
-            lines << line;
-    }
-    return lines;
+    return WrapPlainText(font, text, width);
+}
+
+int CReportCanvas::DrawWrapped(const TwipsRect &r, const QFont &font, const QString &markup, int align,
+                               double smallestScale)
+{
+    return DrawLaidOut(r, LayOutReportText(markup, font, r.Width(), smallestScale), align);
+}
+
+int CReportCanvas::DrawLaidOut(const TwipsRect &r, const LaidOutText &text, int align)
+{
+    if (m_bMeasureOnly)
+        return text.Height();
+    return DrawLaidOutText(m_Painter, ToPainter(r), text, align);
 }
 
 int CReportCanvas::DrawLines(int left, int right, int top, int step, const QStringList &lines)
 {
+    if (m_bMeasureOnly)
+        return top - step * static_cast<int>(lines.size());
     int y = top;
     for (const QString &line : lines) {
         DrawText({left, y, right, y - step}, TextFlag::Left, line);
@@ -144,6 +112,8 @@ int CReportCanvas::DrawText(const TwipsRect &r, int flags, const QString &text)
     if (flags & TextFlag::SingleLine)
         shown.replace(u'\n', u' ');
     shown.remove(u'\r');
+    if (m_bMeasureOnly)
+        return shown.isEmpty() ? 0 : static_cast<int>(shown.count(u'\n') + 1) * QFontMetrics(m_Font).height();
     m_Painter.save();
     m_Painter.setFont(m_Font);
     m_Painter.setPen(m_TextColour);
@@ -168,6 +138,8 @@ void CReportCanvas::DrawRule(int thickness, int x, int y)
 
 void CReportCanvas::DrawLine(int width, int x1, int y1, int x2, int y2)
 {
+    if (m_bMeasureOnly)
+        return;
     const int penWidth = std::max(1, static_cast<int>(width / 10.0 + 0.5));
     m_Painter.save();
     m_Painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::FlatCap));
@@ -177,6 +149,8 @@ void CReportCanvas::DrawLine(int width, int x1, int y1, int x2, int y2)
 
 void CReportCanvas::Rectangle(const TwipsRect &r, bool fillWhite)
 {
+    if (m_bMeasureOnly)
+        return;
     m_Painter.save();
     m_Painter.setPen(QPen(Qt::black, kThinPen));
     m_Painter.setBrush(fillWhite ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
@@ -186,12 +160,16 @@ void CReportCanvas::Rectangle(const TwipsRect &r, bool fillWhite)
 
 void CReportCanvas::FillRect(const TwipsRect &r, const QColor &colour)
 {
+    if (m_bMeasureOnly)
+        return;
     m_Painter.fillRect(ToPainter(r), colour);
 }
 
 void CReportCanvas::DrawFilledTextBox(const QString &text, const TwipsRect &r, const QColor &fill,
                                       const QColor &textColour)
 {
+    if (m_bMeasureOnly)
+        return;
     m_Painter.save();
     m_Painter.setPen(QPen(Qt::black, kThinPen));
     m_Painter.setBrush(fill);

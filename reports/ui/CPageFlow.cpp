@@ -1,0 +1,39 @@
+#include "reports/ui/CPageFlow.h"
+
+CPageFlow::CPageFlow(CReportCanvas *target, int targetPart, int y, int continuedTop, int end)
+    : m_nY(y), m_pTarget(target), m_nTargetPart(targetPart), m_nFirstTop(y), m_nContinuedTop(continuedTop),
+      m_nEnd(end), m_Scratch(8, 8, QImage::Format_ARGB32), m_ScratchPainter(&m_Scratch),
+      m_ScratchCanvas(m_ScratchPainter, target ? target->PageWidth() : 11900, target ? target->PageHeight() : 16840)
+{
+    m_ScratchCanvas.SetMeasureOnly(true);
+    if (target)
+        m_ScratchCanvas.SetFont(target->Font());
+}
+
+CReportCanvas &CPageFlow::Canvas()
+{
+    return Drawing() ? *m_pTarget : m_ScratchCanvas;
+}
+
+void CPageFlow::Need(int height)
+{
+    if (m_nY - height < m_nEnd && !AtTop())
+        NextPart();
+}
+
+void CPageFlow::NextPart()
+{
+    // The font in use carries over to the canvas of the next part.
+    const QFont font = Canvas().Font();
+    ++m_nPart;
+    Canvas().SetFont(font);
+    m_nY = m_nContinuedTop;
+}
+
+void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
+{
+    m_ScratchCanvas.SetFont(Canvas().Font());
+    const int height = m_nY - draw(m_ScratchCanvas, m_nY);
+    Need(height);
+    m_nY = draw(Canvas(), m_nY);
+}

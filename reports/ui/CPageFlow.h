@@ -1,0 +1,56 @@
+#pragma once
+// A page whose blocks are laid out top to bottom and carry on at the top of a further page
+// (a part) when they do not fit above the page's end. The same layout runs to count the parts
+// and to draw one of them: only the part being drawn reaches the real canvas, the others go
+// to a scratch one, so every part is laid out exactly as it is counted.
+#include <functional>
+
+#include <QImage>
+#include <QPainter>
+
+#include "reports/ui/CReportCanvas.h"
+
+class CPageFlow {
+public:
+    // target: the page's canvas, or none to count; targetPart: the part drawn on it.
+    // y: where the first part starts; continuedTop: where every further part starts; end: the
+    // lowest y a block may reach.
+    CPageFlow(CReportCanvas *target, int targetPart, int y, int continuedTop, int end);
+    CPageFlow(const CPageFlow &) = delete;
+    CPageFlow &operator=(const CPageFlow &) = delete;
+
+    // The canvas of the part being laid out.
+    CReportCanvas &Canvas();
+    // A canvas nothing reaches: to measure a block by drawing it.
+    CReportCanvas &Scratch() { return m_ScratchCanvas; }
+    // Draws a block whose draw(canvas, top) returns the y below it: measured first, then drawn
+    // where it fits (Need).
+    void Block(const std::function<int(CReportCanvas &, int)> &draw);
+    int Part() const { return m_nPart; }
+    int Parts() const { return m_nPart + 1; }
+    bool Drawing() const { return m_pTarget && m_nPart == m_nTargetPart; }
+    int End() const { return m_nEnd; }
+    int ContinuedTop() const { return m_nContinuedTop; }
+
+    // The y where the next block starts.
+    int m_nY;
+    // Room below m_nY.
+    int Room() const { return m_nY - m_nEnd; }
+    bool AtTop() const { return m_nY == (m_nPart == 0 ? m_nFirstTop : m_nContinuedTop); }
+    // Makes room for a block of height: a further part when it does not fit here (a block
+    // taller than a whole page starts at the top of one all the same).
+    void Need(int height);
+    // Starts the next part.
+    void NextPart();
+
+private:
+    CReportCanvas *m_pTarget;
+    int m_nTargetPart;
+    int m_nFirstTop;
+    int m_nContinuedTop;
+    int m_nEnd;
+    int m_nPart = 0;
+    QImage m_Scratch;
+    QPainter m_ScratchPainter;
+    CReportCanvas m_ScratchCanvas;
+};

@@ -1,0 +1,246 @@
+#include "reports/ui/ReportTextLayout.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QRect>
+#include <QRegularExpression>
+
+#include "common/ReportMarkup.h"
+#include "common/ui/CMarkupTextDrawer.h"
+
+namespace {
+
+using Measure = std::function<int(const QString &)>;
+
+// The style tags of a text ("\bold", "\colred", ...): a line broken off keeps them for the next.
+const QRegularExpression &StyleTag()
+{
+    static const QRegularExpression tag(QStringLiteral("\\\\(light|norm|bold|ital|xital|ul|xul|col[a-z]{3})"));
+    return tag;
+}
+
+QString StyleTagsOf(const QString &text)
+{
+    if (!text.contains(u'\\'))
+        return {};
+    QString tags;
+    for (auto it = StyleTag().globalMatch(text); it.hasNext();)
+        tags += it.next().captured(0);
+    return tags;
+}
+
+// The length of the style tags at the front of a piece.
+int StylePrefixLength(const QString &piece)
+{
+    static const QRegularExpression prefix(
+        QStringLiteral("^(\\\\(light|norm|bold|ital|xital|ul|xul|col[a-z]{3}))*"));
+    return static_cast<int>(prefix.match(piece).capturedLength());
+}
+
+// The largest n in [1, limit] for which fits(n) holds, given that fits(1) does: doubling from
+// 1 until it fails, then halving back; a few calls whatever the limit.
+int LargestFitting(int limit, const std::function<bool(int)> &fits)
+{
+    int good = 1;
+    int step = 1;
+    while (good + step <= limit && fits(good + step)) {
+        good += step;
+        step *= 2;
+    }
+    int bad = std::min(good + step, limit + 1); // fails, or lies beyond the limit
+    while (bad - good > 1) {
+        const int mid = good + (bad - good) / 2;
+        if (fits(mid))
+            good = mid;
+        else
+            bad = mid;
+    }
+    return good;
+}
+
+// Where a word too wide for the line is broken: after the last hyphen or slash of the part
+// that fits, else where it reaches the edge (at least one character a line).
+int WordBreak(const QString &word, int fitting)
+{
+    for (int j = fitting - 1; j >= 1; --j)
+        if (word[j - 1] == u'-' || word[j - 1] == u'/')
+            return j;
+    return fitting;
+}
+
+// The width of a line as the markup drawer draws it. A line that is plain text after its
+// style tags (as every typed answer is) is measured in its font at once; one with tags
+// inside goes through the drawer.
+int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &text)
+{
+    const int p = StylePrefixLength(text);
+    const QString body = text.mid(p);
+    if (body.contains(u'\\') || body.contains(u'\n') || body.contains(u'\r'))
+        return drawer.MeasureTextBlock(font, text).width();
+    QFont f = font;
+    for (auto it = StyleTag().globalMatch(text.left(p)); it.hasNext();) {
+        const QString tag = it.next().captured(1);
+        if (tag == QLatin1String("light"))
+            f.setWeight(QFont::Light);
+        else if (tag == QLatin1String("norm"))
+            f.setWeight(QFont::Normal);
+        else if (tag == QLatin1String("bold"))
+            f.setWeight(QFont::Bold);
+        else if (tag == QLatin1String("ital") || tag == QLatin1String("xital"))
+            f.setItalic(tag == QLatin1String("ital"));
+        else if (tag == QLatin1String("ul") || tag == QLatin1String("xul"))
+            f.setUnderline(tag == QLatin1String("ul"));
+    }
+    return QFontMetrics(f).horizontalAdvance(MarkupRunDisplayText(body));
+}
+
+// One piece (no line tags in it) broken at its blanks into lines of at most width.
+QStringList BreakPiece(const QString &piece, int width, const Measure &measure, bool *wrapped)
+{
+    if (measure(piece) <= width)
+        return {piece};
+    const int p = StylePrefixLength(piece);
+    QStringList words = piece.mid(p).split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {piece};
+    *wrapped = true;
+    QString carry = piece.left(p);
+    QStringList lines;
+    int i = 0;
+    const int n = static_cast<int>(words.size());
+    auto joined = [&](int count) { return words.mid(i, count).join(u' '); };
+    while (i < n) {
+        if (measure(carry + words[i]) > width) {
+            QString &word = words[i];
+            const int fitting = LargestFitting(static_cast<int>(word.size()), [&](int c) {
+                return measure(carry + word.left(c)) <= width;
+            });
+            if (fitting >= word.size()) // only the carried style was in the way
+                break;
+            const QString head = word.left(WordBreak(word, fitting));
+            lines << carry + head;
+            carry += StyleTagsOf(head);
+            word.remove(0, head.size());
+            continue;
+        }
+        const int count = LargestFitting(n - i, [&](int k) { return measure(carry + joined(k)) <= width; });
+        const QString line = joined(count);
+        lines << carry + line;
+        carry += StyleTagsOf(line);
+        i += count;
+    }
+    if (i < n) // a style wider than the line itself: the rest as it is, one word a line
+        for (; i < n; ++i)
+            lines << carry + words[i];
+    return lines;
+}
+
+// Pages are laid out more than once (counted, then drawn): the same text in the same room is
+// broken once.
+QHash<QString, LaidOutText> &LayoutCache()
+{
+    thread_local QHash<QString, LaidOutText> cache;
+    if (cache.size() > 4096)
+        cache.clear();
+    return cache;
+}
+
+} // namespace
+
+int LaidOutText::Height() const
+{
+    return LineCount() * QFontMetrics(font).height();
+}
+
+LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width, double smallestScale)
+{
+    const QString key = font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f) +
+                        QString::number(smallestScale) + QChar(0x1f) + markup;
+    QHash<QString, LaidOutText> &cache = LayoutCache();
+    if (auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+
+    CMarkupTextDrawer drawer;
+    LaidOutText laid;
+    laid.font = font;
+    const QStringList pieces = SplitMarkupLines(markup);
+    auto widest = [&](const QFont &f) {
+        int w = 0;
+        for (const QString &piece : pieces)
+            w = std::max(w, MeasureMarkup(drawer, f, piece));
+        return w;
+    };
+    bool fitted = widest(font) <= width;
+    if (!fitted && smallestScale < 1.0) {
+        // A text a little too wide keeps its lines in a somewhat smaller font.
+        const int size = std::max(1, font.pixelSize());
+        const int floor = std::max(1, static_cast<int>(size * smallestScale));
+        QFont f = font;
+        for (int px = std::min(size - 1, static_cast<int>(size * 0.96)); px >= floor && !fitted;
+             px = std::min(px - 1, static_cast<int>(px * 0.96))) {
+            f.setPixelSize(px);
+            if (widest(f) <= width) {
+                laid.font = f;
+                fitted = true;
+            }
+        }
+    }
+    if (fitted) {
+        laid.lines = pieces;
+    } else {
+        const Measure measure = [&](const QString &s) { return MeasureMarkup(drawer, font, s); };
+        for (const QString &piece : pieces)
+            laid.lines << BreakPiece(piece, width, measure, &laid.wrapped);
+    }
+    cache.insert(key, laid);
+    return laid;
+}
+
+QStringList WrapPlainText(const QFont &font, const QString &text, int width)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    thread_local QHash<QString, QStringList> cache;
+    if (cache.size() > 1024)
+        cache.clear();
+    const QString key = font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
+    if (auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    const QFontMetrics metrics(font);
+    const Measure measure = [&](const QString &s) { return metrics.horizontalAdvance(MarkupRunDisplayText(s)); };
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(u'\r', u'\n');
+    normalised.replace(u'\f', u'\n');
+    if (normalised.endsWith(u'\n'))
+        normalised.chop(1);
+    bool wrapped = false;
+    for (const QString &paragraph : normalised.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        // Plain text has no tags: its backslashes are carried so none is read as one.
+        for (const QString &line : BreakPiece(MarkupPlainText(paragraph), width, measure, &wrapped))
+            lines << MarkupRunDisplayText(line);
+    }
+    cache.insert(key, lines);
+    return lines;
+}
+
+int DrawLaidOutText(QPainter &painter, const QRect &rect, const LaidOutText &text, int align)
+{
+    CMarkupTextDrawer drawer;
+    const int step = QFontMetrics(text.font).height();
+    QRect r = rect;
+    for (const QString &line : text.lines) {
+        drawer.DrawTextBlock(&painter, r, text.font, line, align);
+        r.translate(0, step);
+    }
+    return text.LineCount() * step;
+}

@@ -1,0 +1,168 @@
+// Answers of any length in every typed field of a test: the report prints every word of
+// them somewhere on its pages, no word over another or off the page, nothing shortened, and
+// "Page N of M" counting the pages printed, in both layouts.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CTestReport.h"
+#include "tests/reports/PdfWords.h"
+#include "tests/reports/ReportFixture.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+// Lists of words print as words in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using namespace ReportFixture;
+
+// The typed text fields that the report prints (the numbers are read as numbers elsewhere).
+std::vector<QString *> TypedFields(CTestInfoPages &p)
+{
+    CBusinessInfoDialog &b = p.m_BusinessInfo;
+    CBuildingInfoDialogUK &c = p.m_ClientInfo;
+    CDwellingInfoDialog &d = p.m_DwellingInfo;
+    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
+    CCommentsDialog &t = p.m_TestingConditions;
+    CTestSettingsDialog &s = p.m_TestSettings;
+    return {&b.m_strBusinessName, &b.m_strBusinessNameLine2, &b.m_strBusinessAddress, &b.m_strBusinessAddressLine2,
+            &b.m_strBusinessCity, &b.m_strBusinessState, &b.m_strBusinessZip, &b.m_strBusinessPhone,
+            &b.m_strBusinessFax, &b.m_strBusinessEmail, &b.m_strBusinessWebsite,
+            &c.m_strTestIssuer, &c.m_strTechnician, &c.m_strAccreditationBody, &c.m_strRegistrationNumber,
+            &c.m_strClientName, &c.m_strClientNameLine2, &c.m_strClientAddress, &c.m_strClientAddressLine2,
+            &c.m_strClientCity, &c.m_strClientState, &c.m_strClientZip, &c.m_strBuildingPlot, &c.m_strDevelopersType,
+            &c.m_strDevelopmentName, &c.m_strBuildingAddress, &c.m_strBuildingAddressLine2, &c.m_strBuildingCity,
+            &c.m_strBuildingState, &c.m_strBuildingCountry, &c.m_strBuildingZip,
+            &d.m_strBuildingType, &d.m_strBuildingClassification, &d.m_strConstructionType, &d.m_strHeating,
+            &d.m_strAirConditioning, &d.m_strVentilation, &d.m_strTestType, &d.m_strNonStandardAdjacency,
+            &d.m_strYearOfConstruction,
+            &e.m_strModelV230VSerial, &e.m_strFanCalibrationIdentifier, &e.m_strMicromanometerModel,
+            &e.m_strMicromanometerIdentifier, &e.m_strMicromanometerCalibrationIdentifier,
+            &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
+            &e.m_strBarometerCalibrationIdentifier, &e.m_strThermometerManufacturer, &e.m_strThermometerModel,
+            &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier, &e.m_strAnemometerManufacturer,
+            &e.m_strAnemometerModel, &e.m_strAnemometerIdentifier,
+            &t.m_strComments, &t.m_strDeviations, &t.m_strMasticSealingStatus,
+            &s.m_strRegulationUK, &s.m_strTestMethodType, &s.m_strTestStandardUK};
+}
+
+// An answer of about length characters for field k: everyday words, each marked with the
+// field so that a word found is the field's own. length 0: one word of 40 characters, with
+// a hyphen and a slash as serials have them.
+QString Answer(int k, int length)
+{
+    if (length == 0)
+        return QStringLiteral("UKAS%1-0742/M/").arg(k, 2, 10, QLatin1Char('0')).leftJustified(40, u'X');
+    static const char *const words[] = {"Semi-detached", "house", "with", "integral", "garage", "and",
+                                        "timber", "frame", "walls", "rendered", "block", "gable"};
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral("%1%2 ").arg(QString::fromLatin1(words[i % 12])).arg(k);
+    return text.left(length).trimmed();
+}
+
+// Every page says which it is of how many: "N of M", M the pages printed.
+void ExpectPageNumbers(const std::vector<std::vector<PdfWord>> &pages, bool firstPageToo)
+{
+    const int count = static_cast<int>(pages.size());
+    for (int page = firstPageToo ? 1 : 2; page <= count; ++page) {
+        QStringList words;
+        for (const PdfWord &word : pages[static_cast<size_t>(page) - 1])
+            words << word.text;
+        EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("%1 of %2").arg(page).arg(count)))
+            << "page " << page << " of " << count;
+    }
+}
+
+TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-answers"));
+    for (int depressurisation : {0, 1}) {
+        for (int length : {80, 120, 500, 0}) {
+            const QString name = QStringLiteral("answers-%1-%2").arg(depressurisation ? "two" : "one").arg(length);
+            SCOPED_TRACE(name.toStdString());
+            auto s = MakeSession(1, depressurisation);
+            const std::vector<QString *> fields = TypedFields(s->pages);
+            for (size_t k = 0; k < fields.size(); ++k)
+                *fields[k] = Answer(static_cast<int>(k), length);
+            ReportContext context;
+            context.reportType = ReportType::TestReport;
+            context.fileTitle = QStringLiteral("AT-2024-0512");
+            context.userFolder = folder;
+            context.versionText = QStringLiteral("4.0.60.2");
+            CTestReport report(*s, context);
+            report.PreparePages();
+            const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+            QString error;
+            ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+            const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
+            if (!keep.isEmpty()) {
+                QDir().mkpath(keep);
+                Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                     path, keep + QLatin1Char('/') + name});
+            }
+            const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
+            ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
+            for (size_t page = 0; page < pages.size(); ++page) {
+                EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
+                EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
+                for (const PdfWord &word : pages[page])
+                    EXPECT_FALSE(word.text.contains(QChar(0x2026))) << "page " << page + 1;
+            }
+            for (size_t k = 0; k < fields.size(); ++k)
+                if (depressurisation == 0 || fields[k] != &s->pages.m_ClientInfo.m_strTestIssuer) // one layout's own
+                    EXPECT_EQ(MissingWords(pages, *fields[k]), QStringList()) << "field " << k;
+            ExpectPageNumbers(pages, depressurisation == 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A report whose every typed field holds 10,000 characters is written at once: the text
+// layout costs a few measures a line (once it took minutes for one such field).
+TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("huge-answers"));
+    auto s = MakeSession(1, 0);
+    const std::vector<QString *> fields = TypedFields(s->pages);
+    for (size_t k = 0; k < fields.size(); ++k)
+        *fields[k] = Answer(static_cast<int>(k), 10000);
+    ReportContext context;
+    context.reportType = ReportType::TestReport;
+    context.fileTitle = QStringLiteral("AT-2024-0513");
+    context.userFolder = folder;
+    QElapsedTimer timer;
+    timer.start();
+    CTestReport report(*s, context);
+    report.PreparePages();
+    const qint64 prepared = timer.elapsed();
+    QString error;
+    ASSERT_TRUE(CReportPrinter::WritePdf(folder + QStringLiteral("/huge.pdf"), report, &error)) << error.toStdString();
+    const qint64 written = timer.elapsed();
+    RecordProperty("prepare_ms", static_cast<int>(prepared));
+    RecordProperty("write_ms", static_cast<int>(written));
+    std::cout << "pages " << report.PageCount() << ", prepared in " << prepared << " ms, written in " << written
+              << " ms\n";
+    // Generous for a sanitised build on a busy machine; the release build takes far less.
+    EXPECT_LT(written, 20000);
+    EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
+}
+
+} // namespace
