@@ -24,6 +24,35 @@ namespace {
 
 using bench::FillDirection;
 
+// The test report of the session written as a PDF in folder once per run: the median time
+// in ms and the pages; the PDF is left at path.
+struct PdfRuns {
+    double medianMs = 0.0;
+    int pages = 0;
+};
+PdfRuns WriteReportPerRun(benchmark::State &state, CTestSession &s, const QString &folder, const QString &title,
+                          const QString &path)
+{
+    ReportContext context;
+    context.reportType = ReportType::TestReport;
+    context.fileTitle = title;
+    context.userFolder = folder;
+    context.versionText = QStringLiteral("4.0.60.2");
+    std::vector<double> times;
+    PdfRuns runs;
+    for (auto _ : state) {
+        times.push_back(bench::MillisecondsOf([&] {
+            CTestReport report(s, context);
+            report.PreparePages();
+            runs.pages = report.PageCount();
+            if (!CReportPrinter::WritePdf(path, report, nullptr))
+                state.SkipWithError("the PDF was not written");
+        }));
+    }
+    runs.medianMs = bench::Quantile(times, 0.5);
+    return runs;
+}
+
 void BM_TwoDirectionReportToPdf(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -39,27 +68,11 @@ void BM_TwoDirectionReportToPdf(benchmark::State &state)
     s.pages.m_DwellingInfo.m_dEnvelopeArea[0] = s.pages.m_DwellingInfo.m_dEnvelopeArea[1] = 310.0;
     FillDirection(s, 0);
     FillDirection(s, 1);
-    ReportContext context;
-    context.reportType = ReportType::TestReport;
-    context.fileTitle = QStringLiteral("AT-BENCH");
-    context.userFolder = folder.path();
-    context.versionText = QStringLiteral("4.0.60.2");
     const QString path = folder.filePath(QStringLiteral("report.pdf"));
-
-    std::vector<double> times;
-    int pages = 0;
-    for (auto _ : state) {
-        times.push_back(bench::MillisecondsOf([&] {
-            CTestReport report(s, context);
-            report.PreparePages();
-            pages = report.PageCount();
-            if (!CReportPrinter::WritePdf(path, report, nullptr))
-                state.SkipWithError("the PDF was not written");
-        }));
-    }
-    state.counters["report_pdf_ms"] = bench::Quantile(times, 0.5);
+    const PdfRuns runs = WriteReportPerRun(state, s, folder.path(), QStringLiteral("AT-BENCH"), path);
+    state.counters["report_pdf_ms"] = runs.medianMs;
     state.counters["report_pdf_kb"] = QFile(path).size() / 1024.0;
-    state.counters["report_pages"] = pages;
+    state.counters["report_pages"] = runs.pages;
 }
 BENCHMARK(BM_TwoDirectionReportToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -157,25 +170,10 @@ void LongFieldsReport(benchmark::State &state, int pressurisationTests, int depr
         state.SkipWithError("the test file was not read back");
         return;
     }
-    ReportContext context;
-    context.reportType = ReportType::TestReport;
-    context.fileTitle = QStringLiteral("AT-LONG-FIELDS");
-    context.userFolder = folder.path();
-    context.versionText = QStringLiteral("4.0.60.2");
-    const QString path = folder.filePath(QStringLiteral("report.pdf"));
-    std::vector<double> times;
-    int pages = 0;
-    for (auto _ : state) {
-        times.push_back(bench::MillisecondsOf([&] {
-            CTestReport report(s, context);
-            report.PreparePages();
-            pages = report.PageCount();
-            if (!CReportPrinter::WritePdf(path, report, nullptr))
-                state.SkipWithError("the PDF was not written");
-        }));
-    }
-    state.counters[counter + "_pdf_ms"] = bench::Quantile(times, 0.5);
-    state.counters[counter + "_pages"] = pages;
+    const PdfRuns runs = WriteReportPerRun(state, s, folder.path(), QStringLiteral("AT-LONG-FIELDS"),
+                                           folder.filePath(QStringLiteral("report.pdf")));
+    state.counters[counter + "_pdf_ms"] = runs.medianMs;
+    state.counters[counter + "_pages"] = runs.pages;
 }
 
 void BM_LongFieldsOneDirectionReportToPdf(benchmark::State &state)

@@ -49,44 +49,24 @@ QString AllText(const QString &path)
     return text;
 }
 
-// A word of a page and its box in points, y downward.
-struct Word {
-    QRectF box;
-    QString text;
-};
-
-std::vector<Word> Words(const QString &path, int page)
+// The printed lines of a page from its footer line ("Report Number: ... Page N of M") on,
+// the footer's own text aside: what ran into the footer or below it.
+QStringList TextOverTheFooter(const QString &path, int page)
 {
-    const QString xhtml = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                                 QString::number(page), QStringLiteral("-l"),
-                                                                 QString::number(page), path, QStringLiteral("-")});
-    static const QRegularExpression pattern(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    std::vector<Word> words;
-    for (auto it = pattern.globalMatch(xhtml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                         m.captured(5)});
-    }
-    return words;
-}
-
-// The words of a page that reach down to its footer line ("Report Number: ... Page N of
-// M") or below it, the footer's own words left out.
-QStringList WordsOverTheFooter(const QString &path, int page)
-{
-    const std::vector<Word> words = Words(path, page);
-    double footerTop = -1.0;
-    for (const Word &w : words)
-        if (w.text == QStringLiteral("Number:"))
-            footerTop = std::max(footerTop, w.box.top());
-    if (footerTop < 0)
+    const QStringList lines = PdfPageText(path, page).split(u'\n');
+    qsizetype footer = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QStringLiteral("Report Number:")))
+            footer = i;
+    if (footer < 0)
         return {QStringLiteral("(no footer)")};
+    static const QRegularExpression footerLine(QStringLiteral("^Report Number: \\S+ Page \\d+ of \\d+$"));
     QStringList over;
-    for (const Word &w : words)
-        if (w.box.bottom() > footerTop - 6.0 && std::abs(w.box.top() - footerTop) > 2.0)
-            over << QStringLiteral("%1 at %2").arg(w.text).arg(w.box.top());
+    for (qsizetype i = footer; i < lines.size(); ++i) {
+        const QString line = lines[i].simplified().remove(u'\f');
+        if (!line.isEmpty() && !(i == footer && footerLine.match(line).hasMatch()))
+            over << line;
+    }
     return over;
 }
 
@@ -119,7 +99,7 @@ TEST(ZoneDataReport, EachDirectionsTableIsCountedWithItsOwnZones)
     ASSERT_EQ(pages, report.PageCount());
     EXPECT_EQ(pages, 3);
     for (int page = 1; page <= pages; ++page) {
-        EXPECT_EQ(WordsOverTheFooter(path, page), QStringList()) << "page " << page;
+        EXPECT_EQ(TextOverTheFooter(path, page), QStringList()) << "page " << page;
         EXPECT_TRUE(PdfPageText(path, page).contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
     }
     const QString last = PdfPageText(path, pages);
@@ -154,7 +134,7 @@ TEST(ZoneDataReport, StatesItsConventionAndMarksZonesBeyondTheBuildingOrTheOutsi
         QStringLiteral("* Beyond the building's or the outside's pressure: check the zone's tube; not a result.")))
         << last.toStdString();
     for (int page = 1; page <= PdfPageCount(path); ++page)
-        EXPECT_EQ(WordsOverTheFooter(path, page), QStringList()) << "page " << page;
+        EXPECT_EQ(TextOverTheFooter(path, page), QStringList()) << "page " << page;
 
     // Without a zone beyond, no note.
     auto plain = MakeSession(1, 0);
