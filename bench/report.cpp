@@ -1,5 +1,8 @@
 // The whole two-direction test report of a full test (32 stations and 128 readings in each
-// direction, a header logo) written as a PDF: its time and its size.
+// direction, a header logo) written as a PDF: its time and its size. And the report of a
+// test file whose typed text fields hold 10,000 characters each, in both layouts, read back
+// from the file and written as a PDF: long_fields_one_direction_pdf_ms and
+// long_fields_two_direction_pdf_ms (it should take under 2 s on an idle machine).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,10 +18,40 @@
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
 #include "testrun/CTestSession.h"
+#include "tests/reports/ReportFixture.h"
 
 namespace {
 
 using bench::FillDirection;
+
+// The test report of the session written as a PDF in folder once per run: the median time
+// in ms and the pages; the PDF is left at path.
+struct PdfRuns {
+    double medianMs = 0.0;
+    int pages = 0;
+};
+PdfRuns WriteReportPerRun(benchmark::State &state, CTestSession &s, const QString &folder, const QString &title,
+                          const QString &path)
+{
+    ReportContext context;
+    context.reportType = ReportType::TestReport;
+    context.fileTitle = title;
+    context.userFolder = folder;
+    context.versionText = QStringLiteral("4.0.60.2");
+    std::vector<double> times;
+    PdfRuns runs;
+    for (auto _ : state) {
+        times.push_back(bench::MillisecondsOf([&] {
+            CTestReport report(s, context);
+            report.PreparePages();
+            runs.pages = report.PageCount();
+            if (!CReportPrinter::WritePdf(path, report, nullptr))
+                state.SkipWithError("the PDF was not written");
+        }));
+    }
+    runs.medianMs = bench::Quantile(times, 0.5);
+    return runs;
+}
 
 void BM_TwoDirectionReportToPdf(benchmark::State &state)
 {
@@ -35,29 +68,125 @@ void BM_TwoDirectionReportToPdf(benchmark::State &state)
     s.pages.m_DwellingInfo.m_dEnvelopeArea[0] = s.pages.m_DwellingInfo.m_dEnvelopeArea[1] = 310.0;
     FillDirection(s, 0);
     FillDirection(s, 1);
-    ReportContext context;
-    context.reportType = ReportType::TestReport;
-    context.fileTitle = QStringLiteral("AT-BENCH");
-    context.userFolder = folder.path();
-    context.versionText = QStringLiteral("4.0.60.2");
     const QString path = folder.filePath(QStringLiteral("report.pdf"));
-
-    std::vector<double> times;
-    int pages = 0;
-    for (auto _ : state) {
-        times.push_back(bench::MillisecondsOf([&] {
-            CTestReport report(s, context);
-            report.PreparePages();
-            pages = report.PageCount();
-            if (!CReportPrinter::WritePdf(path, report, nullptr))
-                state.SkipWithError("the PDF was not written");
-        }));
-    }
-    state.counters["report_pdf_ms"] = bench::Quantile(times, 0.5);
+    const PdfRuns runs = WriteReportPerRun(state, s, folder.path(), QStringLiteral("AT-BENCH"), path);
+    state.counters["report_pdf_ms"] = runs.medianMs;
     state.counters["report_pdf_kb"] = QFile(path).size() / 1024.0;
-    state.counters["report_pages"] = pages;
+    state.counters["report_pages"] = runs.pages;
 }
 BENCHMARK(BM_TwoDirectionReportToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// An answer of that many characters as an engineer might paste it: words of every length,
+// a long identifier among them.
+QString LongAnswer(int length, const QString &name)
+{
+    const QString words = name + QStringLiteral(
+        " extension with timber-frame infill panels, UKAS-0742/M/2023-118 sealed around the "
+        "soil stack and the loft hatch; see schedule ");
+    QString text;
+    while (text.size() < length)
+        text += words;
+    text.truncate(length);
+    return text;
+}
+
+// Every typed text field of the pages a report prints, numbers, dates and choices aside.
+std::vector<std::pair<QString *, QString>> TypedTextFields(CTestInfoPages &p)
+{
+    CBuildingInfoDialogUK &c = p.m_ClientInfo;
+    CBusinessInfoDialog &b = p.m_BusinessInfo;
+    CDwellingInfoDialog &d = p.m_DwellingInfo;
+    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
+    CCommentsDialog &t = p.m_TestingConditions;
+    CTestSettingsDialog &s = p.m_TestSettings;
+    const std::vector<std::pair<QString *, const char *>> fields = {
+        {&c.m_strTestIssuer, "issuer"}, {&c.m_strTechnician, "technician"},
+        {&c.m_strAccreditationBody, "body"}, {&c.m_strRegistrationNumber, "registration"},
+        {&c.m_strCustomerReferences, "customer"}, {&c.m_strSiteReferences, "site"},
+        {&c.m_strClientName, "client"}, {&c.m_strClientNameLine2, "client2"},
+        {&c.m_strClientAddress, "address"}, {&c.m_strClientAddressLine2, "address2"},
+        {&c.m_strClientCity, "city"}, {&c.m_strClientState, "county"}, {&c.m_strClientZip, "postcode"},
+        {&c.m_strBuildingPlot, "plot"}, {&c.m_strDevelopersType, "developer"},
+        {&c.m_strDevelopmentName, "development"}, {&c.m_strBuildingAddress, "building"},
+        {&c.m_strBuildingAddressLine2, "building2"}, {&c.m_strBuildingCity, "town"},
+        {&c.m_strBuildingState, "region"}, {&c.m_strBuildingCountry, "country"}, {&c.m_strBuildingZip, "zip"},
+        {&b.m_strBusinessName, "business"}, {&b.m_strBusinessNameLine2, "business2"},
+        {&b.m_strBusinessAddress, "office"}, {&b.m_strBusinessAddressLine2, "office2"},
+        {&b.m_strBusinessCity, "officecity"}, {&b.m_strBusinessState, "officecounty"},
+        {&b.m_strBusinessZip, "officepostcode"}, {&b.m_strBusinessPhone, "phone"}, {&b.m_strBusinessFax, "fax"},
+        {&b.m_strBusinessEmail, "email"}, {&b.m_strBusinessWebsite, "website"},
+        {&d.m_strBuildingType, "type"}, {&d.m_strBuildingClassification, "classification"},
+        {&d.m_strConstructionType, "construction"}, {&d.m_strHeating, "heating"},
+        {&d.m_strAirConditioning, "cooling"}, {&d.m_strVentilation, "ventilation"}, {&d.m_strTestType, "area"},
+        {&d.m_strNonStandardAdjacency, "adjacency"},
+        {&e.m_strModelV230VSerial, "fanserial"}, {&e.m_strFanCalibrationIdentifier, "fancal"},
+        {&e.m_strMicromanometerManufacturer, "mmmaker"}, {&e.m_strMicromanometerModel, "mmmodel"},
+        {&e.m_strMicromanometerIdentifier, "mmid"}, {&e.m_strMicromanometerCalibrationIdentifier, "mmcal"},
+        {&e.m_strBarometerManufacturer, "bmaker"}, {&e.m_strBarometerModel, "bmodel"},
+        {&e.m_strBarometerIdentifier, "bid"}, {&e.m_strBarometerCalibrationIdentifier, "bcal"},
+        {&e.m_strThermometerManufacturer, "tmaker"}, {&e.m_strThermometerModel, "tmodel"},
+        {&e.m_strThermometerIdentifier, "tid"}, {&e.m_strThermometerCalibrationIdentifier, "tcal"},
+        {&e.m_strAnemometerManufacturer, "amaker"}, {&e.m_strAnemometerModel, "amodel"},
+        {&e.m_strAnemometerIdentifier, "aid"}, {&e.m_strAnemometerCalibrationIdentifier, "acal"},
+        {&t.m_strComments, "comments"}, {&t.m_strDeviations, "deviations"},
+        {&t.m_strMasticSealingStatus, "mastic"}, {&t.m_strFanAssemblyLocation, "fanplace"},
+        {&t.m_strInternalTubeLocation, "inside"}, {&t.m_strExternalTubeLocation, "outside"},
+        {&s.m_strTestStandardUK, "standard"}, {&s.m_strRegulationUK, "regulation"},
+        {&s.m_strTestMethodType, "method"}};
+    std::vector<std::pair<QString *, QString>> named;
+    for (const auto &[field, name] : fields)
+        named.emplace_back(field, QString::fromLatin1(name));
+    return named;
+}
+
+// Writes the report of a test file whose typed fields hold `length` characters each: the
+// file is written by the program's own writer and read back, as a user's would be.
+void LongFieldsReport(benchmark::State &state, int pressurisationTests, int depressurisationTests,
+                      const std::string &counter)
+{
+    const int length = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Long Fields.bld"));
+    if (g_VersionText.isEmpty())
+        g_VersionText = QStringLiteral("4.0.60.2");
+    {
+        CTestSession written;
+        written.fans.ResetAllFanCalibrations();
+        written.file.NewTest(folder.path());
+        ReportFixture::FillInformation(written.pages);
+        for (int k = 0; k < pressurisationTests; ++k)
+            ReportFixture::AddStation(written.graph, 0, 10);
+        for (int k = 0; k < depressurisationTests; ++k)
+            ReportFixture::AddStation(written.graph, 1, 10, 125.0, 0.62);
+        for (auto &[field, name] : TypedTextFields(written.pages))
+            *field = LongAnswer(length, name);
+        if (!written.file.SaveFile(file, 1)) {
+            state.SkipWithError("the test file was not written");
+            return;
+        }
+    }
+    CTestSession s;
+    if (s.file.OpenTestFile(file) != CTestFile::OpenResult::Loaded) {
+        state.SkipWithError("the test file was not read back");
+        return;
+    }
+    const PdfRuns runs = WriteReportPerRun(state, s, folder.path(), QStringLiteral("AT-LONG-FIELDS"),
+                                           folder.filePath(QStringLiteral("report.pdf")));
+    state.counters[counter + "_pdf_ms"] = runs.medianMs;
+    state.counters[counter + "_pages"] = runs.pages;
+}
+
+void BM_LongFieldsOneDirectionReportToPdf(benchmark::State &state)
+{
+    LongFieldsReport(state, 1, 0, "long_fields_one_direction");
+}
+BENCHMARK(BM_LongFieldsOneDirectionReportToPdf)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LongFieldsTwoDirectionReportToPdf(benchmark::State &state)
+{
+    LongFieldsReport(state, 1, 1, "long_fields_two_direction");
+}
+BENCHMARK(BM_LongFieldsTwoDirectionReportToPdf)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

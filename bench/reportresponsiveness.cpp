@@ -116,16 +116,19 @@ bool Idle()
     return WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kJobLimitMs);
 }
 
+// PDFs written so far: every run, of every repetition, names a file of its own, so no
+// replace question comes up.
+int g_nPdfRuns = 0;
+
 void BM_LongReportPdf(benchmark::State &state)
 {
     CUser user;
     Gaps gaps;
-    int run = 0;
     for (auto _ : state) {
         CGapMeter meter(g_pFrame, 2);
         meter.StartNow();
         user.m_pMeter = &meter;
-        user.m_strPdf = g_Folder + QStringLiteral("/Long Report %1.pdf").arg(++run);
+        user.m_strPdf = g_Folder + QStringLiteral("/Long Report %1.pdf").arg(++g_nPdfRuns);
         if (!ChooseMenuItem(g_pFrame->menuBar(), QStringLiteral("Test Report"),
                             QStringLiteral("Print Report to PDF File"))) {
             state.SkipWithError("the PDF command is not there or greyed");

@@ -1,7 +1,8 @@
 // How long the window of the program as it ships may fail to answer while it waits for a
 // gauge, against a simulated gauge on a pseudo-terminal: events are posted to the main
 // window every 10 ms and the longest time between two deliveries is reported, in ms, for
-// the test screen's opening (the gauge found, settled and zeroed), opening_gap_ms; a gauge
+// the test screen's opening, from the click on Next that opens it (the screen built, the
+// gauge found, settled and zeroed), opening_gap_ms; a gauge
 // going silent and answering again, silent_and_back_gap_ms; and a whole automatic test with
 // a gauge whose auto-zero takes a second, automatic_test_gap_ms. Each is one pass (a program
 // started, driven by clicks and stopped); a busy machine shows as a larger gap.
@@ -65,12 +66,14 @@ void BM_ScreenOpening(benchmark::State &state)
             state.SkipWithError("the program did not start");
             return;
         }
-        if (!s.NewTestToScreen(CTestSettingsWindow::Auto)) {
+        // From the click that opens the screen (the meter starts again at each Next on
+        // the way, the last one opens it): the screen is built and shown, the gauge is
+        // found, settles, is zeroed and read.
+        CGapMeter meter(s.frame, kPostEveryMs);
+        if (!s.NewTestToScreen(CTestSettingsWindow::Auto, [&] { meter.StartNow(); })) {
             s.Report(state, false);
             return;
         }
-        // From the screen shown: the gauge is found, settles, is zeroed and read.
-        CGapMeter meter(s.frame, kPostEveryMs);
         const bool done = s.ZeroedAndRead(zeroed);
         meter.Finish();
         if (s.Report(state, done))

@@ -119,10 +119,67 @@ bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
     return true;
 }
 
-double ParseDouble(const QString &text)
+namespace {
+
+// True when every comma of the number part stands before exactly three digits and the
+// first group is 1 to 3 digits long: the commas group thousands.
+bool CommasGroupThousands(QStringView text)
 {
-    int i = 0;
-    const int n = static_cast<int>(text.size());
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    qsizetype lead = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++lead;
+    }
+    if (lead == 0 || lead > 3 || i >= text.size() || text[i] != u',')
+        return false;
+    while (i < text.size() && text[i] == u',') {
+        ++i;
+        qsizetype group = 0;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++group;
+        }
+        if (group != 3)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString NormaliseCommas(const QString &text)
+{
+    if (!text.contains(u','))
+        return text;
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    QString result = text;
+    if (CommasGroupThousands(QStringView(text).mid(start)) || text.count(u',') > 1 || text.contains(u'.'))
+        result.remove(u',');
+    else
+        result.replace(u',', u'.');
+    return result;
+}
+
+NumberRead ReadNumber(QStringView text)
+{
+    // Commas are rare: settle them on a copy only when there are any. Without one, a plain
+    // decimal takes the short way.
+    QString normalised;
+    if (text.contains(u',')) {
+        normalised = NormaliseCommas(text.toString());
+        text = normalised;
+    } else {
+        double plain = 0.0;
+        if (ParsePlainDecimal(text, &plain, nullptr))
+            return {plain, NumberStatus::Number};
+    }
+    qsizetype i = 0;
+    const qsizetype n = text.size();
     while (i < n && IsCSpace(text[i]))
         ++i;
     bool negative = false;
@@ -131,8 +188,8 @@ double ParseDouble(const QString &text)
         ++i;
     }
     std::string number;
-    int intDigits = 0;
-    int fracDigits = 0;
+    qsizetype intDigits = 0;
+    qsizetype fracDigits = 0;
     // Decimal exponent of the first significant digit, to tell overflow from underflow.
     long long magnitude = 0;
     bool significant = false;
@@ -144,7 +201,7 @@ double ParseDouble(const QString &text)
             ++magnitude;
     }
     if (i < n && text[i] == u'.') {
-        int j = i + 1;
+        qsizetype j = i + 1;
         std::string fraction;
         for (; j < n && IsDigit(text[j]); ++j, ++fracDigits) {
             fraction += static_cast<char>(text[j].unicode());
@@ -162,13 +219,13 @@ double ParseDouble(const QString &text)
         }
     }
     if (intDigits + fracDigits == 0)
-        return 0.0;
+        return {};
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        int j = i + 1;
+        qsizetype j = i + 1;
         std::string exponent = "e";
         if (j < n && (text[j] == u'-' || text[j] == u'+'))
             exponent += static_cast<char>(text[j++].unicode());
-        const int digitsStart = j;
+        const qsizetype digitsStart = j;
         for (; j < n && IsDigit(text[j]) && exponent.size() < 12; ++j)
             exponent += static_cast<char>(text[j].unicode());
         while (j < n && IsDigit(text[j]))
@@ -181,11 +238,23 @@ double ParseDouble(const QString &text)
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     Q_UNUSED(end);
-    if (error == std::errc::result_out_of_range)
-        value = significant && magnitude > 0 ? HUGE_VAL : 0.0;
-    else if (error != std::errc())
-        value = 0.0;
-    return negative ? -value : value;
+    NumberRead read{0.0, NumberStatus::Number};
+    if (error == std::errc::result_out_of_range) {
+        if (significant && magnitude > 0)
+            read = {HUGE_VAL, NumberStatus::OutOfRange};
+    } else if (error == std::errc()) {
+        read.value = value;
+    } else {
+        return {};
+    }
+    if (negative)
+        read.value = -read.value;
+    return read;
+}
+
+double ParseDouble(QStringView text)
+{
+    return ReadNumber(text).value;
 }
 
 QString FormatFixed(double value, int decimals, int width)
@@ -197,7 +266,14 @@ QString FormatFixed(double value, int decimals, int width)
 
 QString FormatNumberText(const QString &text, int decimals)
 {
-    return FormatFixed(ParseDouble(text), decimals, 5);
+    // From 10^15 on a double no longer holds every digit typed, and "%f" would print
+    // digits nobody typed: such a number, and one too large to hold at all, is printed as
+    // it was typed.
+    constexpr double kWholeDigits = 1e15;
+    const NumberRead read = ReadNumber(text);
+    if (read.status == NumberStatus::OutOfRange || std::fabs(read.value) >= kWholeDigits)
+        return text.trimmed();
+    return FormatFixed(read.value, decimals, 5);
 }
 
 QString AllowedNumberChars(bool noSign, bool noDecimalPoint)

@@ -9,13 +9,31 @@
 
 namespace CNumberText {
 
-// The leading number of a text, as the C library reads it in the "C" locale: leading
-// white space skipped, optional sign, digits with one optional point, optional exponent;
-// reading stops at the first character that does not fit; 0 when nothing fits.
-// Words such as "inf" or "nan" and hexadecimal forms are not numbers here, so a typed
-// word never becomes an infinity; a number too large for a double gives +-HUGE_VAL and
-// one too small gives 0, as the C library does.
-double ParseDouble(const QString &text);
+// How a text reads as a number: a number, no number at all, or a number too large for
+// the program to hold (its magnitude beyond a double's).
+enum class NumberStatus { Number, NoNumber, OutOfRange };
+struct NumberRead {
+    double value = 0.0; // 0 for no number, +-HUGE_VAL for one out of range
+    NumberStatus status = NumberStatus::NoNumber;
+};
+// The one reader of the numbers the user types and the files hold: the leading number of
+// the text, as the C library reads it in the "C" locale (leading white space skipped,
+// optional sign, digits with one optional point, optional exponent, reading stops at the
+// first character that does not fit), with its commas settled first (NormaliseCommas).
+// Any number of digits is read. Words such as "inf" or "nan" and hexadecimal forms are not
+// numbers here, so a typed word never becomes an infinity; a number too small for a double
+// reads as 0.
+NumberRead ReadNumber(QStringView text);
+// ReadNumber's value.
+double ParseDouble(QStringView text);
+inline double ParseDouble(const QString &text)
+{
+    return ParseDouble(QStringView(text));
+}
+// The text with its commas settled: grouping commas removed ("1,250.5" gives "1250.5"), a
+// lone decimal comma of a comma locale turned into a point ("2,5" gives "2.5"), so that a
+// value is never read as ten times itself.
+QString NormaliseCommas(const QString &text);
 // The short way for the plain decimals of a test file ("-12.345678", ASCII blanks before
 // it): the correctly rounded value, as the general readers give it. False, and nothing
 // read, for any other text (an exponent, more than 19 digits, no digit at all); length
@@ -24,7 +42,9 @@ bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length);
 
 // printf "%<width>.<decimals>f" in the C locale (right-aligned, blanks in front).
 QString FormatFixed(double value, int decimals, int width = 5);
-// The text read with ParseDouble and written with "%5.<decimals>f".
+// The text read with ReadNumber and written with "%5.<decimals>f"; a number of 10^15 or
+// more (whose digits a double no longer holds) or one too large for the program is printed
+// as it was typed, whole.
 QString FormatNumberText(const QString &text, int decimals);
 
 // What a numeric field may hold besides line breaks.

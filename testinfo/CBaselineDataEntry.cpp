@@ -6,6 +6,7 @@
 
 #include "common/Globals.h"
 #include "testinfo/CCommentsDialog.h"
+#include "common/CNumberText.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 
@@ -23,7 +24,7 @@ ZeroFlowStats CBaselineDataEntry::ComputeStats(const QString &readings)
     for (const QString &line : readings.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         if (line.isEmpty())
             continue;
-        const double value = FileNumber::ParseDouble(line);
+        const double value = CNumberText::ParseDouble(line);
         sum += value;
         ++count;
         if (value >= 0) {
@@ -113,10 +114,10 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
             r.PosttestZeroFlowPlus = file.GetValue(key(u"Manual_Entry_Posttest_Baseline_Plus:", u"Posttest_Baseline_Plus:"));
             r.PosttestZeroFlowMinus = file.GetValue(key(u"Manual_Entry_Posttest_Baseline_Minus:", u"Posttest_Baseline_Minus:"));
             if (testRun)
-                testRun->SetStationZeroFlow(direction, 0, FileNumber::ParseDouble(r.PretestZeroFlowPlus),
-                                            FileNumber::ParseDouble(r.PretestZeroFlowMinus),
-                                            FileNumber::ParseDouble(r.PosttestZeroFlowPlus),
-                                            FileNumber::ParseDouble(r.PosttestZeroFlowMinus));
+                testRun->SetStationZeroFlow(direction, 0, CNumberText::ParseDouble(r.PretestZeroFlowPlus),
+                                            CNumberText::ParseDouble(r.PretestZeroFlowMinus),
+                                            CNumberText::ParseDouble(r.PosttestZeroFlowPlus),
+                                            CNumberText::ParseDouble(r.PosttestZeroFlowMinus));
         } else {
             auto list = [&](const char16_t *current, const char16_t *legacy) {
                 QString value = file.GetFormFeedValue(key(current, legacy));
@@ -143,12 +144,12 @@ QString CBaselineDataEntry::ValidateTypedStats(const ManualZeroFlowRecord &r)
         return QStringLiteral("Data must be entered into all\npre-test Zero Flow Pressure data fields.");
     if (partly(r.PosttestZeroFlowAverage, r.PosttestZeroFlowPlus, r.PosttestZeroFlowMinus))
         return QStringLiteral("Data must be entered into all\npost-test Zero Flow Pressure data fields.");
-    const double preAvg = FileNumber::ParseDouble(r.PretestZeroFlowAverage);
-    const double prePlus = FileNumber::ParseDouble(r.PretestZeroFlowPlus);
-    const double preMinus = FileNumber::ParseDouble(r.PretestZeroFlowMinus);
-    const double postAvg = FileNumber::ParseDouble(r.PosttestZeroFlowAverage);
-    const double postPlus = FileNumber::ParseDouble(r.PosttestZeroFlowPlus);
-    const double postMinus = FileNumber::ParseDouble(r.PosttestZeroFlowMinus);
+    const double preAvg = CNumberText::ParseDouble(r.PretestZeroFlowAverage);
+    const double prePlus = CNumberText::ParseDouble(r.PretestZeroFlowPlus);
+    const double preMinus = CNumberText::ParseDouble(r.PretestZeroFlowMinus);
+    const double postAvg = CNumberText::ParseDouble(r.PosttestZeroFlowAverage);
+    const double postPlus = CNumberText::ParseDouble(r.PosttestZeroFlowPlus);
+    const double postMinus = CNumberText::ParseDouble(r.PosttestZeroFlowMinus);
     if (prePlus < 0 || preMinus > 0 || postPlus < 0 || postMinus > 0)
         return QStringLiteral("There is an incorrect sign on p(+) or p(-)");
     if (preAvg > prePlus || preAvg < preMinus || postAvg > postPlus || postAvg < postMinus)

@@ -4,7 +4,7 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 
 namespace {
 const QString &PressureKey(int entry)
@@ -36,7 +36,7 @@ void CCustomPressuresDialogUK::ReadPressuresSection(const CFileTextIndex &file)
 {
     for (int i = 0; i < kMaxTargetPressures; ++i) {
         m_strPressure[i] = file.GetValue(PressureKey(i));
-        if (FileNumber::ParseDouble(m_strPressure[i]) == -1.0)
+        if (CNumberText::ParseDouble(m_strPressure[i]) == -1.0)
             m_strPressure[i] = QStringLiteral("0.0");
     }
     ParsePressures();
@@ -59,7 +59,7 @@ void CCustomPressuresDialogUK::SetDefaultPressures()
 void CCustomPressuresDialogUK::ParsePressures()
 {
     for (int i = 0; i < kMaxTargetPressures; ++i)
-        m_dTargetPressure[0][i] = m_dTargetPressure[1][i] = FileNumber::ParseDouble(m_strPressure[i]);
+        m_dTargetPressure[0][i] = m_dTargetPressure[1][i] = CNumberText::ParseDouble(m_strPressure[i]);
     m_dTargetPressure[0][kMaxTargetPressures] = m_dTargetPressure[1][kMaxTargetPressures] = 0.0;
 }
 

@@ -4,7 +4,9 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
+#include "platform/CMessageService.h"
 #include "testinfo/CDeviationsFromStandard.h"
+#include "common/CNumberText.h"
 #include "testinfo/CFileNumber.h"
 
 namespace {
@@ -73,7 +75,7 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     const QString storeys = get(u"Dwelling_Number_Of_Stories:");
     int count = 0;
     if (storeys.contains(QLatin1Char('.'))) {
-        const double value = FileNumber::ParseDouble(storeys) + 0.5;
+        const double value = CNumberText::ParseDouble(storeys) + 0.5;
         count = std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<int>(std::trunc(value)) : 0;
     } else {
         count = FileNumber::ParseInt(storeys);
@@ -109,6 +111,7 @@ void CDwellingInfoDialog::ClearDwellingInfo()
     m_nAccreditedConstruction = -1;
     m_bVolumeChanged = 0;
     m_bEnvelopeAreaChanged = 0;
+    m_ToldUnreadable.clear();
     m_dVolume[0] = m_dVolume[1] = 0.0;
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
 }
@@ -117,17 +120,59 @@ void CDwellingInfoDialog::SavePage(int force)
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
     // point ("12,5"); dropping it blindly would read the latter as ten times its value.
-    m_strVolume = FileNumber::NormaliseCommas(m_strVolume);
+    auto number = [](const QString &text) {
+        const CNumberText::NumberRead read = CNumberText::ReadNumber(text);
+        return read.status == CNumberText::NumberStatus::OutOfRange ? 0.0 : read.value;
+    };
+    m_strVolume = CNumberText::NormaliseCommas(m_strVolume);
     if (force == 1 || m_bVolumeChanged) {
-        m_dVolume[0] = m_dVolume[1] = FileNumber::ParseDouble(m_strVolume);
+        m_dVolume[0] = m_dVolume[1] = number(m_strVolume);
     }
     m_bVolumeChanged = 0;
-    m_strEnvelopeArea = FileNumber::NormaliseCommas(m_strEnvelopeArea);
+    m_strEnvelopeArea = CNumberText::NormaliseCommas(m_strEnvelopeArea);
     if (force == 1 || m_bEnvelopeAreaChanged) {
-        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = FileNumber::ParseDouble(m_strEnvelopeArea);
+        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = number(m_strEnvelopeArea);
     }
     m_bEnvelopeAreaChanged = 0;
-    m_strFootprint = FileNumber::NormaliseCommas(m_strFootprint);
+    m_strFootprint = CNumberText::NormaliseCommas(m_strFootprint);
+    TellUnreadableNumbers();
+}
+
+void CDwellingInfoDialog::TellUnreadableNumbers()
+{
+    const struct {
+        const char *name;
+        const QString &text;
+    } fields[] = {{"Volume", m_strVolume},
+                  {"Envelope Area", m_strEnvelopeArea},
+                  {"Footprint", m_strFootprint},
+                  {"Design Air Permeability", m_strDesignAirPermeability}};
+    QString lines;
+    QStringList unreadable;
+    bool news = false;
+    for (const auto &field : fields) {
+        if (CNumberText::ReadNumber(field.text).status != CNumberText::NumberStatus::OutOfRange)
+            continue;
+        const QString entry = QString::fromLatin1(field.name) + u'\n' + field.text;
+        news = news || !m_ToldUnreadable.contains(entry);
+        unreadable << entry;
+        lines += QStringLiteral("%1: %2\n").arg(QString::fromLatin1(field.name), Elided(field.text));
+    }
+    // Each unreadable text is told once, not again every time the page is left.
+    m_ToldUnreadable = unreadable;
+    if (!news)
+        return;
+    zv::CMessageService::Show(QStringLiteral("These numbers are too large for the program to use:\n\n") + lines +
+                                  QStringLiteral("\nThey are kept and printed as typed, but no result is computed "
+                                                 "from them until they are corrected on the Building Information page."),
+                              zv::kIconCaution, zv::kButtonSetOk);
+}
+
+QString CDwellingInfoDialog::Elided(const QString &text)
+{
+    constexpr int kShown = 40;
+    const QString trimmed = text.trimmed();
+    return trimmed.size() <= kShown ? trimmed : trimmed.left(kShown) + QStringLiteral("... (%1 characters)").arg(trimmed.size());
 }
 
 void CDwellingInfoDialog::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)

@@ -3,6 +3,7 @@
 // description of the building, with the volume and envelope area as numbers for the
 // results.
 #include <QString>
+#include <QStringList>
 
 class CFileTextIndex;
 class CDeviationsFromStandard;
@@ -15,7 +16,9 @@ public:
     void ReadDwellingSection(const CFileTextIndex &file);
     void ClearDwellingInfo();
     // Takes the volume and envelope area numbers from their texts: always with force 1,
-    // otherwise only where the text was changed.
+    // otherwise only where the text was changed. A number too large for the program is
+    // kept as typed, used as no number (the results that need it are left out) and told
+    // once for each text.
     void SavePage(int force);
     // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and
     // records or clears the deviation.
@@ -49,6 +52,15 @@ public:
     double m_dEnvelopeArea[2] = {0.0, 0.0};
     int m_bVolumeChanged = 0;
     int m_bEnvelopeAreaChanged = 0;
+    // The number texts (field name, line feed, text) the user was told the program cannot take.
+    QStringList m_ToldUnreadable;
+
+private:
+    void TellUnreadableNumbers();
+    // A long text shortened for a message (the message names its length).
+    static QString Elided(const QString &text);
+
+public:
 
     // Unit labels shown beside the edits (fixed metric units).
     QString m_strEnvelopeAreaUnit = QStringLiteral("m²");

@@ -2,7 +2,7 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
 
 namespace {
@@ -131,14 +131,14 @@ void CEnvironmentalConditionsDialog::ReadEnvironmentData(const CFileTextIndex &f
                                          false);
             }
             std::array<double, 8> values{};
-            values[0] = FileNumber::ParseDouble(Text(PretestIndoorTemperature, direction, test));
-            values[1] = FileNumber::ParseDouble(Text(PosttestIndoorTemperature, direction, test));
-            values[2] = FileNumber::ParseDouble(Text(PretestOutdoorTemperature, direction, test));
-            values[3] = FileNumber::ParseDouble(Text(PosttestOutdoorTemperature, direction, test));
-            values[4] = FileNumber::ParseDouble(Text(PretestBarometricPressure, direction, test)) * 100.0;
-            values[5] = FileNumber::ParseDouble(Text(PosttestBarometricPressure, direction, test)) * 100.0;
-            values[6] = FileNumber::ParseDouble(Text(PretestWindSpeed, direction, test));
-            values[7] = FileNumber::ParseDouble(Text(PosttestWindSpeed, direction, test));
+            values[0] = CNumberText::ParseDouble(Text(PretestIndoorTemperature, direction, test));
+            values[1] = CNumberText::ParseDouble(Text(PosttestIndoorTemperature, direction, test));
+            values[2] = CNumberText::ParseDouble(Text(PretestOutdoorTemperature, direction, test));
+            values[3] = CNumberText::ParseDouble(Text(PosttestOutdoorTemperature, direction, test));
+            values[4] = CNumberText::ParseDouble(Text(PretestBarometricPressure, direction, test)) * 100.0;
+            values[5] = CNumberText::ParseDouble(Text(PosttestBarometricPressure, direction, test)) * 100.0;
+            values[6] = CNumberText::ParseDouble(Text(PretestWindSpeed, direction, test));
+            values[7] = CNumberText::ParseDouble(Text(PosttestWindSpeed, direction, test));
             testRun.SetStationEnvironment(direction, test, values);
         }
     }
@@ -215,7 +215,7 @@ int CEnvironmentalConditionsDialog::CheckFieldsForOk(QString *message)
         QString &text = m_strField[field];
         if (text.isEmpty())
             continue;
-        const double value = FileNumber::ParseDouble(text);
+        const double value = CNumberText::ParseDouble(text);
         if (value == 0.0 && !text.startsWith(QLatin1Char('0'))) {
             text.clear();
             continue;

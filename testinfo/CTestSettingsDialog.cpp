@@ -10,6 +10,7 @@
 #include "platform/CMessageService.h"
 #include "platform/CSafeFile.h"
 #include "platform/CSpecialFolders.h"
+#include "common/CNumberText.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -132,11 +133,11 @@ void CTestSettingsDialog::StoreIndicesAsLetters()
 
 void CTestSettingsDialog::ParseNumericSettings()
 {
-    m_dTargetTolerance = FileNumber::ParseDouble(m_strTargetTolerance);
-    m_dDataSamples = FileNumber::ParseDouble(m_strDataSamples);
-    m_dHighPressureLimit = FileNumber::ParseDouble(m_strHighPressureLimit);
-    m_dFanStartPercent = FileNumber::ParseDouble(m_strFanStartPercent);
-    m_dFanAdjust = FileNumber::ParseDouble(m_strFanAdjust);
+    m_dTargetTolerance = CNumberText::ParseDouble(m_strTargetTolerance);
+    m_dDataSamples = CNumberText::ParseDouble(m_strDataSamples);
+    m_dHighPressureLimit = CNumberText::ParseDouble(m_strHighPressureLimit);
+    m_dFanStartPercent = CNumberText::ParseDouble(m_strFanStartPercent);
+    m_dFanAdjust = CNumberText::ParseDouble(m_strFanAdjust);
 }
 
 QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &prefix) const

@@ -43,11 +43,15 @@ bool CReportPrinter::PaintPages(QPagedPaintDevice &device, IReportPages &pages, 
     const QSize twips(static_cast<int>(static_cast<long long>(device.width()) * kTwipsPerInch / dpiX),
                       static_cast<int>(static_cast<long long>(device.height()) * kTwipsPerInch / dpiY));
     CReportJob job(last - first + 1, label);
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage())
-            return false;
-        DrawPage(painter, static_cast<double>(dpiX) / kTwipsPerInch, static_cast<double>(dpiY) / kTwipsPerInch, twips,
-                 pages, page);
+    // The window answers from the start: its events are handled once the printer is set
+    // up, before the first page is drawn, and after every page.
+    for (int page = first - 1; page <= last; ++page) {
+        if (page >= first) {
+            if (page > first && !device.newPage())
+                return false;
+            DrawPage(painter, static_cast<double>(dpiX) / kTwipsPerInch, static_cast<double>(dpiY) / kTwipsPerInch,
+                     twips, pages, page);
+        }
         if (!job.PageDone(page - first + 1)) {
             if (cancelled)
                 *cancelled = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The one page loop of the reports: the same pages go to a printer (QPrinter, the system's
 // print dialog first), to the print preview and to a PDF file (QPdfWriter, A4, 1440 dpi,
-// written without any dialog). Each page is drawn on a twips canvas (reports/CReportCanvas.h).
+// written without any dialog). Each page is drawn on a twips canvas (reports/ui/CReportCanvas.h).
 // A printer or a PDF gets its pages one at a time with the window's events handled between
 // them (reports/ui/CReportJob.h); the preview draws only the pages it shows.
 #include <functional>

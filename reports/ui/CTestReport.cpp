@@ -97,13 +97,9 @@ void CTestReport::PreparePages()
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         m_PrintedPages.clear();
-        // The zone table's pages: its rows per direction shown and the readings.
-        // With both directions the zones of the pressurisation test are counted for each.
+        // The readings and the zone tables, each direction's with its own zones.
         m_Plan = ReportPagePlan();
-        const bool both = graph.GetTestsPresent() == 2;
-        const int zones = static_cast<int>(ActiveZones(both ? 0 : ShownDirection()).size());
-        const int rows = 3 + (8 + zones) * (both ? 2 : 1);
-        m_Plan.m_nReportPageCount = ZoneDataReportPages(static_cast<int>(ZoneReadings().size()), rows);
+        m_Plan.m_nReportPageCount = ZoneDataReportPages(static_cast<int>(ZoneReadings().size()), ZoneTableRows());
     } else {
         m_PrintedPages.clear();
         m_Plan = ReportPagePlan();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "calc/CZonePressures.h"
 #include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
@@ -92,22 +93,15 @@ public:
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);
 
-    // Zone data report: the directions shown, the active zones (3 to 8) of a direction and
-    // a zone's pressures at 50 Pa.
+    // Zone data report: the directions shown, the zones worked out from the readings and
+    // the active zones (3 to 8) of a direction.
     std::vector<int> ZoneDirections() const;
+    CZonePressures Zones() const;
     std::vector<int> ActiveZones(int d) const;
-    struct ZoneAt50 {
-        bool valid = false;
-        double buildingToZone = 0.0;
-        double zoneToOutside = 0.0;
-        double spread = 0.0;
-    };
-    ZoneAt50 ZoneAt50Pa(int d, int zone) const;
-    // The zone was read in direction d: active there and not all its readings 0.
-    bool ZoneMeasured(int d, int zone) const;
-    // The building's pressure less the zone's at reading i, both less their zero-flow
-    // pressures, through the zone's reference; false when it cannot be known.
-    bool BuildingToZone(int d, int zone, int i, double *difference) const;
+    // The lines the zone tables at 50 Pa take with the convention line above them.
+    int ZoneTableRows() const;
+    static QString ZoneConventionText();
+    static QString ZoneBeyondNoteText();
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
     // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
     // and the footer; each table returns the y below it.

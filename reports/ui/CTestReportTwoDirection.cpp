@@ -743,8 +743,9 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
             }
             continue;
         }
-        post = pre;
-        for (int k = i + 1; k < end; ++k)
+        // The next zero-flow reading closes the test; a reading with none after it keeps
+        // the closing value of the reading before (0 while none has been found).
+        for (int k = i + 1; k < points; ++k)
             if (g.m_nRingCode[d][k] == kZeroFlowRing) {
                 post = g.m_dBuildingPressure[d][k];
                 break;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/CTestDataModel.h"
+#include "calc/CZonePressures.h"
 #include "reports/ui/CReportTable.h"
 #include "common/ReportMarkup.h"
 #include "reports/ReportNumbers.h"
@@ -16,8 +17,7 @@ namespace {
 
 using ReportNumbers::Fmt;
 
-constexpr int kFirstZone = 3;
-constexpr int kLastZone = 8;
+constexpr int kFirstZone = CZonePressures::kFirstZone;
 
 // A table of the zone page from y across the page, in the small font, its heading row
 // twice as high as the others.
@@ -42,92 +42,14 @@ std::vector<int> CTestReport::ZoneDirections() const
     return {ShownDirection()};
 }
 
+CZonePressures CTestReport::Zones() const
+{
+    return CZonePressures(m_Session.graph, m_Session.pages.m_TestSettings);
+}
+
 std::vector<int> CTestReport::ActiveZones(int d) const
 {
-    std::vector<int> zones;
-    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
-    for (int z = kFirstZone; z <= kLastZone && z < CTestSettingsDialog::kZoneSlots; ++z)
-        if (settings.m_bZoneActive[d][z])
-            zones.push_back(z);
-    return zones;
-}
-
-bool CTestReport::ZoneMeasured(int d, int zone) const
-{
-    const std::vector<int> active = ActiveZones(d);
-    if (std::find(active.begin(), active.end(), zone) == active.end())
-        return false;
-    // A zone that no reading reached holds nothing but zeros (a file without its values).
-    const CTestGraph1 &g = m_Session.graph;
-    const double *values = g.m_dZonePressure[d][zone - kFirstZone];
-    const int count = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
-    return std::any_of(values, values + count, [](double v) { return v != 0.0; });
-}
-
-bool CTestReport::BuildingToZone(int d, int zone, int i, double *difference) const
-{
-    // A zone's gauge reads the pressure of its reference less its own: the building's for
-    // reference 0, another zone's (which leads on to the building) for 3 to 8. Each reading
-    // counts from the zero-flow pressures of its own channel.
-    const CTestGraph1 &g = m_Session.graph;
-    const int count = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
-    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
-    double sum = 0.0;
-    int z = zone;
-    for (int step = 0; step <= kLastZone - kFirstZone; ++step) {
-        if (!ZoneMeasured(d, z))
-            return false;
-        const double *values = g.m_dZonePressure[d][z - kFirstZone];
-        sum += values[i] - CTestDataModel::ZeroFlowBaseline(g.m_nRingCode[d], values, 0, count, i);
-        const int reference = settings.m_nZoneReference[d][z];
-        if (reference == 0) {
-            *difference = sum;
-            return true;
-        }
-        if (reference < kFirstZone || reference > kLastZone)
-            return false; // a reference this program does not know
-        z = reference;
-    }
-    return false; // the references run in a circle
-}
-
-CTestReport::ZoneAt50 CTestReport::ZoneAt50Pa(int d, int zone) const
-{
-    // Each data reading above 1 Pa gives the zone's share of the building pressure, both
-    // less their zero-flow pressures and with their signs: the share at 50 Pa is the
-    // least-squares line through the origin, and the spread is that of the single shares.
-    const CTestGraph1 &g = m_Session.graph;
-    const int count = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
-    double sxy = 0.0;
-    double sxx = 0.0;
-    double low = 0.0;
-    double high = 0.0;
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        if (g.m_nRingCode[d][i] == kZeroFlowRing)
-            continue;
-        const double pb =
-            g.m_dBuildingPressure[d][i] - CTestDataModel::ZeroFlowBaseline(g.m_nRingCode[d], g.m_dBuildingPressure[d], 0, count, i);
-        if (std::fabs(pb) <= 1.0)
-            continue;
-        double pz = 0.0;
-        if (!BuildingToZone(d, zone, i, &pz))
-            return {};
-        sxy += pz * pb;
-        sxx += pb * pb;
-        const double share = pz / pb;
-        low = any ? std::min(low, share) : share;
-        high = any ? std::max(high, share) : share;
-        any = true;
-    }
-    ZoneAt50 result;
-    if (!any || sxx <= 0.0)
-        return result;
-    result.valid = true;
-    result.buildingToZone = 50.0 * sxy / sxx;
-    result.zoneToOutside = 50.0 - result.buildingToZone;
-    result.spread = 50.0 * (high - low);
-    return result;
+    return Zones().ActiveZones(d);
 }
 
 void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
@@ -142,8 +64,11 @@ void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
     // The readings of every direction shown, 12 on the first page and 40 on each further one.
     y = DrawZoneReadingsTable(canvas, page, y, L);
 
-    // The zone table closes the report, on the last page.
+    // The zone tables close the report, on the last page, below what their figures mean.
     if (page == m_Plan.m_nReportPageCount) {
+        canvas.SetFont(m_Fonts.normal);
+        canvas.DrawText({720, y, 10800, y - 2 * L}, TextFlag::Left, ZoneConventionText());
+        y -= L + L / 2;
         for (int d : ZoneDirections())
             y = DrawZoneTableAt50(canvas, d, y, L);
     }
@@ -205,6 +130,7 @@ void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const Zo
 {
     const CTestGraph1 &g = m_Session.graph;
     const bool zero = g.m_nRingCode[row.d][row.i] == kZeroFlowRing;
+    const CZonePressures zones = Zones();
     table.Cell(tableRow, 0) = CStringTable::Get(row.d == 0 ? Str::Pressurization : Str::Depressurization);
     int station = 0;
     for (int t = 0; t < std::clamp(g.m_nCompletedTests[row.d], 0, kMaxTests); ++t)
@@ -215,7 +141,7 @@ void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const Zo
         Fmt("%0.1f", g.m_dBuildingPressure[row.d][row.i]) + (zero ? QStringLiteral(" (0)") : QString());
     for (size_t k = 0; k < zonesOfAll.size(); ++k) {
         const int z = zonesOfAll[k];
-        table.Cell(tableRow, 3 + static_cast<int>(k)) = ZoneMeasured(row.d, z)
+        table.Cell(tableRow, 3 + static_cast<int>(k)) = zones.ZoneMeasured(row.d, z)
                                                             ? Fmt("%0.1f", g.m_dZonePressure[row.d][z - kFirstZone][row.i])
                                                             : QStringLiteral("-");
     }
@@ -238,16 +164,56 @@ int CTestReport::DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L)
     table.Cell(0, 4) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZonePressureSpread);
     if (zones.empty())
         table.Cell(1, 1) = CStringTable::Get(Str::NoneLabel);
+    const CZonePressures pressures = Zones();
+    bool marked = false;
     for (size_t k = 0; k < zones.size(); ++k) {
         const int r = static_cast<int>(k) + 1;
-        const ZoneAt50 at50 = ZoneAt50Pa(d, zones[k]);
+        const CZonePressures::At50 at50 = pressures.ZoneAt50Pa(d, zones[k]);
+        // A zone beyond the building's or the outside's pressure carries the note's mark.
+        const QString mark = at50.Beyond() ? QStringLiteral("*") : QString();
+        marked = marked || at50.Beyond();
         table.Cell(r, 0) = QString::number(zones[k]);
         table.Cell(r, 1) = MarkupPlainText(m_Session.pages.m_TestSettings.m_strZoneName[d][zones[k]]);
-        table.Cell(r, 2) = at50.valid ? Fmt("%0.1f", at50.buildingToZone) : QStringLiteral("-");
-        table.Cell(r, 3) = at50.valid ? Fmt("%0.1f", at50.zoneToOutside) : QStringLiteral("-");
+        table.Cell(r, 2) = at50.valid ? Fmt("%0.1f", at50.buildingToZone) + mark : QStringLiteral("-");
+        table.Cell(r, 3) = at50.valid ? Fmt("%0.1f", at50.zoneToOutside) + mark : QStringLiteral("-");
         table.Cell(r, 4) = at50.valid ? Fmt("%0.1f", at50.spread) : QStringLiteral("-");
     }
-    return table.Draw(canvas) - L;
+    y = table.Draw(canvas);
+    if (marked) {
+        canvas.SetFont(small);
+        canvas.SetTextColour(QColor(200, 0, 0));
+        canvas.DrawText({720, y - L / 4, 10800, y - L / 4 - 2 * L}, TextFlag::Left, ZoneBeyondNoteText());
+        canvas.SetTextColour(Qt::black);
+        canvas.SetFont(m_Fonts.normal);
+        y -= L + L / 4;
+    }
+    return y - L;
+}
+
+QString CTestReport::ZoneConventionText()
+{
+    return QStringLiteral("A zone's gauge reads its reference's pressure less its own; reference 0 is the building.");
+}
+
+QString CTestReport::ZoneBeyondNoteText()
+{
+    return QStringLiteral("* Beyond the building's or the outside's pressure: check the zone's tube; not a result.");
+}
+
+int CTestReport::ZoneTableRows() const
+{
+    // Per direction its heading, the table's heading row and its zones (one row at least)
+    // with the space around them, and the note line when a figure is marked; the convention
+    // line above them all takes the first of the three further lines.
+    const CZonePressures pressures = Zones();
+    int rows = 3;
+    for (int d : ZoneDirections()) {
+        const std::vector<int> zones = ActiveZones(d);
+        rows += 8 + static_cast<int>(zones.size());
+        if (std::any_of(zones.begin(), zones.end(), [&](int z) { return pressures.ZoneAt50Pa(d, z).Beyond(); }))
+            rows += 1;
+    }
+    return rows;
 }
 
 void CTestReport::DrawZonePageFooter(CReportCanvas &canvas, int page, int L)

@@ -118,7 +118,7 @@ TEST(NumberParsing, ReadsTheLeadingNumberLikeTheCLibrary)
     const Case cases[] = {
         {"12.5", 12.5},     {"  -3.25abc", -3.25}, {"abc", 0.0},   {"", 0.0},    {"+7", 7.0},
         {".5", 0.5},        {"5.", 5.0},           {"-.", 0.0},    {".", 0.0},   {"1e3", 1000.0},
-        {"1.5E-2x", 0.015}, {"2e", 2.0},           {"2e+", 2.0},   {"1,5", 1.0}, {"\t\r\n 4", 4.0},
+        {"1.5E-2x", 0.015}, {"2e", 2.0},           {"2e+", 2.0},   {"1,5", 1.5}, {"\t\r\n 4", 4.0},
         {"inf", 0.0},       {"nan", 0.0},          {"0x10", 0.0},  {"1e-400", 0.0},
         {"007.50", 7.5},
     };
@@ -127,6 +127,55 @@ TEST(NumberParsing, ReadsTheLeadingNumberLikeTheCLibrary)
     EXPECT_EQ(ParseDouble("1e400"), HUGE_VAL);
     EXPECT_EQ(ParseDouble("-1e400"), -HUGE_VAL);
     EXPECT_EQ(ParseDouble("1e99999999999999999999"), HUGE_VAL);
+}
+
+// Every reader of the program reads commas alike: a grouping comma is dropped, a lone
+// decimal comma (from a comma locale) is the point, never ten times the value.
+TEST(NumberParsing, SettlesCommasBeforeReading)
+{
+    const struct {
+        const char *text;
+        double value;
+        const char *settled;
+    } cases[] = {{"1,250.5", 1250.5, "1250.5"}, {"12,345", 12345, "12345"}, {"1,234,567", 1234567, "1234567"},
+                 {"12,5", 12.5, "12.5"},        {"0,75", 0.75, "0.75"},     {"250", 250, "250"}};
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(ParseDouble(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(NormaliseCommas(QString::fromLatin1(c.text)), QString::fromLatin1(c.settled)) << c.text;
+    }
+    EXPECT_EQ(FormatNumberText("1,250.5", 2), "1250.50");
+}
+
+// A number of any length is read; one beyond a double's range is told apart from a text
+// without a number, and printed as it was typed, as is one whose digits a double cannot
+// hold; the rest print every digit of their format.
+TEST(NumberParsing, NumbersOfAnyLengthAreReadAndPrintedWhole)
+{
+    const QString sixty = QStringLiteral("1") + QString(59, u'0');
+    const QString fourHundred = QStringLiteral("9") + QString(399, u'9');
+    const struct {
+        QString text;
+        NumberStatus status;
+        double value;
+        QString printed;
+    } cases[] = {
+        {sixty, NumberStatus::Number, 1e59, sixty},
+        {sixty + QStringLiteral(".25"), NumberStatus::Number, 1e59, sixty + QStringLiteral(".25")},
+        {QStringLiteral("1e308"), NumberStatus::Number, 1e308, QStringLiteral("1e308")},
+        {QStringLiteral(" 1e309 "), NumberStatus::OutOfRange, HUGE_VAL, QStringLiteral("1e309")},
+        {fourHundred, NumberStatus::OutOfRange, HUGE_VAL, fourHundred},
+        {QStringLiteral("-1e400"), NumberStatus::OutOfRange, -HUGE_VAL, QStringLiteral("-1e400")},
+        {QStringLiteral("999999999999999"), NumberStatus::Number, 999999999999999.0, QStringLiteral("999999999999999.00")},
+        {QStringLiteral("1e-400"), NumberStatus::Number, 0.0, QStringLiteral(" 0.00")},
+        {QStringLiteral("abc"), NumberStatus::NoNumber, 0.0, QStringLiteral(" 0.00")},
+        {QString(), NumberStatus::NoNumber, 0.0, QStringLiteral(" 0.00")},
+    };
+    for (const auto &c : cases) {
+        const NumberRead read = ReadNumber(c.text);
+        EXPECT_EQ(read.status, c.status) << c.text.left(20).toStdString();
+        EXPECT_DOUBLE_EQ(read.value, c.value) << c.text.left(20).toStdString();
+        EXPECT_EQ(FormatNumberText(c.text, 2), c.printed) << c.text.left(20).toStdString();
+    }
 }
 
 TEST(NumberParsing, FormatsWithWidthFiveInTheCLocale)

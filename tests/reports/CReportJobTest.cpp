@@ -141,6 +141,35 @@ TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
     EXPECT_EQ(window.clicks, 1);
 }
 
+// The window's events are handled from the job's start: an event waiting when the PDF is
+// begun is handled before the first page is drawn, not only after it (the printer's set-up
+// and the first page in one go held the window 64-150 ms).
+TEST(ReportJob, TheWindowsEventsAreHandledBeforeTheFirstPage)
+{
+    LongReport r;
+    Window window;
+    CGapMeter meter(&window.widget);
+    struct CFirstPageWatch : IReportPages {
+        CFirstPageWatch(IReportPages &pages, CGapMeter &meter) : m_Pages(pages), m_Meter(meter) {}
+        int PageCount() const override { return 2; }
+        void DrawPage(CReportCanvas &canvas, int page) override
+        {
+            if (page == 1)
+                deliveredBeforeFirstPage = m_Meter.Delivered();
+            m_Pages.DrawPage(canvas, page);
+        }
+        IReportPages &m_Pages;
+        CGapMeter &m_Meter;
+        int deliveredBeforeFirstPage = -1;
+    } pages(r.report, meter);
+    meter.Post();
+    QString error;
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("first-page")) + QStringLiteral("/two.pdf");
+    ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+    EXPECT_EQ(pages.deliveredBeforeFirstPage, 1);
+    EXPECT_EQ(PdfPageCount(path), 2);
+}
+
 // A job of more than a second shows its progress; cancelled there, the PDF it would have
 // replaced stays as it was and the caller learns that the user stopped it. A short job
 // shows nothing.

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "reports/CReportCanvas.h"
+#include "reports/ui/CReportCanvas.h"
 #include "reports/ui/CMetafileLogo.h"
 #include "reports/ui/CTestReport.h"
 #include "tests/reports/ReportFixture.h"

@@ -165,6 +165,42 @@ TEST(DwellingInfo, NumbersFromTextsWithCommas)
     EXPECT_TRUE(dwelling.WriteDwellingSection().startsWith(QStringLiteral("Dwelling_Volume: 1250.5\nDwelling_Surface_Area: 212.5\n")));
 }
 
+// Numbers of any length are read and used; one too large for the program is kept as
+// typed, used as no number (no result from it), and told once where it is read or typed.
+TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CDwellingInfoDialog dwelling;
+    const QString sixty = QStringLiteral("1") + QString(59, u'0');
+    const QString huge = QString(400, u'9');
+    dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Volume: %1\nDwelling_Surface_Area: %2\n"
+                                                      "Design_Air_Permeability: 1e309\n")
+                                           .arg(sixty, huge)));
+    EXPECT_DOUBLE_EQ(dwelling.m_dVolume[0], 1e59);
+    EXPECT_EQ(dwelling.m_dEnvelopeArea[0], 0.0);
+    EXPECT_EQ(dwelling.m_strEnvelopeArea, huge);
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    const QString told = messages.Asked().front().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Envelope Area: 9999"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Design Air Permeability: 1e309"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Volume:"))) << told.toStdString();
+
+    // Leaving the page again tells nothing new; a new text too large is told.
+    dwelling.SavePage(0);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+    dwelling.m_strFootprint = QStringLiteral("1e999");
+    dwelling.SavePage(0);
+    ASSERT_EQ(messages.Asked().size(), 2u);
+    EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("Footprint: 1e999")));
+    // Corrected, the area is used, and what was told already is not told again.
+    dwelling.m_strEnvelopeArea = QStringLiteral("310");
+    dwelling.m_bEnvelopeAreaChanged = 1;
+    dwelling.SavePage(0);
+    EXPECT_DOUBLE_EQ(dwelling.m_dEnvelopeArea[1], 310.0);
+    EXPECT_EQ(messages.Asked().size(), 2u);
+}
+
 TEST(DwellingInfo, StoreysAndAccreditedConstruction)
 {
     struct Case {

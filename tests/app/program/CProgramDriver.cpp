@@ -379,7 +379,7 @@ void CProgramSession::AnswerRunPrompts()
     });
 }
 
-CTestScreenWindow *CProgramSession::NewTestToScreen(int methodRadio)
+CTestScreenWindow *CProgramSession::NewTestToScreen(int methodRadio, const std::function<void()> &beforeNext)
 {
     if (!Trigger(frame, QStringLiteral("New Test")))
         Fail(QStringLiteral("New Test could not be chosen"));
@@ -390,6 +390,8 @@ CTestScreenWindow *CProgramSession::NewTestToScreen(int methodRadio)
         if (!page || qobject_cast<CTestScreenWindow *>(page))
             break;
         FillPage(page, methodRadio);
+        if (beforeNext)
+            beforeNext();
         NextPage(page);
     }
     return Screen();

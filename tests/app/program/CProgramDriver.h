@@ -130,7 +130,9 @@ public:
     // Ends the program, as its last window closing does.
     void EndProgram();
     // New Test, and the pages filled on the way to the test screen with the method chosen.
-    CTestScreenWindow *NewTestToScreen(int methodRadio);
+    // beforeNext, when given, is called just before each click on Next (the last opens the
+    // screen).
+    CTestScreenWindow *NewTestToScreen(int methodRadio, const std::function<void()> &beforeNext = {});
     // Start Test pressed once the screen monitors the gauge, the building set for the direction.
     bool StartTest(bool depressurise);
     // The run has ended with this many completed tests and the screen monitors again.

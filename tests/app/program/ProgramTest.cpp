@@ -37,6 +37,7 @@
 #include "common/ui/CPageWindow.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
+#include "testinfo/ui/CBuildingInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
@@ -114,6 +115,32 @@ void ExpectGaugeSection(const QString &text)
 }
 
 } // namespace
+
+// An envelope area too large for the program, typed on the building information page: the
+// engineer is told as the page is left, once, and the number is kept as typed.
+TEST_F(ProgramRun, ABuildingNumberTooLargeToUseIsToldWhereItIsTyped)
+{
+    StartProgram();
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("New Test")));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) != nullptr; }, 20000));
+    auto *building = NextTo<CBuildingInfoWindow>();
+    ASSERT_NE(building, nullptr);
+    const QString huge(400, u'9');
+    const QString told = QStringLiteral("too large for the program to use");
+    answers.OnClick(told, QStringLiteral("OK"), true);
+    Type(building->Control(CBuildingInfoWindow::EnvelopeArea), huge);
+    Click(building->Control(CBuildingInfoWindow::Next));
+    ASSERT_TRUE(WaitFor([&] { return answers.Answered().contains(told); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
+    // Back on the page, the area stands as typed; leaving it again tells nothing new.
+    Click(Button(OpenPage(frame), QStringLiteral("Previous")));
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<CBuildingInfoWindow *>(OpenPage(frame)) != nullptr; }, 20000));
+    building = qobject_cast<CBuildingInfoWindow *>(OpenPage(frame));
+    EXPECT_EQ(static_cast<QLineEdit *>(building->Control(CBuildingInfoWindow::EnvelopeArea))->text(), huge);
+    Click(building->Control(CBuildingInfoWindow::Next));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
+    EXPECT_EQ(answers.Answered().count(told), 1);
+}
 
 // New Test, the pages, an automatic depressurisation test against the building to its
 // results, saved: the file holds the building's leakage and the gauge that measured it.

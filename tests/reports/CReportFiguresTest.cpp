@@ -1,0 +1,195 @@
+// What the reports' figures say, read back from the PDF: the zone data report's pages hold
+// each direction's zone table with its own zones above the footer, say what their figures
+// mean and mark a zone beyond the building's or the outside's pressure; the two-direction
+// readings table's baseline; typed numbers printed whole.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "reports/ui/CReportPrinter.h"
+#include "reports/ui/CTestReport.h"
+#include "tests/reports/ReportFixture.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
+
+namespace {
+
+using namespace ReportFixture;
+
+ReportContext Context(int type)
+{
+    ReportContext context;
+    context.reportType = type;
+    context.fileTitle = QStringLiteral("AT-2024-0512");
+    context.versionText = QStringLiteral("4.0.60.2");
+    return context;
+}
+
+// Writes the pages already prepared.
+QString WritePrepared(CTestReport &report, const QString &name)
+{
+    const QString path = CTestEnvironment::NewFolder(name) + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    QString error;
+    EXPECT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    return path;
+}
+
+QString Write(CTestReport &report, const QString &name)
+{
+    report.PreparePages();
+    return WritePrepared(report, name);
+}
+
+QString AllText(const QString &path)
+{
+    QString text;
+    for (int page = 1, pages = PdfPageCount(path); page <= pages; ++page)
+        text += PdfPageText(path, page);
+    return text;
+}
+
+// The printed lines of a page from its footer line ("Report Number: ... Page N of M") on,
+// the footer's own text aside: what ran into the footer or below it.
+QStringList TextOverTheFooter(const QString &path, int page)
+{
+    const QStringList lines = PdfPageText(path, page).split(u'\n');
+    qsizetype footer = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QStringLiteral("Report Number:")))
+            footer = i;
+    if (footer < 0)
+        return {QStringLiteral("(no footer)")};
+    static const QRegularExpression footerLine(QStringLiteral("^Report Number: \\S+ Page \\d+ of \\d+$"));
+    QStringList over;
+    for (qsizetype i = footer; i < lines.size(); ++i) {
+        const QString line = lines[i].simplified().remove(u'\f');
+        if (!line.isEmpty() && !(i == footer && footerLine.match(line).hasMatch()))
+            over << line;
+    }
+    return over;
+}
+
+// A zonal test: zone z of direction d reads share × the building pressure (its gauge reads
+// the building's pressure less its own, so the share is the building-to-zone part).
+void SetZone(CTestSession &s, int d, int zone, double share, const QString &name)
+{
+    CTestSettingsDialog &settings = s.pages.m_TestSettings;
+    settings.m_bZonalPressures = 1;
+    settings.m_bZoneActive[d][zone] = 1;
+    settings.m_strZoneName[d][zone] = name;
+    for (int i = 0; i < s.graph.m_nPointCount[d]; ++i)
+        s.graph.m_dZonePressure[d][zone - 3][i] = share * s.graph.m_dBuildingPressure[d][i];
+}
+
+// Both directions, 15 readings each: 12 on page 1, 18 on page 2. The pressurisation test
+// reads no zone, the depressurisation test six: the page plan counts each direction's table
+// with its own zones (3 + 8 + 8 + 6 lines, more than the 22 left on page 2), so the zone
+// tables take page 3, and every page says so and keeps above its footer.
+TEST(ZoneDataReport, EachDirectionsTableIsCountedWithItsOwnZones)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    auto s = MakeSession(1, 1, 13);
+    for (int zone = 3; zone <= 8; ++zone)
+        SetZone(*s, 1, zone, 0.1 * (zone - 2), QStringLiteral("Flat %1").arg(zone));
+    CTestReport report(*s, Context(ReportType::ZoneDataReport));
+    const QString path = Write(report, QStringLiteral("zones-by-direction"));
+    const int pages = PdfPageCount(path);
+    ASSERT_EQ(pages, report.PageCount());
+    EXPECT_EQ(pages, 3);
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(TextOverTheFooter(path, page), QStringList()) << "page " << page;
+        EXPECT_TRUE(PdfPageText(path, page).contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
+    }
+    const QString last = PdfPageText(path, pages);
+    for (int zone = 3; zone <= 8; ++zone)
+        EXPECT_TRUE(last.contains(QStringLiteral("Flat %1").arg(zone))) << zone;
+    // Zone 8 of the depressurisation test: 0.6 of the building pressure, 30.0 and 20.0.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("8\\s+Flat 8\\s+30\\.0\\s+20\\.0\\s+0\\.0")).match(last).hasMatch())
+        << last.toStdString();
+}
+
+// The zone tables say what their figures mean, and a share that puts a zone beyond the
+// building's pressure (below 0) or the outside's (above 50 Pa), as a tube on the wrong
+// port gives, is marked and explained, while a share inside is printed plain.
+TEST(ZoneDataReport, StatesItsConventionAndMarksZonesBeyondTheBuildingOrTheOutside)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    auto s = MakeSession(1, 0);
+    SetZone(*s, 0, 3, 0.6, QStringLiteral("Garage"));
+    SetZone(*s, 0, 4, -0.2, QStringLiteral("Loft"));
+    SetZone(*s, 0, 5, 1.3, QStringLiteral("Store"));
+    CTestReport report(*s, Context(ReportType::ZoneDataReport));
+    const QString path = Write(report, QStringLiteral("zones-marked"));
+    const QString last = PdfPageText(path, PdfPageCount(path));
+    const QString convention =
+        QStringLiteral("A zone's gauge reads its reference's pressure less its own; reference 0 is the building.");
+    EXPECT_TRUE(last.simplified().contains(convention)) << last.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("3\\s+Garage\\s+30\\.0\\s+20\\.0\\s")).match(last).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("4\\s+Loft\\s+-10\\.0\\*\\s+60\\.0\\*\\s")).match(last).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("5\\s+Store\\s+65\\.0\\*\\s+-15\\.0\\*\\s")).match(last).hasMatch());
+    EXPECT_TRUE(last.simplified().contains(
+        QStringLiteral("* Beyond the building's or the outside's pressure: check the zone's tube; not a result.")))
+        << last.toStdString();
+    for (int page = 1; page <= PdfPageCount(path); ++page)
+        EXPECT_EQ(TextOverTheFooter(path, page), QStringList()) << "page " << page;
+
+    // Without a zone beyond, no note.
+    auto plain = MakeSession(1, 0);
+    SetZone(*plain, 0, 3, 0.6, QStringLiteral("Garage"));
+    CTestReport plainReport(*plain, Context(ReportType::ZoneDataReport));
+    EXPECT_FALSE(AllText(Write(plainReport, QStringLiteral("zones-plain"))).contains(QStringLiteral("Beyond")));
+}
+
+// A reading with no zero-flow reading after it keeps the closing value of the reading
+// before, 0 while there was none: a test whose readings end without their closing reading,
+// opened at -0.4 Pa, measures its readings from (-0.4 + 0) / 2 = -0.2 Pa.
+TEST(TwoDirectionReport, ReadingsWithoutAClosingZeroFlowKeepThePreviousClosingValue)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    auto s = MakeSession(1, 1);
+    CTestGraph1 &g = s->graph;
+    g.m_dBuildingPressure[0][0] = -0.4;
+    CTestReport report(*s, Context(ReportType::TestReport));
+    report.PreparePages();
+    // The pressurisation test loses its closing reading after the results were worked out.
+    --g.m_nPointCount[0];
+    --g.m_nStationLength[0][0];
+    const QString path = WritePrepared(report, QStringLiteral("no-closing-reading"));
+    // Page 4 is the pressurisation test: its first reading 22.3 Pa reads 22.5 above the baseline.
+    const QString page = PdfPageText(path, 4);
+    EXPECT_TRUE(page.contains(QStringLiteral("Pressurization Test 1"))) << page.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*22\\.3\\s+22\\.5\\s")).match(page).hasMatch())
+        << page.toStdString();
+}
+
+// Typed numbers are printed whole: a design air permeability of 1e308 as typed (no longer
+// cut to "100000000"), an envelope area of 16 digits as typed (a double holds no more
+// than 15, and "%f" would print digits nobody typed), and "1,250.5" as 1250.50, as the
+// calculations read it.
+TEST(ReportNumbers, TypedNumbersArePrintedWhole)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    for (const auto &[pressurisation, depressurisation] : {std::pair{1, 0}, std::pair{1, 1}}) {
+        auto s = MakeSession(pressurisation, depressurisation);
+        CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+        b.m_strDesignAirPermeability = QStringLiteral("1e308");
+        b.m_strEnvelopeArea = QStringLiteral("1234567890123456");
+        b.m_strFootprint = QStringLiteral("1,250.5");
+        b.SavePage(1);
+        CTestReport report(*s, Context(ReportType::TestReport));
+        const QString text = AllText(Write(report, QStringLiteral("numbers-%1").arg(depressurisation)));
+        const std::string layout = depressurisation ? "two directions" : "one direction";
+        EXPECT_TRUE(text.contains(QStringLiteral("1e308"))) << layout;
+        EXPECT_FALSE(text.contains(QStringLiteral("100000000"))) << layout;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b1234567890123456\\b(?!\\.)")).match(text).hasMatch())
+            << layout << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1250.50"))) << layout;
+    }
+}
+
+} // namespace
