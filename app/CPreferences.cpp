@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSettings>
+#include <QStringList>
 
 #include "common/CFileText.h"
 #include "platform/CKeyring.h"
@@ -170,22 +171,39 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
     return result;
 }
 
+QString SettingsProfileLost()
+{
+    return QStringLiteral("The port settings, the window placement and the list of recent files will not be kept "
+                          "for the next start.");
+}
+
+QString UserFolderLost()
+{
+    return QStringLiteral("The folders last chosen for tests and for PDF files, the lodgement user details, the "
+                          "micromanometer model and any defaults set in this session will not be kept for the next "
+                          "start.");
+}
+
 Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *secrets, const Preferences &prefs)
 {
     Result result;
-    const auto note = [&](const QString &path, const QString &reason) {
-        if (result.storeFailurePath.isEmpty() && !reason.isEmpty()) {
+    QStringList lost; // what was not written, in the order written
+    const auto note = [&](const QString &path, const QString &reason, const QString &what) {
+        if (reason.isEmpty())
+            return;
+        lost << what;
+        if (result.storeFailurePath.isEmpty()) {
             result.storeFailurePath = path;
             result.storeFailureReason = reason;
         }
     };
-    const auto writeFile = [&](const QString &text, const QString &name, int permissions = 0) {
+    const auto writeFile = [&](const QString &text, const QString &name, const QString &what, int permissions = 0) {
         const zv::FileWrite written = CFileText::WriteDataFile(userFolder, text, name, permissions);
         if (!written.ok && !userFolder.isEmpty())
-            note(zv::JoinPath(userFolder, name), zv::WriteFailureReason(written));
+            note(zv::JoinPath(userFolder, name), zv::WriteFailureReason(written), what);
     };
-    writeFile(prefs.openSaveFolder, kOpenSaveFile);
-    writeFile(prefs.pdfSaveFolder, kPdfSaveFile);
+    writeFile(prefs.openSaveFolder, kOpenSaveFile, QStringLiteral("the folder last chosen for tests"));
+    writeFile(prefs.pdfSaveFolder, kPdfSaveFile, QStringLiteral("the folder last chosen for PDF files"));
     // The keyring first: the file loses an old password only when the keyring has it.
     LodgementCredentials credentials = prefs.credentials;
     const KeyringWrite write = SyncPassword(secrets, credentials);
@@ -193,15 +211,23 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
         result.keyringUnavailable = true;
         result.keyringError = write.error;
     }
-    writeFile(BuildLodgementText(credentials), kLodgementFile, 0600);
-    writeFile(prefs.micromanometerModel, kEquipmentFile);
+    writeFile(BuildLodgementText(credentials), kLodgementFile, QStringLiteral("the lodgement user details"), 0600);
+    writeFile(prefs.micromanometerModel, kEquipmentFile, QStringLiteral("the micromanometer model"));
 
     settings.beginGroup(kGroup);
     settings.setValue(kPorts, IntsToBytes(prefs.portNumbers.data(), 4));
     settings.setValue(kAutoSelect, IntsToBytes(&prefs.autoSelect, 1));
     settings.setValue(kOffLine, IntsToBytes(&prefs.offLine, 1));
     settings.endGroup();
-    note(settings.fileName(), zv::SyncSettings(settings));
+    note(settings.fileName(), zv::SyncSettings(settings),
+         QStringLiteral("the port settings, the window placement and the list of recent files"));
+    if (!lost.isEmpty()) {
+        QString sentence = lost.size() == 1 ? lost.front()
+                                            : QStringList(lost.mid(0, lost.size() - 1)).join(QStringLiteral(", ")) +
+                                                  QStringLiteral(" and ") + lost.back();
+        sentence[0] = sentence[0].toUpper();
+        result.storeFailureLost = sentence + QStringLiteral(" will not be kept for the next start.");
+    }
     return result;
 }
 

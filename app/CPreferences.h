@@ -55,7 +55,13 @@ struct Result {
     // The first file or settings profile Save could not write (empty when all were), and why.
     QString storeFailurePath;
     QString storeFailureReason;
+    QString storeFailureLost; // what will not be kept, of everything Save could not write
 };
+
+// What is lost when the settings profile cannot be written, and when the user data
+// folder cannot be used at all; whole sentences for the user.
+QString SettingsProfileLost();
+QString UserFolderLost();
 
 using KeyringWrite = ::KeyringWrite;
 

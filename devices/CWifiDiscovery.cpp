@@ -248,8 +248,12 @@ WifiAnnouncement CWifiDiscovery::ParseAnnouncement(const QByteArray &datagram)
         a.m_nPort = HexToInt(datagram.mid(18, 4));
         a.m_nBusy = HexToInt(datagram.mid(22, 2));
         a.m_nStatus = HexToInt(datagram.mid(24, 2));
-        // The character code of the model's digit: "37" is model 7.
-        a.m_nModel = HexToInt(datagram.mid(26, 2)) - 0x30;
+        // Characters 26 and 27 spell the character code of the model's digit ("37" is
+        // model 7): the digit itself is character 27. Only the digit is read, in the scan
+        // and in a reconnection alike, so that a code that is no digit's ("3A") never
+        // turns a gauge into another model (10, a KM-6200, driven by its own protocol)
+        // and a gauge keeps the model it was found with.
+        a.m_nModel = static_cast<unsigned char>(datagram[27]) - '0';
     }
     return a;
 }

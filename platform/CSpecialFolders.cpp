@@ -26,6 +26,12 @@ SpecialFolders FindSpecialFolders()
     return folders;
 }
 
+QString AppDataLocation()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return path.isEmpty() ? QString() : QDir::cleanPath(path);
+}
+
 QString JoinPath(const QString &folder, const QString &name)
 {
     if (folder.isEmpty())

@@ -14,6 +14,9 @@ struct SpecialFolders {
 // Looks each folder up and creates it when missing; a folder that cannot be found or
 // created is returned empty.
 SpecialFolders FindSpecialFolders();
+// Where the user data root belongs, whether or not it exists or can be made (to name it
+// to the user when it cannot); empty when not even that is known.
+QString AppDataLocation();
 
 // Joins a folder and a name with exactly one separator.
 QString JoinPath(const QString &folder, const QString &name);

@@ -37,15 +37,12 @@ QString SyncSettings(QSettings &settings)
     return reason.isEmpty() ? QStringLiteral("The settings file could not be written.") : reason;
 }
 
-void TellStoreFailureOnce(const QString &path, const QString &reason)
+void TellStoreFailureOnce(const QString &path, const QString &reason, const QString &lost)
 {
     if (g_bStoreFailureTold)
         return;
     g_bStoreFailureTold = true;
-    CMessageService::Show(QStringLiteral("Unable to store the settings in\r\n\r\n%1\r\n\r\n%2\r\n\r\nThe window "
-                                         "placement, the ports and the folders chosen in this session will not be "
-                                         "kept for the next start.")
-                              .arg(path, reason));
+    CMessageService::Show(QStringLiteral("Unable to store the settings in\r\n\r\n%1\r\n\r\n%2\r\n\r\n%3").arg(path, reason, lost));
 }
 
 void ResetStoreFailureNoticeForTests()

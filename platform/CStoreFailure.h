@@ -12,8 +12,9 @@ namespace zv {
 QString SyncSettings(QSettings &settings);
 // Why no file can be written in the folder, found by trying one; empty when one can.
 QString FolderWriteFailure(const QString &folder);
-// Tells the user, once per run, that what belongs at path could not be stored.
-void TellStoreFailureOnce(const QString &path, const QString &reason);
+// Tells the user, once per run, that what belongs at path could not be stored, why, and
+// what will therefore not be kept (a whole sentence).
+void TellStoreFailureOnce(const QString &path, const QString &reason, const QString &lost);
 void ResetStoreFailureNoticeForTests();
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #include "testinfo/CTestSettingsDialog.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QFileInfo>
@@ -31,6 +32,24 @@ const QString &ZoneKey(const char *kind, int slot)
     }();
     const int kindIndex = kind[0] == 'A' ? 0 : kind[0] == 'N' ? 1 : 2;
     return keys[kindIndex][slot];
+}
+
+// A reference as the file holds it: the known ones are plain decimal numbers; anything
+// else is unknown and keeps its text. A missing key is the building's, as a reset slot.
+int ParseZoneReference(const CFileTextIndex &file, const QString &key, QString *unknownText)
+{
+    unknownText->clear();
+    if (file.FindKeyLine(key) < 0)
+        return 0;
+    const QString text = file.GetValue(key);
+    const QStringView digits = QStringView(text).trimmed();
+    const bool decimal = !digits.isEmpty() && digits.size() <= 2 &&
+                         std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int reference = decimal ? digits.toInt() : CTestSettingsDialog::kUnknownZoneReference;
+    if (CTestSettingsDialog::IsKnownZoneReference(reference))
+        return reference;
+    *unknownText = text;
+    return CTestSettingsDialog::kUnknownZoneReference;
 }
 
 QChar FirstChar(const QString &text)
@@ -84,6 +103,7 @@ void CTestSettingsDialog::ResetZones(int testIndex)
     for (int slot = 3; slot < kZoneSlots; ++slot) {
         m_bZoneActive[testIndex][slot] = 0;
         m_nZoneReference[testIndex][slot] = 0;
+        m_strUnknownZoneReference[testIndex][slot].clear();
         m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - 3));
     }
 }
@@ -165,7 +185,8 @@ QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &
         for (int slot = 3; slot < kZoneSlots; ++slot) {
             text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot]);
             text += prefix + QStringLiteral("Zone%1_Name: ").arg(slot) + m_strZoneName[index][slot] + QLatin1Char('\n');
-            text += prefix + QStringLiteral("Zone%1_Reference: %2\n").arg(slot).arg(m_nZoneReference[index][slot]);
+            text += prefix + QStringLiteral("Zone%1_Reference: ").arg(slot) + ZoneReferenceText(index, slot) +
+                    QLatin1Char('\n');
         }
     }
     return text;
@@ -207,7 +228,8 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
     for (int slot = 3; slot < kZoneSlots; ++slot) {
         m_bZoneActive[index][slot] = FileNumber::ParseInt(file.GetValue(ZoneKey("Active", slot)));
         m_strZoneName[index][slot] = file.GetValue(ZoneKey("Name", slot));
-        m_nZoneReference[index][slot] = FileNumber::ParseInt(file.GetValue(ZoneKey("Reference", slot)));
+        m_nZoneReference[index][slot] =
+            ParseZoneReference(file, ZoneKey("Reference", slot), &m_strUnknownZoneReference[index][slot]);
     }
     SyncSettingsIndices(index);
 }
@@ -223,7 +245,24 @@ void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)
         m_bZoneActive[to][slot] = m_bZoneActive[from][slot];
         m_strZoneName[to][slot] = m_strZoneName[from][slot];
         m_nZoneReference[to][slot] = m_nZoneReference[from][slot];
+        m_strUnknownZoneReference[to][slot] = m_strUnknownZoneReference[from][slot];
     }
+}
+
+bool CTestSettingsDialog::ZoneReferenceKnown(int testIndex, int slot) const
+{
+    if (testIndex < 0 || testIndex > 1 || slot < 0 || slot >= kZoneSlots)
+        return false;
+    return IsKnownZoneReference(m_nZoneReference[testIndex][slot]);
+}
+
+QString CTestSettingsDialog::ZoneReferenceText(int testIndex, int slot) const
+{
+    if (testIndex < 0 || testIndex > 1 || slot < 0 || slot >= kZoneSlots)
+        return {};
+    if (m_nZoneReference[testIndex][slot] == kUnknownZoneReference)
+        return m_strUnknownZoneReference[testIndex][slot];
+    return QString::number(m_nZoneReference[testIndex][slot]);
 }
 
 bool CTestSettingsDialog::SetTestMode(QChar letter)

@@ -43,6 +43,14 @@ public:
     static QChar PressureSetLetterFromIndex(int index);
 
     static constexpr int kZoneSlots = 9;
+    // A zone's reference: 0 the building, 3 to 8 another zone. A reference read from a file
+    // that is none of these ("abc", "4.5", "2147483648", an empty value) is unknown: it
+    // holds kUnknownZoneReference, and the text read is kept to be written back unchanged.
+    static constexpr int kUnknownZoneReference = -1;
+    static bool IsKnownZoneReference(int reference) { return reference == 0 || (reference >= 3 && reference <= 8); }
+    bool ZoneReferenceKnown(int testIndex, int slot) const;
+    // The reference as the file holds it: the number, or an unknown one's text as read.
+    QString ZoneReferenceText(int testIndex, int slot) const;
 
     // The automatic test parameters as they leave the factory (Restore Factory Settings).
     static inline const QString kFactoryTolerance = QStringLiteral("2.0");
@@ -78,6 +86,7 @@ public:
     int m_bZoneActive[2][kZoneSlots] = {};
     QString m_strZoneName[2][kZoneSlots];
     int m_nZoneReference[2][kZoneSlots] = {};
+    QString m_strUnknownZoneReference[2][kZoneSlots]; // the text read, for an unknown one
     int m_nFocusControlId = 0;
     int m_nStandardIndex = 1;
     int m_bSetAsDefaults = 0;

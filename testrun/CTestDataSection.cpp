@@ -295,23 +295,39 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
         out.Fixed(value, decimals);
         out << QLatin1Char('\n');
     };
+    // A station's title with what belongs to it before its readings, and after them.
+    const auto openStation = [&](int station) {
+        AppendKeyLine(out, {}, t == 0 ? u"\nPRESSURIZATION TEST " : u"\nDEPRESSURIZATION TEST ", station + 1, u"\n");
+        out << m_pPages->BuildTestDataExtras(t, station);
+        fitLine(u"Coefficient_for_Test ", station, m_dStationC[t][station], 4);
+        fitLine(u"Exponent_for_Test ", station, m_dStationN[t][station], 3);
+        fitLine(u"Correlation_Coefficient_for_Test ", station, m_dStationR[t][station], 3);
+        fitLine(u"Coefficient_of_Determination_for_Test ", station, m_dStationR[t][station] * m_dStationR[t][station], 3);
+        if (averagesWritten)
+            AppendBaselineAverages(out, 1, t, station, prefix);
+        out << u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
+    };
+    const auto closeStation = [&](int station) {
+        if (averagesWritten)
+            AppendBaselineAverages(out, 0, t, station, prefix);
+        AppendKeyLine(out, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
+        for (double value : {m_dZeroFlowPlusPre[t][station], m_dZeroFlowMinusPre[t][station],
+                             m_dZeroFlowPlusPost[t][station], m_dZeroFlowMinusPost[t][station]}) {
+            // These four have always kept the sign of a negative zero.
+            if (value == 0.0 && std::signbit(value))
+                out << u" -0.000000";
+            else
+                out.Fixed(value);
+        }
+        out << u" \n";
+    };
     int s = 0;
     bool toBeOpened = true;
     for (int i = 0; i < count; ++i) {
         const bool zeroFlow = m_nRingCode[t][i] == kZeroFlowRing;
         const int station = std::min(s, kMaxTests - 1);
-        if (zeroFlow && toBeOpened && !cruiseWithZeroFlow) {
-            AppendKeyLine(out, {}, t == 0 ? u"\nPRESSURIZATION TEST " : u"\nDEPRESSURIZATION TEST ", station + 1, u"\n");
-            out << m_pPages->BuildTestDataExtras(t, station);
-            fitLine(u"Coefficient_for_Test ", station, m_dStationC[t][station], 4);
-            fitLine(u"Exponent_for_Test ", station, m_dStationN[t][station], 3);
-            fitLine(u"Correlation_Coefficient_for_Test ", station, m_dStationR[t][station], 3);
-            fitLine(u"Coefficient_of_Determination_for_Test ", station,
-                    m_dStationR[t][station] * m_dStationR[t][station], 3);
-            if (averagesWritten)
-                AppendBaselineAverages(out, 1, t, station, prefix);
-            out << u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
-        }
+        if (zeroFlow && toBeOpened && !cruiseWithZeroFlow)
+            openStation(station);
         if (zeroFlow) {
             // A zero-flow reading has no fan: its flow values are stored as 0.
             m_dFlow[t][i] = 0.0;
@@ -325,23 +341,22 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
             if (toBeOpened) {
                 toBeOpened = false;
             } else {
-                if (!cruiseWithZeroFlow) {
-                    if (averagesWritten)
-                        AppendBaselineAverages(out, 0, t, station, prefix);
-                    AppendKeyLine(out, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
-                    for (double value : {m_dZeroFlowPlusPre[t][station], m_dZeroFlowMinusPre[t][station],
-                                         m_dZeroFlowPlusPost[t][station], m_dZeroFlowMinusPost[t][station]}) {
-                        // These four have always kept the sign of a negative zero.
-                        if (value == 0.0 && std::signbit(value))
-                            out << u" -0.000000";
-                        else
-                            out.Fixed(value);
-                    }
-                    out << u" \n";
-                }
+                if (!cruiseWithZeroFlow)
+                    closeStation(station);
                 ++s;
                 toBeOpened = true;
             }
+        }
+    }
+    // A completed test whose zero-flow readings the file lacked (a damaged file opened):
+    // no reading opened or closed it, yet its conditions, fit and zero-flow values were
+    // read, and a save keeps them.
+    if (!cruiseWithZeroFlow) {
+        const int completed = std::clamp(m_nCompletedTests[t], 0, kMaxTests);
+        for (int station = s; station < completed; ++station) {
+            if (station > s || toBeOpened)
+                openStation(station);
+            closeStation(station);
         }
     }
 

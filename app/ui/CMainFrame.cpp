@@ -10,6 +10,7 @@
 #include <QWhatsThis>
 
 #include "app/CHelpPdfs.h"
+#include "app/CPreferences.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMenuBuilder.h"
 #include "app/ui/COstrun1View.h"
@@ -127,7 +128,7 @@ void CMainFrame::StorePlacement()
     CWindowPlacement::Store(settings, CWindowPlacement::PlacementOnClose(rect, state, m_bWasMaximisedBeforeMinimise));
     const QString failure = zv::SyncSettings(settings);
     if (!failure.isEmpty())
-        zv::TellStoreFailureOnce(settings.fileName(), failure);
+        zv::TellStoreFailureOnce(settings.fileName(), failure, CPreferences::SettingsProfileLost());
 }
 
 void CMainFrame::OnAppAbout()

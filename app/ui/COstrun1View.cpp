@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 
 #include "app/CBackgroundLayout.h"
+#include "app/CPreferences.h"
 #include "app/CUserDataFolder.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CHelpDialog.h"
@@ -138,7 +139,7 @@ void COstrun1View::TransferPreferences(bool write)
         prefs.micromanometerModel = m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel;
         const CPreferences::Result saved = CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
         if (!saved.storeFailurePath.isEmpty())
-            zv::TellStoreFailureOnce(saved.storeFailurePath, saved.storeFailureReason);
+            zv::TellStoreFailureOnce(saved.storeFailurePath, saved.storeFailureReason, saved.storeFailureLost);
         return;
     }
     const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);
@@ -282,8 +283,15 @@ void COstrun1View::PaintBackgroundImage(QPainter &painter)
 void COstrun1View::TellDamagedDataFiles()
 {
     // Told as the first store that fails would tell it, so the close does not tell it again.
-    if (std::exchange(m_bUserFolderUnusable, 0))
-        zv::TellStoreFailureOnce(m_strUserFolder, CUserDataFolder::UnusableFolderReason());
+    if (std::exchange(m_bUserFolderUnusable, 0)) {
+        // A data root that could not be made leaves no user folder: the folder meant is named.
+        QString folder = m_strUserFolder;
+        if (folder.isEmpty())
+            folder = CUserDataFolder::PathFor(zv::AppDataLocation());
+        if (folder.isEmpty())
+            folder = QStringLiteral("(no home folder is known: neither XDG_DATA_HOME nor HOME is set)");
+        zv::TellStoreFailureOnce(folder, CUserDataFolder::UnusableFolderReason(), CPreferences::UserFolderLost());
+    }
     const QList<CUserDataFolder::DamagedFile> damaged = std::exchange(m_DamagedDataFiles, {});
     for (const CUserDataFolder::DamagedFile &file : damaged)
         ShowMessage(0, CUserDataFolder::DamagedFileText(m_strUserFolder, file), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/CPreferences.h"
 #include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CDeviceDialogService.h"
@@ -361,7 +362,7 @@ void COstrun1View::OpenCommandLineFile()
     recent.Store(settings);
     const QString failure = zv::SyncSettings(settings);
     if (!failure.isEmpty())
-        zv::TellStoreFailureOnce(settings.fileName(), failure);
+        zv::TellStoreFailureOnce(settings.fileName(), failure, CPreferences::SettingsProfileLost());
 }
 
 bool COstrun1View::OpenTestFile(int mode, const QString &path)

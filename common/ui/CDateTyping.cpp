@@ -54,32 +54,26 @@ private:
 
     bool OnKey(QKeyEvent *key)
     {
-        if (IsSeparator(*key)) {
-            if (m_bTyping)
-                m_strKeys += QLatin1Char('/');
-            // The editor has already moved on from a part that filled up: this "/" only
-            // closes it. Otherwise it moves on to the next part here, quietly: the
-            // editor's own move would tell the page a date only half typed.
-            const int index = m_pField->currentSectionIndex();
-            if (!m_bMovedOnByItself && index + 1 < m_pField->sectionCount()) {
-                const QSignalBlocker quiet(m_pField);
-                m_pField->setCurrentSectionIndex(index + 1);
-            }
-            m_bMovedOnByItself = false;
-            m_nLastPart = -1;
-            return true;
-        }
-        // Enter, and Tab, which the editor may take to its next part rather than leave the
-        // field: the typing is over.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab ||
-            key->key() == Qt::Key_Backtab) {
+        // Tab moves on to the next part of the date, as a "/" does, and leaves the field
+        // only from the last part; Shift+Tab goes back a part, and leaves from the first.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        // The editor has already moved on from the part just typed: this Tab only closes it,
+        // whichever part the editor now stands in.
+        if (tab && !back && m_bMovedOnByItself)
+            return NextPart();
+        const bool leaves = tab && (back ? m_pField->currentSectionIndex() <= 0 : AtLastPart());
+        if (IsSeparator(*key) || (tab && !back && !leaves))
+            return NextPart();
+        // Enter, and Tab out of the field: the typing is over.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || leaves) {
             Judge();
             Forget();
             return false;
         }
         if (!IsDigit(*key)) {
-            // Arrows, Tab, Backspace: the next digit starts its part afresh, and the keys
-            // no longer spell the date alone.
+            // Arrows, Shift+Tab back a part, Backspace: the next digit starts its part
+            // afresh, and the keys no longer spell the date alone.
             m_bKeysEdited = m_bTyping;
             m_bMovedOnByItself = false;
             m_nLastPart = -1;
@@ -109,6 +103,38 @@ private:
             Judge();
             Forget();
         }
+        return true;
+    }
+
+    // Whether the typing stands in the date's last part, from which Tab leaves the field.
+    // A field that shows no date yet (its blank text) keeps its editor in the first part
+    // whatever is typed: there the keys tell, the last part being reached once they hold a
+    // whole date (or nothing was typed).
+    bool AtLastPart() const
+    {
+        const bool blank =
+            !m_pField->specialValueText().isEmpty() && m_pField->dateTime() == m_pField->minimumDateTime();
+        if (!blank)
+            return m_pField->currentSectionIndex() + 1 >= m_pField->sectionCount();
+        int day = 0, month = 0, year = 0;
+        return !m_bTyping || WholeDateTyped(&day, &month, &year);
+    }
+
+    // A "/" or a Tab inside the date: the part typed is closed and the next one begins.
+    bool NextPart()
+    {
+        if (m_bTyping)
+            m_strKeys += QLatin1Char('/');
+        // The editor has already moved on from a part that filled up: this key only closes
+        // it. Otherwise it moves on to the next part here, quietly: the editor's own move
+        // would tell the page a date only half typed.
+        const int index = m_pField->currentSectionIndex();
+        if (!m_bMovedOnByItself && index + 1 < m_pField->sectionCount()) {
+            const QSignalBlocker quiet(m_pField);
+            m_pField->setCurrentSectionIndex(index + 1);
+        }
+        m_bMovedOnByItself = false;
+        m_nLastPart = -1;
         return true;
     }
 
@@ -188,6 +214,12 @@ private:
             Forget();
             zv::CMessageService::Show(shown + QStringLiteral(" is not a valid date."), zv::kIconCaution);
             return;
+        }
+        // A quiet move between the parts may have let the editor take the date already,
+        // unheard: the page hears it now, once.
+        if (m_pField->date() == typed && typed != m_Before) {
+            const QSignalBlocker quiet(m_pField);
+            m_pField->setDate(m_Before);
         }
         m_pField->setDate(typed);
     }

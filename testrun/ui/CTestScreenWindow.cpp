@@ -371,7 +371,7 @@ void CTestScreenWindow::Initialise()
     m_Screen.BuildTargetPressures();
     if (m_Screen.m_nCompletedTests[0] == 0 && m_Screen.m_nPointCount[1] == 0)
         m_Screen.m_bShowFitCurves = 0;
-    m_pSlider->setRange(0, static_cast<int>(m_Screen.FullScale()));
+    FollowSliderRange();
     m_pSlider->setValue(static_cast<int>(m_Screen.m_dSliderCommand));
     m_Screen.m_bCrossHairHidden = 1;
     m_Screen.m_nStatusId = 0; // the next status is always shown
@@ -484,6 +484,19 @@ QString CTestScreenWindow::GraphSignature() const
     return s;
 }
 
+// The slider runs from 0 to the full scale of the device in slot 0, as the engine last set
+// it, or as now known before the engine's first look at the devices: once a gauge is
+// known, its right end is the gauge's full scale, on the first screen after start too.
+void CTestScreenWindow::FollowSliderRange()
+{
+    const CTestGraph1 &g = m_Screen;
+    const int maximum = static_cast<int>(g.m_dSliderMax > 0.0 ? g.m_dSliderMax : g.FullScale());
+    if (!m_pSlider || m_pSlider->maximum() == maximum || m_pSlider->isSliderDown())
+        return;
+    const QSignalBlocker block(m_pSlider);
+    m_pSlider->setRange(0, maximum);
+}
+
 void CTestScreenWindow::RefreshFromEngine()
 {
     CTestGraph1 &g = m_Screen;
@@ -523,6 +536,7 @@ void CTestScreenWindow::RefreshFromEngine()
         m_nRingSelection = g.m_nRing[t];
         m_nShownRing = g.m_nRing[t];
     }
+    FollowSliderRange();
     // The slider shows the command the fan has (the run's own adjustment included).
     const int command = static_cast<int>(g.m_bRunning ? g.m_dFanCommand : g.m_dSliderCommand);
     if (m_pSlider && !m_pSlider->isSliderDown() && m_pSlider->value() != command) {

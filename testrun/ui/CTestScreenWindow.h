@@ -83,6 +83,7 @@ public:
     // Everything shown from the screen object again: texts, captions, buttons, slider, and
     // the graph when what it draws changed. The window's timer calls it.
     void RefreshFromEngine();
+    void FollowSliderRange();
     // The work of one live reading: the value texts, the large meters and the cross-hair.
     void ShowLiveReading();
     // Draws the graph anew (after a new point, a ring change, a rescale).

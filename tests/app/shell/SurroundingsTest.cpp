@@ -253,6 +253,40 @@ TEST_F(SurroundingsFixture, AnEmptyDefaultFileOrNoUserFolderIsToldOnceAndTheDefa
     zv::ResetStoreFailureNoticeForTests();
 }
 
+// A data location that cannot be made at all (a file where one of its folders belongs):
+// the user is told once, with the folder the data belongs in named, why, and what of this
+// session is lost; never a blank where the folder should be.
+TEST_F(SurroundingsFixture, ADataLocationThatCannotBeMadeIsNamedWhenTold)
+{
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    const QString blocker = QDir(QString::fromLocal8Bit(previous)).absolutePath() + QStringLiteral("-blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toLocal8Bit());
+    zv::ResetStoreFailureNoticeForTests();
+    messages.AnswerAllWith(zv::kIdOk);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        frame.resize(1000, 700);
+        frame.show();
+        ASSERT_TRUE(WaitUntil([&] { return messages.Asked().size() == 1; }, 10000));
+        frame.close();
+    }
+    qputenv("XDG_DATA_HOME", previous);
+    QFile::remove(blocker);
+    ASSERT_EQ(messages.Asked().size(), 1u) << "told once";
+    const QString told = messages.Asked()[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Unable to store the settings in\r\n\r\n") + blocker +
+                                QStringLiteral("/data/Brimwold/ZELVORN Vovedor UK 4.0/\r\n\r\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The folders last chosen for tests and for PDF files")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("placement"))) << told.toStdString();
+    zv::ResetStoreFailureNoticeForTests();
+}
+
 namespace {
 int g_FailCreate = 0;
 int FailCreate(zv::WriteStep step)
@@ -275,10 +309,17 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
         int error;
         QString path;
         QString reason;
+        QString lost; // what the user is told will not be kept
+        QString kept; // what is kept, and not said to be lost
     } cases[] = {
         {"settings file is a folder", true, 0, settingsFile,
-         "The name belongs to a folder, a device or a pipe, not to a file."},
-        {"read-only user data folder", false, EROFS, user + "OpenSaveDirectoryPath.dat", "The folder is read-only."},
+         "The name belongs to a folder, a device or a pipe, not to a file.",
+         "The port settings, the window placement and the list of recent files will not be kept for the next start.",
+         "folder last chosen"},
+        {"read-only user data folder", false, EROFS, user + "OpenSaveDirectoryPath.dat", "The folder is read-only.",
+         "The folder last chosen for tests, the folder last chosen for PDF files, the lodgement user details and the "
+         "micromanometer model will not be kept for the next start.",
+         "placement"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +335,7 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
             QFile::remove(settingsFile);
             ASSERT_TRUE(QDir().mkpath(settingsFile));
         }
+        QSettings().remove(QStringLiteral("Preferences"));
         g_FailCreate = c.error;
         const zv::WriteFaultHook old = zv::SetWriteFaultHookForTests(&FailCreate);
         frame->close();
@@ -307,6 +349,12 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
         const QString &told = messages.Asked()[0].text;
         EXPECT_TRUE(told.contains(c.path)) << told.toStdString();
         EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.lost)) << told.toStdString();
+        EXPECT_FALSE(told.contains(c.kept)) << told.toStdString();
+        if (!c.folderAsSettings) {
+            // The settings profile was written: the ports are there.
+            EXPECT_TRUE(QSettings().contains(QStringLiteral("Preferences/PortsConfiguration")));
+        }
     }
     zv::ResetStoreFailureNoticeForTests();
 }

@@ -15,7 +15,8 @@
 
 namespace {
 
-// Keys as a user types them into the focused field; "\t" is Tab (the field is left).
+// Keys as a user types them into the focused field; "\t" is Tab (to the next part, or out
+// of the field from the year).
 void Type(QWidget *field, const QString &keys)
 {
     for (QChar c : keys) {
@@ -63,10 +64,12 @@ TEST(DateTyping, AWholeDateTypedGivesThatDateOrIsRefused)
         {"01/01/2030", QDate(2030, 1, 1)},
         {"29/02/2028", QDate(2028, 2, 29)}, // the year typed last allows the day
         {"31/12/2026\t", QDate(2026, 12, 31)},
-        {"17\t", QDate(2026, 3, 17)},        // the day alone: month and year stay
+        {"17\t\t\t", QDate(2026, 3, 17)},    // the day alone, Tab out: month and year stay
+        {"5\t7\t2027", QDate(2027, 7, 5)},  // Tab between the parts, as "/"
+        {"30\t06\t27\t", QDate(2027, 6, 30)},
         {"31/02/2027", QDate()},
         {"29/02/2027", QDate()},
-        {"31/04\t", QDate()},
+        {"31/04\t\t", QDate()}, // Tab on to the year, Tab out: the held year has no 31 April
         {"00/05/2027", QDate()},
     };
     const QDate held(2026, 3, 4);
@@ -105,7 +108,7 @@ TEST(DateTyping, TheDatePickerTakesAWholeDate)
 // A picker that shows no date yet takes a whole date typed into it, with a short year too.
 TEST(DateTyping, ABlankPickerTakesAWholeDate)
 {
-    for (const char *keys : {"01/02/26\t", "01022026"}) {
+    for (const char *keys : {"01/02/26\t", "01022026", "01\t02\t26\t", "010226\t"}) {
         SCOPED_TRACE(keys);
         CScriptedMessages messages;
         messages.AnswerAllWith(zv::kIdOk);

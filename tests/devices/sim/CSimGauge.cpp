@@ -1,5 +1,7 @@
 #include "tests/devices/sim/CSimGauge.h"
 
+#include <algorithm>
+
 #include "tests/devices/sim/SimGaugeFloat.h"
 
 CSimGauge::CSimGauge(int serial, int channels)
@@ -86,6 +88,7 @@ void CSimGauge::SetReadingSource(ReadingSource source)
 
 int CSimGauge::ReadingCount() const { std::lock_guard lock(m_Lock); return m_nReadingsAsked; }
 int CSimGauge::FanSpeed() const { std::lock_guard lock(m_Lock); return m_nFanSpeed; }
+int CSimGauge::LargestFanSpeed() const { std::lock_guard lock(m_Lock); return m_nLargestFanSpeed; }
 int CSimGauge::FanCommands() const { std::lock_guard lock(m_Lock); return m_nFanCommands; }
 int CSimGauge::AutoZeroCount() const { std::lock_guard lock(m_Lock); return m_nAutoZeros; }
 bool CSimGauge::DashOn() const { std::lock_guard lock(m_Lock); return m_bDash; }
@@ -116,6 +119,7 @@ void CSimGauge::OnByte(std::uint8_t byte)
         Send(echo);
         if (byte == 0xB0) {
             m_nFanSpeed = static_cast<std::int16_t>(m_nFanHigh << 8 | m_nFanLow);
+            m_nLargestFanSpeed = std::max(m_nLargestFanSpeed, m_nFanSpeed);
             ++m_nFanCommands;
             Send(0xB0);
         }

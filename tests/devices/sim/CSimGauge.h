@@ -37,6 +37,8 @@ public:
     void SetReadingSource(ReadingSource source);
 
     int FanSpeed() const;
+    // The largest fan speed received so far (-1 before the first).
+    int LargestFanSpeed() const;
     // Pressure readings asked for (either channel).
     int ReadingCount() const;
     int FanCommands() const;
@@ -66,6 +68,7 @@ private:
     int m_nFanHigh = 0;
     int m_nFanSpeed = -1;
     int m_nFanCommands = 0;
+    int m_nLargestFanSpeed = -1;
     int m_nAutoZeros = 0;
     bool m_bDash = false;
     int m_nOwnAutoZeroOn = 0;

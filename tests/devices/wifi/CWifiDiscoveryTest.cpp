@@ -43,7 +43,16 @@ TEST(CWifiDiscovery, ReadsBothAnnouncementForms)
         {"JSON unquoted port", "{\"zel\":{\"sn\":\"5\",\"port\":2000,\"status\":\"free\"}}", WifiAnnouncement::kJson, 5, 0, 0, 0, 10},
         {"JSON cut short", "{\"zel\":{\"sn\":\"12", WifiAnnouncement::kJson, 0, 0, 1, 0, 10},
         {"fixed", CSimAnnouncer::Fixed(0x12345678, 2000, 1, 0x5A, '7'), WifiAnnouncement::kFixed, 0x12345678, 2000, 1, 0x5A, 7},
-        {"fixed lower case", "wifilinkKM0000abcd07d0000a3a", WifiAnnouncement::kFixed, 0xABCD, 2000, 0, 10, 10},
+        {"fixed lower case", "wifilinkKM0000abcd07d0000a37", WifiAnnouncement::kFixed, 0xABCD, 2000, 0, 10, 7},
+        // The model is character 27 less "0": character 26 is not read, and a code that
+        // is no digit's is no known model (never 10, a KM-6200).
+        {"fixed model 5", "wifilinkKM000000090050000035", WifiAnnouncement::kFixed, 9, 80, 0, 0, 5},
+        {"fixed model 0", "wifilinkKM000000090050000030", WifiAnnouncement::kFixed, 9, 80, 0, 0, 0},
+        {"fixed model 9", "wifilinkKM000000090050000039", WifiAnnouncement::kFixed, 9, 80, 0, 0, 9},
+        {"fixed model 3A", "wifilinkKM00000009005000003A", WifiAnnouncement::kFixed, 9, 80, 0, 0, 17},
+        {"fixed model 3a", "wifilinkKM00000009005000003a", WifiAnnouncement::kFixed, 9, 80, 0, 0, 49},
+        {"fixed model 47", "wifilinkKM000000090050000047", WifiAnnouncement::kFixed, 9, 80, 0, 0, 7},
+        {"fixed model 31", "wifilinkKM000000090050000031", WifiAnnouncement::kFixed, 9, 80, 0, 0, 1},
         {"fixed with more after", CSimAnnouncer::Fixed(9, 80, 0, 0, '5') + "trailing", WifiAnnouncement::kFixed, 9, 80, 0, 0, 5},
         {"fixed serial -1", CSimAnnouncer::Fixed(0xFFFFFFFF, 2000, 0, 0, '7'), WifiAnnouncement::kNone, 0, 0, 0, 0, 0},
         {"fixed serial 0", CSimAnnouncer::Fixed(0, 2000, 0, 0, '7'), WifiAnnouncement::kNone, 0, 0, 0, 0, 0},

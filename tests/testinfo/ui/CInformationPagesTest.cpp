@@ -170,7 +170,7 @@ TEST(ClientInfoWindow, EnteringAnEmptyDateFillsTodayAndSyncFillsTheTime)
 // The test date typed as engineers write it: a two-digit year is this century's, and the
 // digits of a whole date without slashes are taken, wherever the field was clicked (its
 // day, its month, its year); the field is left with Tab. Less than a date keeps the parts
-// not typed.
+// not typed once the field is left.
 TEST(ClientInfoWindow, ATestDateTypedWithAShortYearOrNoSlashesIsTaken)
 {
     const struct {
@@ -196,7 +196,10 @@ TEST(ClientInfoWindow, ATestDateTypedWithAShortYearOrNoSlashesIsTaken)
         for (int k = 0; k < c.rights; ++k)
             PressKey(date, Qt::Key_Right);
         TypeText(date, QString::fromLatin1(c.keys));
-        PressKey(date, Qt::Key_Tab);
+        // Tab moves on part by part, and out of the field from the year.
+        for (int k = 0; k < 3 && QApplication::focusWidget() == date; ++k)
+            PressKey(date, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), date);
         if (!c.date.isValid()) {
             EXPECT_EQ(date->date(), QDate(2024, 3, 15));
             ASSERT_EQ(messages.Asked().size(), 1u);
