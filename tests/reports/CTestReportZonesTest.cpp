@@ -79,11 +79,11 @@ TEST(TestReport, ZoneDataReportDrawsItsPages)
 }
 
 // The zone tables at 50 Pa of a page: per zone its number and the three values as printed,
-// in the order the tables come.
+// in the order the tables come; a share beyond the building or the outside carries its mark.
 std::vector<QStringList> ZoneTableRows(const QString &pageText)
 {
     static const QRegularExpression row(
-        QStringLiteral("^\\s*([3-8])\\s+\\D.*?\\s+(-?\\d+\\.\\d|-)\\s+(-?\\d+\\.\\d|-)\\s+(-?\\d+\\.\\d|-)\\s*$"));
+        QStringLiteral("^\\s*([3-8])\\s+\\D.*?\\s+(-?\\d+\\.\\d\\*?|-)\\s+(-?\\d+\\.\\d\\*?|-)\\s+(-?\\d+\\.\\d\\*?|-)\\s*$"));
     std::vector<QStringList> rows;
     const qsizetype tables = pageText.indexOf(QStringLiteral("Zone Pressure Spread"));
     for (const QString &line : pageText.mid(tables).split(u'\n')) {
@@ -125,7 +125,7 @@ TEST(TestReport, ZoneDataReportMeasuresFromTheZeroFlowPressures)
     ExpectCleanPages(path);
     const std::vector<QStringList> expected = {
         {"3", "20.0", "30.0", "0.0"}, {"4", "-", "-", "-"},       {"5", "30.0", "20.0", "0.0"},
-        {"3", "25.0", "25.0", "0.0"}, {"4", "-10.0", "60.0", "0.0"}, {"5", "37.8", "12.2", "2.9"}};
+        {"3", "25.0", "25.0", "0.0"}, {"4", "-10.0*", "60.0*", "0.0"}, {"5", "37.8", "12.2", "2.9"}};
     EXPECT_EQ(ZoneTableRows(PdfPageText(path, pages)), expected);
 
     // The readings as measured, with their signs; the zone the test did not read shows "-".

@@ -6,6 +6,7 @@
 #include "testinfo/ITestRunLink.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 
