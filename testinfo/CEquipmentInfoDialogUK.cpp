@@ -3,11 +3,14 @@
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
+#include "resources/CStringTable.h"
+#include "resources/StringIds.h"
 #include "testinfo/CBuildingInfoDialogUK.h"
 #include "testinfo/CDeviationsFromStandard.h"
 
 namespace {
 const QChar kFanCodes[5] = {QLatin1Char('3'), QLatin1Char('5'), QLatin1Char('4'), QLatin1Char('A'), QLatin1Char('B')};
+const int kFanModelIds[5] = {Str::ModelT110V, Str::ModelT230V, Str::ModelV230V, Str::SorvaneA, Str::SorvaneB};
 
 // A stored "%Y%m%d" date; invalid for any other text. (QDate::fromString is slow for the
 // hundreds of checks a recheck of a full file makes.)
@@ -58,6 +61,19 @@ int CEquipmentInfoDialogUK::FanIndexFromCode(QChar code)
 QChar CEquipmentInfoDialogUK::FanCodeFromIndex(int index)
 {
     return index >= 0 && index < 5 ? kFanCodes[index] : QLatin1Char('3');
+}
+
+QStringList CEquipmentInfoDialogUK::FanModelTexts()
+{
+    QStringList models;
+    for (int id : kFanModelIds)
+        models << CStringTable::Get(id);
+    return models;
+}
+
+QString CEquipmentInfoDialogUK::FanModelText(int index)
+{
+    return index >= 0 && index < 5 ? CStringTable::Get(kFanModelIds[index]) : QString();
 }
 
 QString CEquipmentInfoDialogUK::GetSelectedFanSerial() const

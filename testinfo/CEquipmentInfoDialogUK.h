@@ -4,6 +4,7 @@
 // completeness and calibration expiry checks.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class CFileTextIndex;
 class CDeviationsFromStandard;
@@ -20,6 +21,11 @@ public:
     static QChar FanCodeFromText(const QString &text);
     static int FanIndexFromCode(QChar code);
     static QChar FanCodeFromIndex(int index);
+    // The fan models in fan index order, from the string table: "Model T (110V)",
+    // "Model T (230V)", "Model V (230V)", "Sorvane A", "Sorvane B".
+    static QStringList FanModelTexts();
+    // The model of one fan index; empty for an index outside the list.
+    static QString FanModelText(int index);
     QString GetSelectedFanSerial() const;
     void StoreSelectedFanSerial(const QString &serial);
 

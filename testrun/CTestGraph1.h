@@ -537,7 +537,8 @@ private:
     // Reading the test data section.
     // A file whose counts exceed what a direction holds is refused before anything is stored.
     bool AcceptTestDataCounts(int t, const QString &prefix, int points, int stations, QString *problem);
-    // Per station: the legacy conditions lines, the one-second averages and p(+)/p(-).
+    // Per station: the conditions lines of an automatic test, the one-second averages and
+    // p(+)/p(-).
     void ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations);
     // The data line of every point; the result is the number missing or damaged.
     int ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points, int fileVersion);

@@ -5,6 +5,7 @@
 #include "calc/CFanCalibrationDialog.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
+#include "testinfo/CEquipmentInfoDialogUK.h"
 #include "testrun/CTestGraph1.h"
 
 void CTestGraph1::SetStatusText(int stringId, const QString &text)
@@ -98,14 +99,7 @@ QString DirectionText(QChar testMode)
 
 QString FanTypeText(QChar fanCode)
 {
-    switch (fanCode.unicode()) {
-    case '3': return QStringLiteral("Model T (110V)");
-    case '5': return QStringLiteral("Model T (230V)");
-    case '4': return QStringLiteral("Model V (230V)");
-    case 'A': return QStringLiteral("Sorvane A");
-    case 'B': return QStringLiteral("Sorvane B");
-    default: return {};
-    }
+    return CEquipmentInfoDialogUK::FanModelText(CEquipmentInfoDialogUK::FanIndexFromCode(fanCode));
 }
 
 int RingForKey(QChar key, QChar fanCode)

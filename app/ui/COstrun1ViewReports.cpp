@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
+#include "platform/CMessageService.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"
@@ -20,9 +21,6 @@
 #include "testrun/CTestSession.h"
 
 namespace {
-constexpr int kWarningIcon = 175;
-constexpr int kNoHelp = 255;
-
 // Clears g_TestScreenActive while a report command runs, so no test step runs behind it.
 class CReportPause {
 public:
@@ -103,7 +101,7 @@ ReportContext MakeContext(int type, const QString &title, const QString &userFol
 void ShowProblems(COstrun1View &view, const CTestReport &report)
 {
     for (const QString &problem : report.Problems())
-        view.ShowMessage(0, problem, kWarningIcon, 0, kNoHelp);
+        view.ShowMessage(0, problem, zv::kIconCaution, 0, zv::kNoHelpTopic);
 }
 
 // What the user is told when the printer (or the file printed to) refused the pages.
@@ -141,7 +139,7 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     bool cancelled = false;
     if ((!preview || CReportPrinter::Preview(printer, report, runModal))
         && !CReportPrinter::Print(printer, report, runModal, &cancelled) && !cancelled)
-        ShowMessage(0, PrintFailedText(printer), kWarningIcon, 0, kNoHelp); // a cancel is no failure
+        ShowMessage(0, PrintFailedText(printer), zv::kIconCaution, 0, zv::kNoHelpTopic); // a cancel is no failure
     ShowProblems(*this, report);
     FocusOpenPage();
 }
@@ -184,7 +182,7 @@ void COstrun1View::PdfReport(int reportType)
                     cancelled ? error
                               : QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name "
                                                "may be open\n in another program such as the PDF Viewer."),
-                    kWarningIcon, 0, kNoHelp);
+                    zv::kIconCaution, 0, zv::kNoHelpTopic);
     ShowProblems(*this, report);
     m_Timer.m_bPdfOutput = 0;
     RecreateOpenPage(0);

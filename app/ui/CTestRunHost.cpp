@@ -20,7 +20,7 @@ CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {
     // Every exchange of the test screen with its devices keeps the window answering while it
     // waits; the view's timers hold off meanwhile and its commands wait for the end of it.
-    // An exchange of anyone else keeps the window waiting.
+    // An exchange of anyone else pumps nothing: the window waits for its end.
     m_Devices.m_Pump = [this] {
         if (m_View.TestGraph() && m_View.TestGraph()->WaitingForDevices())
             QCoreApplication::processEvents();

@@ -118,7 +118,7 @@ CReportPreview::CReportPreview(QPrinter &printer, IReportPages &pages, QWidget *
     m_pArea->setWidget(m_pSheet);
     layout->addWidget(m_pArea, 1);
 
-    // Most of the screen, as the program's own preview takes the frame's place.
+    // Nine tenths of the screen's height, and of its width up to 1000 pixels.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(std::min(screen.width() * 9 / 10, 1000), screen.height() * 9 / 10);
     UpdateButtons();

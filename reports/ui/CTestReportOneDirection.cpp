@@ -1194,10 +1194,8 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
 CReportTable CTestReport::EquipmentTable(const TwipsRect &rc) const
 {
     const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
-    static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
-                                             "Sorvane B"};
-    const QString fanModel =
-        QString::fromLatin1(e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? fanModels[e.m_nFanIndex] : fanModels[0]);
+    const int fanIndex = e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? e.m_nFanIndex : 0;
+    const QString fanModel = CEquipmentInfoDialogUK::FanModelText(fanIndex);
     const QString rows[6][6] = {
         {QStringLiteral(" \\nInstrument"), QStringLiteral(" \\nManufacturer"), QStringLiteral(" \\nModel"),
          QStringLiteral(" \\nIdentifier"), QStringLiteral("UKAS Calibration\\nIdentifier"),

@@ -505,10 +505,8 @@ void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
 CReportTable CTestReport::TwoDirectionEquipmentTable(int y) const
 {
     const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
-    static const char *const fanModels[5] = {"Model T (110V)", "Model T (230V)", "Model V (230V)", "Sorvane A",
-                                             "Sorvane B"};
-    const QString fanModel =
-        QString::fromLatin1(e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? fanModels[e.m_nFanIndex] : fanModels[0]);
+    const int fanIndex = e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? e.m_nFanIndex : 0;
+    const QString fanModel = CEquipmentInfoDialogUK::FanModelText(fanIndex);
     // The micromanometer's own model, as entered (not a fixed one).
     const QString rows[6][6] = {
         {QStringLiteral(" \\n\\boldType"), QStringLiteral(" \\n\\boldManufacturer"), QStringLiteral(" \\n\\boldModel"),

@@ -118,10 +118,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     auto *fanMaker = MakeLabel(QStringLiteral("Brimwold"), Qt::AlignCenter);
     fanMaker->setParent(this);
     fanMaker->setGeometry(cell(0, 0));
-    auto *fanModel = AddControl(FanModel, MakeDropList({QStringLiteral("Model T (110V)"), QStringLiteral("Model T (230V)"),
-                                                 QStringLiteral("Model V (230V)"), QStringLiteral("Sorvane A"),
-                                                 QStringLiteral("Sorvane B")}),
-                         cell(1, 0));
+    auto *fanModel = AddControl(FanModel, MakeDropList(CEquipmentInfoDialogUK::FanModelTexts()), cell(1, 0));
     AddControl(FanSerial, MakeEdit(), cell(2, 0));
     AddControl(FanCalibrationId, MakeEdit(), cell(3, 0));
 

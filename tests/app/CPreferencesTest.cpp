@@ -302,7 +302,7 @@ TEST(Preferences, SavingNeverReplacesAPipeOrADevice)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     ASSERT_EQ(::stat(QFile::encodeName(elsewhere + "/pipe").constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    // A regular file behind a link is written through the link, as before.
+    // A regular file behind a link is written through the link.
     QFile target(elsewhere + "/model.dat");
     ASSERT_TRUE(target.open(QIODevice::WriteOnly));
     target.close();

@@ -25,12 +25,12 @@ protected:
     // A station whose flows follow 100·ΔP^0.65 at the given building pressures.
     void StationAt(std::initializer_list<double> pressures, double zeroFlow = 0.0)
     {
-        std::vector<PointSpec> points;
+        std::vector<PointRow> points;
         for (double p : pressures)
             points.push_back({p, 100 * std::pow(std::fabs(p - zeroFlow), 0.65), std::fabs(p)});
         AddStation(points, zeroFlow);
     }
-    void AddStation(const std::vector<PointSpec> &points, double zeroFlow)
+    void AddStation(const std::vector<PointRow> &points, double zeroFlow)
     {
         CTestDataModel &d = m_data;
         const int t = 0;
@@ -40,7 +40,7 @@ protected:
             d.m_nRingCode[t][i] = kZeroFlowRing;
         };
         zero();
-        for (const PointSpec &p : points) {
+        for (const PointRow &p : points) {
             const int i = d.m_nPointCount[t]++;
             d.m_dBuildingPressure[t][i] = p.pressure;
             d.m_dFlow[t][i] = p.flow;
@@ -215,7 +215,7 @@ TEST_F(AcceptanceChecks, WindSpeedNeedsTenPoints)
         CTestPageValues pages;
         m_data.m_pPages = &pages;
         m_data.m_nPointCount[0] = m_data.m_nCompletedTests[0] = 0;
-        std::vector<PointSpec> points;
+        std::vector<PointRow> points;
         for (int k = 0; k < c.points; ++k)
             points.push_back({20.0 + 5 * k, 100 * std::pow(20.0 + 5 * k, 0.65), 20.0 + 5 * k});
         AddStation(points, 0.0);

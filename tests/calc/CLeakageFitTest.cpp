@@ -102,7 +102,7 @@ TEST_F(LeakageFit, FivePascalRuleOnBothSidesOfItsBoundary)
 {
     const struct {
         const char *name;
-        std::vector<PointSpec> points;
+        std::vector<PointRow> points;
         bool assumed;
     } cases[] = {
         {"two exactly 5 Pa apart", {{50, 1000, 50}, {55, 1060, 55}}, true},

@@ -5,7 +5,8 @@
 
 #include "calc/CTestDataModel.h"
 
-struct PointSpec {
+// One row of a station's points: building pressure, flow, target pressure and ring.
+struct PointRow {
     double pressure;
     double flow;
     double target;
@@ -17,10 +18,10 @@ public:
     explicit CTestDataBuilder(CTestDataModel &data) : m_data(data) {}
 
     // Appends a station: opening zero-flow reading, the points, closing zero-flow reading.
-    CTestDataBuilder &Station(int t, double zeroBefore, const std::vector<PointSpec> &points, double zeroAfter)
+    CTestDataBuilder &Station(int t, double zeroBefore, const std::vector<PointRow> &points, double zeroAfter)
     {
         AddZeroFlow(t, zeroBefore);
-        for (const PointSpec &p : points) {
+        for (const PointRow &p : points) {
             const int i = m_data.m_nPointCount[t]++;
             m_data.m_dBuildingPressure[t][i] = p.pressure;
             m_data.m_dFlow[t][i] = p.flow;

@@ -3,7 +3,6 @@
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "testinfo/CTestInfoPages.h"
-#include "testinfo/ITestRunLink.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/testinfo/CTestRunLinkStub.h"
@@ -490,6 +489,26 @@ TEST(Environment, FieldsCheckedAtOk)
 }
 
 // --- equipment ---------------------------------------------------------------------
+
+// One list of fan models serves the equipment page, the test screen and the reports: the
+// model of each fan index and of each fan code, nothing for a fan outside the list.
+TEST(Equipment, FanModelsByIndexAndCode)
+{
+    const struct {
+        char code;
+        const char *model;
+    } fans[] = {{'3', "Model T (110V)"}, {'5', "Model T (230V)"}, {'4', "Model V (230V)"},
+                {'A', "Sorvane A"},      {'B', "Sorvane B"}};
+    const QStringList models = CEquipmentInfoDialogUK::FanModelTexts();
+    ASSERT_EQ(models.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(models[i], QString::fromLatin1(fans[i].model));
+        const int index = CEquipmentInfoDialogUK::FanIndexFromCode(QLatin1Char(fans[i].code));
+        EXPECT_EQ(CEquipmentInfoDialogUK::FanModelText(index), QString::fromLatin1(fans[i].model));
+    }
+    for (int outside : {-1, 5})
+        EXPECT_TRUE(CEquipmentInfoDialogUK::FanModelText(outside).isEmpty()) << outside;
+}
 
 TEST(Equipment, SelectedFanSerialIsWrittenUnderItsModel)
 {

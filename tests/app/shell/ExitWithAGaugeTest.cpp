@@ -83,7 +83,7 @@ struct ExitWithAGauge : ::testing::Test {
 } // namespace
 
 // Yes to the save question and Esc in the save dialog: the program stays open and its gauge
-// works as before (found again, Start Test enabled, the fan keys reach the fan).
+// keeps working (found again, Start Test enabled, the fan keys reach the fan).
 TEST_F(ExitWithAGauge, ACancelledExitLeavesTheGaugeWorking)
 {
     messages.Answer(zv::kIdYes);

@@ -410,7 +410,7 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     CTestGraph1 &g = *view->TestGraph();
     for (const int t : {0, 0, 1}) {
         const double sign = t == 0 ? 1.0 : -1.0;
-        std::vector<PointSpec> points;
+        std::vector<PointRow> points;
         for (const double p : {25.0, 35.0, 45.0, 55.0})
             points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
         CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
