@@ -109,7 +109,7 @@ private:
     // Whether the typing stands in the date's last part, from which Tab leaves the field.
     // A field that shows no date yet (its blank text) keeps its editor in the first part
     // whatever is typed: there the keys tell, the last part being reached once they hold a
-    // whole date (or nothing was typed).
+    // whole date or two parts already closed (or nothing was typed).
     bool AtLastPart() const
     {
         const bool blank =
@@ -117,7 +117,7 @@ private:
         if (!blank)
             return m_pField->currentSectionIndex() + 1 >= m_pField->sectionCount();
         int day = 0, month = 0, year = 0;
-        return !m_bTyping || WholeDateTyped(&day, &month, &year);
+        return !m_bTyping || m_strKeys.count(QLatin1Char('/')) >= 2 || WholeDateTyped(&day, &month, &year);
     }
 
     // A "/" or a Tab inside the date: the part typed is closed and the next one begins.

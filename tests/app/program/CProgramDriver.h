@@ -161,6 +161,14 @@ public:
     }
     // What went wrong on the way, one line each.
     QStringList Failures() const { return m_Failures; }
+    // The failures and every window no rule knew, one line each.
+    QStringList Problems() const
+    {
+        QStringList problems = m_Failures;
+        for (const QString &u : answers.Unexpected())
+            problems << QStringLiteral("unexpected window: ") + u;
+        return problems;
+    }
     // Takes a picture of a window worth a look (the equipment dialog as filled).
     std::function<void(QWidget *, const QString &)> m_TakePicture;
 

@@ -22,10 +22,8 @@ struct FanSliderRun : ::testing::Test, CProgramSession {
     void SetUp() override { ASSERT_TRUE(rig.gauge.Ok()); }
     void TearDown() override
     {
-        for (const QString &f : Failures())
-            ADD_FAILURE() << f.toStdString();
-        for (const QString &u : answers.Unexpected())
-            ADD_FAILURE() << "unexpected window: " << u.toStdString();
+        for (const QString &problem : Problems())
+            ADD_FAILURE() << problem.toStdString();
         EndProgram();
     }
 };

@@ -75,10 +75,8 @@ struct ProgramRun : ::testing::Test, CProgramSession {
     }
     void TearDown() override
     {
-        for (const QString &f : Failures())
-            ADD_FAILURE() << f.toStdString();
-        for (const QString &u : answers.Unexpected())
-            ADD_FAILURE() << "unexpected window: " << u.toStdString();
+        for (const QString &problem : Problems())
+            ADD_FAILURE() << problem.toStdString();
         EndProgram();
     }
     void Snap(const QString &name) { SaveScreenshot(frame, QStringLiteral("program-") + name); }

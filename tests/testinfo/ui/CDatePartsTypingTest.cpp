@@ -75,14 +75,22 @@ template <class Stored> void Check(QDateTimeEdit *field, const Case &c, CScripte
     }
 }
 
-} // namespace
-
-TEST(DatePartsTyping, TheTestDateOfTheClientPage)
+// Each case on a field of its own, its messages answered.
+template <class Body> void ForEachCase(Body body)
 {
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.parts.join(QStringLiteral(" Tab ")).toStdString());
         CScriptedMessages messages;
         messages.AnswerAllWith(zv::kIdOk);
+        body(c, messages);
+    }
+}
+
+} // namespace
+
+TEST(DatePartsTyping, TheTestDateOfTheClientPage)
+{
+    ForEachCase([](const Case &c, CScriptedMessages &messages) {
         PageArea area;
         CBuildingInfoDialogUK client;
         client.m_strTestDate = CNumberText::DateToStoredText(kHeld);
@@ -94,17 +102,15 @@ TEST(DatePartsTyping, TheTestDateOfTheClientPage)
             area.host.HideAllPages();
             return client.m_strTestDate;
         });
-    }
+    });
 }
 
 TEST(DatePartsTyping, TheCalibrationDatesOfTheEquipment)
 {
     for (int id : {CEquipmentInfoWindow::FanExpiry, CEquipmentInfoWindow::MicroExpiry, CEquipmentInfoWindow::BaroExpiry,
                    CEquipmentInfoWindow::ThermoExpiry}) {
-        for (const Case &c : kCases) {
-            SCOPED_TRACE(std::to_string(id) + " " + c.parts.join(QStringLiteral(" Tab ")).toStdString());
-            CScriptedMessages messages;
-            messages.AnswerAllWith(zv::kIdOk);
+        SCOPED_TRACE(id);
+        ForEachCase([id](const Case &c, CScriptedMessages &messages) {
             CEquipmentInfoDialogUK record;
             CDeviationsFromStandard deviations;
             CFanCalibrationDialog store;
@@ -133,16 +139,13 @@ TEST(DatePartsTyping, TheCalibrationDatesOfTheEquipment)
                                          &record.m_strBarometerExpiryUniv, &record.m_strThermometerExpiryUniv})
                 if (other != stored)
                     EXPECT_EQ(*other, held);
-        }
+        });
     }
 }
 
 TEST(DatePartsTyping, TheFanCalibrationDate)
 {
-    for (const Case &c : kCases) {
-        SCOPED_TRACE(c.parts.join(QStringLiteral(" Tab ")).toStdString());
-        CScriptedMessages messages;
-        messages.AnswerAllWith(zv::kIdOk);
+    ForEachCase([](const Case &c, CScriptedMessages &messages) {
         CFanCalibrationDialog store;
         store.ResetAllFanCalibrations();
         store.m_nFanIndex = 0;
@@ -152,5 +155,5 @@ TEST(DatePartsTyping, TheFanCalibrationDate)
         QApplication::setActiveWindow(&window);
         Check(window.DatePicker(), c, messages, [&] { return store.m_strCalibrationDate; });
         window.reject();
-    }
+    });
 }
