@@ -21,6 +21,7 @@
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
+#include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
 
