@@ -63,10 +63,11 @@ int LargestFitting(int limit, const std::function<bool(int)> &fits)
 }
 
 // Where a word too wide for the line is broken: after the last hyphen or slash of the part
-// that fits, else where it reaches the edge (at least one character a line).
+// that fits when that leaves the line at least half full, else where it reaches the edge
+// (at least one character a line).
 int WordBreak(const QString &word, int fitting)
 {
-    for (int j = fitting - 1; j >= 1; --j)
+    for (int j = fitting - 1; j >= std::max(1, fitting / 2); --j)
         if (word[j - 1] == u'-' || word[j - 1] == u'/')
             return j;
     return fitting;

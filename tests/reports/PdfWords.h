@@ -89,12 +89,17 @@ inline QStringList MissingWords(const std::vector<std::vector<PdfWord>> &pages, 
 {
     QSet<QString> printed;
     for (const auto &page : pages)
-        for (const PdfWord &word : page)
+        for (const PdfWord &word : page) {
             printed.insert(word.text);
+            if (word.text.endsWith(u',')) // a city line: "City, State Zip"
+                printed.insert(word.text.chopped(1));
+        }
     std::function<bool(const QString &)> assembled = [&](const QString &rest) {
         if (printed.contains(rest))
             return true;
-        for (int k = static_cast<int>(rest.size()) - 1; k >= 1; --k)
+        // A piece before the last has three characters or more: a stray digit elsewhere is no
+        // piece of a word.
+        for (int k = static_cast<int>(rest.size()) - 1; k >= 3; --k)
             if (printed.contains(rest.left(k)) && assembled(rest.mid(k)))
                 return true;
         return false;
