@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <QFontMetrics>
 #include <QHash>
@@ -82,6 +83,12 @@ int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &t
     const QString body = text.mid(p);
     if (body.contains(u'\\') || body.contains(u'\n') || body.contains(u'\r'))
         return drawer.MeasureTextBlock(font, text).width();
+    // The lines of one text share their font: its metrics are made once.
+    thread_local QString lastKey;
+    thread_local std::optional<QFontMetrics> lastMetrics;
+    const QString key = font.key() + text.left(p);
+    if (lastMetrics && key == lastKey)
+        return lastMetrics->horizontalAdvance(MarkupRunDisplayText(body));
     QFont f = font;
     for (auto it = StyleTag().globalMatch(text.left(p)); it.hasNext();) {
         const QString tag = it.next().captured(1);
@@ -96,7 +103,9 @@ int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &t
         else if (tag == QLatin1String("ul") || tag == QLatin1String("xul"))
             f.setUnderline(tag == QLatin1String("ul"));
     }
-    return QFontMetrics(f).horizontalAdvance(MarkupRunDisplayText(body));
+    lastKey = key;
+    lastMetrics.emplace(f);
+    return lastMetrics->horizontalAdvance(MarkupRunDisplayText(body));
 }
 
 // One piece (no line tags in it) broken at its blanks into lines of at most width.

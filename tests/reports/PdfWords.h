@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QDir>
 #include <QRectF>
 #include <QSet>
 #include <QRegularExpression>
@@ -12,9 +13,26 @@
 #include <QStringList>
 #include <vector>
 
+#include "reports/ui/CReportPrinter.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace ReportFixture {
+
+// Writes the prepared report as a PDF at folder/name.pdf and, when ZV_KEEP_RENDERS names a
+// folder, its pages as PNG there; the path written.
+inline QString WriteReportPdf(IReportPages &report, const QString &folder, const QString &name)
+{
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    QString error;
+    EXPECT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), path,
+                                             keep + QLatin1Char('/') + name});
+    }
+    return path;
+}
 
 // A word of a page with its box in points (A4: 595 × 842).
 struct PdfWord {

@@ -27,6 +27,16 @@ namespace {
 
 using namespace ReportFixture;
 
+ReportContext Context(int type, const QString &folder)
+{
+    ReportContext context;
+    context.reportType = type;
+    context.fileTitle = QStringLiteral("AT-2024-0512");
+    context.userFolder = folder;
+    context.versionText = QStringLiteral("4.0.60.2");
+    return context;
+}
+
 // The typed text fields that the report prints (the numbers are read as numbers elsewhere).
 std::vector<QString *> TypedFields(CTestInfoPages &p)
 {
@@ -109,22 +119,9 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             const std::vector<QString *> fields = TypedFields(s->pages);
             for (size_t k = 0; k < fields.size(); ++k)
                 *fields[k] = Answer(static_cast<int>(k), length);
-            ReportContext context;
-            context.reportType = ReportType::TestReport;
-            context.fileTitle = QStringLiteral("AT-2024-0512");
-            context.userFolder = folder;
-            context.versionText = QStringLiteral("4.0.60.2");
-            CTestReport report(*s, context);
+            CTestReport report(*s, Context(ReportType::TestReport, folder));
             report.PreparePages();
-            const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
-            QString error;
-            ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
-            const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
-            if (!keep.isEmpty()) {
-                QDir().mkpath(keep);
-                Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                                     path, keep + QLatin1Char('/') + name});
-            }
+            const QString path = WriteReportPdf(report, folder, name);
             const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
             ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
             for (size_t page = 0; page < pages.size(); ++page) {
@@ -145,10 +142,6 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A report whose every typed field holds 10,000 characters is written at once: the text
 // layout costs a few measures a line (once it took minutes for one such field).
 TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
@@ -160,13 +153,9 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     const std::vector<QString *> fields = TypedFields(s->pages);
     for (size_t k = 0; k < fields.size(); ++k)
         *fields[k] = Answer(static_cast<int>(k), 10000);
-    ReportContext context;
-    context.reportType = ReportType::TestReport;
-    context.fileTitle = QStringLiteral("AT-2024-0513");
-    context.userFolder = folder;
     QElapsedTimer timer;
     timer.start();
-    CTestReport report(*s, context);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
     report.PreparePages();
     const qint64 prepared = timer.elapsed();
     QString error;
@@ -180,10 +169,6 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     EXPECT_LT(written, 20000);
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
 }
-
-} // namespace
-
-namespace {
 
 // The heads of the graph and zone data pages centre each business line: a long one wraps
 // over the head's width instead of running off both edges of the page.
@@ -201,15 +186,9 @@ TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
         for (size_t k = 0; k < lines.size(); ++k)
             *lines[k] = Answer(static_cast<int>(k), 80);
         s->pages.m_TestSettings.m_bZonalPressures = true;
-        ReportContext context;
-        context.reportType = type;
-        context.fileTitle = QStringLiteral("AT-2024-0512");
-        context.userFolder = folder;
-        CTestReport report(*s, context);
+        CTestReport report(*s, Context(type, folder));
         report.PreparePages();
-        const QString path = folder + QStringLiteral("/head-%1.pdf").arg(type);
-        QString error;
-        ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+        const QString path = WriteReportPdf(report, folder, QStringLiteral("head-%1").arg(type));
         const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ(WordsOutsideBody(pages[0]), QStringList());
