@@ -18,15 +18,13 @@ public:
     CPageFlow(CReportCanvas *target, int targetPart, int y, int continuedTop, int end);
     // The first part ends higher (a footer of its own below it).
     void SetFirstEnd(int end) { m_nFirstEnd = end; }
-    // Called with the canvas of the part being left, before the next starts.
+    // Called with the first part's canvas when the layout leaves it for the second.
     std::function<void(CReportCanvas &)> m_OnLeaveFirstPart;
     CPageFlow(const CPageFlow &) = delete;
     CPageFlow &operator=(const CPageFlow &) = delete;
 
     // The canvas of the part being laid out.
     CReportCanvas &Canvas();
-    // A canvas nothing reaches: to measure a block by drawing it.
-    CReportCanvas &Scratch() { return m_ScratchCanvas; }
     // Draws a block whose draw(canvas, top) returns the y below it: measured first, then drawn
     // where it fits (Need).
     void Block(const std::function<int(CReportCanvas &, int)> &draw);

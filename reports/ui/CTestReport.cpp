@@ -32,6 +32,13 @@ using ReportNumbers::Fmt;
 // The business column of page 1 grows no wider: the page's title box keeps its room.
 constexpr int kWidestBusinessColumn = 3600;
 
+// Enough of a text to tell whether it is wider than any column of a page: a long answer
+// is not measured whole to learn that it does not fit.
+QString WidthProbe(const QString &text)
+{
+    return text.left(300);
+}
+
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};
 
@@ -214,7 +221,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         int widest = 0;
         for (const QString &line : {b.m_strBusinessName, b.m_strBusinessNameLine2, b.m_strBusinessAddress,
                                     b.m_strBusinessAddressLine2, city, phone, fax, email, web})
-            widest = std::max(widest, CReportCanvas::TextExtent(titleFont, line).width());
+            widest = std::max(widest, CReportCanvas::TextExtent(titleFont, WidthProbe(line)).width());
         const int grow = (std::min(widest, kWidestBusinessColumn) - (right - left)) / 2 + 1;
         left -= grow;
         right += grow;

@@ -447,7 +447,9 @@ std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCel
         CReportTable table = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value);
         const int pad = 2 * (table.RowUnit(s.normal) / 4);
         CMarkupTextDrawer drawer;
-        if (drawer.MeasureTextBlock(s.label, cell.value).width() <= r.Width() * (1.0 - cell.labelWidth) - pad)
+        // (The first few hundred characters tell whether a value fits.)
+        if (drawer.MeasureTextBlock(s.label, cell.value.left(300)).width() <= r.Width() * (1.0 - cell.labelWidth) - pad &&
+            cell.value.size() <= 300)
             continue;
         const int label = drawer.MeasureTextBlock(s.label, cell.label).width() + pad + 40;
         cell.labelWidth = std::min(cell.labelWidth, static_cast<double>(label) / r.Width());
