@@ -283,11 +283,11 @@ std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const S
                            LayOutReportText(MarkupPlainText(value), s.value, valueWidth, 0.9), step});
     };
     // Lines of an address, each only when it is there; the label stands beside the first.
-    auto address = [&](const QString &label, std::initializer_list<QString> lines, int firstStep) {
+    auto address = [&](const QString &label, std::initializer_list<QString> lines) {
         bool first = true;
         for (const QString &line : lines)
             if (!line.isEmpty()) {
-                add(first ? label : QString(), line, first ? firstStep : s.s11);
+                add(first ? label : QString(), line, s.s11);
                 first = false;
             }
         if (first)
@@ -297,16 +297,14 @@ std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const S
         add(QStringLiteral("Client:"), client.m_strClientName, 2 * s.L);
         add(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * s.L);
         address(QStringLiteral("Address:"), {client.m_strClientAddress, client.m_strClientAddressLine2,
-                                             client.m_strClientCity, client.m_strClientState, client.m_strClientZip},
-                s.s11);
+                                             client.m_strClientCity, client.m_strClientState, client.m_strClientZip});
     } else {
         add(QStringLiteral("Plot Number:"), client.m_strBuildingPlot, s.s12);
         add(QStringLiteral("Developers Type:"), client.m_strDevelopersType, s.L + s.s12);
         add(QStringLiteral("Development Name:"), client.m_strDevelopmentName, s.L + s.s12);
         address(QStringLiteral("Development Address:"),
                 {client.m_strBuildingAddress, client.m_strBuildingAddressLine2, client.m_strBuildingCity,
-                 client.m_strBuildingState, client.m_strBuildingCountry, client.m_strBuildingZip},
-                s.L + s.s12);
+                 client.m_strBuildingState, client.m_strBuildingCountry, client.m_strBuildingZip});
     }
     return entries;
 }
@@ -344,7 +342,8 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
     for (int k = 0; k < 2; ++k) {
         int part = 0;
         int y = firstTop;
-        for (const SummaryBoxEntry &entry : entries[k]) {
+        for (size_t i = 0; i < entries[k].size(); ++i) {
+            const SummaryBoxEntry &entry = entries[k][i];
             const int h = std::max(entry.label.Height(), entry.value.Height());
             if (y - h < lowestOn(part) && y != (part == 0 ? firstTop : continuedTop)) {
                 ++part;
@@ -352,7 +351,9 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
             }
             placed[k].push_back({part, y});
             lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y - h);
-            y -= std::max(entry.step, h + L / 4);
+            // The next line of an address follows its value; a labelled one clears this label too.
+            const bool nextLabelled = i + 1 < entries[k].size() && entries[k][i + 1].label.LineCount() > 0;
+            y -= std::max(entry.step, (nextLabelled ? h : entry.value.Height()) + L / 4);
         }
         lastPart = std::max(lastPart, part);
     }
