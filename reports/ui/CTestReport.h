@@ -132,12 +132,11 @@ private:
     // parts it takes. longPage: the test page that draws its footer lower.
     int LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, bool *longPage = nullptr);
     int PartsOfPlannedPage(int page, int d);
-    // The printed pages: which page of the plan each shows, and which part of it.
+    // A printed page: which page of the plan it shows, and which part of it.
     struct PrintedPage {
         int planned = 1;
         int part = 0;
     };
-    std::vector<PrintedPage> m_PrintedPages;
     // The printed page where a page of the plan starts.
     int PrintedPageOf(int planned) const;
     static int FixedPageTop(int L);
@@ -295,6 +294,8 @@ private:
     CTestSession &m_Session;
     ReportContext m_Context;
     ReportPagePlan m_Plan;
+    // Every printed page of the test report in order (empty for the other reports).
+    std::vector<PrintedPage> m_PrintedPages;
     ReportFonts m_Fonts;
     int m_nPage = 1;
     QString m_strReportDateLine;
