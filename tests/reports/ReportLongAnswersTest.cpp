@@ -138,6 +138,17 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
                 EXPECT_EQ(MissingWords(pages, *fields[k]), QStringList()) << "field " << k;
             }
             ExpectPageNumbers(pages, depressurisation == 0);
+            // A table carried on to a further page shows its heading row there again.
+            for (size_t page = 0; page < pages.size(); ++page) {
+                QStringList words;
+                for (const PdfWord &word : pages[page])
+                    words << word.text;
+                const QString text = words.join(u' ');
+                if (text.contains(QStringLiteral("Equipment Information (Continued)")))
+                    EXPECT_TRUE(words.contains(QStringLiteral("Instrument")) &&
+                                words.contains(QStringLiteral("Manufacturer")))
+                        << "page " << page + 1;
+            }
         }
     }
 }
