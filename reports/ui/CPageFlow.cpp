@@ -17,7 +17,7 @@ CReportCanvas &CPageFlow::Canvas()
 
 void CPageFlow::Need(int height)
 {
-    if (m_nY - height < m_nEnd && !AtTop())
+    if (m_nY - height < End() && !AtTop())
         NextPart();
 }
 
@@ -25,6 +25,8 @@ void CPageFlow::NextPart()
 {
     // The font in use carries over to the canvas of the next part.
     const QFont font = Canvas().Font();
+    if (m_nPart == 0 && m_OnLeaveFirstPart)
+        m_OnLeaveFirstPart(Canvas());
     ++m_nPart;
     Canvas().SetFont(font);
     m_nY = m_nContinuedTop;

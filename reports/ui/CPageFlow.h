@@ -16,26 +16,28 @@ public:
     // y: where the first part starts; continuedTop: where every further part starts; end: the
     // lowest y a block may reach.
     CPageFlow(CReportCanvas *target, int targetPart, int y, int continuedTop, int end);
+    // The first part ends higher (a footer of its own below it).
+    void SetFirstEnd(int end) { m_nFirstEnd = end; }
+    // Called with the first part's canvas when the layout leaves it for the second.
+    std::function<void(CReportCanvas &)> m_OnLeaveFirstPart;
     CPageFlow(const CPageFlow &) = delete;
     CPageFlow &operator=(const CPageFlow &) = delete;
 
     // The canvas of the part being laid out.
     CReportCanvas &Canvas();
-    // A canvas nothing reaches: to measure a block by drawing it.
-    CReportCanvas &Scratch() { return m_ScratchCanvas; }
     // Draws a block whose draw(canvas, top) returns the y below it: measured first, then drawn
     // where it fits (Need).
     void Block(const std::function<int(CReportCanvas &, int)> &draw);
     int Part() const { return m_nPart; }
     int Parts() const { return m_nPart + 1; }
     bool Drawing() const { return m_pTarget && m_nPart == m_nTargetPart; }
-    int End() const { return m_nEnd; }
+    int End() const { return m_nPart == 0 && m_nFirstEnd ? m_nFirstEnd : m_nEnd; }
     int ContinuedTop() const { return m_nContinuedTop; }
 
     // The y where the next block starts.
     int m_nY;
     // Room below m_nY.
-    int Room() const { return m_nY - m_nEnd; }
+    int Room() const { return m_nY - End(); }
     bool AtTop() const { return m_nY == (m_nPart == 0 ? m_nFirstTop : m_nContinuedTop); }
     // Makes room for a block of height: a further part when it does not fit here (a block
     // taller than a whole page starts at the top of one all the same).
@@ -49,6 +51,7 @@ private:
     int m_nFirstTop;
     int m_nContinuedTop;
     int m_nEnd;
+    int m_nFirstEnd = 0;
     int m_nPart = 0;
     QImage m_Scratch;
     QPainter m_ScratchPainter;

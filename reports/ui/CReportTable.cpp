@@ -1,11 +1,7 @@
 #include "reports/ui/CReportTable.h"
 
-#include <cmath>
-
 #include <QFontMetrics>
-#include <QRegularExpression>
 
-#include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 
 namespace {

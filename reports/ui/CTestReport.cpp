@@ -15,6 +15,7 @@
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CMetafileLogo.h"
+#include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
@@ -30,6 +31,13 @@ using ReportNumbers::Fmt;
 
 // The business column of page 1 grows no wider: the page's title box keeps its room.
 constexpr int kWidestBusinessColumn = 3600;
+
+// Enough of a text to tell whether it is wider than any column of a page: a long answer
+// is not measured whole to learn that it does not fit.
+QString WidthProbe(const QString &text)
+{
+    return text.left(300);
+}
 
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};
@@ -184,7 +192,7 @@ QSize CTestReport::DrawReportLogos(CReportCanvas &canvas, const TwipsRect &box, 
 // --- page heads -----------------------------------------------------------------------------
 
 QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QString &title, const QFont &titleFont,
-                                     const QFont &normalFont, int x, int y)
+                                     const QFont &normalFont, int x, int y, CPageFlow *flow)
 {
     const QFont entry = canvas.Font();
     const int LH = CReportCanvas::LineHeight(normalFont);
@@ -209,7 +217,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         int widest = 0;
         for (const QString &line : {b.m_strBusinessName, b.m_strBusinessNameLine2, b.m_strBusinessAddress,
                                     b.m_strBusinessAddressLine2, city, phone, fax, email, web})
-            widest = std::max(widest, CReportCanvas::TextExtent(titleFont, line).width());
+            widest = std::max(widest, CReportCanvas::TextExtent(titleFont, WidthProbe(line)).width());
         const int grow = (std::min(widest, kWidestBusinessColumn) - (right - left)) / 2 + 1;
         left -= grow;
         right += grow;
@@ -220,12 +228,24 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
 
         canvas.SetFont(normalFont);
         int line = top;
-        // Each entry wraps in the column; one that takes more lines moves the rest down.
+        // Each entry wraps in the column; one that takes more lines moves the rest down, and
+        // (laid out through a flow) what reaches the page's end carries on on the next.
         auto draw = [&](const QString &text) {
             const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
-            canvas.DrawLaidOut({left, line, right, line - LH}, laid,
-                            CMarkupTextDrawer::kAlignCentre);
-            line -= std::max(0, laid.LineCount() - 1) * QFontMetrics(laid.font).height();
+            const int step = QFontMetrics(laid.font).height();
+            for (int k = 0; k < laid.LineCount(); ++k) {
+                if (flow && line - step < flow->End()) {
+                    flow->m_nY = line;
+                    flow->NextPart();
+                    line = flow->ContinuedTop();
+                }
+                CReportCanvas &c = flow ? flow->Canvas() : canvas;
+                c.SetFont(normalFont);
+                c.DrawLaidOut({left, line, right, line - LH}, LaidOutText{laid.font, {laid.lines[k]}},
+                              CMarkupTextDrawer::kAlignCentre);
+                if (k + 1 < laid.LineCount())
+                    line -= step;
+            }
         };
         if (!b.m_strBusinessName.isEmpty()) {
             draw(b.m_strBusinessName);
@@ -255,13 +275,15 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
                 draw(web);
         }
         result = QPoint(left - LH, line - LH);
+        if (flow)
+            flow->m_nY = result.y();
     } else if (TwoDirectionLayout()) {
         const QString text = title + QStringLiteral("   ") + CStringTable::Get(Str::Page) + QLatin1Char(' ') +
                              QStringLiteral("%1 of %2").arg(m_nPage).arg(PageCount());
         const int h = canvas.DrawText({x, y, x + 10080, y - 15 * LH}, TextFlag::Centre, text);
         result = QPoint(x, y - h - LH);
     }
-    canvas.SetFont(entry);
+    (flow ? flow->Canvas() : canvas).SetFont(entry);
     return result;
 }
 
@@ -376,10 +398,13 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
         const PrintedPage printed = page >= 1 && page <= static_cast<int>(m_PrintedPages.size())
                                         ? m_PrintedPages[static_cast<size_t>(page) - 1]
                                         : PrintedPage{page, 0};
-        // The page head belongs to the first printed page of a page of the plan.
-        const QPoint p = DrawReportHeader(canvas, printed.part == 0 ? printed.planned : 0,
-                                          CStringTable::Get(Str::DwellingAirtightnessTestingReport), m_Fonts.title,
-                                          m_Fonts.normal, 720, -720);
+        // The page head belongs to the first printed page of a page of the plan; page 1's
+        // (the business lines, which may carry on) is laid out with the page.
+        QPoint p(720, -720);
+        if (printed.planned != 1 || printed.part > 0)
+            p = DrawReportHeader(canvas, printed.part == 0 ? printed.planned : 0,
+                                 CStringTable::Get(Str::DwellingAirtightnessTestingReport), m_Fonts.title,
+                                 m_Fonts.normal, 720, -720);
         DrawTestReportPage(canvas, printed.planned, printed.part, p.x(), p.y());
     }
 }
@@ -391,7 +416,7 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
     const int L = canvas.LineHeight();
     if (TwoDirectionLayout()) {
         if (page <= 2)
-            LayOutPlannedPage(&canvas, part, page, ShownDirection(), L); // below the head drawn above
+            LayOutPlannedPage(&canvas, part, page, ShownDirection(), L); // page 1 with its head
         else if (page < m_Plan.m_nFirstCommentsPage)
             DrawTestPage(canvas, page, y, L);
         else
@@ -400,7 +425,7 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
     }
     const int d = ShownDirection();
     if (page == 1 && part == 0)
-        LayOutPlannedPage(&canvas, 0, 1, d, L); // below the head drawn above, at the same place
+        LayOutPlannedPage(&canvas, 0, 1, d, L); // the head with the page
     else
         DrawFixedPage(canvas, page, part, d, L);
 }

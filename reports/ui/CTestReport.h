@@ -81,8 +81,9 @@ public:
     // Fits the logo of a position (0 header, 1 to 3 footer left, centre, right) into box at
     // its top left; the size taken, (0, 0) when there is none.
     QSize DrawReportLogos(CReportCanvas &canvas, const TwipsRect &box, int position);
+    // flow: page 1's head laid out through the page's flow (its business lines carry on).
     QPoint DrawReportHeader(CReportCanvas &canvas, int page, const QString &title, const QFont &titleFont,
-                            const QFont &normalFont, int x, int y);
+                            const QFont &normalFont, int x, int y, CPageFlow *flow = nullptr);
     QPoint DrawGraphHeader(CReportCanvas &canvas, const QString &title, const QFont &titleFont,
                            const QFont &normalFont, int x, int y);
     void DrawReportGraph(CReportCanvas &canvas, const TwipsRect &box);
@@ -125,12 +126,11 @@ private:
     // parts it takes. longPage: the test page that draws its footer lower.
     int LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, bool *longPage = nullptr);
     int PartsOfPlannedPage(int page, int d);
-    // The printed pages: which page of the plan each shows, and which part of it.
+    // A printed page: which page of the plan it shows, and which part of it.
     struct PrintedPage {
         int planned = 1;
         int part = 0;
     };
-    std::vector<PrintedPage> m_PrintedPages;
     // The printed page where a page of the plan starts.
     int PrintedPageOf(int planned) const;
     static int FixedPageTop(int L);
@@ -150,7 +150,7 @@ private:
     // Works out every completed test's deviation list anew; the completed tests of each direction.
     std::array<int, 2> RecheckAllDeviations();
     // The header box with the title and the six fields; its bottom.
-    int DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y);
+    int DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, int x, int y);
     // The report number row from y; its bottom.
     int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
     // A line of the client box (0) or the building box (1): its label and value wrapped in
@@ -163,9 +163,9 @@ private:
     std::vector<SummaryBoxEntry> SummaryBoxEntries(const SummaryLayout &s, int box, int labelWidth,
                                                    int valueWidth) const;
     // The client and building boxes side by side from y0, grown to hold their values; what
-    // reaches page 1's footer carries on at the top of the next page (page 1's footer then
-    // drawn, its y in footer). The y of the boxes' bottom on the flow's part.
-    int DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0, int *footer);
+    // reaches page 1's footer carries on at the top of the next page. The y of the boxes'
+    // bottom on the flow's part.
+    int DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0);
     void DrawSummaryResultBoxFrame(CReportCanvas &canvas, const SummaryLayout &s, int k, int top, int height);
     void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
     // A cell of the test information box: row 1 to 3, the right column or the left.
@@ -177,6 +177,8 @@ private:
         QString value;
     };
     std::vector<SummaryCellText> SummaryTestInformationCells(int d) const;
+    // The same with the columns of a cell whose value is long given to the value.
+    std::vector<SummaryCellText> SummaryTestInformationCells(const SummaryLayout &s, int d) const;
     // How much each of the box's rows grows to hold the typed texts in it.
     std::array<int, 3> SummaryTestInformationRows(const SummaryLayout &s, int d) const;
     void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top,
@@ -286,6 +288,8 @@ private:
     CTestSession &m_Session;
     ReportContext m_Context;
     ReportPagePlan m_Plan;
+    // Every printed page of the test report in order (empty for the other reports).
+    std::vector<PrintedPage> m_PrintedPages;
     ReportFonts m_Fonts;
     int m_nPage = 1;
     QString m_strReportDateLine;

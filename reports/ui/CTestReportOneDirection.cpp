@@ -121,15 +121,15 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     // on deviations are current.
     const std::array<int, 2> counts = RecheckAllDeviations();
     const SummaryLayout s = MakeSummaryLayout(L);
-    CReportCanvas &canvas = flow.Canvas();
-    const int bottom = DrawSummaryHeaderBox(canvas, s, x, y);
-    y = DrawSummaryReportNumber(canvas, s, bottom - s.g);
+    const int bottom = DrawSummaryHeaderBox(flow, s, x, y);
+    flow.m_nY = bottom - s.g;
+    flow.Need(400 + s.s11);
+    y = DrawSummaryReportNumber(flow.Canvas(), s, flow.m_nY);
 
     // The client and building boxes stand side by side below the report number; both grow
     // to hold the longer of their contents.
     const int y0 = y - (s.s11 - 100);
-    int footer = 0;
-    const int boxBottom = DrawSummaryAddressBoxes(flow, s, y0, &footer);
+    const int boxBottom = DrawSummaryAddressBoxes(flow, s, y0);
 
     // Four result boxes, each g below the one before. A box with no room left above the footer
     // carries on, with those after it, on the next page; page 1 keeps its footer.
@@ -137,12 +137,7 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     const int heights[4] = {1000, 1400 + informationRows[0] + informationRows[1] + informationRows[2], 1400, 1750};
     flow.m_nY = boxBottom - s.g;
     for (int k = 0; k < 4; ++k) {
-        if (flow.Part() == 0 && flow.m_nY - heights[k] < kLowestSummaryFooter) {
-            footer = DrawSummaryFooter(flow.Canvas(), s, flow.m_nY + s.g);
-            flow.NextPart();
-        } else {
-            flow.Need(heights[k]);
-        }
+        flow.Need(heights[k]);
         CReportCanvas &c = flow.Canvas();
         const int top = flow.m_nY;
         DrawSummaryResultBoxFrame(c, s, k, top, heights[k]);
@@ -156,10 +151,10 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
             DrawSummaryDeviationQuestions(c, s, d, counts, top);
         flow.m_nY = top - heights[k] - s.g;
     }
-    // Footer: rule, logos, note and page number.
+    // Footer: rule, logos, note and page number (drawn already when the page carried on).
     if (flow.Part() == 0)
-        footer = DrawSummaryFooter(flow.Canvas(), s, flow.m_nY + s.g);
-    return QPoint(800, footer);
+        DrawSummaryFooter(flow.Canvas(), s, flow.m_nY + s.g);
+    return QPoint(800, flow.m_nY);
 }
 
 std::array<int, 2> CTestReport::RecheckAllDeviations()
@@ -187,15 +182,17 @@ CTestReport::SummaryLayout CTestReport::MakeSummaryLayout(int L) const
     return s;
 }
 
-int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout &s, int x, int y)
+int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, int x, int y)
 {
     const int L = s.L;
     const QFont &normal = s.normal;
     const QFont &value = s.value;
-    // Header box with the title and the six fields.
+    // Header box with the title and the six fields (below the page's own title when the
+    // head has carried on to a further page).
+    const int boxTop = flow.Part() == 0 ? -500 : flow.ContinuedTop();
     const int right = std::min(x, 8000);
-    const int nominalBottom = std::min(y, -2800);
-    const int titleTop = -500 - L / 2;
+    const int nominalBottom = std::min(y, boxTop - 2300);
+    const int titleTop = boxTop - L / 2;
 
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     const int W = right - 800;
@@ -210,41 +207,46 @@ int CTestReport::DrawSummaryHeaderBox(CReportCanvas &canvas, const SummaryLayout
         {QStringLiteral("CPS"), QStringLiteral("Scheme:"), client.m_strAccreditationBody, QStringLiteral("Registration"),
          QStringLiteral("No.:"), client.m_strRegistrationNumber}};
     // A value runs from 300 before its label box's end to the next column (or the box's
-    // edge); a longer one wraps there, and the rows below it and the box move down.
+    // edge); a longer one wraps there, and the rows below it and the box move down. A row
+    // with no room left on the page carries on, in a box of its own, on the next.
     const int valueLeft[2] = {1000 + colW - 300, 850 + 3 * colW - 300};
     const int valueRight[2] = {850 + 2 * colW - 100, right - 60};
     auto laidValue = [&](int k, int column) {
         return LayOutReportText(MarkupPlainText(rows[k][2 + 3 * column]), value,
                                 valueRight[column] - valueLeft[column], 0.9);
     };
-    int extra = 0;
-    int rowExtra[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        rowExtra[k] = extra;
-        const int tallest = std::max(laidValue(k, 0).Height(), laidValue(k, 1).Height());
-        extra += std::max(0, tallest - std::abs(rowH));
-    }
-    const int bottom = nominalBottom - extra;
-    canvas.Rectangle({800, -500, right, bottom}, false);
-    canvas.SetFont(s.title);
-    canvas.DrawText({800, titleTop, right, bottom}, TextFlag::Centre, kReportTitle);
+    CReportCanvas *canvas = &flow.Canvas();
+    canvas->SetFont(s.title);
+    canvas->DrawText({800, titleTop, right, nominalBottom}, TextFlag::Centre, kReportTitle);
 
     auto field = [&](const TwipsRect &r, const QString &first, const QString &second, const LaidOutText &text,
                      int left) {
         const int shift = static_cast<int>(2.05 * r.Height());
-        canvas.SetFont(normal);
+        canvas->SetFont(normal);
         if (!first.isEmpty())
-            canvas.DrawText(r, TextFlag::Left, first);
+            canvas->DrawText(r, TextFlag::Left, first);
         if (!second.isEmpty())
-            canvas.DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
-        canvas.DrawLaidOut({left, r.top, left + 1, r.top - 1}, text, 0);
+            canvas->DrawText(r.Moved(0, -shift), TextFlag::Left, second + QLatin1Char(' '));
+        canvas->DrawLaidOut({left, r.top, left + 1, r.top - 1}, text, 0);
     };
-    for (int k = 1; k <= 3; ++k) {
-        const int tk = titleTop + k * rowH - rowExtra[k - 1];
-        const QString *row = rows[k - 1];
-        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], laidValue(k - 1, 0), valueLeft[0]);
-        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], laidValue(k - 1, 1), valueLeft[1]);
+    int frameTop = boxTop;
+    int tk = titleTop + rowH;
+    for (int k = 0; k < 3; ++k) {
+        const int h = std::max({std::abs(rowH), laidValue(k, 0).Height(), laidValue(k, 1).Height()});
+        if (tk - h < flow.End() && k > 0) {
+            canvas->Rectangle({800, frameTop, right, flow.End()}, false);
+            flow.NextPart();
+            canvas = &flow.Canvas();
+            frameTop = flow.ContinuedTop();
+            tk = frameTop - L / 2;
+        }
+        const QString *row = rows[k];
+        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], laidValue(k, 0), valueLeft[0]);
+        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], laidValue(k, 1), valueLeft[1]);
+        tk -= h;
     }
+    const int bottom = std::min(tk - std::abs(rowH) / 5, frameTop == boxTop ? nominalBottom : frameTop - 400);
+    canvas->Rectangle({800, frameTop, right, bottom}, false);
     return bottom;
 }
 
@@ -281,11 +283,11 @@ std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const S
                            LayOutReportText(MarkupPlainText(value), s.value, valueWidth, 0.9), step});
     };
     // Lines of an address, each only when it is there; the label stands beside the first.
-    auto address = [&](const QString &label, std::initializer_list<QString> lines, int firstStep) {
+    auto address = [&](const QString &label, std::initializer_list<QString> lines) {
         bool first = true;
         for (const QString &line : lines)
             if (!line.isEmpty()) {
-                add(first ? label : QString(), line, first ? firstStep : s.s11);
+                add(first ? label : QString(), line, s.s11);
                 first = false;
             }
         if (first)
@@ -295,21 +297,19 @@ std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const S
         add(QStringLiteral("Client:"), client.m_strClientName, 2 * s.L);
         add(QStringLiteral("Region:"), client.m_strClientNameLine2, 2 * s.L);
         address(QStringLiteral("Address:"), {client.m_strClientAddress, client.m_strClientAddressLine2,
-                                             client.m_strClientCity, client.m_strClientState, client.m_strClientZip},
-                s.s11);
+                                             client.m_strClientCity, client.m_strClientState, client.m_strClientZip});
     } else {
         add(QStringLiteral("Plot Number:"), client.m_strBuildingPlot, s.s12);
         add(QStringLiteral("Developers Type:"), client.m_strDevelopersType, s.L + s.s12);
         add(QStringLiteral("Development Name:"), client.m_strDevelopmentName, s.L + s.s12);
         address(QStringLiteral("Development Address:"),
                 {client.m_strBuildingAddress, client.m_strBuildingAddressLine2, client.m_strBuildingCity,
-                 client.m_strBuildingState, client.m_strBuildingCountry, client.m_strBuildingZip},
-                s.L + s.s12);
+                 client.m_strBuildingState, client.m_strBuildingCountry, client.m_strBuildingZip});
     }
     return entries;
 }
 
-int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0, int *footer)
+int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0)
 {
     const int L = s.L;
     // The client box on the left, the building box on the right: frame, label column, values.
@@ -329,7 +329,9 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
     // next page, where both boxes carry on.
     const int firstTop = y0 - L / 2;
     const int continuedTop = flow.ContinuedTop() - L / 2;
-    auto lowestOn = [&](int part) { return part == 0 ? kLowestSummaryFooter + 100 : flow.End(); };
+    // (Parts counted from the part the boxes start on.)
+    const int startPart = flow.Part();
+    auto lowestOn = [&](int part) { return startPart + part == 0 ? kLowestSummaryFooter + 100 : flow.End(); };
     struct Placed {
         int part;
         int y;
@@ -340,7 +342,8 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
     for (int k = 0; k < 2; ++k) {
         int part = 0;
         int y = firstTop;
-        for (const SummaryBoxEntry &entry : entries[k]) {
+        for (size_t i = 0; i < entries[k].size(); ++i) {
+            const SummaryBoxEntry &entry = entries[k][i];
             const int h = std::max(entry.label.Height(), entry.value.Height());
             if (y - h < lowestOn(part) && y != (part == 0 ? firstTop : continuedTop)) {
                 ++part;
@@ -348,7 +351,9 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
             }
             placed[k].push_back({part, y});
             lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y - h);
-            y -= std::max(entry.step, h + L / 4);
+            // The next line of an address follows its value; a labelled one clears this label too.
+            const bool nextLabelled = i + 1 < entries[k].size() && entries[k][i + 1].label.LineCount() > 0;
+            y -= std::max(entry.step, (nextLabelled ? h : entry.value.Height()) + L / 4);
         }
         lastPart = std::max(lastPart, part);
     }
@@ -358,7 +363,7 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
         CReportCanvas &canvas = flow.Canvas();
         const int top = part == 0 ? y0 : flow.ContinuedTop();
         const int reached = lowest.count(part) ? lowest[part] - L / 2 : top;
-        bottom = part < lastPart ? lowestOn(part) : std::min(part == 0 ? y0 - 3200 : top - 400, reached);
+        bottom = part < lastPart ? lowestOn(part) : std::min(part == 0 ? std::max(y0 - 3200, lowestOn(0)) : top - 400, reached);
         for (int k = 0; k < 2; ++k) {
             const Columns &c = columns[k];
             for (size_t i = 0; i < entries[k].size(); ++i) {
@@ -373,8 +378,7 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
             canvas.Rectangle({c.frameLeft, top, c.frameRight, bottom}, false);
         }
         if (part < lastPart) {
-            if (part == 0)
-                *footer = DrawSummaryFooter(canvas, s, kLowestSummaryFooter);
+            flow.m_nY = bottom - s.g;
             flow.NextPart();
         }
     }
@@ -434,11 +438,31 @@ std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCel
                                                         : QString())}};
 }
 
+std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCells(const SummaryLayout &s,
+                                                                                   int d) const
+{
+    // A value too long for its column takes the room its label does not need.
+    std::vector<SummaryCellText> cells = SummaryTestInformationCells(d);
+    for (SummaryCellText &cell : cells) {
+        const TwipsRect r = SummaryCell(0, cell.row, cell.right);
+        CReportTable table = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value);
+        const int pad = 2 * (table.RowUnit(s.normal) / 4);
+        CMarkupTextDrawer drawer;
+        // (The first few hundred characters tell whether a value fits.)
+        if (drawer.MeasureTextBlock(s.label, cell.value.left(300)).width() <= r.Width() * (1.0 - cell.labelWidth) - pad &&
+            cell.value.size() <= 300)
+            continue;
+        const int label = drawer.MeasureTextBlock(s.label, cell.label).width() + pad + 40;
+        cell.labelWidth = std::min(cell.labelWidth, static_cast<double>(label) / r.Width());
+    }
+    return cells;
+}
+
 std::array<int, 3> CTestReport::SummaryTestInformationRows(const SummaryLayout &s, int d) const
 {
     // How much each row grows for the typed texts that wrap in it.
     std::array<int, 3> grown{};
-    for (const SummaryCellText &cell : SummaryTestInformationCells(d)) {
+    for (const SummaryCellText &cell : SummaryTestInformationCells(s, d)) {
         const TwipsRect r = SummaryCell(0, cell.row, cell.right);
         const int height = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value).Height(s.normal);
         int &g = grown[static_cast<size_t>(cell.row) - 1];
@@ -451,7 +475,7 @@ void CTestReport::DrawSummaryTestInformation(CReportCanvas &canvas, const Summar
                                              const std::array<int, 3> &grown)
 {
     canvas.SetFont(s.normal);
-    for (const SummaryCellText &cell : SummaryTestInformationCells(d)) {
+    for (const SummaryCellText &cell : SummaryTestInformationCells(s, d)) {
         TwipsRect r = SummaryCell(top, cell.row, cell.right, grown);
         r.bottom = r.top - 350; // the cell's own table grows as far as its text needs
         DrawLabelCell(canvas, r, s.label, cell.labelWidth, cell.label, cell.value);
@@ -582,6 +606,35 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
 {
     const int top = FixedPageTop(L);
     int parts = 1;
+    if (page == 1) {
+        // Page 1's head and summary; further parts below the head of the later pages. Page 1
+        // keeps its footer (one-direction layout) when it carries on.
+        const QString title = CStringTable::Get(Str::DwellingAirtightnessTestingReport);
+        QPoint further(720, top);
+        if (TwoDirectionLayout()) {
+            QImage scratch(8, 8, QImage::Format_ARGB32);
+            QPainter painter(&scratch);
+            CReportCanvas head(painter, 11900, 16840);
+            head.SetMeasureOnly(true);
+            further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
+        }
+        CPageFlow flow(canvas, part, -720, further.y(), TwoDirectionLayout() ? kTwoDirectionPageEnd : kFixedPageEnd);
+        const SummaryLayout s = MakeSummaryLayout(L);
+        if (!TwoDirectionLayout()) {
+            flow.SetFirstEnd(kLowestSummaryFooter + 100);
+            flow.m_OnLeaveFirstPart = [&](CReportCanvas &c) {
+                DrawSummaryFooter(c, s, std::max(flow.m_nY + s.g, kLowestSummaryFooter));
+            };
+        }
+        flow.Canvas().SetFont(m_Fonts.bold);
+        const QPoint p = DrawReportHeader(flow.Canvas(), 1, title, m_Fonts.title, m_Fonts.normal, 720, -720, &flow);
+        flow.Canvas().SetFont(m_Fonts.normal);
+        if (TwoDirectionLayout())
+            DrawTwoDirectionSummary(flow, p.x());
+        else
+            DrawReportSummaryPage(flow, d, p.x(), p.y(), L);
+        return flow.Parts();
+    }
     if (TwoDirectionLayout()) {
         if (page > 2)
             return 1;
@@ -604,19 +657,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
     int direction = 0;
     int test = 0;
     int extra = 0;
-    if (page == 1) {
-        // The summary's head as page 1 draws it decides where its blocks start.
-        QImage scratch(8, 8, QImage::Format_ARGB32);
-        QPainter painter(&scratch);
-        CReportCanvas head(painter, 11900, 16840);
-        head.SetMeasureOnly(true);
-        head.SetFont(m_Fonts.bold);
-        const QPoint p = DrawReportHeader(head, 1, CStringTable::Get(Str::DwellingAirtightnessTestingReport),
-                                          m_Fonts.title, m_Fonts.normal, 720, -720);
-        CPageFlow flow(canvas, part, p.y(), top, kFixedPageEnd);
-        DrawReportSummaryPage(flow, d, p.x(), p.y(), L);
-        parts = flow.Parts();
-    } else if (page == 2) {
+    if (page == 2) {
         CPageFlow flow(canvas, part, top, top, kFixedPageEnd);
         DrawGraphAndBuildingPage(flow, d);
         parts = flow.Parts();
@@ -801,7 +842,7 @@ TwipsRect CTestReport::Page2TextSection(int k) const
     const TwipsRect body = ContentSectionBody(kBuildingSectionTop);
     const int buildingBottom = BuildingInfoBottom(BuildingInfoRect(body)) - 64;
     const int top = buildingBottom - 200;
-    const int F = std::abs(top + 14400);
+    const int F = std::max(0, top + 14400); // none left when the building information reaches the page's end
     const int height = (F - 200) / 2 - 500;
     const int sectionTop = top - k * (height + 200);
     return {800, sectionTop, 10800, sectionTop - height};

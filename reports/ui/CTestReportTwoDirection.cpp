@@ -788,19 +788,11 @@ QPoint CTestReport::DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y,
     canvas.SetFont(m_Fonts.normal);
     if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
         const QStringList entries = TestDeviationEntries(d, t);
-        QPainter &painter = canvas.Painter();
-        const QFontMetrics metrics(m_Fonts.normal);
+        const int step = QFontMetrics(m_Fonts.normal).height();
         for (const QString &text : entries) {
             if (y < -15600)
                 break; // the page ends here
-            const QRect box = CReportCanvas::ToPainter({x + 600, y, x + 10000, y - 10000});
-            const QRect used = metrics.boundingRect(box, Qt::TextWordWrap, text);
-            painter.save();
-            painter.setFont(m_Fonts.normal);
-            painter.setPen(Qt::black);
-            painter.drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-            painter.restore();
-            y -= used.height();
+            y = canvas.DrawLines(x + 600, x + 10000, y, step, CReportCanvas::WrapText(m_Fonts.normal, text, 9400));
         }
     } else {
         canvas.SetTextColour(kDeviationRed);

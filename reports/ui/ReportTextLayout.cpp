@@ -41,17 +41,30 @@ int StylePrefixLength(const QString &piece)
     return static_cast<int>(prefix.match(piece).capturedLength());
 }
 
-// The largest n in [1, limit] for which fits(n) holds, given that fits(1) does: doubling from
-// 1 until it fails, then halving back; a few calls whatever the limit.
-int LargestFitting(int limit, const std::function<bool(int)> &fits)
+// The largest n in [1, limit] for which fits(n) holds, given that fits(1) does: from hint
+// (the last line's count, which the next line usually matches) by doubling steps up or down
+// until the answer is bracketed, then by halving; a few calls whatever the limit.
+int LargestFitting(int limit, const std::function<bool(int)> &fits, int hint = 1)
 {
+    hint = std::clamp(hint, 1, limit);
     int good = 1;
+    int bad = limit + 1; // fails, or lies beyond the limit
     int step = 1;
-    while (good + step <= limit && fits(good + step)) {
-        good += step;
-        step *= 2;
+    if (hint == 1 || fits(hint)) {
+        good = hint;
+        while (good + step <= limit && fits(good + step)) {
+            good += step;
+            step *= 2;
+        }
+        bad = std::min(good + step, limit + 1);
+    } else {
+        bad = hint;
+        while (bad - step > 1 && !fits(bad - step)) {
+            bad -= step;
+            step *= 2;
+        }
+        good = std::max(1, bad - step);
     }
-    int bad = std::min(good + step, limit + 1); // fails, or lies beyond the limit
     while (bad - good > 1) {
         const int mid = good + (bad - good) / 2;
         if (fits(mid))
@@ -63,26 +76,21 @@ int LargestFitting(int limit, const std::function<bool(int)> &fits)
 }
 
 // Where a word too wide for the line is broken: after the last hyphen or slash of the part
-// that fits, else where it reaches the edge (at least one character a line).
+// that fits when that leaves the line at least half full, else where it reaches the edge
+// (at least one character a line).
 int WordBreak(const QString &word, int fitting)
 {
-    for (int j = fitting - 1; j >= 1; --j)
+    for (int j = fitting - 1; j >= std::max(1, fitting / 2); --j)
         if (word[j - 1] == u'-' || word[j - 1] == u'/')
             return j;
     return fitting;
 }
 
-// The width of a line as the markup drawer draws it. A line that is plain text after its
-// style tags (as every typed answer is) is measured in its font at once; one with tags
-// inside goes through the drawer.
-int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &text)
+// The font a run is drawn in after the style tags of prefix.
+QFont StyledFont(const QFont &font, const QString &prefix)
 {
-    const int p = StylePrefixLength(text);
-    const QString body = text.mid(p);
-    if (body.contains(u'\\') || body.contains(u'\n') || body.contains(u'\r'))
-        return drawer.MeasureTextBlock(font, text).width();
     QFont f = font;
-    for (auto it = StyleTag().globalMatch(text.left(p)); it.hasNext();) {
+    for (auto it = StyleTag().globalMatch(prefix); it.hasNext();) {
         const QString tag = it.next().captured(1);
         if (tag == QLatin1String("light"))
             f.setWeight(QFont::Light);
@@ -95,7 +103,26 @@ int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &t
         else if (tag == QLatin1String("ul") || tag == QLatin1String("xul"))
             f.setUnderline(tag == QLatin1String("ul"));
     }
-    return QFontMetrics(f).horizontalAdvance(MarkupRunDisplayText(body));
+    return f;
+}
+
+// A text that is plain after its style tags (as every typed answer is): measured in its font
+// at once, not through the drawer.
+bool PlainAfterStyle(const QString &text, int prefix)
+{
+    for (int k = prefix; k < text.size(); ++k)
+        if (text[k] == u'\\' || text[k] == u'\n' || text[k] == u'\r')
+            return false;
+    return true;
+}
+
+// The width of a line as the markup drawer draws it.
+int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &text)
+{
+    const int p = StylePrefixLength(text);
+    if (!PlainAfterStyle(text, p))
+        return drawer.MeasureTextBlock(font, text).width();
+    return QFontMetrics(StyledFont(font, text.left(p))).horizontalAdvance(MarkupRunDisplayText(text.mid(p)));
 }
 
 // One piece (no line tags in it) broken at its blanks into lines of at most width.
@@ -111,14 +138,17 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
     QString carry = piece.left(p);
     QStringList lines;
     int i = 0;
+    int lastWords = 1;
+    int lastCharacters = 1;
     const int n = static_cast<int>(words.size());
     auto joined = [&](int count) { return words.mid(i, count).join(u' '); };
     while (i < n) {
         if (measure(carry + words[i]) > width) {
             QString &word = words[i];
-            const int fitting = LargestFitting(static_cast<int>(word.size()), [&](int c) {
-                return measure(carry + word.left(c)) <= width;
-            });
+            const int fitting = LargestFitting(
+                static_cast<int>(word.size()), [&](int c) { return measure(carry + word.left(c)) <= width; },
+                lastCharacters);
+            lastCharacters = fitting;
             if (fitting >= word.size()) // only the carried style was in the way
                 break;
             const QString head = word.left(WordBreak(word, fitting));
@@ -127,7 +157,9 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
             word.remove(0, head.size());
             continue;
         }
-        const int count = LargestFitting(n - i, [&](int k) { return measure(carry + joined(k)) <= width; });
+        const int count =
+            LargestFitting(n - i, [&](int k) { return measure(carry + joined(k)) <= width; }, lastWords);
+        lastWords = count;
         const QString line = joined(count);
         lines << carry + line;
         carry += StyleTagsOf(line);
@@ -192,9 +224,17 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
     if (fitted) {
         laid.lines = pieces;
     } else {
-        const Measure measure = [&](const QString &s) { return MeasureMarkup(drawer, font, s); };
-        for (const QString &piece : pieces)
+        for (const QString &piece : pieces) {
+            // Every line of a plain piece starts with the piece's style tags: one font measures all.
+            const int p = StylePrefixLength(piece);
+            const QFontMetrics metrics(StyledFont(font, piece.left(p)));
+            const Measure measure = PlainAfterStyle(piece, p)
+                                        ? Measure([&](const QString &s) {
+                                              return metrics.horizontalAdvance(MarkupRunDisplayText(s.mid(p)));
+                                          })
+                                        : Measure([&](const QString &s) { return MeasureMarkup(drawer, font, s); });
             laid.lines << BreakPiece(piece, width, measure, &laid.wrapped);
+        }
     }
     cache.insert(key, laid);
     return laid;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QDir>
 #include <QRectF>
 #include <QSet>
 #include <QRegularExpression>
@@ -12,9 +13,26 @@
 #include <QStringList>
 #include <vector>
 
+#include "reports/ui/CReportPrinter.h"
 #include "tests/reports/ReportFixture.h"
 
 namespace ReportFixture {
+
+// Writes the prepared report as a PDF at folder/name.pdf and, when ZV_KEEP_RENDERS names a
+// folder, its pages as PNG there; the path written.
+inline QString WriteReportPdf(IReportPages &report, const QString &folder, const QString &name)
+{
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    QString error;
+    EXPECT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), path,
+                                             keep + QLatin1Char('/') + name});
+    }
+    return path;
+}
 
 // A word of a page with its box in points (A4: 595 × 842).
 struct PdfWord {
@@ -89,12 +107,17 @@ inline QStringList MissingWords(const std::vector<std::vector<PdfWord>> &pages, 
 {
     QSet<QString> printed;
     for (const auto &page : pages)
-        for (const PdfWord &word : page)
+        for (const PdfWord &word : page) {
             printed.insert(word.text);
+            if (word.text.endsWith(u',')) // a city line: "City, State Zip"
+                printed.insert(word.text.chopped(1));
+        }
     std::function<bool(const QString &)> assembled = [&](const QString &rest) {
         if (printed.contains(rest))
             return true;
-        for (int k = static_cast<int>(rest.size()) - 1; k >= 1; --k)
+        // A piece before the last has three characters or more: a stray digit elsewhere is no
+        // piece of a word.
+        for (int k = static_cast<int>(rest.size()) - 1; k >= 3; --k)
             if (printed.contains(rest.left(k)) && assembled(rest.mid(k)))
                 return true;
         return false;

@@ -3,6 +3,7 @@
 // "Page N of M" counting the pages printed, in both layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <QDir>
@@ -25,6 +26,16 @@ inline void PrintTo(const QString &text, std::ostream *os)
 namespace {
 
 using namespace ReportFixture;
+
+ReportContext Context(int type, const QString &folder)
+{
+    ReportContext context;
+    context.reportType = type;
+    context.fileTitle = QStringLiteral("AT-2024-0512");
+    context.userFolder = folder;
+    context.versionText = QStringLiteral("4.0.60.2");
+    return context;
+}
 
 // The typed text fields that the report prints (the numbers are read as numbers elsewhere).
 std::vector<QString *> TypedFields(CTestInfoPages &p)
@@ -56,8 +67,19 @@ std::vector<QString *> TypedFields(CTestInfoPages &p)
             &s.m_strRegulationUK, &s.m_strTestMethodType, &s.m_strTestStandardUK};
 }
 
-// An answer of about length characters for field k: everyday words, each marked with the
-// field so that a word found is the field's own. length 0: one word of 40 characters, with
+// The typed fields that only the one-direction layout prints.
+std::vector<QString *> OneDirectionFields(CTestInfoPages &p)
+{
+    CBuildingInfoDialogUK &c = p.m_ClientInfo;
+    CDwellingInfoDialog &d = p.m_DwellingInfo;
+    return {&c.m_strTestIssuer, &c.m_strAccreditationBody, &c.m_strRegistrationNumber, &c.m_strBuildingCountry,
+            &d.m_strBuildingClassification, &d.m_strTestType, &d.m_strNonStandardAdjacency,
+            &p.m_TestingConditions.m_strMasticSealingStatus};
+}
+
+// An answer of about length characters for field k: everyday words, each marked at its
+// front with the field so that a word found (or the first piece of a broken one) is the
+// field's own. length 0: one word of 40 characters, with
 // a hyphen and a slash as serials have them.
 QString Answer(int k, int length)
 {
@@ -67,7 +89,7 @@ QString Answer(int k, int length)
                                         "timber", "frame", "walls", "rendered", "block", "gable"};
     QString text;
     for (int i = 0; text.size() < length; ++i)
-        text += QStringLiteral("%1%2 ").arg(QString::fromLatin1(words[i % 12])).arg(k);
+        text += QStringLiteral("%1%2 ").arg(k).arg(QString::fromLatin1(words[i % 12]));
     return text.left(length).trimmed();
 }
 
@@ -97,22 +119,9 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             const std::vector<QString *> fields = TypedFields(s->pages);
             for (size_t k = 0; k < fields.size(); ++k)
                 *fields[k] = Answer(static_cast<int>(k), length);
-            ReportContext context;
-            context.reportType = ReportType::TestReport;
-            context.fileTitle = QStringLiteral("AT-2024-0512");
-            context.userFolder = folder;
-            context.versionText = QStringLiteral("4.0.60.2");
-            CTestReport report(*s, context);
+            CTestReport report(*s, Context(ReportType::TestReport, folder));
             report.PreparePages();
-            const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
-            QString error;
-            ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
-            const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
-            if (!keep.isEmpty()) {
-                QDir().mkpath(keep);
-                Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                                     path, keep + QLatin1Char('/') + name});
-            }
+            const QString path = WriteReportPdf(report, folder, name);
             const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
             ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
             for (size_t page = 0; page < pages.size(); ++page) {
@@ -121,17 +130,28 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
                 for (const PdfWord &word : pages[page])
                     EXPECT_FALSE(word.text.contains(QChar(0x2026))) << "page " << page + 1;
             }
-            for (size_t k = 0; k < fields.size(); ++k)
-                if (depressurisation == 0 || fields[k] != &s->pages.m_ClientInfo.m_strTestIssuer) // one layout's own
-                    EXPECT_EQ(MissingWords(pages, *fields[k]), QStringList()) << "field " << k;
+            const std::vector<QString *> onlyOneDirection = OneDirectionFields(s->pages);
+            for (size_t k = 0; k < fields.size(); ++k) {
+                if (depressurisation == 1 &&
+                    std::find(onlyOneDirection.begin(), onlyOneDirection.end(), fields[k]) != onlyOneDirection.end())
+                    continue;
+                EXPECT_EQ(MissingWords(pages, *fields[k]), QStringList()) << "field " << k;
+            }
             ExpectPageNumbers(pages, depressurisation == 0);
+            // A table carried on to a further page shows its heading row there again.
+            for (size_t page = 0; page < pages.size(); ++page) {
+                QStringList words;
+                for (const PdfWord &word : pages[page])
+                    words << word.text;
+                const QString text = words.join(u' ');
+                if (text.contains(QStringLiteral("Equipment Information (Continued)")))
+                    EXPECT_TRUE(words.contains(QStringLiteral("Instrument")) &&
+                                words.contains(QStringLiteral("Manufacturer")))
+                        << "page " << page + 1;
+            }
         }
     }
 }
-
-} // namespace
-
-namespace {
 
 // A report whose every typed field holds 10,000 characters is written at once: the text
 // layout costs a few measures a line (once it took minutes for one such field).
@@ -144,13 +164,9 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     const std::vector<QString *> fields = TypedFields(s->pages);
     for (size_t k = 0; k < fields.size(); ++k)
         *fields[k] = Answer(static_cast<int>(k), 10000);
-    ReportContext context;
-    context.reportType = ReportType::TestReport;
-    context.fileTitle = QStringLiteral("AT-2024-0513");
-    context.userFolder = folder;
     QElapsedTimer timer;
     timer.start();
-    CTestReport report(*s, context);
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
     report.PreparePages();
     const qint64 prepared = timer.elapsed();
     QString error;
@@ -163,6 +179,34 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     // Generous for a sanitised build on a busy machine; the release build takes far less.
     EXPECT_LT(written, 20000);
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
+}
+
+// The heads of the graph and zone data pages centre each business line: a long one wraps
+// over the head's width instead of running off both edges of the page.
+TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-heads"));
+    for (int type : {ReportType::GraphReport, ReportType::ZoneDataReport}) {
+        SCOPED_TRACE(type);
+        auto s = MakeSession(1, 0);
+        CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
+        const std::vector<QString *> lines = {&b.m_strBusinessName, &b.m_strBusinessAddress, &b.m_strBusinessCity,
+                                              &b.m_strBusinessPhone, &b.m_strBusinessEmail, &b.m_strBusinessWebsite};
+        for (size_t k = 0; k < lines.size(); ++k)
+            *lines[k] = Answer(static_cast<int>(k), 80);
+        s->pages.m_TestSettings.m_bZonalPressures = true;
+        CTestReport report(*s, Context(type, folder));
+        report.PreparePages();
+        const QString path = WriteReportPdf(report, folder, QStringLiteral("head-%1").arg(type));
+        const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(WordsOutsideBody(pages[0]), QStringList());
+        EXPECT_EQ(OverlappingWords(pages[0]), QStringList());
+        for (const QString *line : lines)
+            EXPECT_EQ(MissingWords({pages[0]}, *line), QStringList());
+    }
 }
 
 } // namespace

@@ -298,7 +298,8 @@ TEST(CMarkupTextDrawerTest, BoldInksMoreThanNormal)
     EXPECT_GT(count(10), count(60) * 5 / 4);
 }
 
-TEST(CMarkupTextDrawerTest, LinesArePlacedBlockUnderBlockAndStopAtTen)
+// Every piece is drawn, one under the other: an answer of many lines keeps all of them.
+TEST(CMarkupTextDrawerTest, LinesArePlacedBlockUnderBlockEveryOne)
 {
     Canvas c;
     CMarkupTextDrawer drawer;
@@ -309,8 +310,8 @@ TEST(CMarkupTextDrawerTest, LinesArePlacedBlockUnderBlockAndStopAtTen)
     drawer.DrawTextLines(&c.painter, QRect(10, 0, 100, 20), BaseFont(), pieces.join(QStringLiteral("\\n")), 0);
     const QImage image = c.Done();
     const QRect ink = Ink(image, image.rect());
-    EXPECT_LT(ink.bottom(), 10 * h);
-    EXPECT_GT(ink.bottom(), 9 * h);
+    EXPECT_LT(ink.bottom(), 12 * h);
+    EXPECT_GT(ink.bottom(), 11 * h);
 }
 
 TEST(CMarkupTextDrawerTest, UserTextIsDrawnAsTyped)
