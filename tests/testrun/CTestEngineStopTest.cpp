@@ -5,33 +5,19 @@
 
 #include <algorithm>
 
-#include "resources/StringIds.h"
-#include "tests/support/CScriptedMessages.h"
-#include "tests/testrun/sim/CScriptedPrompts.h"
-#include "tests/testrun/sim/CSimBuilding.h"
-#include "testrun/CTestSession.h"
+#include "tests/testrun/EngineRig.h"
 
 namespace {
 
 // A short automatic pressurisation test (two targets) over a WiFi gauge that drops out when
 // `dropNow` says so and never answers again; Stop is pressed while the reconnection pumps.
-struct LostGaugeRun {
+struct LostGaugeRun : EngineRig {
     LostGaugeRun()
     {
-        messages.AnswerAllWith(zv::kIdOk);
-        graph.SetEngineSeams(&sim, &sim, &prompts);
-        graph.m_pEnvironment = &session.pages.m_Environment;
-        graph.m_nGauges = 1;
-        graph.m_nGaugeChannels[0] = 2;
-        graph.m_nChannelsInUse = 2;
-        auto &settings = session.pages.m_TestSettings;
-        settings.m_chTestMode[0] = QLatin1Char('P');
-        settings.m_chTestMethod[0] = QLatin1Char('A');
         graph.m_Settings.pressureSet = QLatin1Char('U');
         graph.m_Settings.customTargets[0][0] = 30;
         graph.m_Settings.customTargets[0][1] = 50;
         graph.m_Settings.dataSamples = 5;
-        prompts.m_nStartRing = 2;
         prompts.m_bFitEveryRing = false;
         sim.m_bWifi = true;
         sim.m_nWifiBackAfter = 0;
@@ -48,16 +34,6 @@ struct LostGaugeRun {
                 graph.OperatorInput().Push(OperatorEvent::kStartStop);
             }
         };
-        graph.RestartAutoZeroTimer();
-    }
-
-    void Run()
-    {
-        graph.m_nCurrentDirection = 0;
-        ASSERT_TRUE(graph.StartTestSequence());
-        for (int i = 0; i < 5000 && graph.m_bRunning; ++i)
-            graph.AutoTestStep();
-        ASSERT_FALSE(graph.m_bRunning);
     }
 
     bool CommunicationLostTold() const
@@ -68,11 +44,6 @@ struct LostGaugeRun {
         });
     }
 
-    CScriptedMessages messages;
-    CTestSession session;
-    CTestGraph1 &graph = session.graph;
-    CSimBuilding sim;
-    CScriptedPrompts prompts{graph, sim};
     std::function<bool()> dropNow;
     bool dropped = false;
     bool pressed = false;
@@ -89,7 +60,7 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
         SCOPED_TRACE("adjusting the fan");
         LostGaugeRun run;
         run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_nStep == 1 && !run.graph.m_bOnTarget; };
-        run.Run();
+        ASSERT_TRUE(run.RunTest(0));
         ASSERT_TRUE(run.pressed);
         EXPECT_EQ(run.sim.m_nReconnects, run.reconnectsAtPress + 1);
         // The points measured before the gauge went stay.
@@ -99,7 +70,7 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
         SCOPED_TRACE("closing zero flow");
         LostGaugeRun run;
         run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_bZeroFlowPhase; };
-        run.Run();
+        ASSERT_TRUE(run.RunTest(0));
         ASSERT_TRUE(run.pressed);
         EXPECT_EQ(run.sim.m_nReconnects, run.reconnectsAtPress + 1);
         // The loss is told, and the station stays open with its points.
