@@ -16,13 +16,14 @@
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
+#include "tests/app/program/ProgramFixture.h"
 #include "tests/support/WaitFor.h"
 
 using namespace ProgramDriver;
 
 namespace {
 
-struct ProgramStop : ::testing::Test, CProgramSession {
+struct ProgramStop : ProgramFixture {
     void SetUp() override
     {
         ASSERT_TRUE(rig.gauge.Ok());
@@ -30,14 +31,6 @@ struct ProgramStop : ::testing::Test, CProgramSession {
         ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
         graph = frame->View()->TestGraph();
         ASSERT_NE(graph, nullptr);
-    }
-    void TearDown() override
-    {
-        for (const QString &f : Failures())
-            ADD_FAILURE() << f.toStdString();
-        for (const QString &u : answers.Unexpected())
-            ADD_FAILURE() << "unexpected window: " << u.toStdString();
-        EndProgram();
     }
 
     // Clicks the button of the screen once, as soon as the measurement handles the window's
