@@ -166,13 +166,29 @@ void CTestGraph1::StoreDataPoint()
     m_dBuildingPressureSD[t][n] = g_SdBuildingPressure;
 }
 
+namespace {
+// Marks a step of the run for its life.
+class CStepUnderWay {
+public:
+    explicit CStepUnderWay(int &count) : m_Count(count) { ++m_Count; }
+    ~CStepUnderWay() { --m_Count; }
+    CStepUnderWay(const CStepUnderWay &) = delete;
+    CStepUnderWay &operator=(const CStepUnderWay &) = delete;
+
+private:
+    int &m_Count;
+};
+} // namespace
+
 void CTestGraph1::AutoTestStep()
 {
+    const CStepUnderWay underWay(m_nStepsUnderWay);
     AutoStepContext s;
     s.t = m_nCurrentDirection;
     s.semi = IsSemiAutomatic();
     s.cruise = m_nCruiseMode != 0;
     // The operator's requests come first: a pause or a stop ends the step.
+    TakeQueuedStop();
     if (m_bPauseRequest) {
         ServePauseRequest(s);
         return;

@@ -125,17 +125,14 @@ void CTestGraph1::PumpMessages()
 {
     if (m_pPrompts)
         m_pPrompts->PumpMessages();
-    // Handle what the window queued, as its handlers would: requests only.
+    // Handle what the window queued, as its handlers would: requests only. A press of
+    // Start/Stop (or Cruise) stays queued: the phase under way looks for it itself and asks
+    // its own question (the zero flow, a reconnection, the adjustment, the sampling); the
+    // next step takes one that no phase took (TakeQueuedStop).
     COperatorInput kept;
     OperatorEvent e;
     while (m_Input.TakeFront(&e)) {
         switch (e.kind) {
-        case OperatorEvent::kStartStop:
-            if (m_bRunning) {
-                m_bEndRequest = 1;
-                m_bStopRequest = 1;
-            }
-            break;
         case OperatorEvent::kPause:
             if (PauseEnabled())
                 m_bPauseRequest = 1;
@@ -185,6 +182,15 @@ void CTestGraph1::PumpMessages()
     }
     while (kept.TakeFront(&e))
         m_Input.Push(e.kind, e.value);
+}
+
+void CTestGraph1::TakeQueuedStop()
+{
+    // Between steps a press of Start/Stop asks the run to stop; the step asks how to end.
+    if (m_bRunning && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
+        m_bEndRequest = 1;
+        m_bStopRequest = 1;
+    }
 }
 
 bool CTestGraph1::CheckEscapeKey()

@@ -60,7 +60,11 @@ public:
     bool WindowExists() const override { return m_bWindowExists != 0; }
     bool MarkedForRecreation() const override { return m_bRecreateWindow != 0; }
     bool TestRunning() const override { return m_bRunning != 0; }
-    bool StopPending() const override { return m_bRunning != 0 && m_bStopRequest != 0; }
+    // A stop asked for, or a press of Start/Stop that no phase has taken yet.
+    bool StopPending() const override
+    {
+        return m_bRunning != 0 && (m_bStopRequest != 0 || m_Input.Holds(OperatorEvent::kStartStop));
+    }
     bool StartingSequence() const override { return m_bStarting != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
@@ -79,6 +83,8 @@ public:
     void UpdateChannelLabels() override;
     void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady ? 1 : 0; }
     void AutoTestStep() override;
+    // A step of the run is under way: the window's messages come from inside it (its pumps).
+    bool StepUnderWay() const { return m_nStepsUnderWay != 0; }
     void MonitorStep() override;
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
     // zeroed at the next monitoring step when a zone has a channel.
@@ -188,6 +194,7 @@ public:
     void ApplyFanChange();
     void ResetHistories();
     void PumpMessages();
+    void TakeQueuedStop();
     bool CheckEscapeKey();
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
@@ -442,6 +449,7 @@ private:
     COperatorInput m_Input;
     double m_dRememberedCommand = 0.0;
     int m_bReadFailed = 0; // the run stopped because a reading failed
+    int m_nStepsUnderWay = 0;
 
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;

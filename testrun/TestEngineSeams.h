@@ -5,6 +5,7 @@
 // and view services it asks. The program gives it the real ones; tests give it a
 // simulated building, a fake clock and scripted answers. Nothing here is global, so two
 // engines can live in one process.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -128,6 +129,10 @@ class COperatorInput {
 public:
     void Push(OperatorEvent::Kind kind, int value = 0) { m_Events.push_back({kind, value}); }
     bool Empty() const { return m_Events.empty(); }
+    bool Holds(OperatorEvent::Kind kind) const
+    {
+        return std::any_of(m_Events.begin(), m_Events.end(), [kind](const OperatorEvent &e) { return e.kind == kind; });
+    }
     // Takes the first event of one of the kinds; false when there is none.
     bool TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken);
     bool TakeFront(OperatorEvent *taken);

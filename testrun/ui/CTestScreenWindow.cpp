@@ -889,8 +889,13 @@ void CTestScreenWindow::Push(int kind, int value)
 void CTestScreenWindow::DrainIdleInput()
 {
     CTestGraph1 &g = m_Screen;
-    if (g.m_bRunning || g.m_bStarting)
-        return; // the run's step takes them
+    if (g.m_bRunning || g.m_bStarting) {
+        // Between two steps of a run a press of Start/Stop asks it to stop at once; inside a
+        // step it waits for the phase under way, which asks its own question.
+        if (!g.StepUnderWay())
+            g.TakeQueuedStop();
+        return; // the run's step takes the rest
+    }
     // The devices are waited on beside the window: the fan keys wait for the end of it
     // rather than reach a device in the middle of its exchange.
     if (g.WaitingForDevices())

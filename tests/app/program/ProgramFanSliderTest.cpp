@@ -12,20 +12,15 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
+#include "tests/app/program/ProgramFixture.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
 
 constexpr int kGaugeFullScale = 16127;
 
-struct FanSliderRun : ::testing::Test, CProgramSession {
+struct FanSliderRun : ProgramFixture {
     void SetUp() override { ASSERT_TRUE(rig.gauge.Ok()); }
-    void TearDown() override
-    {
-        for (const QString &problem : Problems())
-            ADD_FAILURE() << problem.toStdString();
-        EndProgram();
-    }
 };
 
 void Mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)

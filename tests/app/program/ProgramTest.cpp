@@ -49,6 +49,7 @@
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
+#include "tests/app/program/ProgramFixture.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
@@ -62,7 +63,7 @@ namespace {
 
 constexpr int kStartRing = CProgramSession::kStartRing;
 
-struct ProgramRun : ::testing::Test, CProgramSession {
+struct ProgramRun : ProgramFixture {
     void SetUp() override
     {
         ASSERT_TRUE(rig.gauge.Ok());
@@ -72,12 +73,6 @@ struct ProgramRun : ::testing::Test, CProgramSession {
                       std::array<int, 4> portNumbers = {3, 0, 0, 0})
     {
         ASSERT_TRUE(CProgramSession::StartProgram(ports, portNumbers));
-    }
-    void TearDown() override
-    {
-        for (const QString &problem : Problems())
-            ADD_FAILURE() << problem.toStdString();
-        EndProgram();
     }
     void Snap(const QString &name) { SaveScreenshot(frame, QStringLiteral("program-") + name); }
 };

@@ -1,0 +1,18 @@
+#pragma once
+// The fixture of a test of the program as it ships: a session against the simulated
+// building, whose failures on the way and unexpected windows fail the test before the
+// program ends.
+#include <gtest/gtest.h>
+
+#include "tests/app/program/CProgramDriver.h"
+
+struct ProgramFixture : ::testing::Test, CProgramSession {
+    void TearDown() override
+    {
+        for (const QString &f : Failures())
+            ADD_FAILURE() << f.toStdString();
+        for (const QString &u : answers.Unexpected())
+            ADD_FAILURE() << "unexpected window: " << u.toStdString();
+        EndProgram();
+    }
+};
