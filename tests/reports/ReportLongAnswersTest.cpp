@@ -12,30 +12,15 @@
 
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
-#include "tests/reports/PdfWords.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/reports/ReportPdf.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
-
-// Lists of words print as words in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
 using namespace ReportFixture;
-
-ReportContext Context(int type, const QString &folder)
-{
-    ReportContext context;
-    context.reportType = type;
-    context.fileTitle = QStringLiteral("AT-2024-0512");
-    context.userFolder = folder;
-    context.versionText = QStringLiteral("4.0.60.2");
-    return context;
-}
+using namespace ReportPdf;
 
 // The typed text fields that the report prints (the numbers are read as numbers elsewhere).
 std::vector<QString *> TypedFields(CTestInfoPages &p)
@@ -94,7 +79,7 @@ QString Answer(int k, int length)
 }
 
 // Every page says which it is of how many: "N of M", M the pages printed.
-void ExpectPageNumbers(const std::vector<std::vector<PdfWord>> &pages, bool firstPageToo)
+void ExpectPageNumbers(const PdfPageWords &pages, bool firstPageToo)
 {
     const int count = static_cast<int>(pages.size());
     for (int page = firstPageToo ? 1 : 2; page <= count; ++page) {
@@ -120,9 +105,8 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             for (size_t k = 0; k < fields.size(); ++k)
                 *fields[k] = Answer(static_cast<int>(k), length);
             CTestReport report(*s, Context(ReportType::TestReport, folder));
-            report.PreparePages();
-            const QString path = WriteReportPdf(report, folder, name);
-            const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
+            const QString path = WriteReport(report, folder, name);
+            const PdfPageWords pages = PdfPages(path);
             ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
             for (size_t page = 0; page < pages.size(); ++page) {
                 EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
@@ -198,9 +182,8 @@ TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
             *lines[k] = Answer(static_cast<int>(k), 80);
         s->pages.m_TestSettings.m_bZonalPressures = true;
         CTestReport report(*s, Context(type, folder));
-        report.PreparePages();
-        const QString path = WriteReportPdf(report, folder, QStringLiteral("head-%1").arg(type));
-        const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
+        const QString path = WriteReport(report, folder, QStringLiteral("head-%1").arg(type));
+        const PdfPageWords pages = PdfPages(path);
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ(WordsOutsideBody(pages[0]), QStringList());
         EXPECT_EQ(OverlappingWords(pages[0]), QStringList());
