@@ -72,11 +72,21 @@ int CTestReport::ShownDirection() const
 
 void CTestReport::PreparePages()
 {
+    m_bPrepared = false;
+    Prepare([](int, int) { return true; });
+}
+
+bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
+{
+    if (m_bPrepared)
+        return true;
     CTestGraph1 &graph = m_Session.graph;
     for (int d = 0; d < kDirectionCount; ++d)
         if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
             m_Session.runLink.RecalculateResults(d);
     m_Session.results.BuildResultTexts();
+    if (!step(1, 3))
+        return false;
 
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
@@ -97,11 +107,16 @@ void CTestReport::PreparePages()
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
         // Each page of the plan, and the further pages its grown contents carry on over.
+        const int steps = 2 + m_Plan.m_nReportPageCount;
+        if (!step(2, steps))
+            return false;
         m_PrintedPages.clear();
         for (int page = 1; page <= m_Plan.m_nReportPageCount; ++page) {
             const int parts = PartsOfPlannedPage(page, ShownDirection());
             for (int part = 0; part < parts; ++part)
                 m_PrintedPages.push_back({page, part});
+            if (!step(2 + page, steps))
+                return false;
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         m_PrintedPages.clear();
@@ -113,6 +128,8 @@ void CTestReport::PreparePages()
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;
     }
+    m_bPrepared = true;
+    return true;
 }
 
 int CTestReport::PageCount() const

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -30,12 +31,19 @@ namespace {
 
 using namespace ReportFixture;
 
-// The report's pages, noting each page drawn; slowMs makes every page take at least that
-// long (a slower machine).
+// The report's pages, noting each page drawn; slowMs makes every page, and every step of
+// their preparation, take at least that long (a slower machine).
 class CCountedPages : public IReportPages {
 public:
     explicit CCountedPages(IReportPages &pages, int slowMs = 0) : m_Pages(pages), m_nSlowMs(slowMs) {}
     int PageCount() const override { return m_Pages.PageCount(); }
+    bool Prepare(const std::function<bool(int, int)> &step) override
+    {
+        return m_Pages.Prepare([&](int done, int of) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_nSlowMs));
+            return step(done, of);
+        });
+    }
     void DrawPage(CReportCanvas &canvas, int page) override
     {
         drawn.push_back(page);
@@ -223,6 +231,42 @@ TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
     EXPECT_EQ(PdfPageCount(path), 1);
 }
 
+// A PDF job cancelled while its pages are still being worked out stops there: no page is
+// drawn and the file it would have replaced stays as it was.
+TEST(ReportJob, ACancelWhileThePagesAreWorkedOutStopsTheJob)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    auto session = std::make_unique<CTestSession>();
+    FillLongReport(*session);
+    CTestReport report(*session, LongReport::Context()); // not worked out yet
+    CCountedPages slow(report, 60); // over two seconds of preparation
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel-prepare")) + QStringLiteral("/report.pdf");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("%PDF old report");
+    old.close();
+    QString label;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
+            label = progress->labelText();
+            ClickMiddle(progress->findChild<QPushButton *>());
+        }
+    });
+    watcher.start(20);
+    QString error;
+    bool cancelled = false;
+    EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
+    watcher.stop();
+    EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(slow.drawn.empty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
+    EXPECT_EQ(ShownProgress(), nullptr);
+}
+
 // The preview opens on page 1 having drawn only it; each page is drawn when it is shown,
 // one or two side by side, at each zoom; Print closes it to print.
 TEST(ReportPreview, DrawsOnlyThePagesItShows)
@@ -284,4 +328,42 @@ TEST(ReportPreview, DrawsOnlyThePagesItShows)
         return preview.result();
     });
     EXPECT_TRUE(print);
+}
+
+// Print and preview work a report's pages out in a job of their own before their dialogs,
+// with the window's events handled meanwhile: the print dialog offers every page and the
+// preview counts them all.
+TEST(ReportJob, PrintAndPreviewWorkThePagesOutBesideTheWindowFirst)
+{
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        CScriptedMessages messages;
+        messages.AnswerAllWith(zv::kIdOk);
+        auto session = std::make_unique<CTestSession>();
+        FillLongReport(*session);
+        CTestReport report(*session, LongReport::Context()); // not worked out yet
+        Window window;
+        CGapMeter meter(&window.widget);
+        meter.Post();
+        int delivered = -1;
+        int offered = 0;
+        QPrinter printer(QPrinter::HighResolution);
+        const auto runModal = [&](QDialog &dialog) {
+            delivered = meter.Delivered();
+            if (auto *shown = dynamic_cast<CReportPreview *>(&dialog))
+                offered = shown->PageCount();
+            else if (auto *print = dynamic_cast<QPrintDialog *>(&dialog))
+                offered = print->maxPage();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        bool cancelled = false;
+        if (preview)
+            EXPECT_FALSE(CReportPrinter::Preview(printer, report, runModal));
+        else
+            EXPECT_FALSE(CReportPrinter::Print(printer, report, runModal, &cancelled));
+        EXPECT_EQ(delivered, 1);
+        EXPECT_GE(report.PageCount(), 40);
+        EXPECT_EQ(offered, report.PageCount());
+        EXPECT_EQ(cancelled, !preview); // the print dialog's Cancel
+    }
 }

@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QWidget>
+#include <QWindow>
 
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/reports/ReportPdf.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -163,6 +166,72 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     // Generous for a sanitised build on a busy machine; the release build takes far less.
     EXPECT_LT(written, 20000);
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
+}
+
+// Working out the pages of such a report takes seconds in a slow build: the PDF job does it
+// page by page with the window's events handled between, not before the job starts, so the
+// window answers all along; a report worked out already is not worked out again.
+TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWindowAnswers)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("huge-prepared"));
+    for (int depressurisation : {0, 1}) {
+        SCOPED_TRACE(depressurisation);
+        auto s = MakeSession(1, depressurisation);
+        const std::vector<QString *> fields = TypedFields(s->pages);
+        for (size_t k = 0; k < fields.size(); ++k)
+            *fields[k] = Answer(static_cast<int>(k), 10000);
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        CGapMeter meter(&window, 5);
+        // The report's own steps, and what the window had handled when the first page is drawn.
+        struct CWatchedPages : IReportPages {
+            CWatchedPages(CTestReport &report, CGapMeter &meter) : m_Report(report), m_Meter(meter) {}
+            int PageCount() const override { return m_Report.PageCount(); }
+            bool Prepare(const std::function<bool(int, int)> &step) override
+            {
+                return m_Report.Prepare([&](int done, int of) {
+                    ++steps;
+                    return step(done, of);
+                });
+            }
+            void DrawPage(CReportCanvas &canvas, int page) override
+            {
+                if (page == 1)
+                    deliveredBeforeFirstPage = m_Meter.Delivered();
+                m_Report.DrawPage(canvas, page);
+            }
+            CTestReport &m_Report;
+            CGapMeter &m_Meter;
+            int steps = 0;
+            int deliveredBeforeFirstPage = -1;
+        } pages(report, meter);
+        meter.StartNow();
+        QString error;
+        const QString path = folder + QStringLiteral("/huge-%1.pdf").arg(depressurisation);
+        ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+        const qint64 total = meter.ElapsedMs();
+        const qint64 longest = meter.LongestGapMs();
+        std::cout << report.PageCount() << " pages in " << total << " ms, " << pages.steps
+                  << " preparation steps; longest gap between window events " << longest << " ms\n";
+        // A step for each page of the plan at the least; prepared before the job, the window
+        // would have handled nothing until the first page.
+        EXPECT_GT(pages.steps, report.Plan().m_nReportPageCount);
+        EXPECT_GE(pages.deliveredBeforeFirstPage, 3);
+        // A freeze-catcher for a sanitised build on a busy machine: no step holds the window
+        // for long (the release build's time is the benchmark's).
+        EXPECT_LT(longest, 15000);
+        EXPECT_EQ(PdfPageCount(path), report.PageCount());
+
+        // Asked again, the pages are not worked out again.
+        pages.steps = 0;
+        ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+        EXPECT_EQ(pages.steps, 0);
+    }
 }
 
 // The heads of the graph and zone data pages centre each business line: a long one wraps
