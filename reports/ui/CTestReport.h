@@ -295,6 +295,8 @@ private:
     ReportFonts m_Fonts;
     int m_nPage = 1;
     bool m_bPrepared = false;
+    // While the pages are counted inside a report job: lets the window handle its events.
+    std::function<void()> m_OnCountProgress;
     QString m_strReportDateLine;
     std::map<int, Logo> m_Logos;
     QStringList m_Problems;

@@ -222,8 +222,9 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
         // would have handled nothing until the first page.
         EXPECT_GT(pages.steps, report.Plan().m_nReportPageCount);
         EXPECT_GE(pages.deliveredBeforeFirstPage, 3);
-        // A freeze-catcher for a sanitised build on a busy machine: no step holds the window
-        // for long (the release build's time is the benchmark's).
+        // No step holds the window for long: a share of the whole, and a freeze-catcher for
+        // a sanitised build on a busy machine (the release build's time is the benchmark's).
+        EXPECT_LT(longest, std::max<qint64>(total / 3, 1));
         EXPECT_LT(longest, 15000);
         EXPECT_EQ(PdfPageCount(path), report.PageCount());
 
