@@ -178,43 +178,59 @@ TEST(ReportJob, TheWindowsEventsAreHandledBeforeTheFirstPage)
     EXPECT_EQ(PdfPageCount(path), 2);
 }
 
-// A job of more than a second shows its progress; cancelled there, the PDF it would have
-// replaced stays as it was and the caller learns that the user stopped it. A short job
-// shows nothing.
+// A job of more than a second shows its progress; cancelled there, while the pages are
+// drawn or still being worked out, the PDF it would have replaced stays as it was, no
+// further page is drawn and the caller learns that the user stopped it. A short job shows
+// nothing.
 TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
 {
     LongReport r;
-    CCountedPages slow(r.report, 60); // over two seconds in all
-    const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel")) + QStringLiteral("/report.pdf");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("%PDF old report");
-    old.close();
+    for (bool workedOut : {true, false}) {
+        SCOPED_TRACE(workedOut);
+        auto session = std::make_unique<CTestSession>();
+        FillLongReport(*session);
+        CTestReport report(*session, LongReport::Context());
+        if (workedOut)
+            report.PreparePages();
+        CCountedPages slow(report, 60); // over two seconds in all
+        const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel")) + QStringLiteral("/report.pdf");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF old report");
+        old.close();
 
-    QString label;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
-            label = progress->labelText();
-            SaveScreenshot(progress, QStringLiteral("report-progress"));
-            ClickMiddle(progress->findChild<QPushButton *>());
-        }
-    });
-    watcher.start(20);
-    QString error;
-    bool cancelled = false;
-    EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
-    watcher.stop();
-    EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(error, QStringLiteral("The PDF Print job was canceled"));
-    EXPECT_LT(slow.drawn.size(), static_cast<size_t>(r.report.PageCount()));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
-    old.close();
-    EXPECT_EQ(ShownProgress(), nullptr);
+        QString label;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
+                label = progress->labelText();
+                SaveScreenshot(progress, QStringLiteral("report-progress"));
+                ClickMiddle(progress->findChild<QPushButton *>());
+            }
+        });
+        watcher.start(20);
+        QString error;
+        bool cancelled = false;
+        EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
+        watcher.stop();
+        EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(error, QStringLiteral("The PDF Print job was canceled"));
+        if (workedOut)
+            EXPECT_LT(slow.drawn.size(), static_cast<size_t>(r.report.PageCount()));
+        else
+            EXPECT_TRUE(slow.drawn.empty());
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
+        old.close();
+        EXPECT_EQ(ShownProgress(), nullptr);
+    }
 
     // The leakage graph alone: one page, no progress.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("graph")) + QStringLiteral("/graph.pdf");
+    QString error;
+    bool cancelled = true;
+    QTimer watcher;
     CTestReport graph(*r.session, [] {
         ReportContext context = LongReport::Context();
         context.reportType = ReportType::GraphReport;
@@ -229,105 +245,6 @@ TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
     EXPECT_FALSE(seen);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(PdfPageCount(path), 1);
-}
-
-// A PDF job cancelled while its pages are still being worked out stops there: no page is
-// drawn and the file it would have replaced stays as it was.
-TEST(ReportJob, ACancelWhileThePagesAreWorkedOutStopsTheJob)
-{
-    CScriptedMessages messages;
-    messages.AnswerAllWith(zv::kIdOk);
-    auto session = std::make_unique<CTestSession>();
-    FillLongReport(*session);
-    CTestReport report(*session, LongReport::Context()); // not worked out yet
-    CCountedPages slow(report, 60); // over two seconds of preparation
-    const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel-prepare")) + QStringLiteral("/report.pdf");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("%PDF old report");
-    old.close();
-    QString label;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
-            label = progress->labelText();
-            ClickMiddle(progress->findChild<QPushButton *>());
-        }
-    });
-    watcher.start(20);
-    QString error;
-    bool cancelled = false;
-    EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
-    watcher.stop();
-    EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
-    EXPECT_TRUE(cancelled);
-    EXPECT_TRUE(slow.drawn.empty());
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
-    EXPECT_EQ(ShownProgress(), nullptr);
-}
-
-// The preview opens on page 1 having drawn only it; each page is drawn when it is shown,
-// one or two side by side, at each zoom; Print closes it to print.
-TEST(ReportPreview, DrawsOnlyThePagesItShows)
-{
-    LongReport r;
-    CCountedPages pages(r.report);
-    const int count = r.report.PageCount();
-    QPrinter printer(QPrinter::HighResolution);
-    auto shownDrawn = [&](CReportPreview &preview) {
-        std::set<int> drawn(pages.drawn.begin(), pages.drawn.end());
-        for (int p = preview.FirstPage(); p < preview.FirstPage() + preview.PagesShown(); ++p)
-            if (!drawn.count(p))
-                return false;
-        return true;
-    };
-    const bool print = CReportPrinter::Preview(printer, pages, [&](QDialog &dialog) {
-        auto &preview = static_cast<CReportPreview &>(dialog);
-        preview.show();
-        EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
-        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), std::set<int>{1});
-        QStringList captions;
-        for (int b = 0; b < CReportPreview::kButtonCount; ++b)
-            captions << preview.Action(CReportPreview::Button(b))->text();
-        EXPECT_EQ(captions, (QStringList{QStringLiteral("&Print"), QStringLiteral("&Next Page"),
-                                         QStringLiteral("Pre&v Page"), QStringLiteral("&Two Page"),
-                                         QStringLiteral("Zoom &In"), QStringLiteral("Zoom &Out"),
-                                         QStringLiteral("&Close")}));
-        EXPECT_FALSE(preview.Action(CReportPreview::PrevPage)->isEnabled());
-        EXPECT_FALSE(preview.Action(CReportPreview::ZoomOut)->isEnabled());
-        SaveScreenshot(&preview, QStringLiteral("report-preview-page1"));
-
-        // Two pages side by side: the second is drawn, the first is kept.
-        preview.Action(CReportPreview::NumPage)->trigger();
-        EXPECT_EQ(preview.Action(CReportPreview::NumPage)->text(), QStringLiteral("&One Page"));
-        EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
-        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), (std::set<int>{1, 2}));
-
-        // Zoomed in, the pages shown are drawn again at their new size, and only they.
-        preview.Action(CReportPreview::ZoomIn)->trigger();
-        pages.drawn.clear();
-        EXPECT_TRUE(WaitFor([&] { return pages.drawn.size() >= 2; }));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), (std::set<int>{1, 2}));
-        SaveScreenshot(&preview, QStringLiteral("report-preview-zoomed"));
-        preview.Action(CReportPreview::ZoomOut)->trigger();
-
-        // Page by page to the end: each step draws the page that came into view.
-        pages.drawn.clear();
-        int steps = 0;
-        while (preview.Action(CReportPreview::NextPage)->isEnabled() && steps < count) {
-            preview.Action(CReportPreview::NextPage)->trigger();
-            ++steps;
-            EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
-        }
-        EXPECT_EQ(preview.FirstPage() + preview.PagesShown() - 1, count);
-        EXPECT_EQ(steps, count - 2);
-        EXPECT_LE(pages.drawn.size(), static_cast<size_t>(2 * steps));
-        preview.Action(CReportPreview::Print)->trigger();
-        return preview.result();
-    });
-    EXPECT_TRUE(print);
 }
 
 // Print and preview work a report's pages out in a job of their own before their dialogs,

@@ -112,16 +112,6 @@ int PageHolding(const QString &path, const QString &text)
     return 0;
 }
 
-// Whether a page of the report shows an ellipsis: nothing typed is ever shortened.
-bool AnyEllipsis(const QString &path)
-{
-    for (int page = 1, pages = PdfPageCount(path); page <= pages; ++page)
-        for (const PdfWord &word : PdfWords(path, page))
-            if (word.text.contains(QChar(0x2026)))
-                return true;
-    return false;
-}
-
 // Long texts in cells and boxes wrap inside their own room, and the boxes grow (page 1's
 // carry on to a further printed page in the one-direction layout): no word over another or
 // off the page, in both layouts, every word of every name printed, nothing shortened, and
@@ -145,7 +135,7 @@ TEST(TestReport, LongNamesStayInTheirBoxes)
                                     c.m_strClientAddress, c.m_strDevelopmentName, c.m_strBuildingAddress,
                                     s->pages.m_DwellingInfo.m_strVentilation})
             EXPECT_EQ(MissingWords(path, text), QStringList()) << text.toStdString();
-        EXPECT_FALSE(AnyEllipsis(path));
+        EXPECT_EQ(ShortenedWords(PdfPages(path)), QStringList());
         // The building page follows page 1 and what it carries on to; the two-direction
         // layout prints the equipment on it, the one-direction layout on the page after.
         const int building = PageHolding(path, QStringLiteral("Building Information"));
@@ -226,7 +216,7 @@ TEST(TestReport, LongOrdinaryValuesWrapInTheirTables)
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         const QString path = WriteReport(report, folder, QStringLiteral("long-values-%1").arg(depressurisation));
         ExpectCleanPages(path);
-        EXPECT_FALSE(AnyEllipsis(path));
+        EXPECT_EQ(ShortenedWords(PdfPages(path)), QStringList());
         for (const QString &value : values)
             EXPECT_EQ(MissingWords(path, value), QStringList()) << value.toStdString();
         EXPECT_EQ(MissingWords(path, comments), QStringList());
@@ -242,7 +232,7 @@ TEST(TestReport, LongOrdinaryValuesWrapInTheirTables)
     const QString path = WriteReport(report, folder, QStringLiteral("long-word"));
     ExpectCleanPages(path);
     const QStringList words = WordsOf(path, 2);
-    EXPECT_FALSE(words.join(u' ').contains(QChar(0x2026))) << words.join(u' ').toStdString();
+    EXPECT_EQ(ShortenedWords(PdfPages(path)), QStringList());
     EXPECT_EQ(MissingWords(path, serial), QStringList());
     EXPECT_TRUE(words.contains(QStringLiteral("BAROMETER-")) && words.contains(QStringLiteral("SERIAL-")))
         << words.join(u' ').toStdString();

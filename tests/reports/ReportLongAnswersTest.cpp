@@ -114,9 +114,8 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             for (size_t page = 0; page < pages.size(); ++page) {
                 EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
                 EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-                for (const PdfWord &word : pages[page])
-                    EXPECT_FALSE(word.text.contains(QChar(0x2026))) << "page " << page + 1;
             }
+            EXPECT_EQ(ShortenedWords(pages), QStringList());
             const std::vector<QString *> onlyOneDirection = OneDirectionFields(s->pages);
             for (size_t k = 0; k < fields.size(); ++k) {
                 if (depressurisation == 1 &&

@@ -157,6 +157,17 @@ inline void ExpectCleanPages(const QString &path)
     }
 }
 
+// The words printed shortened, with an ellipsis: nothing typed is ever cut.
+inline QStringList ShortenedWords(const PdfPageWords &pages)
+{
+    QStringList shortened;
+    for (size_t page = 0; page < pages.size(); ++page)
+        for (const PdfWord &word : pages[page])
+            if (word.text.contains(QChar(0x2026)))
+                shortened << QStringLiteral("%1 on page %2").arg(word.text).arg(page + 1);
+    return shortened;
+}
+
 // The words of text that appear on no page. A word counts only where it is printed as a
 // word of its own, or broken across lines into pieces that are each printed (in a table
 // the reading order of poppler may put a neighbouring cell's words between them).
