@@ -42,11 +42,11 @@ PdfRuns WriteReportPerRun(benchmark::State &state, CTestSession &s, const QStrin
     PdfRuns runs;
     for (auto _ : state) {
         times.push_back(bench::MillisecondsOf([&] {
+            // The PDF job works the pages out itself, as the program's command has it do.
             CTestReport report(s, context);
-            report.PreparePages();
-            runs.pages = report.PageCount();
             if (!CReportPrinter::WritePdf(path, report, nullptr))
                 state.SkipWithError("the PDF was not written");
+            runs.pages = report.PageCount();
         }));
     }
     runs.medianMs = bench::Quantile(times, 0.5);

@@ -131,7 +131,6 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     m_ReportType = reportType;
     CommitOpenPages();
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
-    report.PreparePages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_strFileTitle);
     const auto runModal = [this](QDialog &dialog) { return RunModal(dialog); };
@@ -173,7 +172,6 @@ void COstrun1View::PdfReport(int reportType)
     m_ReportType = reportType;
     CommitOpenPages();
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
-    report.PreparePages();
     const QString path = QDir(QDir::fromNativeSeparators(m_strPdfSaveFolder)).filePath(m_strPdfFileName);
     QString error;
     bool cancelled = false;

@@ -30,6 +30,8 @@ void CPageFlow::NextPart()
     ++m_nPart;
     Canvas().SetFont(font);
     m_nY = m_nContinuedTop;
+    if (m_OnProgress)
+        m_OnProgress();
 }
 
 void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
@@ -38,4 +40,6 @@ void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
     const int height = m_nY - draw(m_ScratchCanvas, m_nY);
     Need(height);
     m_nY = draw(Canvas(), m_nY);
+    if (m_OnProgress)
+        m_OnProgress();
 }

@@ -20,6 +20,9 @@ public:
     void SetFirstEnd(int end) { m_nFirstEnd = end; }
     // Called with the first part's canvas when the layout leaves it for the second.
     std::function<void(CReportCanvas &)> m_OnLeaveFirstPart;
+    // Called after each block and as each further part starts: a long page counted inside a
+    // report job lets the window handle its events there.
+    std::function<void()> m_OnProgress;
     CPageFlow(const CPageFlow &) = delete;
     CPageFlow &operator=(const CPageFlow &) = delete;
 

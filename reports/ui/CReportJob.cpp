@@ -31,9 +31,24 @@ CReportJob::~CReportJob()
 bool CReportJob::PageDone(int done)
 {
     if (m_pProgress)
-        m_pProgress->setValue(std::min(done, m_pProgress->maximum()));
+        m_pProgress->setValue(std::min(m_nStageStart + done, m_pProgress->maximum()));
     QCoreApplication::processEvents();
     return !Cancelled();
+}
+
+bool CReportJob::StepDone(int done, int of)
+{
+    if (m_pProgress)
+        m_pProgress->setMaximum(m_nStageStart + std::max(of, 1));
+    return PageDone(done);
+}
+
+void CReportJob::NextStage(int steps)
+{
+    if (!m_pProgress)
+        return;
+    m_nStageStart = m_pProgress->value();
+    m_pProgress->setMaximum(m_nStageStart + std::max(steps, 1));
 }
 
 bool CReportJob::Cancelled() const

@@ -1,6 +1,7 @@
 #pragma once
-// A report job drawn page by page on the window's thread, with the window's events handled
-// between pages, so the window answers while a long report goes to a PDF or a printer.
+// A report job worked out step by step and drawn page by page on the window's thread, with
+// the window's events handled between steps and pages, so the window answers while a long
+// report is prepared and goes to a PDF, a printer or the preview.
 // Meanwhile no click, key, shortcut or close reaches any window but the job's own progress
 // window (or a question that comes up on top): the test cannot be changed or closed under
 // the pages. A job that runs longer than a second shows its progress, with a Cancel button.
@@ -23,6 +24,12 @@ public:
     // After each page: shows the progress, lets the windows handle their events, and says
     // whether the job goes on (false once the user cancelled).
     bool PageDone(int done);
+    // The same after each step of a stage of the job (the pages' preparation) whose count
+    // of steps may still grow.
+    bool StepDone(int done, int of);
+    // A further stage of steps steps (the pages drawn after their preparation): the
+    // progress goes on from where it stands, and PageDone counts from there.
+    void NextStage(int steps);
     bool Cancelled() const;
 
     // When a job that takes longer shows its progress.
@@ -36,4 +43,5 @@ private:
     bool Reachable(QObject *object) const;
 
     std::unique_ptr<QProgressDialog> m_pProgress;
+    int m_nStageStart = 0; // the progress before the stage running
 };

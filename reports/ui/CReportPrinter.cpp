@@ -17,7 +17,19 @@
 
 namespace {
 constexpr int kTwipsPerInch = 1440;
+
+// What the progress of the pages' preparation says before a print dialog or the preview.
+QString PreparingLabel()
+{
+    return QStringLiteral("Preparing the report...");
 }
+
+// The pages worked out as the job's first stage.
+bool PrepareInJob(CReportJob &job, IReportPages &pages)
+{
+    return pages.Prepare([&job](int done, int of) { return job.StepDone(done, of); });
+}
+} // namespace
 
 void CReportPrinter::DrawPage(QPainter &painter, double unitsPerTwipX, double unitsPerTwipY, QSize pageTwips,
                               IReportPages &pages, int page)
@@ -42,26 +54,38 @@ bool CReportPrinter::PaintPages(QPagedPaintDevice &device, IReportPages &pages, 
     // The printable area in twips.
     const QSize twips(static_cast<int>(static_cast<long long>(device.width()) * kTwipsPerInch / dpiX),
                       static_cast<int>(static_cast<long long>(device.height()) * kTwipsPerInch / dpiY));
-    CReportJob job(last - first + 1, label);
+    CReportJob job(last > 0 ? last - first + 1 : 1, label);
     // The window answers from the start: its events are handled once the printer is set
-    // up, before the first page is drawn, and after every page.
-    for (int page = first - 1; page <= last; ++page) {
+    // up, between the steps of the pages' preparation, before the first page is drawn, and
+    // after every page.
+    bool goingOn = PrepareInJob(job, pages);
+    if (last <= 0)
+        last = std::max(pages.PageCount(), 1);
+    job.NextStage(last - first + 1);
+    for (int page = first - 1; goingOn && page <= last; ++page) {
         if (page >= first) {
             if (page > first && !device.newPage())
                 return false;
             DrawPage(painter, static_cast<double>(dpiX) / kTwipsPerInch, static_cast<double>(dpiY) / kTwipsPerInch,
                      twips, pages, page);
         }
-        if (!job.PageDone(page - first + 1)) {
-            if (cancelled)
-                *cancelled = true;
-            if (auto *printer = dynamic_cast<QPrinter *>(&device))
-                printer->abort(); // nothing of the job reaches the printer
-            painter.end();
-            return false;
-        }
+        goingOn = job.PageDone(page - first + 1);
+    }
+    if (!goingOn) {
+        if (cancelled)
+            *cancelled = true;
+        if (auto *printer = dynamic_cast<QPrinter *>(&device))
+            printer->abort(); // nothing of the job reaches the printer
+        painter.end();
+        return false;
     }
     return painter.end();
+}
+
+bool CReportPrinter::PreparePages(IReportPages &pages, const QString &label)
+{
+    CReportJob job(1, label);
+    return PrepareInJob(job, pages);
 }
 
 bool CReportPrinter::WritePdf(const QString &path, IReportPages &pages, QString *error, bool *cancelled)
@@ -82,8 +106,7 @@ bool CReportPrinter::WritePdf(const QString &path, IReportPages &pages, QString 
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         writer.setCreator(QStringLiteral("ZELVORN Vovedor UK"));
         writer.setTitle(QFileInfo(path).completeBaseName());
-        painted = PaintPages(writer, pages, 1, std::max(pages.PageCount(), 1),
-                             CStringTable::Get(Str::PdfBeingGenerated), &stopped);
+        painted = PaintPages(writer, pages, 1, 0, CStringTable::Get(Str::PdfBeingGenerated), &stopped);
     }
     if (!painted) {
         file.cancelWriting();
@@ -106,6 +129,11 @@ bool CReportPrinter::Print(QPrinter &printer, IReportPages &pages, const RunModa
 {
     if (cancelled)
         *cancelled = false;
+    if (!PreparePages(pages, PreparingLabel())) {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
     const int count = std::max(pages.PageCount(), 1);
     QPrintDialog dialog(&printer);
     dialog.setMinMax(1, count);
@@ -126,6 +154,8 @@ bool CReportPrinter::Print(QPrinter &printer, IReportPages &pages, const RunModa
 
 bool CReportPrinter::Preview(QPrinter &printer, IReportPages &pages, const RunModal &runModal)
 {
+    if (!PreparePages(pages, PreparingLabel()))
+        return false;
     CReportPreview preview(printer, pages);
     runModal(preview);
     return preview.PrintChosen();

@@ -2,8 +2,9 @@
 // The one page loop of the reports: the same pages go to a printer (QPrinter, the system's
 // print dialog first), to the print preview and to a PDF file (QPdfWriter, A4, 1440 dpi,
 // written without any dialog). Each page is drawn on a twips canvas (reports/ui/CReportCanvas.h).
-// A printer or a PDF gets its pages one at a time with the window's events handled between
-// them (reports/ui/CReportJob.h); the preview draws only the pages it shows.
+// The pages are worked out in steps first, then a printer or a PDF gets them one at a time,
+// with the window's events handled between steps and pages (reports/ui/CReportJob.h); the
+// preview draws only the pages it shows.
 #include <functional>
 
 #include <QSize>
@@ -23,6 +24,15 @@ public:
     virtual int PageCount() const = 0;
     // Draws page (from 1); the canvas holds the page size in twips.
     virtual void DrawPage(CReportCanvas &canvas, int page) = 0;
+    // Works out the pages before they are counted or drawn, which for long answers takes a
+    // while: step(done, of) after each part of the work shows how far it is, lets the
+    // window handle its events and says whether to go on. False when stopped there. Pages
+    // worked out already are not worked out again.
+    virtual bool Prepare(const std::function<bool(int done, int of)> &step)
+    {
+        (void)step;
+        return true;
+    }
 };
 
 class CReportPrinter {
@@ -34,19 +44,24 @@ public:
     // across and down, and the printable area pageTwips.
     static void DrawPage(QPainter &painter, double unitsPerTwipX, double unitsPerTwipY, QSize pageTwips,
                          IReportPages &pages, int page);
-    // Draws pages first to last (from 1) on the device, a new sheet for each, as a job of
-    // its own (label: what its progress says). False when the device failed or the user
-    // cancelled (cancelled, when given, tells which).
+    // Draws pages first to last (from 1; last 0: to the end) on the device, a new sheet for
+    // each, as a job of its own (label: what its progress says) that first works the pages
+    // out where that is still to do. False when the device failed or the user cancelled
+    // (cancelled, when given, tells which).
     static bool PaintPages(QPagedPaintDevice &device, IReportPages &pages, int first, int last,
                            const QString &label = {}, bool *cancelled = nullptr);
+    // Works the pages out as a job of its own, its progress shown when it takes long; false
+    // when the user cancelled it.
+    static bool PreparePages(IReportPages &pages, const QString &label);
     // Writes the whole report as a PDF; the file appears only when it is complete (an
     // existing file is replaced only then, never by a cancelled or failed one). False with
     // the reason when it was not written (cancelled, when given, says the user stopped it).
     static bool WritePdf(const QString &path, IReportPages &pages, QString *error, bool *cancelled = nullptr);
-    // The print dialog, then the chosen range of pages to the chosen printer. False when the
-    // user cancelled (the dialog or the job; cancelled, when given, says so) or the pages
-    // could not be printed.
+    // The pages worked out, the print dialog, then the chosen range of pages to the chosen
+    // printer. False when the user cancelled (the dialog or a job; cancelled, when given,
+    // says so) or the pages could not be printed.
     static bool Print(QPrinter &printer, IReportPages &pages, const RunModal &runModal, bool *cancelled = nullptr);
-    // The print preview on the printer's paper; true when the user asked there to print.
+    // The pages worked out, then the print preview on the printer's paper; true when the
+    // user asked there to print (false too when the user cancelled the pages' preparation).
     static bool Preview(QPrinter &printer, IReportPages &pages, const RunModal &runModal);
 };

@@ -72,11 +72,21 @@ int CTestReport::ShownDirection() const
 
 void CTestReport::PreparePages()
 {
+    m_bPrepared = false;
+    Prepare([](int, int) { return true; });
+}
+
+bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
+{
+    if (m_bPrepared)
+        return true;
     CTestGraph1 &graph = m_Session.graph;
     for (int d = 0; d < kDirectionCount; ++d)
         if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
             m_Session.runLink.RecalculateResults(d);
     m_Session.results.BuildResultTexts();
+    if (!step(1, 4))
+        return false;
 
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
@@ -84,6 +94,11 @@ void CTestReport::PreparePages()
         const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
                                        : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;
+        if (!step(2, 4))
+            return false;
+        // Working out whether a test's deviations need a page of their own lays its page out.
+        bool goOn = true;
+        m_OnCountProgress = [&] { goOn = step(2, 4) && goOn; };
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
             if (!two)
@@ -91,17 +106,29 @@ void CTestReport::PreparePages()
             return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
                        .extraPages;
         }, textPages);
+        m_OnCountProgress = nullptr;
+        if (!goOn)
+            return false;
         if (two) {
             // Every 48 lines of comments take a page of their own.
             const int lines = static_cast<int>(CommentPageLines().size());
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
-        // Each page of the plan, and the further pages its grown contents carry on over.
+        // Each page of the plan, and the further pages its grown contents carry on over; a
+        // long page lets the window handle its events between its blocks as well (a cancel
+        // stops the work at the page's end).
+        const int steps = 3 + m_Plan.m_nReportPageCount;
+        if (!step(3, steps))
+            return false;
         m_PrintedPages.clear();
         for (int page = 1; page <= m_Plan.m_nReportPageCount; ++page) {
+            m_OnCountProgress = [&] { goOn = step(2 + page, steps) && goOn; };
             const int parts = PartsOfPlannedPage(page, ShownDirection());
+            m_OnCountProgress = nullptr;
             for (int part = 0; part < parts; ++part)
                 m_PrintedPages.push_back({page, part});
+            if (!goOn || !step(3 + page, steps))
+                return false;
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         m_PrintedPages.clear();
@@ -113,6 +140,8 @@ void CTestReport::PreparePages()
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;
     }
+    m_bPrepared = true;
+    return true;
 }
 
 int CTestReport::PageCount() const

@@ -43,8 +43,10 @@ class CTestReport : public IReportPages {
 public:
     CTestReport(CTestSession &session, ReportContext context);
 
-    // Brings the results and deviations up to date and works out the pages.
+    // Brings the results and deviations up to date and works out the pages, in one go.
     void PreparePages();
+    // The same in steps (a page of the plan each), once: the report job does it so.
+    bool Prepare(const std::function<bool(int done, int of)> &step) override;
     // The pages printed: the pages of the plan, each with the further pages its contents
     // carry on over.
     int PageCount() const override;
@@ -292,6 +294,9 @@ private:
     std::vector<PrintedPage> m_PrintedPages;
     ReportFonts m_Fonts;
     int m_nPage = 1;
+    bool m_bPrepared = false;
+    // While the pages are counted inside a report job: lets the window handle its events.
+    std::function<void()> m_OnCountProgress;
     QString m_strReportDateLine;
     std::map<int, Logo> m_Logos;
     QStringList m_Problems;

@@ -619,6 +619,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
             further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         }
         CPageFlow flow(canvas, part, -720, further.y(), TwoDirectionLayout() ? kTwoDirectionPageEnd : kFixedPageEnd);
+        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
         const SummaryLayout s = MakeSummaryLayout(L);
         if (!TwoDirectionLayout()) {
             flow.SetFirstEnd(kLowestSummaryFooter + 100);
@@ -648,6 +649,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         const QPoint first = DrawReportHeader(head, page, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         const QPoint further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         CPageFlow flow(canvas, part, first.y(), further.y(), kTwoDirectionPageEnd);
+        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
         if (page == 1)
             DrawTwoDirectionSummary(flow, first.x());
         else
@@ -659,6 +661,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
     int extra = 0;
     if (page == 2) {
         CPageFlow flow(canvas, part, top, top, kFixedPageEnd);
+        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
         DrawGraphAndBuildingPage(flow, d);
         parts = flow.Parts();
     } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
@@ -671,6 +674,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         const bool longPage = extra == 0 && part == 0 && m_Session.graph.m_nStationLength[direction][test] > 18;
         CPageFlow flow(canvas, part, extra == 0 && m_Session.graph.m_nStationLength[direction][test] > 18 ? top + 200 : top,
                        top, kFixedPageEnd);
+        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
         if (extra == 0)
             DrawMeasurementDataPage(flow, direction, test);
         else
@@ -1031,6 +1035,7 @@ bool CTestReport::DeviationsApart(int d, int t)
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int y = FixedPageTop(L);
     CPageFlow flow(nullptr, -1, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y, y, kFixedPageEnd);
+    flow.m_OnProgress = m_OnCountProgress;
     const TwipsRect body = DrawMeasurementDataPage(flow, d, t);
     return !LayoutDeviationList(body, d, t).fits;
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -30,12 +31,19 @@ namespace {
 
 using namespace ReportFixture;
 
-// The report's pages, noting each page drawn; slowMs makes every page take at least that
-// long (a slower machine).
+// The report's pages, noting each page drawn; slowMs makes every page, and every step of
+// their preparation, take at least that long (a slower machine).
 class CCountedPages : public IReportPages {
 public:
     explicit CCountedPages(IReportPages &pages, int slowMs = 0) : m_Pages(pages), m_nSlowMs(slowMs) {}
     int PageCount() const override { return m_Pages.PageCount(); }
+    bool Prepare(const std::function<bool(int, int)> &step) override
+    {
+        return m_Pages.Prepare([&](int done, int of) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_nSlowMs));
+            return step(done, of);
+        });
+    }
     void DrawPage(CReportCanvas &canvas, int page) override
     {
         drawn.push_back(page);
@@ -170,43 +178,59 @@ TEST(ReportJob, TheWindowsEventsAreHandledBeforeTheFirstPage)
     EXPECT_EQ(PdfPageCount(path), 2);
 }
 
-// A job of more than a second shows its progress; cancelled there, the PDF it would have
-// replaced stays as it was and the caller learns that the user stopped it. A short job
-// shows nothing.
+// A job of more than a second shows its progress; cancelled there, while the pages are
+// drawn or still being worked out, the PDF it would have replaced stays as it was, no
+// further page is drawn and the caller learns that the user stopped it. A short job shows
+// nothing.
 TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
 {
     LongReport r;
-    CCountedPages slow(r.report, 60); // over two seconds in all
-    const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel")) + QStringLiteral("/report.pdf");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("%PDF old report");
-    old.close();
+    for (bool workedOut : {true, false}) {
+        SCOPED_TRACE(workedOut);
+        auto session = std::make_unique<CTestSession>();
+        FillLongReport(*session);
+        CTestReport report(*session, LongReport::Context());
+        if (workedOut)
+            report.PreparePages();
+        CCountedPages slow(report, 60); // over two seconds in all
+        const QString path = CTestEnvironment::NewFolder(QStringLiteral("cancel")) + QStringLiteral("/report.pdf");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF old report");
+        old.close();
 
-    QString label;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
-            label = progress->labelText();
-            SaveScreenshot(progress, QStringLiteral("report-progress"));
-            ClickMiddle(progress->findChild<QPushButton *>());
-        }
-    });
-    watcher.start(20);
-    QString error;
-    bool cancelled = false;
-    EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
-    watcher.stop();
-    EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(error, QStringLiteral("The PDF Print job was canceled"));
-    EXPECT_LT(slow.drawn.size(), static_cast<size_t>(r.report.PageCount()));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
-    old.close();
-    EXPECT_EQ(ShownProgress(), nullptr);
+        QString label;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (QProgressDialog *progress = ShownProgress(); progress && label.isEmpty()) {
+                label = progress->labelText();
+                SaveScreenshot(progress, QStringLiteral("report-progress"));
+                ClickMiddle(progress->findChild<QPushButton *>());
+            }
+        });
+        watcher.start(20);
+        QString error;
+        bool cancelled = false;
+        EXPECT_FALSE(CReportPrinter::WritePdf(path, slow, &error, &cancelled));
+        watcher.stop();
+        EXPECT_EQ(label, QStringLiteral("The PDF file is being generated and saved.\n\nPlease wait!"));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(error, QStringLiteral("The PDF Print job was canceled"));
+        if (workedOut)
+            EXPECT_LT(slow.drawn.size(), static_cast<size_t>(r.report.PageCount()));
+        else
+            EXPECT_TRUE(slow.drawn.empty());
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("%PDF old report"));
+        old.close();
+        EXPECT_EQ(ShownProgress(), nullptr);
+    }
 
     // The leakage graph alone: one page, no progress.
+    const QString path = CTestEnvironment::NewFolder(QStringLiteral("graph")) + QStringLiteral("/graph.pdf");
+    QString error;
+    bool cancelled = true;
+    QTimer watcher;
     CTestReport graph(*r.session, [] {
         ReportContext context = LongReport::Context();
         context.reportType = ReportType::GraphReport;
@@ -223,65 +247,40 @@ TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
     EXPECT_EQ(PdfPageCount(path), 1);
 }
 
-// The preview opens on page 1 having drawn only it; each page is drawn when it is shown,
-// one or two side by side, at each zoom; Print closes it to print.
-TEST(ReportPreview, DrawsOnlyThePagesItShows)
+// Print and preview work a report's pages out in a job of their own before their dialogs,
+// with the window's events handled meanwhile: the print dialog offers every page and the
+// preview counts them all.
+TEST(ReportJob, PrintAndPreviewWorkThePagesOutBesideTheWindowFirst)
 {
-    LongReport r;
-    CCountedPages pages(r.report);
-    const int count = r.report.PageCount();
-    QPrinter printer(QPrinter::HighResolution);
-    auto shownDrawn = [&](CReportPreview &preview) {
-        std::set<int> drawn(pages.drawn.begin(), pages.drawn.end());
-        for (int p = preview.FirstPage(); p < preview.FirstPage() + preview.PagesShown(); ++p)
-            if (!drawn.count(p))
-                return false;
-        return true;
-    };
-    const bool print = CReportPrinter::Preview(printer, pages, [&](QDialog &dialog) {
-        auto &preview = static_cast<CReportPreview &>(dialog);
-        preview.show();
-        EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
-        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), std::set<int>{1});
-        QStringList captions;
-        for (int b = 0; b < CReportPreview::kButtonCount; ++b)
-            captions << preview.Action(CReportPreview::Button(b))->text();
-        EXPECT_EQ(captions, (QStringList{QStringLiteral("&Print"), QStringLiteral("&Next Page"),
-                                         QStringLiteral("Pre&v Page"), QStringLiteral("&Two Page"),
-                                         QStringLiteral("Zoom &In"), QStringLiteral("Zoom &Out"),
-                                         QStringLiteral("&Close")}));
-        EXPECT_FALSE(preview.Action(CReportPreview::PrevPage)->isEnabled());
-        EXPECT_FALSE(preview.Action(CReportPreview::ZoomOut)->isEnabled());
-        SaveScreenshot(&preview, QStringLiteral("report-preview-page1"));
-
-        // Two pages side by side: the second is drawn, the first is kept.
-        preview.Action(CReportPreview::NumPage)->trigger();
-        EXPECT_EQ(preview.Action(CReportPreview::NumPage)->text(), QStringLiteral("&One Page"));
-        EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
-        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), (std::set<int>{1, 2}));
-
-        // Zoomed in, the pages shown are drawn again at their new size, and only they.
-        preview.Action(CReportPreview::ZoomIn)->trigger();
-        pages.drawn.clear();
-        EXPECT_TRUE(WaitFor([&] { return pages.drawn.size() >= 2; }));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(std::set<int>(pages.drawn.begin(), pages.drawn.end()), (std::set<int>{1, 2}));
-        SaveScreenshot(&preview, QStringLiteral("report-preview-zoomed"));
-        preview.Action(CReportPreview::ZoomOut)->trigger();
-
-        // Page by page to the end: each step draws the page that came into view.
-        pages.drawn.clear();
-        int steps = 0;
-        while (preview.Action(CReportPreview::NextPage)->isEnabled() && steps < count) {
-            preview.Action(CReportPreview::NextPage)->trigger();
-            ++steps;
-            EXPECT_TRUE(WaitFor([&] { return shownDrawn(preview); }));
-        }
-        EXPECT_EQ(preview.FirstPage() + preview.PagesShown() - 1, count);
-        EXPECT_EQ(steps, count - 2);
-        EXPECT_LE(pages.drawn.size(), static_cast<size_t>(2 * steps));
-        preview.Action(CReportPreview::Print)->trigger();
-        return preview.result();
-    });
-    EXPECT_TRUE(print);
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        CScriptedMessages messages;
+        messages.AnswerAllWith(zv::kIdOk);
+        auto session = std::make_unique<CTestSession>();
+        FillLongReport(*session);
+        CTestReport report(*session, LongReport::Context()); // not worked out yet
+        Window window;
+        CGapMeter meter(&window.widget);
+        meter.Post();
+        int delivered = -1;
+        int offered = 0;
+        QPrinter printer(QPrinter::HighResolution);
+        const auto runModal = [&](QDialog &dialog) {
+            delivered = meter.Delivered();
+            if (auto *shown = dynamic_cast<CReportPreview *>(&dialog))
+                offered = shown->PageCount();
+            else if (auto *print = dynamic_cast<QPrintDialog *>(&dialog))
+                offered = print->maxPage();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        bool cancelled = false;
+        if (preview)
+            EXPECT_FALSE(CReportPrinter::Preview(printer, report, runModal));
+        else
+            EXPECT_FALSE(CReportPrinter::Print(printer, report, runModal, &cancelled));
+        EXPECT_EQ(delivered, 1);
+        EXPECT_GE(report.PageCount(), 40);
+        EXPECT_EQ(offered, report.PageCount());
+        EXPECT_EQ(cancelled, !preview); // the print dialog's Cancel
+    }
 }

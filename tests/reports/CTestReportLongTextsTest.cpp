@@ -103,26 +103,53 @@ void FillLongNames(CTestInfoPages &p)
     p.m_EquipmentInfo.m_strAnemometerManufacturer = QStringLiteral("Kestrel Instruments");
 }
 
-// Long texts in cells and boxes shrink, wrap or (last) shorten inside their own room: no
-// word over another or off the page, in both layouts, and names that wrap keep every word.
+// The first page whose text holds text; 0 when none does.
+int PageHolding(const QString &path, const QString &text)
+{
+    for (int page = 1, pages = PdfPageCount(path); page <= pages; ++page)
+        if (PdfPageText(path, page).contains(text))
+            return page;
+    return 0;
+}
+
+// Long texts in cells and boxes wrap inside their own room, and the boxes grow (page 1's
+// carry on to a further printed page in the one-direction layout): no word over another or
+// off the page, in both layouts, every word of every name printed, nothing shortened, and
+// an identifier whole in its column.
 TEST(TestReport, LongNamesStayInTheirBoxes)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-names"));
     for (int depressurisation : {0, 1}) {
+        SCOPED_TRACE(depressurisation);
         auto s = MakeSession(1, depressurisation);
         FillLongNames(s->pages);
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         const QString path = WriteReport(report, folder, QStringLiteral("long-names-%1").arg(depressurisation));
         ExpectCleanPages(path);
-        for (const QString &text : {s->pages.m_BusinessInfo.m_strBusinessName, s->pages.m_ClientInfo.m_strClientName,
-                                    s->pages.m_ClientInfo.m_strDevelopmentName})
-            EXPECT_EQ(MissingWords(path, text), QStringList()) << depressurisation;
-        // A table cell too small for its text even wrapped shows its start and an ellipsis.
-        EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("System 1 - Background"))) << depressurisation;
-        const QString equipment = PdfPageText(path, depressurisation ? 2 : 3);
-        EXPECT_FALSE(equipment.contains(QStringLiteral("OnlyFor"))) << depressurisation;
+        EXPECT_EQ(PdfPageCount(path), report.PageCount());
+        const CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
+        const CBuildingInfoDialogUK &c = s->pages.m_ClientInfo;
+        for (const QString &text : {b.m_strBusinessName, b.m_strBusinessAddress, c.m_strTechnician, c.m_strClientName,
+                                    c.m_strClientAddress, c.m_strDevelopmentName, c.m_strBuildingAddress,
+                                    s->pages.m_DwellingInfo.m_strVentilation})
+            EXPECT_EQ(MissingWords(path, text), QStringList()) << text.toStdString();
+        EXPECT_EQ(ShortenedWords(PdfPages(path)), QStringList());
+        // The building page follows page 1 and what it carries on to; the two-direction
+        // layout prints the equipment on it, the one-direction layout on the page after.
+        const int building = PageHolding(path, QStringLiteral("Building Information"));
+        EXPECT_EQ(building, depressurisation ? 2 : 3);
+        EXPECT_TRUE(PdfPageText(path, building).contains(QStringLiteral("System 1 - Background")));
+        const int equipmentPage = PageHolding(path, QStringLiteral("Equipment Information"));
+        EXPECT_EQ(equipmentPage, depressurisation ? building : building + 1);
+        const QString equipment = PdfPageText(path, equipmentPage);
+        EXPECT_FALSE(equipment.contains(QStringLiteral("OnlyFor")));
+        // The micromanometer's identifier stands whole, as one word.
+        bool whole = false;
+        for (const PdfWord &word : PdfWords(path, equipmentPage))
+            whole = whole || word.text == QStringLiteral("KM410-1234");
+        EXPECT_TRUE(whole) << equipment.toStdString();
     }
 }
 
@@ -174,44 +201,41 @@ QStringList WordsOf(const QString &path, int page)
 
 // Long everyday answers wrap in their cells, in both layouts: their rows grow, what follows
 // moves down, every word is printed and nothing is cut short; the pages stay clean and the
-// texts below the tables keep their words. Only a single word wider than its column ends
-// in an ellipsis.
+// texts below the tables keep their words. A single word wider than its column breaks
+// across lines, never shortened.
 TEST(TestReport, LongOrdinaryValuesWrapInTheirTables)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-values"));
-    const struct {
-        int depressurisation;
-        std::vector<int> pages; // where the building and the equipment tables are
-    } cases[] = {{0, {2, 3}}, {1, {2}}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.depressurisation);
-        auto s = MakeSession(1, c.depressurisation);
-        const QStringList values = FillLongOrdinaryValues(s->pages, c.depressurisation == 0);
+    for (int depressurisation : {0, 1}) {
+        SCOPED_TRACE(depressurisation);
+        auto s = MakeSession(1, depressurisation);
+        const QStringList values = FillLongOrdinaryValues(s->pages, depressurisation == 0);
         const QString comments = s->pages.m_TestingConditions.m_strComments;
         CTestReport report(*s, Context(ReportType::TestReport, folder));
-        const QString path = WriteReport(report, folder, QStringLiteral("long-values-%1").arg(c.depressurisation));
+        const QString path = WriteReport(report, folder, QStringLiteral("long-values-%1").arg(depressurisation));
         ExpectCleanPages(path);
-        QString shown;
-        for (int page : c.pages) {
-            shown += PdfPageText(path, page);
-            EXPECT_FALSE(WordsOf(path, page).join(u' ').contains(QChar(0x2026))) << page;
-        }
+        EXPECT_EQ(ShortenedWords(PdfPages(path)), QStringList());
         for (const QString &value : values)
             EXPECT_EQ(MissingWords(path, value), QStringList()) << value.toStdString();
         EXPECT_EQ(MissingWords(path, comments), QStringList());
         EXPECT_EQ(report.PageCount(), PdfPageCount(path));
     }
 
-    // One word wider than its column: its start and an ellipsis, the page still clean.
+    // One word wider than its column breaks across lines after its hyphens, and the rest
+    // where it must: every character printed, no ellipsis, the page still clean.
     auto s = MakeSession(1, 1);
-    s->pages.m_EquipmentInfo.m_strBarometerIdentifier = QStringLiteral("BAROMETER-SERIAL-000000000012345678");
+    const QString serial = QStringLiteral("BAROMETER-SERIAL-000000000012345678");
+    s->pages.m_EquipmentInfo.m_strBarometerIdentifier = serial;
     CTestReport report(*s, Context(ReportType::TestReport, folder));
     const QString path = WriteReport(report, folder, QStringLiteral("long-word"));
     ExpectCleanPages(path);
-    const QString words = WordsOf(path, 2).join(u' ');
-    EXPECT_TRUE(words.contains(QStringLiteral("BAROMETER")) && words.contains(QChar(0x2026))) << words.toStdString();
+    const QStringList words = WordsOf(path, 2);
+    EXPECT_EQ(ShortenedWords(PdfPages(path)), QStringList());
+    EXPECT_EQ(MissingWords(path, serial), QStringList());
+    EXPECT_TRUE(words.contains(QStringLiteral("BAROMETER-")) && words.contains(QStringLiteral("SERIAL-")))
+        << words.join(u' ').toStdString();
 }
 
 // A test whose deviation list has no room left on its page: the list takes a counted page

@@ -9,33 +9,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QWidget>
+#include <QWindow>
 
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
-#include "tests/reports/PdfWords.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/reports/ReportPdf.h"
+#include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
-
-// Lists of words print as words in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
 using namespace ReportFixture;
-
-ReportContext Context(int type, const QString &folder)
-{
-    ReportContext context;
-    context.reportType = type;
-    context.fileTitle = QStringLiteral("AT-2024-0512");
-    context.userFolder = folder;
-    context.versionText = QStringLiteral("4.0.60.2");
-    return context;
-}
+using namespace ReportPdf;
 
 // The typed text fields that the report prints (the numbers are read as numbers elsewhere).
 std::vector<QString *> TypedFields(CTestInfoPages &p)
@@ -94,7 +82,7 @@ QString Answer(int k, int length)
 }
 
 // Every page says which it is of how many: "N of M", M the pages printed.
-void ExpectPageNumbers(const std::vector<std::vector<PdfWord>> &pages, bool firstPageToo)
+void ExpectPageNumbers(const PdfPageWords &pages, bool firstPageToo)
 {
     const int count = static_cast<int>(pages.size());
     for (int page = firstPageToo ? 1 : 2; page <= count; ++page) {
@@ -120,16 +108,14 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             for (size_t k = 0; k < fields.size(); ++k)
                 *fields[k] = Answer(static_cast<int>(k), length);
             CTestReport report(*s, Context(ReportType::TestReport, folder));
-            report.PreparePages();
-            const QString path = WriteReportPdf(report, folder, name);
-            const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
+            const QString path = WriteReport(report, folder, name);
+            const PdfPageWords pages = PdfPages(path);
             ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
             for (size_t page = 0; page < pages.size(); ++page) {
                 EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
                 EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-                for (const PdfWord &word : pages[page])
-                    EXPECT_FALSE(word.text.contains(QChar(0x2026))) << "page " << page + 1;
             }
+            EXPECT_EQ(ShortenedWords(pages), QStringList());
             const std::vector<QString *> onlyOneDirection = OneDirectionFields(s->pages);
             for (size_t k = 0; k < fields.size(); ++k) {
                 if (depressurisation == 1 &&
@@ -181,6 +167,73 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
 }
 
+// Working out the pages of such a report takes seconds in a slow build: the PDF job does it
+// page by page with the window's events handled between, not before the job starts, so the
+// window answers all along; a report worked out already is not worked out again.
+TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWindowAnswers)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("huge-prepared"));
+    for (int depressurisation : {0, 1}) {
+        SCOPED_TRACE(depressurisation);
+        auto s = MakeSession(1, depressurisation);
+        const std::vector<QString *> fields = TypedFields(s->pages);
+        for (size_t k = 0; k < fields.size(); ++k)
+            *fields[k] = Answer(static_cast<int>(k), 10000);
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+        CGapMeter meter(&window, 5);
+        // The report's own steps, and what the window had handled when the first page is drawn.
+        struct CWatchedPages : IReportPages {
+            CWatchedPages(CTestReport &report, CGapMeter &meter) : m_Report(report), m_Meter(meter) {}
+            int PageCount() const override { return m_Report.PageCount(); }
+            bool Prepare(const std::function<bool(int, int)> &step) override
+            {
+                return m_Report.Prepare([&](int done, int of) {
+                    ++steps;
+                    return step(done, of);
+                });
+            }
+            void DrawPage(CReportCanvas &canvas, int page) override
+            {
+                if (page == 1)
+                    deliveredBeforeFirstPage = m_Meter.Delivered();
+                m_Report.DrawPage(canvas, page);
+            }
+            CTestReport &m_Report;
+            CGapMeter &m_Meter;
+            int steps = 0;
+            int deliveredBeforeFirstPage = -1;
+        } pages(report, meter);
+        meter.StartNow();
+        QString error;
+        const QString path = folder + QStringLiteral("/huge-%1.pdf").arg(depressurisation);
+        ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+        const qint64 total = meter.ElapsedMs();
+        const qint64 longest = meter.LongestGapMs();
+        std::cout << report.PageCount() << " pages in " << total << " ms, " << pages.steps
+                  << " preparation steps; longest gap between window events " << longest << " ms\n";
+        // A step for each page of the plan at the least; prepared before the job, the window
+        // would have handled nothing until the first page.
+        EXPECT_GT(pages.steps, report.Plan().m_nReportPageCount);
+        EXPECT_GE(pages.deliveredBeforeFirstPage, 3);
+        // No step holds the window for long: a share of the whole, and a freeze-catcher for
+        // a sanitised build on a busy machine (the release build's time is the benchmark's).
+        EXPECT_LT(longest, std::max<qint64>(total / 3, 1));
+        EXPECT_LT(longest, 15000);
+        EXPECT_EQ(PdfPageCount(path), report.PageCount());
+
+        // Asked again, the pages are not worked out again.
+        pages.steps = 0;
+        ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+        EXPECT_EQ(pages.steps, 0);
+    }
+}
+
 // The heads of the graph and zone data pages centre each business line: a long one wraps
 // over the head's width instead of running off both edges of the page.
 TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
@@ -198,9 +251,8 @@ TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
             *lines[k] = Answer(static_cast<int>(k), 80);
         s->pages.m_TestSettings.m_bZonalPressures = true;
         CTestReport report(*s, Context(type, folder));
-        report.PreparePages();
-        const QString path = WriteReportPdf(report, folder, QStringLiteral("head-%1").arg(type));
-        const std::vector<std::vector<PdfWord>> pages = PdfPages(path);
+        const QString path = WriteReport(report, folder, QStringLiteral("head-%1").arg(type));
+        const PdfPageWords pages = PdfPages(path);
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ(WordsOutsideBody(pages[0]), QStringList());
         EXPECT_EQ(OverlappingWords(pages[0]), QStringList());

@@ -1,8 +1,10 @@
 #pragma once
-// Reports written to PDF and read back with poppler for the report tests: the context of a
-// report, the PDF written (and kept as pictures when asked), the words of a page with their
-// boxes, and the layout checks every page must pass.
+// Reports written to PDF and read back with poppler as a reader finds them, for the report
+// tests: the context of a report, the PDF written (and kept as pictures when asked), the
+// words of each page with their boxes, the layout checks every page must pass and the
+// words of a typed text that no page prints.
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,13 +39,13 @@ inline ReportContext Context(int type, const QString &folder)
     return context;
 }
 
-// Writes the report and, when ZV_KEEP_RENDERS names a folder, its pages as PNG there.
-inline QString WriteReport(CTestReport &report, const QString &folder, const QString &name)
+// Writes the pages as a PDF at folder/name.pdf (working them out first where that is still
+// to do) and, when ZV_KEEP_RENDERS names a folder, its pages as PNG there; the path written.
+inline QString WriteReportPdf(IReportPages &pages, const QString &folder, const QString &name)
 {
-    report.PreparePages();
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
     QString error;
-    EXPECT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
+    EXPECT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
     const QString keep = qEnvironmentVariable("ZV_KEEP_RENDERS");
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
@@ -53,7 +56,14 @@ inline QString WriteReport(CTestReport &report, const QString &folder, const QSt
     return path;
 }
 
-// The words of a page as poppler finds them, with their boxes in points (A4: 595 × 842).
+// The report worked out anew from its test, then written as above.
+inline QString WriteReport(CTestReport &report, const QString &folder, const QString &name)
+{
+    report.PreparePages();
+    return WriteReportPdf(report, folder, name);
+}
+
+// A word of a page as poppler finds it, with its box in points (A4: 595 × 842).
 struct PdfWord {
     QRectF box;
     QString text;
@@ -82,10 +92,19 @@ inline std::vector<PdfWord> PdfWords(const QString &path, int page)
     return words;
 }
 
-// Words of a page whose boxes cover each other by more than a third of the smaller one.
-inline QStringList OverlappingWords(const QString &path, int page)
+// The words of all pages, one list per page, in order.
+using PdfPageWords = std::vector<std::vector<PdfWord>>;
+inline PdfPageWords PdfPages(const QString &path)
 {
-    const std::vector<PdfWord> words = PdfWords(path, page);
+    PdfPageWords pages;
+    for (int page = 1, count = ReportFixture::PdfPageCount(path); page <= count; ++page)
+        pages.push_back(PdfWords(path, page));
+    return pages;
+}
+
+// Words of a page whose boxes cover each other by more than a third of the smaller one.
+inline QStringList OverlappingWords(const std::vector<PdfWord> &words)
+{
     QStringList overlaps;
     for (size_t i = 0; i < words.size(); ++i)
         for (size_t j = i + 1; j < words.size(); ++j) {
@@ -100,13 +119,18 @@ inline QStringList OverlappingWords(const QString &path, int page)
     return overlaps;
 }
 
+inline QStringList OverlappingWords(const QString &path, int page)
+{
+    return OverlappingWords(PdfWords(path, page));
+}
+
 // Words that stand outside the page body: the half-inch margins of the printable area
 // (content from 720 to 10920 twips across, 36 to 546 points), with a point to spare.
-inline QStringList WordsOutsideBody(const QString &path, int page)
+inline QStringList WordsOutsideBody(const std::vector<PdfWord> &words)
 {
     const QRectF body(QPointF(34.0, 20.0), QPointF(560.0, 826.0));
     QStringList outside;
-    for (const PdfWord &word : PdfWords(path, page))
+    for (const PdfWord &word : words)
         if (!body.contains(word.box))
             outside << QStringLiteral("%1 at %2,%3-%4,%5")
                            .arg(word.text)
@@ -117,32 +141,66 @@ inline QStringList WordsOutsideBody(const QString &path, int page)
     return outside;
 }
 
+inline QStringList WordsOutsideBody(const QString &path, int page)
+{
+    return WordsOutsideBody(PdfWords(path, page));
+}
+
 // The layout checks of every page: no word over another, none outside the body.
 inline void ExpectCleanPages(const QString &path)
 {
-    const int pages = ReportFixture::PdfPageCount(path);
-    ASSERT_GT(pages, 0) << path.toStdString();
-    for (int page = 1; page <= pages; ++page) {
-        EXPECT_EQ(OverlappingWords(path, page), QStringList()) << path.toStdString() << " page " << page;
-        EXPECT_EQ(WordsOutsideBody(path, page), QStringList()) << path.toStdString() << " page " << page;
+    const PdfPageWords pages = PdfPages(path);
+    ASSERT_FALSE(pages.empty()) << path.toStdString();
+    for (size_t page = 0; page < pages.size(); ++page) {
+        EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << path.toStdString() << " page " << page + 1;
+        EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << path.toStdString() << " page " << page + 1;
     }
 }
 
-// The words of text that appear on no page of the report (a word broken at a box edge
-// counts when its pieces follow each other).
-inline QStringList MissingWords(const QString &path, const QString &text)
+// The words printed shortened, with an ellipsis: nothing typed is ever cut.
+inline QStringList ShortenedWords(const PdfPageWords &pages)
 {
-    QString all;
-    for (int page = 1, pages = ReportFixture::PdfPageCount(path); page <= pages; ++page)
-        for (const PdfWord &word : PdfWords(path, page))
-            all += word.text + u' ';
-    const QString joined = QString(all).remove(u' ');
+    QStringList shortened;
+    for (size_t page = 0; page < pages.size(); ++page)
+        for (const PdfWord &word : pages[page])
+            if (word.text.contains(QChar(0x2026)))
+                shortened << QStringLiteral("%1 on page %2").arg(word.text).arg(page + 1);
+    return shortened;
+}
+
+// The words of text that appear on no page. A word counts only where it is printed as a
+// word of its own, or broken across lines into pieces that are each printed (in a table
+// the reading order of poppler may put a neighbouring cell's words between them).
+inline QStringList MissingWords(const PdfPageWords &pages, const QString &text)
+{
+    QSet<QString> printed;
+    for (const auto &page : pages)
+        for (const PdfWord &word : page) {
+            printed.insert(word.text);
+            if (word.text.endsWith(u',')) // a city line: "City, State Zip"
+                printed.insert(word.text.chopped(1));
+        }
+    std::function<bool(const QString &)> assembled = [&](const QString &rest) {
+        if (printed.contains(rest))
+            return true;
+        // A piece before the last has three characters or more: a stray digit elsewhere is no
+        // piece of a word.
+        for (int k = static_cast<int>(rest.size()) - 1; k >= 3; --k)
+            if (printed.contains(rest.left(k)) && assembled(rest.mid(k)))
+                return true;
+        return false;
+    };
     QStringList missing;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-        if (!all.contains(word + u' ') && !joined.contains(word))
+        if (!assembled(word))
             missing << word;
     return missing;
+}
+
+inline QStringList MissingWords(const QString &path, const QString &text)
+{
+    return MissingWords(PdfPages(path), text);
 }
 
 } // namespace ReportPdf
