@@ -2,9 +2,12 @@
 // direction, a header logo) written as a PDF: its time and its size. And the report of a
 // test file whose typed text fields hold 10,000 characters each, in both layouts, read back
 // from the file and written as a PDF: long_fields_one_direction_pdf_ms and
-// long_fields_two_direction_pdf_ms (it should take under 2 s on an idle machine).
+// long_fields_two_direction_pdf_ms (it should take under 2 s on an idle machine), and
+// *_gap_ms, the longest the application went without handling its events meanwhile (its
+// pages are worked out and drawn inside the report job; under 100 ms on an idle machine).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFile>
@@ -19,15 +22,18 @@
 #include "reports/ui/CTestReport.h"
 #include "testrun/CTestSession.h"
 #include "tests/reports/ReportFixture.h"
+#include "tests/support/CGapMeter.h"
 
 namespace {
 
 using bench::FillDirection;
 
 // The test report of the session written as a PDF in folder once per run: the median time
-// in ms and the pages; the PDF is left at path.
+// in ms, the worst gap between the application's events and the pages; the PDF is left at
+// path.
 struct PdfRuns {
     double medianMs = 0.0;
+    double worstGapMs = 0.0;
     int pages = 0;
 };
 PdfRuns WriteReportPerRun(benchmark::State &state, CTestSession &s, const QString &folder, const QString &title,
@@ -40,7 +46,10 @@ PdfRuns WriteReportPerRun(benchmark::State &state, CTestSession &s, const QStrin
     context.versionText = QStringLiteral("4.0.60.2");
     std::vector<double> times;
     PdfRuns runs;
+    QObject window;
     for (auto _ : state) {
+        CGapMeter meter(&window, 5);
+        meter.StartNow();
         times.push_back(bench::MillisecondsOf([&] {
             // The PDF job works the pages out itself, as the program's command has it do.
             CTestReport report(s, context);
@@ -48,6 +57,8 @@ PdfRuns WriteReportPerRun(benchmark::State &state, CTestSession &s, const QStrin
                 state.SkipWithError("the PDF was not written");
             runs.pages = report.PageCount();
         }));
+        runs.worstGapMs = std::max(runs.worstGapMs, static_cast<double>(meter.LongestGapMs()));
+        meter.Finish();
     }
     runs.medianMs = bench::Quantile(times, 0.5);
     return runs;
@@ -173,6 +184,7 @@ void LongFieldsReport(benchmark::State &state, int pressurisationTests, int depr
     const PdfRuns runs = WriteReportPerRun(state, s, folder.path(), QStringLiteral("AT-LONG-FIELDS"),
                                            folder.filePath(QStringLiteral("report.pdf")));
     state.counters[counter + "_pdf_ms"] = runs.medianMs;
+    state.counters[counter + "_gap_ms"] = runs.worstGapMs;
     state.counters[counter + "_pages"] = runs.pages;
 }
 

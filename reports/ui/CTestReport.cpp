@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QImageReader>
@@ -80,12 +81,44 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
 {
     if (m_bPrepared)
         return true;
+    // The steps: the results, the building texts' flow, the plan, then each page of the plan.
+    // Within a step, a long answer being laid out or a long page being counted hands the job
+    // a beat every few milliseconds, so the window handles its events all along; a cancel
+    // there stops the work at the step's end.
+    int done = 0;
+    int of = 4;
+    bool goOn = true;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto beat = [&] {
+        if (sinceEvents.elapsed() < kPrepareBeatMs)
+            return;
+        goOn = step(done, of) && goOn;
+        sinceEvents.restart();
+    };
+    const auto stepDone = [&](int steps) {
+        ++done;
+        of = steps;
+        goOn = step(done, of) && goOn;
+        sinceEvents.restart();
+        return goOn;
+    };
+    const CReportLayoutBeat layoutBeat(beat);
+    m_OnCountProgress = beat;
+    const bool prepared = PrepareSteps(stepDone);
+    m_OnCountProgress = nullptr;
+    m_bPrepared = prepared;
+    return prepared;
+}
+
+bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
+{
     CTestGraph1 &graph = m_Session.graph;
     for (int d = 0; d < kDirectionCount; ++d)
         if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
             m_Session.runLink.RecalculateResults(d);
     m_Session.results.BuildResultTexts();
-    if (!step(1, 4))
+    if (!stepDone(4))
         return false;
 
     if (m_Context.reportType == ReportType::TestReport) {
@@ -94,11 +127,9 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
         const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
                                        : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;
-        if (!step(2, 4))
+        if (!stepDone(4))
             return false;
-        // Working out whether a test's deviations need a page of their own lays its page out.
-        bool goOn = true;
-        m_OnCountProgress = [&] { goOn = step(2, 4) && goOn; };
+        // Whether a test's deviations need a page of their own is found by laying its page out.
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
             if (!two)
@@ -106,28 +137,21 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
             return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
                        .extraPages;
         }, textPages);
-        m_OnCountProgress = nullptr;
-        if (!goOn)
-            return false;
         if (two) {
             // Every 48 lines of comments take a page of their own.
             const int lines = static_cast<int>(CommentPageLines().size());
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
-        // Each page of the plan, and the further pages its grown contents carry on over; a
-        // long page lets the window handle its events between its blocks as well (a cancel
-        // stops the work at the page's end).
         const int steps = 3 + m_Plan.m_nReportPageCount;
-        if (!step(3, steps))
+        if (!stepDone(steps))
             return false;
+        // Each page of the plan, and the further pages its grown contents carry on over.
         m_PrintedPages.clear();
         for (int page = 1; page <= m_Plan.m_nReportPageCount; ++page) {
-            m_OnCountProgress = [&] { goOn = step(2 + page, steps) && goOn; };
             const int parts = PartsOfPlannedPage(page, ShownDirection());
-            m_OnCountProgress = nullptr;
             for (int part = 0; part < parts; ++part)
                 m_PrintedPages.push_back({page, part});
-            if (!goOn || !step(3 + page, steps))
+            if (!stepDone(steps))
                 return false;
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
@@ -140,7 +164,6 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = 1;
     }
-    m_bPrepared = true;
     return true;
 }
 

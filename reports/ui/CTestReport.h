@@ -47,6 +47,8 @@ public:
     void PreparePages();
     // The same in steps (a page of the plan each), once: the report job does it so.
     bool Prepare(const std::function<bool(int done, int of)> &step) override;
+    // How often, at the most, the preparation hands the job a beat within a step.
+    static constexpr int kPrepareBeatMs = 15;
     // The pages printed: the pages of the plan, each with the further pages its contents
     // carry on over.
     int PageCount() const override;
@@ -95,6 +97,9 @@ public:
 
 private:
     void DrawGraphReportPage(CReportCanvas &canvas);
+    // The work of Prepare; stepDone(steps) after each step (steps: how many there are as
+    // far as is known) says whether to go on.
+    bool PrepareSteps(const std::function<bool(int)> &stepDone);
 
     // Zone data report: the directions shown, the zones worked out from the readings and
     // the active zones (3 to 8) of a direction.
@@ -295,7 +300,7 @@ private:
     ReportFonts m_Fonts;
     int m_nPage = 1;
     bool m_bPrepared = false;
-    // While the pages are counted inside a report job: lets the window handle its events.
+    // While the pages are worked out inside a report job: a beat after each block laid out.
     std::function<void()> m_OnCountProgress;
     QString m_strReportDateLine;
     std::map<int, Logo> m_Logos;

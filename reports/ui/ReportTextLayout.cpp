@@ -125,6 +125,9 @@ int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &t
     return QFontMetrics(StyledFont(font, text.left(p))).horizontalAdvance(MarkupRunDisplayText(text.mid(p)));
 }
 
+// The beat of this thread's layout, while a report job works its pages out.
+thread_local CReportLayoutBeat *t_pBeat = nullptr;
+
 // One piece (no line tags in it) broken at its blanks into lines of at most width.
 QStringList BreakPiece(const QString &piece, int width, const Measure &measure, bool *wrapped)
 {
@@ -155,6 +158,7 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
             lines << carry + head;
             carry += StyleTagsOf(head);
             word.remove(0, head.size());
+            CReportLayoutBeat::Beat();
             continue;
         }
         const int count =
@@ -164,6 +168,7 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
         lines << carry + line;
         carry += StyleTagsOf(line);
         i += count;
+        CReportLayoutBeat::Beat();
     }
     if (i < n) // a style wider than the line itself: the rest as it is, one word a line
         for (; i < n; ++i)
@@ -182,6 +187,27 @@ QHash<QString, LaidOutText> &LayoutCache()
 }
 
 } // namespace
+
+CReportLayoutBeat::CReportLayoutBeat(std::function<void()> beat) : m_Beat(std::move(beat)), m_pBefore(t_pBeat)
+{
+    t_pBeat = this;
+}
+
+CReportLayoutBeat::~CReportLayoutBeat()
+{
+    t_pBeat = m_pBefore;
+}
+
+void CReportLayoutBeat::Beat()
+{
+    // A beat that lays text out itself (a window painted meanwhile) does not beat again inside.
+    CReportLayoutBeat *beat = t_pBeat;
+    if (!beat || !beat->m_Beat)
+        return;
+    t_pBeat = nullptr;
+    beat->m_Beat();
+    t_pBeat = beat;
+}
 
 int LaidOutText::Height() const
 {
@@ -204,6 +230,7 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
         int w = 0;
         for (const QString &piece : pieces)
             w = std::max(w, MeasureMarkup(drawer, f, piece));
+        CReportLayoutBeat::Beat();
         return w;
     };
     bool fitted = widest(font) <= width;
