@@ -57,7 +57,8 @@ namespace DeviceInfoTables {
 
 bool RefreshIdentity(CZelCommunications &device)
 {
-    if (!device.m_bConnected || !device.IsPortOpen() || device.IsWorkerActive())
+    // A device a worker still holds is not read at all, not even its flags.
+    if (device.IsWorkerActive() || !device.m_bConnected || !device.IsPortOpen())
         return false;
     const IdentitySnapshot before(device);
     if (device.ReadDeviceIdentity() == 0) {

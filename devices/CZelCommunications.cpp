@@ -239,10 +239,10 @@ int CZelCommunications::ClosePort()
 
 void CZelCommunications::ReleaseComPort()
 {
-    if (m_hComPort.IsOpen()) {
-        m_hComPort.Purge();
+    // The close lets what was written (the fan's last command) leave first and drops only
+    // what came in.
+    if (m_hComPort.IsOpen())
         m_hComPort.Close();
-    }
 }
 
 void CZelCommunications::Connect()

@@ -23,7 +23,7 @@ void CDeviceDialogService::StopAllDevices()
     // The fan is stopped through the primary gauge before its link goes, so that no fan
     // keeps running behind the dialog whatever the test screen last sent.
     CZelCommunications *primary = m_View.Device(0);
-    if (primary && primary->m_bConnected && !primary->IsWorkerActive())
+    if (primary && !primary->IsWorkerActive() && primary->m_bConnected)
         primary->SetFanSpeedControl(0);
     m_View.StopAllDevices();
 }

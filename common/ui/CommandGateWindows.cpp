@@ -22,6 +22,7 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Hide) {
+            setObjectName(QString()); // the window shown again gets a watch of its own
             Release();
             deleteLater();
         }

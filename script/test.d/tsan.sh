@@ -1,14 +1,65 @@
 #!/usr/bin/env bash
-# Builds the device worker-thread tests, the device scan tests and the test engine over the
-# workers with ThreadSanitizer in their own folder and runs
-# them; exits non-zero when a test fails or a race is reported.
+# Builds with ThreadSanitizer, in its own folder, the device worker-thread tests, the device
+# scan tests, the test engine over the workers, the device slots, the shell's tests and a
+# selection of the program tests, and runs them; exits non-zero when a test fails or a race
+# is reported.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON >/dev/null
-cmake --build build/tsan -j"$(nproc)" --target zv_devices_thread_tests zv_devices_scan_tests zv_testengine_device_tests
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+cmake --build build/tsan -j"$(nproc)" --target zv_devices_thread_tests zv_devices_scan_tests \
+  zv_testengine_device_tests zv_device_slots_tests zv_app_shell_tests zv_program_tests
+# Qt is built without ThreadSanitizer: the hand-overs between its own threads (the pool with
+# which it draws and scales images) go through code the sanitizer cannot see, so what Qt's code
+# does through the sanitizer's interceptors (allocations, copies) is not judged. Everything the
+# project's own code reads and writes is. A race ends the run with status 66.
+export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 export QT_QPA_PLATFORM=offscreen
-build/tsan/bin/zv_devices_thread_tests
-build/tsan/bin/zv_devices_scan_tests
+bin=build/tsan/bin
+"$bin/zv_devices_thread_tests"
+"$bin/zv_devices_scan_tests"
 # The test engine reading and auto-zeroing over the workers.
-build/tsan/bin/zv_testengine_device_tests
+"$bin/zv_testengine_device_tests"
+# What the window reads of the device slots while an exchange holds them.
+"$bin/zv_device_slots_tests"
+# The shell: device checks beside the window, a gauge that goes silent, exit with a gauge.
+"$bin/zv_app_shell_tests"
+
+# The program as it ships, where its waits on the gauge run beside the window: an automatic
+# test over the workers, commands given while the gauge is read, a slow gauge and one that goes
+# silent, the port selection, a gauge with too few channels, the data table and a file opened
+# and saved. The program tests left out repeat these paths at greater length (both directions,
+# the semi-automatic test, ring changes), or print through CUPS, which forks the threaded
+# program (ThreadSanitizer cannot follow that), or time the PDF and the preview (Qt's painting,
+# no thread of ours). All of them are judged in the ASan step. Here only their races count: the
+# sanitizer slows the program several times over, and these tests hold it to the times a real
+# gauge and a user keep (the gauge's replies, the longest the window goes without its events).
+first="ProgramRun.AutomaticDepressurisationTestRunsToItsResultsAndIsSaved"
+first+=":ProgramRun.EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead"
+second="ProgramRun.TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge"
+second+=":ProgramRun.AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings"
+second+=":ProgramRun.PortSelectionZeroesTheSensorsAgain"
+second+=":ProgramRun.AOneChannelPrimaryGaugeIsToldAsTooFewChannels"
+second+=":ProgramRun.ManualTestThroughTheDataTable"
+second+=":ProgramRun.ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings"
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+# The two halves wait mostly on the simulated gauge: they run side by side.
+"$bin/zv_program_tests" --gtest_filter="$first" >"$logs/first" 2>&1 &
+firstPid=$!
+"$bin/zv_program_tests" --gtest_filter="$second" >"$logs/second" 2>&1 &
+secondPid=$!
+status=0
+for half in first second; do
+  pid=${half}Pid
+  rc=0
+  wait "${!pid}" || rc=$?
+  if [ "$rc" -eq 66 ]; then
+    cat "$logs/$half"
+    status=1
+  elif [ "$rc" -ne 0 ]; then
+    grep -E '^\[  FAILED  \]|Failure|actual:' "$logs/$half" || true
+    echo "tsan.sh: the program tests above failed under ThreadSanitizer without a race (judged in the ASan step)"
+  fi
+done
+exit "$status"

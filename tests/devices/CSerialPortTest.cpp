@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "devices/CSerialPort.h"
+#include "devices/CZelCommunications.h"
 
 namespace {
 
@@ -71,27 +72,36 @@ TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
 }
 
 // The fan's last command, written just before the port closes, reaches a device that reads
-// slowly: it is still behind on what came before when the port closes.
+// slowly: it is still behind on what came before when the port closes, by the port's own
+// close or by the device object's.
 TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
 {
-    CPtyPeer peer;
-    CSerialPort port;
-    ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-    peer.Send({0x55}); // a reply nobody reads
-    // More than the reader's side holds unread, then the last command.
-    std::vector<std::uint8_t> written(8 * 1024, 0x30);
-    for (std::uint8_t b : {0x46, 0x00, 0x00, 0x0D})
-        written.push_back(b);
-    ASSERT_TRUE(port.Write(written.data(), written.size(), 2000));
-    std::vector<std::uint8_t> read;
-    std::thread reader([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        read = peer.ReadAll(2000);
-    });
-    port.Close();
-    reader.join();
-    ASSERT_EQ(read.size(), written.size());
-    EXPECT_EQ(read, written);
+    for (bool byDevice : {false, true}) {
+        SCOPED_TRACE(byDevice ? "the device object's close" : "the port's close");
+        CPtyPeer peer;
+        CZelCommunications device;
+        CSerialPort &port = device.m_hComPort;
+        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+        device.m_bPortOpen = 1;
+        peer.Send({0x55}); // a reply nobody reads
+        // More than the reader's side holds unread, then the last command.
+        std::vector<std::uint8_t> written(8 * 1024, 0x30);
+        for (std::uint8_t b : {0x46, 0x00, 0x00, 0x0D})
+            written.push_back(b);
+        ASSERT_TRUE(port.Write(written.data(), written.size(), 2000));
+        std::vector<std::uint8_t> read;
+        std::thread reader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            read = peer.ReadAll(2000);
+        });
+        if (byDevice)
+            device.ClosePort();
+        else
+            port.Close();
+        reader.join();
+        ASSERT_EQ(read.size(), written.size());
+        EXPECT_EQ(read, written);
+    }
 }
 
 TEST(SerialPort, PurgeForgetsBytesAlreadyTakenIn)
