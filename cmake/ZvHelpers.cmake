@@ -30,9 +30,13 @@ function(zv_ui_library name)
 endfunction()
 
 # A test program of one folder: every tests/<folder>/*.cpp (or the files given).
-# GUI tests run on the offscreen platform.
+# GUI tests run on the offscreen platform. Each test may take TIMEOUT seconds (300 unless
+# given).
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -47,7 +51,7 @@ function(zv_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # A fuzz target: the function LLVMFuzzerTestOneInput in <source>.

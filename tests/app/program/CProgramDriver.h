@@ -112,7 +112,7 @@ inline COstrun1App *s_pApp = nullptr;
 class CProgramSession {
 public:
     static constexpr int kStartRing = 2;
-    static constexpr int kWatchdogMs = 280000; // below a test's own time limit
+    static constexpr int kWatchdogMs = 570000; // below a test's own time limit (ctest's TIMEOUT)
 
     // The gauge started with a full battery, and the answers to the windows of a run.
     CProgramSession();

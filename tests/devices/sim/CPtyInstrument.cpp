@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/devices/sim/SimThread.h"
+
 CPtyInstrument::CPtyInstrument()
 {
     m_masterFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -178,6 +180,7 @@ void CPtyInstrument::Flush()
 void CPtyInstrument::Run()
 {
     pthread_setname_np(pthread_self(), "zv-sim");
+    RunAheadAsAnInstrument();
     while (!m_bStop) {
         timespec cpu{};
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);

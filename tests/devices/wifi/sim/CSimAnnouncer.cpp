@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/devices/sim/SimThread.h"
+
 CSimAnnouncer::~CSimAnnouncer()
 {
     Stop();
@@ -24,6 +26,7 @@ void CSimAnnouncer::Add(const std::string &datagram, const std::string &from)
 void CSimAnnouncer::Start(int intervalMs, int maxRounds)
 {
     m_thread = std::thread([this, intervalMs, maxRounds] {
+        RunAheadAsAnInstrument();
         for (int waited = 0; waited < 5000 && !m_bStop && !PortHeld(m_nPort); waited += 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (int round = 0; round < maxRounds && !m_bStop; ++round) {

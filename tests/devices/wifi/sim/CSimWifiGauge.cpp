@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/devices/sim/SimGaugeFloat.h"
+#include "tests/devices/sim/SimThread.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ std::string CSimWifiGauge::EncodeThreeByteFloat(double value)
 
 void CSimWifiGauge::Run()
 {
+    RunAheadAsAnInstrument();
     int client = -1;
     std::string pending;
     // Bounded: a test that forgets to stop the gauge still ends within five minutes.
