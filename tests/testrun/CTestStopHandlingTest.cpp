@@ -156,10 +156,7 @@ TEST(TestEngine, LaterStationStoppedEarlyLeavesNoLoneReading)
     EngineRig rig;
     ASSERT_TRUE(rig.RunTest(0));
     ASSERT_EQ(rig.graph.m_nPointCount[0], 12);
-    rig.sim.m_OnReading = [&](int n) {
-        if (rig.graph.m_bRunning && !rig.sim.m_nReadFaultAt)
-            rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
-    };
+    rig.GaugeFailsWhen([&] { return rig.graph.m_bRunning; });
     ASSERT_TRUE(rig.RunTest(0));
     EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
