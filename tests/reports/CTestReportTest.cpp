@@ -91,9 +91,7 @@ TEST(TestReport, GraphKeepsDecadeAndEndLabels)
         auto s = MakeSession(c.pressurisation, c.depressurisation);
         CTestReport report(*s, Context(c.type, folder));
         const QString path = WriteReport(report, folder, QStringLiteral("ticks"));
-        QStringList words;
-        for (const PdfWord &word : PdfWords(path, c.page))
-            words << word.text;
+        const QStringList words = WordsOf(path, c.page);
         for (const QString &label : KeptTickLabels(*s, 0))
             EXPECT_TRUE(words.contains(label)) << label.toStdString() << " on page " << c.page << " of a "
                                                << c.depressurisation << "-depressurisation report";
@@ -153,9 +151,7 @@ TEST(TestReport, GoldenTestFilesPrintCleanPages)
             if (!hasTests)
                 continue;
             const int graphPage = type == ReportType::GraphReport ? 1 : report.TwoDirectionLayout() ? 1 : 2;
-            QStringList words;
-            for (const PdfWord &word : PdfWords(path, graphPage))
-                words << word.text;
+            const QStringList words = WordsOf(path, graphPage);
             for (const QString &label : KeptTickLabels(s, 0))
                 EXPECT_TRUE(words.contains(label)) << label.toStdString();
         }

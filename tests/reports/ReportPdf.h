@@ -93,6 +93,20 @@ inline std::vector<PdfWord> PdfWords(const QString &path, int page)
     return words;
 }
 
+// The texts of a page's words, in one list.
+inline QStringList WordsOf(const std::vector<PdfWord> &words)
+{
+    QStringList texts;
+    for (const PdfWord &word : words)
+        texts << word.text;
+    return texts;
+}
+
+inline QStringList WordsOf(const QString &path, int page)
+{
+    return WordsOf(PdfWords(path, page));
+}
+
 // The words of all pages, one list per page, in order.
 using PdfPageWords = std::vector<std::vector<PdfWord>>;
 inline PdfPageWords PdfPages(const QString &path)
