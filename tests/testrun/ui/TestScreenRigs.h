@@ -193,4 +193,11 @@ struct ViewScreen : ::testing::Test {
         frame.reset();
     }
     CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
+    // Goes to the test screen by its command and waits for it to show.
+    void GoToScreen()
+    {
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+        WaitFor([this] { return Screen() != nullptr; });
+        ASSERT_NE(Screen(), nullptr);
+    }
 };
