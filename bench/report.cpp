@@ -164,11 +164,7 @@ void LongFieldsReport(benchmark::State &state, int pressurisationTests, int depr
         CTestSession written;
         written.fans.ResetAllFanCalibrations();
         written.file.NewTest(folder.path());
-        ReportFixture::FillInformation(written.pages);
-        for (int k = 0; k < pressurisationTests; ++k)
-            ReportFixture::AddStation(written.graph, 0, 10);
-        for (int k = 0; k < depressurisationTests; ++k)
-            ReportFixture::AddStation(written.graph, 1, 10, 125.0, 0.62);
+        ReportFixture::FillSession(written, pressurisationTests, depressurisationTests);
         for (auto &[field, name] : TypedTextFields(written.pages))
             *field = LongAnswer(length, name);
         if (!written.file.SaveFile(file, 1)) {

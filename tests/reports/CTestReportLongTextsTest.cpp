@@ -190,15 +190,6 @@ QStringList FillLongOrdinaryValues(CTestInfoPages &p, bool oneDirection)
     return printed;
 }
 
-// Every word of the page's text, in one list.
-QStringList WordsOf(const QString &path, int page)
-{
-    QStringList words;
-    for (const PdfWord &word : PdfWords(path, page))
-        words << word.text;
-    return words;
-}
-
 // Long everyday answers wrap in their cells, in both layouts: their rows grow, what follows
 // moves down, every word is printed and nothing is cut short; the pages stay clean and the
 // texts below the tables keep their words. A single word wider than its column breaks

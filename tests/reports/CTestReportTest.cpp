@@ -31,16 +31,12 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
     const QString path = WriteReport(report, folder, QStringLiteral("one-direction"));
     EXPECT_EQ(PdfPageCount(path), 4);
     const QString page1 = PdfPageText(path, 1);
-    EXPECT_TRUE(page1.contains(QStringLiteral("Building Airtightness Test Report")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("AT-2024-0512")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Northern Homes plc")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Airtight Testing Ltd")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Page 1 of 4")));
+    EXPECT_EQ(TextsNotIn(page1, {"Building Airtightness Test Report", "AT-2024-0512", "Northern Homes plc",
+                                 "Airtight Testing Ltd", "Page 1 of 4"}),
+              QStringList());
     EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Air Leakage Graph")));
     const QString page3 = PdfPageText(path, 3);
-    EXPECT_TRUE(page3.contains(QStringLiteral("Measurement Data")));
-    EXPECT_TRUE(page3.contains(QStringLiteral("Ring B")));
-    EXPECT_TRUE(page3.contains(QStringLiteral("Page 3 of 4")));
+    EXPECT_EQ(TextsNotIn(page3, {"Measurement Data", "Ring B", "Page 3 of 4"}), QStringList());
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("END OF DATA")));
     for (int page = 1; page <= 4; ++page)
         EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;
@@ -95,9 +91,7 @@ TEST(TestReport, GraphKeepsDecadeAndEndLabels)
         auto s = MakeSession(c.pressurisation, c.depressurisation);
         CTestReport report(*s, Context(c.type, folder));
         const QString path = WriteReport(report, folder, QStringLiteral("ticks"));
-        QStringList words;
-        for (const PdfWord &word : PdfWords(path, c.page))
-            words << word.text;
+        const QStringList words = WordsOf(path, c.page);
         for (const QString &label : KeptTickLabels(*s, 0))
             EXPECT_TRUE(words.contains(label)) << label.toStdString() << " on page " << c.page << " of a "
                                                << c.depressurisation << "-depressurisation report";
@@ -157,9 +151,7 @@ TEST(TestReport, GoldenTestFilesPrintCleanPages)
             if (!hasTests)
                 continue;
             const int graphPage = type == ReportType::GraphReport ? 1 : report.TwoDirectionLayout() ? 1 : 2;
-            QStringList words;
-            for (const PdfWord &word : PdfWords(path, graphPage))
-                words << word.text;
+            const QStringList words = WordsOf(path, graphPage);
             for (const QString &label : KeptTickLabels(s, 0))
                 EXPECT_TRUE(words.contains(label)) << label.toStdString();
         }
@@ -204,11 +196,9 @@ TEST(TestReport, GraphReportIsOnePageWithItsHeadAndDateLine)
     const QString path = WriteReport(report, folder, QStringLiteral("graph"));
     EXPECT_EQ(PdfPageCount(path), 1);
     const QString text = PdfPageText(path, 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("Building Leakage Curve")));
-    EXPECT_TRUE(text.contains(QStringLiteral("AT-2024-0512")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Building Pressure (Pa)")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Depressurize")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Phone: 0113 496 0000")));
+    EXPECT_EQ(TextsNotIn(text, {"Building Leakage Curve", "AT-2024-0512", "Building Pressure (Pa)", "Depressurize",
+                                "Phone: 0113 496 0000"}),
+              QStringList());
 }
 
 // Drawing the report reads the test: the flow factors, fits and graph limits of the

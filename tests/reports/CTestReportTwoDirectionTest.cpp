@@ -26,20 +26,18 @@ TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
     const QString path = WriteReport(report, folder, QStringLiteral("two-direction"));
     EXPECT_EQ(PdfPageCount(path), 6);
     const QString page1 = PdfPageText(path, 1);
-    EXPECT_TRUE(page1.contains(QStringLiteral("Depressurization")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Test Results at 50 Pascals:")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Airtightness Engineer:")));
-    EXPECT_TRUE(page1.contains(QStringLiteral("Building Leakage Curve:")));
+    EXPECT_EQ(TextsNotIn(page1, {"Depressurization", "Test Results at 50 Pascals:", "Airtightness Engineer:",
+                                 "Building Leakage Curve:"}),
+              QStringList());
     const QString page2 = PdfPageText(path, 2);
-    EXPECT_TRUE(page2.contains(QStringLiteral("Dwelling Airtightness Testing Report")));
-    EXPECT_TRUE(page2.contains(QStringLiteral("Page 2 of 6")));
-    EXPECT_TRUE(page2.contains(QStringLiteral("Equipment Information")));
-    EXPECT_TRUE(page2.contains(QStringLiteral("DG-1000"))); // the micromanometer's own model
+    // DG-1000: the micromanometer's own model.
+    EXPECT_EQ(TextsNotIn(page2, {"Dwelling Airtightness Testing Report", "Page 2 of 6", "Equipment Information",
+                                 "DG-1000"}),
+              QStringList());
     EXPECT_FALSE(page2.contains(QStringLiteral("KM410")));
     const QString page3 = PdfPageText(path, 3);
-    EXPECT_TRUE(page3.contains(QStringLiteral("Depressurization Test 1:")));
-    EXPECT_TRUE(page3.contains(QStringLiteral("Data Points")));
-    EXPECT_TRUE(page3.contains(QStringLiteral("Deviations from Standard - Comments")));
+    EXPECT_EQ(TextsNotIn(page3, {"Depressurization Test 1:", "Data Points", "Deviations from Standard - Comments"}),
+              QStringList());
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("Pressurization Test 1")));
     EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("Pressurization Test 2")));
     EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Windows shut")));

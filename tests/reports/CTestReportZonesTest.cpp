@@ -68,9 +68,7 @@ TEST(TestReport, ZoneDataReportDrawsItsPages)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Pressurization\\s+2\\s+22\\.3")).match(last).hasMatch());
     for (const char *title : {"Zone Name", "Building to Zone at 50 Pa", "Zone to Outside at 50 Pa", "Zone Pressure Spread"})
         EXPECT_TRUE(last.contains(QString::fromLatin1(title))) << title;
-    QStringList words;
-    for (const PdfWord &word : PdfWords(path, pages))
-        words << word.text;
+    const QStringList words = WordsOf(path, pages);
     for (const QString &value : {QStringLiteral("30.0"), QStringLiteral("20.0"), QStringLiteral("12.5"),
                                  QStringLiteral("37.5"), QStringLiteral("Garage")})
         EXPECT_TRUE(words.contains(value)) << value.toStdString();

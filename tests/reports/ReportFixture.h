@@ -109,15 +109,22 @@ inline void FillInformation(CTestInfoPages &p)
     e.m_strMicromanometerIdentifier = QStringLiteral("M-77");
 }
 
-// One-direction (pressurisation, tests stations) or two-direction (both) test.
+// Fills in the information and adds the stations of a one-direction (pressurisation, tests
+// stations) or two-direction (both) test.
+inline void FillSession(CTestSession &s, int pressurisationTests, int depressurisationTests, int points = 10)
+{
+    FillInformation(s.pages);
+    for (int k = 0; k < pressurisationTests; ++k)
+        AddStation(s.graph, 0, points);
+    for (int k = 0; k < depressurisationTests; ++k)
+        AddStation(s.graph, 1, points, 125.0, 0.62);
+}
+
+// A new session of such a test.
 inline std::unique_ptr<CTestSession> MakeSession(int pressurisationTests, int depressurisationTests, int points = 10)
 {
     auto s = std::make_unique<CTestSession>();
-    FillInformation(s->pages);
-    for (int k = 0; k < pressurisationTests; ++k)
-        AddStation(s->graph, 0, points);
-    for (int k = 0; k < depressurisationTests; ++k)
-        AddStation(s->graph, 1, points, 125.0, 0.62);
+    FillSession(*s, pressurisationTests, depressurisationTests, points);
     return s;
 }
 

@@ -86,9 +86,7 @@ void ExpectPageNumbers(const PdfPageWords &pages, bool firstPageToo)
 {
     const int count = static_cast<int>(pages.size());
     for (int page = firstPageToo ? 1 : 2; page <= count; ++page) {
-        QStringList words;
-        for (const PdfWord &word : pages[static_cast<size_t>(page) - 1])
-            words << word.text;
+        const QStringList words = WordsOf(pages[static_cast<size_t>(page) - 1]);
         EXPECT_TRUE(words.join(u' ').contains(QStringLiteral("%1 of %2").arg(page).arg(count)))
             << "page " << page << " of " << count;
     }
@@ -126,9 +124,7 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             ExpectPageNumbers(pages, depressurisation == 0);
             // A table carried on to a further page shows its heading row there again.
             for (size_t page = 0; page < pages.size(); ++page) {
-                QStringList words;
-                for (const PdfWord &word : pages[page])
-                    words << word.text;
+                const QStringList words = WordsOf(pages[page]);
                 const QString text = words.join(u' ');
                 if (text.contains(QStringLiteral("Equipment Information (Continued)")))
                     EXPECT_TRUE(words.contains(QStringLiteral("Instrument")) &&

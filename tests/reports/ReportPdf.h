@@ -1,10 +1,11 @@
 #pragma once
 // Reports written to PDF and read back with poppler as a reader finds them, for the report
 // tests: the context of a report, the PDF written (and kept as pictures when asked), the
-// words of each page with their boxes, the layout checks every page must pass and the
-// words of a typed text that no page prints.
+// words of each page with their boxes, the layout checks every page must pass, the words
+// of a typed text that no page prints and the texts a page lacks.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -90,6 +91,20 @@ inline std::vector<PdfWord> PdfWords(const QString &path, int page)
         words.push_back({QRectF(a, b), text});
     }
     return words;
+}
+
+// The texts of a page's words, in one list.
+inline QStringList WordsOf(const std::vector<PdfWord> &words)
+{
+    QStringList texts;
+    for (const PdfWord &word : words)
+        texts << word.text;
+    return texts;
+}
+
+inline QStringList WordsOf(const QString &path, int page)
+{
+    return WordsOf(PdfWords(path, page));
 }
 
 // The words of all pages, one list per page, in order.
@@ -201,6 +216,16 @@ inline QStringList MissingWords(const PdfPageWords &pages, const QString &text)
 inline QStringList MissingWords(const QString &path, const QString &text)
 {
     return MissingWords(PdfPages(path), text);
+}
+
+// The texts that a page's text does not hold, in their order: none when it holds them all.
+inline QStringList TextsNotIn(const QString &pageText, std::initializer_list<const char *> texts)
+{
+    QStringList missing;
+    for (const char *text : texts)
+        if (!pageText.contains(QString::fromUtf8(text)))
+            missing << QString::fromUtf8(text);
+    return missing;
 }
 
 } // namespace ReportPdf

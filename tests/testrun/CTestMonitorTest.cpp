@@ -210,11 +210,7 @@ TEST(TestEngine, ChannelAssignment)
 TEST(TestEngine, ZoneChannelsFollowActiveZones)
 {
     EngineRig rig;
-    auto &settings = rig.session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    rig.session.pagesLink.m_bAutoSelect = false;
-    settings.m_bZoneActive[0][3] = 1;
-    settings.m_bZoneActive[0][5] = 1;
+    rig.TestZones({3, 5});
     rig.sim.m_ZoneFractions = {0.5, 0.25};
     rig.sim.m_dNoise = 0.0;
     rig.graph.m_nGaugeChannels[0] = 4;
@@ -236,11 +232,7 @@ TEST(TestEngine, ZoneChannelsFollowActiveZones)
 TEST(TestEngine, ZoneValueTexts)
 {
     EngineRig rig;
-    auto &settings = rig.session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    rig.session.pagesLink.m_bAutoSelect = false;
-    settings.m_bZoneActive[0][3] = 1;
-    settings.m_bZoneActive[0][5] = 1;
+    rig.TestZones({3, 5});
     rig.graph.m_nCurrentDirection = 0;
     rig.graph.m_nChannelsInUse = 5;
     rig.graph.m_dZoneReading[3] = 12.34;
@@ -274,10 +266,7 @@ TEST(TestEngine, ZoneChannelLabels)
     } devices;
     EngineRig rig;
     rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
-    auto &settings = rig.session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    rig.session.pagesLink.m_bAutoSelect = false;
-    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    rig.TestZones({3, 4});
     rig.graph.m_Settings.zonalSwitch = true;
     rig.graph.m_Settings.zoneNames[0][3] = QStringLiteral("Loft");
     rig.graph.m_Settings.zoneNames[0][4] = QStringLiteral("Garage");
@@ -315,10 +304,7 @@ TEST(TestEngine, DeviceFaults)
         SCOPED_TRACE("a reading fails right after the opening zero flow: no points");
         EngineRig rig;
         // The opening measurement takes 30 one-second averages of about ten readings.
-        rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_bRunning && !rig.sim.m_nReadFaultAt)
-                rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
-        };
+        rig.GaugeFailsWhen([&] { return rig.graph.m_bRunning; });
         ASSERT_TRUE(rig.RunTest(0));
         EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
@@ -328,10 +314,7 @@ TEST(TestEngine, DeviceFaults)
     {
         SCOPED_TRACE("a gauge that goes silent after three points");
         EngineRig rig;
-        rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_nStep == 3 && !rig.sim.m_nReadFaultAt)
-                rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
-        };
+        rig.GaugeFailsWhen([&] { return rig.graph.m_nStep == 3; });
         const auto asked = rig.messages.Asked().size();
         ASSERT_TRUE(rig.RunTest(0));
         EXPECT_EQ(rig.graph.m_nPointCount[0], 4); // the opening reading and three points
@@ -349,20 +332,32 @@ TEST(TestEngine, DeviceFaults)
         EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
     }
-    {
-        SCOPED_TRACE("a WiFi gauge lost while adjusting comes back at once");
+    // A WiFi gauge lost as the run reaches a step: how often the engine reconnects and
+    // what the run keeps (completed -1: not checked).
+    struct WifiLoss {
+        const char *what;
+        int atStep, backAfter, reconnects, points, completed;
+    };
+    for (const WifiLoss &c : {WifiLoss{"a WiFi gauge lost while adjusting comes back at once", 4, -1, 1, 12, 1},
+                              WifiLoss{"a WiFi gauge that answers again at the third attempt", 6, 3, 3, 12, -1},
+                              WifiLoss{"a WiFi gauge that does not come back", 2, 0, 30, 3, 0}}) {
+        SCOPED_TRACE(c.what);
         EngineRig rig;
         rig.sim.m_bWifi = true;
+        if (c.backAfter >= 0)
+            rig.sim.m_nWifiBackAfter = c.backAfter;
         rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_nStep == 4 && !rig.sim.m_nWifiLostAt)
+            if (rig.graph.m_nStep == c.atStep && !rig.sim.m_nWifiLostAt)
                 rig.sim.m_nWifiLostAt = n + 1;
         };
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.sim.m_nReconnects, 1);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
-        for (const auto &m : rig.messages.Asked())
-            EXPECT_FALSE(m.text.startsWith(QStringLiteral("Communication lost.")));
+        EXPECT_EQ(rig.sim.m_nReconnects, c.reconnects);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], c.points);
+        if (c.completed >= 0)
+            EXPECT_EQ(rig.graph.m_nCompletedTests[0], c.completed);
+        if (c.backAfter < 0) // back at once: nobody is told of a lost connection
+            for (const auto &m : rig.messages.Asked())
+                EXPECT_FALSE(m.text.startsWith(QStringLiteral("Communication lost.")));
     }
     {
         SCOPED_TRACE("a WiFi gauge lost during the opening zero flow: the measurement starts again");
@@ -373,33 +368,6 @@ TEST(TestEngine, DeviceFaults)
         EXPECT_EQ(rig.sim.m_nReconnects, 1);
         EXPECT_EQ(rig.graph.m_nZeroFlowCount, 60); // 30 fresh readings before, 30 after
         EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
-    }
-    {
-        SCOPED_TRACE("a WiFi gauge that answers again at the third attempt");
-        EngineRig rig;
-        rig.sim.m_bWifi = true;
-        rig.sim.m_nWifiBackAfter = 3;
-        rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_nStep == 6 && !rig.sim.m_nWifiLostAt)
-                rig.sim.m_nWifiLostAt = n + 1;
-        };
-        ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.sim.m_nReconnects, 3);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
-    }
-    {
-        SCOPED_TRACE("a WiFi gauge that does not come back");
-        EngineRig rig;
-        rig.sim.m_bWifi = true;
-        rig.sim.m_nWifiBackAfter = 0;
-        rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_nStep == 2 && !rig.sim.m_nWifiLostAt)
-                rig.sim.m_nWifiLostAt = n + 1;
-        };
-        ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.sim.m_nReconnects, 30);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
     }
     {
         SCOPED_TRACE("the closing auto-zero fails: the station is not closed, and the user is told");
@@ -420,10 +388,7 @@ TEST(TestEngine, DeviceFaults)
     {
         SCOPED_TRACE("the device is lost during the closing zero flow");
         EngineRig rig;
-        rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_bMeasuringZeroFlow && rig.graph.m_nStep == 10 && !rig.sim.m_nReadFaultAt)
-                rig.sim.m_nReadFaultAt = n + 20, rig.sim.m_nReadFaultCount = 1000000;
-        };
+        rig.GaugeFailsWhen([&] { return rig.graph.m_bMeasuringZeroFlow && rig.graph.m_nStep == 10; }, 20);
         ASSERT_TRUE(rig.RunTest(0));
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 11);

@@ -11,18 +11,28 @@
 
 namespace {
 
-// Presses Start/Stop once the run has stored `points` points, with the answers queued
-// for the prompts that follow.
-void StopAfterPoints(EngineRig &rig, int points, std::vector<int> answers)
+// Presses the operator's key once, at the first reading at which `when` holds, with the
+// answers queued for the prompts that follow.
+void PressOnceWhen(EngineRig &rig, OperatorEvent::Kind key, std::function<bool()> when, std::vector<int> answers = {})
 {
-    rig.sim.m_OnReading = [&rig, points, answers, done = false](int) mutable {
-        if (!done && rig.graph.m_bRunning && rig.graph.m_nStep == points && !rig.graph.m_bOnTarget) {
+    rig.sim.m_OnReading = [&rig, key, when = std::move(when), answers = std::move(answers), done = false](int) mutable {
+        if (!done && when()) {
             done = true;
-            rig.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+            rig.graph.OperatorInput().Push(key);
             for (int a : answers)
                 rig.messages.Answer(a);
         }
     };
+}
+
+// Presses Start/Stop once the run has stored `points` points, with the answers queued
+// for the prompts that follow.
+void StopAfterPoints(EngineRig &rig, int points, std::vector<int> answers)
+{
+    const CTestGraph1 &g = rig.graph;
+    PressOnceWhen(
+        rig, OperatorEvent::kStartStop, [&g, points] { return g.m_bRunning && g.m_nStep == points && !g.m_bOnTarget; },
+        std::move(answers));
 }
 
 } // namespace
@@ -73,27 +83,16 @@ TEST(TestEngine, PauseProceedsOrStops)
     EngineRig rig;
     rig.graph.m_Settings.fanStartPercent = 10;
     rig.prompts.m_PauseAnswers = {11};
-    bool pushed = false;
-    rig.sim.m_OnReading = [&](int) {
-        if (!pushed && rig.graph.m_nStep == 3) {
-            pushed = true;
-            rig.graph.OperatorInput().Push(OperatorEvent::kPause);
-        }
-    };
+    PressOnceWhen(rig, OperatorEvent::kPause, [&] { return rig.graph.m_nStep == 3; });
     ASSERT_TRUE(rig.RunTest(0));
     EXPECT_EQ(rig.prompts.m_PauseIds, std::vector<int>{Str::TestPaused});
     EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
 
     EngineRig stopping;
     stopping.prompts.m_PauseAnswers = {12};
-    stopping.sim.m_OnReading = [&, pushed = false](int) mutable {
-        if (!pushed && stopping.graph.m_nStep == 1) {
-            pushed = true;
-            stopping.graph.OperatorInput().Push(OperatorEvent::kPause);
-            stopping.messages.Answer(zv::kIdYes); // end testing
-            stopping.messages.Answer(zv::kIdNo);  // do not keep
-        }
-    };
+    // The end prompts: yes, end testing; no, do not keep.
+    PressOnceWhen(stopping, OperatorEvent::kPause, [&] { return stopping.graph.m_nStep == 1; },
+                  {zv::kIdYes, zv::kIdNo});
     ASSERT_TRUE(stopping.RunTest(0));
     EXPECT_EQ(stopping.graph.m_nPointCount[0], 0);
 }
@@ -156,10 +155,7 @@ TEST(TestEngine, LaterStationStoppedEarlyLeavesNoLoneReading)
     EngineRig rig;
     ASSERT_TRUE(rig.RunTest(0));
     ASSERT_EQ(rig.graph.m_nPointCount[0], 12);
-    rig.sim.m_OnReading = [&](int n) {
-        if (rig.graph.m_bRunning && !rig.sim.m_nReadFaultAt)
-            rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
-    };
+    rig.GaugeFailsWhen([&] { return rig.graph.m_bRunning; });
     ASSERT_TRUE(rig.RunTest(0));
     EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
@@ -170,14 +166,10 @@ TEST(TestEngine, LaterStationStoppedEarlyLeavesNoLoneReading)
 TEST(TestEngine, EscapeWhileCollectingAsksToEnd)
 {
     EngineRig rig;
-    rig.sim.m_OnReading = [&, pushed = false](int) mutable {
-        if (!pushed && rig.graph.m_nStep == 1 && rig.graph.m_bSampling && rig.graph.m_nSampleCount == 5) {
-            pushed = true;
-            rig.graph.OperatorInput().Push(OperatorEvent::kEscape);
-            rig.messages.Answer(zv::kIdYes); // end testing
-            rig.messages.Answer(zv::kIdYes); // keep the data
-        }
-    };
+    // The end prompts: yes, end testing; yes, keep the data.
+    PressOnceWhen(rig, OperatorEvent::kEscape,
+                  [&] { return rig.graph.m_nStep == 1 && rig.graph.m_bSampling && rig.graph.m_nSampleCount == 5; },
+                  {zv::kIdYes, zv::kIdYes});
     ASSERT_TRUE(rig.RunTest(0));
     EXPECT_TRUE(rig.messages.AskedId(Str::AskEndTesting));
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);

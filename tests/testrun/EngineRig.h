@@ -2,6 +2,10 @@
 // The rig of the headless engine tests: a test session whose engine runs against the
 // simulated building, one gauge of two channels, pressurisation then depressurisation by
 // the automatic method, every question answered OK unless a test queues its own answers.
+// The test screen's window tests build their rig on it.
+#include <functional>
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "resources/StringIds.h"
@@ -39,6 +43,25 @@ struct EngineRig {
         for (int i = 0; i < maxSteps && graph.m_bRunning; ++i)
             graph.AutoTestStep();
         return !graph.m_bRunning;
+    }
+
+    // Zonal testing, the zones of the first direction chosen by hand.
+    void TestZones(std::initializer_list<int> zones)
+    {
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_bZonalPressures = 1;
+        session.pagesLink.m_bAutoSelect = false;
+        for (int zone : zones)
+            settings.m_bZoneActive[0][zone] = 1;
+    }
+
+    // The gauge fails for good `after` readings past the first reading at which `when` holds.
+    void GaugeFailsWhen(std::function<bool()> when, int after = 0)
+    {
+        sim.m_OnReading = [this, when = std::move(when), after](int n) {
+            if (when() && !sim.m_nReadFaultAt)
+                sim.m_nReadFaultAt = n + after, sim.m_nReadFaultCount = 1000000;
+        };
     }
 
     CScriptedMessages messages;

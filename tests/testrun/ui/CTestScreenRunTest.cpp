@@ -15,6 +15,22 @@
 #include "tests/support/Screenshot.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
 
+namespace {
+
+// Answers the cruise dialog: 30 Pa, the first zero flow choice; any other dialog is cancelled.
+int CruiseAt30Pa(QDialog &dialog)
+{
+    auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
+    if (!cruise)
+        return int(QDialog::Rejected);
+    cruise->PressureEdit()->setText(QStringLiteral("30"));
+    cruise->ZeroFlowRadio(0)->setChecked(true);
+    cruise->accept();
+    return cruise->result();
+}
+
+} // namespace
+
 TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 {
     graph.m_Settings.highPressureLimit = 50.0;
@@ -253,15 +269,7 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
 {
     Open();
-    modal = [](QDialog &dialog) {
-        auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
-        if (!cruise)
-            return int(QDialog::Rejected);
-        cruise->PressureEdit()->setText(QStringLiteral("30"));
-        cruise->ZeroFlowRadio(0)->setChecked(true);
-        cruise->accept();
-        return cruise->result();
-    };
+    modal = CruiseAt30Pa;
     Click(Control(Win::Cruise));
     ASSERT_TRUE(graph.m_bRunning);
     EXPECT_EQ(graph.m_nCruiseMode, 1);
@@ -305,15 +313,7 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     prompts.m_bAbandonAtRingType = false;
 
     // A cruise stopped; off line, the idle screen says so.
-    modal = [](QDialog &dialog) {
-        auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
-        if (!cruise)
-            return int(QDialog::Rejected);
-        cruise->PressureEdit()->setText(QStringLiteral("30"));
-        cruise->ZeroFlowRadio(0)->setChecked(true);
-        cruise->accept();
-        return cruise->result();
-    };
+    modal = CruiseAt30Pa;
     Click(Control(Win::Cruise));
     ASSERT_TRUE(graph.m_bRunning);
     Step(200);

@@ -69,10 +69,8 @@ struct ViewRun : ViewScreen {
         pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
         sim.m_ZoneFractions = {0.5};
         view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
-        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-        WaitFor([this] { return Screen() != nullptr; });
+        ASSERT_NO_FATAL_FAILURE(GoToScreen());
         screen = Screen();
-        ASSERT_NE(screen, nullptr);
         CTestGraph1 &g = Graph();
         g.SetEngineSeams(&sim, &sim, &view->RunHost());
         g.m_nGauges = 1;

@@ -34,9 +34,7 @@
 
 TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
 {
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
-    ASSERT_NE(Screen(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     EXPECT_TRUE(view->TestGraph()->WindowExists());
     EXPECT_TRUE(Screen()->isVisible());
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
@@ -69,10 +67,8 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
 TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
 {
     EXPECT_EQ(g_TestScreenActive, 0); // New Test
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     EXPECT_EQ(g_TestScreenActive, 1);
 
     view->TestGraph()->m_nGauges = 1;
@@ -94,8 +90,7 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
     WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_FALSE(view->TestGraph()->WindowExists());
     EXPECT_EQ(g_TestScreenActive, 0);
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     EXPECT_EQ(g_TestScreenActive, 1);
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
     WaitFor([this] { return !view->TestGraph()->WindowExists(); });
@@ -113,9 +108,7 @@ TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEnte
     pages.m_TestingConditions.m_strComments = QStringLiteral("None");
     pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
     pages.m_EquipmentInfo.m_strFanSerial.clear();
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
-    ASSERT_NE(Screen(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     QStringList shown;
     view->m_RunModal = [&shown](QDialog &dialog) {
         shown << QString::fromLatin1(dialog.metaObject()->className());
@@ -142,10 +135,8 @@ TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
         SCOPED_TRACE(size.name);
         frame->resize(size.frame);
         WaitFor([&] { return frame->size() == size.frame; });
-        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-        WaitFor([this] { return Screen() != nullptr; });
+        ASSERT_NO_FATAL_FAILURE(GoToScreen());
         CTestScreenWindow *screen = Screen();
-        ASSERT_NE(screen, nullptr);
         EXPECT_LE(screen->width(), size.frame.width());
         EXPECT_LE(screen->height(), size.frame.height());
         ExpectNothingClipped(screen);
@@ -169,10 +160,8 @@ TEST_F(ViewScreen, DataTableOpensTheManualGrid)
             ++grids;
         return int(QDialog::Rejected);
     };
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->Control(CTestScreenWindow::DataTable)->isVisible());
     Click(screen->Control(CTestScreenWindow::DataTable));
     EXPECT_EQ(grids, 1);
@@ -199,10 +188,8 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
             .Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}, {65, 1250, 65}}, 0.1);
         return int(QDialog::Accepted);
     };
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     Click(screen->Control(CTestScreenWindow::DataTable));
     EXPECT_EQ(pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
     EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
@@ -213,10 +200,8 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
 TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
 {
     view->TestInfo().m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     QWidget *slider = screen->Control(CTestScreenWindow::Slider);
     slider->setFocus();
     Key(slider, Qt::Key_E, QStringLiteral("e")); // ring E of the Model T
@@ -247,10 +232,8 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
 TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
 {
     view->TestGraph()->m_nGauges = 1;
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     QApplication::setActiveWindow(frame.get());
     QWidget *slider = screen->Control(CTestScreenWindow::Slider);
     slider->setFocus(Qt::OtherFocusReason);
@@ -296,6 +279,20 @@ CEnvironmentalConditionsWindow *ActiveEnvironmentPage(QDialog &dialog)
     return page;
 }
 
+// Types text over the pretest outdoor temperature of the page and presses OK, with Yes to
+// the question that follows; the page's result.
+int RetypeOutdoorAndOk(CEnvironmentalConditionsWindow *page, CScriptedMessages &messages, const QString &text)
+{
+    auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
+    Click(outdoor);
+    outdoor->selectAll();
+    for (const QChar c : text)
+        Key(outdoor, c.unicode(), QString(c)); // the key codes of digits and '-' are their characters
+    messages.Answer(zv::kIdYes);
+    Click(page->Control(CEnvironmentalConditionsWindow::Ok));
+    return page->result();
+}
+
 // The direction list of the idle screen makes the other direction the current test with the
 // reminder about the reference tap, and keeps the tests of the first.
 TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
@@ -304,10 +301,8 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     CTestGraph1 &g = *view->TestGraph();
     g.m_nCompletedTests[0] = 1; // a pressurization test measured before
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     auto *list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
@@ -376,17 +371,10 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
         PickFromList(list, 1);
         auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
         EXPECT_EQ(outdoor->text(), QStringLiteral("11"));
-        Click(outdoor);
-        outdoor->selectAll();
-        Key(outdoor, Qt::Key_7, QStringLiteral("7"));
-        messages.Answer(zv::kIdYes);
-        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
-        return page->result();
+        return RetypeOutdoorAndOk(page, messages, QStringLiteral("7"));
     };
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->Control(CTestScreenWindow::EditEnvData)->isEnabled());
     Click(screen->Control(CTestScreenWindow::EditEnvData));
     EXPECT_EQ(entries.size(), 3);
@@ -430,19 +418,9 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
             return int(QDialog::Rejected);
         auto *list = static_cast<QComboBox *>(page->Control(CEnvironmentalConditionsWindow::TestNumber));
         PickFromList(list, 1); // Pressurization Test 2
-        auto *outdoor = static_cast<QLineEdit *>(page->Control(CEnvironmentalConditionsWindow::PretestOutdoor));
-        Click(outdoor);
-        outdoor->selectAll();
-        Key(outdoor, Qt::Key_Minus, QStringLiteral("-"));
-        Key(outdoor, Qt::Key_2, QStringLiteral("2"));
-        Key(outdoor, Qt::Key_0, QStringLiteral("0"));
-        messages.Answer(zv::kIdYes);
-        Click(page->Control(CEnvironmentalConditionsWindow::Ok));
-        return page->result();
+        return RetypeOutdoorAndOk(page, messages, QStringLiteral("-20"));
     };
-    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
-    WaitFor([this] { return Screen() != nullptr; });
-    ASSERT_NE(Screen(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GoToScreen());
     Click(Screen()->Control(CTestScreenWindow::EditEnvData));
     ASSERT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("-20"));
     EXPECT_NE(view->TestResults().Value(0, RQ_FlowAtReference), before);

@@ -169,10 +169,7 @@ TEST_F(ScreenRig, LiveTextsOfAReading)
 // Sorvane B on ring 4 with its decimal.
 TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
 {
-    auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    session.pagesLink.m_bAutoSelect = false;
-    settings.m_bZoneActive[0][3] = 1;
+    TestZones({3});
     session.pages.m_DwellingInfo.m_dVolume[0] = 250.0;
     sim.m_ZoneFractions = {0.5};
     sim.m_dNoise = 0.0;

@@ -30,6 +30,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
+#include "tests/testrun/EngineRig.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
@@ -74,12 +75,7 @@ inline void ExpectNothingClipped(QWidget *window)
 }
 
 // The engine on the simulated building with its window in a stand-in view area.
-struct ScreenRig : ::testing::Test {
-    CScriptedMessages messages;
-    CTestSession session;
-    CTestGraph1 &graph = session.graph;
-    CSimBuilding sim;
-    CScriptedPrompts prompts{graph, sim};
+struct ScreenRig : ::testing::Test, EngineRig {
     QWidget area;
     std::unique_ptr<Win> window;
     CZelMathFunctions math;
@@ -88,23 +84,7 @@ struct ScreenRig : ::testing::Test {
     int cruiseZeroFlow = -1;
     QString cruisePressure;
 
-    ScreenRig()
-    {
-        messages.AnswerAllWith(zv::kIdOk);
-        graph.SetEngineSeams(&sim, &sim, &prompts);
-        graph.m_pEnvironment = &session.pages.m_Environment;
-        graph.m_nGauges = 1;
-        graph.m_nGaugeChannels[0] = 2;
-        graph.m_nChannelsInUse = 2;
-        auto &settings = session.pages.m_TestSettings;
-        settings.m_chTestMode[0] = QLatin1Char('P');
-        settings.m_chTestMode[1] = QLatin1Char('D');
-        SetMethod(QLatin1Char('A'));
-        graph.m_Settings.highPressureLimit = 90.0;
-        prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
-        prompts.m_nStartRing = 2;
-        graph.RestartAutoZeroTimer();
-    }
+    ScreenRig() { graph.m_Settings.highPressureLimit = 90.0; }
     void SetMethod(QChar method)
     {
         auto &settings = session.pages.m_TestSettings;
@@ -213,4 +193,11 @@ struct ViewScreen : ::testing::Test {
         frame.reset();
     }
     CTestScreenWindow *Screen() const { return ShownTestScreen(view); }
+    // Goes to the test screen by its command and waits for it to show.
+    void GoToScreen()
+    {
+        ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+        WaitFor([this] { return Screen() != nullptr; });
+        ASSERT_NE(Screen(), nullptr);
+    }
 };
