@@ -25,9 +25,10 @@ bin=build/tsan/bin
 "$bin/zv_app_shell_tests"
 
 # The program as it ships, where its waits on the gauge run beside the window: an automatic
-# test over the workers, commands given while the gauge is read, a slow gauge and one that goes
-# silent, the port selection, a gauge with too few channels, the data table and a file opened
-# and saved. The program tests left out repeat these paths at greater length (both directions,
+# test over the workers, commands given while the gauge is read, a Stop given inside the zero
+# flow's own wait and inside a cruise's, a slow gauge and one that goes silent, the port
+# selection, the fan slider on the first screen, a gauge with too few channels, the data table
+# and a file opened and saved. The program tests left out repeat these paths at greater length (both directions,
 # the semi-automatic test, ring changes), or print through CUPS, which forks the threaded
 # program (ThreadSanitizer cannot follow that), or time the PDF and the preview (Qt's painting,
 # no thread of ours). All of them are judged in the ASan step. Here only their races count: the
@@ -35,9 +36,11 @@ bin=build/tsan/bin
 # gauge and a user keep (the gauge's replies, the longest the window goes without its events).
 first="ProgramRun.AutomaticDepressurisationTestRunsToItsResultsAndIsSaved"
 first+=":ProgramRun.EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead"
+first+=":ProgramStop.*"
 second="ProgramRun.TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge"
 second+=":ProgramRun.AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings"
 second+=":ProgramRun.PortSelectionZeroesTheSensorsAgain"
+second+=":FanSliderRun.*"
 second+=":ProgramRun.AOneChannelPrimaryGaugeIsToldAsTooFewChannels"
 second+=":ProgramRun.ManualTestThroughTheDataTable"
 second+=":ProgramRun.ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings"
