@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 
 namespace CHelpPdfs {
 

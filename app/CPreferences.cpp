@@ -8,7 +8,7 @@
 
 #include "common/CFileText.h"
 #include "platform/CKeyring.h"
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 #include "platform/CStoreFailure.h"
 
 namespace CPreferences {

@@ -10,7 +10,7 @@
 #include "common/Globals.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CSafeFile.h"
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 #include "testinfo/CTestSettingsDialog.h"
 
 namespace CUserDataFolder {

@@ -5,7 +5,7 @@
 #include "common/CTextAppender.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CSafeFile.h"
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 
 namespace CFileText {
 

@@ -10,7 +10,7 @@
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "platform/CSafeFile.h"
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 #include "common/CNumberText.h"
 #include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"

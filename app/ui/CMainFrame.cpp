@@ -19,14 +19,14 @@
 #include "common/Globals.h"
 #include "common/CCommandGate.h"
 #include "common/ui/CommandIds.h"
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 #include "platform/CStoreFailure.h"
 
 bool CMainFrame::s_bShowStartupPanel = true;
 
 CMainFrame::CMainFrame()
 {
-    const zv::SpecialFolders folders = zv::FindSpecialFolders();
+    const zv::StandardFolders folders = zv::FindStandardFolders();
     if (!folders.commonData.isEmpty()) {
         g_CommonDataFolder = zv::JoinPath(folders.commonData, RegistryKey());
         QDir().mkpath(g_CommonDataFolder);

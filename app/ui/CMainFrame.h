@@ -1,5 +1,5 @@
 #pragma once
-// The main window: finds the special folders, shows the start-up panel before the view
+// The main window: finds the standard folders, shows the start-up panel before the view
 // exists, restores and stores its placement, and runs the first half of shut-down.
 #include <map>
 

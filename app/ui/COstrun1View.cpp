@@ -29,7 +29,7 @@
 #include "devices/CZelCommunications.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 #include "platform/CStoreFailure.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -63,7 +63,7 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
 
     InitProgramFolder();
     if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)
-        g_AppDataFolder = zv::FindSpecialFolders().appData;
+        g_AppDataFolder = zv::FindStandardFolders().appData;
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
     m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);

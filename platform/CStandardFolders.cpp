@@ -1,4 +1,4 @@
-#include "platform/CSpecialFolders.h"
+#include "platform/CStandardFolders.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -17,9 +17,9 @@ QString FindAndCreate(QStandardPaths::StandardLocation where)
 }
 } // namespace
 
-SpecialFolders FindSpecialFolders()
+StandardFolders FindStandardFolders()
 {
-    SpecialFolders folders;
+    StandardFolders folders;
     folders.appData = FindAndCreate(QStandardPaths::GenericDataLocation);
     folders.commonData = FindAndCreate(QStandardPaths::GenericConfigLocation);
     folders.documents = FindAndCreate(QStandardPaths::DocumentsLocation);
