@@ -249,13 +249,6 @@ void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)
     }
 }
 
-bool CTestSettingsDialog::ZoneReferenceKnown(int testIndex, int slot) const
-{
-    if (testIndex < 0 || testIndex > 1 || slot < 0 || slot >= kZoneSlots)
-        return false;
-    return IsKnownZoneReference(m_nZoneReference[testIndex][slot]);
-}
-
 QString CTestSettingsDialog::ZoneReferenceText(int testIndex, int slot) const
 {
     if (testIndex < 0 || testIndex > 1 || slot < 0 || slot >= kZoneSlots)

@@ -48,7 +48,6 @@ public:
     // holds kUnknownZoneReference, and the text read is kept to be written back unchanged.
     static constexpr int kUnknownZoneReference = -1;
     static bool IsKnownZoneReference(int reference) { return reference == 0 || (reference >= 3 && reference <= 8); }
-    bool ZoneReferenceKnown(int testIndex, int slot) const;
     // The reference as the file holds it: the number, or an unknown one's text as read.
     QString ZoneReferenceText(int testIndex, int slot) const;
 

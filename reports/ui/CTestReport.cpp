@@ -33,13 +33,6 @@ using ReportNumbers::Fmt;
 // The business column of page 1 grows no wider: the page's title box keeps its room.
 constexpr int kWidestBusinessColumn = 3600;
 
-// Enough of a text to tell whether it is wider than any column of a page: a long answer
-// is not measured whole to learn that it does not fit.
-QString WidthProbe(const QString &text)
-{
-    return text.left(300);
-}
-
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};
 
@@ -488,4 +481,10 @@ QString CTestReport::ResultNumber(int d, int quantity, const char *format) const
     if (d < 0 || d >= kDirectionCount || !results.IsValid(d, quantity))
         return QStringLiteral("-");
     return Fmt(format, results.Value(d, quantity));
+}
+
+QString CTestReport::ReportedFanModel() const
+{
+    const QString model = CEquipmentInfoDialogUK::FanModelText(m_Session.pages.m_EquipmentInfo.m_nFanIndex);
+    return model.isEmpty() ? CEquipmentInfoDialogUK::FanModelText(0) : model;
 }

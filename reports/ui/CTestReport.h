@@ -232,6 +232,8 @@ private:
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
     CReportTable MeasurementTable(const TwipsRect &rc, int d, int t, int firstRow, int rowCount) const;
     CReportTable EquipmentTable(const TwipsRect &rc) const;
+    // The fan model the equipment tables print: the first model for a fan index out of range.
+    QString ReportedFanModel() const;
     CReportTable EnvironmentalTable(const TwipsRect &rc, int d, int t) const;
     int DrawBuildingInfoTable(CReportCanvas &canvas, const TwipsRect &rc);
     // The three building information tables of page 2 in rc, and where they end.

@@ -448,9 +448,8 @@ std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCel
         CReportTable table = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value);
         const int pad = 2 * (table.RowUnit(s.normal) / 4);
         CMarkupTextDrawer drawer;
-        // (The first few hundred characters tell whether a value fits.)
-        if (drawer.MeasureTextBlock(s.label, cell.value.left(300)).width() <= r.Width() * (1.0 - cell.labelWidth) - pad &&
-            cell.value.size() <= 300)
+        if (drawer.MeasureTextBlock(s.label, WidthProbe(cell.value)).width() <= r.Width() * (1.0 - cell.labelWidth) - pad &&
+            WholeInWidthProbe(cell.value))
             continue;
         const int label = drawer.MeasureTextBlock(s.label, cell.label).width() + pad + 40;
         cell.labelWidth = std::min(cell.labelWidth, static_cast<double>(label) / r.Width());
@@ -1240,8 +1239,7 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
 CReportTable CTestReport::EquipmentTable(const TwipsRect &rc) const
 {
     const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
-    const int fanIndex = e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? e.m_nFanIndex : 0;
-    const QString fanModel = CEquipmentInfoDialogUK::FanModelText(fanIndex);
+    const QString fanModel = ReportedFanModel();
     const QString rows[6][6] = {
         {QStringLiteral(" \\nInstrument"), QStringLiteral(" \\nManufacturer"), QStringLiteral(" \\nModel"),
          QStringLiteral(" \\nIdentifier"), QStringLiteral("UKAS Calibration\\nIdentifier"),

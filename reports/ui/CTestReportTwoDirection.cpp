@@ -505,8 +505,7 @@ void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
 CReportTable CTestReport::TwoDirectionEquipmentTable(int y) const
 {
     const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
-    const int fanIndex = e.m_nFanIndex >= 0 && e.m_nFanIndex < 5 ? e.m_nFanIndex : 0;
-    const QString fanModel = CEquipmentInfoDialogUK::FanModelText(fanIndex);
+    const QString fanModel = ReportedFanModel();
     // The micromanometer's own model, as entered (not a fixed one).
     const QString rows[6][6] = {
         {QStringLiteral(" \\n\\boldType"), QStringLiteral(" \\n\\boldManufacturer"), QStringLiteral(" \\n\\boldModel"),

@@ -29,6 +29,12 @@ struct LaidOutText {
 // given.
 LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width, double smallestScale = 1.0);
 
+// Enough of a text to tell whether it is wider than any column of a page: a long answer is
+// not measured whole to learn that it does not fit.
+inline QString WidthProbe(const QString &text) { return text.left(300); }
+// Whether a text is no longer than its width probe, so that the probe's width is its own.
+inline bool WholeInWidthProbe(const QString &text) { return text.size() <= 300; }
+
 // Plain text as the engineer typed it (line ends CR LF, CR, LF or form feed; no markup)
 // broken into display lines no wider than width. Empty lines of the text stay; an empty text
 // gives none.

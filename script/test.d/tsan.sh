@@ -57,6 +57,12 @@ for half in first second; do
   pid=${half}Pid
   rc=0
   wait "${!pid}" || rc=$?
+  # A filter that no longer names a test runs none and exits 0: that path would drop out.
+  if ! grep -qE '^\[==========\] Running [1-9]' "$logs/$half"; then
+    cat "$logs/$half"
+    echo "tsan.sh: the $half half of the program tests ran no test (a name in its filter is gone?)"
+    status=1
+  fi
   if [ "$rc" -eq 66 ]; then
     cat "$logs/$half"
     status=1

@@ -36,7 +36,7 @@ TEST(ZoneReference, AReferenceTheProgramDoesNotKnowIsKeptAsReadAndToldUnknown)
         for (int index : {0, 1}) {
             CTestSettingsDialog settings;
             settings.ReadSettingsSection(CFileTextIndex(file), index, {});
-            EXPECT_EQ(settings.ZoneReferenceKnown(index, 4), c.known);
+            EXPECT_EQ(CTestSettingsDialog::IsKnownZoneReference(settings.m_nZoneReference[index][4]), c.known);
             if (c.known)
                 EXPECT_EQ(settings.m_nZoneReference[index][4], c.reference);
             else
@@ -48,7 +48,7 @@ TEST(ZoneReference, AReferenceTheProgramDoesNotKnowIsKeptAsReadAndToldUnknown)
             settings.CopyTestSettings(1 - index, index, 0);
             EXPECT_EQ(settings.ZoneReferenceText(1 - index, 4), QLatin1String(c.written));
             settings.ResetZones(index);
-            EXPECT_TRUE(settings.ZoneReferenceKnown(index, 4));
+            EXPECT_TRUE(CTestSettingsDialog::IsKnownZoneReference(settings.m_nZoneReference[index][4]));
             EXPECT_EQ(settings.ZoneReferenceText(index, 4), QStringLiteral("0"));
         }
     }

@@ -12,7 +12,8 @@
 
 namespace {
 
-// Until flag is set, at most ten seconds.
+// Until flag is set, at most ten seconds: on the exchange's thread, where no event loop runs
+// for WaitFor to turn.
 void AwaitFlag(const std::atomic<bool> &flag)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -9,10 +9,8 @@
 struct ProgramFixture : ::testing::Test, CProgramSession {
     void TearDown() override
     {
-        for (const QString &f : Failures())
-            ADD_FAILURE() << f.toStdString();
-        for (const QString &u : answers.Unexpected())
-            ADD_FAILURE() << "unexpected window: " << u.toStdString();
+        for (const QString &problem : Problems())
+            ADD_FAILURE() << problem.toStdString();
         EndProgram();
     }
 };
