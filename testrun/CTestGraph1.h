@@ -83,8 +83,6 @@ public:
     void UpdateChannelLabels() override;
     void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady ? 1 : 0; }
     void AutoTestStep() override;
-    // A step of the run is under way: the window's messages come from inside it (its pumps).
-    bool StepUnderWay() const { return m_nStepsUnderWay != 0; }
     void MonitorStep() override;
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
     // zeroed at the next monitoring step when a zone has a channel.
@@ -195,6 +193,12 @@ public:
     void ResetHistories();
     void PumpMessages();
     void TakeQueuedStop();
+    // Stop presses (and Esc, Enter) still queued are spent on what an earlier one did.
+    void SpendStopPresses();
+    // "This will end testing" (or cruising): the presses given until the answer are its own.
+    int AskEndOfRun(int stringId, int helpTopic);
+    // The run has ended: its commands still queued go.
+    void DropRunCommands();
     bool CheckEscapeKey();
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
@@ -449,7 +453,6 @@ private:
     COperatorInput m_Input;
     double m_dRememberedCommand = 0.0;
     int m_bReadFailed = 0; // the run stopped because a reading failed
-    int m_nStepsUnderWay = 0;
 
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;

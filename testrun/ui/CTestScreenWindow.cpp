@@ -889,13 +889,8 @@ void CTestScreenWindow::Push(int kind, int value)
 void CTestScreenWindow::DrainIdleInput()
 {
     CTestGraph1 &g = m_Screen;
-    if (g.m_bRunning || g.m_bStarting) {
-        // Between two steps of a run a press of Start/Stop asks it to stop at once; inside a
-        // step it waits for the phase under way, which asks its own question.
-        if (!g.StepUnderWay())
-            g.TakeQueuedStop();
-        return; // the run's step takes the rest
-    }
+    if (g.m_bRunning || g.m_bStarting)
+        return; // the run takes its commands itself
     // The devices are waited on beside the window: the fan keys wait for the end of it
     // rather than reach a device in the middle of its exchange.
     if (g.WaitingForDevices())
@@ -1044,11 +1039,10 @@ int CTestScreenWindow::Ask(const QString &text, int buttonSet, int helpTopic, in
 void CTestScreenWindow::OnStartStop()
 {
     CTestGraph1 &g = m_Screen;
-    // During a test or a cruise the button asks the run to stop; it never starts a second one.
-    // While the start sequence measures the zero flow it asks as Esc does (the start's own
-    // poll), since no run is there yet to take a stop request.
+    // During a test or a cruise (and its start) the button asks the run to stop; it never
+    // starts a second one. The phase under way takes the press.
     if (g.m_bRunning || g.m_bStarting) {
-        Push(g.m_bRunning ? OperatorEvent::kStartStop : OperatorEvent::kEscape);
+        Push(OperatorEvent::kStartStop);
         return;
     }
     CScreenActivePause pause(m_Links.setScreenActive, m_Screen);

@@ -2,8 +2,12 @@
 // measurement asks its own question at once, and nothing of the run goes before the answer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -154,4 +158,175 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
     EXPECT_EQ(graph->m_nCruiseMode, 0);
     EXPECT_EQ(static_cast<QAbstractButton *>(Screen()->Control(CTestScreenWindow::Cruise))->text(),
               QStringLiteral("Cruise"));
+}
+
+// --- Stop Test pressed as a user presses it, told only by what the window shows ----------------
+
+namespace {
+
+struct ProgramStopPress : ProgramFixture {
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.gauge.Ok());
+        ASSERT_TRUE(StartProgram());
+        customTargets = {40, 50}; // a short test, which the checks say is one
+        answers.OnClick(QStringLiteral("WARNING! Less than seven data points"), QStringLiteral("OK"));
+        answers.OnClick(QStringLiteral("WARNING! The maximum building pressure"), QStringLiteral("OK"));
+        ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    }
+
+    QString Caption(int id) const
+    {
+        return static_cast<QAbstractButton *>(Screen()->Control(id))->text();
+    }
+    QString Shown(int id) const { return static_cast<QLabel *>(Screen()->Control(id))->text(); }
+    bool Idle() const
+    {
+        return Screen() && Status() == QStringLiteral("Idle - Monitoring") &&
+               Caption(CTestScreenWindow::StartStop) == QStringLiteral("Start Test");
+    }
+
+    // Clicks Stop Test once (twice, 80 ms apart, for a double click) as soon as `when` holds
+    // and no box is open. A second click that would land on a box opened meanwhile is the
+    // box's, as it is for a user.
+    void PressWhen(std::function<bool()> when, int clicks = 1)
+    {
+        m_Probe.setInterval(5);
+        QObject::connect(&m_Probe, &QTimer::timeout, [this, when, clicks] {
+            if (pressed || !Screen() || QApplication::activeModalWidget() || !when())
+                return;
+            pressed = true;
+            m_Probe.stop();
+            rig.gauge.ResetLargestFanSpeed();
+            Click(Screen()->Control(CTestScreenWindow::StartStop));
+            if (clicks == 2)
+                QTimer::singleShot(80, &m_Probe, [this] {
+                    if (Screen() && !QApplication::activeModalWidget())
+                        Click(Screen()->Control(CTestScreenWindow::StartStop));
+                });
+        });
+        m_Probe.start();
+    }
+
+    // "This will end testing" gets these answers in turn (the last one for any further ask);
+    // the fan speeds the gauge receives are counted from each answer on.
+    void AnswerEndTesting(QStringList buttons)
+    {
+        answers.On(QStringLiteral("This will end testing."), [this, buttons](QWidget *w) {
+            const QString button = buttons.at(std::min<int>(endAsked, buttons.size() - 1));
+            ++endAsked;
+            rig.gauge.ResetLargestFanSpeed();
+            Click(Button(w, button));
+        });
+    }
+
+    bool pressed = false;
+    int endAsked = 0;
+
+private:
+    QTimer m_Probe;
+};
+
+const QString kMeasuringZeroFlow = QStringLiteral("Measuring Zero Flow Pressure");
+// A gauge's resting fan speed (what the simulated fan takes for standing).
+constexpr int kFanAtRest = 40;
+
+} // namespace
+
+// Stop Test during the auto-zero that opens a test asks whether to end it, and Yes ends the
+// start there: no zero flow measured, the fan never run.
+TEST_F(ProgramStopPress, StopDuringTheStartsAutoZeroAsksAndYesLeavesTheFanAtRest)
+{
+    rig.gauge.SetAutoZero(1500, 4); // as long as a real gauge takes
+    AnswerEndTesting({QStringLiteral("Yes")});
+    PressWhen([this] {
+        return Status() == QStringLiteral("Auto Zeroing Pressure Sensors") &&
+               Caption(CTestScreenWindow::StartStop) == QStringLiteral("Stop Test");
+    });
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] {
+        return endAsked > 0 || answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):"));
+    }, 120000)) << Status().toStdString();
+    EXPECT_EQ(endAsked, 1);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << Status().toStdString();
+    EXPECT_FALSE(answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")));
+    EXPECT_LE(rig.gauge.LargestFanSpeed(), kFanAtRest);
+}
+
+// Stop Test pressed as the start sends the fan its start speed: the test asks whether to end,
+// as it does for any Stop Test; it is no pause.
+TEST_F(ProgramStopPress, StopWhileTheStartRunsTheFanAsksToEndTheTest)
+{
+    answers.Remove(QStringLiteral("CRingTypeDialog"));
+    answers.On(QStringLiteral("CRingTypeDialog"), [this](QWidget *w) {
+        auto *dialog = static_cast<CRingTypeDialog *>(w);
+        Click(dialog->Radio(kStartRing));
+        rig.SetRing(kStartRing);
+        Click(dialog->Button(CRingTypeDialog::Proceed));
+        // The next thing the start does is to send the fan its start speed.
+        QTimer::singleShot(0, frame, [this] {
+            if (Screen())
+                Click(Screen()->Control(CTestScreenWindow::StartStop));
+        });
+    });
+    answers.OnClick(QStringLiteral("CTestPauseDialog"), QStringLiteral("Stop Test"));
+    AnswerEndTesting({QStringLiteral("Yes")});
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked > 0; }, 120000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << Status().toStdString();
+    EXPECT_EQ(endAsked, 1);
+    EXPECT_FALSE(answers.Answered().contains(QStringLiteral("CTestPauseDialog")));
+    EXPECT_EQ(CompletedTests(), 0);
+}
+
+// A double click on Stop Test in the zero flow that opens a test asks once; No goes on with
+// the test, the second click spent on that question.
+TEST_F(ProgramStopPress, DoubleClickInTheOpeningZeroFlowAsksOnceAndNoGoesOn)
+{
+    AnswerEndTesting({QStringLiteral("No"), QStringLiteral("Yes")});
+    // Just after a reading, so that both clicks are given before the measurement looks.
+    auto samples = std::make_shared<QString>();
+    PressWhen([this, samples] {
+        if (Status() != kMeasuringZeroFlow)
+            return false;
+        const QString now = Shown(CTestScreenWindow::Samples);
+        const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
+        *samples = now;
+        return fresh;
+    }, 2);
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || Status().startsWith(QStringLiteral("Adjusting Fan")); }, 180000))
+        << Status().toStdString();
+    EXPECT_EQ(endAsked, 1) << "the second click was asked about again";
+    EXPECT_TRUE(answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")));
+    // The run goes on until it is stopped for good.
+    if (endAsked == 1) {
+        Click(Screen()->Control(CTestScreenWindow::StartStop));
+        ASSERT_TRUE(WaitFor([&] { return endAsked == 2; }, 60000)) << Status().toStdString();
+    }
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << Status().toStdString();
+}
+
+// A test runs to its last target; during its closing zero flow a double click on Stop Test
+// asks once; Yes ends the run there, and the fan stays at rest.
+TEST_F(ProgramStopPress, DoubleClickInTheClosingZeroFlowAsksOnceAndYesLeavesTheFanAtRest)
+{
+    AnswerEndTesting({QStringLiteral("Yes"), QStringLiteral("No")});
+    // The closing zero flow is the one after the opening one's result (set up before the start:
+    // the end of a test runs inside the run's step).
+    auto samples = std::make_shared<QString>();
+    PressWhen([this, samples] {
+        if (!answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")) || Status() != kMeasuringZeroFlow)
+            return false;
+        const QString now = Shown(CTestScreenWindow::Samples);
+        const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
+        *samples = now;
+        return fresh;
+    }, 2);
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || (endAsked == 1 && Idle()); }, 300000))
+        << Status().toStdString() << ", asked " << endAsked << ", pressed " << pressed;
+    EXPECT_EQ(endAsked, 1) << "the second click was asked about again";
+    EXPECT_LE(rig.gauge.LargestFanSpeed(), kFanAtRest) << "the fan ran after the run was ended";
+    EXPECT_EQ(CompletedTests(), 0);
 }
