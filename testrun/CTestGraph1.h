@@ -13,6 +13,7 @@
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
 #include "testrun/TestEngineSeams.h"
+#include "testrun/TestRunSnapshot.h"
 #include "testrun/TestScreenWindowSeam.h"
 
 class CFileTextIndex;
@@ -55,6 +56,10 @@ class CTestGraph1 : public ITimerTestScreen, public CTestDataModel {
 public:
     CTestGraph1();
     ~CTestGraph1() override = default;
+
+    // The run as the screen shows it, made whole from the state now.
+    TestRunSnapshot Snapshot() const;
+    RunPhase Phase() const;
 
     // --- what the view's timer drives ---------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists != 0; }

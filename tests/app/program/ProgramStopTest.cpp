@@ -53,12 +53,15 @@ struct ProgramStop : ProgramFixture {
         answers.On(
             question,
             [this, button](QWidget *w) {
-                askedInZeroFlow = graph->m_bZeroFlowPhase != 0;
-                pointsAtQuestion = graph->m_nPointCount[1];
+                askedInZeroFlow = Run().phase == RunPhase::ZeroFlow;
+                pointsAtQuestion = Run().pointCount[1];
                 Click(Button(w, button));
             },
             true);
     }
+
+    // The run as the engine publishes it.
+    TestRunSnapshot Run() const { return graph->Snapshot(); }
 
     CTestGraph1 *graph = nullptr;
     bool pressed = false;
@@ -71,12 +74,12 @@ private:
     {
         if (pressed || !frame)
             return;
-        if (!graph->m_bZeroFlowPhase || graph->WaitingForDevices() || QApplication::activeModalWidget() || !when()) {
+        if (Run().phase != RunPhase::ZeroFlow || graph->WaitingForDevices() || QApplication::activeModalWidget() || !when()) {
             PressBetweenReadings(button, when);
             return;
         }
         pressed = true;
-        pointsAtPress = graph->m_nPointCount[1];
+        pointsAtPress = Run().pointCount[1];
         Click(Screen()->Control(button));
     }
     QObject m_Probe;
@@ -88,9 +91,8 @@ private:
 // of a test does.
 void StopDuringTheClosingZeroFlow(ProgramStop &t, const QString &answer)
 {
-    const CTestGraph1 &g = *t.graph;
     ASSERT_TRUE(t.StartTest(true)) << t.Status().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return g.m_nPointCount[1] >= 3 && !g.m_bOnTarget; }, 120000))
+    ASSERT_TRUE(WaitFor([&] { return t.Run().pointCount[1] >= 3 && t.Run().phase == RunPhase::Adjusting; }, 120000))
         << t.Status().toStdString();
     // A station of two points falls short of the standard: the engineer reads why.
     t.answers.OnClick(QStringLiteral("WARNING! Less than seven data points"), QStringLiteral("OK"));
@@ -100,13 +102,13 @@ void StopDuringTheClosingZeroFlow(ProgramStop &t, const QString &answer)
     t.answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     t.answers.OnClick(QStringLiteral("retain"), QStringLiteral("Yes"), true);
     t.AnswerOnce(QStringLiteral("This will end testing."), answer);
-    t.PressBetweenReadings(CTestScreenWindow::StartStop, [&] { return g.m_bRunning != 0; });
+    t.PressBetweenReadings(CTestScreenWindow::StartStop, [&] { return t.Run().Running(); });
     Click(t.Screen()->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(WaitFor([&] { return t.pointsAtQuestion >= 0; }, 90000)) << t.Status().toStdString();
     EXPECT_TRUE(t.answers.Answered().contains(QStringLiteral("retain")));
     EXPECT_TRUE(t.askedInZeroFlow) << "asked after the measurement, not during it";
     EXPECT_EQ(t.pointsAtQuestion, t.pointsAtPress) << "points removed before the answer";
-    ASSERT_TRUE(WaitFor([&] { return !g.m_bRunning && t.Status() == QStringLiteral("Idle - Monitoring"); }, 90000))
+    ASSERT_TRUE(WaitFor([&] { return t.Run().phase == RunPhase::Idle && t.Status() == QStringLiteral("Idle - Monitoring"); }, 90000))
         << t.Status().toStdString();
 }
 
@@ -119,8 +121,8 @@ TEST_F(ProgramStop, NoDuringTheClosingZeroFlowClosesTheStationWithItsPoints)
     EXPECT_EQ(answers.Answered().count(QStringLiteral("Zero Flow Pressure (Pa):")), 2);
     EXPECT_EQ(CompletedTests(), 1);
     // The run's points and the closing zero-flow reading.
-    EXPECT_EQ(graph->m_nPointCount[1], pointsAtPress + 1);
-    EXPECT_EQ(graph->m_nCompletedTests[1], 1);
+    EXPECT_EQ(Run().pointCount[1], pointsAtPress + 1);
+    EXPECT_EQ(Run().completedTests[1], 1);
 }
 
 TEST_F(ProgramStop, YesDuringTheClosingZeroFlowEndsTheRun)
@@ -128,7 +130,7 @@ TEST_F(ProgramStop, YesDuringTheClosingZeroFlowEndsTheRun)
     StopDuringTheClosingZeroFlow(*this, QStringLiteral("Yes"));
     EXPECT_EQ(answers.Answered().count(QStringLiteral("Zero Flow Pressure (Pa):")), 1); // the opening one only
     EXPECT_EQ(CompletedTests(), 0);
-    EXPECT_EQ(graph->m_nPointCount[1], 0);
+    EXPECT_EQ(Run().pointCount[1], 0);
 }
 
 // A cruise that measures the zero flow first: Stop Cruise pressed during that measurement
@@ -147,15 +149,15 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
         },
         true);
     AnswerOnce(QStringLiteral("This will end cruising."), QStringLiteral("Yes"));
-    PressBetweenReadings(CTestScreenWindow::Cruise, [this] { return graph->m_nCruiseMode == 2; });
+    PressBetweenReadings(CTestScreenWindow::Cruise, [this] { return Run().cruiseMode == 2; });
     Click(Screen()->Control(CTestScreenWindow::Cruise));
     ASSERT_TRUE(WaitFor([&] { return pointsAtQuestion >= 0; }, 60000)) << Status().toStdString();
     EXPECT_TRUE(askedInZeroFlow);
-    ASSERT_TRUE(WaitFor([&] { return !graph->m_bStarting && Status() == QStringLiteral("Idle - Monitoring"); }, 60000))
+    ASSERT_TRUE(WaitFor([&] { return Run().phase == RunPhase::Idle && Status() == QStringLiteral("Idle - Monitoring"); }, 60000))
         << Status().toStdString();
     EXPECT_FALSE(answers.Answered().contains(QStringLiteral("Remove fan inlet cover")));
-    EXPECT_FALSE(graph->m_bRunning);
-    EXPECT_EQ(graph->m_nCruiseMode, 0);
+    EXPECT_EQ(Run().phase, RunPhase::Idle);
+    EXPECT_EQ(Run().cruiseMode, 0);
     EXPECT_EQ(static_cast<QAbstractButton *>(Screen()->Control(CTestScreenWindow::Cruise))->text(),
               QStringLiteral("Cruise"));
 }
@@ -208,6 +210,21 @@ struct ProgramStopPress : ProgramFixture {
         m_Probe.start();
     }
 
+    // Holds just after a reading of a zero-flow measurement (its count of samples moved on,
+    // past the first) while `also` holds: the measurement looks for a press a second later.
+    std::function<bool()> JustAfterAZeroFlowReading(std::function<bool()> also)
+    {
+        auto samples = std::make_shared<QString>();
+        return [this, samples, also] {
+            if (Status() != QStringLiteral("Measuring Zero Flow Pressure") || !also())
+                return false;
+            const QString now = Shown(CTestScreenWindow::Samples);
+            const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
+            *samples = now;
+            return fresh;
+        };
+    }
+
     // "This will end testing" gets these answers in turn (the last one for any further ask);
     // the fan speeds the gauge receives are counted from each answer on.
     void AnswerEndTesting(QStringList buttons)
@@ -227,7 +244,6 @@ private:
     QTimer m_Probe;
 };
 
-const QString kMeasuringZeroFlow = QStringLiteral("Measuring Zero Flow Pressure");
 // A gauge's resting fan speed (what the simulated fan takes for standing).
 constexpr int kFanAtRest = 40;
 
@@ -285,15 +301,7 @@ TEST_F(ProgramStopPress, DoubleClickInTheOpeningZeroFlowAsksOnceAndNoGoesOn)
 {
     AnswerEndTesting({QStringLiteral("No"), QStringLiteral("Yes")});
     // Just after a reading, so that both clicks are given before the measurement looks.
-    auto samples = std::make_shared<QString>();
-    PressWhen([this, samples] {
-        if (Status() != kMeasuringZeroFlow)
-            return false;
-        const QString now = Shown(CTestScreenWindow::Samples);
-        const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
-        *samples = now;
-        return fresh;
-    }, 2);
+    PressWhen(JustAfterAZeroFlowReading([] { return true; }), 2);
     ASSERT_TRUE(StartTest(true));
     ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || Status().startsWith(QStringLiteral("Adjusting Fan")); }, 180000))
         << Status().toStdString();
@@ -314,15 +322,9 @@ TEST_F(ProgramStopPress, DoubleClickInTheClosingZeroFlowAsksOnceAndYesLeavesTheF
     AnswerEndTesting({QStringLiteral("Yes"), QStringLiteral("No")});
     // The closing zero flow is the one after the opening one's result (set up before the start:
     // the end of a test runs inside the run's step).
-    auto samples = std::make_shared<QString>();
-    PressWhen([this, samples] {
-        if (!answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")) || Status() != kMeasuringZeroFlow)
-            return false;
-        const QString now = Shown(CTestScreenWindow::Samples);
-        const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
-        *samples = now;
-        return fresh;
-    }, 2);
+    PressWhen(JustAfterAZeroFlowReading(
+                  [this] { return answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")); }),
+              2);
     ASSERT_TRUE(StartTest(true));
     ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || (endAsked == 1 && Idle()); }, 300000))
         << Status().toStdString() << ", asked " << endAsked << ", pressed " << pressed;

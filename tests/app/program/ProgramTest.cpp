@@ -382,12 +382,12 @@ TEST_F(ProgramRun, ARingPickedWhileSamplingIsRefusedAndThePointKeepsOneRing)
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     const CTestGraph1 &graph = *frame->View()->TestGraph();
     // Into the middle of a point: its first readings are in.
-    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Sampling Data") && graph.m_bSampling != 0; }, 120000))
+    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Sampling Data") && graph.Snapshot().phase == RunPhase::Sampling; }, 120000))
         << Status().toStdString();
     auto *rings = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::RingCombo));
     ASSERT_NE(rings, nullptr);
     const int ring = rings->currentIndex();
-    const int point = graph.m_nPointCount[1];
+    const int point = graph.Snapshot().pointCount[1];
     EXPECT_FALSE(rings->isEnabled());
     // The list dropped down by a click, the next ring taken with Down and Enter.
     Click(rings);
@@ -453,7 +453,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
         << Status().toStdString();
     const CTestGraph1 &engine = *frame->View()->TestGraph();
     Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_D);
-    ASSERT_TRUE(WaitFor([&] { return engine.m_nRing[1] == 4; }, 60000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return engine.Snapshot().ring[1] == 4; }, 60000)) << Status().toStdString();
     // Drawn as the screen shows it after the change.
     const auto allInside = [&] {
         Screen()->grab();
@@ -468,7 +468,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
         largest = std::max(largest, p.flow);
         EXPECT_TRUE(Screen()->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
     }
-    EXPECT_GT(largest, engine.m_dAxisFlowMax[1]) << "the smaller ring's range alone leaves points out";
+    EXPECT_GT(largest, engine.Snapshot().flowAxisMax[1]) << "the smaller ring's range alone leaves points out";
     // The engineer ends the test without keeping it.
     answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
