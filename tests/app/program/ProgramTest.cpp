@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -121,10 +122,19 @@ TEST_F(ProgramRun, ABuildingNumberTooLargeToUseIsToldWhereItIsTyped)
     ASSERT_NE(building, nullptr);
     const QString huge(400, u'9');
     const QString told = QStringLiteral("too large for the program to use");
-    answers.OnClick(told, QStringLiteral("OK"), true);
+    // The notice is read at the program's normal dialog size, never smaller than 8 points.
+    int painted = 0;
+    answers.On(told, [&painted](QWidget *w) {
+        auto *box = qobject_cast<CMessageDialog *>(w);
+        if (box && !SaveScreenshot(box, QStringLiteral("program-number-too-large")).isEmpty())
+            painted = box->PaintedText().font.pixelSize();
+        Click(Button(w, QStringLiteral("OK")));
+    }, true);
     Type(building->Control(CBuildingInfoWindow::EnvelopeArea), huge);
     Click(building->Control(CBuildingInfoWindow::Next));
     ASSERT_TRUE(WaitFor([&] { return answers.Answered().contains(told); }, 20000));
+    EXPECT_GE(painted, std::max(QFontInfo(QApplication::font()).pixelSize(),
+                                int(std::ceil(8.0 * frame->logicalDpiY() / 72.0))));
     ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
     // Back on the page, the area stands as typed; leaving it again tells nothing new.
     Click(Button(OpenPage(frame), QStringLiteral("Previous")));
