@@ -100,7 +100,7 @@ private:
             if (std::exchange(m_bMovedOnByItself, false))
                 return true;
             if (m_nPart != LastPart()) {
-                MoveTo(m_nPart + 1);
+                MoveTo(NextPart());
                 return true;
             }
         }
@@ -116,7 +116,7 @@ private:
         m_bMovedOnByItself = false;
         m_bKeysEdited = true;
         if (m_nPart != FirstPart()) {
-            MoveTo(m_nPart - 1);
+            MoveTo(PreviousPart());
             return true;
         }
         Judge();
@@ -134,7 +134,7 @@ private:
         }
         m_strKeys += QLatin1Char('/');
         if (!std::exchange(m_bMovedOnByItself, false) && m_nPart != LastPart())
-            MoveTo(m_nPart + 1);
+            MoveTo(NextPart());
         return true;
     }
 
@@ -165,7 +165,7 @@ private:
             return true;
         }
         if (m_strTyped[m_nPart].size() == kWidth[m_nPart] && m_nPart != LastPart()) {
-            MoveTo(m_nPart + 1);
+            MoveTo(NextPart());
             m_bMovedOnByItself = true;
             return true;
         }
@@ -208,7 +208,7 @@ private:
         case Qt::Key_Backspace:
             // A digit back; from a part not yet begun, the last digit of the part before.
             if ((m_bFresh || m_strTyped[m_nPart].isEmpty()) && m_nPart != FirstPart()) {
-                m_nPart = PartAtIndex(SectionIndexOf(m_nPart) - 1);
+                m_nPart = PreviousPart();
                 m_bFresh = false;
             }
             if (!m_bFresh)
@@ -221,11 +221,11 @@ private:
             return true;
         case Qt::Key_Left:
         case Qt::Key_Home:
-            MoveTo(key.key() == Qt::Key_Home || m_nPart == FirstPart() ? FirstPart() : m_nPart - 1);
+            MoveTo(key.key() == Qt::Key_Home || m_nPart == FirstPart() ? FirstPart() : PreviousPart());
             return true;
         case Qt::Key_Right:
         case Qt::Key_End:
-            MoveTo(key.key() == Qt::Key_End || m_nPart == LastPart() ? LastPart() : m_nPart + 1);
+            MoveTo(key.key() == Qt::Key_End || m_nPart == LastPart() ? LastPart() : NextPart());
             return true;
         case Qt::Key_Escape:
             Cancel();
@@ -325,6 +325,8 @@ private:
     }
     int FirstPart() const { return PartAtIndex(0); }
     int LastPart() const { return PartAtIndex(m_pField->sectionCount() - 1); }
+    int NextPart() const { return PartAtIndex(SectionIndexOf(m_nPart) + 1); }
+    int PreviousPart() const { return PartAtIndex(SectionIndexOf(m_nPart) - 1); }
     int SectionIndexAtTextPosition(int position) const
     {
         return int(m_pText->text().left(position).count(QLatin1Char('/')));
