@@ -16,16 +16,27 @@ void CTestDataModel::ComputeStationFlowFactors(int t)
     if (t < 0 || t >= kDirectionCount)
         return;
     m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
-    const double n = m_dTestN[t] > 0.0 ? m_dTestN[t] : ZelMath::kAssumedExponent;
     const int unit = m_pPages->TemperatureUnit();
     const int stations = std::clamp(m_nCompletedTests[t], 0, kMaxTests);
     for (int s = 0; s < stations; ++s) {
         const double indoor = (m_dIndoorTempPre[t][s] + m_dIndoorTempPost[t][s]) / 2.0;
         const double outdoor = (m_dOutdoorTempPre[t][s] + m_dOutdoorTempPost[t][s]) / 2.0;
         const double baro = (m_dBaroPressurePre[t][s] + m_dBaroPressurePost[t][s]) / 2.0;
-        m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(n, unit, indoor, outdoor, baro, m_nDirectionFlag[t]);
+        m_dFlowFactor[t][s] = StationFlowFactor(t, s);
         m_pMath->AirDensities(unit, indoor, outdoor, baro, &m_dIndoorDensity[t][s], &m_dOutdoorDensity[t][s]);
     }
+}
+
+double CTestDataModel::StationFlowFactor(int t, int s) const
+{
+    if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
+        return 1.0;
+    const double n = m_dTestN[t] > 0.0 ? m_dTestN[t] : ZelMath::kAssumedExponent;
+    const double indoor = (m_dIndoorTempPre[t][s] + m_dIndoorTempPost[t][s]) / 2.0;
+    const double outdoor = (m_dOutdoorTempPre[t][s] + m_dOutdoorTempPost[t][s]) / 2.0;
+    const double baro = (m_dBaroPressurePre[t][s] + m_dBaroPressurePost[t][s]) / 2.0;
+    return m_pMath->DensityFlowFactor(n, m_pPages->TemperatureUnit(), indoor, outdoor, baro,
+                                      IsDepressurization(t) ? 1 : 0);
 }
 
 double CTestDataModel::ZeroFlowBaseline(const int *ringCode, const double *values, int first, int end, int k)

@@ -52,6 +52,9 @@ public:
 
     // --- leakage curve fit ----------------------------------------------------------------
     void ComputeStationFlowFactors(int t);
+    // The flow factor of station s of direction t from its conditions as they are now (what
+    // ComputeStationFlowFactors stores).
+    double StationFlowFactor(int t, int s) const;
     int FitLeakageCurve(const double *buildingPressure, const double *flow, const int *ringCode, int count,
                         double *n, double *c, int t);
     int FitStationCurve(const double *buildingPressure, const double *flow, const int *ringCode, int first,

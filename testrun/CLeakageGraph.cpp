@@ -15,9 +15,10 @@ bool Finite(double v)
 }
 
 // The points of the completed tests of direction t as they are drawn: pressure above the
-// station's zero-flow mean, flow corrected by the station's flow factor.
+// station's zero-flow mean, flow corrected by the station's flow factor (with currentFactors,
+// that of a completed station's conditions as they are now, whatever was stored).
 void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphPoint> &points, int extraStations = 0,
-                   int runStart = -1)
+                   int runStart = -1, bool currentFactors = false)
 {
     const int stations = std::clamp(model.m_nCompletedTests[t] + extraStations, 0, kMaxTests);
     const int pointCount = std::clamp(model.m_nPointCount[t], 0, kMaxPoints);
@@ -37,7 +38,9 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
         const double baseline = !open && model.m_nRingCode[t][last] == kZeroFlowRing
                                     ? (model.m_dBuildingPressure[t][first] + model.m_dBuildingPressure[t][last]) / 2.0
                                     : model.m_dBuildingPressure[t][first];
-        const double factor = model.m_dFlowFactor[t][s] > 0.0 ? model.m_dFlowFactor[t][s] : 1.0;
+        const double stored =
+            currentFactors && s < model.m_nCompletedTests[t] ? model.StationFlowFactor(t, s) : model.m_dFlowFactor[t][s];
+        const double factor = stored > 0.0 ? stored : 1.0;
         for (int i = first + 1; i < last; ++i) {
             if (model.m_nRingCode[t][i] == kZeroFlowRing)
                 continue;
@@ -54,7 +57,7 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
 namespace LeakageGraphBuilder {
 
 LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMethod, double keptFlowMin,
-                            double keptFlowMax, int openStations, int runStart)
+                            double keptFlowMax, int openStations, int runStart, bool currentFactors)
 {
     LeakageGraphAxes axes;
     if (Finite(keptFlowMin) && Finite(keptFlowMax) && keptFlowMin > 0.0 && keptFlowMax > keptFlowMin) {
@@ -80,7 +83,7 @@ LeakageGraphAxes WantedAxes(const CTestDataModel &model, int t, bool automaticMe
     // The points of the station being measured count too: one measured on a larger ring
     // stays on the graph after the ring (and with it the kept flow range) has changed.
     std::vector<LeakageGraphPoint> points;
-    CollectPoints(model, t, points, openStations, runStart);
+    CollectPoints(model, t, points, openStations, runStart, currentFactors);
     for (const LeakageGraphPoint &p : points) {
         max = std::max(std::fabs(max), p.pressure + 10.0);
         min = std::min(std::fabs(min), p.pressure);
@@ -182,14 +185,14 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
     auto extra = [&state](int t) { return state.stepUnderWay && state.runningDirection == t ? 1 : 0; };
     if (!has[0] && !has[1]) {
         take(WantedAxes(model, current, state.automaticMethod, state.keptFlowMin[current], state.keptFlowMax[current],
-                        extra(current), state.runStartPoint));
-        CollectPoints(model, current, graph.points, extra(current), state.runStartPoint);
+                        extra(current), state.runStartPoint, true));
+        CollectPoints(model, current, graph.points, extra(current), state.runStartPoint, true);
     } else {
         const int lone = has[0] && has[1] ? -1 : (has[0] ? 0 : 1);
         if (lone >= 0 && state.runningDirection != 1 - lone) {
             // One direction tested and the other not being run: that direction's axes.
             take(WantedAxes(model, lone, state.automaticMethod, state.keptFlowMin[lone], state.keptFlowMax[lone],
-                            extra(lone), state.runStartPoint));
+                            extra(lone), state.runStartPoint, true));
             curves = true;
         } else {
             bool first = true;
@@ -197,7 +200,7 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
                 if (!has[t] && state.runningDirection != t)
                     continue;
                 const LeakageGraphAxes axes = WantedAxes(model, t, state.automaticMethod, state.keptFlowMin[t],
-                                                         state.keptFlowMax[t], extra(t), state.runStartPoint);
+                                                         state.keptFlowMax[t], extra(t), state.runStartPoint, true);
                 if (first) {
                     take(axes);
                     first = false;
@@ -211,7 +214,7 @@ LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphStat
             const double c = model.m_dTestC[t];
             if (has[t] && curves && n > 0.0 && c > 0.0 && Finite(n) && Finite(c))
                 graph.curves.push_back({n, c, t == 0 && has[1]});
-            CollectPoints(model, t, graph.points, extra(t), state.runStartPoint);
+            CollectPoints(model, t, graph.points, extra(t), state.runStartPoint, true);
         }
     }
     if (state.cruising && state.automaticMethod) {

@@ -75,16 +75,19 @@ namespace LeakageGraphBuilder {
 // The flow axis starts from the kept limits (the fan's and ring's range the screen holds)
 // until the direction has two points and a fitted curve; every point drawn widens both
 // axes to take it in. openStations is 1 while a station of the direction is being measured
-// (its points begin at runStart, its opening zero flow).
+// (its points begin at runStart, its opening zero flow). With currentFactors the flows of
+// the completed stations are corrected by their conditions as they are now.
 LeakageGraphAxes WantedAxes(const CTestDataModel &model, int direction, bool automaticMethod,
                             double keptFlowMin = 100.0, double keptFlowMax = 6000.0, int openStations = 0,
-                            int runStart = -1);
+                            int runStart = -1, bool currentFactors = false);
 // The graph of the printed report: both directions with completed tests, their points and
 // curves, the union of their limits, no target lines.
 LeakageGraph BuildReportGraph(const CTestDataModel &model, int currentDirection, const QString &flowUnitLabel,
                               bool automaticMethod);
 // The graph of the test screen: the current direction alone until a test is completed,
 // then both directions, with the target lines of the current direction (or the cruise line).
+// The completed stations' flows are corrected by their conditions as they are now (edited
+// since the fit, too).
 // showFitCurves is set when one direction has no test and the other's axes are used.
 LeakageGraph BuildScreenGraph(const CTestDataModel &model, const ScreenGraphState &state, const QString &flowUnitLabel,
                               bool *showFitCurves);
