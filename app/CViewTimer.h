@@ -18,6 +18,7 @@ struct ViewTimerState {
     int m_bDeviceCheckBusy = 0;
     int m_bMonitorStepBusy = 0;
     int m_bAutoStepBusy = 0;
+    int m_bCommandsBusy = 0; // the screen's commands are being taken (their questions are up)
     int m_bDeviceViewerOpen = 0;
     int m_bPortDialogOpen = 0;
     int m_bRestartAcquisition = 0;

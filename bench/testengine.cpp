@@ -18,7 +18,10 @@ public:
     CBenchPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
     // Nothing to show or check in a benchmark.
     zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }
-    void SetStatusText(const QString &) override {}
+    void ShowStatus(const RunStatus &) override {}
+    bool CruiseDialog(CruiseChoice &) override { return false; }
+    void SwitchZonalTestingOff() override {}
+    void RecheckDeviations() override {}
     void PumpMessages() override {}
     bool CheckPreparationFields() override { return true; }
     bool CheckEquipmentComplete() override { return true; }

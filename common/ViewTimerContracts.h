@@ -31,6 +31,9 @@ public:
     virtual void SetDevicesJustReady(bool justReady) = 0;
     virtual void AutoTestStep() = 0;
     virtual void MonitorStep() = 0;
+    // The commands the screen gave while no run is under way (a start, Clear, the fan's
+    // keys), taken once each.
+    virtual void TakeScreenCommands() = 0;
     virtual bool CreateTestWindow() = 0;
     virtual void DestroyTestWindow() = 0;
 };

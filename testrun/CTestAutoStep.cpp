@@ -34,7 +34,6 @@ void CTestGraph1::StopHandling()
 {
     const int t = m_nCurrentDirection;
     const bool semi = IsSemiAutomatic();
-    m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
     if (!semi) {
         m_dRememberedCommand = m_dFanCommand;
         SetFanSpeed(0.0);
@@ -78,7 +77,6 @@ void CTestGraph1::StopTest(int t)
     if (keep) {
         m_bStopRequest = 0;
         EndTestSequence();
-        m_strCompletedTests = QString::number(m_nCompletedTests[0] + m_nCompletedTests[1]);
     } else {
         DiscardRun(t);
     }
@@ -120,7 +118,7 @@ void CTestGraph1::ResumeTest()
 {
     m_bSampling = 0;
     m_bOnTarget = 0;
-    m_strStartCaption = Text(Str::StopTest);
+    m_nStartCaption = Str::StopTest;
     m_bEndRequest = 0;
     m_bStopRequest = 0;
     RestartFluctuationTimer();
@@ -255,13 +253,11 @@ bool CTestGraph1::ServeTakeSampleRequest(const AutoStepContext &s)
         m_bOnTarget = 1;
         m_nSampleCount = 0;
         m_bTakeSample = 0;
-        m_bSampleEnabled = 0;
-        m_bPauseEnabled = 0;
         return true;
     }
     if (!s.semi && g_FanPressure < 0.2) {
         SetFanSpeed(0.0);
-        SetStatus(Text(Str::WaitingForOperatorResponse));
+        SetStatus(Str::WaitingForOperatorResponse);
         Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 117);
         m_bEndConfirmed = 1;
         m_bStopRequest = 1;
@@ -319,7 +315,7 @@ bool CTestGraph1::WatchBuildingPressure(const AutoStepContext &s)
         ++m_nLowPressureCount;
     if (m_dMaxAbsDeltaP < 1.0 || m_nLowPressureCount > 4) {
         SetFanSpeed(0.0);
-        SetStatus(Text(Str::WaitingForOperatorResponse));
+        SetStatus(Str::WaitingForOperatorResponse);
         bool turnOff = false;
         Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 131, &turnOff);
         if (turnOff)
@@ -442,7 +438,7 @@ bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
 {
     const int t = s.t;
     g_NextRing = -1;
-    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(s.target, 'f', 1)));
+    SetStatus(RunStatus::AdjustingFan(s.target));
     const bool limit = std::fabs(s.deltaP) > m_Settings.highPressureLimit;
     const bool buildingSign = m_nDirectionFlag[t] == 1 ? s.deltaP > 20.0 : s.deltaP < -20.0;
     const bool fanSign = s.fan < -20.0;
@@ -627,9 +623,8 @@ bool CTestGraph1::StartCollection(AutoStepContext &s)
 void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
 {
     const int t = s.t;
-    const QString sampling = QStringLiteral("Sampling Data");
-    if (m_strStatus != sampling)
-        SetStatus(sampling);
+    if (m_Status.kind != RunStatus::kSampling)
+        SetStatus(RunStatus::Of(RunStatus::kSampling));
     g_MeanFanPressure = m_pMath->UpdateRunningMean(g_MeanFanPressure, m_nSampleCount, s.fan);
     m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, s.building);
     m_pMath->RunningMeanAndDeviation(&g_MeanFlow, &g_SdFlow, m_nSampleCount, m_dFlowReading);
@@ -647,7 +642,7 @@ void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
         }
     }
     ++m_nSampleCount;
-    m_strSamples = QString::number(m_nSampleCount);
+    m_Live.samples = m_nSampleCount;
 }
 
 // Enough readings: the collection ends and the wait for the next target starts afresh.

@@ -80,9 +80,7 @@ int CTestGraph1::AutoZeroSensors()
         return 0;
     }
     m_bAutoZeroing = 1;
-    m_bSampleEnabled = 0;
-    m_bPauseEnabled = 0;
-    SetStatus(QStringLiteral("Auto Zeroing Pressure Sensors"));
+    SetStatus(RunStatus::Of(RunStatus::kAutoZeroing));
     const bool ok = m_nGauges > 0 && m_pDevices && BesideWindow([&] { return m_pDevices->AutoZero(m_nGauges); });
     m_bAutoZeroing = 0;
     RestartAutoZeroTimer();
@@ -116,8 +114,8 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
             for (int j = 0; j < std::min(gauges, kEngineSlots); ++j)
                 if (j != slot && m_pDevices->IsGauge(j) && m_pDevices->IsWifi(j) && !m_pDevices->KeepAlive(j))
                     break;
-        SetStatus(QStringLiteral("Lost Connection - Attempting Reconnect"));
-        m_strStartCaption = Text(Str::StopTest);
+        SetStatus(RunStatus::Of(RunStatus::kReconnecting));
+        m_nStartCaption = Str::StopTest;
         if (BesideWindow([&] { return m_pDevices->ReconnectWifi(slot); })) {
             BesideWindow([&] { m_pDevices->DrainWifiInput(); });
             result = gauges;
@@ -157,14 +155,14 @@ void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, doub
     const double volume = m_pPages->BuildingVolume(t);
     const double p = std::fabs(buildingPressure);
     if (volume <= 0.01 || p <= 40.0 || p >= 60.0 || !show) {
-        m_strAirChangeRate.clear();
+        m_Live.airChangeRate.reset();
         return;
     }
     if (m_nCompletedTests[t] <= 0)
         n = ZelMath::kAssumedExponent;
     // Flows and volumes are held in m³/h and m³: the unit factors are 1 here.
     const double rate = (60.0 * flow / volume) / 60.0 * std::pow(50.0 / p, n);
-    m_strAirChangeRate = QString::asprintf("%3.2f", rate).trimmed();
+    m_Live.airChangeRate = rate;
 }
 
 void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)

@@ -112,12 +112,11 @@ int CTestGraph1::PauseDialog(int stringId, int helpTopic, bool test)
     return r;
 }
 
-void CTestGraph1::SetStatus(const QString &text)
+void CTestGraph1::SetStatus(const RunStatus &status)
 {
-    m_strStatus = text;
-    m_nStatusId = -1; // a free text: the next status given by its id is always shown
+    m_Status = status;
     if (m_pPrompts)
-        m_pPrompts->SetStatusText(text);
+        m_pPrompts->ShowStatus(status);
 }
 
 void CTestGraph1::ShowMessageAndRestartTimer(int stringId, int helpTopic)
@@ -181,6 +180,9 @@ void CTestGraph1::PumpMessages()
         case OperatorEvent::kSliderUp:
             m_bSliderHeld = 0;
             break;
+        case OperatorEvent::kShowFitCurves:
+            m_bShowFitCurves = 1;
+            break;
         default:
             // Keys the step looks for itself stay queued.
             kept.Push(e.kind, e.value);
@@ -226,7 +228,8 @@ void CTestGraph1::DropRunCommands()
     // What the operator asked of a run that has ended is never carried into the next one. The
     // release of a key or of the slider still counts: the fan keys work between runs too.
     m_Input.Drop({OperatorEvent::kStartStop, OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kEscape,
-                  OperatorEvent::kEnter, OperatorEvent::kSampleKey, OperatorEvent::kRingPicked});
+                  OperatorEvent::kEnter, OperatorEvent::kSampleKey, OperatorEvent::kRingPicked, OperatorEvent::kCruise,
+                  OperatorEvent::kClear, OperatorEvent::kEditEnvironment});
 }
 
 bool CTestGraph1::CheckEscapeKey()
@@ -241,9 +244,7 @@ bool CTestGraph1::CheckSampleKey()
 
 void CTestGraph1::UpdateStartCruiseCaptions()
 {
-    m_strStartCaption = Text(Str::StartTest);
-    m_strSamples.clear();
-    m_strCruiseCaption = Text(Str::Cruise);
-    m_bSampleEnabled = 0;
-    m_bPauseEnabled = 0;
+    m_nStartCaption = Str::StartTest;
+    m_Live.samples.reset();
+    m_nCruiseCaption = Str::Cruise;
 }

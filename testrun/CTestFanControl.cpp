@@ -132,7 +132,7 @@ void CTestGraph1::ApplyFanChange()
 int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
                                    int directionFlag)
 {
-    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(target, 'f', 1)));
+    SetStatus(RunStatus::AdjustingFan(target));
     if (IsSemiAutomatic())
         return 0;
     const double s = directionFlag == 1 ? -1.0 : 1.0;
@@ -227,7 +227,7 @@ bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
     if (m_pDevices && m_pDevices->IsWifi(failing)) {
         m_nGauges = gauges;
         if (ReconnectWifiGauge(failing) == gauges) {
-            SetStatus(m_strStatus);
+            SetStatus(m_Status);
             ResumeFanAfterReconnect();
             *result = 2;
             return false;
@@ -377,7 +377,7 @@ int CTestGraph1::HandleFlowTooSmall()
 {
     const int t = m_nCurrentDirection;
     if (m_nRing[t] == LargestRing(m_Settings.fanCode)) {
-        SetStatus(Text(Str::WaitingForOperatorResponse));
+        SetStatus(Str::WaitingForOperatorResponse);
         const QString text =
             Text(Str::WarnFlowTooSmall) + QStringLiteral("\r\n\r\n") + Text(Str::PressOkToTerminateTest);
         return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, zv::kButtonSetOk, 114) == zv::kIdOk ? 0 : 1;
@@ -402,7 +402,7 @@ void CTestGraph1::ShowTerminateWarning(int status)
     default: return;
     }
     SetFanSpeed(0.0);
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     const QString text = Text(id) + QStringLiteral("\r\n\r\n") +
                          Text(m_nCruiseMode == 0 ? Str::PressOkToTerminateTest : Str::PressOkToTerminateCruise);
     Ask(id, text, zv::kIconStop, zv::kButtonSetOk, help);
@@ -423,7 +423,7 @@ int CTestGraph1::PromptRingChange(int ring, QChar fanCode)
                   Text(Str::PressHereToContinueTest);
     }
     const QString endCaption = Text(m_nCruiseMode == 0 ? Str::PressHereToEndTest : Str::PressHereToEndCruise);
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     if (!m_pPrompts)
         return 0;
     const int r = m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? 125 : 124);

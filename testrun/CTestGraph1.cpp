@@ -39,18 +39,16 @@ void CTestGraph1::ResetRunState()
     }
     m_nCruiseMode = 0;
     m_bShowFitCurves = 0;
-    m_strCompletedTests = QStringLiteral("0");
-    m_strBaseline.clear();
-    m_strSamples.clear();
+    m_Live.baseline.reset();
+    m_Live.samples.reset();
     m_bOnTarget = 0;
     m_bSampling = 0;
     m_nForcedRing = -1;
     m_nFanKeyStep = 0;
-    m_strStartCaption = QStringLiteral("Start Test");
-    m_strCruiseCaption = QStringLiteral("Cruise");
+    m_nStartCaption = Str::StartTest;
+    m_nCruiseCaption = Str::Cruise;
     m_bSliderHeld = 0;
     m_dZeroFlowPressure = 0.0;
-    m_bPauseEnabled = 0;
     std::fill(std::begin(m_dZoneReading), std::end(m_dZoneReading), 0.0);
     m_strLastDeviceError.clear();
     m_bStopRequest = 0;

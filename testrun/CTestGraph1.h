@@ -12,8 +12,10 @@
 #include "calc/CTestDataModel.h"
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
+#include "resources/StringIds.h"
 #include "testrun/TestEngineSeams.h"
 #include "testrun/TestRunSnapshot.h"
+#include "testrun/TestScreenLink.h"
 #include "testrun/TestScreenWindowSeam.h"
 
 class CFileTextIndex;
@@ -52,14 +54,23 @@ struct ManualEntryRows {
     QString prePlus, preMinus, postPlus, postMinus;
 };
 
-class CTestGraph1 : public ITimerTestScreen, public CTestDataModel {
+class CTestGraph1 : public ITimerTestScreen, public ITestRunScreen, public CTestDataModel {
 public:
     CTestGraph1();
     ~CTestGraph1() override = default;
 
+    // --- what the test screen's window has of the run -------------------------------------
     // The run as the screen shows it, made whole from the state now.
-    TestRunSnapshot Snapshot() const;
+    TestRunSnapshot Snapshot() const override;
+    void Send(const OperatorEvent &command) override { m_Input.Push(command.kind, command.value, command.detail); }
+    const CTestDataModel &TestData() const override { return *this; }
+    const ITestPages *Pages() const override { return m_pPages; }
     RunPhase Phase() const;
+    // The screen's commands while no run is under way (a run's step takes its own): a start
+    // or a cruise with their checks and questions, Clear, the environmental data, a ring
+    // picked, the fan keys and slider, the fitted curves, a point deleted, the fan stopped
+    // as the screen is left. Each is taken once; the view's timer calls it at each tick.
+    void TakeScreenCommands() override;
 
     // --- what the view's timer drives ---------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists != 0; }
@@ -72,6 +83,8 @@ public:
     }
     bool StartingSequence() const override { return m_bStarting != 0; }
     bool RingListOpen() const override { return m_bRingListOpen != 0; }
+    void SetRingListOpen(bool open) { m_bRingListOpen = open ? 1 : 0; } // the view's timer waits meanwhile
+    void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
     bool WaitingForDevices() const override { return m_nDeviceWaits != 0; }
     // Called when the last wait on the devices has ended (the commands kept meanwhile run).
@@ -82,6 +95,9 @@ public:
     bool RequiredDevicesConnected() const;
     // The status of the idle screen once a run has ended or its start was abandoned.
     void ShowIdleStatus();
+    // The devices were stopped (the program closes): the fan is at rest and no reading of
+    // before stays on the screen.
+    void DevicesStopped();
     bool DevicesReady() override;
     bool AssignGaugeChannels() override;
     void SetStatusText(int stringId, const QString &text) override;
@@ -106,10 +122,7 @@ public:
     }
     // Who builds the window (the view); null while the program shows none.
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
-    int m_bLargeMeters = 0;  // the large meters take the graph's place
-    int m_bLargeMetersChosen = 0; // the user's choice, which the manual method sets aside
-    int m_nStatusId = 0;     // string id of the status shown, -1 a free text
-    // The live texts of one reading (flow, pressures, baseline, air change rate).
+    // The live values of one reading (flow, pressures, baseline, air change rate).
     void ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
                         int bAirChange);
 
@@ -211,27 +224,20 @@ public:
     int CheckBatteryVoltage();
     int CheckDevicesBeforeStart();
     void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
-    QString m_strAirChangeRate;
-    QString m_strZoneCaption[9];
-    QString m_strZoneChannelText[9];
-    QString m_strZoneValue[9];
-    // Zone value texts: a zero-flow average of zone z ("%3.1f" of values[z]); the live value
-    // of an active zone (its reading less its zero flow; an inactive zone shows nothing);
-    // the text of zone z (zone 3's for any other z).
-    void FormatZoneValue(int z, const double *values);
+    // Zone values shown: a zero-flow average of zone z (values[z]); the live value of an
+    // active zone (its reading less its zero flow; an inactive zone shows nothing).
+    void ShowZoneAverage(int z, const double *values);
     void ShowZoneValue(int z);
     void ShowZoneValues();
-    QString GetZoneLabel(int z) const;
     int DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot) ? 1 : 0; }
     int m_bOffLine = 0; // the view's: communication with the devices is switched off
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
-    void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
-    void SetRingListOpen(bool open) { m_bRingListOpen = open ? 1 : 0; } // the view's timer waits meanwhile
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
     CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;
     int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
-    void SetStatus(const QString &text);
+    void SetStatus(const RunStatus &status);
+    void SetStatus(int stringId) { SetStatus(RunStatus::String(stringId)); }
     bool IsSemiAutomatic() const;
     bool PauseEnabled() const;
     int PauseDialog(int stringId, int helpTopic, bool test);
@@ -280,12 +286,7 @@ public:
     int m_nLowPressureCount = 0;
     double m_dFlowReading = 0.0;
     double m_dSampleFlow = 0.0;
-    // The readings of the point being collected (building pressure less p0, flow), drawn
-    // on the graph while it is collected.
-    struct LiveSample {
-        double pressure;
-        double flow;
-    };
+    // The readings of the point being collected, drawn on the graph while it is collected.
     std::vector<LiveSample> m_LiveSamples;
     double m_dCrossHairPressure = 0.0;
     double m_dCrossHairFlow = 0.0;
@@ -302,14 +303,10 @@ public:
     int m_bFanKeyHeld = 0;
     int m_bSliderHeld = 0;
     int m_nFanKeyStep = 0;
-    int m_bPauseEnabled = 0;
-    // Window texts and graph ranges the reset returns to their defaults.
-    QString m_strCompletedTests = QStringLiteral("0");
-    QString m_strBaseline;
-    QString m_strSamples;
-    QString m_strSeconds; // the seconds text of the screen; emptied when its window opens
-    QString m_strStartCaption = QStringLiteral("Start Test");
-    QString m_strCruiseCaption = QStringLiteral("Cruise");
+    // What the screen shows of the run, and graph ranges, the reset returns to their defaults.
+    LiveReadings m_Live;
+    int m_nStartCaption = Str::StartTest; // string ids of the Start/Stop and Cruise captions
+    int m_nCruiseCaption = Str::Cruise;
     double m_dAxisPressureMin[kDirectionCount] = {4, 4};
     double m_dAxisPressureMax[kDirectionCount] = {70, 70};
     double m_dAxisFlowMin[kDirectionCount] = {100, 100};
@@ -371,13 +368,13 @@ public:
     int m_bGaugeInUse[kDeviceCount] = {};
     double m_dSliderMax = 0.0;
     QString m_strLostDeviceError;
-    QString m_strFlow;
-    QString m_strFanPressure;
-    QString m_strBuildingPressure;
     double m_dZoneLiveMean[9] = {};
-    int m_bSampleEnabled = 0;
     int m_bWarnNoBuildingPressure = 1;
-    QString m_strStatus;
+    RunStatus m_Status;
+    // The zone panel: the names of the zones and the devices and channels that measure them.
+    QString m_strZoneName[9];
+    QString m_strZoneDevice[9];
+    QString m_strZoneChannel[9];
     QString m_strVersionLabel;
 
     // --- devices of the test ------------------------------------------------------------------
@@ -388,6 +385,19 @@ public:
     int m_nFileGauges = 0;
 
 private:
+    // --- the screen's commands while no run is under way ----------------------------------
+    void StartFromScreen();
+    // The high pressure limit and the zones' channels, as a start checks them.
+    bool TargetsWithinLimit(int t);
+    bool ZonesReadyForStart(int t);
+    void SwitchZonalTestingOff();
+    void CruiseFromScreen();
+    void ClearFromScreen();
+    void PickRingWhileIdle(int ring);
+    void DeletePointFromScreen(int t, int i);
+    CruiseChoice m_LastCruise; // what the cruise dialog showed last
+    int m_nScreenRevision = 0; // counts the changes of the test data the screen's commands made
+
     void ResumeFanAfterReconnect();
     // True while a gauge settles before the auto-zero it needs (the step ends there).
     bool Settling(bool needed);

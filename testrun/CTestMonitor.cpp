@@ -178,7 +178,7 @@ void CTestGraph1::UpdateReadings(int force)
     if (!m_bWindowExists)
         return;
     if (m_bOffLine) {
-        SetStatus(Text(Str::OffLine));
+        SetStatus(Str::OffLine);
         return;
     }
     const int t = m_nCurrentDirection;
@@ -189,14 +189,14 @@ void CTestGraph1::UpdateReadings(int force)
         return;
     }
     if (m_nGauges >= 1 && automatic) {
-        SetStatus(Text(Str::IdleMonitoring));
+        SetStatus(Str::IdleMonitoring);
         m_bHadGauges = gauges;
         return;
     }
-    QString status;
+    RunStatus status;
     int examined = -1;
     if (m_bInsufficientChannels) {
-        status = Text(Str::InsufficientChannelsForTest);
+        status = RunStatus::String(Str::InsufficientChannelsForTest);
         examined = 0;
     } else if (m_pDevices) {
         for (int j = 0; j < kDeviceCount; ++j) {
@@ -204,25 +204,23 @@ void CTestGraph1::UpdateReadings(int force)
                 continue;
             if (m_bGaugeInUse[j] && m_pDevices->SlotConnected(j))
                 continue;
-            status = m_pDevices->OverRange(j) ? GetDeviceLabel(j) + QStringLiteral(" IS OVER RANGE")
-                                              : GetDeviceLabel(j) + QLatin1Char(' ') + Text(Str::IsNotConnected);
+            status = RunStatus::Of(m_pDevices->OverRange(j) ? RunStatus::kDeviceOverRange : RunStatus::kDeviceNotConnected,
+                                   j);
             examined = j;
             m_bHaltMonitoring = 1;
             m_bDeviceNotConnected = 1;
             break;
         }
     }
-    if (status == m_strStatus) {
+    if (status == m_Status) {
         return;
     }
     if (m_bDeviceNotConnected) {
         // The readings of a gauge that has gone are not left standing under its status, not
         // even while the goodbye below lets the window paint.
-        m_strBuildingPressure.clear();
-        m_strFanPressure.clear();
-        m_strFlow.clear();
-        for (QString &zone : m_strZoneValue)
-            zone.clear();
+        m_Live.ClearPressures();
+        for (auto &zone : m_Live.zone)
+            zone.reset();
     }
     SetStatus(status);
     if (m_bReconnectingWifi)
@@ -272,6 +270,13 @@ bool CTestGraph1::RequiredDevicesConnected() const
     return true;
 }
 
+void CTestGraph1::DevicesStopped()
+{
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    m_Live.ClearPressures();
+}
+
 void CTestGraph1::ShowIdleStatus()
 {
     // The last text of a run ("Measuring Zero Flow Pressure", ...) never stays on the idle
@@ -295,7 +300,7 @@ void CTestGraph1::UpdateChannelLabels()
         if (z < 3 || z > 8)
             break;
         if (!connected || !live) {
-            m_strZoneValue[z].clear();
+            m_Live.zone[z].reset();
             continue;
         }
         if (m_nGaugeChannels[slot] - channel < 1) {
@@ -308,8 +313,9 @@ void CTestGraph1::UpdateChannelLabels()
         const QString label = m_pDevices->IsGauge(slot) ? (channel == 0 ? QStringLiteral("A") : QStringLiteral("B"))
                                                         : QStringLiteral("P%1").arg(channel + 1);
         if (m_pPages->ZoneActive(t, z)) {
-            m_strZoneCaption[z] = m_Settings.zoneNames[t][z];
-            m_strZoneChannelText[z] = QStringLiteral("%1 Ch %2").arg(m_pDevices->DeviceLabel(slot), label);
+            m_strZoneName[z] = m_Settings.zoneNames[t][z];
+            m_strZoneDevice[z] = m_pDevices->DeviceLabel(slot);
+            m_strZoneChannel[z] = label;
         }
         ++channel;
     }
@@ -329,10 +335,19 @@ void CTestGraph1::UpdateFanSliderRange(double command)
 
 bool CTestGraph1::CreateTestWindow()
 {
+    // The current test's targets; the fitted curves wait for a test to fit.
+    BuildTargetPressures();
+    if (m_nCompletedTests[0] == 0 && m_nPointCount[1] == 0)
+        m_bShowFitCurves = 0;
     if (!m_bRunning && !m_bStarting)
         RestartIdleMonitoring();
-    if (!m_pWindowMaker || !m_pWindowMaker->MakeTestWindow())
+    m_bCrossHairHidden = 1;
+    m_Live.seconds.reset();
+    m_bWindowExists = 1;
+    if (!m_pWindowMaker || !m_pWindowMaker->MakeTestWindow()) {
+        m_bWindowExists = 0;
         return false;
+    }
     if (ZonesHaveChannels())
         RestartAutoZeroTimer();
     else
@@ -379,7 +394,7 @@ bool CTestGraph1::Settling(bool needed)
 void CTestGraph1::MonitorStep()
 {
     const int t = m_nCurrentDirection;
-    SetStatus(Text(Str::IdleMonitoring));
+    SetStatus(Str::IdleMonitoring);
     UpdateFanSliderRange(m_dFanCommand);
     if (m_bEndRequest || m_bHaltMonitoring) {
         SetFanSpeed(0.0);
@@ -442,8 +457,8 @@ void CTestGraph1::MonitorStep()
     const bool wrongSign = m_nDirectionFlag[t] == 0 ? mean < -20.0 : mean > 20.0;
     if (std::fabs(mean) > m_Settings.highPressureLimit || wrongSign) {
         SetFanSpeed(0.0);
-        m_strFanPressure = QString::asprintf("%3.1f", m_dLiveFanPressure).trimmed();
-        m_strBuildingPressure = QString::asprintf("%3.1f", mean).trimmed();
+        m_Live.fanPressure = m_dLiveFanPressure;
+        m_Live.buildingPressure = mean;
         const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
         Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? 113 : 130);
         RestartFluctuationTimer();
@@ -536,10 +551,10 @@ bool IsZone(int z)
 }
 } // namespace
 
-void CTestGraph1::FormatZoneValue(int z, const double *values)
+void CTestGraph1::ShowZoneAverage(int z, const double *values)
 {
     if (IsZone(z) && values)
-        m_strZoneValue[z] = QString::asprintf("%3.1f", values[z]);
+        m_Live.zone[z] = values[z];
 }
 
 void CTestGraph1::ShowZoneValue(int z)
@@ -548,19 +563,14 @@ void CTestGraph1::ShowZoneValue(int z)
         return;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
     if (m_pPages && m_pPages->ZoneActive(t, z))
-        m_strZoneValue[z] = QString::asprintf("%3.1f", m_dZoneReading[z] - m_dZoneZero[z]);
+        m_Live.zone[z] = m_dZoneReading[z] - m_dZoneZero[z];
     else
-        m_strZoneValue[z].clear();
+        m_Live.zone[z].reset();
 }
 
 void CTestGraph1::ShowZoneValues()
 {
     for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
         ShowZoneValue(z);
-}
-
-QString CTestGraph1::GetZoneLabel(int z) const
-{
-    return m_strZoneValue[IsZone(z) ? z : 3];
 }
 

@@ -99,7 +99,7 @@ void CTestRunLink::FollowTestMethod(QChar method, bool testDataCleared)
     const bool manual = method == QLatin1Char('M');
     if (manual && testDataCleared)
         m_Graph.m_nFileGauges = 0;
-    m_Graph.m_bLargeMeters = manual ? 0 : m_Graph.m_bLargeMetersChosen;
+    m_bLargeMeters = manual ? 0 : m_bLargeMetersChosen;
     m_Graph.SetFanSpeed(0.0);
     m_Graph.m_dFanCommand = 0.0; // the semi-automatic method leaves the fan to the operator
     m_Graph.m_dSliderCommand = 0.0;

@@ -47,6 +47,10 @@ public:
 
     // The manual data entry grid, where there is one (the session links it).
     CManualDataEntryUK *m_pManualEntry = nullptr;
+    // The large meters take the test screen's graph's place: the user's choice, which the
+    // manual method sets aside.
+    int m_bLargeMeters = 0;
+    int m_bLargeMetersChosen = 0;
 
 private:
     CTestGraph1 &m_Graph;

@@ -10,14 +10,7 @@
 
 void CTestGraph1::SetStatusText(int stringId, const QString &text)
 {
-    if (stringId) {
-        if (stringId == m_nStatusId)
-            return;
-        SetStatus(CStringTable::Get(stringId));
-        m_nStatusId = stringId;
-        return;
-    }
-    SetStatus(text);
+    SetStatus(stringId ? RunStatus::String(stringId) : RunStatus::Text(text));
 }
 
 RunPhase CTestGraph1::Phase() const
@@ -42,20 +35,51 @@ TestRunSnapshot CTestGraph1::Snapshot() const
     s.phase = Phase();
     s.cruiseMode = m_nCruiseMode;
     s.direction = m_nCurrentDirection == 1 ? 1 : 0;
+    s.fanCode = m_Settings.fanCode;
     for (int t = 0; t < kDirectionCount; ++t) {
         s.pointCount[t] = m_nPointCount[t];
         s.completedTests[t] = m_nCompletedTests[t];
         s.ring[t] = m_nRing[t];
-        s.flowAxisMax[t] = m_dAxisFlowMax[t];
     }
     s.step = m_nStep;
     s.gauges = m_nGauges;
+    s.devicesLive = TestScreenState::DeviceAreasLive(*this);
     s.fanCommand = m_dFanCommand;
-    s.statusId = m_nStatusId;
-    s.status = m_strStatus;
-    s.startCaption = m_strStartCaption;
-    s.cruiseCaption = m_strCruiseCaption;
+    s.sliderCommand = m_dSliderCommand;
+    s.sliderMax = m_dSliderMax > 0.0 ? m_dSliderMax : FullScale();
+    s.status = m_Status;
+    s.startCaptionId = m_nStartCaption;
+    s.cruiseCaptionId = m_nCruiseCaption;
     s.buttons = TestScreenState::Buttons(*this);
+    s.live = m_Live;
+    s.revision = m_nScreenRevision;
+    ScreenGraphState &graph = s.graph;
+    graph.currentDirection = s.direction;
+    const QChar method = m_pPages ? m_pPages->TestMethodLetter(s.direction) : QLatin1Char('A');
+    graph.automaticMethod = method == QLatin1Char('A') || method == QLatin1Char('S');
+    graph.runningDirection = m_bRunning ? s.direction : -1;
+    graph.stepUnderWay = m_bRunning && m_nStep > 0 && m_nCruiseMode == 0;
+    graph.runStartPoint = m_nRunStartPoints;
+    graph.showFitCurves = m_bShowFitCurves != 0;
+    graph.cruising = m_bRunning && m_nCruiseMode != 0;
+    graph.cruiseTarget = m_dCruiseTarget;
+    for (int t = 0; t < kDirectionCount; ++t) {
+        graph.keptFlowMin[t] = m_dAxisFlowMin[t];
+        graph.keptFlowMax[t] = m_dAxisFlowMax[t];
+    }
+    s.crossHairShown = !m_bCrossHairHidden;
+    s.crossHairPressure = m_dCrossHairPressure;
+    s.crossHairFlow = m_dCrossHairFlow;
+    if (m_bSampling)
+        s.liveSamples = m_LiveSamples;
+    for (int z = 3; z <= 8; ++z) {
+        s.zoneName[z] = m_strZoneName[z];
+        s.zoneDevice[z] = m_strZoneDevice[z];
+        s.zoneChannel[z] = m_strZoneChannel[z];
+    }
+    s.batteryBadgeSlot = m_bBatteryBadgeShown && m_nBatteryBadgeSlot >= 0 && m_nBatteryBadgeSlot < kEngineSlots
+                             ? m_nBatteryBadgeSlot
+                             : -1;
     return s;
 }
 
@@ -64,20 +88,17 @@ void CTestGraph1::ShowLiveValues(int bNoBaseline, double buildingPressure, doubl
 {
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
     const double minFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedMinFanPressure : 0.0;
-    bool flowShown = true;
-    if (std::fabs(fanPressure) <= minFan) {
-        m_strFlow = CStringTable::Get(Str::Low);
-        flowShown = false;
-    } else {
-        // A duct fan on its smallest ring measures flows below ten: one decimal.
-        const bool fine = m_Settings.fanCode == QLatin1Char('B') && m_nRing[t] == 4;
-        m_strFlow = QString::asprintf(fine ? "%4.1f" : "%4.0f", flow).trimmed();
-    }
+    const bool flowShown = std::fabs(fanPressure) > minFan;
+    m_Live.flow = flow;
+    m_Live.flowLow = !flowShown;
     if (bAirChange)
         UpdateAirChangeRate(buildingPressure, flow, m_dTestN[t], flowShown ? 1 : 0);
-    m_strFanPressure = QString::asprintf("%3.1f", fanPressure).trimmed();
-    m_strBuildingPressure = QString::asprintf("%3.1f", buildingPressure).trimmed();
-    m_strBaseline = bNoBaseline ? QString() : QString::asprintf("%3.1f", baseline).trimmed();
+    m_Live.fanPressure = fanPressure;
+    m_Live.buildingPressure = buildingPressure;
+    if (bNoBaseline)
+        m_Live.baseline.reset();
+    else
+        m_Live.baseline = baseline;
     if (m_pPages && m_pPages->ZonalPressuresInUse())
         ShowZoneValues();
     // The live zone means start again with the next reading.
@@ -157,6 +178,11 @@ int RingForKey(QChar key, QChar fanCode)
     return -1;
 }
 
+int LargestRing(QChar fanCode)
+{
+    return CTestGraph1::LargestRing(fanCode);
+}
+
 bool ZoneChannelsSufficient(const CTestGraph1 &g)
 {
     if (!g.m_pPages)
@@ -174,3 +200,83 @@ bool DeviceAreasLive(const CTestGraph1 &g)
 }
 
 } // namespace TestScreenState
+
+namespace TestScreenTexts {
+
+QString Flow(const TestRunSnapshot &run)
+{
+    if (run.live.flowLow)
+        return CStringTable::Get(Str::Low);
+    if (!run.live.flow)
+        return {};
+    // A duct fan on its smallest ring measures flows below ten: one decimal.
+    const bool fine = run.fanCode == QLatin1Char('B') && run.ring[run.direction == 1 ? 1 : 0] == 4;
+    return QString::asprintf(fine ? "%4.1f" : "%4.0f", *run.live.flow).trimmed();
+}
+
+QString Pressure(const std::optional<double> &pa)
+{
+    return pa ? QString::asprintf("%3.1f", *pa).trimmed() : QString();
+}
+
+QString AirChangeRate(const std::optional<double> &rate)
+{
+    return rate ? QString::asprintf("%3.2f", *rate).trimmed() : QString();
+}
+
+QString ZoneValue(const TestRunSnapshot &run, int z)
+{
+    if (z < 3 || z > 8 || !run.live.zone[z])
+        return {};
+    return QString::asprintf("%3.1f", *run.live.zone[z]);
+}
+
+QString ZoneChannelText(const TestRunSnapshot &run, int z)
+{
+    if (z < 3 || z > 8 || run.zoneDevice[z].isEmpty())
+        return {};
+    return QStringLiteral("%1 Ch %2").arg(run.zoneDevice[z], run.zoneChannel[z]);
+}
+
+QString Count(const std::optional<int> &count)
+{
+    return count ? QString::number(*count) : QString();
+}
+
+QString Status(const RunStatus &status)
+{
+    switch (status.kind) {
+    case RunStatus::kNone:
+        return {};
+    case RunStatus::kString:
+        return CStringTable::Get(status.stringId);
+    case RunStatus::kAdjustingFan:
+        return CStringTable::Get(Str::AdjustingFanForTarget)
+            .replace(QStringLiteral("%3.1f"), QString::number(status.target, 'f', 1));
+    case RunStatus::kSampling:
+        return QStringLiteral("Sampling Data");
+    case RunStatus::kAutoZeroing:
+        return QStringLiteral("Auto Zeroing Pressure Sensors");
+    case RunStatus::kReconnecting:
+        return QStringLiteral("Lost Connection - Attempting Reconnect");
+    case RunStatus::kDeviceNotConnected:
+        return CTestGraph1::GetDeviceLabel(status.slot) + QLatin1Char(' ') + CStringTable::Get(Str::IsNotConnected);
+    case RunStatus::kDeviceOverRange:
+        return CTestGraph1::GetDeviceLabel(status.slot) + QStringLiteral(" IS OVER RANGE");
+    case RunStatus::kText:
+        return status.text;
+    }
+    return {};
+}
+
+QString Caption(int stringId)
+{
+    return stringId ? CStringTable::Get(stringId) : QString();
+}
+
+QString BatteryBadge(int slot)
+{
+    return slot < 0 ? QString() : QStringLiteral("%1 DAB battery voltage is low").arg(CTestGraph1::GetDeviceLabel(slot));
+}
+
+} // namespace TestScreenTexts

@@ -88,7 +88,7 @@ int CTestGraph1::StartTestSequence()
     m_nPrevRing = -1;
     m_bStopRequest = 0;
     m_bEndRequest = 0;
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
 
     // A test is checked and its zero flow measured; a cruise measures it too or only auto-zeroes.
     if (m_nCruiseMode == 0) {
@@ -104,7 +104,7 @@ int CTestGraph1::StartTestSequence()
         if (!AutoZeroSensors())
             m_bStopRequest = 1;
     }
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     if (m_bStopRequest)
         return AbandonStart();
 
@@ -202,7 +202,7 @@ void CTestGraph1::MeasurePreTestZeroFlow(int t, int s)
     m_dBuildingPressureSD[t][n] = sd;
     if (m_bStopRequest)
         return;
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     if (StationStatsSlot(t)) {
         m_dZeroFlowPlusPre[t][s] = m_dZeroFlowPlus;
         m_dZeroFlowMinusPre[t][s] = m_dZeroFlowMinus;
@@ -213,14 +213,14 @@ void CTestGraph1::MeasurePreTestZeroFlow(int t, int s)
 
 void CTestGraph1::MeasureCruiseZeroFlow()
 {
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     double mean = 0.0;
     double sd = 0.0;
     if (!MeasureStartZeroFlow(&m_nCruiseZeroFlowCount, &mean, &sd))
         return;
     if (m_bStopRequest)
         return;
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
 }
 
@@ -301,7 +301,7 @@ void CTestGraph1::StopFanForEnd()
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;
     m_dGain = 1.0;
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     ShowMessageAndRestartTimer(Str::CoverFanInletEnd, 123);
 }
 
@@ -359,7 +359,7 @@ void CTestGraph1::StorePostTestZeroFlow(int t, int s, double mean)
         m_dZeroFlowMinusPost[t][s] = m_dZeroFlowMinus;
         m_dZeroFlowAvgPost[t][s] = mean;
     }
-    SetStatus(Text(Str::WaitingForOperatorResponse));
+    SetStatus(Str::WaitingForOperatorResponse);
     ShowZeroFlowResult(0);
     EnterEnvironmentalData(0, 2, t, s);
 }
@@ -376,8 +376,8 @@ void CTestGraph1::CloseStation(int t, int n)
 
 void CTestGraph1::ResetLiveValuesAfterTest()
 {
-    m_strFanPressure.clear();
-    m_strBuildingPressure.clear();
+    m_Live.fanPressure.reset();
+    m_Live.buildingPressure.reset();
     m_nZoneAverageCount = 0;
     m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
     std::fill(std::begin(m_dZoneLiveMean), std::end(m_dZoneLiveMean), 0.0);

@@ -65,7 +65,7 @@ struct CTestGraph1::ZeroFlowRun {
     bool zonesInUse = false;
     int zoneTop = 0;
     double zoneEntry[9] = {};
-    QString status;
+    RunStatus status;
     int i = 0;
     double mean = 0.0;
     double sum = 0.0;
@@ -103,8 +103,8 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
         AddZeroFlowReading(run, reading, test);
         AddZoneZeroFlowReadings(run);
         // The count of readings and p0 so far on screen.
-        m_strSamples = QString::number(run.i + 1);
-        m_strBaseline = QString::asprintf("%3.1f", *run.p0);
+        m_Live.samples = run.i + 1;
+        m_Live.baseline = *run.p0;
         ++run.i;
         if (test ? run.i >= kBaselineAverages : IsSampleCountReached(run.i) != 0)
             break;
@@ -119,13 +119,11 @@ void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
     run.t = m_nCurrentDirection;
     m_bZeroFlowDeviceLost = 0;
     run.gauges = m_nGauges;
-    SetStatus(Text(Str::MeasuringZeroFlowPressure));
+    SetStatus(Str::MeasuringZeroFlowPressure);
     m_bZeroFlowPhase = 1;
     // The fan is covered: no flow, fan or building reading of before stays on screen.
-    m_strFlow.clear();
-    m_strAirChangeRate.clear();
-    m_strFanPressure.clear();
-    m_strBuildingPressure.clear();
+    m_Live.ClearPressures();
+    m_Live.airChangeRate.reset();
     *run.sd = 1.0;
     run.entryP0 = *run.p0;
     run.entryCount = *run.count;
@@ -136,7 +134,7 @@ void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
     // A key pressed before the measurement does not end it.
     m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
     RestartZeroFlowRun(run);
-    run.status = m_strStatus;
+    run.status = m_Status;
     run.s = m_nCompletedTests[run.t];
 }
 
@@ -171,9 +169,9 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
     RestartFluctuationTimer();
     if (answer != zv::kIdYes)
         return false;
-    m_strSamples = QStringLiteral("0");
+    m_Live.samples = 0;
     *run.p0 = 0.0;
-    m_strBaseline = QString::asprintf("%3.1f", 0.0);
+    m_Live.baseline = 0.0;
     m_nCruiseMode = 0;
     m_bShowFitCurves = m_nCompletedTests[run.t] > 0 ? 1 : 0;
     m_bStopRequest = 1;
@@ -269,7 +267,7 @@ void CTestGraph1::AddZoneZeroFlowReadings(ZeroFlowRun &run)
             m_pMath->RunningMeanAndDeviation(&run.zoneMean[z], &run.zoneSd[z], run.i, m_dZoneZero[z]);
             run.zoneSum[z] += m_dZoneZero[z];
             run.zoneAverage[z] = run.zoneSum[z] / *run.count;
-            FormatZoneValue(z, run.zoneAverage);
+            ShowZoneAverage(z, run.zoneAverage);
         }
 }
 

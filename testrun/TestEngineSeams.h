@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "platform/CMessageService.h"
+#include "testrun/TestRunSnapshot.h"
 
 constexpr int kEngineSlots = 4;
 constexpr int kEngineChannels = 8;
@@ -106,7 +107,7 @@ public:
 // One action of the operator, queued by the window while the engine runs.
 struct OperatorEvent {
     enum Kind {
-        kStartStop,  // Start/Stop (or Cruise during a cruise) pressed
+        kStartStop,  // Start/Stop (or Cruise during a cruise) pressed; value 1: the button read Stop
         kPause,
         kSample,
         kEscape,
@@ -118,9 +119,17 @@ struct OperatorEvent {
         kSliderMoved, // value: the slider position
         kSliderUp,
         kRingPicked, // value: the ring picked from the ring list
+        // The screen's commands while no run is under way.
+        kCruise,          // the Cruise button (a running cruise is stopped by kStartStop)
+        kClear,
+        kEditEnvironment, // Edit Env. Data
+        kShowFitCurves,   // the fitted curves drawn from now on (F, or a graph that needs them)
+        kFanOff,          // the screen is left by Next or Previous
+        kDeletePoint,     // value: the point, detail: its direction
     };
     Kind kind = kStartStop;
     int value = 0;
+    int detail = 0;
 };
 
 // Keys that step the fan.
@@ -128,7 +137,7 @@ enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPag
 
 class COperatorInput {
 public:
-    void Push(OperatorEvent::Kind kind, int value = 0) { m_Events.push_back({kind, value}); }
+    void Push(OperatorEvent::Kind kind, int value = 0, int detail = 0) { m_Events.push_back({kind, value, detail}); }
     bool Empty() const { return m_Events.empty(); }
     bool Holds(OperatorEvent::Kind kind) const
     {
@@ -143,6 +152,14 @@ public:
 
 private:
     std::deque<OperatorEvent> m_Events;
+};
+
+// What the cruise dialog shows and gives: the zero-flow choice (0 No, 1 Yes, -1 none), the
+// pressure as typed and as read.
+struct CruiseChoice {
+    int zeroFlow = -1;
+    QString pressureText;
+    double pressure = 0.0;
 };
 
 // The prompts of a run and the view's services: the run's message boxes, the dialogs of
@@ -161,8 +178,8 @@ public:
     virtual int RingTypeDialog(QChar fanCode, int *ring) = 0;
     // A message that closes itself after ms milliseconds.
     virtual void ShowTimedMessage(int stringId, const QString &text, int ms) = 0;
-    // The status line's text (the window also shows the engine's m_strStatus itself).
-    virtual void SetStatusText(const QString &text) = 0;
+    // The status line changed (the window shows the status of the snapshot itself).
+    virtual void ShowStatus(const RunStatus &status) = 0;
     // The window's messages are handled (so that the queue fills).
     virtual void PumpMessages() = 0;
     // Services of the view.
@@ -176,6 +193,12 @@ public:
     virtual void ResetDeviceScan() = 0;
     // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
     virtual bool ShowEnvironmentDialog() = 0;
+    // The cruise dialog with the choice given: false when cancelled, else the choice made.
+    virtual bool CruiseDialog(CruiseChoice &choice) = 0;
+    // Zonal testing switched off on the test settings (a start with too few channels).
+    virtual void SwitchZonalTestingOff() = 0;
+    // The deviations of every completed test evaluated again (after a point was deleted).
+    virtual void RecheckDeviations() = 0;
     virtual void DeviceExchangeSucceeded() = 0; // restarts the view's device-check count
 };
 

@@ -447,11 +447,7 @@ void COstrun1View::StopDevicesForClose()
             device->MarkNoDevice();
     if (m_pTestGraph) {
         // The screen shows what the fan does now, not the last readings of a running fan.
-        m_pTestGraph->m_dFanCommand = 0.0;
-        m_pTestGraph->m_dSliderCommand = 0.0;
-        m_pTestGraph->m_strFlow.clear();
-        m_pTestGraph->m_strFanPressure.clear();
-        m_pTestGraph->m_strBuildingPressure.clear();
+        m_pTestGraph->DevicesStopped();
         // The test screen's window lives in its own slot, not among the page windows.
         if (auto *slot = dynamic_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)))
             if (CTestScreenWindow *screen = slot->Window())

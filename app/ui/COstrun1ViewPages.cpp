@@ -177,8 +177,8 @@ void COstrun1View::RegisterTestCommands()
     c.Register(
         Cmd::DisplayLargeMeters,
         [this] {
-            m_pTestGraph->m_bLargeMeters = m_pTestGraph->m_bLargeMeters ? 0 : 1;
-            m_pTestGraph->m_bLargeMetersChosen = m_pTestGraph->m_bLargeMeters;
+            m_pTestRunLink->m_bLargeMeters = m_pTestRunLink->m_bLargeMeters ? 0 : 1;
+            m_pTestRunLink->m_bLargeMetersChosen = m_pTestRunLink->m_bLargeMeters;
             if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
                 slot->Window()->RedrawGraph();
         },
@@ -187,7 +187,7 @@ void COstrun1View::RegisterTestCommands()
             const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
             return method == QLatin1Char('A') || method == QLatin1Char('S');
         },
-        [this] { return m_pTestGraph->m_bLargeMeters != 0; });
+        [this] { return m_pTestRunLink->m_bLargeMeters != 0; });
 }
 
 // --- enabling rules -------------------------------------------------------------------
@@ -474,8 +474,7 @@ void COstrun1View::OnSaveConfigurationFile()
 std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
 {
     auto slot = std::make_unique<CTestScreenSlot>(*m_pPageHost, *m_pTestGraph, nullptr);
-    CTestScreenSlot *kept = slot.get();
-    slot->SetFactory([this, kept](QWidget *parent) {
+    slot->SetFactory([this](QWidget *parent) {
         CTestScreenWindow::Links links;
         links.math = m_pMath;
         links.runModal = [this](QDialog &dialog) { return RunModal(dialog); };
@@ -484,12 +483,8 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.checkDevicesNow = [this] { m_Timer.m_nTimerTick = kDeviceCheckTick; };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
-        links.resetFanRange = [this](int t) { m_pTestRunLink->RefreshFanRange(t); };
-        links.recheckDeviations = [this] { m_pTestFile->RecheckDeviations(1); };
-        links.setZonalTesting = [this](bool on) {
-            m_pTestInfo->m_TestSettings.m_bZonalPressures = on ? 1 : 0;
-            m_pRunHost->SyncSettings();
-        };
+        links.largeMeters = [this] { return m_pTestRunLink->m_bLargeMeters != 0; };
+        links.ringListOpen = [this](bool open) { m_pTestGraph->SetRingListOpen(open); };
         links.setTestMode = [this](QChar letter) {
             if (!m_pTestInfo->m_TestSettings.SetTestMode(letter))
                 return false;
@@ -497,8 +492,6 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
             return true;
         };
         links.flowUnitLabel = GetFlowUnitLabel();
-        links.cruiseZeroFlow = &kept->m_nCruiseZeroFlow;
-        links.cruisePressureText = &kept->m_strCruisePressure;
         m_pRunHost->SyncSettings();
         return std::make_unique<CTestScreenWindow>(*m_pTestGraph, std::move(links), parent);
     });

@@ -10,6 +10,7 @@
 #include "devices/CZelCommunications.h"
 #include "devices/ui/CDeviceSelectionDialog.h"
 #include "platform/CMessageService.h"
+#include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestGraph1.h"
@@ -176,6 +177,32 @@ void CTestRunHost::DeviceExchangeSucceeded()
 {
     if (!m_View.m_Timer.m_bDeviceCheckBusy)
         m_View.m_Timer.m_nTimerTick = 0;
+}
+
+bool CTestRunHost::CruiseDialog(CruiseChoice &choice)
+{
+    CCruiseDialog dialog(&m_View);
+    dialog.SetHelpService(&m_View);
+    dialog.m_nZeroFlow = choice.zeroFlow;
+    dialog.m_strCruisePressure = choice.pressureText;
+    dialog.TransferData(false);
+    if (m_View.RunModal(dialog) != QDialog::Accepted)
+        return false;
+    choice.zeroFlow = dialog.m_nZeroFlow;
+    choice.pressureText = dialog.m_strCruisePressure;
+    choice.pressure = dialog.m_dCruisePressure;
+    return true;
+}
+
+void CTestRunHost::SwitchZonalTestingOff()
+{
+    m_View.TestInfo().m_TestSettings.m_bZonalPressures = 0;
+    SyncSettings();
+}
+
+void CTestRunHost::RecheckDeviations()
+{
+    m_View.TestFile().RecheckDeviations(1);
 }
 
 bool CTestRunHost::ShowEnvironmentDialog()

@@ -20,8 +20,8 @@ public:
                          int helpTopic) override;
     int RingTypeDialog(QChar fanCode, int *ring) override;
     void ShowTimedMessage(int stringId, const QString &text, int ms) override;
-    // The window shows the engine's status text on its own refresh.
-    void SetStatusText(const QString &) override {}
+    // The window shows the engine's status on its own refresh.
+    void ShowStatus(const RunStatus &) override {}
     void PumpMessages() override;
     bool CheckPreparationFields() override;
     bool CheckEquipmentComplete() override { return CheckEquipmentComplete(1); }
@@ -36,6 +36,9 @@ public:
     void ResetDeviceScan() override;
     void DeviceExchangeSucceeded() override;
     bool ShowEnvironmentDialog() override;
+    bool CruiseDialog(CruiseChoice &choice) override;
+    void SwitchZonalTestingOff() override;
+    void RecheckDeviations() override;
 
     CDeviceSlotsAdapter m_Devices;
     CSteadyTestClock m_Clock;

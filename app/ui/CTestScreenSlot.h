@@ -28,9 +28,6 @@ public:
 
     void SetFactory(Factory factory) { m_Factory = std::move(factory); }
     CTestScreenWindow *Window() const { return m_pWindow.get(); }
-    // What the view remembers of the last cruise.
-    int m_nCruiseZeroFlow = -1;
-    QString m_strCruisePressure;
 
 private:
     CPageHost &m_Host;

@@ -1,24 +1,24 @@
 #pragma once
 // The window of the test screen: the leakage graph (or the large meters), the live
-// readings, the buttons of a run, the ring list and the fan slider. It only shows the
-// screen object's state and hands the operator's input on: during a run every press and
-// key goes into the engine's operator-input queue, which the run's step reads at its fixed
-// points; while idle the fan keys and the slider are applied at once. The window exists
-// only while the page is shown; everything it shows lives in CTestGraph1.
+// readings, the buttons of a run, the ring list and the fan slider. It shows the snapshot
+// the engine publishes and sends every press and key into the engine's queue as a command,
+// which the engine takes once; it reads the session's test data for the graph's points and
+// the test settings for what the method shows. The window exists only while the page is
+// shown; everything it shows lives in the engine and the session.
+#include <array>
 #include <functional>
 #include <vector>
 
-#include <QPixmap>
 #include <QTimer>
 
 #include "common/ui/CPageWindow.h"
 #include "testrun/CLeakageGraph.h"
 #include "testrun/CTestScreenState.h"
-#include "testrun/ui/CLargeDigitalMeter.h"
-#include "testrun/ui/CLeakageGraphPainter.h"
+#include "testrun/TestScreenLink.h"
+#include "testrun/ui/CTestScreenGraph.h"
+#include "testrun/ui/CTestScreenZonePanel.h"
 
 class CCommandGate;
-class CTestGraph1;
 class CZelMathFunctions;
 class QComboBox;
 class QDialog;
@@ -52,49 +52,41 @@ public:
         // The manual grid of the current direction (modal); its checks before and after.
         std::function<void()> openDataTable;
         std::function<void()> showDeviceInfo;
-        // The flow axis and the coefficients of the fan and its current ring (after Clear).
-        std::function<void(int t)> resetFanRange;
-        // The deviations of every completed test evaluated again (after a deletion).
-        std::function<void()> recheckDeviations;
-        // Switches zonal testing on the test settings (off when a start finds too few channels).
-        std::function<void(bool on)> setZonalTesting;
         // Makes 'P' or 'D' the current test, keeping the other direction's data; false when
         // it already was. Without it the direction is only shown.
         std::function<bool(QChar letter)> setTestMode;
+        // The large meters take the graph's place (the view's menu switches them).
+        std::function<bool()> largeMeters;
+        // The ring list is dropped down (the view's timer waits meanwhile) or closed again.
+        std::function<void(bool open)> ringListOpen;
         QString flowUnitLabel;
         // Holds the commands back while the screen waits for its devices; without it they
         // run at once.
         CCommandGate *commandGate = nullptr;
-        // The cruise choice and pressure text the view remembers from the last cruise.
-        int *cruiseZeroFlow = nullptr;
-        QString *cruisePressureText = nullptr;
     };
 
-    CTestScreenWindow(CTestGraph1 &screen, Links links, QWidget *parent = nullptr);
+    CTestScreenWindow(ITestRunScreen &run, Links links, QWidget *parent = nullptr);
     ~CTestScreenWindow() override;
 
     static constexpr QSize kTemplateSize{640, 440};
 
+    // The window keeps nothing of its own to hand back: its commands went to the engine.
     void TransferData(bool save) override;
     void Relabel() override;
     void Initialise() override;
     void Closing() override;
 
-    // Everything shown from the screen object again: texts, captions, buttons, slider, and
-    // the graph when what it draws changed. The window's timer calls it.
+    // The snapshot the engine published last, shown: texts, captions, buttons, slider, and the
+    // graph when what it draws changed. The window's timer calls it.
     void RefreshFromEngine();
-    void FollowSliderRange();
-    // The work of one live reading: the value texts, the large meters and the cross-hair.
-    void ShowLiveReading();
+    void Show(const TestRunSnapshot &run);
     // Draws the graph anew (after a new point, a ring change, a rescale).
     void RedrawGraph();
-    // Paints the screen into an image (the benchmark and the pictures).
+    // Paints the screen's graph into an image (the benchmark and the pictures).
     QImage RenderGraph(QSize size);
 
     // --- commands -----------------------------------------------------------------------------
     void OnStartStop();
-    // The operator let zonal testing go so that the test can start.
-    void SwitchZonalTestingOff();
     void OnCruise();
     void OnClear();
     void OnDataTable();
@@ -109,23 +101,22 @@ public:
     // A click on the graph at a point of the window: the markers under it, at most four.
     void OnGraphClick(QPoint position);
 
-    // The run as last shown (the snapshot of the last refresh).
+    // The run as last shown.
     const TestRunSnapshot &Shown() const { return m_Shown; }
-    QRect GraphRect() const { return m_rcGraph; }
+    QRect GraphRect() const { return m_GraphView.Rect(); }
     QChar Method() const;
-    const CLeakageGraphPainter &Painter() const { return m_Painter; }
-    const LeakageGraph &Graph() const { return m_Graph; }
+    const CLeakageGraphPainter &Painter() const { return m_GraphView.Painter(); }
+    const LeakageGraph &Graph() const { return m_GraphView.Graph(); }
     bool ShowsFanValue() const { return m_bShowFanValue != 0; }
-    const QRect *MeterBoxes() const { return m_rcMeter; }
+    const QRect *MeterBoxes() const { return m_GraphView.MeterBoxes(); }
     // Under the status line: the low-battery badge of a gauge.
     QRect BatteryBadgeRect() const;
     // The status line in the status colour, the battery badge and the zones' channel texts are
     // shown only while every device the test needs is connected and not off line.
     bool DeviceAreasLive() const { return m_bDeviceAreasLive; }
-    void RefreshDeviceAreas();
     // Where the name and the channel text of zone z (3..8) were last drawn; empty when not.
-    QRect ZoneNameRect(int z) const { return z >= 3 && z <= 8 ? m_rcZoneName[z - 3] : QRect(); }
-    QRect ZoneChannelTextRect(int z) const { return z >= 3 && z <= 8 ? m_rcZoneChannelText[z - 3] : QRect(); }
+    QRect ZoneNameRect(int z) const { return m_ZonePanel.NameRect(z); }
+    QRect ZoneChannelTextRect(int z) const { return m_ZonePanel.ChannelTextRect(z); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -149,57 +140,50 @@ private:
     void BuildStatusLine();
     void BuildZoneValues();
     void WatchControls();
+    // The controls of the method, the direction, the zones and the fan's rings; the layout
+    // follows when any of them changes.
+    void Relayout();
+    QString LayoutSignature(const TestRunSnapshot &run) const;
     void FillRingCombo();
     // The ring list and the fan slider rest while a point is collected.
     void EnableFanControls(bool enable);
+    void ShowButtons(const TestRunSnapshot &run);
+    void ShowRingAndSlider(const TestRunSnapshot &run);
     // The list while idle, the text during a run, both showing the current direction.
     void ShowDirection();
+    // The live readings' texts, the large meters and the cross-hair.
+    void ShowLiveReading();
+    void ShowDeviceAreas();
     void GraphLayout();
     bool ZonePanelShown() const;
+    // The zones from A on that are active in the current direction.
+    int ZonesInUse() const;
+    bool LargeMeters() const { return m_Links.largeMeters && m_Links.largeMeters(); }
     bool HandleKey(QKeyEvent *key, bool press);
-    // Handles the queued input that only matters while idle (fan keys, slider) and drops the
-    // rest, so that nothing stale reaches the next run.
-    void DrainIdleInput();
-    void Push(int kind, int value = 0);
+    void Send(OperatorEvent::Kind kind, int value = 0, int detail = 0);
     void SetText(int id, const QString &text);
     void Enable(int id, bool enable);
-    void PaintGraph(QPainter &painter);
-    void PaintLargeMeters(QPainter &painter);
-    void PaintZonePanel(QPainter &painter);
-    void PaintCrossHair(QPainter &painter);
     void PaintBatteryBadge(QPainter &painter);
-    // Where the cross-hair of the latest reading goes; empty when none is shown.
-    QRect CrossHairRect() const;
-    void PlotLiveSamples();
     QString GraphSignature() const;
-    int Ask(const QString &text, int buttonSet, int helpTopic, int icon);
 
-    CTestGraph1 &m_Screen;
+    ITestRunScreen &m_Run;
     Links m_Links;
     TestRunSnapshot m_Shown;
-    CLeakageGraphPainter m_Painter;
-    LeakageGraph m_Graph;
-    CLargeDigitalMeter m_LargeMeter;
-    QRect m_rcGraph;
-    QRect m_rcMeter[3];
-    QRect m_rcCrossHair; // where the cross-hair was painted last
-    QPixmap m_GraphCache;
+    CTestScreenGraph m_GraphView;
+    CTestScreenZonePanel m_ZonePanel;
     QString m_strGraphSignature;
-    bool m_bGraphDirty = true;
+    QString m_strLayoutSignature;
     QTimer m_RefreshTimer;
     int m_bShowFanValue = 0;
     int m_nRingSelection = 0;
     QChar m_chRingListFan; // the fan whose rings the ring list holds
     int m_nShownRing = -1;  // the engine's ring the list last followed
     bool m_bFanControlsEnabled = true;
-    size_t m_nSamplesPlotted = 0; // readings of the point being collected already drawn
-    int m_bInCommand = 0;
+    bool m_bClosed = false; // the page was left
     QComboBox *m_pRingCombo = nullptr;
     QComboBox *m_pDirectionList = nullptr;
     int m_nPendingDirection = -1; // the list's choice waiting for the devices, -1 none
     QSlider *m_pSlider = nullptr;
     QObject *m_pRingPopup = nullptr;
     bool m_bDeviceAreasLive = false;
-    QRect m_rcZoneName[6];
-    QRect m_rcZoneChannelText[6];
 };

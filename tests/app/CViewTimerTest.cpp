@@ -33,6 +33,8 @@ public:
     void SetDevicesJustReady(bool value) override { justReady = value; }
     void AutoTestStep() override { calls.push_back("Auto"); }
     void MonitorStep() override { calls.push_back("Monitor"); }
+    void TakeScreenCommands() override { ++commandsTaken; }
+    int commandsTaken = 0;
     bool CreateTestWindow() override { calls.push_back("Create"); windowExists = true; return true; }
     void DestroyTestWindow() override { calls.push_back("Destroy"); windowExists = false; }
 };

@@ -2,6 +2,7 @@
 
 #include "calc/CFanCalibrationDialog.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
 
@@ -106,7 +107,7 @@ TEST(TestDataModel, ResetClearsCountsConditionsAndFlowFactors)
     EXPECT_EQ(graph.m_dBaroPressurePre[0][0], 0.0);
     EXPECT_EQ(graph.m_dFlowFactor[0][0], 1.0);
     EXPECT_FALSE(pages.HasDeviationList(0, 0));
-    EXPECT_EQ(graph.m_strStartCaption, QStringLiteral("Start Test"));
+    EXPECT_EQ(TestScreenTexts::Caption(graph.Snapshot().startCaptionId), QStringLiteral("Start Test"));
     EXPECT_EQ(graph.m_dAxisFlowMax[1], 6000.0);
 }
 

@@ -69,7 +69,7 @@ TEST(TestEngine, StopHandlingAnswers)
         ASSERT_TRUE(rig.graph.StartTestSequence());
         for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
             rig.graph.AutoTestStep();
-            captionSeen |= rig.graph.m_strStartCaption == QStringLiteral("Stop Test");
+            captionSeen |= rig.graph.Snapshot().startCaptionId == Str::StopTest;
         }
         EXPECT_TRUE(captionSeen);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
@@ -128,7 +128,7 @@ TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
         int sentAtPress = -1;
         rig.prompts.m_OnPump = [&] {
             if (sentAtPress < 0 && g.m_nStep >= 2 && g.m_dFanCommand > 0 && !g.m_bOnTarget &&
-                g.m_strStatus.startsWith(QStringLiteral("Adjusting Fan"))) {
+                g.Snapshot().status.kind == RunStatus::kAdjustingFan) {
                 sentAtPress = rig.sim.m_nFanCommandsSent;
                 g.OperatorInput().Push(c.press);
             }

@@ -2,6 +2,7 @@
 // of a test leave on screen.
 #include <gtest/gtest.h>
 
+#include "testrun/CTestScreenState.h"
 #include "tests/testrun/EngineRig.h"
 
 // p(+), p(-) and p0 of the zero-flow measurements of one station.
@@ -58,18 +59,24 @@ TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
     CTestGraph1 &g = rig.graph;
     QString shownBefore;
     QString shownDuring = QStringLiteral("not measured");
+    // The texts the screen makes of the published run.
+    auto shown = [&g](bool airChange) {
+        const TestRunSnapshot run = g.Snapshot();
+        return TestScreenTexts::Flow(run) + (airChange ? TestScreenTexts::AirChangeRate(run.live.airChangeRate) : QString()) +
+               TestScreenTexts::Pressure(run.live.fanPressure) + TestScreenTexts::Pressure(run.live.buildingPressure);
+    };
     rig.sim.m_OnReading = [&](int) {
         if (g.m_bRunning && !g.m_bZeroFlowPhase && g.m_nStep > 0)
-            shownBefore = g.m_strFlow + g.m_strFanPressure + g.m_strBuildingPressure;
+            shownBefore = shown(false);
         if (g.m_bZeroFlowPhase && g.m_nStep > 0 && shownDuring == QStringLiteral("not measured"))
-            shownDuring = g.m_strFlow + g.m_strAirChangeRate + g.m_strFanPressure + g.m_strBuildingPressure;
+            shownDuring = shown(true);
     };
     ASSERT_TRUE(rig.RunTest(0));
     ASSERT_EQ(g.m_nCompletedTests[0], 1);
     EXPECT_FALSE(shownBefore.isEmpty());
     EXPECT_EQ(shownDuring, QString());
-    EXPECT_EQ(g.m_strFanPressure, QString());
-    EXPECT_EQ(g.m_strBuildingPressure, QString());
+    EXPECT_EQ(TestScreenTexts::Pressure(g.Snapshot().live.fanPressure), QString());
+    EXPECT_EQ(TestScreenTexts::Pressure(g.Snapshot().live.buildingPressure), QString());
     EXPECT_EQ(g.m_dLiveBuildingPressure, 0.0);
     EXPECT_EQ(g.m_dLiveFlow, 0.0);
 }

@@ -519,7 +519,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
         largest = std::max(largest, p.flow);
         EXPECT_TRUE(Screen()->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
     }
-    EXPECT_GT(largest, engine.Snapshot().flowAxisMax[1]) << "the smaller ring's range alone leaves points out";
+    EXPECT_GT(largest, engine.Snapshot().graph.keptFlowMax[1]) << "the smaller ring's range alone leaves points out";
     // The engineer ends the test without keeping it.
     answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);

@@ -371,7 +371,7 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     g.m_ChannelConfig[0].m_strSerialNumber = QStringLiteral("4321");
     g.m_dFanCommand = 500;
     Run(Cmd::DisplayLargeMeters);
-    ASSERT_EQ(g.m_bLargeMeters, 1);
+    ASSERT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     Run(Cmd::GotoTestSettings);
     CPageWindow *page = view->Pages().Window(PageCode::TestSettings);
     ASSERT_NE(page, nullptr);
@@ -381,7 +381,7 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     EXPECT_EQ(Asked(Str::WarnChangeClearsTestData), 1);
     EXPECT_EQ(g.m_nCompletedTests[0], 0);
     EXPECT_EQ(g.m_nFileGauges, 0);
-    EXPECT_EQ(g.m_bLargeMeters, 0);
+    EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     EXPECT_EQ(g.m_dFanCommand, 0.0);
     // Back to Auto: the large meters as the user left them, and a save writes no gauge of
     // the cleared test.
@@ -396,7 +396,7 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     const qsizetype gauges = text.indexOf(QStringLiteral("CONNECTED MANOMETER(S) INFO"));
     ASSERT_GE(gauges, 0);
     EXPECT_FALSE(text.mid(gauges).contains(QStringLiteral("KM410")));
-    EXPECT_EQ(g.m_bLargeMeters, 1);
+    EXPECT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
 }
 
 // The pages' buttons are drawn as the message box's, and Enter presses the one that has the

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
 class CScriptedPrompts : public ITestPrompts {
@@ -110,12 +111,29 @@ public:
     std::function<int(const zv::MessageRequest &)> m_AnswerMessage;
     std::vector<zv::MessageRequest> m_Messages;
     // Every status text, in order, without repeats.
-    void SetStatusText(const QString &text) override
+    void ShowStatus(const RunStatus &status) override
     {
+        const QString text = TestScreenTexts::Status(status);
         if (m_Statuses.empty() || m_Statuses.back() != text)
             m_Statuses.push_back(text);
     }
     std::vector<QString> m_Statuses;
+    // The cruise dialog: as the test answers it (none: cancelled).
+    bool CruiseDialog(CruiseChoice &choice) override
+    {
+        ++m_nCruiseAsked;
+        return m_CruiseDialog && m_CruiseDialog(choice);
+    }
+    std::function<bool(CruiseChoice &)> m_CruiseDialog;
+    int m_nCruiseAsked = 0;
+    // The settings page's switch (the test gives it).
+    void SwitchZonalTestingOff() override
+    {
+        if (m_SwitchZonalTestingOff)
+            m_SwitchZonalTestingOff();
+    }
+    std::function<void()> m_SwitchZonalTestingOff;
+    void RecheckDeviations() override {}
 
     std::deque<int> m_PauseAnswers;
     std::deque<int> m_RingAnswers;

@@ -38,7 +38,7 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
     // The readings are on the graph, in navy.
     ASSERT_GE(graph.m_LiveSamples.size(), 10u);
     const QImage picture = window->grab().toImage();
-    const CTestGraph1::LiveSample &last = graph.m_LiveSamples.back();
+    const LiveSample &last = graph.m_LiveSamples.back();
     const QPoint at = window->Painter().Map(last.pressure, last.flow).toPoint();
     EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(0, 0, 128));
 }
@@ -65,7 +65,7 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
     const QImage picture = window->grab().toImage();
     // The step that accepted the target may have begun the point: its readings are drawn.
     QVector<QPoint> collected;
-    for (const CTestGraph1::LiveSample &sample : graph.m_LiveSamples)
+    for (const LiveSample &sample : graph.m_LiveSamples)
         collected << window->Painter().Map(sample.pressure, sample.flow).toPoint();
     int navy = 0;
     const QRect area = window->GraphRect();

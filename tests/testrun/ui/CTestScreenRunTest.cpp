@@ -125,7 +125,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-two-directions")).isEmpty());
 
     // The large meters take the graph's place.
-    graph.m_bLargeMeters = 1;
+    largeMeters = true;
     window->RefreshFromEngine();
     window->grab();
     EXPECT_FALSE(window->MeterBoxes()[2].isEmpty());
@@ -274,9 +274,10 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     ASSERT_TRUE(graph.m_bRunning);
     EXPECT_EQ(graph.m_nCruiseMode, 1);
     EXPECT_EQ(graph.m_dCruiseTarget, 30.0);
-    EXPECT_EQ(cruisePressure, QStringLiteral("30"));
     EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Stop Cruise"));
     Step(200);
+    ExpectNothingClipped(window.get());
+    EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-cruise")).isEmpty());
     const int asked = prompts.m_nRingTypeAsked;
     messages.Answer(zv::kIdYes); // end cruising
     window->OnStartStop();
@@ -326,9 +327,10 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     // A status given by its id after a free text is shown again.
     graph.m_bOffLine = 0;
     graph.SetStatusText(Str::IdleMonitoring, {});
-    graph.SetStatus(QStringLiteral("Sampling Data"));
+    graph.SetStatus(RunStatus::Of(RunStatus::kSampling));
     graph.SetStatusText(Str::IdleMonitoring, {});
-    EXPECT_EQ(graph.m_strStatus, idle);
+    window->RefreshFromEngine();
+    EXPECT_EQ(Text(Win::Status), idle);
 }
 
 // Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
@@ -339,20 +341,11 @@ TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
     settings.m_bZonalPressures = 1;
     settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
     int switched = -1;
-    Open();
-    // (the rig's links: the switch is the settings page's)
-    Win::Links links;
-    links.math = &math;
-    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
-    links.setZonalTesting = [&](bool on) {
-        switched = on ? 1 : 0;
-        settings.m_bZonalPressures = on ? 1 : 0;
+    prompts.m_SwitchZonalTestingOff = [&] {
+        switched = 0;
+        settings.m_bZonalPressures = 0;
     };
-    window = std::make_unique<Win>(graph, links, &area);
-    window->Relabel();
-    window->setGeometry(0, 0, 640, 440);
-    window->show();
-    window->Initialise();
+    Open();
     messages.Answer(zv::kIdNo);
     Click(Control(Win::StartStop));
     EXPECT_FALSE(graph.m_bRunning);

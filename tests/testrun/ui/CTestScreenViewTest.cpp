@@ -51,7 +51,7 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
     ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
     EXPECT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
-    EXPECT_EQ(view->TestGraph()->m_bLargeMeters, 0);
+    EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     // The manual method has no live readings to show large.
     CTestSettingsDialog &settings = view->TestInfo().m_TestSettings;
     for (const char method : {'M', 'S', 'A'}) {
@@ -205,7 +205,8 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
     QWidget *slider = screen->Control(CTestScreenWindow::Slider);
     slider->setFocus();
     Key(slider, Qt::Key_E, QStringLiteral("e")); // ring E of the Model T
-    ASSERT_EQ(view->TestGraph()->m_nRing[0], 5);
+    // The view's next tick takes the ring; the window shows it at its refresh.
+    ASSERT_TRUE(WaitFor([this] { return Screen()->Shown().ring[0] == 5; }));
     view->m_RunModal = [](QDialog &dialog) {
         auto *window = qobject_cast<CEquipmentInfoWindow *>(&dialog);
         if (!window)
@@ -377,6 +378,7 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     CTestScreenWindow *screen = Screen();
     ASSERT_TRUE(screen->Control(CTestScreenWindow::EditEnvData)->isEnabled());
     Click(screen->Control(CTestScreenWindow::EditEnvData));
+    ASSERT_TRUE(WaitFor([&entries] { return !entries.isEmpty(); })); // the view's next tick
     EXPECT_EQ(entries.size(), 3);
     EXPECT_EQ(cancelCaption, QStringLiteral("Cancel"));
     EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("7"));
@@ -422,7 +424,7 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     };
     ASSERT_NO_FATAL_FAILURE(GoToScreen());
     Click(Screen()->Control(CTestScreenWindow::EditEnvData));
-    ASSERT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("-20"));
+    ASSERT_TRUE(WaitFor([&] { return pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1) == QStringLiteral("-20"); }));
     EXPECT_NE(view->TestResults().Value(0, RQ_FlowAtReference), before);
 
     // Saved and opened again: the results written are the results of the data written.

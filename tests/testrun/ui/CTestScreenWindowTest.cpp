@@ -144,23 +144,25 @@ TEST(LargeMeters, BoxesCaptionsAndDigitsOfA600PixelArea)
 TEST_F(ScreenRig, LiveTextsOfAReading)
 {
     graph.UpdateFanCalibration(0);
+    Open();
     const double minFan = session.fans.m_dSelectedMinFanPressure;
-    graph.ShowLiveValues(1, 40.04, 0.0, minFan, 812.34, 0);
-    EXPECT_EQ(graph.m_strFlow, QStringLiteral("Low"));
-    EXPECT_TRUE(graph.m_strBaseline.isEmpty());
-    graph.ShowLiveValues(0, 40.04, 0.76, minFan + 0.01, 812.34, 0);
-    EXPECT_EQ(graph.m_strFlow, QStringLiteral("812"));
-    EXPECT_EQ(graph.m_strBuildingPressure, QStringLiteral("40.0"));
-    EXPECT_EQ(graph.m_strBaseline, QStringLiteral("0.8"));
+    auto show = [this](int noBaseline, double building, double baseline, double fan, double flow) {
+        graph.ShowLiveValues(noBaseline, building, baseline, fan, flow, 0);
+        window->RefreshFromEngine();
+    };
+    show(1, 40.04, 0.0, minFan, 812.34);
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("Low"));
+    EXPECT_TRUE(Text(Win::Baseline).isEmpty());
+    show(0, 40.04, 0.76, minFan + 0.01, 812.34);
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("812"));
+    EXPECT_EQ(Text(Win::BuildingPressure), QStringLiteral("40.0"));
+    EXPECT_EQ(Text(Win::Baseline), QStringLiteral("0.8"));
     graph.m_Settings.fanCode = QLatin1Char('B');
     graph.m_nRing[0] = 4;
-    graph.ShowLiveValues(0, 40.0, 0.0, 1e6, 30.14, 0);
-    EXPECT_EQ(graph.m_strFlow, QStringLiteral("30.1"));
+    show(0, 40.0, 0.0, 1e6, 30.14);
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("30.1"));
     graph.m_nRing[0] = 3;
-    graph.ShowLiveValues(0, 40.0, 0.0, 1e6, 30.14, 0);
-    EXPECT_EQ(graph.m_strFlow, QStringLiteral("30"));
-    Open();
-    window->RefreshFromEngine();
+    show(0, 40.0, 0.0, 1e6, 30.14);
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30"));
 }
 
@@ -177,7 +179,7 @@ TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
     graph.m_nGaugeChannels[0] = 3;
     graph.m_nChannelsInUse = 3;
     graph.m_dZoneZero[3] = 1.0;
-    graph.m_strBaseline = QStringLiteral("0.8"); // left by the last test
+    graph.ShowLiveValues(0, 0.0, 0.8, 0.0, 0.0, 0); // the baseline left by the last test
     Open();
     const auto monitorOneSecond = [this] {
         for (int i = 0; i < 25; ++i)
@@ -187,7 +189,7 @@ TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
     monitorOneSecond();
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("Low"));
     EXPECT_EQ(Text(Win::Baseline), QString());
-    EXPECT_EQ(graph.m_strAirChangeRate, QString());
+    EXPECT_EQ(TestScreenTexts::AirChangeRate(window->Shown().live.airChangeRate), QString());
 
     const struct {
         QChar fan;
@@ -210,8 +212,8 @@ TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
         const QString flow = Text(Win::Flow);
         EXPECT_EQ(flow.contains(QLatin1Char('.')), c.decimal) << flow.toStdString();
         EXPECT_NE(flow, QStringLiteral("Low"));
-        EXPECT_FALSE(graph.m_strAirChangeRate.isEmpty());
-        const double building = graph.m_strBuildingPressure.toDouble();
+        EXPECT_TRUE(window->Shown().live.airChangeRate.has_value());
+        const double building = Text(Win::BuildingPressure).toDouble();
         EXPECT_NEAR(building, deltaP, 3.0);
         // The zone's last reading less its zero flow.
         EXPECT_NEAR(Text(Win::ZoneValueFirst).toDouble(), graph.m_dZoneReading[3] - 1.0, 0.051);
@@ -255,17 +257,15 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
     settings.m_bZonalPressures = 1;
     settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = 1;
     settings.m_bZoneActive[0][5] = 1; // A to D in use first, for the picture
-    for (int z = 5; z <= 6; ++z) {
-        graph.m_strZoneCaption[z] = QStringLiteral("Flat %1").arg(z - 2);
-        graph.m_strZoneChannelText[z] = QStringLiteral("Aux Port 2 Ch %1").arg(QChar(u'A' + z - 5));
-        graph.m_strZoneValue[z] = QStringLiteral("-0.4");
-    }
-    graph.m_strZoneCaption[3] = QStringLiteral("Flat 1");
-    graph.m_strZoneCaption[4] = QStringLiteral("Flat 2");
-    graph.m_strZoneChannelText[3] = QStringLiteral("Aux Port 1 Ch A");
-    graph.m_strZoneChannelText[4] = QStringLiteral("Aux Port 1 Ch B");
-    graph.m_strZoneValue[3] = QStringLiteral("49.8");
-    graph.m_strZoneValue[4] = QStringLiteral("12.1");
+    Publish([](TestRunSnapshot &run) {
+        const double values[] = {49.8, 12.1, -0.4, -0.4};
+        for (int z = 3; z <= 6; ++z) {
+            run.zoneName[z] = QStringLiteral("Flat %1").arg(z - 2);
+            run.zoneDevice[z] = QStringLiteral("Aux Port %1").arg(z < 5 ? 1 : 2);
+            run.zoneChannel[z] = QChar(u'A' + (z - 3) % 2);
+            run.live.zone[z] = values[z - 3];
+        }
+    });
     Open();
     for (int z = 0; z < 4; ++z)
         EXPECT_TRUE(Control(Win::ZoneValueFirst + z)->isVisible()) << z;
@@ -289,8 +289,11 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
     auto &settings = session.pages.m_TestSettings;
     settings.m_bZonalPressures = 1;
     settings.m_bZoneActive[0][3] = 1;
-    graph.m_strZoneCaption[3] = QStringLiteral("Flat 1");
-    graph.m_strZoneChannelText[3] = QStringLiteral("KM410 - 1234 Ch A");
+    Publish([](TestRunSnapshot &run) {
+        run.zoneName[3] = QStringLiteral("Flat 1");
+        run.zoneDevice[3] = QStringLiteral("KM410 - 1234");
+        run.zoneChannel[3] = QStringLiteral("A");
+    });
     graph.m_bBatteryBadgeShown = 1;
     graph.m_nBatteryBadgeSlot = 0;
     Open();
@@ -332,12 +335,16 @@ TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
 {
     auto &settings = session.pages.m_TestSettings;
     settings.m_bZonalPressures = 1;
-    for (int z = 3; z <= 8; ++z) {
+    for (int z = 3; z <= 8; ++z)
         settings.m_bZoneActive[0][z] = 1;
-        graph.m_strZoneCaption[z] = QStringLiteral("Flat %1 upstairs").arg(z - 2);
-        graph.m_strZoneChannelText[z] = QStringLiteral("KM6200 - 123456 Ch %1").arg(z % 2 ? 'A' : 'B');
-        graph.m_strZoneValue[z] = QStringLiteral("-12.3");
-    }
+    Publish([](TestRunSnapshot &run) {
+        for (int z = 3; z <= 8; ++z) {
+            run.zoneName[z] = QStringLiteral("Flat %1 upstairs").arg(z - 2);
+            run.zoneDevice[z] = QStringLiteral("KM6200 - 123456");
+            run.zoneChannel[z] = z % 2 ? QStringLiteral("A") : QStringLiteral("B");
+            run.live.zone[z] = -12.3;
+        }
+    });
     graph.m_nChannelsInUse = 8;
     const struct {
         QSize area;
@@ -377,9 +384,7 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
     links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
     links.setTestMode = [&switches](QChar) { return ++switches > 0; };
-    links.cruiseZeroFlow = &cruiseZeroFlow;
-    links.cruisePressureText = &cruisePressure;
-    window = std::make_unique<Win>(graph, links, &area);
+    window = std::make_unique<Win>(run, links, &area);
     window->Relabel();
     window->setGeometry(0, 0, 640, 440);
     window->show();
@@ -409,12 +414,10 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
 // The seconds text shows what the engine gives, and nothing once its window opens.
 TEST_F(ScreenRig, TheSecondsTextShowsWhatTheEngineGives)
 {
-    graph.m_strSeconds = QStringLiteral("12");
     Open();
-    EXPECT_TRUE(graph.m_strSeconds.isEmpty());
     EXPECT_FALSE(Control(Win::Seconds)->isVisible());
     EXPECT_FALSE(Control(Win::SecondsLabel)->isVisible());
-    graph.m_strSeconds = QStringLiteral("5");
+    Publish([](TestRunSnapshot &run) { run.live.seconds = 5; });
     window->RefreshFromEngine();
     EXPECT_TRUE(Control(Win::Seconds)->isVisible());
     EXPECT_EQ(Text(Win::Seconds), QStringLiteral("5"));

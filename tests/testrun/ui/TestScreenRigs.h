@@ -74,17 +74,69 @@ inline void ExpectNothingClipped(QWidget *window)
     }
 }
 
+// What the window has of the engine in the rig: the engine itself, which takes a command of
+// the idle screen at once, as the view's next tick would, and the window shows the run then,
+// as its refresh would.
+class CRigRun : public ITestRunScreen {
+public:
+    explicit CRigRun(CTestGraph1 &graph) : m_Graph(graph) {}
+    TestRunSnapshot Snapshot() const override
+    {
+        TestRunSnapshot run = m_Graph.Snapshot();
+        if (m_Publish)
+            m_Publish(run);
+        return run;
+    }
+    // What the test has the engine publish beyond its own state (the window's pictures).
+    std::function<void(TestRunSnapshot &)> m_Publish;
+    void Send(const OperatorEvent &command) override
+    {
+        m_Graph.Send(command);
+        if (m_Graph.Snapshot().Busy())
+            return;
+        m_Graph.TakeScreenCommands();
+        if (m_Taken)
+            m_Taken();
+    }
+    std::function<void()> m_Taken;
+    const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
+    const ITestPages *Pages() const override { return m_Graph.Pages(); }
+
+private:
+    CTestGraph1 &m_Graph;
+};
+
 // The engine on the simulated building with its window in a stand-in view area.
 struct ScreenRig : ::testing::Test, EngineRig {
     QWidget area;
+    CRigRun run{graph};
     std::unique_ptr<Win> window;
     CZelMathFunctions math;
     std::function<int(QDialog &)> modal;
     int screenActive = 1;
-    int cruiseZeroFlow = -1;
-    QString cruisePressure;
+    bool largeMeters = false; // the view's menu choice
 
-    ScreenRig() { graph.m_Settings.highPressureLimit = 90.0; }
+    ScreenRig()
+    {
+        graph.m_Settings.highPressureLimit = 90.0;
+        run.m_Taken = [this] {
+            if (window)
+                window->RefreshFromEngine();
+        };
+        // The cruise dialog as the view runs it, through the rig's modal runner.
+        prompts.m_CruiseDialog = [this](CruiseChoice &choice) {
+            CCruiseDialog dialog;
+            dialog.m_nZeroFlow = choice.zeroFlow;
+            dialog.m_strCruisePressure = choice.pressureText;
+            dialog.TransferData(false);
+            if (!modal || modal(dialog) != QDialog::Accepted)
+                return false;
+            choice.zeroFlow = dialog.m_nZeroFlow;
+            choice.pressureText = dialog.m_strCruisePressure;
+            choice.pressure = dialog.m_dCruisePressure;
+            return true;
+        };
+    }
     void SetMethod(QChar method)
     {
         auto &settings = session.pages.m_TestSettings;
@@ -100,10 +152,11 @@ struct ScreenRig : ::testing::Test, EngineRig {
         links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
         links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
         links.flowUnitLabel = QStringLiteral("m³/h");
-        links.cruiseZeroFlow = &cruiseZeroFlow;
-        links.cruisePressureText = &cruisePressure;
+        links.largeMeters = [this] { return largeMeters; };
+        links.ringListOpen = [this](bool open) { graph.SetRingListOpen(open); };
         window.reset();
-        window = std::make_unique<Win>(graph, links, &area);
+        graph.SetWindowExists(true);
+        window = std::make_unique<Win>(run, links, &area);
         const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(std::max(1, static_cast<int>(11 * scale)));
@@ -115,6 +168,8 @@ struct ScreenRig : ::testing::Test, EngineRig {
         QApplication::setActiveWindow(window.get());
         WaitFor([this] { return window->isActiveWindow(); });
     }
+    // The engine publishes its run with this added (zone names, a seconds count, ...).
+    void Publish(std::function<void(TestRunSnapshot &)> edit) { run.m_Publish = std::move(edit); }
     QWidget *Control(int id) const { return window->Control(id); }
     bool Enabled(int id) const { return Control(id)->isEnabled(); }
     QString Text(int id) const

@@ -1,0 +1,21 @@
+#pragma once
+// What the test screen's window has of the run: the snapshot the engine publishes, the
+// queue its commands go into, and the session's test data and test settings it shows. The
+// window reads and sends nothing else.
+#include "calc/CTestDataModel.h"
+#include "calc/ITestPages.h"
+#include "testrun/TestEngineSeams.h"
+#include "testrun/TestRunSnapshot.h"
+
+class ITestRunScreen {
+public:
+    virtual ~ITestRunScreen() = default;
+    // The run as last published.
+    virtual TestRunSnapshot Snapshot() const = 0;
+    // A command for the engine, taken once by the step that runs.
+    virtual void Send(const OperatorEvent &command) = 0;
+    // The measured data of both directions, for the graph's points; read only.
+    virtual const CTestDataModel &TestData() const = 0;
+    // The test settings (method, mode, zones); null while the session has none.
+    virtual const ITestPages *Pages() const = 0;
+};
