@@ -102,6 +102,30 @@ TEST(ReportTextLayout, TenThousandCharactersAreLaidOutAtOnce)
     }
 }
 
+// Every style tag of the markup table is measured by the line breaking in the font the drawer
+// draws it in: no broken line is drawn wider than its room, and each carries the tag on.
+TEST(ReportTextLayout, EveryStyleTagIsMeasuredAsItIsDrawn)
+{
+    const QFont font = ReportFonts::MakeFont(184, 400);
+    CMarkupTextDrawer drawer;
+    const QString words = QStringLiteral("Mechanical extract ventilation with heat recovery in every wet room");
+    for (int tag = 0; tag < kMarkupTagCount; ++tag) {
+        if (!kMarkupTags[tag].style)
+            continue;
+        // The colour tag with the letters of red.
+        const QString style = MarkupTagName(tag) + QStringLiteral("red").left(kMarkupTags[tag].argumentLength);
+        // Bold first, so that a weight tag changes something.
+        const QString text = QStringLiteral("\\bold") + style + words;
+        const int width = drawer.MeasureTextBlock(font, text).width() / 3;
+        const LaidOutText laid = LayOutReportText(text, font, width);
+        ASSERT_GE(laid.LineCount(), 3) << style.toStdString();
+        for (const QString &line : laid.lines) {
+            EXPECT_LE(drawer.MeasureTextBlock(laid.font, line).width(), width) << line.toStdString();
+            EXPECT_TRUE(line.startsWith(QStringLiteral("\\bold") + style)) << line.toStdString();
+        }
+    }
+}
+
 // While a report job works its pages out, a long text hands it a beat for each line broken
 // (a beat inside a beat is none); an inner job's beat gives way to the outer one's when it
 // ends, and none is called once they are gone.
