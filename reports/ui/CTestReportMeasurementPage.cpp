@@ -78,7 +78,6 @@ bool CTestReport::DeviationsApart(int d, int t)
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int y = FixedPageTop(L);
     CPageFlow flow(nullptr, -1, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y, y, kFixedPageEnd);
-    flow.m_OnProgress = m_OnCountProgress;
     const TwipsRect body = DrawMeasurementDataPage(flow, d, t);
     return !LayoutDeviationList(body, d, t).fits;
 }

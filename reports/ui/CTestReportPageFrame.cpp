@@ -74,7 +74,6 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
             further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         }
         CPageFlow flow(canvas, part, -720, further.y(), TwoDirectionLayout() ? kTwoDirectionPageEnd : kFixedPageEnd);
-        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
         const SummaryLayout s = MakeSummaryLayout(L);
         if (!TwoDirectionLayout()) {
             flow.SetFirstEnd(kLowestSummaryFooter + 100);
@@ -82,17 +81,19 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
                 DrawSummaryFooter(c, s, std::max(flow.m_nY + s.g, kLowestSummaryFooter));
             };
         }
-        flow.Canvas().SetFont(m_Fonts.bold);
-        const QPoint p = DrawReportHeader(flow.Canvas(), 1, title, m_Fonts.title, m_Fonts.normal, 720, -720, &flow);
-        flow.Canvas().SetFont(m_Fonts.normal);
-        if (TwoDirectionLayout())
-            DrawTwoDirectionSummary(flow, p.x());
-        else
-            DrawReportSummaryPage(flow, d, p.x(), p.y(), L);
+        flow.Run([&] {
+            flow.Canvas().SetFont(m_Fonts.bold);
+            const QPoint p = DrawReportHeader(flow.Canvas(), 1, title, m_Fonts.title, m_Fonts.normal, 720, -720, &flow);
+            flow.Canvas().SetFont(m_Fonts.normal);
+            if (TwoDirectionLayout())
+                DrawTwoDirectionSummary(flow, p.x());
+            else
+                DrawReportSummaryPage(flow, d, p.x(), p.y(), L);
+        });
         return flow.Parts();
     }
     if (TwoDirectionLayout()) {
-        if (page > 2)
+        if (page >= m_Plan.m_nFirstCommentsPage)
             return 1;
         // Below the page head; further parts below the head of a page without a number's own.
         QImage scratch(8, 8, QImage::Format_ARGB32);
@@ -104,11 +105,14 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         const QPoint first = DrawReportHeader(head, page, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         const QPoint further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         CPageFlow flow(canvas, part, first.y(), further.y(), kTwoDirectionPageEnd);
-        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
-        if (page == 1)
-            DrawTwoDirectionSummary(flow, first.x());
-        else
-            DrawTwoDirectionBuildingPage(flow);
+        flow.Run([&] {
+            if (page == 1)
+                DrawTwoDirectionSummary(flow, first.x());
+            else if (page == 2)
+                DrawTwoDirectionBuildingPage(flow);
+            else
+                DrawTestPage(flow, page, L);
+        });
         return flow.Parts();
     }
     int direction = 0;
@@ -116,8 +120,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
     int extra = 0;
     if (page == 2) {
         CPageFlow flow(canvas, part, top, top, kFixedPageEnd);
-        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
-        DrawGraphAndBuildingPage(flow, d);
+        flow.Run([&] { DrawGraphAndBuildingPage(flow, d); });
         parts = flow.Parts();
     } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
         if (canvas)
@@ -129,11 +132,12 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         const bool longPage = extra == 0 && part == 0 && m_Session.graph.m_nStationLength[direction][test] > 18;
         CPageFlow flow(canvas, part, extra == 0 && m_Session.graph.m_nStationLength[direction][test] > 18 ? top + 200 : top,
                        top, kFixedPageEnd);
-        flow.m_OnProgress = canvas ? nullptr : m_OnCountProgress;
-        if (extra == 0)
-            DrawMeasurementDataPage(flow, direction, test);
-        else
-            DrawMeasurementContinuation(flow, direction, test, extra);
+        flow.Run([&] {
+            if (extra == 0)
+                DrawMeasurementDataPage(flow, direction, test);
+            else
+                DrawMeasurementContinuation(flow, direction, test, extra);
+        });
         parts = flow.Parts();
         if (longPageOut)
             *longPageOut = longPage;
@@ -188,6 +192,12 @@ void CTestReport::DrawFlowingTable(CPageFlow &flow, CReportTable &table, int hea
     int headingHeight = 0;
     for (int r = 0; r < std::min(headingRows, table.m_nRows); ++r)
         headingHeight += heights[static_cast<size_t>(r)];
+    // Heading rows taller than a third of a page (long names in them) are printed once, as
+    // rows of their own, not above every part.
+    if (headingHeight > (flow.ContinuedTop() - flow.End() - above - below) / 3) {
+        headingRows = 0;
+        headingHeight = 0;
+    }
     int row = std::min(headingRows, table.m_nRows);
     bool first = true;
     for (;;) {
@@ -203,10 +213,33 @@ void CTestReport::DrawFlowingTable(CPageFlow &flow, CReportTable &table, int hea
             flow.NextPart();
             continue;
         }
-        if (rowsLeft && count == 0)
-            count = 1; // a row taller than a page starts one all the same
         CReportCanvas &canvas = flow.Canvas();
         const int top = flow.m_nY;
+        if (rowsLeft && count == 0) {
+            // A row taller than a page: its lines carry on over as many parts as they take,
+            // the title and the heading rows above each slice.
+            std::vector<int> next;
+            bool done = false;
+            for (;;) {
+                CReportCanvas &c = flow.Canvas();
+                const int sliceTop = flow.m_nY;
+                const int bottom = table.DrawRowSlice(c, sliceTop - above, headingRows, row, next,
+                                                      flow.Room() - above - below, first, &done) -
+                                   below;
+                if (around)
+                    around(c, sliceTop, bottom, first);
+                flow.m_nY = bottom;
+                first = false;
+                if (done)
+                    break;
+                flow.NextPart();
+            }
+            ++row;
+            if (row >= table.m_nRows)
+                break;
+            flow.NextPart();
+            continue;
+        }
         const int bottom = table.DrawPart(canvas, top - above, headingRows, row, row + count, first) - below;
         if (around)
             around(canvas, top, bottom, first);

@@ -73,9 +73,8 @@ TwipsRect SummaryCell(int top, int row, bool rightColumn, const std::array<int, 
 
 QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, int L)
 {
-    // The deviation lists of every completed test are worked out anew, so that the answers
-    // on deviations are current.
-    const std::array<int, 2> counts = RecheckAllDeviations();
+    // (The deviation lists are worked out anew before the pages, on the window's thread.)
+    const std::array<int, 2> counts = CompletedTests();
     const SummaryLayout s = MakeSummaryLayout(L);
     const int bottom = DrawSummaryHeaderBox(flow, s, x, y);
     flow.m_nY = bottom - s.g;
@@ -93,6 +92,13 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     const int heights[4] = {1000, 1400 + informationRows[0] + informationRows[1] + informationRows[2], 1400, 1750};
     flow.m_nY = boxBottom - s.g;
     for (int k = 0; k < 4; ++k) {
+        if (k == 1 && heights[k] > flow.ContinuedTop() - flow.End()) {
+            // Answers too long for the box on any page: its cells as a table of their own,
+            // carrying on over the pages it takes.
+            DrawSummaryTestInformationTable(flow, s, d);
+            flow.m_nY -= s.g;
+            continue;
+        }
         flow.Need(heights[k]);
         CReportCanvas &c = flow.Canvas();
         const int top = flow.m_nY;
@@ -111,16 +117,6 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     if (flow.Part() == 0)
         DrawSummaryFooter(flow.Canvas(), s, flow.m_nY + s.g);
     return QPoint(800, flow.m_nY);
-}
-
-std::array<int, 2> CTestReport::RecheckAllDeviations()
-{
-    const std::array<int, 2> counts{std::clamp(m_Session.graph.m_nCompletedTests[0], 0, kMaxTests),
-                                    std::clamp(m_Session.graph.m_nCompletedTests[1], 0, kMaxTests)};
-    m_Session.pages.m_Deviations.RecheckDeviations(1, counts, [this](int dir, int test, bool current) {
-        m_Session.runLink.CheckTestDeviations(dir, test, current);
-    });
-    return counts;
 }
 
 CTestReport::SummaryLayout CTestReport::MakeSummaryLayout(int L) const
@@ -187,19 +183,44 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     };
     int frameTop = boxTop;
     int tk = titleTop + rowH;
+    // The room of a further part for a row.
+    const int partRoom = flow.ContinuedTop() - L / 2 - flow.End();
+    auto nextPart = [&] {
+        canvas->Rectangle({800, frameTop, right, flow.End()}, false);
+        flow.NextPart();
+        canvas = &flow.Canvas();
+        frameTop = flow.ContinuedTop();
+        tk = frameTop - L / 2;
+    };
     for (int k = 0; k < 3; ++k) {
-        const int h = std::max({std::abs(rowH), laidValue(k, 0).Height(), laidValue(k, 1).Height()});
-        if (tk - h < flow.End() && k > 0) {
-            canvas->Rectangle({800, frameTop, right, flow.End()}, false);
-            flow.NextPart();
-            canvas = &flow.Canvas();
-            frameTop = flow.ContinuedTop();
-            tk = frameTop - L / 2;
-        }
+        const LaidOutText values[2] = {laidValue(k, 0), laidValue(k, 1)};
+        const int h = std::max({std::abs(rowH), values[0].Height(), values[1].Height()});
+        if (tk - h < flow.End() && k > 0 && h <= partRoom)
+            nextPart();
+        // A row taller than a part carries on line by line, its labels beside its first lines.
         const QString *row = rows[k];
-        field({1150, tk, 1000 + colW, tk - 100}, row[0], row[1], laidValue(k, 0), valueLeft[0]);
-        field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, row[3], row[4], laidValue(k, 1), valueLeft[1]);
-        tk -= h;
+        int next[2] = {0, 0};
+        for (bool labels = true;; labels = false) {
+            int taken = std::abs(rowH);
+            LaidOutText shown[2];
+            for (int c = 0; c < 2; ++c) {
+                const int step = QFontMetrics(values[c].font).height();
+                const int left = values[c].LineCount() - next[c];
+                const int count = std::clamp((tk - flow.End()) / std::max(step, 1), std::min(left, 1), left);
+                shown[c] = LaidOutText{values[c].font, values[c].lines.mid(next[c], count)};
+                next[c] += count;
+                taken = std::max(taken, shown[c].Height());
+            }
+            field({1150, tk, 1000 + colW, tk - 100}, labels ? row[0] : QString(), labels ? row[1] : QString(),
+                  shown[0], valueLeft[0]);
+            field({850 + 2 * colW, tk, 850 + 3 * colW, tk - 100}, labels ? row[3] : QString(),
+                  labels ? row[4] : QString(), shown[1], valueLeft[1]);
+            if (next[0] >= values[0].LineCount() && next[1] >= values[1].LineCount()) {
+                tk -= taken;
+                break;
+            }
+            nextPart();
+        }
     }
     const int bottom = std::min(tk - std::abs(rowH) / 5, frameTop == boxTop ? nominalBottom : frameTop - 400);
     canvas->Rectangle({800, frameTop, right, bottom}, false);
@@ -281,6 +302,23 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
         entries[k] = SummaryBoxEntries(s, k, columns[k].labelRight - columns[k].labelLeft,
                                        columns[k].valueRight - columns[k].valueLeft);
 
+    // Boxes whose first lines have no room left here start on the next part.
+    const int pageOneEnd = flow.Part() == 0 ? kLowestSummaryFooter + 100 : flow.End();
+    for (int k = 0; k < 2; ++k) {
+        if (entries[k].empty())
+            continue;
+        // The first entry whole, or its first lines when it is taller than a page.
+        const SummaryBoxEntry &first = entries[k].front();
+        const int whole = std::max(first.label.Height(), first.value.Height());
+        const int firstLines = std::max(first.label.LineCount(), 1) * QFontMetrics(first.value.font).height();
+        const int needed = whole <= flow.ContinuedTop() - L / 2 - flow.End() ? whole : firstLines;
+        if (y0 - L / 2 - needed < pageOneEnd && !flow.AtTop()) {
+            flow.NextPart();
+            y0 = flow.ContinuedTop();
+            break;
+        }
+    }
+
     // Where each entry goes: top to bottom, and what reaches page 1's footer at the top of the
     // next page, where both boxes carry on.
     const int firstTop = y0 - L / 2;
@@ -295,22 +333,51 @@ int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s
     std::vector<Placed> placed[2];
     std::map<int, int> lowest; // the lowest y the entries reach on each part
     int lastPart = 0;
+    const int partRoom = continuedTop - flow.End();
     for (int k = 0; k < 2; ++k) {
         int part = 0;
         int y = firstTop;
+        // The entries as placed: one taller than a part is cut into pieces, its label beside
+        // the first, its lines carrying on at the top of the next part.
+        std::vector<SummaryBoxEntry> pieces;
+        auto place = [&](const SummaryBoxEntry &piece, int h) {
+            pieces.push_back(piece);
+            placed[k].push_back({part, y});
+            lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y - h);
+        };
         for (size_t i = 0; i < entries[k].size(); ++i) {
-            const SummaryBoxEntry &entry = entries[k][i];
-            const int h = std::max(entry.label.Height(), entry.value.Height());
-            if (y - h < lowestOn(part) && y != (part == 0 ? firstTop : continuedTop)) {
+            SummaryBoxEntry entry = entries[k][i];
+            for (;;) {
+                const int h = std::max(entry.label.Height(), entry.value.Height());
+                const bool atTop = y == (part == 0 ? firstTop : continuedTop);
+                if (y - h >= lowestOn(part) || h <= partRoom) {
+                    if (y - h < lowestOn(part) && !atTop) {
+                        ++part;
+                        y = continuedTop;
+                    }
+                    place(entry, h);
+                    // The next line of an address follows its value; a labelled one clears this label too.
+                    const bool nextLabelled = i + 1 < entries[k].size() && entries[k][i + 1].label.LineCount() > 0;
+                    y -= std::max(entry.step, (nextLabelled ? h : entry.value.Height()) + L / 4);
+                    break;
+                }
+                const int step = QFontMetrics(entry.value.font).height();
+                const int fitting = (y - lowestOn(part)) / std::max(step, 1);
+                if ((fitting < 1 || fitting < entry.label.LineCount()) && !atTop) {
+                    ++part;
+                    y = continuedTop;
+                    continue;
+                }
+                const int count = std::max(fitting, 1);
+                place({entry.label, LaidOutText{entry.value.font, entry.value.lines.mid(0, count)}, entry.step},
+                      count * step);
+                entry.label.lines.clear();
+                entry.value.lines = entry.value.lines.mid(count);
                 ++part;
                 y = continuedTop;
             }
-            placed[k].push_back({part, y});
-            lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y - h);
-            // The next line of an address follows its value; a labelled one clears this label too.
-            const bool nextLabelled = i + 1 < entries[k].size() && entries[k][i + 1].label.LineCount() > 0;
-            y -= std::max(entry.step, (nextLabelled ? h : entry.value.Height()) + L / 4);
         }
+        entries[k] = pieces;
         lastPart = std::max(lastPart, part);
     }
 
@@ -435,6 +502,29 @@ void CTestReport::DrawSummaryTestInformation(CReportCanvas &canvas, const Summar
         r.bottom = r.top - 350; // the cell's own table grows as far as its text needs
         DrawLabelCell(canvas, r, s.label, cell.labelWidth, cell.label, cell.value);
     }
+}
+
+void CTestReport::DrawSummaryTestInformationTable(CPageFlow &flow, const SummaryLayout &s, int d)
+{
+    const std::vector<SummaryCellText> cells = SummaryTestInformationCells(d);
+    CReportTable table;
+    table.m_rcTable = {800, flow.m_nY, 10800, flow.m_nY - 400};
+    table.m_nRows = static_cast<int>(cells.size());
+    table.m_nColumns = 2;
+    table.m_TitleFont = s.value;
+    table.m_CellFont = s.label;
+    table.m_strTitle = QStringLiteral("Test Information");
+    table.m_dSmallestFont = 0.9;
+    table.Allocate();
+    table.m_dColumnWidth = {0.3, 0.7};
+    table.SetColumnAlignment(0, 0, 2);
+    table.SetColumnAlignment(0, 1, 0);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        table.Cell(static_cast<int>(k), 0) = cells[k].label;
+        table.Cell(static_cast<int>(k), 1) = cells[k].value;
+    }
+    flow.Canvas().SetFont(s.normal);
+    DrawFlowingTable(flow, table, 0, 0, 0, {});
 }
 
 void CTestReport::DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)

@@ -92,8 +92,8 @@ int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &t
     return QFontMetrics(StyledFont(font, text.left(p))).horizontalAdvance(MarkupRunDisplayText(text.mid(p)));
 }
 
-// The beat of this thread's layout, while a report job works its pages out.
-thread_local CReportLayoutBeat *t_pBeat = nullptr;
+// How many characters of a word are measured first to learn whether it fits a line.
+constexpr int kWordProbe = 200;
 
 // One piece (no line tags in it) broken at its blanks into lines of at most width.
 QStringList BreakPiece(const QString &piece, int width, const Measure &measure, bool *wrapped)
@@ -113,7 +113,11 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
     const int n = static_cast<int>(words.size());
     auto joined = [&](int count) { return words.mid(i, count).join(u' '); };
     while (i < n) {
-        if (measure(carry + words[i]) > width) {
+        // A long word is known to be too wide from its first characters: the rest of it is
+        // not measured on every line it is broken over.
+        const QString &next = words[i];
+        if (measure(carry + next.left(kWordProbe)) > width ||
+            (next.size() > kWordProbe && measure(carry + next) > width)) {
             QString &word = words[i];
             const int fitting = LargestFitting(
                 static_cast<int>(word.size()), [&](int c) { return measure(carry + word.left(c)) <= width; },
@@ -125,7 +129,6 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
             lines << carry + head;
             carry += MarkupStyleTagsOf(head);
             word.remove(0, head.size());
-            CReportLayoutBeat::Beat();
             continue;
         }
         const int count =
@@ -135,7 +138,6 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
         lines << carry + line;
         carry += MarkupStyleTagsOf(line);
         i += count;
-        CReportLayoutBeat::Beat();
     }
     if (i < n) // a style wider than the line itself: the rest as it is, one word a line
         for (; i < n; ++i)
@@ -154,27 +156,6 @@ QHash<QString, LaidOutText> &LayoutCache()
 }
 
 } // namespace
-
-CReportLayoutBeat::CReportLayoutBeat(std::function<void()> beat) : m_Beat(std::move(beat)), m_pBefore(t_pBeat)
-{
-    t_pBeat = this;
-}
-
-CReportLayoutBeat::~CReportLayoutBeat()
-{
-    t_pBeat = m_pBefore;
-}
-
-void CReportLayoutBeat::Beat()
-{
-    // A beat that lays text out itself (a window painted meanwhile) does not beat again inside.
-    CReportLayoutBeat *beat = t_pBeat;
-    if (!beat || !beat->m_Beat)
-        return;
-    t_pBeat = nullptr;
-    beat->m_Beat();
-    t_pBeat = beat;
-}
 
 int LaidOutText::Height() const
 {
@@ -197,7 +178,6 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
         int w = 0;
         for (const QString &piece : pieces)
             w = std::max(w, MeasureMarkup(drawer, f, piece));
-        CReportLayoutBeat::Beat();
         return w;
     };
     bool fitted = widest(font) <= width;

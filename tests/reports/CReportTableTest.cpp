@@ -126,38 +126,6 @@ TEST(ReportTextLayout, EveryStyleTagIsMeasuredAsItIsDrawn)
     }
 }
 
-// While a report job works its pages out, a long text hands it a beat for each line broken
-// (a beat inside a beat is none); an inner job's beat gives way to the outer one's when it
-// ends, and none is called once they are gone.
-TEST(ReportTextLayout, ALongTextBeatsForEachLineWhileAJobLives)
-{
-    const QFont font = ReportFonts::MakeFont(184, 400);
-    QString words;
-    while (words.size() < 3000)
-        words += QStringLiteral("end terrace house with loft ");
-    int outer = 0;
-    int inner = 0;
-    {
-        const CReportLayoutBeat outerBeat([&] { ++outer; });
-        {
-            const CReportLayoutBeat innerBeat([&] {
-                ++inner;
-                CReportLayoutBeat::Beat();
-            });
-            const LaidOutText laid = LayOutReportText(words, font, 1100);
-            EXPECT_GT(laid.LineCount(), 20);
-            EXPECT_GE(inner, laid.LineCount());
-            EXPECT_LE(inner, laid.LineCount() + 2);
-        }
-        EXPECT_EQ(outer, 0);
-        EXPECT_GT(WrapPlainText(font, words + QStringLiteral("shed"), 1100).size(), 20);
-        EXPECT_GT(outer, 20);
-    }
-    const int before = outer + inner;
-    LayOutReportText(words + QStringLiteral("garage"), font, 1100);
-    EXPECT_EQ(outer + inner, before);
-}
-
 // A cell's rows grow for every line of a long answer (more than ten), and a table too long
 // for its page is drawn in parts that repeat its heading rows.
 TEST(ReportTable, RowsGrowForEveryLineAndPartsRepeatTheHeading)
