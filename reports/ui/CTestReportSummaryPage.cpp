@@ -143,7 +143,8 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     // head has carried on to a further page).
     const int boxTop = flow.Part() == 0 ? -500 : flow.ContinuedTop();
     const int right = std::min(x, 8000);
-    const int nominalBottom = std::min(y, boxTop - 2300);
+    // (y is where a head that carried on over pages ended: the box keeps its own size then.)
+    const int nominalBottom = flow.Part() == 0 ? std::min(y, boxTop - 2300) : boxTop - 2300;
     const int titleTop = boxTop - L / 2;
 
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
@@ -187,6 +188,7 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     const int partRoom = flow.ContinuedTop() - L / 2 - flow.End();
     auto nextPart = [&] {
         canvas->Rectangle({800, frameTop, right, flow.End()}, false);
+        flow.m_nY = flow.End() - s.g; // page 1's footer goes below the box
         flow.NextPart();
         canvas = &flow.Canvas();
         frameTop = flow.ContinuedTop();

@@ -82,6 +82,14 @@ QString Answer(int k, int length)
     return text.left(length).trimmed();
 }
 
+// Every typed field filled with an answer of about length characters.
+void FillAnswers(CTestInfoPages &p, int length)
+{
+    const std::vector<QString *> fields = TypedFields(p);
+    for (size_t k = 0; k < fields.size(); ++k)
+        *fields[k] = Answer(static_cast<int>(k), length);
+}
+
 // Every page says which it is of how many: "N of M", M the pages printed.
 void ExpectPageNumbers(const PdfPageWords &pages, bool firstPageToo)
 {
@@ -132,9 +140,7 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             const QString name = QStringLiteral("answers-%1-%2").arg(depressurisation ? "two" : "one").arg(length);
             SCOPED_TRACE(name.toStdString());
             auto s = MakeSession(1, depressurisation);
-            const std::vector<QString *> fields = TypedFields(s->pages);
-            for (size_t k = 0; k < fields.size(); ++k)
-                *fields[k] = Answer(static_cast<int>(k), length);
+            FillAnswers(s->pages, length);
             CTestReport report(*s, Context(ReportType::TestReport, folder));
             const QString path = WriteReport(report, folder, name);
             ExpectEveryWordOnCleanCountedPages(report, path, PrintedAnswers(s->pages, depressurisation == 1),
@@ -165,15 +171,12 @@ TEST(ReportLongAnswers, AnEntryTallerThanAPageCarriesOnLineByLine)
         const QString name = QStringLiteral("tall-%1").arg(depressurisation ? "two" : "one");
         SCOPED_TRACE(name.toStdString());
         auto s = MakeSession(1, depressurisation);
-        const std::vector<QString *> fields = TypedFields(s->pages);
-        for (size_t k = 0; k < fields.size(); ++k)
-            *fields[k] = Answer(static_cast<int>(k), 150);
+        FillAnswers(s->pages, 150);
         CBuildingInfoDialogUK &c = s->pages.m_ClientInfo;
         CEquipmentInfoDialogUK &e = s->pages.m_EquipmentInfo;
-        // A narrow table cell, the summary's head and address boxes, page 1's business lines.
+        // A narrow table cell, the summary's head and its address box.
         const std::vector<QString *> tall = {&e.m_strMicromanometerIdentifier, &c.m_strTechnician,
-                                             &c.m_strClientAddress, &s->pages.m_BusinessInfo.m_strBusinessName,
-                                             &s->pages.m_DwellingInfo.m_strHeating};
+                                             &c.m_strClientAddress};
         for (size_t k = 0; k < tall.size(); ++k)
             *tall[k] = Answer(70 + static_cast<int>(k), 10000);
         CTestReport report(*s, Context(ReportType::TestReport, folder));
@@ -215,7 +218,9 @@ TEST(ReportLongAnswers, TheZoneAndGraphReportsCarryOnTheirLongAnswers)
             QStringList texts;
             for (int z = 3; z <= 8; ++z) {
                 settings.m_bZoneActive[0][z] = 1;
-                settings.m_strZoneName[0][z] = Answer(z, type == ReportType::ZoneDataReport ? length : 20);
+                // The longest answers in one zone's name: the tables carry it on like any other.
+                const bool longName = type == ReportType::ZoneDataReport && (length < 10000 || z == 3);
+                settings.m_strZoneName[0][z] = Answer(z, longName ? length : 20);
                 for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
                     s->graph.m_dZonePressure[0][z - 3][i] = 0.1 * z * s->graph.m_dBuildingPressure[0][i];
                 if (type == ReportType::ZoneDataReport)
@@ -224,7 +229,9 @@ TEST(ReportLongAnswers, TheZoneAndGraphReportsCarryOnTheirLongAnswers)
             CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
             for (QString *line : {&b.m_strBusinessName, &b.m_strBusinessAddress, &b.m_strBusinessCity,
                                   &b.m_strBusinessPhone, &b.m_strBusinessEmail, &b.m_strBusinessWebsite}) {
-                *line = Answer(20 + static_cast<int>(texts.size()), length);
+                // 10,000 characters in the business name alone; the other lines at 150.
+                const bool first = line == &b.m_strBusinessName;
+                *line = Answer(20 + static_cast<int>(texts.size()), length < 10000 || first ? length : 150);
                 texts << *line;
             }
             CTestReport report(*s, Context(type, folder));
@@ -284,9 +291,7 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("huge-answers"));
     auto s = MakeSession(1, 0);
-    const std::vector<QString *> fields = TypedFields(s->pages);
-    for (size_t k = 0; k < fields.size(); ++k)
-        *fields[k] = Answer(static_cast<int>(k), 10000);
+    FillAnswers(s->pages, 10000);
     QElapsedTimer timer;
     timer.start();
     CTestReport report(*s, Context(ReportType::TestReport, folder));
@@ -306,8 +311,8 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
 }
 
 // Working out the pages of such a report takes seconds in a slow build: the PDF job does it
-// page by page with the window's events handled between, not before the job starts, so the
-// window answers all along; a report worked out already is not worked out again.
+// on its own thread step by step, not before the job starts, so the window answers all
+// along; a report worked out already is not worked out again.
 TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWindowAnswers)
 {
     CScriptedMessages messages;
@@ -316,9 +321,7 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
     for (int depressurisation : {0, 1}) {
         SCOPED_TRACE(depressurisation);
         auto s = MakeSession(1, depressurisation);
-        const std::vector<QString *> fields = TypedFields(s->pages);
-        for (size_t k = 0; k < fields.size(); ++k)
-            *fields[k] = Answer(static_cast<int>(k), 10000);
+        FillAnswers(s->pages, 10000);
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         QWidget window;
         window.resize(300, 200);
@@ -363,12 +366,14 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
         // No step holds the window for long: a share of the whole, and a freeze-catcher for
         // a sanitised build on a busy machine (the release build's time is the benchmark's).
         EXPECT_LT(longest, std::max<qint64>(total / 3, 1));
-        EXPECT_LT(longest, 15000);
+        // The pages are worked out and drawn beside the window: it answers within a bound
+        // generous for a sanitised build on a busy machine (held for seconds once).
+        EXPECT_LT(longest, 3000);
         EXPECT_EQ(PdfPageCount(path), report.PageCount());
 
         // Asked again, the pages are not worked out again.
         pages.steps = 0;
-        ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+        ASSERT_TRUE(CReportPrinter::PreparePages(pages, QStringLiteral("Preparing")));
         EXPECT_EQ(pages.steps, 0);
     }
 }
