@@ -305,8 +305,9 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     std::cout << "pages " << report.PageCount() << ", prepared in " << prepared << " ms, written in " << written
               << " ms\n";
     // Generous for a sanitised build on a busy machine; the release build takes far less.
-    // (Every word now carries on over the pages it needs: some 280 pages where 99 were.)
-    EXPECT_LT(written, 120000);
+    // (Every word now carries on over the pages it needs: some 280 pages where 99 were; a
+    // freeze-catcher, for a test run that starts its longest tests side by side.)
+    EXPECT_LT(written, 240000);
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
 }
 
