@@ -61,7 +61,9 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
     }
     ASSERT_GE(shown, 10);
     ASSERT_GE(places.size(), 3) << "the reading moved over the graph";
-    graph.m_bCrossHairHidden = 1; // the picture without the cross-hair itself
+    // The picture without the cross-hair itself.
+    Publish([](TestRunSnapshot &run) { run.crossHairShown = false; });
+    window->RefreshFromEngine();
     const QImage picture = window->grab().toImage();
     // The step that accepted the target may have begun the point: its readings are drawn.
     QVector<QPoint> collected;

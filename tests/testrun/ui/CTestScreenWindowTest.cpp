@@ -238,8 +238,7 @@ TEST_F(ScreenRig, TheOpenRingListHoldsTheTimer)
 TEST_F(ScreenRig, LowBatteryBadgeUnderTheStatusLine)
 {
     Open();
-    graph.m_bBatteryBadgeShown = 1;
-    graph.m_nBatteryBadgeSlot = 0;
+    Publish([](TestRunSnapshot &run) { run.batteryBadgeSlot = 0; });
     window->RefreshFromEngine();
     const QImage image = window->grab().toImage();
     const QRect badge = window->BatteryBadgeRect();
@@ -293,9 +292,8 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
         run.zoneName[3] = QStringLiteral("Flat 1");
         run.zoneDevice[3] = QStringLiteral("KM410 - 1234");
         run.zoneChannel[3] = QStringLiteral("A");
+        run.batteryBadgeSlot = 0;
     });
-    graph.m_bBatteryBadgeShown = 1;
-    graph.m_nBatteryBadgeSlot = 0;
     Open();
     const QColor amber(255, 228, 0);
     auto badge = [this] {
@@ -396,7 +394,10 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     EXPECT_FALSE(Control(Win::DirectionList)->isVisible());
     EXPECT_TRUE(Control(Win::Direction)->isVisible());
     EXPECT_EQ(Text(Win::Direction), QStringLiteral("Pressurization"));
-    graph.m_bStopRequest = graph.m_bEndRequest = 1;
+    // The operator ends the test and keeps nothing of it.
+    messages.Answer(zv::kIdYes); // "This will end testing."
+    messages.AnswerAllWith(zv::kIdNo);
+    Click(Control(Win::StartStop));
     Step(20000);
     ASSERT_FALSE(graph.m_bRunning);
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());

@@ -155,7 +155,10 @@ struct ScreenRig : ::testing::Test, EngineRig {
         links.largeMeters = [this] { return largeMeters; };
         links.ringListOpen = [this](bool open) { graph.SetRingListOpen(open); };
         window.reset();
+        // What the view does as it opens the screen: the window exists, the current test's
+        // targets are drawn.
         graph.SetWindowExists(true);
+        graph.BuildTargetPressures();
         window = std::make_unique<Win>(run, links, &area);
         const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
         QFont font(QStringLiteral("Liberation Sans"));
