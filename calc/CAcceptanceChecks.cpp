@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
@@ -125,7 +125,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     QString message;
     if (gap > 0.0 && points > 1) {
         m_pPages->AddDeviation(kDevPressureInterval,
-                               CCalcText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
+                               CNumberText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
         if (shown)
             message = CStringTable::Get(Str::WarnBuildingIntervalOver10);
     }
@@ -162,7 +162,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     const bool correlationValid = m_pResults && m_pResults->m_TestResults[t][RQ_Correlation].m_bValid;
     if (exponentValid && (m_dStationN[t][s] < 0.5 || m_dStationN[t][s] > 1.0)) {
         m_pPages->AddDeviation(kDevExponent,
-                               CCalcText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
+                               CNumberText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
         if (shown)
             message = FormatWithNumber(CStringTable::Get(Str::WarnExponentOutOfRange), m_dTestN[t]);
     }
@@ -172,7 +172,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
                                t, s);
     const double stationR2 = m_dStationR[t][s] * m_dStationR[t][s];
     if (correlationValid && stationR2 < 0.98) {
-        m_pPages->AddDeviation(kDevCorrelation, CCalcText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
+        m_pPages->AddDeviation(kDevCorrelation, CNumberText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
                                t, s);
         if (shown)
             AppendWarning(&message, FormatWithNumber(CStringTable::Get(Str::WarnLowCoefficientOfDetermination),
@@ -205,7 +205,7 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
     if (before != 0.0 || after != 0.0) {
         const double worst = std::fabs(before) > std::fabs(after) ? before : after;
         m_pPages->AddDeviation(kDevFanOffPressure,
-                               CCalcText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
+                               CNumberText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
     } else if (m_pPages->HasDeviationList(t, s)) {
         m_pPages->AddDeviation(kDevFanOffPressure, QString(), t, s);
     }

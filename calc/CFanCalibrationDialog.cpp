@@ -3,7 +3,6 @@
 #include <cmath>
 
 
-#include "calc/CCalcText.h"
 #include "common/CFileText.h"
 #include "common/CNumberText.h"
 
@@ -58,7 +57,7 @@ bool IsCustom(double value, double defaultValue, double tolerance)
 
 QString FormatG5(double value)
 {
-    return CCalcText::Format("%.5g", value);
+    return CNumberText::Format("%.5g", value);
 }
 
 // A coefficient as the edits and the file show it: "%.5g" filled out to width.
@@ -308,12 +307,12 @@ void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(cons
             if (split < 0)
                 continue;
             m_strCText[fan][ring] = value.left(split);
-            m_dC[fan][ring] = CCalcText::ParseDouble(m_strCText[fan][ring]);
+            m_dC[fan][ring] = CNumberText::ParseDouble(m_strCText[fan][ring]);
             m_bCustomC[fan][ring] = IsCustomCoefficient(fan, ring);
             const QString rest = value.mid(split + 1);
             if (!rest.isEmpty()) {
                 m_strNText[fan][ring] = rest;
-                m_dN[fan][ring] = CCalcText::ParseDouble(rest);
+                m_dN[fan][ring] = CNumberText::ParseDouble(rest);
                 m_bCustomN[fan][ring] = IsCustomExponent(fan, ring);
             }
         }

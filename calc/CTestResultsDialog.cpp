@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CTestDataModel.h"
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
@@ -18,7 +18,7 @@ QString Trimmed(const QString &text)
 
 QString Fixed(const char *format, double value)
 {
-    return Trimmed(CCalcText::Format(format, value));
+    return Trimmed(CNumberText::Format(format, value));
 }
 
 QString AreaText(double value)
@@ -37,7 +37,7 @@ QString LabelWithNumber(const QString &label, const char *numberFormat, double v
     qsizetype end = at + 1;
     while (end < text.size() && !text[end].isLetter())
         ++end;
-    return Trimmed(text.left(at) + CCalcText::Format(numberFormat, value) + text.mid(end + 1));
+    return Trimmed(text.left(at) + CNumberText::Format(numberFormat, value) + text.mid(end + 1));
 }
 
 // The display texts by their member names: what a clear empties and a lookup by name finds.
@@ -275,9 +275,9 @@ QString CTestResultsDialog::WriteResultsSection(int d, const QString &prefix) co
         const ResultValue &value = m_TestResults[d][line.quantity];
         if (!value.m_bValid)
             continue;
-        text += prefix + QLatin1String(line.key) + CCalcText::Format(" %f\n", value.m_dValue);
+        text += prefix + QLatin1String(line.key) + CNumberText::Format(" %f\n", value.m_dValue);
         if (line.quantity == RQ_Correlation)
-            text += prefix + QStringLiteral("r2:") + CCalcText::Format(" %f\n", value.m_dValue * value.m_dValue);
+            text += prefix + QStringLiteral("r2:") + CNumberText::Format(" %f\n", value.m_dValue * value.m_dValue);
     }
     return text;
 }

@@ -836,5 +836,5 @@ double CZelCommunications::ReadBoxDecimal(std::uint16_t reg, std::uint16_t range
     text += '.';
     for (int i = 1; i < 7; ++i)
         text += char('0' + digits[i]);
-    return text.toDouble();
+    return CNumberText::ParseDouble(QString::fromLatin1(text));
 }

@@ -7,7 +7,7 @@
 #include "common/Globals.h"
 #include "testinfo/CCommentsDialog.h"
 #include "common/CNumberText.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
 
 CBaselineDataEntry::CBaselineDataEntry()
@@ -104,7 +104,7 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
             return prefix + QString::fromUtf16(newFileFormat ? current : legacy);
         };
         ManualZeroFlowRecord &r = m_Record[direction];
-        r.ZeroFlowDataSource = FileNumber::ParseInt(
+        r.ZeroFlowDataSource = CNumberText::ParseInt(
             file.GetValue(key(u"Manual_Entry_Baseline_Data_Source:", u"Baseline_Data_Source:")));
         if (r.ZeroFlowDataSource == 1) {
             r.PretestZeroFlowAverage = file.GetValue(key(u"Manual_Entry_Pretest_Baseline_Average:", u"Pretest_Baseline_Average:"));

@@ -7,7 +7,7 @@
 #include "platform/CMessageService.h"
 #include "testinfo/CDeviationsFromStandard.h"
 #include "common/CNumberText.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 
 namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
@@ -78,7 +78,7 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
         const double value = CNumberText::ParseDouble(storeys) + 0.5;
         count = std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<int>(std::trunc(value)) : 0;
     } else {
-        count = FileNumber::ParseInt(storeys);
+        count = CNumberText::ParseInt(storeys);
     }
     m_strStoreys = QString::number(count);
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");

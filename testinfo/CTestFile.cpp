@@ -12,7 +12,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
 #include "platform/CSafeFile.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -203,11 +203,11 @@ int CTestFile::VersionNumberFromText(const QString &versionText)
         const qsizetype point = rest.lastIndexOf(QLatin1Char('.'));
         if (point <= 0)
             return static_cast<int>(std::clamp<qint64>(sum, 0, INT_MAX));
-        sum += static_cast<qint64>(FileNumber::ParseInt(QStringView(rest).mid(point + 1))) * weight;
+        sum += static_cast<qint64>(CNumberText::ParseInt(QStringView(rest).mid(point + 1))) * weight;
         rest.truncate(point);
     }
     if (!rest.isEmpty())
-        sum += static_cast<qint64>(FileNumber::ParseInt(rest)) * 1000000;
+        sum += static_cast<qint64>(CNumberText::ParseInt(rest)) * 1000000;
     return static_cast<int>(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
 }
 
@@ -345,7 +345,7 @@ bool CTestFile::CheckCounts(const CFileTextIndex &file, int isConfiguration, int
                             QStringLiteral("Completed_Tests:")};
     int values[3] = {};
     for (int i = 0; i < 3; ++i) {
-        values[i] = FileNumber::ParseInt(file.GetValue(keys[i]));
+        values[i] = CNumberText::ParseInt(file.GetValue(keys[i]));
         if (values[i] < 0 || values[i] > kMaxTests) {
             ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kTooManyTests.arg(values[i]).arg(kMaxTests),
                         TiStr::FileFormatInvalid);

@@ -13,6 +13,7 @@
 #include "calc/CTestResultsDialog.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
+#include "common/CNumberText.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
@@ -33,7 +34,7 @@ const QString kBuildingTextTitles[2] = {QStringLiteral("Building Preparation"),
                                         QStringLiteral("Deviation From Standard - Building Preparation")};
 
 using ReportNumbers::Fmt;
-using ReportNumbers::FormatNumberText;
+using CNumberText::FormatNumberText;
 
 QString TrimLeading(const QString &text)
 {

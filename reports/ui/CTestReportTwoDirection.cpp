@@ -12,6 +12,7 @@
 #include "calc/CTestResultsDialog.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
+#include "common/CNumberText.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
@@ -30,8 +31,7 @@ const QColor kDeviationRed(200, 0, 0);
 constexpr int kSmallestSummaryGraph = 5000;
 
 using ReportNumbers::Fmt;
-using ReportNumbers::FormatNumberText;
-using ReportNumbers::TypedNumber;
+using CNumberText::FormatNumberText;
 
 QString Text(int id)
 {
@@ -354,8 +354,8 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     // The question needs a measured value to compare (none without an accepted fit).
     if (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty()) {
-        const double measured = TypedNumber(r.m_strAirPermeabilityAverage);
-        const double wanted = TypedNumber(b.m_strDesignAirPermeability);
+        const double measured = CNumberText::ParseDouble(r.m_strAirPermeabilityAverage);
+        const double wanted = CNumberText::ParseDouble(b.m_strDesignAirPermeability);
         y -= L1;
         y -= L1 / 2;
         const QString answer = wanted + 0.0001 >= measured ? QStringLiteral("YES") : QStringLiteral("NO");

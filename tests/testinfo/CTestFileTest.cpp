@@ -5,7 +5,7 @@
 
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"
@@ -47,7 +47,7 @@ public:
                              QString *) override
     {
         if (version <= CTestFile::kVersion3708)
-            SetCompletedTests(direction, FileNumber::ParseInt(file.GetValue(prefix + QStringLiteral("Completed_Tests:"))));
+            SetCompletedTests(direction, CNumberText::ParseInt(file.GetValue(prefix + QStringLiteral("Completed_Tests:"))));
         return true;
     }
     void RecalculateResults(int direction) override { ++recalculated[direction]; }
