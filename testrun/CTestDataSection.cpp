@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
 #include "common/CTextAppender.h"
@@ -100,7 +99,7 @@ public:
         m_pos = blank + 1;
         return true;
     }
-    // The next field read as a number (CCalcText::ParseDouble); false when no blank
+    // The next field read as a number (CNumberText::ParseDouble); false when no blank
     // follows. A plain decimal directly followed by its blank is read in one pass.
     bool NextNumber(double *value)
     {
@@ -115,7 +114,7 @@ public:
         QStringView field;
         if (!Next(&field))
             return false;
-        *value = CCalcText::ParseDouble(field);
+        *value = CNumberText::ParseDouble(field);
         return true;
     }
     QStringView Rest() const { return m_text.mid(m_pos); }
@@ -186,7 +185,7 @@ int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QS
     QString value = file.GetValue(directionPrefix + QStringLiteral("Completed_Tests:"));
     if (value.isEmpty())
         value = file.GetValue(prefix + QStringLiteral("Complete_test:"));
-    return CCalcText::ParseInt(value);
+    return CNumberText::ParseInt(value);
 }
 
 // What the reader found missing or out of place, for the user; empty when nothing was.
@@ -370,7 +369,7 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
             // A record never filled (a gap in an older file) has nothing to keep.
             if (record.isEmpty() || dash < 0)
                 continue;
-            const int station = CCalcText::ParseInt(QStringView(record).mid(dash + 1));
+            const int station = CNumberText::ParseInt(QStringView(record).mid(dash + 1));
             out << key.DeletedPoint(t, station, j) << QLatin1Char(' ') << QStringView(record).left(dash)
                 << QLatin1Char('\n');
         }
@@ -380,7 +379,7 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
 bool CTestGraph1::ValidateTestData(const CFileTextIndex &file, QString *problem)
 {
     for (const QString &prefix : {QStringLiteral("P_"), QStringLiteral("D_"), QString()}) {
-        const int points = CCalcText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
+        const int points = CNumberText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
         const QString directionPrefix = prefix.isEmpty() ? QStringLiteral("D_") : prefix;
         const int stations = CompletedTestsOf(file, prefix, directionPrefix);
         const QString reason = CountProblem(prefix, points, stations);
@@ -398,7 +397,7 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
 {
     if (t < 0 || t >= kDirectionCount)
         return false;
-    const int points = CCalcText::ParseInt(file.ValueView(prefix + QStringLiteral("Station_count:")));
+    const int points = CNumberText::ParseInt(file.ValueView(prefix + QStringLiteral("Station_count:")));
     const int stations = CompletedTestsOf(file, prefix, DirectionPrefix(t));
     if (!AcceptTestDataCounts(t, prefix, points, stations, problem))
         return false;
@@ -477,7 +476,7 @@ bool CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRead,
     QStringView field;
     if (value.isEmpty() || !fields.Next(&field))
         return false;
-    m_nRingCode[t][i] = CCalcText::ParseInt(field);
+    m_nRingCode[t][i] = CNumberText::ParseInt(field);
     double *numbers[] = {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
                          &m_dBuildingPressureSD[t][i]};
     for (double *number : numbers) {
@@ -499,7 +498,7 @@ bool CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRead,
             m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : deviation;
         }
     } else {
-        m_dFlowSD[t][i] = CCalcText::ParseDouble(fields.Rest());
+        m_dFlowSD[t][i] = CNumberText::ParseDouble(fields.Rest());
     }
     return true;
 }
@@ -535,13 +534,13 @@ void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)
         const qsizetype blank = std::find(rest.begin(), rest.end(), QLatin1Char(' ')) - rest.begin();
         if (blank <= 0 || blank == rest.size())
             return;
-        *target = CCalcText::ParseDouble(rest.left(blank)) * scale;
+        *target = CNumberText::ParseDouble(rest.left(blank)) * scale;
         rest = rest.mid(blank + 1);
     };
     take(indoor, 1.0);
     take(outdoor, 1.0);
     take(baro, 100.0);
-    *wind = CCalcText::ParseDouble(rest);
+    *wind = CNumberText::ParseDouble(rest);
 }
 
 double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s)

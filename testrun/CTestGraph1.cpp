@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
@@ -101,9 +101,9 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
         return false;
     }
     m_nCompletedTests[t] = 1;
-    const double preZero = CCalcText::ParseDouble(grid.preTestZeroFlow);
+    const double preZero = CNumberText::ParseDouble(grid.preTestZeroFlow);
     const double postZero =
-        grid.postTestZeroFlow.isEmpty() ? preZero : CCalcText::ParseDouble(grid.postTestZeroFlow);
+        grid.postTestZeroFlow.isEmpty() ? preZero : CNumberText::ParseDouble(grid.postTestZeroFlow);
     const auto zeroFlowPoint = [&](int i, double pressure) {
         m_dBuildingPressure[t][i] = pressure;
         m_nRingCode[t][i] = kZeroFlowRing;
@@ -115,13 +115,13 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     const double zeroMean = (preZero + postZero) / 2.0;
     for (int r = 1; r <= rows; ++r) {
         const ManualEntryRows::Row &row = grid.rows[r - 1];
-        const double v = CCalcText::ParseDouble(row.buildingPressure);
+        const double v = CNumberText::ParseDouble(row.buildingPressure);
         m_dPointTarget[t][r] = v;
         m_dBuildingPressure[t][r] = v;
         // A point exactly at zero flow would fit as no pressure difference at all.
         if (v - zeroMean == 0.0)
             m_dBuildingPressure[t][r] += IsDepressurization(t) ? -0.01 : 0.01;
-        m_dFanPressure[t][r] = CCalcText::ParseDouble(row.fanPressure);
+        m_dFanPressure[t][r] = CNumberText::ParseDouble(row.fanPressure);
         m_nRingCode[t][r] = row.ring;
         double c = 0.0;
         double n = 0.0;
@@ -136,10 +136,10 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     }
     zeroFlowPoint(rows + 1, postZero);
     m_nPointCount[t] = rows + 2;
-    m_dZeroFlowPlusPre[t][0] = CCalcText::ParseDouble(grid.prePlus);
-    m_dZeroFlowMinusPre[t][0] = CCalcText::ParseDouble(grid.preMinus);
-    m_dZeroFlowPlusPost[t][0] = CCalcText::ParseDouble(grid.postPlus);
-    m_dZeroFlowMinusPost[t][0] = CCalcText::ParseDouble(grid.postMinus);
+    m_dZeroFlowPlusPre[t][0] = CNumberText::ParseDouble(grid.prePlus);
+    m_dZeroFlowMinusPre[t][0] = CNumberText::ParseDouble(grid.preMinus);
+    m_dZeroFlowPlusPost[t][0] = CNumberText::ParseDouble(grid.postPlus);
+    m_dZeroFlowMinusPost[t][0] = CNumberText::ParseDouble(grid.postMinus);
     CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][0], m_dZeroFlowMinusPre[t][0], m_dZeroFlowPlusPost[t][0],
                           m_dZeroFlowMinusPost[t][0], t, 0);
     return true;
