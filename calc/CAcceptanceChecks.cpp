@@ -29,7 +29,7 @@ enum DeviationCode {
 
 QString FormatWithNumber(const QString &format, double value)
 {
-    return QString::asprintf(format.toUtf8().constData(), value);
+    return CNumberText::Format(format, value);
 }
 
 void AppendWarning(QString *message, const QString &warning)

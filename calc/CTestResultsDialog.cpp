@@ -23,7 +23,7 @@ QString Fixed(const char *format, double value)
 
 QString AreaText(double value)
 {
-    return QString::asprintf(CStringTable::Get(Str::AreaSquareMetreFormat).toUtf8().constData(), value);
+    return CNumberText::Format(CStringTable::Get(Str::AreaSquareMetreFormat), value);
 }
 
 // A label with one number in place of its format; only the leading blanks of the whole
@@ -314,10 +314,10 @@ void CTestResultsDialog::BuildOneTestTexts(int d)
         const QString textFormat = QStringLiteral("%5.0f ") + FlowUnitLabel();
         QString oneDecimal = m_pTestGraph->GetValueFormat(textFormat, d);
         const QString format = oneDecimal.isEmpty() ? textFormat : oneDecimal;
-        m_strFlowText = Trimmed(QString::asprintf(format.toUtf8().constData(), q)) + QStringLiteral(" @ 50 Pa");
+        m_strFlowText = Trimmed(CNumberText::Format(format, q)) + QStringLiteral(" @ 50 Pa");
         oneDecimal = m_pTestGraph->GetValueFormat(QStringLiteral("%5.0f "), d);
         const QString valueFormat = oneDecimal.isEmpty() ? QStringLiteral("%5.0f ") : oneDecimal;
-        m_strFlowValue = Trimmed(QString::asprintf(valueFormat.toUtf8().constData(), q));
+        m_strFlowValue = Trimmed(CNumberText::Format(valueFormat, q));
     }
     if (r[RQ_AirChangeRate].m_bValid) {
         m_strAirChangeText = Fixed("%5.2f", r[RQ_AirChangeRate].m_dValue);

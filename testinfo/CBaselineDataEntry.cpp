@@ -7,8 +7,8 @@
 #include "common/Globals.h"
 #include "testinfo/CCommentsDialog.h"
 #include "common/CNumberText.h"
-#include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
+#include "testinfo/TestInfoStrings.h"
 
 CBaselineDataEntry::CBaselineDataEntry()
 {
@@ -36,7 +36,7 @@ ZeroFlowStats CBaselineDataEntry::ComputeStats(const QString &readings)
             ++minusCount;
         }
     }
-    auto format = [](double value) { return QString::asprintf("%0.2f", value); };
+    auto format = [](double value) { return CNumberText::Format("%0.2f", value); };
     if (count)
         stats.average = format(sum / count);
     if (plusCount)
