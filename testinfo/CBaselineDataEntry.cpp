@@ -134,6 +134,26 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
     }
 }
 
+QStringList CBaselineDataEntry::UnreadableNumbers() const
+{
+    QStringList problems;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const ManualZeroFlowRecord &r = m_Record[direction];
+        if (r.ZeroFlowDataSource != 1)
+            continue;
+        const std::pair<const char *, const QString *> fields[] = {
+            {"Manual_Entry_Pretest_Baseline_Average:", &r.PretestZeroFlowAverage},
+            {"Manual_Entry_Pretest_Baseline_Plus:", &r.PretestZeroFlowPlus},
+            {"Manual_Entry_Pretest_Baseline_Minus:", &r.PretestZeroFlowMinus},
+            {"Manual_Entry_Posttest_Baseline_Average:", &r.PosttestZeroFlowAverage},
+            {"Manual_Entry_Posttest_Baseline_Plus:", &r.PosttestZeroFlowPlus},
+            {"Manual_Entry_Posttest_Baseline_Minus:", &r.PosttestZeroFlowMinus}};
+        for (const auto &[key, text] : fields)
+            NoteUnreadableNumber(problems, CFileText::MakeDirectionKey(direction, QLatin1String(key)), *text);
+    }
+    return problems;
+}
+
 QString CBaselineDataEntry::ValidateTypedStats(const ManualZeroFlowRecord &r)
 {
     auto partly = [](const QString &a, const QString &b, const QString &c) {

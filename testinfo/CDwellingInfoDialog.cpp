@@ -6,6 +6,7 @@
 #include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CDeviationsFromStandard.h"
+#include "testinfo/TestInfoStrings.h"
 #include "common/CNumberText.h"
 #include "common/CNumberText.h"
 
@@ -73,6 +74,8 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     m_strEnvelopeArea = get(u"Dwelling_Surface_Area:");
     m_strFootprint = get(u"Dwelling_Gross_Floor_Area:");
     const QString storeys = get(u"Dwelling_Number_Of_Stories:");
+    // Text that holds no number is kept as it stands (and told); an empty count is 0.
+    const bool storeysUnreadable = !storeys.trimmed().isEmpty() && !CNumberText::ReadNumber(storeys).IsNumber();
     int count = 0;
     if (storeys.contains(QLatin1Char('.'))) {
         const double value = CNumberText::ParseDouble(storeys) + 0.5;
@@ -80,7 +83,7 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     } else {
         count = CNumberText::ParseInt(storeys);
     }
-    m_strStoreys = QString::number(count);
+    m_strStoreys = storeysUnreadable ? storeys : QString::number(count);
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
     m_strYearOfConstruction = get(u"Dwelling_Year_Of_Construction:");
     m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1" ? 1 : 0;
@@ -97,6 +100,17 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     m_strAccreditedConstruction = get(u"Accredited_Construction_Details:");
     m_nAccreditedConstruction = AccreditedConstructionFromText(m_strAccreditedConstruction);
     SavePage(1);
+}
+
+QStringList CDwellingInfoDialog::UnreadableNumbers() const
+{
+    QStringList problems;
+    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Volume:"), m_strVolume);
+    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Surface_Area:"), m_strEnvelopeArea);
+    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Gross_Floor_Area:"), m_strFootprint);
+    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Number_Of_Stories:"), m_strStoreys);
+    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Number_Of_Significant_Penetrations:"), m_strPenetrations);
+    return problems;
 }
 
 void CDwellingInfoDialog::ClearDwellingInfo()

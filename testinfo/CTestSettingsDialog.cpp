@@ -234,6 +234,17 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
     SyncSettingsIndices(index);
 }
 
+QStringList CTestSettingsDialog::UnreadableNumbers() const
+{
+    QStringList problems;
+    NoteUnreadableNumber(problems, QStringLiteral("Target_Tolerance:"), m_strTargetTolerance);
+    NoteUnreadableNumber(problems, QStringLiteral("Fan_adjust:"), m_strFanAdjust);
+    NoteUnreadableNumber(problems, QStringLiteral("Data_samples:"), m_strDataSamples);
+    NoteUnreadableNumber(problems, QStringLiteral("Building_High_Pressure_Limit:"), m_strHighPressureLimit);
+    NoteUnreadableNumber(problems, QStringLiteral("Fan_Start_Percent:"), m_strFanStartPercent);
+    return problems;
+}
+
 void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)
 {
     if (to < 0 || to > 1 || from < 0 || from > 1)
