@@ -750,7 +750,7 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
         if (!shown)
             continue;
         const double qa = g.m_dFlow[d][i] * g.m_dFlowFactor[d][t];
-        const double baseline = (pre + post) * 0.5;
+        const double baseline = CTestDataModel::StationZeroFlow(pre, post);
         const double p = g.m_dBuildingPressure[d][i];
         const double fitted = C * std::pow(std::fabs(p - baseline), n);
         const int ring = g.m_nRingCode[d][i];
@@ -762,7 +762,9 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
         cell(c[4], Fmt(flowFormat, qa));
         cell(c[5] + L, fitted > 0.0 ? Fmt("%5.1f", (qa - fitted) * 100.0 / fitted) : QStringLiteral("    -"));
         const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
-        if (!pending)
+        if (!pending && !g.IsReading(d, i))
+            cell(c[6], QStringLiteral("-")); // a reading the file could not give
+        else if (!pending)
             cell(c[6], ring <= 0 ? Text(Str::Open)
                                  : Text(Str::Ring) + u' ' +
                                        QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1)));
