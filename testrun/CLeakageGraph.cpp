@@ -35,7 +35,8 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
             continue;
         const int last = first + length - 1;
         const double baseline = !open && model.m_nRingCode[t][last] == kZeroFlowRing
-                                    ? (model.m_dBuildingPressure[t][first] + model.m_dBuildingPressure[t][last]) / 2.0
+                                    ? CTestDataModel::StationZeroFlow(model.m_dBuildingPressure[t][first],
+                                                                      model.m_dBuildingPressure[t][last])
                                     : model.m_dBuildingPressure[t][first];
         const double factor = model.m_dFlowFactor[t][s] > 0.0 ? model.m_dFlowFactor[t][s] : 1.0;
         for (int i = first + 1; i < last; ++i) {

@@ -73,6 +73,8 @@ void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8
 void CTestGraph1::ResetTest()
 {
     ResetRunState();
+    for (int t = 0; t < kDirectionCount; ++t)
+        ForgetUnreadLines(t);
     // A new test must not inherit the air density corrections of the last one.
     for (auto &direction : m_dFlowFactor)
         std::fill(std::begin(direction), std::end(direction), 1.0);
@@ -86,6 +88,8 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     if (t < 0 || t >= kDirectionCount)
         return false;
     const int rows = static_cast<int>(grid.rows.size());
+    // The grid's rows take the place of every point of the direction.
+    ForgetUnreadLines(t);
     if (rows == 0) {
         m_nPointCount[t] = 0;
         m_nCompletedTests[t] = 0;
@@ -161,6 +165,8 @@ void CTestGraph1::DeleteDataPoint(int t, int i)
         m_dFlowSD[t][k] = m_dFlowSD[t][k + 1];
         m_dPointTarget[t][k] = m_dPointTarget[t][k + 1];
         m_nRingCode[t][k] = m_nRingCode[t][k + 1];
+        m_PointState[t][k] = m_PointState[t][k + 1];
+        m_strUnreadPoint[t][k] = m_strUnreadPoint[t][k + 1];
         if (zones)
             for (int z = 0; z < kZoneCount; ++z) {
                 m_dZonePressure[t][z][k] = m_dZonePressure[t][z][k + 1];
@@ -169,6 +175,8 @@ void CTestGraph1::DeleteDataPoint(int t, int i)
     }
     if (m_pPages->TestMethodLetter(t) == QLatin1Char('M'))
         m_pPages->DeleteManualRow(t, i);
+    m_PointState[t][count - 1] = PointState::Read;
+    m_strUnreadPoint[t][count - 1].clear();
     m_nPointCount[t] = count - 1;
     FindStations();
 }
