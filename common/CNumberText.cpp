@@ -250,16 +250,6 @@ NumberRead Convert(const LeadingNumber &number)
 
 } // namespace
 
-bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
-{
-    qsizetype taken = 0;
-    if (!ReadPlainDecimal(text, value, &taken))
-        return false;
-    if (length)
-        *length = taken;
-    return true;
-}
-
 NumberRead ReadNumber(QStringView text)
 {
     // The plain decimals of the files take the short way, unless a comma follows them.

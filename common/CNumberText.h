@@ -61,9 +61,6 @@ bool IsWholeNumber(QStringView text, const NumberRead &read);
 // The text is one whole number within an int (a count): " 9" is, "nine", "9.5" and "9 x"
 // are not. value gets it.
 bool ReadCount(QStringView text, int *value);
-// The short way for the plain decimals of a test file ("-12.345678", ASCII blanks before
-// it): false, and nothing read, for any other text; length gets the characters it took.
-bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length);
 // The text with the commas of its leading number settled as ReadNumber reads them:
 // grouping commas removed ("1,250.5" gives "1250.5"), a decimal comma made the point
 // ("2,5" gives "2.5"); the rest of the text is left as it is.

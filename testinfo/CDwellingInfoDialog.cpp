@@ -104,13 +104,11 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
 
 QStringList CDwellingInfoDialog::UnreadableNumbers() const
 {
-    QStringList problems;
-    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Volume:"), m_strVolume);
-    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Surface_Area:"), m_strEnvelopeArea);
-    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Gross_Floor_Area:"), m_strFootprint);
-    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Number_Of_Stories:"), m_strStoreys);
-    NoteUnreadableNumber(problems, QStringLiteral("Dwelling_Number_Of_Significant_Penetrations:"), m_strPenetrations);
-    return problems;
+    return ::UnreadableNumbers({{"Dwelling_Volume:", &m_strVolume},
+                                {"Dwelling_Surface_Area:", &m_strEnvelopeArea},
+                                {"Dwelling_Gross_Floor_Area:", &m_strFootprint},
+                                {"Dwelling_Number_Of_Stories:", &m_strStoreys},
+                                {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
 }
 
 void CDwellingInfoDialog::ClearDwellingInfo()

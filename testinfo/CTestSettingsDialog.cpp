@@ -236,13 +236,11 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
 
 QStringList CTestSettingsDialog::UnreadableNumbers() const
 {
-    QStringList problems;
-    NoteUnreadableNumber(problems, QStringLiteral("Target_Tolerance:"), m_strTargetTolerance);
-    NoteUnreadableNumber(problems, QStringLiteral("Fan_adjust:"), m_strFanAdjust);
-    NoteUnreadableNumber(problems, QStringLiteral("Data_samples:"), m_strDataSamples);
-    NoteUnreadableNumber(problems, QStringLiteral("Building_High_Pressure_Limit:"), m_strHighPressureLimit);
-    NoteUnreadableNumber(problems, QStringLiteral("Fan_Start_Percent:"), m_strFanStartPercent);
-    return problems;
+    return ::UnreadableNumbers({{"Target_Tolerance:", &m_strTargetTolerance},
+                                {"Fan_adjust:", &m_strFanAdjust},
+                                {"Data_samples:", &m_strDataSamples},
+                                {"Building_High_Pressure_Limit:", &m_strHighPressureLimit},
+                                {"Fan_Start_Percent:", &m_strFanStartPercent}});
 }
 
 void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)

@@ -46,3 +46,11 @@ void NoteUnreadableNumber(QStringList &problems, const QString &key, const QStri
     const QString shown = text.trimmed();
     problems += TestFileText::kNotANumber.arg(key, shown.size() <= kShown ? shown : shown.left(kShown) + QStringLiteral("..."));
 }
+
+QStringList UnreadableNumbers(std::initializer_list<NumberField> fields)
+{
+    QStringList problems;
+    for (const NumberField &field : fields)
+        NoteUnreadableNumber(problems, QLatin1String(field.key), *field.text);
+    return problems;
+}

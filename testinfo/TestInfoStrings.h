@@ -1,6 +1,8 @@
 #pragma once
 // String-table ids of the test information and the test file, with the program's own
 // text of each, used while the string table lacks an id.
+#include <initializer_list>
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,12 @@ namespace zv { struct FileWrite; }
 // Adds to problems the line telling that key holds text and no number, unless the text is
 // empty or one number.
 void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text);
+// The same for each field, by its key.
+struct NumberField {
+    const char *key;
+    const QString *text;
+};
+QStringList UnreadableNumbers(std::initializer_list<NumberField> fields);
 
 // "Unable to save file" with the path, why the write failed, and whether the old file was
 // left as it was (existed) or no file was written.

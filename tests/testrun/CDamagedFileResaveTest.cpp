@@ -11,6 +11,7 @@
 #include "testrun/CTestSession.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -135,15 +136,6 @@ QStringList KeptLines(const QString &text)
     return lines;
 }
 
-QStringList PointLines(const QString &text)
-{
-    QStringList lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("Data_pt_")))
-            lines << line;
-    return lines;
-}
-
 struct Opened {
     QStringList told;
     double c[2] = {-1.0, -1.0};
@@ -239,16 +231,9 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString input = folder + QStringLiteral("/damaged.bld");
-        QFile out(input);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(CTestFile::EncodeFileText(c.damaged));
-        out.close();
-        const QString originalPath = folder + QStringLiteral("/original.bld");
-        QFile original(originalPath);
-        ASSERT_TRUE(original.open(QIODevice::WriteOnly));
-        original.write(CTestFile::EncodeFileText(c.original));
-        original.close();
+        const QString input = WriteTestFile(folder + QStringLiteral("/damaged.bld"), CTestFile::EncodeFileText(c.damaged));
+        const QString originalPath =
+            WriteTestFile(folder + QStringLiteral("/original.bld"), CTestFile::EncodeFileText(c.original));
         const Opened whole = OpenAndSave(originalPath, folder + QStringLiteral("/whole.bld"));
         ASSERT_TRUE(whole.told.isEmpty()) << whole.told.join(QLatin1Char('\n')).toStdString();
 
@@ -267,7 +252,7 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
             if (!mayChange && kept.contains(line))
                 EXPECT_TRUE(saved.contains(line)) << "changed or lost: " << line.toStdString();
         }
-        EXPECT_EQ(PointLines(opened.saved), PointLines(c.damaged));
+        EXPECT_EQ(DataPointLines(opened.saved), DataPointLines(c.damaged));
 
         // The intact readings give the results.
         for (int d = 0; d < 2; ++d) {
