@@ -490,13 +490,14 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     if (!AcceptTestDataCounts(t, prefix, points, stations, problem))
         return false;
     QStringList found;
-    // A count that is no number is taken from the readings themselves, so that none of
-    // them is lost; the file's line stays as it is until the test is saved.
+    // A count that is no whole number a direction can hold is taken from the readings
+    // themselves, so that none of them is lost.
     int value = 0;
     const bool pointsUnreadable = !countText.trimmed().isEmpty() && !CNumberText::ReadCount(countText, &value);
     if (pointsUnreadable) {
         points = ReadingLinesIn(file, prefix);
-        found << QStringLiteral("%1 \"%2\" is not a number; the number of readings was taken from the file: %3.")
+        found << QStringLiteral("%1 \"%2\" is not a count of readings; the number of readings was taken from the "
+                                "file: %3.")
                      .arg(countKey, Shortened(countText))
                      .arg(points);
     }
@@ -507,8 +508,8 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     found += ReadDataPointLines(file, t, prefix, points, fileVersion);
     if (stationsUnreadable) {
         stations = ClosedStations(*this, t);
-        found << QStringLiteral("%1Completed_Tests: \"%2\" is not a number; the number of tests was taken from its "
-                                "readings: %3.")
+        found << QStringLiteral("%1Completed_Tests: \"%2\" is not a count of tests; the number of tests was taken "
+                                "from its readings: %3.")
                      .arg(DirectionPrefix(t), Shortened(stationsText))
                      .arg(stations);
     }

@@ -178,7 +178,7 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
     const QString manual = ReadText(source + QStringLiteral("manual-test.bld"));
     const QString both = ReadText(source + QStringLiteral("two-directions-automatic.bld"));
     const QString zonal = ReadText(source + QStringLiteral("two-directions-zonal.bld"));
-    enum Results { Same, Close, NotComputed };
+    enum Results { Same, Close }; // as the whole file gives them, or near them from fewer readings
     const struct {
         const char *name;
         QString original;
@@ -207,12 +207,17 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
         {"a count of 99", manual, Damaged(manual, "D_Station_count: 9\n", "D_Station_count: 99\n"),
          {QStringLiteral("D_Data_pt_9 to D_Data_pt_98 are missing.")}, {}, true, Same},
         {"a count that is no number", manual, Damaged(manual, "D_Station_count: 9\n", "D_Station_count: nine\n"),
-         {QStringLiteral("D_Station_count: \"nine\" is not a number; the number of readings was taken from the file: 9.")}, {QStringLiteral("D_Station_count:")}, false, Same},
+         {QStringLiteral("D_Station_count: \"nine\" is not a count of readings; the number of readings was taken "
+                         "from the file: 9.")},
+         {QStringLiteral("D_Station_count:")}, false, Same},
         {"a count of tests that is no number", both,
          Damaged(both, "P_Completed_Tests: 1\n", "P_Completed_Tests: one\n"),
-         {QStringLiteral("P_Completed_Tests: \"one\" is not a number; the number of tests was taken from its readings: 1.")}, {QStringLiteral("P_Completed_Tests:")}, false, Same},
+         {QStringLiteral("P_Completed_Tests: \"one\" is not a count of tests; the number of tests was taken from "
+                         "its readings: 1.")},
+         {QStringLiteral("P_Completed_Tests:")}, false, Same},
         {"a manual test without its settings", manual, WithoutSection(manual, QStringLiteral("TEST SETTINGS INFO")),
-         {QStringLiteral("The file has no TEST SETTINGS INFO section"), QStringLiteral("taken as a manual test")}, {}, false, Same},
+         {QStringLiteral("The file has no TEST SETTINGS INFO section"), QStringLiteral("taken as a manual test")},
+         {}, false, Same},
         {"two directions without their settings", both, WithoutSection(both, QStringLiteral("TEST SETTINGS INFO")),
          {QStringLiteral("The file has no TEST SETTINGS INFO section")}, {}, false, Same},
         {"zones without their settings", zonal, WithoutSection(zonal, QStringLiteral("TEST SETTINGS INFO")),
@@ -223,7 +228,8 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
          {QStringLiteral("The file has no EQUIPMENT INFO section")}, {}, false, Same},
         {"text for the volume", manual, Damaged(manual, "Dwelling_Volume: 200\n", "Dwelling_Volume: two hundred\n"),
          {QStringLiteral("Dwelling_Volume: \"two hundred\" is not a number")}, {}, true, Same},
-        {"text for the target tolerance", both, Damaged(both, "Target_Tolerance: 2.0\n", "Target_Tolerance: 2.0 Pa\n"),
+        {"text for the target tolerance", both,
+         Damaged(both, "Target_Tolerance: 2.0\n", "Target_Tolerance: 2.0 Pa\n"),
          {QStringLiteral("Target_Tolerance: \"2.0 Pa\" is not a number")}, {}, true, Same},
         {"text for a ring calibration", manual,
          Damaged(manual, "Fan_Calib_ModelV_230V_Ring3: 19.30 0.5157", "Fan_Calib_ModelV_230V_Ring3: 19.30 n/a"),
@@ -231,7 +237,8 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString input = WriteTestFile(folder + QStringLiteral("/damaged.bld"), CTestFile::EncodeFileText(c.damaged));
+        const QString input =
+            WriteTestFile(folder + QStringLiteral("/damaged.bld"), CTestFile::EncodeFileText(c.damaged));
         const QString originalPath =
             WriteTestFile(folder + QStringLiteral("/original.bld"), CTestFile::EncodeFileText(c.original));
         const Opened whole = OpenAndSave(originalPath, folder + QStringLiteral("/whole.bld"));
