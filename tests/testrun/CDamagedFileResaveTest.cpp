@@ -256,8 +256,9 @@ TEST(DamagedFileResave, EveryDamageIsToldAndWhatWasIntactIsKept)
         for (const QString &line : KeptLines(c.damaged)) {
             const bool mayChange = std::any_of(c.changed.begin(), c.changed.end(),
                                                [&](const QString &key) { return line.contains(QLatin1Char('|') + key); });
-            if (!mayChange && kept.contains(line))
+            if (!mayChange && kept.contains(line)) {
                 EXPECT_TRUE(saved.contains(line)) << "changed or lost: " << line.toStdString();
+            }
         }
         EXPECT_EQ(DataPointLines(opened.saved), DataPointLines(c.damaged));
 
