@@ -9,6 +9,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestViewServices.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 

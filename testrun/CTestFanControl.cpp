@@ -8,6 +8,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 

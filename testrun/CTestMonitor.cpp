@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -492,7 +492,7 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
     }
     page->m_nDirection = t;
     page->m_nTest = s;
-    const auto number = [&](int field) { return CCalcText::ParseDouble(page->Text(field, t, s)); };
+    const auto number = [&](int field) { return CNumberText::ParseDouble(page->Text(field, t, s)); };
     for (;;) {
         const bool ok = m_pPrompts->ShowEnvironmentDialog();
         AfterModalPrompt();

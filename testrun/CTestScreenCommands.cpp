@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CNumberText.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
@@ -105,7 +106,7 @@ bool CTestGraph1::TargetsWithinLimit(int t)
         QStringLiteral("The test can not be started because\nthe maximum Target Test Pressure (%1 Pa)\nis greater "
                        "than the Building High Pressure Limit (%2 Pa).\n\nPlease adjust either of these settings\nin "
                        "the Test Settings screen to correct this condition.")
-            .arg(QString::asprintf("%0.1f", largest), QString::asprintf("%0.1f", m_Settings.highPressureLimit)),
+            .arg(CNumberText::Format("%0.1f", largest), CNumberText::Format("%0.1f", m_Settings.highPressureLimit)),
         zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     return false;
 }

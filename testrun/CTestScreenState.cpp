@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
 #include "testrun/CTestGraph1.h"
+#include "common/CNumberText.h"
 
 void CTestGraph1::SetStatusText(int stringId, const QString &text)
 {
@@ -211,24 +212,24 @@ QString Flow(const TestRunSnapshot &run)
         return {};
     // A duct fan on its smallest ring measures flows below ten: one decimal.
     const bool fine = run.fanCode == QLatin1Char('B') && run.ring[run.direction == 1 ? 1 : 0] == 4;
-    return QString::asprintf(fine ? "%4.1f" : "%4.0f", *run.live.flow).trimmed();
+    return CNumberText::Format(fine ? "%4.1f" : "%4.0f", *run.live.flow).trimmed();
 }
 
 QString Pressure(const std::optional<double> &pa)
 {
-    return pa ? QString::asprintf("%3.1f", *pa).trimmed() : QString();
+    return pa ? CNumberText::Format("%3.1f", *pa).trimmed() : QString();
 }
 
 QString AirChangeRate(const std::optional<double> &rate)
 {
-    return rate ? QString::asprintf("%3.2f", *rate).trimmed() : QString();
+    return rate ? CNumberText::Format("%3.2f", *rate).trimmed() : QString();
 }
 
 QString ZoneValue(const TestRunSnapshot &run, int z)
 {
     if (z < 3 || z > 8 || !run.live.zone[z])
         return {};
-    return QString::asprintf("%3.1f", *run.live.zone[z]);
+    return CNumberText::Format("%3.1f", *run.live.zone[z]);
 }
 
 QString ZoneChannelText(const TestRunSnapshot &run, int z)
@@ -252,7 +253,7 @@ QString Status(const RunStatus &status)
         return CStringTable::Get(status.stringId);
     case RunStatus::kAdjustingFan:
         return CStringTable::Get(Str::AdjustingFanForTarget)
-            .replace(QStringLiteral("%3.1f"), QString::number(status.target, 'f', 1));
+            .replace(QStringLiteral("%3.1f"), CNumberText::Format("%0.1f", status.target));
     case RunStatus::kSampling:
         return QStringLiteral("Sampling Data");
     case RunStatus::kAutoZeroing:

@@ -6,6 +6,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 
@@ -295,7 +296,7 @@ void CTestGraph1::ShowZeroFlowResult(int pretest)
     const double plus = pretest ? m_dZeroFlowPlusPre[t][s] : m_dZeroFlowPlusPost[t][s];
     const double minus = pretest ? m_dZeroFlowMinusPre[t][s] : m_dZeroFlowMinusPost[t][s];
     QString text = Text(Str::ZeroFlowPressureAverages);
-    text = QString::asprintf(text.toUtf8().constData(), avg, plus, minus);
+    text = CNumberText::Format(text, {avg, plus, minus});
     Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, 135);
     RestartFluctuationTimer();
     if (!pretest) {
