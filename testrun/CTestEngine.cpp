@@ -27,10 +27,37 @@ void CSteadyTestClock::Delay(int ms)
     CPumpedWait::Run([ms] { zv::SleepMs(ms); }, m_Pump, CPumpedWait::kPumpIntervalMs);
 }
 
+void COperatorInput::Push(OperatorEvent::Kind kind, int value)
+{
+    {
+        const std::lock_guard guard(m_Lock);
+        m_Events.push_back({kind, value});
+    }
+    m_Pushed.notify_all();
+}
+
+bool COperatorInput::Empty() const
+{
+    const std::lock_guard guard(m_Lock);
+    return m_Events.empty();
+}
+
+bool COperatorInput::Holds(OperatorEvent::Kind kind) const
+{
+    const std::lock_guard guard(m_Lock);
+    return std::any_of(m_Events.begin(), m_Events.end(), [kind](const OperatorEvent &e) { return e.kind == kind; });
+}
+
 bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken)
 {
+    return TakeFirstOf({a, b}, taken);
+}
+
+bool COperatorInput::TakeFirstOf(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken)
+{
+    const std::lock_guard guard(m_Lock);
     for (auto it = m_Events.begin(); it != m_Events.end(); ++it)
-        if (it->kind == a || it->kind == b) {
+        if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end()) {
             if (taken)
                 *taken = *it;
             m_Events.erase(it);
@@ -41,6 +68,7 @@ bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, Ope
 
 void COperatorInput::Drop(std::initializer_list<OperatorEvent::Kind> kinds)
 {
+    const std::lock_guard guard(m_Lock);
     std::erase_if(m_Events, [kinds](const OperatorEvent &e) {
         return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
     });
@@ -48,11 +76,36 @@ void COperatorInput::Drop(std::initializer_list<OperatorEvent::Kind> kinds)
 
 bool COperatorInput::TakeFront(OperatorEvent *taken)
 {
+    const std::lock_guard guard(m_Lock);
     if (m_Events.empty())
         return false;
     *taken = m_Events.front();
     m_Events.pop_front();
     return true;
+}
+
+void COperatorInput::Clear()
+{
+    const std::lock_guard guard(m_Lock);
+    m_Events.clear();
+}
+
+bool COperatorInput::WaitForCommand(int ms)
+{
+    std::unique_lock guard(m_Lock);
+    const bool woken = m_Pushed.wait_for(guard, std::chrono::milliseconds(std::max(ms, 0)),
+                                         [this] { return m_bWake || !m_Events.empty(); });
+    m_bWake = false;
+    return woken;
+}
+
+void COperatorInput::Wake()
+{
+    {
+        const std::lock_guard guard(m_Lock);
+        m_bWake = true;
+    }
+    m_Pushed.notify_all();
 }
 
 int TestRunSettings::SampleCount() const
@@ -135,10 +188,12 @@ void CTestGraph1::PumpMessages()
     // Handle what the window queued, as its handlers would: requests only. A press of
     // Start/Stop (or Cruise) stays queued: the phase under way looks for it itself and asks
     // its own question (the zero flow, a reconnection, the adjustment, the sampling); the
-    // next step takes one that no phase took (TakeQueuedStop).
-    COperatorInput kept;
+    // next step takes one that no phase took (TakeQueuedStop). Esc, Enter and S stay too.
     OperatorEvent e;
-    while (m_Input.TakeFront(&e)) {
+    while (m_Input.TakeFirstOf({OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kRingPicked,
+                                OperatorEvent::kFanKeyDown, OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown,
+                                OperatorEvent::kSliderMoved, OperatorEvent::kSliderUp},
+                               &e)) {
         switch (e.kind) {
         case OperatorEvent::kPause:
             if (PauseEnabled())
@@ -182,13 +237,9 @@ void CTestGraph1::PumpMessages()
             m_bSliderHeld = 0;
             break;
         default:
-            // Keys the step looks for itself stay queued.
-            kept.Push(e.kind, e.value);
             break;
         }
     }
-    while (kept.TakeFront(&e))
-        m_Input.Push(e.kind, e.value);
 }
 
 void CTestGraph1::TakeQueuedStop()

@@ -6,10 +6,12 @@
 // simulated building, a fake clock and scripted answers. Nothing here is global, so two
 // engines can live in one process.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 
 #include <QChar>
 #include <QString>
@@ -126,23 +128,31 @@ struct OperatorEvent {
 // Keys that step the fan.
 enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPageUp, kKeyPageDown };
 
+// The operator's commands, one queue from the window to the engine. The window pushes from
+// its thread; the engine's step that runs takes each command once, or drops it. The queue's
+// own lock guards the events and the wake-up; nothing else.
 class COperatorInput {
 public:
-    void Push(OperatorEvent::Kind kind, int value = 0) { m_Events.push_back({kind, value}); }
-    bool Empty() const { return m_Events.empty(); }
-    bool Holds(OperatorEvent::Kind kind) const
-    {
-        return std::any_of(m_Events.begin(), m_Events.end(), [kind](const OperatorEvent &e) { return e.kind == kind; });
-    }
+    void Push(OperatorEvent::Kind kind, int value = 0);
+    bool Empty() const;
+    bool Holds(OperatorEvent::Kind kind) const;
     // Takes the first event of one of the kinds; false when there is none.
     bool TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken);
+    bool TakeFirstOf(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken);
     bool TakeFront(OperatorEvent *taken);
     // Drops every event of these kinds; the others keep their order.
     void Drop(std::initializer_list<OperatorEvent::Kind> kinds);
-    void Clear() { m_Events.clear(); }
+    void Clear();
+    // Waits until a command is pushed, Wake() is called or ms have passed; true when the
+    // queue holds a command or a wake-up was asked for (it is spent).
+    bool WaitForCommand(int ms);
+    void Wake();
 
 private:
+    mutable std::mutex m_Lock; // m_Events, m_bWake
+    std::condition_variable m_Pushed;
     std::deque<OperatorEvent> m_Events;
+    bool m_bWake = false;
 };
 
 // The prompts of a run and the view's services: the run's message boxes, the dialogs of
