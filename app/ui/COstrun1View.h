@@ -12,7 +12,7 @@
 
 #include "app/CPreferences.h"
 #include "app/CUserDataFolder.h"
-#include "app/CViewTimer.h"
+#include "common/CViewTimer.h"
 #include "common/IHelpService.h"
 #include "common/ILodgementPassword.h"
 #include "devices/WifiDeviceInfo.h"

@@ -1,4 +1,4 @@
-#include "app/CViewTimer.h"
+#include "common/CViewTimer.h"
 
 #include "resources/StringIds.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CViewTimer.h"
+#include "common/CViewTimer.h"
 
 namespace {
 
