@@ -43,7 +43,7 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
 void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &context)
 {
     ITimerTestScreen *screen = context.testScreen;
-    if (state.m_bTimersSuspended || (screen && (screen->ReconnectingWifi() || screen->WaitingForDevices())))
+    if (state.m_bTimersSuspended || (screen && (screen->ReconnectingWifi())))
         return;
 
     if (timerId == kTimer2Id) {

@@ -1,7 +1,8 @@
 #pragma once
-// The two view timers: timer 1 (10 ms) steps the test screen and, every 241st tick,
-// checks the devices; timer 2 (6000 ms) keeps WiFi gauges connected. The logic lives
-// here, apart from any window, so that it can be driven tick by tick.
+// The rhythm of the two view timers, which the test engine keeps on its own thread: timer 1
+// (10 ms) steps the test screen and, every 241st tick, checks the devices; timer 2 (6000 ms)
+// keeps WiFi gauges connected. The logic lives here, apart from any window and any thread, so
+// that it can be driven tick by tick.
 #include <array>
 
 #include <QString>

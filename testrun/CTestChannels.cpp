@@ -18,7 +18,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     int channels[kEngineSlots] = {};
     for (int j = 0; j < gauges; ++j)
         channels[j] = std::clamp(m_nGaugeChannels[j], 0, kEngineChannels);
-    if (gauges == 0 || !m_pDevices || !BesideWindow([&] { return m_pDevices->ReadChannels(gauges, channels, values, failingSlot); })) {
+    if (gauges == 0 || !m_pDevices || !m_pDevices->ReadChannels(gauges, channels, values, failingSlot)) {
         m_bStopRequest = 1;
         m_bReadFailed = 1;
         m_nGauges = 0;
@@ -41,8 +41,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     if (channels[0] < 2)
         *fanPressure = 0.0;
     g_FanPressure = *fanPressure;
-    if (m_pPrompts)
-        m_pPrompts->DeviceExchangeSucceeded();
+    DeviceExchangeSucceeded();
     return 1;
 }
 
@@ -66,11 +65,7 @@ int CTestGraph1::AutoZeroSensors()
 {
     const int warned = CheckBatteryVoltage();
     if (m_bBatteryTooLow) {
-        const CDeviceWait waiting(*this);
-        if (m_pPrompts)
-            m_pPrompts->StopAllDevices();
-        else if (m_pDevices)
-            m_pDevices->StopAll();
+        StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
         return 0; // the battery message has told the user
@@ -83,7 +78,7 @@ int CTestGraph1::AutoZeroSensors()
     m_bSampleEnabled = 0;
     m_bPauseEnabled = 0;
     SetStatus(QStringLiteral("Auto Zeroing Pressure Sensors"));
-    const bool ok = m_nGauges > 0 && m_pDevices && BesideWindow([&] { return m_pDevices->AutoZero(m_nGauges); });
+    const bool ok = m_nGauges > 0 && m_pDevices && m_pDevices->AutoZero(m_nGauges);
     m_bAutoZeroing = 0;
     RestartAutoZeroTimer();
     if (!ok) {
@@ -91,8 +86,7 @@ int CTestGraph1::AutoZeroSensors()
         m_bReadFailed = 1;
         return 0;
     }
-    if (m_pPrompts)
-        m_pPrompts->DeviceExchangeSucceeded();
+    DeviceExchangeSucceeded();
     return 1;
 }
 
@@ -118,8 +112,8 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
                     break;
         SetStatus(QStringLiteral("Lost Connection - Attempting Reconnect"));
         m_strStartCaption = Text(Str::StopTest);
-        if (BesideWindow([&] { return m_pDevices->ReconnectWifi(slot); })) {
-            BesideWindow([&] { m_pDevices->DrainWifiInput(); });
+        if (m_pDevices->ReconnectWifi(slot)) {
+            m_pDevices->DrainWifiInput();
             result = gauges;
             m_bReadFailed = 0; // the reading that failed no longer ends the run
         }
@@ -142,11 +136,7 @@ void CTestGraph1::ResumeFanAfterReconnect()
 
 int CTestGraph1::CheckDevicesBeforeStart()
 {
-    // The device check runs on this thread: it cannot be under way here.
-    const int running = m_bRunning;
-    m_bRunning = 1; // the view's timer leaves the devices alone meanwhile
     const bool ready = DevicesReady() || AssignGaugeChannels();
-    m_bRunning = running;
     UpdateReadings(1);
     return ready ? 1 : 0;
 }
@@ -182,6 +172,6 @@ int CTestGraph1::IsSampleCountReached(int count)
     if (count < m_Settings.SampleCount())
         return 0;
     if (m_pDevices)
-        BesideWindow([&] { m_pDevices->DrainWifiInput(); });
+        m_pDevices->DrainWifiInput();
     return 1;
 }

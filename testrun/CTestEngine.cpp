@@ -1,16 +1,16 @@
-// The test engine of the test screen: its seams, the questions it asks through them and
-// the operator's input. The engine's other steps live beside it: CTestFanControl.cpp,
-// CTestChannels.cpp, CTestZeroFlow.cpp, CTestSequences.cpp and CTestAutoStep.cpp. It runs
-// on the interface thread and reaches the devices, the clock, the operator and the prompts
-// only through its seams.
+// The test engine of the test screen: its seams, the questions it asks through them, the
+// operator's input and the run it publishes. The engine's other steps live beside it:
+// CTestEngineLoop.cpp, CTestFanControl.cpp, CTestChannels.cpp, CTestZeroFlow.cpp,
+// CTestSequences.cpp and CTestAutoStep.cpp. It runs on a thread of its own (CTestEngineThread)
+// and reaches the devices, the clock, the operator and the prompts only through its seams.
 #include <algorithm>
 #include <cmath>
 
-#include "common/CPumpedWait.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CWaitsWithoutRunLock.h"
 #include "testrun/TestEngineCommon.h"
 
 using namespace engine;
@@ -24,7 +24,7 @@ std::int64_t CSteadyTestClock::NowMs()
 
 void CSteadyTestClock::Delay(int ms)
 {
-    CPumpedWait::Run([ms] { zv::SleepMs(ms); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    zv::SleepMs(ms);
 }
 
 void COperatorInput::Push(OperatorEvent::Kind kind, int value)
@@ -32,6 +32,7 @@ void COperatorInput::Push(OperatorEvent::Kind kind, int value)
     {
         const std::lock_guard guard(m_Lock);
         m_Events.push_back({kind, value});
+        ++m_nPushes;
     }
     m_Pushed.notify_all();
 }
@@ -93,8 +94,9 @@ void COperatorInput::Clear()
 bool COperatorInput::WaitForCommand(int ms)
 {
     std::unique_lock guard(m_Lock);
+    const unsigned pushes = m_nPushes;
     const bool woken = m_Pushed.wait_for(guard, std::chrono::milliseconds(std::max(ms, 0)),
-                                         [this] { return m_bWake || !m_Events.empty(); });
+                                         [this, pushes] { return m_bWake || m_nPushes != pushes; });
     m_bWake = false;
     return woken;
 }
@@ -117,9 +119,26 @@ int TestRunSettings::SampleCount() const
 
 void CTestGraph1::SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts)
 {
-    m_pDevices = devices;
-    m_pClock = clock;
+    m_pDevicesWithoutLock = devices ? std::make_unique<CDevicesWithoutRunLock>(*devices, m_DataLock) : nullptr;
+    m_pDevices = m_pDevicesWithoutLock.get();
+    m_pClockWithoutLock = std::make_unique<CClockWithoutRunLock>(clock ? *clock : m_SteadyClock, m_DataLock);
+    m_pClock = m_pClockWithoutLock.get();
     m_pPrompts = prompts;
+}
+
+TestRunSnapshot CTestGraph1::Snapshot() const
+{
+    if (const_cast<CRunDataLock &>(m_DataLock).HeldHere())
+        return MakeSnapshot();
+    const std::lock_guard guard(m_PublishedLock);
+    return m_Published;
+}
+
+void CTestGraph1::Publish()
+{
+    TestRunSnapshot now = MakeSnapshot();
+    const std::lock_guard guard(m_PublishedLock);
+    m_Published = std::move(now);
 }
 
 int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked)
@@ -183,9 +202,8 @@ void CTestGraph1::ShowMessageAndRestartTimer(int stringId, int helpTopic)
 
 void CTestGraph1::PumpMessages()
 {
-    if (m_pPrompts)
-        m_pPrompts->PumpMessages();
-    // Handle what the window queued, as its handlers would: requests only. A press of
+    // The window handles its own messages on its own thread: the step looks at the operator's
+    // commands instead. Handle what the window queued, as its handlers would: requests only. A press of
     // Start/Stop (or Cruise) stays queued: the phase under way looks for it itself and asks
     // its own question (the zero flow, a reconnection, the adjustment, the sampling); the
     // next step takes one that no phase took (TakeQueuedStop). Esc, Enter and S stay too.

@@ -56,6 +56,9 @@ public:
     virtual void DrainWifiInput() = 0;
     // "KA" to the slot's WiFi gauge; false when it could not be sent.
     virtual bool KeepAlive(int slot) = 0;
+    // "KA" to every device connected over WiFi that has no query under way, without waiting
+    // for a reply (the keep-alive of the idle screen every six seconds).
+    virtual void KeepAliveWifiGauges() = 0;
     // Battery of a gauge in volts; below 0.1 when it could not be read.
     virtual double BatteryVoltage(int slot) = 0;
     // The device's last error text (shown with verbose WiFi errors).
@@ -78,6 +81,8 @@ public:
     virtual void Disconnect(int slot) = 0;
     // Fan off and every device disconnected.
     virtual void StopAll() = 0;
+    // The next selection scans for the devices again (a reset of the scan, a lost device).
+    virtual void ForgetAutoSelection() = 0;
     // The slot's device reported a fault, or an over-range, at its last operation.
     virtual bool HasFault(int slot) const = 0;
     virtual bool OverRange(int slot) const = 0;
@@ -96,13 +101,11 @@ public:
     virtual void Delay(int ms) = 0;
 };
 
-// The steady clock and real waits; with a pump, the window's messages are handled while
-// the engine waits.
+// The steady clock and real waits (on the engine's own thread: the window answers meanwhile).
 class CSteadyTestClock : public ITestClock {
 public:
     std::int64_t NowMs() override;
     void Delay(int ms) override;
-    std::function<void()> m_Pump;
 };
 
 // One action of the operator, queued by the window while the engine runs.
@@ -120,6 +123,12 @@ struct OperatorEvent {
         kSliderMoved, // value: the slider position
         kSliderUp,
         kRingPicked, // value: the ring picked from the ring list
+        // Taken between steps, while no run is under way (else dropped or kept for after it).
+        kStartTest,    // Start Test pressed while the screen showed no run
+        kCruise,       // Cruise pressed while the screen showed no run
+        kResetDevices, // the view: stop the devices and find them again
+        kCheckDevices, // the view: check the devices at the next pass
+        kFanStop,      // the screen is left: the fan goes to rest
     };
     Kind kind = kStartStop;
     int value = 0;
@@ -143,20 +152,22 @@ public:
     // Drops every event of these kinds; the others keep their order.
     void Drop(std::initializer_list<OperatorEvent::Kind> kinds);
     void Clear();
-    // Waits until a command is pushed, Wake() is called or ms have passed; true when the
-    // queue holds a command or a wake-up was asked for (it is spent).
+    // Waits until a command is pushed, Wake() is called or ms have passed (a command already
+    // queued does not end it); true when it was not the time that ended it.
     bool WaitForCommand(int ms);
     void Wake();
 
 private:
-    mutable std::mutex m_Lock; // m_Events, m_bWake
+    mutable std::mutex m_Lock; // m_Events, m_nPushes, m_bWake
     std::condition_variable m_Pushed;
     std::deque<OperatorEvent> m_Events;
+    unsigned m_nPushes = 0;
     bool m_bWake = false;
 };
 
 // The prompts of a run and the view's services: the run's message boxes, the dialogs of
-// their own and the view's work.
+// their own and the view's work. The engine calls them from its own thread; the program's run
+// each on the window's thread while the engine waits (CPromptsOnWindowThread).
 class ITestPrompts {
 public:
     virtual ~ITestPrompts() = default;
@@ -167,14 +178,16 @@ public:
     // The ring change dialog: 1 the ring is fitted (continue), 0 end.
     virtual int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
                                  int helpTopic) = 0;
-    // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons.
-    virtual int RingTypeDialog(QChar fanCode, int *ring) = 0;
+    // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons. cruise: the
+    // start of a cruise.
+    virtual int RingTypeDialog(QChar fanCode, bool cruise, int *ring) = 0;
+    // The cruise dialog before a cruise starts: its target pressure and whether the zero flow is
+    // measured first; false when the operator cancelled.
+    virtual bool CruiseDialog(double highPressureLimit, double *target, bool *zeroFlowFirst) = 0;
     // A message that closes itself after ms milliseconds.
     virtual void ShowTimedMessage(int stringId, const QString &text, int ms) = 0;
-    // The status line's text (the window also shows the engine's m_strStatus itself).
+    // The status line's text (the window shows the published status itself).
     virtual void SetStatusText(const QString &text) = 0;
-    // The window's messages are handled (so that the queue fills).
-    virtual void PumpMessages() = 0;
     // Services of the view.
     virtual bool CheckPreparationFields() = 0;
     virtual bool CheckEquipmentComplete() = 0;
@@ -182,11 +195,13 @@ public:
     virtual void CheckAdjustedPressureLimit(double meanDeltaP) = 0;
     virtual void RecalculateResults(int t) = 0;
     virtual void SetVersionLabel() = 0;
-    virtual void StopAllDevices() = 0;
-    virtual void ResetDeviceScan() = 0;
+    // Zonal testing switched off on the test settings (a start with too few channels).
+    virtual void SwitchZonalTestingOff() = 0;
     // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
     virtual bool ShowEnvironmentDialog() = 0;
-    virtual void DeviceExchangeSucceeded() = 0; // restarts the view's device-check count
+    // The view's work with the devices (the port selection, the device information): it has
+    // them to itself until it returns.
+    virtual void RunWithDevices(const std::function<void()> &work) = 0;
 };
 
 // The test settings the engine reads, copied from the test settings page.

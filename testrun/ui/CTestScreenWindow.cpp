@@ -65,6 +65,7 @@ private:
 CTestScreenWindow::CTestScreenWindow(CTestGraph1 &screen, Links links, QWidget *parent)
     : CPageWindow(PageCode::TestGraph, kTemplateSize, parent), m_Screen(screen), m_Links(std::move(links))
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     m_bEscLeaves = false;
     setAutoFillBackground(true);
     Build();
@@ -104,6 +105,7 @@ QPushButton *CTestScreenWindow::AddButton(int id, const QRect &rect, void (CTest
     // also while the step waits for a gauge.
     const bool runButton = id == StartStop || id == Cruise || id == Sample || id == Pause;
     connect(b, &QPushButton::clicked, this, [this, handler, runButton] {
+        const CRunDataLock::Guard held(m_Screen.DataLock());
         if (runButton && (m_Screen.m_bRunning || m_Screen.m_bStarting))
             (this->*handler)();
         else
@@ -196,6 +198,7 @@ void CTestScreenWindow::BuildRingAndFanControls()
     connect(m_pSlider, &QSlider::sliderPressed, this, [this] { Push(OperatorEvent::kSliderDown); });
     connect(m_pSlider, &QSlider::sliderReleased, this, [this] { Push(OperatorEvent::kSliderUp); });
     connect(m_pSlider, &QSlider::sliderMoved, this, [this](int v) {
+        const CRunDataLock::Guard held(m_Screen.DataLock());
         if (!m_Screen.m_bSampling && m_Screen.m_nGauges > 0)
             Push(OperatorEvent::kSliderMoved, v);
     });
@@ -296,6 +299,7 @@ void CTestScreenWindow::EnableFanControls(bool enable)
 
 void CTestScreenWindow::TransferData(bool save)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     if (save) {
         if (Method() != QLatin1Char('S') && m_pSlider)
             m_Screen.m_dSliderCommand = m_pSlider->value();
@@ -306,6 +310,7 @@ void CTestScreenWindow::TransferData(bool save)
 
 void CTestScreenWindow::Relabel()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     const QChar method = Method();
     const bool automatic = method == QLatin1Char('A') || method == QLatin1Char('S');
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
@@ -367,6 +372,7 @@ void CTestScreenWindow::Relabel()
 
 void CTestScreenWindow::Initialise()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     m_Screen.BuildTargetPressures();
     if (m_Screen.m_nCompletedTests[0] == 0 && m_Screen.m_nPointCount[1] == 0)
@@ -391,6 +397,7 @@ void CTestScreenWindow::Initialise()
 
 void CTestScreenWindow::Closing()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     m_RefreshTimer.stop();
     m_Screen.SetRingListOpen(false);
     TransferData(true);
@@ -421,6 +428,7 @@ void CTestScreenWindow::Enable(int id, bool enable)
 
 void CTestScreenWindow::ShowLiveReading()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     SetText(Flow, m_Screen.m_strFlow);
     SetText(FanPressure, m_Screen.m_strFanPressure);
     SetText(BuildingPressure, m_Screen.m_strBuildingPressure);
@@ -489,6 +497,7 @@ QString CTestScreenWindow::GraphSignature() const
 // known, its right end is the gauge's full scale, on the first screen after start too.
 void CTestScreenWindow::FollowSliderRange()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     const CTestGraph1 &g = m_Screen;
     const int maximum = static_cast<int>(g.m_dSliderMax > 0.0 ? g.m_dSliderMax : g.FullScale());
     if (!m_pSlider || m_pSlider->maximum() == maximum || m_pSlider->isSliderDown())
@@ -499,9 +508,8 @@ void CTestScreenWindow::FollowSliderRange()
 
 void CTestScreenWindow::RefreshFromEngine()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CTestGraph1 &g = m_Screen;
-    if (!m_bInCommand)
-        DrainIdleInput();
     // One snapshot of the run for all that is shown of it below.
     m_Shown = g.Snapshot();
     const TestRunSnapshot &run = m_Shown;
@@ -576,6 +584,7 @@ void CTestScreenWindow::ShowDirection()
 
 void CTestScreenWindow::OnDirectionSelected(int index)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CTestGraph1 &g = m_Screen;
     if (!m_Links.setTestMode || g.m_bRunning || g.m_bStarting)
         return;
@@ -793,6 +802,7 @@ void CTestScreenWindow::PaintCrossHair(QPainter &painter)
 
 void CTestScreenWindow::paintEvent(QPaintEvent *event)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CPageWindow::paintEvent(event);
     if (m_rcGraph.isEmpty())
         return;
@@ -828,6 +838,7 @@ void CTestScreenWindow::paintEvent(QPaintEvent *event)
 
 void CTestScreenWindow::RefreshDeviceAreas()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     const bool live = TestScreenState::DeviceAreasLive(m_Screen) && Method() != QLatin1Char('M');
     auto *status = qobject_cast<QLabel *>(Control(Status));
     const QColor colour = live ? QColor(Qt::white) : palette().color(QPalette::Button);
@@ -869,6 +880,7 @@ void CTestScreenWindow::PaintBatteryBadge(QPainter &painter)
 
 QImage CTestScreenWindow::RenderGraph(QSize size)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -885,44 +897,6 @@ QImage CTestScreenWindow::RenderGraph(QSize size)
 void CTestScreenWindow::Push(int kind, int value)
 {
     m_Screen.OperatorInput().Push(static_cast<OperatorEvent::Kind>(kind), value);
-    if (!m_bInCommand)
-        DrainIdleInput();
-}
-
-void CTestScreenWindow::DrainIdleInput()
-{
-    CTestGraph1 &g = m_Screen;
-    if (g.m_bRunning || g.m_bStarting)
-        return; // the run takes its commands itself
-    // The devices are waited on beside the window: the fan keys wait for the end of it
-    // rather than reach a device in the middle of its exchange.
-    if (g.WaitingForDevices())
-        return;
-    OperatorEvent e;
-    while (g.OperatorInput().TakeFront(&e)) {
-        switch (e.kind) {
-        case OperatorEvent::kFanKeyDown:
-            g.m_bFanKeyHeld = 1;
-            g.StepFanByKey(e.value);
-            break;
-        case OperatorEvent::kFanKeyUp:
-            g.m_bFanKeyHeld = 0;
-            g.m_nFanKeyStep = 1;
-            break;
-        case OperatorEvent::kSliderDown:
-            g.m_bSliderHeld = 1;
-            break;
-        case OperatorEvent::kSliderUp:
-            g.m_bSliderHeld = 0;
-            break;
-        case OperatorEvent::kSliderMoved:
-            g.m_dSliderCommand = e.value;
-            g.StepFanByKey(kKeySlider);
-            break;
-        default:
-            break; // Esc, Enter, S and the run's buttons mean nothing while idle
-        }
-    }
 }
 
 bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
@@ -998,6 +972,7 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
 
 bool CTestScreenWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     if (m_pRingPopup && watched == m_pRingPopup) {
         if (event->type() == QEvent::Show)
             m_Screen.SetRingListOpen(true);
@@ -1041,148 +1016,24 @@ int CTestScreenWindow::Ask(const QString &text, int buttonSet, int helpTopic, in
 
 void CTestScreenWindow::OnStartStop()
 {
-    CTestGraph1 &g = m_Screen;
-    // During a test or a cruise (and its start) the button asks the run to stop; it never
-    // starts a second one. The phase under way takes the press.
-    if (g.m_bRunning || g.m_bStarting) {
-        Push(OperatorEvent::kStartStop);
-        return;
-    }
-    CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
-    const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
-    const bool cruise = g.m_nCruiseMode != 0;
-    if (!cruise) {
-        g.BuildTargetPressures();
-        double largest = 0.0;
-        for (int i = 0; i < kMaxTargetPressures && g.m_dTargetPressure[t][i] > 0.001; ++i)
-            largest = std::max(largest, std::fabs(g.m_dTargetPressure[t][i]));
-        if (largest > g.m_Settings.highPressureLimit) {
-            Ask(QStringLiteral("The test can not be started because\nthe maximum Target Test Pressure (%1 Pa)\nis "
-                               "greater than the Building High Pressure Limit (%2 Pa).\n\nPlease adjust either of "
-                               "these settings\nin the Test Settings screen to correct this condition.")
-                    .arg(Fmt("%0.1f", largest), Fmt("%0.1f", g.m_Settings.highPressureLimit)),
-                0, zv::kNoHelpTopic, zv::kIconCaution);
-            return;
-        }
-        if (!g.CheckDevicesBeforeStart())
-            return;
-    }
-    TransferData(true);
-    // Zonal testing needs a channel for every active zone.
-    const bool zonesShort = !cruise && g.m_pPages && g.m_pPages->ZonalPressuresInUse() &&
-                            !TestScreenState::ZoneChannelsSufficient(g);
-    bool combine = !cruise && g.m_nCompletedTests[t] > 0;
-    if (zonesShort && g.m_nCompletedTests[t] == 0) {
-        if (Ask(QStringLiteral("Cannot start the test because there are not enough\npressure channels for the "
-                               "specified Zonal testing.\n\nDo you wish to deactivate Zonal testing\nand proceed "
-                               "with the test?"),
-                4, 30, zv::kIconCaution) != zv::kIdYes)
-            return;
-        SwitchZonalTestingOff();
-    } else if (zonesShort) {
-        g.SetStatusText(Str::WaitingForOperatorResponse, {});
-        if (Ask(QStringLiteral("Cannot start the test because\r\nthere are not enough pressure channels\r\n for the "
-                               "existing test data.\r\n\r\nDo you wish to clear the data, deactivate\r\nZonal "
-                               "testing, and proceed with the test?"),
-                4, 18, zv::kIconCaution) != zv::kIdYes)
-            return;
-        g.ResetRunState();
-        SwitchZonalTestingOff();
-        g.m_bShowFitCurves = 0;
-        Relabel();
-        RedrawGraph();
-        combine = false;
-    }
-    if (combine) {
-        g.SetStatusText(Str::WaitingForOperatorResponse, {});
-        zv::MessageRequest request;
-        request.text = QStringLiteral("Data from more than one test\r\nwill be combined on the graph.");
-        request.buttonSet = zv::kButtonSetProceedCancelTest;
-        request.helpTopic = 129;
-        if (zv::CMessageService::Ask(request).result != zv::kIdYes) {
-            g.ShowIdleStatus();
-            return;
-        }
-    }
-    if (cruise) {
-        g.m_strCruiseCaption = CStringTable::Get(Str::StopCruise);
-    } else {
-        g.m_strStartCaption = CStringTable::Get(Str::StopTest);
-    }
-    g.SetStatusText(Str::WaitingForOperatorResponse, {});
-    m_bInCommand = 1;
-    Enable(cruise ? StartStop : Cruise, false);
-    for (int id : {EditEnvData, Clear, Next, NextText, Previous})
-        Enable(id, false);
-    SetText(StartStop, g.m_strStartCaption);
-    SetText(Cruise, g.m_strCruiseCaption);
-    // Anything pressed before the start belongs to no run.
-    g.OperatorInput().Clear();
-    const int started = g.StartTestSequence();
-    m_bInCommand = 0;
-    if (!started)
-        g.UpdateStartCruiseCaptions();
-    g.m_nZoneAverageCount = 0;
-    if (Method() != QLatin1Char('S'))
-        m_pSlider->setFocus(Qt::OtherFocusReason);
-    RefreshFromEngine();
-    RedrawGraph();
-}
-
-void CTestScreenWindow::SwitchZonalTestingOff()
-{
-    if (m_Links.setZonalTesting)
-        m_Links.setZonalTesting(false);
-    m_Screen.ZonalPressuresSwitched();
+    const CRunDataLock::Guard held(m_Screen.DataLock());
+    // The press means what the button showed: the stop of the run under way (or of its start),
+    // never a second start; Start Test from the idle screen. The engine's thread takes it.
+    Push(Shown().phase == RunPhase::Idle ? OperatorEvent::kStartTest : OperatorEvent::kStartStop);
 }
 
 void CTestScreenWindow::OnCruise()
 {
-    CTestGraph1 &g = m_Screen;
-    if (g.m_bRunning || g.m_bStarting) {
-        if (g.m_nCruiseMode != 0)
-            Push(OperatorEvent::kStartStop); // the stop of the cruise
-        return;
-    }
-    {
-        CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
-        if (!g.CheckDevicesBeforeStart())
-            return;
-        CCruiseDialog dialog(this);
-        dialog.m_nZeroFlow = m_Links.cruiseZeroFlow ? *m_Links.cruiseZeroFlow : -1;
-        dialog.m_strCruisePressure = m_Links.cruisePressureText ? *m_Links.cruisePressureText : QString();
-        for (;;) {
-            g.SetStatusText(Str::WaitingForOperatorResponse, {});
-            dialog.TransferData(false);
-            const int r = m_Links.runModal ? m_Links.runModal(dialog) : dialog.exec();
-            if (r != QDialog::Accepted)
-                return;
-            g.m_dCruiseTarget = dialog.m_dCruisePressure;
-            if (std::fabs(g.m_dCruiseTarget) <= g.m_Settings.highPressureLimit)
-                break;
-            zv::MessageRequest request;
-            request.text = QStringLiteral("WARNING! Your Cruise target pressure\r\nexceeds the maximum allowable "
-                                          "building pressure.\r\n\r\nDo you wish to reenter a new Cruise pressure\r\n"
-                                          "or to proceed with the entered value. ");
-            request.icon = zv::kIconQuestion;
-            request.buttonSet = zv::kButtonSetReenterProceed;
-            request.helpTopic = 130;
-            if (zv::CMessageService::Ask(request).result != zv::kIdRetry)
-                break;
-        }
-        if (m_Links.cruiseZeroFlow)
-            *m_Links.cruiseZeroFlow = dialog.m_nZeroFlow;
-        if (m_Links.cruisePressureText)
-            *m_Links.cruisePressureText = dialog.m_strCruisePressure;
-        g.m_nCruiseMode = dialog.m_nZeroFlow == 1 ? 2 : 1;
-        g.m_bCrossHairHidden = 1;
-        RedrawGraph();
-    }
-    OnStartStop();
+    const CRunDataLock::Guard held(m_Screen.DataLock());
+    if (Shown().phase == RunPhase::Idle)
+        Push(OperatorEvent::kCruise);
+    else if (Shown().cruiseMode != 0)
+        Push(OperatorEvent::kStartStop); // the stop of the cruise
 }
 
 void CTestScreenWindow::OnClear()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CTestGraph1 &g = m_Screen;
     if (g.m_bRunning || g.m_bStarting)
         return;
@@ -1203,6 +1054,7 @@ void CTestScreenWindow::OnClear()
 
 void CTestScreenWindow::OnDataTable()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     if (m_Links.openDataTable)
         m_Links.openDataTable();
     const int large = m_Screen.m_bLargeMeters;
@@ -1230,6 +1082,7 @@ void CTestScreenWindow::OnPause()
 
 void CTestScreenWindow::OnEditEnvData()
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CScreenActivePause pause(m_Links.setScreenActive, m_Screen);
     const int t = m_Screen.m_nCurrentDirection == 1 ? 1 : 0;
     m_Screen.EnterEnvironmentalData(1, 0, t, 0);
@@ -1239,16 +1092,18 @@ void CTestScreenWindow::OnEditEnvData()
 
 void CTestScreenWindow::OnNextPrevious(int kind)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     if (m_Links.setScreenActive)
         m_Links.setScreenActive(0);
     TransferData(true);
     if (Method() != QLatin1Char('S'))
-        m_Screen.SetFanSpeed(0.0);
+        Push(OperatorEvent::kFanStop); // the engine's thread speaks to the fan
     Navigate(kind);
 }
 
 void CTestScreenWindow::OnRingSelected(int ring)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CTestGraph1 &g = m_Screen;
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
     m_nRingSelection = ring;
@@ -1269,6 +1124,7 @@ void CTestScreenWindow::OnRingSelected(int ring)
 
 void CTestScreenWindow::OnGraphClick(QPoint position)
 {
+    const CRunDataLock::Guard held(m_Screen.DataLock());
     CTestGraph1 &g = m_Screen;
     if (g.m_bRunning || g.m_bStarting || m_Screen.m_bLargeMeters)
         return;

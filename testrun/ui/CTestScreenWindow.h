@@ -1,10 +1,11 @@
 #pragma once
 // The window of the test screen: the leakage graph (or the large meters), the live
 // readings, the buttons of a run, the ring list and the fan slider. It only shows the
-// screen object's state and hands the operator's input on: during a run every press and
-// key goes into the engine's operator-input queue, which the run's step reads at its fixed
-// points; while idle the fan keys and the slider are applied at once. The window exists
-// only while the page is shown; everything it shows lives in CTestGraph1.
+// screen object's state and hands the operator's input on: every press of a run's button,
+// Start and Cruise, the fan keys and the slider go into the engine's operator-input queue,
+// which the engine's thread takes (a run's step at its fixed points). The window reads and
+// changes the screen object only while it holds the run's lock. The window exists only
+// while the page is shown; everything it shows lives in CTestGraph1.
 #include <functional>
 #include <vector>
 
@@ -56,8 +57,6 @@ public:
         std::function<void(int t)> resetFanRange;
         // The deviations of every completed test evaluated again (after a deletion).
         std::function<void()> recheckDeviations;
-        // Switches zonal testing on the test settings (off when a start finds too few channels).
-        std::function<void(bool on)> setZonalTesting;
         // Makes 'P' or 'D' the current test, keeping the other direction's data; false when
         // it already was. Without it the direction is only shown.
         std::function<bool(QChar letter)> setTestMode;
@@ -65,9 +64,6 @@ public:
         // Holds the commands back while the screen waits for its devices; without it they
         // run at once.
         CCommandGate *commandGate = nullptr;
-        // The cruise choice and pressure text the view remembers from the last cruise.
-        int *cruiseZeroFlow = nullptr;
-        QString *cruisePressureText = nullptr;
     };
 
     CTestScreenWindow(CTestGraph1 &screen, Links links, QWidget *parent = nullptr);
@@ -93,8 +89,6 @@ public:
 
     // --- commands -----------------------------------------------------------------------------
     void OnStartStop();
-    // The operator let zonal testing go so that the test can start.
-    void SwitchZonalTestingOff();
     void OnCruise();
     void OnClear();
     void OnDataTable();
@@ -157,9 +151,6 @@ private:
     void GraphLayout();
     bool ZonePanelShown() const;
     bool HandleKey(QKeyEvent *key, bool press);
-    // Handles the queued input that only matters while idle (fan keys, slider) and drops the
-    // rest, so that nothing stale reaches the next run.
-    void DrainIdleInput();
     void Push(int kind, int value = 0);
     void SetText(int id, const QString &text);
     void Enable(int id, bool enable);

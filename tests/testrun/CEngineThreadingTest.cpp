@@ -33,7 +33,7 @@ TEST(EngineThreading, EveryCommandIsTakenOnceInTheOrderGiven)
     while (taken < 2 * kEach) {
         OperatorEvent e;
         if (!input.TakeFront(&e)) {
-            input.WaitForCommand(50);
+            input.WaitForCommand(5);
             continue;
         }
         int &expected = next[e.kind == OperatorEvent::kPause ? 0 : 1];

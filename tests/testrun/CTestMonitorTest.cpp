@@ -201,7 +201,7 @@ TEST(TestEngine, ChannelAssignment)
         if (c.result) {
             EXPECT_EQ(rig.graph.m_nGaugeChannels[c.gauges - 1], c.lastSlotChannels);
         } else {
-            EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+            EXPECT_EQ(devices.m_nStopAlls, 1);
         }
     }
 }
@@ -392,7 +392,7 @@ TEST(TestEngine, DeviceFaults)
         ASSERT_TRUE(rig.RunTest(0));
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
-        EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+        EXPECT_EQ(rig.sim.m_nStopAlls, 1);
     }
 }
 

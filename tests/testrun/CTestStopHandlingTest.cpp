@@ -109,9 +109,9 @@ TEST(TestEngine, EndAtRingChange)
     EXPECT_EQ(rig.prompts.m_RingsAsked, std::vector<int>{3});
 }
 
-// Stop or Pause pressed while the fan is being adjusted (the press reaches the engine while
-// it pumps the window's messages) ends the adjustment at its next pass: no further fan
-// command of that adjustment goes out.
+// Stop or Pause pressed while the fan is being adjusted (the press reaches the queue while the
+// engine waits for a reading) ends the adjustment at its next pass: no further fan command of
+// that adjustment goes out.
 TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
 {
     const struct {
@@ -126,7 +126,7 @@ TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
             rig.prompts.m_PauseAnswers.push_back(c.pauseAnswer);
         rig.messages.AnswerAllWith(zv::kIdNo); // "end the test?": no, go on
         int sentAtPress = -1;
-        rig.prompts.m_OnPump = [&] {
+        rig.sim.m_OnReading = [&](int) {
             if (sentAtPress < 0 && g.m_nStep >= 2 && g.m_dFanCommand > 0 && !g.m_bOnTarget &&
                 g.m_strStatus.startsWith(QStringLiteral("Adjusting Fan"))) {
                 sentAtPress = rig.sim.m_nFanCommandsSent;

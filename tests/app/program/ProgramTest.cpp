@@ -585,21 +585,20 @@ TEST_F(ProgramRun, ALoggingProductExportPrintsItsReportsToPdf)
 
 namespace {
 
-// The test screen's engine, read (never set) to find the moments its gauge is waited on.
-const CTestGraph1 &Engine(CMainFrame *frame)
-{
-    return *frame->View()->TestGraph();
-}
-
-// Clicks (or presses) with act() at a moment when the screen waits for its gauge, so that the
-// click lands in the middle of that wait; true once taken() says the click has been taken.
-bool ActDuringAWait(CMainFrame *frame, const std::function<bool()> &ready, const std::function<void()> &act,
+// Clicks (or presses) with act() at a moment when the program talks to its gauge (the gauge
+// has just received a byte), so that the click lands in the middle of an exchange; true once
+// taken() says the click has been taken.
+bool ActDuringAWait(const CPtyInstrument &gauge, const std::function<bool()> &ready, const std::function<void()> &act,
                     const std::function<bool()> &taken)
 {
     bool acted = false;
+    std::size_t bytes = gauge.BytesExchanged();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!acted && Engine(frame).WaitingForDevices() && ready()) {
+        const std::size_t now = gauge.BytesExchanged();
+        const bool exchanging = now != bytes;
+        bytes = now;
+        if (!acted && exchanging && ready()) {
             acted = true;
             act();
         }
@@ -708,13 +707,13 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
         ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
         const int asked = count(combine);
         QWidget *start = Screen()->Control(CTestScreenWindow::StartStop);
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return start->isEnabled(); }, [&] { Click(start); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return start->isEnabled(); }, [&] { Click(start); },
                                    [&] { return count(combine) > asked && idle(); }))
             << "Start Test";
         // Previous leads to the test settings, and Next back.
         CTestScreenWindow *screen = Screen();
         QWidget *previous = screen->Control(CTestScreenWindow::Previous);
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return previous->isEnabled(); }, [&] { Click(previous); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return previous->isEnabled(); }, [&] { Click(previous); },
                                    [&] { return qobject_cast<CTestSettingsWindow *>(OpenPage(frame)); }))
             << "Previous";
         ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);
@@ -722,7 +721,7 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
         // Next leads to the results, and Previous back.
         screen = Screen();
         QWidget *next = screen->Control(CTestScreenWindow::Next);
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return next->isEnabled(); }, [&] { Click(next); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return next->isEnabled(); }, [&] { Click(next); },
                                    [&] { return OpenPage(frame) && OpenPage(frame) != screen; }))
             << "Next";
         if (QAbstractButton *back = ButtonContaining(OpenPage(frame), QStringLiteral("Previous")))
@@ -737,7 +736,7 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
             ASSERT_TRUE(WaitFor([&] { return lines->isVisible(); }, 10000));
             const int reminded = count(reminder);
             EXPECT_TRUE(ActDuringAWait(
-                frame, [] { return true; },
+                rig.gauge, [] { return true; },
                 [&] {
                     Key(lines, direction->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
                     Key(lines, Qt::Key_Return);
@@ -749,11 +748,11 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
         // The Goto menu opens with its items usable, and the one chosen is taken.
         const auto [menu, settings] = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
         ASSERT_NE(settings, nullptr);
-        EXPECT_TRUE(ActDuringAWait(frame, [] { return true; }, [&] { OpenMenu(frame, menu); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [] { return true; }, [&] { OpenMenu(frame, menu); },
                                    [&] { return menu->isVisible(); }))
             << "the Goto menu";
         EXPECT_TRUE(settings->isEnabled()) << "the Goto menu opened greyed";
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return menu->isVisible(); }, [&] { ClickItem(menu, settings); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return menu->isVisible(); }, [&] { ClickItem(menu, settings); },
                                    [&] { return qobject_cast<CTestSettingsWindow *>(OpenPage(frame)); }))
             << "Goto > Test Settings";
         ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);

@@ -187,6 +187,7 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
     ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('A')));
     CTestGraph1 &g = Graph();
     Click(screen->Control(CTestScreenWindow::StartStop));
+    g.TakeScreenCommands(); // the engine's next pass takes the start
     ASSERT_TRUE(g.m_bRunning);
     bool paused = false;
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
@@ -256,6 +257,7 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
         NoteScreen();
     };
     Click(screen->Control(CTestScreenWindow::StartStop));
+    g.TakeScreenCommands(); // the engine's next pass takes the start
     ASSERT_TRUE(g.m_bRunning);
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
         if (press) {

@@ -81,8 +81,6 @@ struct ScreenRig : ::testing::Test, EngineRig {
     CZelMathFunctions math;
     std::function<int(QDialog &)> modal;
     int screenActive = 1;
-    int cruiseZeroFlow = -1;
-    QString cruisePressure;
 
     ScreenRig() { graph.m_Settings.highPressureLimit = 90.0; }
     void SetMethod(QChar method)
@@ -100,8 +98,6 @@ struct ScreenRig : ::testing::Test, EngineRig {
         links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
         links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
         links.flowUnitLabel = QStringLiteral("m³/h");
-        links.cruiseZeroFlow = &cruiseZeroFlow;
-        links.cruisePressureText = &cruisePressure;
         window.reset();
         window = std::make_unique<Win>(graph, links, &area);
         const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
@@ -122,6 +118,14 @@ struct ScreenRig : ::testing::Test, EngineRig {
         if (auto *label = qobject_cast<QLabel *>(Control(id)))
             return label->text();
         return static_cast<QPushButton *>(Control(id))->text();
+    }
+    // A click on a button of the window, and the engine's next pass taking what it pushed (a
+    // Start or a Cruise from the idle screen: the start runs to its first step).
+    void Press(int id)
+    {
+        Click(Control(id));
+        graph.TakeScreenCommands();
+        window->RefreshFromEngine();
     }
     // The view's timer: steps of the run, with the window shown between them.
     void Step(int steps)
