@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds with ThreadSanitizer, in its own folder, the device worker-thread tests, the device
-# scan tests, the test engine over the workers, the device slots, the shell's tests and a
-# selection of the program tests, and runs them; exits non-zero when a test fails or a race
+# scan tests, the test engine over the workers, the device slots, the shell's tests, the report
+# jobs and a selection of the program tests, and runs them; exits non-zero when a test fails or a race
 # is reported.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON >/dev/null
 cmake --build build/tsan -j"$(nproc)" --target zv_devices_thread_tests zv_devices_scan_tests \
-  zv_testengine_device_tests zv_device_slots_tests zv_app_shell_tests zv_program_tests
+  zv_testengine_device_tests zv_device_slots_tests zv_app_shell_tests zv_program_tests zv_reports_ui_tests
 # Qt is built without ThreadSanitizer: the hand-overs between its own threads (the pool with
 # which it draws and scales images) go through code the sanitizer cannot see, so what Qt's code
 # does through the sanitizer's interceptors (allocations, copies) is not judged. Everything the
@@ -23,6 +23,9 @@ bin=build/tsan/bin
 "$bin/zv_device_slots_tests"
 # The shell: device checks beside the window, a gauge that goes silent, exit with a gauge.
 "$bin/zv_app_shell_tests"
+# Report jobs: the pages worked out and drawn on the job's thread beside the window. The
+# tests read the PDF back with poppler's tools (a fork and an exec, no thread of the child).
+TSAN_OPTIONS="$TSAN_OPTIONS:die_after_fork=0" "$bin/zv_reports_ui_tests" --gtest_filter='ReportJob.*'
 
 # The program as it ships, where its waits on the gauge run beside the window: an automatic
 # test over the workers, commands given while the gauge is read, a Stop given inside the zero
