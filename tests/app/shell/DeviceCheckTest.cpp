@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
         graph = view->TestGraph();
-        ASSERT_TRUE(WaitUntil([&] { return graph->GaugeCount() > 0; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges > 0; }, 20000));
         screen = ShownTestScreen(view);
         ASSERT_NE(screen, nullptr);
     }
