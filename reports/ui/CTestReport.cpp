@@ -460,9 +460,8 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
 
 // --- dispatch ----------------------------------------------------------------------------------
 
-void CTestReport::DrawPage(CReportCanvas &canvas, int page)
+void CTestReport::SetUpPageTexts()
 {
-    m_nPage = page;
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     const QString date =
         client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate) : client.m_strTestDateDisplay;
@@ -470,6 +469,34 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
     const QString number = CStringTable::Get(Str::ReportNumber) + QStringLiteral(": ") + m_Context.fileTitle;
     m_strReportDateLine = testDate + QStringLiteral("  ") + number;
     m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
+}
+
+bool CTestReport::LayOutForDrawing(QSize pageTwips, const std::function<bool(int, int)> &step)
+{
+    if (m_Context.reportType != ReportType::TestReport)
+        return true;
+    SetUpPageTexts();
+    QImage scratch(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    CReportCanvas canvas(painter, pageTwips.width(), pageTwips.height());
+    const int pages = m_Plan.m_nReportPageCount;
+    for (int page = 1; page <= pages; ++page) {
+        // As DrawTestReportPage comes to the page's layout; the comments pages lay themselves out.
+        if (!TwoDirectionLayout() || page < m_Plan.m_nFirstCommentsPage) {
+            canvas.SetFont(m_Fonts.normal);
+            canvas.SetTextColour(Qt::black);
+            DrawPlannedPart(canvas, -1, page, ShownDirection(), canvas.LineHeight());
+        }
+        if (!step(page, pages))
+            return false;
+    }
+    return true;
+}
+
+void CTestReport::DrawPage(CReportCanvas &canvas, int page)
+{
+    m_nPage = page;
+    SetUpPageTexts();
     canvas.SetFont(m_Fonts.bold);
     canvas.SetTextColour(Qt::black);
 

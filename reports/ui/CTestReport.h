@@ -54,6 +54,8 @@ public:
     // The pages printed: the pages of the plan, each with the further pages its contents
     // carry on over.
     int PageCount() const override;
+    // The test report's pages of the plan laid out (a step each) for drawing on pages of pageTwips.
+    bool LayOutForDrawing(QSize pageTwips, const std::function<bool(int done, int of)> &step) override;
     void DrawPage(CReportCanvas &canvas, int page) override;
     const ReportPagePlan &Plan() const { return m_Plan; }
 
@@ -99,6 +101,8 @@ public:
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
 private:
+    // What every page draws with: the report's fonts and the date and number line.
+    void SetUpPageTexts();
     // The graph report laid out (the part drawn when a canvas is given); the pages it takes.
     // footer: its pages numbered above a footer.
     // record: every part recorded there instead.
