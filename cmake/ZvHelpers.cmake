@@ -6,6 +6,52 @@
 #   zv_<name>_ui  the files under <folder>/ui; windows, painting, printing (Widgets)
 # Sources are picked up by glob, so adding a file needs no edit here.
 
+# Precompiled headers: the Qt, standard and GoogleTest headers that nearly every file
+# includes are compiled once per tree, in one small target per kind of code, and every other
+# target of that kind reuses them. Core code gets QtCore's only, so a widget used there still
+# fails to compile.
+option(ZV_PCH "Precompile the Qt, standard and GoogleTest headers" ON)
+set(_zv_pch_std <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <deque> <functional> <map> <memory> <mutex> <string> <thread> <utility> <vector>)
+set(_zv_pch_core ${_zv_pch_std} <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QObject>
+    <QPointer> <QRegularExpression> <QSettings> <QString> <QStringList> <QTimer>)
+set(_zv_pch_ui ${_zv_pch_core} <QAbstractButton> <QAction> <QApplication> <QCheckBox> <QComboBox>
+    <QDateEdit> <QDialog> <QFont> <QFontMetrics> <QGroupBox> <QImage> <QKeyEvent> <QLabel> <QLineEdit>
+    <QPainter> <QPlainTextEdit> <QPushButton> <QRadioButton> <QWidget>)
+
+# The target that compiles the headers of one kind: core, ui, test (core code's tests) or
+# test_ui (window tests).
+function(_zv_pch_owner kind out)
+  set(_owner zv_pch_${kind})
+  if(NOT TARGET ${_owner})
+    add_library(${_owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    set_target_properties(${_owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    if(kind STREQUAL "core")
+      target_link_libraries(${_owner} PRIVATE Qt6::Core)
+      target_precompile_headers(${_owner} PRIVATE ${_zv_pch_core})
+    elseif(kind STREQUAL "ui")
+      target_link_libraries(${_owner} PRIVATE Qt6::Widgets)
+      target_precompile_headers(${_owner} PRIVATE ${_zv_pch_ui})
+    elseif(kind STREQUAL "test")
+      target_link_libraries(${_owner} PRIVATE Qt6::Core GTest::gtest)
+      target_precompile_headers(${_owner} PRIVATE ${_zv_pch_core} <gtest/gtest.h>)
+    else()
+      target_link_libraries(${_owner} PRIVATE Qt6::Widgets GTest::gtest)
+      target_precompile_headers(${_owner} PRIVATE ${_zv_pch_ui} <gtest/gtest.h>)
+    endif()
+  endif()
+  set(${out} ${_owner} PARENT_SCOPE)
+endfunction()
+
+# Makes target reuse the precompiled headers of its kind.
+function(zv_use_pch target kind)
+  if(NOT ZV_PCH)
+    return()
+  endif()
+  _zv_pch_owner(${kind} _owner)
+  target_precompile_headers(${target} REUSE_FROM ${_owner})
+endfunction()
+
 function(zv_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -16,6 +62,7 @@ function(zv_core_library name)
   target_include_directories(zv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zv_${name} PUBLIC Qt6::Core ${ARG_DEPS})
   set_target_properties(zv_${name} PROPERTIES AUTOMOC ON)
+  zv_use_pch(zv_${name} core)
 endfunction()
 
 function(zv_ui_library name)
@@ -27,13 +74,28 @@ function(zv_ui_library name)
   add_library(zv_${name}_ui STATIC ${_src})
   target_include_directories(zv_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zv_${name}_ui PUBLIC zv_${name} Qt6::Widgets Qt6::Gui Qt6::PrintSupport Qt6::Svg ${ARG_DEPS})
+  zv_use_pch(zv_${name}_ui ui)
 endfunction()
 
 # A test program of one folder: every tests/<folder>/*.cpp (or the files given).
 # GUI tests run on the offscreen platform. Each test may take TIMEOUT seconds (300 unless
 # given).
+#   TSAN        its tests also run under ThreadSanitizer (ctest label tsan): they exercise
+#               threads of ours. TSAN_SKIP names those of them left out there (gtest names or
+#               patterns); the ThreadSanitizer tree builds nothing but the programs marked TSAN.
+#   WAITING     its tests spend most of their time waiting on simulated instruments in real
+#               time, so several run beside each other (see the cpu resource below).
+#   COST        roughly how long its tests take, in seconds: a fresh build tree starts the
+#               longest first, so that none of them is left running alone at the end.
+# Every test asks ctest for a share of the cpu resource, in quarters of a core: four (a whole
+# core) for a test that computes, one for a test that waits (two under ThreadSanitizer, which
+# makes the program's own work several times slower). script/test hands ctest a resource file
+# with four quarters for each core; a plain ctest without one ignores the shares.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN;WAITING" "TIMEOUT;COST" "SOURCES;DEPS;TSAN_SKIP" ${ARGN})
+  if(ZV_TSAN AND NOT ARG_TSAN)
+    return()
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -46,12 +108,37 @@ function(zv_test name)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE zv_test_support_gui ${ARG_DEPS})
+    zv_use_pch(${name} test_ui)
   else()
     target_link_libraries(${name} PRIVATE zv_test_support ${ARG_DEPS})
+    zv_use_pch(${name} test)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  set(_quarters 4)
+  if(ARG_WAITING)
+    set(_quarters 1)
+    if(ZV_TSAN)
+      set(_quarters 2)
+    endif()
+  endif()
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} RESOURCE_GROUPS "cpu:${_quarters}")
+  if(ARG_COST)
+    list(APPEND _props COST ${ARG_COST})
+  endif()
+  if(NOT ARG_TSAN)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+    return()
+  endif()
+  list(JOIN ARG_TSAN_SKIP ":" _skipped)
+  if(_skipped)
+    set(_tsan_filter "-${_skipped}")
+  else()
+    set(_tsan_filter "*")
+  endif()
+  gtest_discover_tests(${name} TEST_FILTER "${_tsan_filter}" TEST_LIST ${name}_TSAN_TESTS
+    DISCOVERY_TIMEOUT 60 PROPERTIES ${_props} LABELS tsan)
+  if(_skipped AND NOT ZV_TSAN)
+    gtest_discover_tests(${name} TEST_FILTER "${_skipped}" DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+  endif()
 endfunction()
 
 # A fuzz target: the function LLVMFuzzerTestOneInput in <source>.
@@ -59,10 +146,14 @@ endfunction()
 # with ZV_FUZZ and clang also builds the libFuzzer binary <name>_fuzzer.
 function(zv_fuzz_target name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  if(ZV_TSAN)
+    return()
+  endif()
   add_executable(${name}_regress ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/FuzzRegressMain.cpp)
   target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_regress PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_regress ${ARG_CORPUS})
+  set_tests_properties(${name}_corpus PROPERTIES RESOURCE_GROUPS "cpu:4")
   if(ZV_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${ARG_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -53,6 +53,7 @@
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/ResponseLimits.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
@@ -195,7 +196,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     // The start waits three seconds for the operator's hand to leave the knob: the window
     // answers meanwhile.
     meter.Finish();
-    EXPECT_LT(meter.LongestGapMs(), 1500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1500);
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("S"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -630,8 +631,8 @@ TEST_F(ProgramRun, TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge)
                 static_cast<long long>(opening), static_cast<long long>(meter.LongestGapMs()));
     // Some tens of milliseconds here; a settle, an auto-zero or a reading waited for on the
     // window's thread holds it for 0.8 to 2 s.
-    EXPECT_LT(opening, 500);
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(opening, 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
 }
 
 // With the gauge read all the while, every click on Start Test, Previous, Next and the
@@ -766,5 +767,5 @@ TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
         EXPECT_EQ(static_cast<QLabel *>(Screen()->Control(id))->text(), QString()) << id;
     std::printf("longest gap between window events as the gauge went silent: %lld ms\n",
                 static_cast<long long>(meter.LongestGapMs()));
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
 }
