@@ -715,6 +715,9 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
     // enough to be seen on a busy machine; finding it takes a blink.
     rig.gauge.SetAutoZero(2500, 4);
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("reopened")) + QStringLiteral("/One direction.bld");
+    // Saved once the screen, back from the settings, has checked its gauge: what the check
+    // finds is recorded in the test, and a save taken before it ends leaves the test changed.
+    ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
     SaveAsPath(path);
     const int dialogs = answers.Answered().count(QStringLiteral("QFileDialog"));
     AnswerFileDialogWith(path);
