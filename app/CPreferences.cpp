@@ -187,20 +187,17 @@ QString UserFolderLost()
 Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *secrets, const Preferences &prefs)
 {
     Result result;
-    QStringList lost; // what was not written, in the order written
-    const auto note = [&](const QString &path, const QString &reason, const QString &what) {
-        if (reason.isEmpty())
-            return;
-        lost << what;
-        if (result.storeFailurePath.isEmpty()) {
-            result.storeFailurePath = path;
-            result.storeFailureReason = reason;
-        }
-    };
+    zv::StoreFailure dataFiles;
+    QStringList lost; // what of the data files was not written, in the order written
     const auto writeFile = [&](const QString &text, const QString &name, const QString &what, int permissions = 0) {
         const zv::FileWrite written = CFileText::WriteDataFile(userFolder, text, name, permissions);
-        if (!written.ok && !userFolder.isEmpty())
-            note(zv::JoinPath(userFolder, name), zv::WriteFailureReason(written), what);
+        if (written.ok || userFolder.isEmpty())
+            return;
+        lost << what;
+        if (dataFiles.path.isEmpty()) {
+            dataFiles.path = zv::JoinPath(userFolder, name);
+            dataFiles.reason = zv::WriteFailureReason(written);
+        }
     };
     writeFile(prefs.openSaveFolder, kOpenSaveFile, QStringLiteral("the folder last chosen for tests"));
     writeFile(prefs.pdfSaveFolder, kPdfSaveFile, QStringLiteral("the folder last chosen for PDF files"));
@@ -213,21 +210,22 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
     }
     writeFile(BuildLodgementText(credentials), kLodgementFile, QStringLiteral("the lodgement user details"), 0600);
     writeFile(prefs.micromanometerModel, kEquipmentFile, QStringLiteral("the micromanometer model"));
+    if (!lost.isEmpty()) {
+        QString sentence = lost.size() == 1 ? lost.front()
+                                            : QStringList(lost.mid(0, lost.size() - 1)).join(QStringLiteral(", ")) +
+                                                  QStringLiteral(" and ") + lost.back();
+        sentence[0] = sentence[0].toUpper();
+        dataFiles.lost = sentence + QStringLiteral(" will not be kept for the next start.");
+        result.storeFailures.push_back(dataFiles);
+    }
 
     settings.beginGroup(kGroup);
     settings.setValue(kPorts, IntsToBytes(prefs.portNumbers.data(), 4));
     settings.setValue(kAutoSelect, IntsToBytes(&prefs.autoSelect, 1));
     settings.setValue(kOffLine, IntsToBytes(&prefs.offLine, 1));
     settings.endGroup();
-    note(settings.fileName(), zv::SyncSettings(settings),
-         QStringLiteral("the port settings, the window placement and the list of recent files"));
-    if (!lost.isEmpty()) {
-        QString sentence = lost.size() == 1 ? lost.front()
-                                            : QStringList(lost.mid(0, lost.size() - 1)).join(QStringLiteral(", ")) +
-                                                  QStringLiteral(" and ") + lost.back();
-        sentence[0] = sentence[0].toUpper();
-        result.storeFailureLost = sentence + QStringLiteral(" will not be kept for the next start.");
-    }
+    if (const QString reason = zv::SyncSettings(settings); !reason.isEmpty())
+        result.storeFailures.push_back({settings.fileName(), reason, SettingsProfileLost()});
     return result;
 }
 

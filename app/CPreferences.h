@@ -6,10 +6,12 @@
 // empty "UserPassword:", except that a file from before the keyring keeps the password it
 // holds until the keyring has really stored it, so that no password is ever lost.
 #include <array>
+#include <vector>
 
 #include <QString>
 
 #include "common/ILodgementPassword.h"
+#include "platform/CStoreFailure.h"
 
 class QSettings;
 namespace zv { class ISecretStore; }
@@ -52,10 +54,9 @@ void ParseLodgementText(const QString &text, LodgementCredentials &credentials);
 struct Result {
     bool keyringUnavailable = false; // the password is kept for this session only
     QString keyringError;            // why, for the user
-    // The first file or settings profile Save could not write (empty when all were), and why.
-    QString storeFailurePath;
-    QString storeFailureReason;
-    QString storeFailureLost; // what will not be kept, of everything Save could not write
+    // What Save could not write, one entry per store: the data files (named by the first
+    // that failed, with everything they hold that will not be kept) and the settings profile.
+    std::vector<zv::StoreFailure> storeFailures;
 };
 
 // What is lost when the settings profile cannot be written, and when the user data

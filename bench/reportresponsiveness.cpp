@@ -8,7 +8,8 @@
 // - Preview Report > Test Report, paged through with Next Page to the last page and
 //   closed: preview_gap_ms, preview_worst_gap_ms and preview_ms.
 // A bare Qt window answers within some 20-40 ms on an idle machine; the window should stay
-// under 100 ms.
+// under 100 ms, whatever the answers' length: ZV_BENCH_ANSWERS=10000 gives the test's typed
+// answers (business, client, building, equipment, comments) that many characters each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -191,7 +192,7 @@ int main(int argc, char **argv)
     static char *programArgv[] = {programName.data(), testArgument.data(), nullptr};
     static int programArgc = 2;
     COstrun1App app(programArgc, programArgv);
-    if (!ReportFixture::WriteLongReportTest(test, g_Folder)) {
+    if (!ReportFixture::WriteLongReportTest(test, g_Folder, qEnvironmentVariableIntValue("ZV_BENCH_ANSWERS"))) {
         std::fprintf(stderr, "the test file could not be written\n");
         return 1;
     }

@@ -81,8 +81,10 @@ endfunction()
 # GUI tests run on the offscreen platform. Each test may take TIMEOUT seconds (300 unless
 # given).
 #   TSAN        its tests also run under ThreadSanitizer (ctest label tsan): they exercise
-#               threads of ours. TSAN_SKIP names those of them left out there (gtest names or
-#               patterns); the ThreadSanitizer tree builds nothing but the programs marked TSAN.
+#               threads of ours. TSAN_SKIP names those of them left out there, or TSAN_ONLY the
+#               only ones that run there (gtest names or patterns); TSAN_OPTIONS is added to
+#               the sanitizer's options for them. The ThreadSanitizer tree builds nothing but
+#               the programs marked TSAN.
 #   WAITING     its tests spend most of their time waiting on simulated instruments in real
 #               time, so several run beside each other (see the cpu resource below).
 #   COST        roughly how long its tests take, in seconds: a fresh build tree starts the
@@ -92,7 +94,7 @@ endfunction()
 # makes the program's own work several times slower). script/test hands ctest a resource file
 # with four quarters for each core; a plain ctest without one ignores the shares.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI;TSAN;WAITING" "TIMEOUT;COST" "SOURCES;DEPS;TSAN_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN;WAITING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
     return()
   endif()
@@ -128,16 +130,28 @@ function(zv_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
     return()
   endif()
+  # The tests of the label, and the rest (which the ThreadSanitizer tree leaves out).
   list(JOIN ARG_TSAN_SKIP ":" _skipped)
-  if(_skipped)
+  list(JOIN ARG_TSAN_ONLY ":" _only)
+  if(_skipped AND _only)
+    message(FATAL_ERROR "zv_test(${name}): TSAN_SKIP or TSAN_ONLY, not both")
+  elseif(_skipped)
     set(_tsan_filter "-${_skipped}")
+    set(_rest_filter "${_skipped}")
+  elseif(_only)
+    set(_tsan_filter "${_only}")
+    set(_rest_filter "-${_only}")
   else()
     set(_tsan_filter "*")
   endif()
+  set(_tsan_props ${_props})
+  if(ARG_TSAN_OPTIONS AND ZV_TSAN)
+    list(APPEND _tsan_props ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append::${ARG_TSAN_OPTIONS}")
+  endif()
   gtest_discover_tests(${name} TEST_FILTER "${_tsan_filter}" TEST_LIST ${name}_TSAN_TESTS
-    DISCOVERY_TIMEOUT 60 PROPERTIES ${_props} LABELS tsan)
-  if(_skipped AND NOT ZV_TSAN)
-    gtest_discover_tests(${name} TEST_FILTER "${_skipped}" DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+    DISCOVERY_TIMEOUT 60 PROPERTIES ${_tsan_props} LABELS tsan)
+  if(_rest_filter AND NOT ZV_TSAN)
+    gtest_discover_tests(${name} TEST_FILTER "${_rest_filter}" DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
   endif()
 endfunction()
 

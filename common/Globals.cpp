@@ -3,12 +3,6 @@
 QString g_CommandLineFile;
 const QString g_DepressKeyPrefix = QStringLiteral("D_");
 const QString g_PressKeyPrefix = QStringLiteral("P_");
-const QStringList g_MarkupTags = {
-    QStringLiteral("\\light"), QStringLiteral("\\norm"), QStringLiteral("\\bold"), QStringLiteral("\\ital"),
-    QStringLiteral("\\xital"), QStringLiteral("\\ul"), QStringLiteral("\\xul"), QStringLiteral("\\reg"),
-    QStringLiteral("\\sub"), QStringLiteral("\\super"), QStringLiteral("\\n"), QStringLiteral("\\sp"),
-    QStringLiteral("\\indent"), QStringLiteral("\\col"),
-};
 QString g_CommonDataFolder;
 QString g_VersionText;
 QString g_AppDataFolder;

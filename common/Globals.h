@@ -6,7 +6,6 @@
 extern QString g_CommandLineFile;   // the file named on the command line
 extern const QString g_DepressKeyPrefix; // "D_"
 extern const QString g_PressKeyPrefix;   // "P_"
-extern const QStringList g_MarkupTags;   // the tags of report markup, in table order
 extern QString g_CommonDataFolder;
 extern QString g_VersionText;       // the program version, taken from the start-up panel
 extern QString g_AppDataFolder;

@@ -1,6 +1,7 @@
 #include "common/ReportMarkup.h"
 
-#include "common/Globals.h"
+#include <algorithm>
+
 
 namespace {
 
@@ -8,6 +9,29 @@ namespace {
 // never occurs in the program's own texts and no tag can start with it.
 constexpr char16_t kPlainBackslash = u'\uF05C';
 constexpr int kNoTagPosition = 1000000;
+
+} // namespace
+
+QString MarkupTagName(int tag)
+{
+    if (tag < 0 || tag >= kMarkupTagCount)
+        return {};
+    return QString::fromUtf16(kMarkupTags[tag].name);
+}
+
+namespace {
+
+// The names of the table, made once.
+const QStringList &TagNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int tag = 0; tag < kMarkupTagCount; ++tag)
+            list << MarkupTagName(tag);
+        return list;
+    }();
+    return names;
+}
 
 } // namespace
 
@@ -29,8 +53,9 @@ MarkupToken TakeMarkupToken(QString &text, QString &run, QString &colour, int &i
         return {0, kTagNone};
 
     int nearest = kNoTagPosition;
-    for (int tag = 0; tag < g_MarkupTags.size(); ++tag) {
-        const QString &name = g_MarkupTags[tag];
+    const QStringList &names = TagNames();
+    for (int tag = 0; tag < kMarkupTagCount; ++tag) {
+        const QString &name = names[tag];
         const int at = text.indexOf(name, 0, Qt::CaseSensitive);
         if (at < 0)
             continue;
@@ -44,18 +69,19 @@ MarkupToken TakeMarkupToken(QString &text, QString &run, QString &colour, int &i
         case kTagSpaces: {
             // A text cut short after the tag keeps what is there: the program's texts
             // always give two digits, a damaged one must not read past its end.
-            const int count = ParseMarkupCount(text.left(2));
-            text.remove(0, 2);
+            const int length = kMarkupTags[tag].argumentLength;
+            const int count = ParseMarkupCount(text.left(length));
+            text.remove(0, length);
             run = QString(count, u' ');
             return {count, kTagSpaces};
         }
         case kTagIndent:
-            indent = ParseMarkupCount(text.left(2));
-            text.remove(0, 2);
+            indent = ParseMarkupCount(text.left(kMarkupTags[tag].argumentLength));
+            text.remove(0, kMarkupTags[tag].argumentLength);
             return {0, kTagIndent};
         case kTagColour:
-            colour = text.left(3);
-            text.remove(0, 3);
+            colour = text.left(kMarkupTags[tag].argumentLength);
+            text.remove(0, kMarkupTags[tag].argumentLength);
             return {-1, kTagColour};
         default:
             return {-1, tag};
@@ -85,8 +111,8 @@ QString MarkupRunDisplayText(const QString &run)
 
 QStringList SplitMarkupLines(const QString &text)
 {
-    static const QString kLineTag = g_MarkupTags[kTagNewLine];
-    static const QString kNormTag = g_MarkupTags[kTagNorm];
+    static const QString kLineTag = MarkupTagName(kTagNewLine);
+    static const QString kNormTag = MarkupTagName(kTagNorm);
     QStringList pieces;
     int start = 0;
     int from = 0;
@@ -106,4 +132,57 @@ QStringList SplitMarkupLines(const QString &text)
         from = start;
     }
     return pieces;
+}
+
+namespace {
+
+// The tag that starts at position i of text (the first of the table that does), or kTagNone.
+int TagAt(QStringView text, qsizetype i)
+{
+    if (text[i] != u'\\')
+        return kTagNone;
+    const QStringView rest = text.mid(i);
+    for (int tag = 0; tag < kMarkupTagCount; ++tag)
+        if (rest.startsWith(QStringView(kMarkupTags[tag].name)))
+            return tag;
+    return kTagNone;
+}
+
+// Walks the style tags of text as the parser takes them: from its front only (prefixOnly) or
+// all through it; each with where it starts and how long it is, its letters included.
+template <typename Visit>
+void ForEachStyleTag(QStringView text, bool prefixOnly, Visit visit)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const int tag = TagAt(text, i);
+        if (tag == kTagNone) {
+            if (prefixOnly)
+                return;
+            ++i;
+            continue;
+        }
+        const qsizetype length =
+            std::min(QStringView(kMarkupTags[tag].name).size() + kMarkupTags[tag].argumentLength, text.size() - i);
+        if (kMarkupTags[tag].style)
+            visit(static_cast<int>(i), static_cast<int>(length));
+        else if (prefixOnly)
+            return;
+        i += length;
+    }
+}
+
+} // namespace
+
+QString MarkupStyleTagsOf(const QString &text)
+{
+    QString tags;
+    ForEachStyleTag(text, false, [&](int start, int length) { tags += QStringView(text).mid(start, length); });
+    return tags;
+}
+
+int MarkupStylePrefixLength(const QString &text)
+{
+    int length = 0;
+    ForEachStyleTag(text, true, [&](int start, int tagLength) { length = start + tagLength; });
+    return length;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringList>
 
 #include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
@@ -11,7 +12,15 @@
 namespace zv {
 
 namespace {
-bool g_bStoreFailureTold = false;
+QStringList g_ToldStores; // this run's stores told, as their paths
+
+bool AlreadyTold(const QString &path)
+{
+    for (const QString &told : g_ToldStores)
+        if (path == told || (told.endsWith(u'/') && path.startsWith(told)))
+            return true;
+    return false;
+}
 } // namespace
 
 QString FolderWriteFailure(const QString &folder)
@@ -39,15 +48,20 @@ QString SyncSettings(QSettings &settings)
 
 void TellStoreFailureOnce(const QString &path, const QString &reason, const QString &lost)
 {
-    if (g_bStoreFailureTold)
+    if (AlreadyTold(path))
         return;
-    g_bStoreFailureTold = true;
+    g_ToldStores << path;
     CMessageService::Show(QStringLiteral("Unable to store the settings in\r\n\r\n%1\r\n\r\n%2\r\n\r\n%3").arg(path, reason, lost));
+}
+
+void TellStoreFailureOnce(const StoreFailure &failure)
+{
+    TellStoreFailureOnce(failure.path, failure.reason, failure.lost);
 }
 
 void ResetStoreFailureNoticeForTests()
 {
-    g_bStoreFailureTold = false;
+    g_ToldStores.clear();
 }
 
 } // namespace zv

@@ -62,16 +62,3 @@ bool ReportPagePlan::TestOfPage(int page, int *direction, int *test, int *contin
         }
     return false;
 }
-
-int ZoneDataReportPages(int dataPoints, int tableRows)
-{
-    int pages = 1;
-    int k = std::clamp(dataPoints, 0, 2 * kMaxPoints) - 12;
-    while (k > 0) {
-        ++pages;
-        k -= 40;
-    }
-    if (k > -tableRows)
-        ++pages;
-    return pages;
-}

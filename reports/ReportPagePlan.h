@@ -47,7 +47,3 @@ int CountCommentLines(const QString &text);
 // and the first test page.
 ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
                               const std::function<int(int, int)> &extraPages, int textPages = 0);
-
-// Pages of the zone data report: 12 rows on the first page, 40 on every further one, and
-// one more page when the last has fewer than tableRows rows free.
-int ZoneDataReportPages(int dataPoints, int tableRows);

@@ -27,6 +27,7 @@ void CTestGraph1::FinishRun()
     m_bRunning = 0;
     UpdateStartCruiseCaptions();
     m_nCruiseMode = 0;
+    DropRunCommands();
 }
 
 void CTestGraph1::StopHandling()
@@ -62,6 +63,7 @@ void CTestGraph1::EndRunStoppedByStep(int t)
     UpdateStartCruiseCaptions();
     m_bRunning = 0;
     m_nCruiseMode = 0;
+    DropRunCommands();
 }
 
 void CTestGraph1::StopTest(int t)
@@ -92,7 +94,7 @@ bool CTestGraph1::ConfirmEndOfTest()
         m_bSkipEndPrompt = 0;
         return true;
     }
-    const bool yes = Ask(Str::AskEndTesting, {}, zv::kIconCaution, zv::kButtonSetYesNo, 126) == zv::kIdYes;
+    const bool yes = AskEndOfRun(Str::AskEndTesting, 126) == zv::kIdYes;
     RestartFluctuationTimer();
     return yes;
 }
@@ -127,7 +129,7 @@ void CTestGraph1::ResumeTest()
 
 void CTestGraph1::StopCruise(int t)
 {
-    const bool yes = m_bEndConfirmed || Ask(Str::AskEndCruising, {}, zv::kIconCaution, zv::kButtonSetYesNo, 127) == zv::kIdYes;
+    const bool yes = m_bEndConfirmed || AskEndOfRun(Str::AskEndCruising, 127) == zv::kIdYes;
     if (!m_bEndConfirmed)
         RestartFluctuationTimer();
     if (yes) {
@@ -140,6 +142,7 @@ void CTestGraph1::StopCruise(int t)
         m_bEndConfirmed = 0;
         m_bRunning = 0;
         m_bCrossHairHidden = 1;
+        DropRunCommands();
         return;
     }
     SetFanSpeed(m_dRememberedCommand);
@@ -166,23 +169,8 @@ void CTestGraph1::StoreDataPoint()
     m_dBuildingPressureSD[t][n] = g_SdBuildingPressure;
 }
 
-namespace {
-// Marks a step of the run for its life.
-class CStepUnderWay {
-public:
-    explicit CStepUnderWay(int &count) : m_Count(count) { ++m_Count; }
-    ~CStepUnderWay() { --m_Count; }
-    CStepUnderWay(const CStepUnderWay &) = delete;
-    CStepUnderWay &operator=(const CStepUnderWay &) = delete;
-
-private:
-    int &m_Count;
-};
-} // namespace
-
 void CTestGraph1::AutoTestStep()
 {
-    const CStepUnderWay underWay(m_nStepsUnderWay);
     AutoStepContext s;
     s.t = m_nCurrentDirection;
     s.semi = IsSemiAutomatic();

@@ -106,8 +106,10 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
     for (int attempt = 0; attempt < 30 && result == 0; ++attempt) {
         // Time spent reconnecting does not count against reaching the target.
         RestartFluctuationTimer();
-        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kEscape, nullptr))
+        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kEscape, nullptr)) {
+            SpendStopPresses(); // a double click gives up once
             break;
+        }
         PumpMessages();
         // The other WiFi gauges get no keep-alive from the view meanwhile.
         if (gauges != 1)

@@ -39,6 +39,13 @@ bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, Ope
     return false;
 }
 
+void COperatorInput::Drop(std::initializer_list<OperatorEvent::Kind> kinds)
+{
+    std::erase_if(m_Events, [kinds](const OperatorEvent &e) {
+        return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
+    });
+}
+
 bool COperatorInput::TakeFront(OperatorEvent *taken)
 {
     if (m_Events.empty())
@@ -186,11 +193,40 @@ void CTestGraph1::PumpMessages()
 
 void CTestGraph1::TakeQueuedStop()
 {
-    // Between steps a press of Start/Stop asks the run to stop; the step asks how to end.
-    if (m_bRunning && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
-        m_bEndRequest = 1;
-        m_bStopRequest = 1;
+    // Between steps a press of Start/Stop asks the run to stop; the step asks how to end. A run
+    // that stops on its own already (a lost gauge, a reconnection given up) has nothing to ask:
+    // the press is spent on that end.
+    if (!m_bRunning || !m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr))
+        return;
+    if (m_bStopRequest) {
+        SpendStopPresses();
+        return;
     }
+    m_bEndRequest = 1;
+    m_bStopRequest = 1;
+}
+
+void CTestGraph1::SpendStopPresses()
+{
+    // The second click of a double click (and the keys that ask the same) belongs to what the
+    // first one did.
+    m_Input.Drop({OperatorEvent::kStartStop, OperatorEvent::kEscape, OperatorEvent::kEnter});
+}
+
+int CTestGraph1::AskEndOfRun(int stringId, int helpTopic)
+{
+    const int answer = Ask(stringId, {}, zv::kIconCaution, zv::kButtonSetYesNo, helpTopic);
+    // Every press given until the answer was about this question.
+    SpendStopPresses();
+    return answer;
+}
+
+void CTestGraph1::DropRunCommands()
+{
+    // What the operator asked of a run that has ended is never carried into the next one. The
+    // release of a key or of the slider still counts: the fan keys work between runs too.
+    m_Input.Drop({OperatorEvent::kStartStop, OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kEscape,
+                  OperatorEvent::kEnter, OperatorEvent::kSampleKey, OperatorEvent::kRingPicked});
 }
 
 bool CTestGraph1::CheckEscapeKey()

@@ -13,6 +13,7 @@
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
 #include "testrun/TestEngineSeams.h"
+#include "testrun/TestRunSnapshot.h"
 #include "testrun/TestScreenWindowSeam.h"
 
 class CFileTextIndex;
@@ -56,6 +57,10 @@ public:
     CTestGraph1();
     ~CTestGraph1() override = default;
 
+    // The run as the screen shows it, made whole from the state now.
+    TestRunSnapshot Snapshot() const;
+    RunPhase Phase() const;
+
     // --- what the view's timer drives ---------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists != 0; }
     bool MarkedForRecreation() const override { return m_bRecreateWindow != 0; }
@@ -83,8 +88,6 @@ public:
     void UpdateChannelLabels() override;
     void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady ? 1 : 0; }
     void AutoTestStep() override;
-    // A step of the run is under way: the window's messages come from inside it (its pumps).
-    bool StepUnderWay() const { return m_nStepsUnderWay != 0; }
     void MonitorStep() override;
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
     // zeroed at the next monitoring step when a zone has a channel.
@@ -195,6 +198,12 @@ public:
     void ResetHistories();
     void PumpMessages();
     void TakeQueuedStop();
+    // Stop presses (and Esc, Enter) still queued are spent on what an earlier one did.
+    void SpendStopPresses();
+    // "This will end testing" (or cruising): the presses given until the answer are its own.
+    int AskEndOfRun(int stringId, int helpTopic);
+    // The run has ended: its commands still queued go.
+    void DropRunCommands();
     bool CheckEscapeKey();
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
@@ -449,7 +458,6 @@ private:
     COperatorInput m_Input;
     double m_dRememberedCommand = 0.0;
     int m_bReadFailed = 0; // the run stopped because a reading failed
-    int m_nStepsUnderWay = 0;
 
     int m_bWindowExists = 0;
     int m_bRecreateWindow = 0;

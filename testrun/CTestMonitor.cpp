@@ -257,6 +257,7 @@ void CTestGraph1::UpdateReadings(int force)
         m_bStopRequest = 0;
         m_bReadFailed = 0;
         ResetHistories();
+        DropRunCommands();
     }
     m_bHadGauges = gauges;
 }

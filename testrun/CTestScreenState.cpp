@@ -20,6 +20,45 @@ void CTestGraph1::SetStatusText(int stringId, const QString &text)
     SetStatus(text);
 }
 
+RunPhase CTestGraph1::Phase() const
+{
+    // The start's auto-zero belongs to its start; the closing one to the closing zero flow.
+    if (m_bZeroFlowPhase)
+        return RunPhase::ZeroFlow;
+    if (m_bStarting)
+        return RunPhase::Starting;
+    if (m_bMeasuringZeroFlow)
+        return RunPhase::ZeroFlow;
+    if (!m_bRunning)
+        return RunPhase::Idle;
+    if (m_nCruiseMode != 0)
+        return RunPhase::Cruising;
+    return m_bSampling ? RunPhase::Sampling : RunPhase::Adjusting;
+}
+
+TestRunSnapshot CTestGraph1::Snapshot() const
+{
+    TestRunSnapshot s;
+    s.phase = Phase();
+    s.cruiseMode = m_nCruiseMode;
+    s.direction = m_nCurrentDirection == 1 ? 1 : 0;
+    for (int t = 0; t < kDirectionCount; ++t) {
+        s.pointCount[t] = m_nPointCount[t];
+        s.completedTests[t] = m_nCompletedTests[t];
+        s.ring[t] = m_nRing[t];
+        s.flowAxisMax[t] = m_dAxisFlowMax[t];
+    }
+    s.step = m_nStep;
+    s.gauges = m_nGauges;
+    s.fanCommand = m_dFanCommand;
+    s.statusId = m_nStatusId;
+    s.status = m_strStatus;
+    s.startCaption = m_strStartCaption;
+    s.cruiseCaption = m_strCruiseCaption;
+    s.buttons = TestScreenState::Buttons(*this);
+    return s;
+}
+
 void CTestGraph1::ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure,
                                  double flow, int bAirChange)
 {
@@ -132,11 +171,6 @@ bool ZoneChannelsSufficient(const CTestGraph1 &g)
 bool DeviceAreasLive(const CTestGraph1 &g)
 {
     return !g.m_bOffLine && g.RequiredDevicesConnected();
-}
-
-QString CompletedTestsText(const CTestGraph1 &g)
-{
-    return QString::number(g.m_nCompletedTests[0] + g.m_nCompletedTests[1]);
 }
 
 } // namespace TestScreenState

@@ -4,18 +4,9 @@
 // the screen that follow from the test data and the settings.
 #include <QString>
 
-class CTestGraph1;
+#include "testrun/TestRunSnapshot.h"
 
-struct TestScreenButtons {
-    bool start = false;
-    bool cruise = false;
-    bool clear = false;
-    bool sample = false;
-    bool pause = false;
-    bool editEnvironment = false;
-    bool next = false;
-    bool previous = false;
-};
+class CTestGraph1;
 
 namespace TestScreenState {
 // The buttons of the phase the screen is in (idle, starting, zero-flow measurement,
@@ -35,6 +26,4 @@ int RingForKey(QChar key, QChar fanCode);
 bool ZoneChannelsSufficient(const CTestGraph1 &screen);
 // Every device the test needs is connected and the view is not off line.
 bool DeviceAreasLive(const CTestGraph1 &screen);
-// "%d" of the completed tests of both directions.
-QString CompletedTestsText(const CTestGraph1 &screen);
 } // namespace TestScreenState

@@ -127,6 +127,7 @@ int CTestGraph1::StartTestSequence()
 int CTestGraph1::AbandonStart()
 {
     m_bStarting = 0;
+    DropRunCommands();
     ShowIdleStatus();
     return 0;
 }

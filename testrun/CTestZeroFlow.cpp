@@ -165,7 +165,7 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
         return false;
     }
     const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
-    const int answer = Ask(id, {}, zv::kIconCaution, zv::kButtonSetYesNo, m_nCruiseMode == 0 ? 126 : 127);
+    const int answer = AskEndOfRun(id, m_nCruiseMode == 0 ? 126 : 127);
     if (m_pDevices)
         BesideWindow([&] { m_pDevices->DrainWifiInput(); });
     RestartFluctuationTimer();

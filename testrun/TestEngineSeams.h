@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 
 #include <QChar>
 #include <QString>
@@ -136,6 +137,8 @@ public:
     // Takes the first event of one of the kinds; false when there is none.
     bool TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken);
     bool TakeFront(OperatorEvent *taken);
+    // Drops every event of these kinds; the others keep their order.
+    void Drop(std::initializer_list<OperatorEvent::Kind> kinds);
     void Clear() { m_Events.clear(); }
 
 private:

@@ -138,8 +138,8 @@ void COstrun1View::TransferPreferences(bool write)
         prefs.credentials = m_LodgementCredentials;
         prefs.micromanometerModel = m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel;
         const CPreferences::Result saved = CPreferences::Save(settings, m_strUserFolder, keyring.get(), prefs);
-        if (!saved.storeFailurePath.isEmpty())
-            zv::TellStoreFailureOnce(saved.storeFailurePath, saved.storeFailureReason, saved.storeFailureLost);
+        for (const zv::StoreFailure &failure : saved.storeFailures)
+            zv::TellStoreFailureOnce(failure);
         return;
     }
     const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);

@@ -86,6 +86,20 @@ struct CMarkupTextDrawer::Pass {
     int reachedX = 0;
 };
 
+bool ApplyMarkupStyle(QFont &font, int tag)
+{
+    switch (tag) {
+    case kTagLight: font.setWeight(QFont::Light); return true;
+    case kTagNorm: font.setWeight(QFont::Normal); return true;
+    case kTagBold: font.setWeight(QFont::Bold); return true;
+    case kTagItal: font.setItalic(true); return true;
+    case kTagXital: font.setItalic(false); return true;
+    case kTagUl: font.setUnderline(true); return true;
+    case kTagXul: font.setUnderline(false); return true;
+    default: return false;
+    }
+}
+
 bool CMarkupTextDrawer::OnReportPage(const QPaintDevice *device) const
 {
     if (m_Target != Target::Automatic)
@@ -112,14 +126,7 @@ void CMarkupTextDrawer::RunPass(Pass &pass, bool draw)
         const auto [position, tag] = NextToken(text, run, pass.colour);
         const bool isRun = tag == kTagNone || tag == kTagSpaces || tag == kTagIndent;
         if (!isRun) {
-            switch (tag) {
-            case kTagLight: pass.working.setWeight(QFont::Light); break;
-            case kTagNorm: pass.working.setWeight(QFont::Normal); break;
-            case kTagBold: pass.working.setWeight(QFont::Bold); break;
-            case kTagItal: pass.working.setItalic(true); break;
-            case kTagXital: pass.working.setItalic(false); break;
-            case kTagUl: pass.working.setUnderline(true); break;
-            case kTagXul: pass.working.setUnderline(false); break;
+            switch (ApplyMarkupStyle(pass.working, tag) ? kTagNone : tag) {
             case kTagReg:
                 SetSizeLike(pass.working, pass.base);
                 pass.cur.top = pass.lineStart.top;

@@ -12,6 +12,10 @@ class QFont;
 class QPaintDevice;
 class QPainter;
 
+// The font after a style tag of weight, italic or underline (MarkupTag); false for any other
+// tag, which leaves it as it is. The drawer and the report's line breaking both use it.
+bool ApplyMarkupStyle(QFont &font, int tag);
+
 class CMarkupTextDrawer {
 public:
     enum Align { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };

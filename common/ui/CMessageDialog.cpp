@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTimerEvent>
 
 #include "common/IHelpService.h"
@@ -27,6 +28,8 @@ constexpr QSize kMessageClient(441, 275);
 constexpr QSize kSizableClient(300, 151);
 constexpr QPoint kIconPosition(18, 15);
 constexpr int kIconSize = 32;
+// Room kept on the screen for the box's caption and frame when it grows.
+constexpr int kFrameAllowance = 48;
 
 Qt::WindowFlags BoxFlags()
 {
@@ -102,7 +105,44 @@ QString NormaliseLineBreaks(const QString &text)
     return result;
 }
 
-TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor)
+namespace {
+// The lines of the text wrapped to the width, between words where a line has them and
+// anywhere in a word wider than the whole width (a long folder name).
+QString WrapLines(const QString &lines, const QFont &font, int width)
+{
+    QStringList wrapped;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : lines.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            wrapped << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            wrapped << text;
+        }
+        layout.endLayout();
+    }
+    return wrapped.join(u'\n');
+}
+} // namespace
+
+int ReadablePixelSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const int eightPoints = static_cast<int>(std::ceil(8.0 * dpi / 72.0));
+    return std::max(QFontInfo(QApplication::font("QDialog")).pixelSize(), eightPoints);
+}
+
+TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor, int smallest)
 {
     const int w = client.width();
     const int h = client.height();
@@ -110,13 +150,14 @@ TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor)
     const int top = h / 6;
     const int baseHeight = std::max(1, h / 20);
     const int largest = std::max(1, h / maxDivisor);
+    smallest = std::max(1, smallest);
     QRect rect(QPoint(side, top), QSize(w - 2 * side, h - top - top / 2 - top));
 
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Bold);
     font.setPixelSize(baseHeight);
-    const QString lines = NormaliseLineBreaks(text);
+    QString lines = NormaliseLineBreaks(text);
     const QSize measured = QFontMetrics(font).size(0, lines);
     int height = largest;
     if (measured.width() > 0 && measured.height() > 0) {
@@ -124,25 +165,34 @@ TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor)
         const int byHeight = static_cast<int>(double(rect.height()) / measured.height() * baseHeight);
         height = std::min({byWidth, byHeight, largest});
     }
-    // Font metrics do not scale exactly with the height: step down until it really fits.
-    height = std::max(1, height);
+    // Font metrics do not scale exactly with the height: step down until it really fits, but
+    // not below a readable size.
+    height = std::max(smallest, height);
     font.setPixelSize(height);
     QSize fitted = QFontMetrics(font).size(0, lines);
-    while (height > 1 && (fitted.width() > rect.width() || fitted.height() > rect.height())) {
+    while (height > smallest && (fitted.width() > rect.width() || fitted.height() > rect.height())) {
         font.setPixelSize(--height);
         fitted = QFontMetrics(font).size(0, lines);
     }
+    if (fitted.width() > rect.width()) {
+        lines = WrapLines(lines, font, rect.width());
+        fitted = QFontMetrics(font).size(0, lines);
+    }
+    int extraHeight = 0;
+    if (fitted.height() > rect.height()) {
+        extraHeight = fitted.height() - rect.height();
+        rect.setHeight(fitted.height());
+    }
     rect.translate(0, (rect.height() - fitted.height()) / 2);
-    return {font, rect};
+    return {font, rect, lines, extraHeight};
 }
 
-void DrawMessageText(QPainter &painter, const QString &text, QSize client, int maxDivisor)
+void DrawMessageText(QPainter &painter, const TextLayout &layout)
 {
-    const TextLayout layout = FitMessageText(text, client, maxDivisor);
     painter.save();
     painter.setFont(layout.font);
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.drawText(layout.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, NormaliseLineBreaks(text));
+    painter.drawText(layout.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, layout.lines);
     painter.restore();
 }
 
@@ -202,11 +252,48 @@ void CMessageBoxBase::ApplyButtonSet(QPushButton *first, QPushButton *second, co
     second->setVisible(set.secondShown);
 }
 
+void CMessageBoxBase::SetText(const QString &text)
+{
+    m_strText = text;
+    FitToText();
+    update();
+}
+
+void CMessageBoxBase::SetTemplateSize(QSize client)
+{
+    m_TemplateSize = client;
+    m_nExtraHeight = 0;
+    setFixedSize(client);
+}
+
+MessageText::TextLayout CMessageBoxBase::LayoutText() const
+{
+    return MessageText::FitMessageText(m_strText, m_TemplateSize, m_nLargestFontDivisor, MessageText::ReadablePixelSize());
+}
+
+void CMessageBoxBase::FitToText()
+{
+    if (m_TemplateSize.isEmpty())
+        return;
+    int extra = LayoutText().extraHeight;
+    // Taller, never beyond the screen: what the buttons stand under moves down with them.
+    if (const QScreen *shown = screen())
+        extra = std::min(extra, std::max(0, shown->availableGeometry().height() - kFrameAllowance - m_TemplateSize.height()));
+    const int move = extra - m_nExtraHeight;
+    if (move == 0)
+        return;
+    m_nExtraHeight = extra;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + QPoint(0, move));
+    setFixedSize(m_TemplateSize + QSize(0, extra));
+}
+
 void CMessageBoxBase::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     MessageText::DrawMessageIcon(painter, m_nIcon, kIconPosition);
-    MessageText::DrawMessageText(painter, m_strText, size(), m_nLargestFontDivisor);
+    m_PaintedText = LayoutText();
+    MessageText::DrawMessageText(painter, m_PaintedText);
 }
 
 void CMessageBoxBase::keyPressEvent(QKeyEvent *event)
@@ -245,7 +332,7 @@ CMessageDialog::~CMessageDialog() = default;
 
 void CMessageDialog::BuildControls()
 {
-    setFixedSize(kMessageClient);
+    SetTemplateSize(kMessageClient);
     const int w = kMessageClient.width();
     const int buttonTop = 226;
     const QSize buttonSize(120, 32);
@@ -331,7 +418,7 @@ void CMessageDialog::OnHelp()
 CSizableMessageDialog::CSizableMessageDialog(QWidget *parent) : CMessageBoxBase(parent, 12)
 {
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(kSizableClient);
+    SetTemplateSize(kSizableClient);
     const int w = kSizableClient.width();
     const QSize buttonSize(86, 26);
     const int top = kSizableClient.height() - buttonSize.height() - 8;

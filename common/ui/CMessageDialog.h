@@ -29,14 +29,21 @@ struct ButtonSet {
 ButtonSet ButtonSetOf(int buttonSet);
 
 // The message font fitted to the text rectangle of a client area of height H: the
-// largest height (at most H / maxDivisor) at which every line fits, lines breaking only
-// at the text's own line breaks.
+// largest height (at most H / maxDivisor) at which every line fits, lines breaking at the
+// text's own line breaks. The font never goes below `smallest` pixels: there a line too wide
+// wraps (between words where it can), and lines too many for the rectangle ask for a taller
+// box.
 struct TextLayout {
     QFont font;
-    QRect rect;  // where the lines go, already moved down to centre them vertically
+    QRect rect;       // where the lines go, already moved down to centre them vertically
+    QString lines;    // the text as drawn: its own line breaks and those of the wrapping
+    int extraHeight;  // how much taller than the client the box must be to show every line
 };
-TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor);
-void DrawMessageText(QPainter &painter, const QString &text, QSize client, int maxDivisor);
+TextLayout FitMessageText(const QString &text, QSize client, int maxDivisor, int smallest);
+void DrawMessageText(QPainter &painter, const TextLayout &layout);
+// The smallest text a message box draws, in pixels: the program's normal dialog font, and
+// never below 8 points.
+int ReadablePixelSize();
 void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft);
 // "\r\n" as "\n": the painter breaks lines at line feeds only.
 QString NormaliseLineBreaks(const QString &text);
@@ -50,7 +57,8 @@ class CMessageBoxBase : public QDialog {
 public:
     CMessageBoxBase(QWidget *parent, int largestFontDivisor);
 
-    void SetText(const QString &text) { m_strText = text; update(); }
+    // A text that needs more lines than the box has room for makes the box taller.
+    void SetText(const QString &text);
     void SetIcon(int icon) { m_nIcon = icon; }
     void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
     // Where Help goes when no handler is set (the view gives its help panel).
@@ -59,8 +67,12 @@ public:
     int FirstResult() const { return m_nFirstResult; }
     int SecondResult() const { return m_nSecondResult; }
     const QString &Text() const { return m_strText; }
+    // The text as the box last painted it (font, lines and where they went).
+    const MessageText::TextLayout &PaintedText() const { return m_PaintedText; }
 
 protected:
+    // The client size of the box's template, before any growth for a long text.
+    void SetTemplateSize(QSize client);
     // Captions, enabling and showing of the two buttons for a set; the first button can
     // be kept hidden (the PDF wait notice), and a lone centred one moves to the middle.
     void ApplyButtonSet(QPushButton *first, QPushButton *second, const MessageText::ButtonSet &set, bool hideFirst);
@@ -76,7 +88,13 @@ protected:
     int m_nSecondResult = 2;
 
 private:
+    MessageText::TextLayout LayoutText() const;
+    void FitToText();
+
     int m_nLargestFontDivisor;
+    QSize m_TemplateSize;
+    int m_nExtraHeight = 0;
+    MessageText::TextLayout m_PaintedText{};
 };
 
 class CMessageDialog : public CMessageBoxBase {

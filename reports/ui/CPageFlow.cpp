@@ -27,11 +27,11 @@ void CPageFlow::NextPart()
     const QFont font = Canvas().Font();
     if (m_nPart == 0 && m_OnLeaveFirstPart)
         m_OnLeaveFirstPart(Canvas());
+    if (Drawing())
+        throw PartDrawn{};
     ++m_nPart;
     Canvas().SetFont(font);
     m_nY = m_nContinuedTop;
-    if (m_OnProgress)
-        m_OnProgress();
 }
 
 void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
@@ -40,6 +40,13 @@ void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
     const int height = m_nY - draw(m_ScratchCanvas, m_nY);
     Need(height);
     m_nY = draw(Canvas(), m_nY);
-    if (m_OnProgress)
-        m_OnProgress();
+}
+
+void CPageFlow::Run(const std::function<void()> &layout)
+{
+    try {
+        layout();
+    } catch (const PartDrawn &) {
+        // The part drawn is complete.
+    }
 }

@@ -20,11 +20,13 @@ public:
     void SetFirstEnd(int end) { m_nFirstEnd = end; }
     // Called with the first part's canvas when the layout leaves it for the second.
     std::function<void(CReportCanvas &)> m_OnLeaveFirstPart;
-    // Called after each block and as each further part starts: a long page counted inside a
-    // report job lets the window handle its events there.
-    std::function<void()> m_OnProgress;
     CPageFlow(const CPageFlow &) = delete;
     CPageFlow &operator=(const CPageFlow &) = delete;
+
+    // Runs the layout of the page. Drawing a part, the layout stops as it leaves that part:
+    // nothing after it reaches the page, and a page of many parts is not laid out whole for
+    // each of them.
+    void Run(const std::function<void()> &layout);
 
     // The canvas of the part being laid out.
     CReportCanvas &Canvas();
@@ -49,6 +51,8 @@ public:
     void NextPart();
 
 private:
+    // Thrown by NextPart when the part being drawn is done; caught by Run.
+    struct PartDrawn {};
     CReportCanvas *m_pTarget;
     int m_nTargetPart;
     int m_nFirstTop;

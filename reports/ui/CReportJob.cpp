@@ -1,12 +1,16 @@
 #include "reports/ui/CReportJob.h"
 
+#include <thread>
+
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-CReportJob::CReportJob(int pages, const QString &label)
+CReportJob::CReportJob(int pages, const QString &label) : m_nMaximum(std::max(pages, 1))
 {
     // Without widgets (a tool on a plain GUI application) there is no window to show it in.
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -28,32 +32,59 @@ CReportJob::~CReportJob()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+void CReportJob::Run(const std::function<void()> &work)
+{
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    QEventLoop loop;
+    std::atomic<bool> finished = false;
+    std::thread worker([&] {
+        work();
+        finished = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, &loop, [this] { ShowProgress(); });
+    progress.start(kProgressEveryMs);
+    if (!finished)
+        loop.exec();
+    worker.join();
+    progress.stop();
+    ShowProgress();
+}
+
+void CReportJob::ShowProgress()
+{
+    if (!m_pProgress)
+        return;
+    if (m_pProgress->wasCanceled())
+        m_bCancelled = true;
+    const int maximum = std::max(m_nMaximum.load(), 1);
+    if (m_pProgress->maximum() != maximum)
+        m_pProgress->setMaximum(maximum);
+    const int value = std::min(m_nValue.load(), maximum);
+    if (m_pProgress->value() != value)
+        m_pProgress->setValue(value);
+}
+
 bool CReportJob::PageDone(int done)
 {
-    if (m_pProgress)
-        m_pProgress->setValue(std::min(m_nStageStart + done, m_pProgress->maximum()));
-    QCoreApplication::processEvents();
+    m_nValue = m_nStageStart + done;
     return !Cancelled();
 }
 
 bool CReportJob::StepDone(int done, int of)
 {
-    if (m_pProgress)
-        m_pProgress->setMaximum(m_nStageStart + std::max(of, 1));
+    m_nMaximum = m_nStageStart + std::max(of, 1);
     return PageDone(done);
 }
 
 void CReportJob::NextStage(int steps)
 {
-    if (!m_pProgress)
-        return;
-    m_nStageStart = m_pProgress->value();
-    m_pProgress->setMaximum(m_nStageStart + std::max(steps, 1));
-}
-
-bool CReportJob::Cancelled() const
-{
-    return m_pProgress && m_pProgress->wasCanceled();
+    m_nStageStart = m_nValue;
+    m_nMaximum = m_nStageStart + std::max(steps, 1);
 }
 
 bool CReportJob::Reachable(QObject *object) const

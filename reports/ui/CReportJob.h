@@ -1,11 +1,14 @@
 #pragma once
-// A report job worked out step by step and drawn page by page on the window's thread, with
-// the window's events handled between steps and pages, so the window answers while a long
-// report is prepared and goes to a PDF, a printer or the preview.
-// Meanwhile no click, key, shortcut or close reaches any window but the job's own progress
-// window (or a question that comes up on top): the test cannot be changed or closed under
-// the pages. A job that runs longer than a second shows its progress, with a Cancel button.
-// (A tool without widgets only has its events handled between pages.)
+// A report job: its work (the pages worked out and drawn) runs on a thread of its own while
+// the job's own event loop keeps the window answering on the window's thread, so a long report
+// never holds the window. Meanwhile no click, key, shortcut or close reaches any window but
+// the job's own progress window (or a question that comes up on top): the test cannot be
+// changed or closed under the pages. A job that runs longer than a second shows its progress,
+// with a Cancel button that the work sees between its steps and pages.
+// The work reads the test and draws; what changes the test is done before the job starts, on
+// the window's thread. Without an application object the work runs at once where it is asked.
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -21,8 +24,12 @@ public:
     CReportJob(const CReportJob &) = delete;
     CReportJob &operator=(const CReportJob &) = delete;
 
-    // After each page: shows the progress, lets the windows handle their events, and says
-    // whether the job goes on (false once the user cancelled).
+    // Runs work on the job's thread and returns when it has ended, the window's events
+    // handled all the while.
+    void Run(const std::function<void()> &work);
+
+    // Called by the work, on the job's thread. After each page: the progress, and whether the
+    // job goes on (false once the user cancelled).
     bool PageDone(int done);
     // The same after each step of a stage of the job (the pages' preparation) whose count
     // of steps may still grow.
@@ -30,10 +37,13 @@ public:
     // A further stage of steps steps (the pages drawn after their preparation): the
     // progress goes on from where it stands, and PageDone counts from there.
     void NextStage(int steps);
-    bool Cancelled() const;
+    // Any thread.
+    bool Cancelled() const { return m_bCancelled.load(); }
 
     // When a job that takes longer shows its progress.
     static constexpr int kShowProgressAfterMs = 1000;
+    // How often the window's thread looks at the job's progress.
+    static constexpr int kProgressEveryMs = 15;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,7 +51,13 @@ protected:
 private:
     // Whether the user's input may reach the object meanwhile.
     bool Reachable(QObject *object) const;
+    // On the window's thread: the progress shown as the work has told it, and a cancel passed on.
+    void ShowProgress();
 
     std::unique_ptr<QProgressDialog> m_pProgress;
-    int m_nStageStart = 0; // the progress before the stage running
+    // Written by the work, read by the window's thread.
+    std::atomic<int> m_nValue = 0;
+    std::atomic<int> m_nMaximum = 1;
+    std::atomic<bool> m_bCancelled = false;
+    int m_nStageStart = 0; // the work's own: the progress before the stage running
 };

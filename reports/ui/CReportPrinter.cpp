@@ -24,7 +24,7 @@ QString PreparingLabel()
     return QStringLiteral("Preparing the report...");
 }
 
-// The pages worked out as the job's first stage.
+// The pages worked out as the job's first stage, on its thread.
 bool PrepareInJob(CReportJob &job, IReportPages &pages)
 {
     return pages.Prepare([&job](int done, int of) { return job.StepDone(done, of); });
@@ -46,46 +46,54 @@ bool CReportPrinter::PaintPages(QPagedPaintDevice &device, IReportPages &pages, 
 {
     if (cancelled)
         *cancelled = false;
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    const int dpiX = device.logicalDpiX();
-    const int dpiY = device.logicalDpiY();
-    // The printable area in twips.
-    const QSize twips(static_cast<int>(static_cast<long long>(device.width()) * kTwipsPerInch / dpiX),
-                      static_cast<int>(static_cast<long long>(device.height()) * kTwipsPerInch / dpiY));
+    pages.PrepareOnWindowThread();
     CReportJob job(last > 0 ? last - first + 1 : 1, label);
-    // The window answers from the start: its events are handled once the printer is set
-    // up, between the steps of the pages' preparation, before the first page is drawn, and
-    // after every page.
-    bool goingOn = PrepareInJob(job, pages);
-    if (last <= 0)
-        last = std::max(pages.PageCount(), 1);
-    job.NextStage(last - first + 1);
-    for (int page = first - 1; goingOn && page <= last; ++page) {
-        if (page >= first) {
-            if (page > first && !device.newPage())
-                return false;
+    bool painted = false;
+    bool stopped = false;
+    // The printer's set-up, the pages' preparation and every page on the job's thread: the
+    // window answers from the start.
+    job.Run([&] {
+        QPainter painter;
+        if (!painter.begin(&device))
+            return;
+        const int dpiX = device.logicalDpiX();
+        const int dpiY = device.logicalDpiY();
+        // The printable area in twips.
+        const QSize twips(static_cast<int>(static_cast<long long>(device.width()) * kTwipsPerInch / dpiX),
+                          static_cast<int>(static_cast<long long>(device.height()) * kTwipsPerInch / dpiY));
+        bool goingOn = PrepareInJob(job, pages);
+        int end = last > 0 ? last : std::max(pages.PageCount(), 1);
+        job.NextStage(end - first + 1);
+        for (int page = first; goingOn && page <= end; ++page) {
+            if (page > first && !device.newPage()) {
+                painter.end();
+                return;
+            }
             DrawPage(painter, static_cast<double>(dpiX) / kTwipsPerInch, static_cast<double>(dpiY) / kTwipsPerInch,
                      twips, pages, page);
+            goingOn = job.PageDone(page - first + 1);
         }
-        goingOn = job.PageDone(page - first + 1);
-    }
-    if (!goingOn) {
-        if (cancelled)
-            *cancelled = true;
-        if (auto *printer = dynamic_cast<QPrinter *>(&device))
-            printer->abort(); // nothing of the job reaches the printer
-        painter.end();
-        return false;
-    }
-    return painter.end();
+        if (!goingOn) {
+            stopped = true;
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort(); // nothing of the job reaches the printer
+            painter.end();
+            return;
+        }
+        painted = painter.end();
+    });
+    if (cancelled)
+        *cancelled = stopped;
+    return painted;
 }
 
 bool CReportPrinter::PreparePages(IReportPages &pages, const QString &label)
 {
+    pages.PrepareOnWindowThread();
     CReportJob job(1, label);
-    return PrepareInJob(job, pages);
+    bool prepared = false;
+    job.Run([&] { prepared = PrepareInJob(job, pages); });
+    return prepared;
 }
 
 bool CReportPrinter::WritePdf(const QString &path, IReportPages &pages, QString *error, bool *cancelled)

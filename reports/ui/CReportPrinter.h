@@ -2,9 +2,9 @@
 // The one page loop of the reports: the same pages go to a printer (QPrinter, the system's
 // print dialog first), to the print preview and to a PDF file (QPdfWriter, A4, 1440 dpi,
 // written without any dialog). Each page is drawn on a twips canvas (reports/ui/CReportCanvas.h).
-// The pages are worked out in steps first, then a printer or a PDF gets them one at a time,
-// with the window's events handled between steps and pages (reports/ui/CReportJob.h); the
-// preview draws only the pages it shows.
+// The pages are worked out first, then a printer or a PDF gets them one at a time, in a job
+// whose work runs beside the window (reports/ui/CReportJob.h); the preview draws only the
+// pages it shows.
 #include <functional>
 
 #include <QSize>
@@ -24,15 +24,14 @@ public:
     virtual int PageCount() const = 0;
     // Draws page (from 1); the canvas holds the page size in twips.
     virtual void DrawPage(CReportCanvas &canvas, int page) = 0;
+    // Brings what the pages read up to date (what the test's own objects work out): on the
+    // window's thread, before a job works the pages out beside it.
+    virtual void PrepareOnWindowThread() = 0;
     // Works out the pages before they are counted or drawn, which for long answers takes a
-    // while: step(done, of) after each part of the work shows how far it is, lets the
-    // window handle its events and says whether to go on. False when stopped there. Pages
-    // worked out already are not worked out again.
-    virtual bool Prepare(const std::function<bool(int done, int of)> &step)
-    {
-        (void)step;
-        return true;
-    }
+    // while, on the job's thread: step(done, of) after each part of the work shows how far it
+    // is and says whether to go on. False when stopped there. Pages worked out already are
+    // not worked out again.
+    virtual bool Prepare(const std::function<bool(int done, int of)> &step) = 0;
 };
 
 class CReportPrinter {

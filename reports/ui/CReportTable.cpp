@@ -143,29 +143,89 @@ int CReportTable::Draw(CReportCanvas &canvas)
 
 int CReportTable::DrawPart(CReportCanvas &canvas, int top, int headingRows, int first, int last, bool withTitle)
 {
-    const int u = RowUnit(canvas.Font());
-    CMarkupTextDrawer drawer;
-    QPainter &painter = canvas.Painter();
-    const std::vector<int> columnLeft = ColumnEdges();
-    const int shift = top - m_rcTable.top;
-
-    const bool title = withTitle && !m_strTitle.isEmpty();
-    const int bodyTop = title ? BodyTop(u) + shift : top;
-    if (title && !canvas.MeasureOnly()) {
-        const TwipsRect band{m_rcTable.left, top, m_rcTable.right, bodyTop};
-        drawer.DrawTextBlock(&painter, CReportCanvas::ToPainter(band), m_TitleFont ? *m_TitleFont : canvas.Font(),
-                             m_strTitle, CMarkupTextDrawer::kAlignCentre);
-    }
-
     // The rows of this part: the heading rows, then the part's own.
     std::vector<int> rows;
     for (int r = 0; r < std::min(headingRows, first); ++r)
         rows.push_back(r);
     for (int r = std::max(first, 0); r < std::min(last, m_nRows); ++r)
         rows.push_back(r);
+    return DrawRows(canvas, top, rows, withTitle, nullptr);
+}
+
+std::vector<LaidOutText> CReportTable::RowTexts(int row, int unit) const
+{
+    const std::vector<int> columnLeft = ColumnEdges();
+    std::vector<LaidOutText> texts;
+    for (int c = 0; c < m_nColumns; ++c) {
+        const int room = TextRoom(columnLeft[static_cast<size_t>(c) + 1] - columnLeft[static_cast<size_t>(c)], unit);
+        texts.push_back(row < static_cast<int>(m_pRows.size()) ? CellText(m_pRows[static_cast<size_t>(row)][c], room)
+                                                               : LaidOutText{});
+    }
+    return texts;
+}
+
+int CReportTable::SliceMinimum(const QFont &canvasFont, int row) const
+{
+    const int u = RowUnit(canvasFont);
+    int least = 0;
+    for (const LaidOutText &text : RowTexts(row, u))
+        if (text.LineCount() > 0)
+            least = std::max(least, QFontMetrics(text.font).height() + u / 4);
+    return least;
+}
+
+int CReportTable::DrawRowSlice(CReportCanvas &canvas, int top, int headingRows, int row, std::vector<int> &next,
+                               int room, bool withTitle, bool *done)
+{
+    const int u = RowUnit(canvas.Font());
+    const std::vector<int> columnLeft = ColumnEdges();
+    std::vector<int> rows;
+    for (int r = 0; r < std::min(headingRows, row); ++r)
+        rows.push_back(r);
+    int above = withTitle ? m_rcTable.top - BodyTop(u) : 0;
+    for (int r : rows)
+        above += RowHeight(r, u, columnLeft);
+    const int left = std::max(room - above - u / 4, 0);
+    const std::vector<LaidOutText> texts = RowTexts(row, u);
+    next.resize(texts.size(), 0);
+    Slice slice;
+    slice.row = row;
+    for (size_t c = 0; c < texts.size(); ++c) {
+        const int step = QFontMetrics(texts[c].font).height();
+        const int remaining = std::max(texts[c].LineCount() - next[c], 0);
+        const int count = remaining == 0 ? 0 : std::clamp(left / std::max(step, 1), 1, remaining);
+        slice.first.push_back(next[c]);
+        slice.count.push_back(count);
+        slice.height = std::max(slice.height, count * step + u / 4);
+        next[c] += count;
+    }
+    *done = true;
+    for (size_t c = 0; c < texts.size(); ++c)
+        *done = *done && next[c] >= texts[c].LineCount();
+    return DrawRows(canvas, top, rows, withTitle, &slice);
+}
+
+int CReportTable::DrawRows(CReportCanvas &canvas, int top, const std::vector<int> &rows, bool withTitle,
+                           const Slice *slice)
+{
+    const int u = RowUnit(canvas.Font());
+    CMarkupTextDrawer drawer;
+    QPainter &painter = canvas.Painter();
+    const std::vector<int> columnLeft = ColumnEdges();
+
+    const bool title = withTitle && !m_strTitle.isEmpty();
+    const int bodyTop = title ? BodyTop(u) + top - m_rcTable.top : top;
+    if (title && !canvas.MeasureOnly()) {
+        const TwipsRect band{m_rcTable.left, top, m_rcTable.right, bodyTop};
+        drawer.DrawTextBlock(&painter, CReportCanvas::ToPainter(band), m_TitleFont ? *m_TitleFont : canvas.Font(),
+                             m_strTitle, CMarkupTextDrawer::kAlignCentre);
+    }
+
     std::vector<int> rowTop{bodyTop};
     for (int r : rows)
         rowTop.push_back(rowTop.back() - RowHeight(r, u, columnLeft));
+    if (slice)
+        rowTop.push_back(rowTop.back() - slice->height);
     const int bottom = rowTop.back();
     if (canvas.MeasureOnly())
         return bottom;
@@ -179,8 +239,10 @@ int CReportTable::DrawPart(CReportCanvas &canvas, int top, int headingRows, int 
                         columnLeft[static_cast<size_t>(c)], bottom);
 
     const int pad = u / 4;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const int r = rows[k];
+    const size_t drawn = rows.size() + (slice ? 1 : 0);
+    for (size_t k = 0; k < drawn; ++k) {
+        const bool sliced = k == rows.size();
+        const int r = sliced ? slice->row : rows[k];
         if (r >= static_cast<int>(m_pRows.size()))
             continue;
         for (int c = 0; c < m_nColumns; ++c) {
@@ -193,8 +255,10 @@ int CReportTable::DrawPart(CReportCanvas &canvas, int top, int headingRows, int 
             else if (align == 2)
                 cell.right -= pad;
             cell = cell.Moved(0, -u / 8);
-            DrawLaidOutText(painter, CReportCanvas::ToPainter(cell), CellText(m_pRows[static_cast<size_t>(r)][c], room),
-                            align);
+            LaidOutText text = CellText(m_pRows[static_cast<size_t>(r)][c], room);
+            if (sliced)
+                text.lines = text.lines.mid(slice->first[static_cast<size_t>(c)], slice->count[static_cast<size_t>(c)]);
+            DrawLaidOutText(painter, CReportCanvas::ToPainter(cell), text, align);
         }
     }
     return bottom;

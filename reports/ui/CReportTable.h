@@ -54,6 +54,15 @@ public:
     // top; returns the y of the part's bottom edge. The rows stay for the next part.
     int DrawPart(CReportCanvas &canvas, int top, int headingRows, int first, int last, bool withTitle);
 
+    // A row taller than a page is drawn in slices, each below the title (when withTitle) and the
+    // heading rows, at most room high: of every cell the lines from next[c] on that fit, at
+    // least one; next moves past them, and done tells whether every line is drawn now. Returns
+    // the y of the slice's bottom edge.
+    int DrawRowSlice(CReportCanvas &canvas, int top, int headingRows, int row, std::vector<int> &next, int room,
+                     bool withTitle, bool *done);
+    // The least room a slice needs: the tallest first line of the row's cells.
+    int SliceMinimum(const QFont &canvasFont, int row) const;
+
     // The text of a cell as the table draws it in a column of room across.
     LaidOutText CellText(const QString &text, int room) const;
 
@@ -61,6 +70,16 @@ public:
     int RowUnit(const QFont &canvasFont) const;
 
 private:
+    // Of a row drawn in slices: each cell's first line and how many lines the slice shows.
+    struct Slice {
+        int row = -1;
+        std::vector<int> first;
+        std::vector<int> count;
+        int height = 0;
+    };
+    // The title (withTitle), the rows and, when given, a slice of a further row below them.
+    int DrawRows(CReportCanvas &canvas, int top, const std::vector<int> &rows, bool withTitle, const Slice *slice);
+    std::vector<LaidOutText> RowTexts(int row, int unit) const;
     // Left edges of the columns and the right edge of the last; tops of the rows and the
     // bottom of the last, from the body's top.
     std::vector<int> ColumnEdges() const;

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QImageReader>
@@ -67,60 +66,56 @@ int CTestReport::ShownDirection() const
 void CTestReport::PreparePages()
 {
     m_bPrepared = false;
+    PrepareOnWindowThread();
     Prepare([](int, int) { return true; });
+}
+
+void CTestReport::PrepareOnWindowThread()
+{
+    if (m_bPrepared)
+        return;
+    CTestGraph1 &graph = m_Session.graph;
+    for (int d = 0; d < kDirectionCount; ++d)
+        if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
+            m_Session.runLink.RecalculateResults(d);
+    m_Session.results.BuildResultTexts();
+    // The answers on deviations of page 1 are current.
+    if (m_Context.reportType == ReportType::TestReport)
+        m_Session.pages.m_Deviations.RecheckDeviations(1, CompletedTests(), [this](int dir, int test, bool current) {
+            m_Session.runLink.CheckTestDeviations(dir, test, current);
+        });
+    for (int position = 0; position < 4; ++position)
+        LoadLogo(position);
+}
+
+std::array<int, 2> CTestReport::CompletedTests() const
+{
+    return {std::clamp(m_Session.graph.m_nCompletedTests[0], 0, kMaxTests),
+            std::clamp(m_Session.graph.m_nCompletedTests[1], 0, kMaxTests)};
 }
 
 bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
 {
     if (m_bPrepared)
         return true;
-    // The steps: the results, the building texts' flow, the plan, then each page of the plan.
-    // Within a step, a long answer being laid out or a long page being counted hands the job
-    // a beat every few milliseconds, so the window handles its events all along; a cancel
-    // there stops the work at the step's end.
+    // The steps: the building texts' flow, the plan, then each page of the plan; a cancel
+    // stops the work at a step's end.
     int done = 0;
-    int of = 4;
-    bool goOn = true;
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const auto beat = [&] {
-        if (sinceEvents.elapsed() < kPrepareBeatMs)
-            return;
-        goOn = step(done, of) && goOn;
-        sinceEvents.restart();
-    };
-    const auto stepDone = [&](int steps) {
-        ++done;
-        of = steps;
-        goOn = step(done, of) && goOn;
-        sinceEvents.restart();
-        return goOn;
-    };
-    const CReportLayoutBeat layoutBeat(beat);
-    m_OnCountProgress = beat;
-    const bool prepared = PrepareSteps(stepDone);
-    m_OnCountProgress = nullptr;
+    const bool prepared = PrepareSteps([&](int steps) { return step(++done, steps); });
     m_bPrepared = prepared;
     return prepared;
 }
 
 bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
 {
-    CTestGraph1 &graph = m_Session.graph;
-    for (int d = 0; d < kDirectionCount; ++d)
-        if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
-            m_Session.runLink.RecalculateResults(d);
-    m_Session.results.BuildResultTexts();
-    if (!stepDone(4))
-        return false;
-
+    const CTestGraph1 &graph = m_Session.graph;
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
         m_Fonts = ReportFonts::Make(two);
         const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
                                        : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;
-        if (!stepDone(4))
+        if (!stepDone(3))
             return false;
         // Whether a test's deviations need a page of their own is found by laying its page out.
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
@@ -135,7 +130,7 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
             const int lines = static_cast<int>(CommentPageLines().size());
             m_Plan.m_nReportPageCount += std::max(1, (lines + kCommentLinesPerPage - 1) / kCommentLinesPerPage) - 1;
         }
-        const int steps = 3 + m_Plan.m_nReportPageCount;
+        const int steps = 2 + m_Plan.m_nReportPageCount;
         if (!stepDone(steps))
             return false;
         // Each page of the plan, and the further pages its grown contents carry on over.
@@ -148,14 +143,19 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
                 return false;
         }
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
+        // The readings and the zone tables, each direction's with its own zones, over the
+        // pages they take.
         m_PrintedPages.clear();
-        // The readings and the zone tables, each direction's with its own zones.
+        m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
-        m_Plan.m_nReportPageCount = ZoneDataReportPages(static_cast<int>(ZoneReadings().size()), ZoneTableRows());
+        m_Plan.m_nReportPageCount = LayOutZoneReport(nullptr, -1);
     } else {
         m_PrintedPages.clear();
+        m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
-        m_Plan.m_nReportPageCount = 1;
+        m_Plan.m_nReportPageCount = LayOutGraphReport(nullptr, -1, false);
+        if (m_Plan.m_nReportPageCount > 1)
+            m_Plan.m_nReportPageCount = LayOutGraphReport(nullptr, -1, true);
     }
     return true;
 }
@@ -333,7 +333,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
 }
 
 QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title, const QFont &titleFont,
-                                    const QFont &normalFont, int x, int y)
+                                    const QFont &normalFont, int x, int y, CPageFlow *flow)
 {
     const QFont entry = canvas.Font();
     const int L = CReportCanvas::LineHeight(normalFont);
@@ -351,12 +351,23 @@ QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title,
 
     canvas.SetFont(normalFont);
     const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
-    // Each line centred over the head's width, wrapped when it is wider.
+    // Each line centred over the head's width, wrapped when it is wider; laid out through a
+    // flow, a head longer than the page carries on line by line at the top of the next.
     auto line = [&](const QString &text) {
         const LaidOutText laid = LayOutReportText(MarkupPlainText(text), normalFont, right - left, 0.9);
-        canvas.DrawLaidOut({left, y, right, y - L}, laid,
-                        CMarkupTextDrawer::kAlignCentre);
-        y -= std::max(L, laid.Height());
+        const int step = QFontMetrics(laid.font).height();
+        for (const QString &piece : laid.lines) {
+            if (flow && y - step < flow->End()) {
+                flow->m_nY = y;
+                flow->NextPart();
+                y = flow->ContinuedTop();
+            }
+            CReportCanvas &c = flow ? flow->Canvas() : canvas;
+            c.SetFont(normalFont);
+            c.DrawLaidOut({left, y, right, y - L}, LaidOutText{laid.font, {piece}}, CMarkupTextDrawer::kAlignCentre);
+            y -= step;
+        }
+        y -= std::max(0, L - laid.Height());
     };
     if (!b.m_strBusinessName.isEmpty()) {
         line(b.m_strBusinessName);
@@ -384,10 +395,14 @@ QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title,
         if (!net.isEmpty())
             line(net);
     }
-    y = std::min(y, logoBox.bottom - 180);
-    canvas.DrawRule(L, 720, y);
+    if (!flow || flow->Part() == 0)
+        y = std::min(y, logoBox.bottom - 180);
+    CReportCanvas &last = flow ? flow->Canvas() : canvas;
+    last.DrawRule(L, 720, y);
     y -= L;
-    canvas.SetFont(entry);
+    last.SetFont(entry);
+    if (flow)
+        flow->m_nY = y;
     return QPoint(720, y);
 }
 
@@ -406,18 +421,35 @@ void CTestReport::DrawReportGraph(CReportCanvas &canvas, const TwipsRect &rc)
     painter.Draw(canvas.Painter(), CReportCanvas::ToPainter(area), graph, m_Session.math);
 }
 
-void CTestReport::DrawGraphReportPage(CReportCanvas &canvas)
+int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer)
 {
-    canvas.SetFont(m_Fonts.bold);
-    const int LH = canvas.LineHeight();
-    QPoint p = DrawGraphHeader(canvas, CStringTable::Get(Str::BuildingLeakageCurve), m_Fonts.title,
-                               m_Fonts.normal, 720, -720);
-    int y = p.y() - LH;
-    canvas.SetFont(m_Fonts.normal);
-    canvas.DrawText({p.x(), y, p.x() + 10080, y - 15 * LH}, TextFlag::Centre, m_strReportDateLine);
-    y -= LH;
-    const TwipsRect box{720, y, canvas.PageWidth() * 15 / 16, -(canvas.PageHeight() * 15 / 16)};
-    DrawReportGraph(canvas, box);
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const int width = canvas ? canvas->PageWidth() : 11900;
+    const int height = canvas ? canvas->PageHeight() : 16840;
+    const int graphBottom = footer ? kZonePageEnd : -(height * 15 / 16);
+    CPageFlow flow(canvas, part, -720, -720, graphBottom);
+    const QString title = CStringTable::Get(Str::BuildingLeakageCurve);
+    // The graph keeps at least half the height it has below a head without business lines;
+    // a head that leaves it less takes the page before it.
+    const int usual = [&] {
+        // The head of a business of one line: the title, the line, the rule below the logo's box.
+        int y = -width / 20 - CReportCanvas::TextExtent(m_Fonts.title, title).height() - L / 2 - L;
+        y = std::min(y, -width / 20 - 1980 - 180) - L;
+        return (y - 2 * L) - (-(height * 15 / 16));
+    }();
+    flow.Run([&] {
+        flow.Canvas().SetFont(m_Fonts.bold);
+        DrawGraphHeader(flow.Canvas(), title, m_Fonts.title, m_Fonts.normal, 720, -720, &flow);
+        flow.m_nY -= L;
+        flow.Need(L + usual / 2);
+        CReportCanvas &c = flow.Canvas();
+        c.SetFont(m_Fonts.normal);
+        c.DrawText({720, flow.m_nY, 720 + 10080, flow.m_nY - 15 * L}, TextFlag::Centre, m_strReportDateLine);
+        flow.m_nY -= L;
+        if (flow.Drawing())
+            DrawReportGraph(c, {720, flow.m_nY, width * 15 / 16, graphBottom});
+    });
+    return flow.Parts();
 }
 
 // --- dispatch ----------------------------------------------------------------------------------
@@ -436,7 +468,10 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
     canvas.SetTextColour(Qt::black);
 
     if (m_Context.reportType == ReportType::GraphReport) {
-        DrawGraphReportPage(canvas);
+        // A report of more than one page (a long head before the graph) numbers its pages.
+        LayOutGraphReport(&canvas, page - 1, PageCount() > 1);
+        if (PageCount() > 1)
+            DrawZonePageFooter(canvas, page, canvas.LineHeight());
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         DrawZoneDataPage(canvas, page);
     } else if (m_Context.reportType == ReportType::TestReport) {
@@ -460,10 +495,8 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
     canvas.SetTextColour(Qt::black);
     const int L = canvas.LineHeight();
     if (TwoDirectionLayout()) {
-        if (page <= 2)
+        if (page < m_Plan.m_nFirstCommentsPage)
             LayOutPlannedPage(&canvas, part, page, ShownDirection(), L); // page 1 with its head
-        else if (page < m_Plan.m_nFirstCommentsPage)
-            DrawTestPage(canvas, page, y, L);
         else
             DrawCommentsPage(canvas, page, y, L);
         return;

@@ -45,10 +45,12 @@ public:
 
     // Brings the results and deviations up to date and works out the pages, in one go.
     void PreparePages();
-    // The same in steps (a page of the plan each), once: the report job does it so.
+    // The results and every completed test's deviation list worked out anew (the test run's
+    // link does it), and the logos read: on the window's thread.
+    void PrepareOnWindowThread() override;
+    // The pages worked out in steps (a page of the plan each), once: the report job does it
+    // so on its thread. It reads the test and changes nothing of it.
     bool Prepare(const std::function<bool(int done, int of)> &step) override;
-    // How often, at the most, the preparation hands the job a beat within a step.
-    static constexpr int kPrepareBeatMs = 15;
     // The pages printed: the pages of the plan, each with the further pages its contents
     // carry on over.
     int PageCount() const override;
@@ -88,15 +90,20 @@ public:
     // flow: page 1's head laid out through the page's flow (its business lines carry on).
     QPoint DrawReportHeader(CReportCanvas &canvas, int page, const QString &title, const QFont &titleFont,
                             const QFont &normalFont, int x, int y, CPageFlow *flow = nullptr);
+    // flow: the business lines laid out through it (a long head carries on).
     QPoint DrawGraphHeader(CReportCanvas &canvas, const QString &title, const QFont &titleFont,
-                           const QFont &normalFont, int x, int y);
+                           const QFont &normalFont, int x, int y, CPageFlow *flow = nullptr);
     void DrawReportGraph(CReportCanvas &canvas, const TwipsRect &box);
     // Body of a section: a frame with a grey heading bar; returns the body rectangle.
     TwipsRect DrawSectionHeading(CReportCanvas &canvas, const QString &title, const QColor &fill,
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
 private:
-    void DrawGraphReportPage(CReportCanvas &canvas);
+    // The graph report laid out (the part drawn when a canvas is given); the pages it takes.
+    // footer: its pages numbered above a footer.
+    int LayOutGraphReport(CReportCanvas *canvas, int part, bool footer);
+    // Where the pages of the zone data report (and a graph report of more than one page) end.
+    static constexpr int kZonePageEnd = -15200;
     // The work of Prepare; stepDone(steps) after each step (steps: how many there are as
     // far as is known) says whether to go on.
     bool PrepareSteps(const std::function<bool(int)> &stepDone);
@@ -106,13 +113,18 @@ private:
     std::vector<int> ZoneDirections() const;
     CZonePressures Zones() const;
     std::vector<int> ActiveZones(int d) const;
-    // The lines the zone tables at 50 Pa take with the convention line above them.
-    int ZoneTableRows() const;
     static QString ZoneConventionText();
     static QString ZoneBeyondNoteText();
+    // The zone data report laid out over its pages (the part drawn when a canvas is given);
+    // the pages it takes.
+    int LayOutZoneReport(CReportCanvas *canvas, int part);
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
-    // The parts of a zone data page: the readings table, a direction's zone table at 50 Pa
-    // and the footer; each table returns the y below it.
+    // A head no lower than this is repeated on every page of the zone data report; a longer
+    // one is printed once and the title alone heads the further pages (its y below).
+    static constexpr int kLowestRepeatedHead = -4800;
+    bool ZoneHeadOnEveryPage();
+    int ZoneHeadBottom();
+    int DrawZoneTitle(CReportCanvas &canvas);
     struct ZoneReading {
         int d;
         int i;
@@ -121,10 +133,12 @@ private:
     std::vector<ZoneReading> ZoneReadings() const;
     // The active zones of any direction shown, in order.
     std::vector<int> ZonesOfAllDirections() const;
-    int DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, int L);
+    // The readings table and a direction's zone table at 50 Pa from the flow's y, over the
+    // pages they take.
+    void DrawZoneReadingsTable(CPageFlow &flow, int L);
     void FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
                             const std::vector<int> &zonesOfAll) const;
-    int DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L);
+    void DrawZoneTableAt50(CPageFlow &flow, int d, int L);
     void DrawZonePageFooter(CReportCanvas &canvas, int page, int L);
     void DrawTestReportPage(CReportCanvas &canvas, int page, int part, int x, int y);
     // One-direction layout.
@@ -154,8 +168,8 @@ private:
         QFont value;       // header and box values, box headings, the page number
     };
     SummaryLayout MakeSummaryLayout(int L) const;
-    // Works out every completed test's deviation list anew; the completed tests of each direction.
-    std::array<int, 2> RecheckAllDeviations();
+    // The completed tests of each direction.
+    std::array<int, 2> CompletedTests() const;
     // The header box with the title and the six fields; its bottom.
     int DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, int x, int y);
     // The report number row from y; its bottom.
@@ -190,6 +204,8 @@ private:
     std::array<int, 3> SummaryTestInformationRows(const SummaryLayout &s, int d) const;
     void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top,
                                     const std::array<int, 3> &grown);
+    // The same cells as a table of their own from the flow's y, for answers too long for the box.
+    void DrawSummaryTestInformationTable(CPageFlow &flow, const SummaryLayout &s, int d);
     void DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
     // "YES" or "NO" to the two questions on deviations (measurement and equipment, building preparation).
     std::array<QString, 2> SummaryDeviationAnswers(int d, const std::array<int, 2> &counts);
@@ -261,7 +277,8 @@ private:
     // The blocks of the two-direction summary and building pages, top to bottom; each
     // returns the y it reaches (the addresses: the height they take).
     int TwoDirectionValueColumn(int L1) const; // where the engineer and the building values stand
-    int DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1, int V);
+    // From the flow's y, to where the addresses start.
+    void DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V);
     QString TwoDirectionClientBlock() const;
     QStringList TwoDirectionBuildingLabels() const;
     QStringList TwoDirectionBuildingValues() const;
@@ -275,7 +292,8 @@ private:
     void DrawTwoDirectionBuildingTables(CPageFlow &flow);
     CReportTable TwoDirectionEquipmentTable(int y) const;
     int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);
-    QPoint DrawTestPage(CReportCanvas &canvas, int page, int y, int L);
+    // A test page (its parts: the deviations carry on over further pages when they are long).
+    void DrawTestPage(CPageFlow &flow, int page, int L);
     // The comments as the comments pages print them, and the building preparation deviations
     // as the test pages print them: wrapped to the page's width.
     QStringList CommentPageLines() const;
@@ -284,7 +302,9 @@ private:
     QPoint DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t);
     QPoint DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow, int rowCount);
     int DrawMeasurementRows(CReportCanvas &canvas, int x, int y, int L, const int columns[7]);
-    QPoint DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y, int L, int d, int t);
+    // The heading and the test's deviation list from the flow's y; room(height) makes room
+    // for each line, on a further page when need be.
+    void DrawTestDeviationsTable(CPageFlow &flow, int L, int d, int t, const std::function<void(int)> &room);
 
     QString ResultNumber(int d, int quantity, const char *format) const;
     // A logo file as read: a picture, a metafile, or nothing.
@@ -302,8 +322,6 @@ private:
     ReportFonts m_Fonts;
     int m_nPage = 1;
     bool m_bPrepared = false;
-    // While the pages are worked out inside a report job: a beat after each block laid out.
-    std::function<void()> m_OnCountProgress;
     QString m_strReportDateLine;
     std::map<int, Logo> m_Logos;
     QStringList m_Problems;

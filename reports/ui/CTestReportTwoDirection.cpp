@@ -123,7 +123,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CPageFlow &flow, int x)
 
     // The test date, the engineer and the report number.
     const int V = TwoDirectionValueColumn(L1);
-    flow.m_nY = DrawTwoDirectionHeadLines(canvas, flow.m_nY, L1, V);
+    DrawTwoDirectionHeadLines(flow, L1, V);
     // The client and building addresses side by side, and a rule below the longer.
     DrawTwoDirectionAddresses(flow, L1, V);
     flow.Canvas().DrawRule(L1, 720, flow.m_nY);
@@ -162,19 +162,33 @@ int CTestReport::TwoDirectionValueColumn(int L1) const
     return 5400 + L1 + widest;
 }
 
-int CTestReport::DrawTwoDirectionHeadLines(CReportCanvas &canvas, int y, int L1, int V)
+void CTestReport::DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V)
 {
     // The test date stands at the left margin, clear of the business block beside the head.
     const QString testDate = m_strReportDateLine.left(m_strReportDateLine.indexOf(QStringLiteral("  ")));
     const QString number = m_strReportDateLine.mid(testDate.size() + 2);
-    DrawAt(canvas, 720, y, testDate);
-    DrawAt(canvas, 4340, y, Text(Str::AirtightnessEngineer));
-    const int engineer = canvas.DrawWrapped({V, y, 10800, y - L1}, m_Fonts.normal,
-                                            MarkupPlainText(m_Session.pages.m_ClientInfo.m_strTechnician), 0, 0.9);
-    // A long name takes the lines it needs; the report number stays on the next line.
-    const int y1 = y - std::max(L1, engineer);
-    DrawAt(canvas, 720, y1, number);
-    return y1 - 2 * L1 + L1 / 2;
+    int y = flow.m_nY;
+    DrawAt(flow.Canvas(), 720, y, testDate);
+    DrawAt(flow.Canvas(), 4340, y, Text(Str::AirtightnessEngineer));
+    // A long name takes the lines it needs, carrying on at the top of the next page; the
+    // report number stays on the line below it.
+    const LaidOutText engineer =
+        LayOutReportText(MarkupPlainText(m_Session.pages.m_ClientInfo.m_strTechnician), m_Fonts.normal, 10800 - V, 0.9);
+    const int step = QFontMetrics(engineer.font).height();
+    const int firstPart = flow.Part();
+    int line = y;
+    for (const QString &text : engineer.lines) {
+        if (line - step < flow.End() && line != y) {
+            flow.NextPart();
+            line = flow.ContinuedTop();
+        }
+        flow.Canvas().DrawLaidOut({V, line, 10800, line - L1}, LaidOutText{engineer.font, {text}}, 0);
+        line -= step;
+    }
+    flow.m_nY = flow.Part() == firstPart ? std::min(y - L1, line) : line;
+    flow.Need(L1);
+    DrawAt(flow.Canvas(), 720, flow.m_nY, number);
+    flow.m_nY -= 2 * L1 - L1 / 2;
 }
 
 QString CTestReport::TwoDirectionClientBlock() const
@@ -571,81 +585,94 @@ int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, i
 
 // --- test pages ----------------------------------------------------------------------------------
 
-QPoint CTestReport::DrawTestPage(CReportCanvas &canvas, int page, int y, int L)
+void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
 {
     int d = 0;
     int t = 0;
     int part = 0;
     if (!m_Plan.TestOfPage(page, &d, &t, &part))
-        return QPoint(720, y);
-    const QFont entry = canvas.Font();
+        return;
     const CTestGraph1 &g = m_Session.graph;
     const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t],
                                               static_cast<int>(DeviationTextLines().size()),
                                               m_Session.pages.m_Deviations.CountDeviations(d, t));
-    canvas.SetFont(m_Fonts.normal);
-    canvas.SetTextColour(Qt::black);
-    canvas.DrawTextAt(L, 720, y, m_strReportDateLine);
-    y -= L;
-    canvas.DrawRule(L, 720, y);
-    y -= L;
     const QString heading = QStringLiteral("%1 %2:").arg(TestName(d)).arg(t + 1);
-    canvas.SetFont(m_Fonts.bold);
-    auto continuedNote = [&] {
+    const QString continued = QStringLiteral("%1 %2 (Continued):").arg(TestName(d)).arg(t + 1);
+    // The date line and a rule head every page of the test; a page after the first names the
+    // test as continued.
+    auto pageHead = [&](bool first) {
+        CReportCanvas &canvas = flow.Canvas();
+        canvas.SetFont(m_Fonts.normal);
+        canvas.SetTextColour(Qt::black);
+        canvas.DrawTextAt(L, 720, flow.m_nY, m_strReportDateLine);
+        flow.m_nY -= L;
+        canvas.DrawRule(L, 720, flow.m_nY);
+        flow.m_nY -= L;
+        canvas.SetFont(m_Fonts.bold);
+        flow.m_nY -= first ? L / 2 : L;
+        canvas.DrawTextAt(L, 720, flow.m_nY, first ? heading : continued);
+        flow.m_nY -= L;
+    };
+    // What does not fit carries on at the top of a further page under the same head.
+    auto room = [&](int height) {
+        if (flow.m_nY - height < flow.End() && !flow.AtTop()) {
+            flow.NextPart();
+            pageHead(false);
+        }
+    };
+    const QFont entry = flow.Canvas().Font();
+    pageHead(part == 0);
+    int y = flow.m_nY;
+    CReportCanvas &canvas = flow.Canvas();
+    if (part == 0) {
+        y = DrawTestEnvironmentTable(canvas, y, L, d, t).y();
+        y -= L;
+    }
+    if (part <= parts.readingPages) {
+        const int first = part == 0 ? 0 : kReadingsOnTestPage + (part - 1) * kReadingsOnContinuationPage;
+        const int count = part == 0 ? kReadingsOnTestPage : kReadingsOnContinuationPage;
+        y = DrawTestMeasurementTable(canvas, y, L, d, t, first, count).y();
+    }
+    if (part != parts.extraPages) {
         canvas.DrawRule(L, 720, y);
         canvas.SetFont(m_Fonts.bold);
         y -= L;
         y -= L / 2;
         canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, heading + QStringLiteral(" Continued on next page"));
-    };
-    const bool readingsHere = part <= parts.readingPages;
-    const bool deviationsHere = part == parts.extraPages;
-    if (part == 0) {
-        y -= L / 2;
-        canvas.DrawTextAt(L, 720, y, heading);
-        y -= L;
-        y = DrawTestEnvironmentTable(canvas, y, L, d, t).y();
-        y -= L;
-    } else {
-        y -= L;
-        canvas.DrawTextAt(L, 720, y, QStringLiteral("%1 %2 (Continued):").arg(TestName(d)).arg(t + 1));
-        y -= L;
-    }
-    if (readingsHere) {
-        const int first = part == 0 ? 0 : kReadingsOnTestPage + (part - 1) * kReadingsOnContinuationPage;
-        const int count = part == 0 ? kReadingsOnTestPage : kReadingsOnContinuationPage;
-        y = DrawTestMeasurementTable(canvas, y, L, d, t, first, count).y();
-    }
-    if (!deviationsHere) {
-        continuedNote();
         canvas.SetFont(entry);
-        return QPoint(720, y);
+        flow.m_nY = y;
+        return;
     }
-    // The deviations part.
-    canvas.DrawRule(L, 720, y);
-    canvas.SetFont(m_Fonts.bold);
-    y -= L;
-    canvas.DrawText({1320, y, 10720, y - 10000}, TextFlag::Centre, QStringLiteral("Deviations from Standard - Comments"));
-    y -= 2 * L;
+    // The deviations part: the testing conditions' deviations in red, then the test's own
+    // list, line by line, carrying on over further pages when they are long.
+    flow.m_nY = y;
+    room(4 * L);
+    flow.Canvas().DrawRule(L, 720, flow.m_nY);
+    flow.Canvas().SetFont(m_Fonts.bold);
+    flow.m_nY -= L;
+    flow.Canvas().DrawText({1320, flow.m_nY, 10720, flow.m_nY - 10000}, TextFlag::Centre,
+                           QStringLiteral("Deviations from Standard - Comments"));
+    flow.m_nY -= 2 * L;
     const QString deviations = m_Session.pages.m_TestingConditions.m_strDeviations;
     if (!deviations.isEmpty()) {
-        canvas.SetTextColour(kDeviationRed);
-        const TwipsRect box{1320, y, 10720, std::max(y - 10000, -15400)};
-        canvas.Painter().save();
-        canvas.Painter().setClipRect(CReportCanvas::ToPainter(box));
-        const int h = canvas.DrawText(box, TextFlag::Left, DeviationTextLines().join(u'\n'));
-        canvas.Painter().restore();
-        canvas.SetTextColour(Qt::black);
-        y -= std::min(h, box.Height());
-        y -= L;
+        const int step = QFontMetrics(m_Fonts.bold).height();
+        for (const QString &line : DeviationTextLines()) {
+            room(step);
+            CReportCanvas &c = flow.Canvas();
+            c.SetFont(m_Fonts.bold);
+            c.SetTextColour(kDeviationRed);
+            flow.m_nY = c.DrawLines(1320, 10720, flow.m_nY, step, {line});
+            c.SetTextColour(Qt::black);
+        }
+        flow.m_nY -= L;
     }
     if (m_Session.pages.m_Deviations.m_bIncludeInReport) {
-        y = DrawTestDeviationsTable(canvas, 720, y, L, d, t).y();
-        y -= L / 2;
-        canvas.DrawRule(L, 720, y);
+        DrawTestDeviationsTable(flow, L, d, t, room);
+        flow.m_nY -= L / 2;
+        room(L);
+        flow.Canvas().DrawRule(L, 720, flow.m_nY);
     }
-    canvas.SetFont(entry);
-    return QPoint(720, y);
+    flow.Canvas().SetFont(entry);
 }
 
 QPoint CTestReport::DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t)
@@ -771,36 +798,48 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
     return QPoint(x, y);
 }
 
-QPoint CTestReport::DrawTestDeviationsTable(CReportCanvas &canvas, int x, int y, int L, int d, int t)
+void CTestReport::DrawTestDeviationsTable(CPageFlow &flow, int L, int d, int t,
+                                          const std::function<void(int)> &room)
 {
-    const QFont entry = canvas.Font();
+    const int x = 720;
+    const QFont entry = flow.Canvas().Font();
     const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
-    canvas.SetTextColour(Qt::black);
-    canvas.SetFont(m_Fonts.bold);
     // The heading names the test standard as typed: wrapped over the width when it is long.
-    const int heading = canvas.DrawWrapped(
-        {x + 600, y, x + 10000, y - L}, m_Fonts.bold,
+    const LaidOutText heading = LayOutReportText(
         MarkupPlainText(Text(Str::DeviationsTestParameters)
                             .replace(QStringLiteral("%s"), m_Session.pages.m_TestSettings.GetTestStandardUK())),
-        CMarkupTextDrawer::kAlignCentre);
-    y -= heading + L;
-    canvas.SetFont(m_Fonts.normal);
-    if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
-        const QStringList entries = TestDeviationEntries(d, t);
-        const int step = QFontMetrics(m_Fonts.normal).height();
-        for (const QString &text : entries) {
-            if (y < -15600)
-                break; // the page ends here
-            y = canvas.DrawLines(x + 600, x + 10000, y, step, CReportCanvas::WrapText(m_Fonts.normal, text, 9400));
-        }
-    } else {
-        canvas.SetTextColour(kDeviationRed);
-        canvas.DrawText({x + 600, y, x + 10000, y - 10000}, TextFlag::Left, Text(Str::NoneLabel));
-        y -= L;
+        m_Fonts.bold, 9400);
+    const int headingStep = QFontMetrics(heading.font).height();
+    for (const QString &line : heading.lines) {
+        room(headingStep);
+        CReportCanvas &c = flow.Canvas();
+        c.SetTextColour(Qt::black);
+        c.SetFont(m_Fonts.bold);
+        c.DrawLaidOut({x + 600, flow.m_nY, x + 10000, flow.m_nY - L}, LaidOutText{heading.font, {line}},
+                      CMarkupTextDrawer::kAlignCentre);
+        flow.m_nY -= headingStep;
     }
-    canvas.SetTextColour(Qt::black);
-    canvas.SetFont(entry);
-    return QPoint(720, y);
+    flow.m_nY -= L;
+    if (deviations.HasDeviationList(0, 0) || deviations.HasDeviationList(d, t)) {
+        const int step = QFontMetrics(m_Fonts.normal).height();
+        for (const QString &text : TestDeviationEntries(d, t))
+            for (const QString &line : CReportCanvas::WrapText(m_Fonts.normal, text, 9400)) {
+                room(step);
+                CReportCanvas &c = flow.Canvas();
+                c.SetFont(m_Fonts.normal);
+                c.SetTextColour(Qt::black);
+                flow.m_nY = c.DrawLines(x + 600, x + 10000, flow.m_nY, step, {line});
+            }
+    } else {
+        room(L);
+        CReportCanvas &c = flow.Canvas();
+        c.SetFont(m_Fonts.normal);
+        c.SetTextColour(kDeviationRed);
+        c.DrawText({x + 600, flow.m_nY, x + 10000, flow.m_nY - 10000}, TextFlag::Left, Text(Str::NoneLabel));
+        flow.m_nY -= L;
+    }
+    flow.Canvas().SetTextColour(Qt::black);
+    flow.Canvas().SetFont(entry);
 }
 
 // --- comments pages ----------------------------------------------------------------------------

@@ -5,6 +5,10 @@
 
 #include "calc/CTestDataModel.h"
 #include "calc/CZonePressures.h"
+#include <QImage>
+#include <QPainter>
+
+#include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
 #include "common/ReportMarkup.h"
 #include "reports/ReportNumbers.h"
@@ -54,27 +58,77 @@ std::vector<int> CTestReport::ActiveZones(int d) const
 
 void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
 {
-    QPoint p = DrawGraphHeader(canvas, CStringTable::Get(Str::ZoneDataReport), m_Fonts.title, m_Fonts.normal, 720, -720);
-    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
-    int y = p.y();
-    canvas.SetFont(m_Fonts.normal);
-    canvas.DrawText({720, y, 10800, y - 15 * L}, TextFlag::Centre, m_strReportDateLine);
-    y -= 2 * L;
-
-    // The readings of every direction shown, 12 on the first page and 40 on each further one.
-    y = DrawZoneReadingsTable(canvas, page, y, L);
-
-    // The zone tables close the report, on the last page, below what their figures mean.
-    if (page == m_Plan.m_nReportPageCount) {
-        canvas.SetFont(m_Fonts.normal);
-        canvas.DrawText({720, y, 10800, y - 2 * L}, TextFlag::Left, ZoneConventionText());
-        y -= L + L / 2;
-        for (int d : ZoneDirections())
-            y = DrawZoneTableAt50(canvas, d, y, L);
-    }
-
+    // The head on every page when it is short; a long one is laid out with page 1's contents
+    // and the further pages have the title alone.
+    const QString title = CStringTable::Get(Str::ZoneDataReport);
+    if (ZoneHeadOnEveryPage())
+        DrawGraphHeader(canvas, title, m_Fonts.title, m_Fonts.normal, 720, -720);
+    else if (page > 1)
+        DrawZoneTitle(canvas);
+    LayOutZoneReport(&canvas, page - 1);
     // The rule, the report number and the page number.
-    DrawZonePageFooter(canvas, page, L);
+    DrawZonePageFooter(canvas, page, CReportCanvas::LineHeight(m_Fonts.normal));
+}
+
+bool CTestReport::ZoneHeadOnEveryPage()
+{
+    return ZoneHeadBottom() >= kLowestRepeatedHead;
+}
+
+int CTestReport::ZoneHeadBottom()
+{
+    QImage scratch(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    CReportCanvas measure(painter, 11900, 16840);
+    measure.SetMeasureOnly(true);
+    return DrawGraphHeader(measure, CStringTable::Get(Str::ZoneDataReport), m_Fonts.title, m_Fonts.normal, 720, -720).y();
+}
+
+int CTestReport::DrawZoneTitle(CReportCanvas &canvas)
+{
+    const QFont entry = canvas.Font();
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    int y = -canvas.PageWidth() / 20;
+    canvas.SetFont(m_Fonts.title);
+    y -= canvas.DrawText({720, y, 10800, y - 15 * L}, TextFlag::Centre, CStringTable::Get(Str::ZoneDataReport)) + L / 2;
+    canvas.DrawRule(L, 720, y);
+    canvas.SetFont(entry);
+    return y - L;
+}
+
+int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part)
+{
+    const int L = CReportCanvas::LineHeight(m_Fonts.normal);
+    const bool headOnEveryPage = ZoneHeadOnEveryPage();
+    QImage scratch(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    CReportCanvas measure(painter, 11900, 16840);
+    measure.SetMeasureOnly(true);
+    const int continuedTop = headOnEveryPage ? ZoneHeadBottom() : DrawZoneTitle(measure);
+    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, kZonePageEnd);
+    flow.Run([&] {
+        flow.Canvas().SetFont(m_Fonts.bold);
+        if (!headOnEveryPage)
+            DrawGraphHeader(flow.Canvas(), CStringTable::Get(Str::ZoneDataReport), m_Fonts.title, m_Fonts.normal, 720,
+                            -720, &flow);
+        flow.Canvas().SetFont(m_Fonts.normal);
+        flow.Block([&](CReportCanvas &c, int y) {
+            c.SetFont(m_Fonts.normal);
+            c.DrawText({720, y, 10800, y - 15 * L}, TextFlag::Centre, m_strReportDateLine);
+            return y - 2 * L;
+        });
+
+        // The readings of every direction shown, then the zone tables below what their figures mean.
+        DrawZoneReadingsTable(flow, L);
+        flow.Block([&](CReportCanvas &c, int y) {
+            c.SetFont(m_Fonts.normal);
+            const int h = c.DrawWrapped({720, y, 10800, y - L}, m_Fonts.normal, ZoneConventionText(), 0);
+            return y - std::max(h, L) - L / 2;
+        });
+        for (int d : ZoneDirections())
+            DrawZoneTableAt50(flow, d, L);
+    });
+    return flow.Parts();
 }
 
 std::vector<CTestReport::ZoneReading> CTestReport::ZoneReadings() const
@@ -98,19 +152,17 @@ std::vector<int> CTestReport::ZonesOfAllDirections() const
     return zonesOfAll;
 }
 
-int CTestReport::DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, int L)
+void CTestReport::DrawZoneReadingsTable(CPageFlow &flow, int L)
 {
     const std::vector<ZoneReading> rows = ZoneReadings();
-    const int first = page == 1 ? 0 : 12 + (page - 2) * 40;
-    const int count = std::clamp(static_cast<int>(rows.size()) - first, 0, page == 1 ? 12 : 40);
     const QFont small = ReportFonts::Scaled(m_Fonts.normal, 0.92);
     const std::vector<int> zonesOfAll = ZonesOfAllDirections();
-    if (count <= 0)
-        return y;
+    if (rows.empty())
+        return;
     // The zones are named as the first direction shown names them.
     const int namingDirection = ZoneDirections().front();
     CReportTable table;
-    SetUpZoneTable(table, y, count + 1, 3 + static_cast<int>(zonesOfAll.size()), small);
+    SetUpZoneTable(table, flow.m_nY, static_cast<int>(rows.size()) + 1, 3 + static_cast<int>(zonesOfAll.size()), small);
     table.Cell(0, 0) = QStringLiteral("\\boldTest");
     table.Cell(0, 1) = QStringLiteral("\\boldStation");
     table.Cell(0, 2) = QStringLiteral("\\boldBuilding\\n\\boldPressure (Pa)");
@@ -120,9 +172,10 @@ int CTestReport::DrawZoneReadingsTable(CReportCanvas &canvas, int page, int y, i
         table.Cell(0, 3 + static_cast<int>(k)) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone) +
                                                  QStringLiteral(" %1\\n").arg(z) + MarkupPlainText(name);
     }
-    for (int r = 0; r < count; ++r)
-        FillZoneReadingRow(table, r + 1, rows[static_cast<size_t>(first + r)], zonesOfAll);
-    return table.Draw(canvas) - L;
+    for (size_t r = 0; r < rows.size(); ++r)
+        FillZoneReadingRow(table, static_cast<int>(r) + 1, rows[r], zonesOfAll);
+    DrawFlowingTable(flow, table, 1, 0, 0, {});
+    flow.m_nY -= L;
 }
 
 void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
@@ -147,15 +200,12 @@ void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const Zo
     }
 }
 
-int CTestReport::DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L)
+void CTestReport::DrawZoneTableAt50(CPageFlow &flow, int d, int L)
 {
     const QFont small = ReportFonts::Scaled(m_Fonts.normal, 0.92);
-    canvas.SetFont(m_Fonts.bold);
-    canvas.DrawTextAt(10080, 720, y, CStringTable::Get(d == 0 ? Str::Pressurization : Str::Depressurization));
-    y -= L + L / 2;
     const std::vector<int> zones = ActiveZones(d);
     CReportTable table;
-    SetUpZoneTable(table, y, 1 + std::max<int>(1, static_cast<int>(zones.size())), 5, small);
+    SetUpZoneTable(table, flow.m_nY, 1 + std::max<int>(1, static_cast<int>(zones.size())), 5, small);
     table.m_dColumnWidth = {0.1, 0.3, 0.2, 0.2, 0.2};
     table.Cell(0, 0) = QStringLiteral("\\bold") + CStringTable::Get(Str::Zone);
     table.Cell(0, 1) = QStringLiteral("\\bold") + CStringTable::Get(Str::ZoneName);
@@ -178,16 +228,24 @@ int CTestReport::DrawZoneTableAt50(CReportCanvas &canvas, int d, int y, int L)
         table.Cell(r, 3) = at50.valid ? Fmt("%0.1f", at50.zoneToOutside) + mark : QStringLiteral("-");
         table.Cell(r, 4) = at50.valid ? Fmt("%0.1f", at50.spread) : QStringLiteral("-");
     }
-    y = table.Draw(canvas);
-    if (marked) {
-        canvas.SetFont(small);
-        canvas.SetTextColour(QColor(200, 0, 0));
-        canvas.DrawText({720, y - L / 4, 10800, y - L / 4 - 2 * L}, TextFlag::Left, ZoneBeyondNoteText());
-        canvas.SetTextColour(Qt::black);
-        canvas.SetFont(m_Fonts.normal);
-        y -= L + L / 4;
-    }
-    return y - L;
+    // The direction's name stays with the table's heading row and its first zone.
+    const std::vector<int> heights = table.RowHeights(small);
+    flow.Need(L + L / 2 + heights[0] + (heights.size() > 1 ? std::min(heights[1], 2 * L) : 0));
+    flow.Canvas().SetFont(m_Fonts.bold);
+    flow.Canvas().DrawTextAt(10080, 720, flow.m_nY, CStringTable::Get(d == 0 ? Str::Pressurization : Str::Depressurization));
+    flow.m_nY -= L + L / 2;
+    flow.Canvas().SetFont(small);
+    DrawFlowingTable(flow, table, 1, 0, 0, {});
+    if (marked)
+        flow.Block([&](CReportCanvas &c, int y) {
+            c.SetFont(small);
+            c.SetTextColour(QColor(200, 0, 0));
+            const int h = c.DrawWrapped({720, y - L / 4, 10800, y - L / 4 - L}, small, ZoneBeyondNoteText(), 0);
+            c.SetTextColour(Qt::black);
+            c.SetFont(m_Fonts.normal);
+            return y - L / 4 - std::max(h, L);
+        });
+    flow.m_nY -= L;
 }
 
 QString CTestReport::ZoneConventionText()
@@ -200,28 +258,12 @@ QString CTestReport::ZoneBeyondNoteText()
     return QStringLiteral("* Beyond the building's or the outside's pressure: check the zone's tube; not a result.");
 }
 
-int CTestReport::ZoneTableRows() const
-{
-    // Per direction its heading, the table's heading row and its zones (one row at least)
-    // with the space around them, and the note line when a figure is marked; the convention
-    // line above them all takes the first of the three further lines.
-    const CZonePressures pressures = Zones();
-    int rows = 3;
-    for (int d : ZoneDirections()) {
-        const std::vector<int> zones = ActiveZones(d);
-        rows += 8 + static_cast<int>(zones.size());
-        if (std::any_of(zones.begin(), zones.end(), [&](int z) { return pressures.ZoneAt50Pa(d, z).Beyond(); }))
-            rows += 1;
-    }
-    return rows;
-}
-
 void CTestReport::DrawZonePageFooter(CReportCanvas &canvas, int page, int L)
 {
     canvas.DrawRule(L, 720, -15300);
     canvas.SetFont(m_Fonts.bold);
     canvas.DrawText({720, -15450, 10800, -15650}, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
     canvas.DrawText({720, -15450, 10800, -15650}, TextFlag::Right,
-                    QStringLiteral("Page %1 of %2").arg(page).arg(m_Plan.m_nReportPageCount));
+                    QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
     canvas.SetFont(m_Fonts.normal);
 }

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QRect>
-#include <QRegularExpression>
 
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -15,31 +14,6 @@
 namespace {
 
 using Measure = std::function<int(const QString &)>;
-
-// The style tags of a text ("\bold", "\colred", ...): a line broken off keeps them for the next.
-const QRegularExpression &StyleTag()
-{
-    static const QRegularExpression tag(QStringLiteral("\\\\(light|norm|bold|ital|xital|ul|xul|col[a-z]{3})"));
-    return tag;
-}
-
-QString StyleTagsOf(const QString &text)
-{
-    if (!text.contains(u'\\'))
-        return {};
-    QString tags;
-    for (auto it = StyleTag().globalMatch(text); it.hasNext();)
-        tags += it.next().captured(0);
-    return tags;
-}
-
-// The length of the style tags at the front of a piece.
-int StylePrefixLength(const QString &piece)
-{
-    static const QRegularExpression prefix(
-        QStringLiteral("^(\\\\(light|norm|bold|ital|xital|ul|xul|col[a-z]{3}))*"));
-    return static_cast<int>(prefix.match(piece).capturedLength());
-}
 
 // The largest n in [1, limit] for which fits(n) holds, given that fits(1) does: from hint
 // (the last line's count, which the next line usually matches) by doubling steps up or down
@@ -90,19 +64,12 @@ int WordBreak(const QString &word, int fitting)
 QFont StyledFont(const QFont &font, const QString &prefix)
 {
     QFont f = font;
-    for (auto it = StyleTag().globalMatch(prefix); it.hasNext();) {
-        const QString tag = it.next().captured(1);
-        if (tag == QLatin1String("light"))
-            f.setWeight(QFont::Light);
-        else if (tag == QLatin1String("norm"))
-            f.setWeight(QFont::Normal);
-        else if (tag == QLatin1String("bold"))
-            f.setWeight(QFont::Bold);
-        else if (tag == QLatin1String("ital") || tag == QLatin1String("xital"))
-            f.setItalic(tag == QLatin1String("ital"));
-        else if (tag == QLatin1String("ul") || tag == QLatin1String("xul"))
-            f.setUnderline(tag == QLatin1String("ul"));
-    }
+    QString rest = prefix;
+    QString run;
+    QString colour;
+    int indent = 0;
+    while (!rest.isEmpty())
+        ApplyMarkupStyle(f, TakeMarkupToken(rest, run, colour, indent).tag);
     return f;
 }
 
@@ -119,21 +86,21 @@ bool PlainAfterStyle(const QString &text, int prefix)
 // The width of a line as the markup drawer draws it.
 int MeasureMarkup(CMarkupTextDrawer &drawer, const QFont &font, const QString &text)
 {
-    const int p = StylePrefixLength(text);
+    const int p = MarkupStylePrefixLength(text);
     if (!PlainAfterStyle(text, p))
         return drawer.MeasureTextBlock(font, text).width();
     return QFontMetrics(StyledFont(font, text.left(p))).horizontalAdvance(MarkupRunDisplayText(text.mid(p)));
 }
 
-// The beat of this thread's layout, while a report job works its pages out.
-thread_local CReportLayoutBeat *t_pBeat = nullptr;
+// How many characters of a word are measured first to learn whether it fits a line.
+constexpr int kWordProbe = 200;
 
 // One piece (no line tags in it) broken at its blanks into lines of at most width.
 QStringList BreakPiece(const QString &piece, int width, const Measure &measure, bool *wrapped)
 {
     if (measure(piece) <= width)
         return {piece};
-    const int p = StylePrefixLength(piece);
+    const int p = MarkupStylePrefixLength(piece);
     QStringList words = piece.mid(p).split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {piece};
@@ -146,7 +113,11 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
     const int n = static_cast<int>(words.size());
     auto joined = [&](int count) { return words.mid(i, count).join(u' '); };
     while (i < n) {
-        if (measure(carry + words[i]) > width) {
+        // A long word is known to be too wide from its first characters: the rest of it is
+        // not measured on every line it is broken over.
+        const QString &next = words[i];
+        if (measure(carry + next.left(kWordProbe)) > width ||
+            (next.size() > kWordProbe && measure(carry + next) > width)) {
             QString &word = words[i];
             const int fitting = LargestFitting(
                 static_cast<int>(word.size()), [&](int c) { return measure(carry + word.left(c)) <= width; },
@@ -156,9 +127,8 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
                 break;
             const QString head = word.left(WordBreak(word, fitting));
             lines << carry + head;
-            carry += StyleTagsOf(head);
+            carry += MarkupStyleTagsOf(head);
             word.remove(0, head.size());
-            CReportLayoutBeat::Beat();
             continue;
         }
         const int count =
@@ -166,9 +136,8 @@ QStringList BreakPiece(const QString &piece, int width, const Measure &measure, 
         lastWords = count;
         const QString line = joined(count);
         lines << carry + line;
-        carry += StyleTagsOf(line);
+        carry += MarkupStyleTagsOf(line);
         i += count;
-        CReportLayoutBeat::Beat();
     }
     if (i < n) // a style wider than the line itself: the rest as it is, one word a line
         for (; i < n; ++i)
@@ -187,27 +156,6 @@ QHash<QString, LaidOutText> &LayoutCache()
 }
 
 } // namespace
-
-CReportLayoutBeat::CReportLayoutBeat(std::function<void()> beat) : m_Beat(std::move(beat)), m_pBefore(t_pBeat)
-{
-    t_pBeat = this;
-}
-
-CReportLayoutBeat::~CReportLayoutBeat()
-{
-    t_pBeat = m_pBefore;
-}
-
-void CReportLayoutBeat::Beat()
-{
-    // A beat that lays text out itself (a window painted meanwhile) does not beat again inside.
-    CReportLayoutBeat *beat = t_pBeat;
-    if (!beat || !beat->m_Beat)
-        return;
-    t_pBeat = nullptr;
-    beat->m_Beat();
-    t_pBeat = beat;
-}
 
 int LaidOutText::Height() const
 {
@@ -230,7 +178,6 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
         int w = 0;
         for (const QString &piece : pieces)
             w = std::max(w, MeasureMarkup(drawer, f, piece));
-        CReportLayoutBeat::Beat();
         return w;
     };
     bool fitted = widest(font) <= width;
@@ -253,7 +200,7 @@ LaidOutText LayOutReportText(const QString &markup, const QFont &font, int width
     } else {
         for (const QString &piece : pieces) {
             // Every line of a plain piece starts with the piece's style tags: one font measures all.
-            const int p = StylePrefixLength(piece);
+            const int p = MarkupStylePrefixLength(piece);
             const QFontMetrics metrics(StyledFont(font, piece.left(p)));
             const Measure measure = PlainAfterStyle(piece, p)
                                         ? Measure([&](const QString &s) {

@@ -5,8 +5,6 @@
 // slash that fits, when it has one). Nothing is ever cut or shortened: every character of the
 // text is on one of the lines. Each line costs a handful of measures (found by doubling and
 // halving), never one per character, so a text of thousands of characters is laid out at once.
-#include <functional>
-
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -43,21 +41,3 @@ QStringList WrapPlainText(const QFont &font, const QString &text, int width);
 // Draws the lines one below the other from the top of rect (the painter's coordinates):
 // left, centred or right (0, 1, 2). Returns the height taken.
 int DrawLaidOutText(QPainter &painter, const QRect &rect, const LaidOutText &text, int align);
-
-// While a report job works its pages out, long answers must not hold the window for the
-// whole of one text: as long as an object of this class lives, the layout of this thread
-// calls beat after each line it breaks and each font size it tries (beat decides how often
-// the window's events are handled). The one made before comes back when it goes.
-class CReportLayoutBeat {
-public:
-    explicit CReportLayoutBeat(std::function<void()> beat);
-    ~CReportLayoutBeat();
-    CReportLayoutBeat(const CReportLayoutBeat &) = delete;
-    CReportLayoutBeat &operator=(const CReportLayoutBeat &) = delete;
-    // Calls the beat of this thread, if any.
-    static void Beat();
-
-private:
-    std::function<void()> m_Beat;
-    CReportLayoutBeat *m_pBefore;
-};

@@ -31,6 +31,19 @@ public:
         return false;
     }
 };
+// Tab leaves a time field that shows no time yet: the editor would only move among the
+// parts it does not show, and the user could not Tab past the empty field.
+class CTimePicker : public QTimeEdit {
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        const bool blank = !specialValueText().isEmpty() && time() == minimumTime();
+        return blank ? QWidget::focusNextPrevChild(next) : QTimeEdit::focusNextPrevChild(next);
+    }
+};
 } // namespace
 
 int Ask(int stringId, int icon, int buttonSet, int helpTopic, const QString &text)
@@ -70,7 +83,7 @@ QString StoredDate(const QDateEdit *picker)
 
 QTimeEdit *MakeTimePicker()
 {
-    auto *picker = new QTimeEdit;
+    auto *picker = new CTimePicker;
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     picker->setMinimumTime(QTime(0, 0, 0));
     picker->setSpecialValueText(QStringLiteral(" "));

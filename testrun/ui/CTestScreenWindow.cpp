@@ -502,13 +502,16 @@ void CTestScreenWindow::RefreshFromEngine()
     CTestGraph1 &g = m_Screen;
     if (!m_bInCommand)
         DrainIdleInput();
+    // One snapshot of the run for all that is shown of it below.
+    m_Shown = g.Snapshot();
+    const TestRunSnapshot &run = m_Shown;
     const QChar method = Method();
     const bool automatic = method == QLatin1Char('A') || method == QLatin1Char('S');
-    SetText(StartStop, g.m_strStartCaption);
-    SetText(Cruise, g.m_strCruiseCaption);
-    SetText(Status, g.m_strStatus);
-    SetText(Completed, TestScreenState::CompletedTestsText(g));
-    const TestScreenButtons b = TestScreenState::Buttons(g);
+    SetText(StartStop, run.startCaption);
+    SetText(Cruise, run.cruiseCaption);
+    SetText(Status, run.status);
+    SetText(Completed, QString::number(run.completedTests[0] + run.completedTests[1]));
+    const TestScreenButtons &b = run.buttons;
     if (!m_bInCommand) {
         Enable(StartStop, automatic && b.start);
         Enable(Cruise, automatic && b.cruise);
@@ -522,23 +525,23 @@ void CTestScreenWindow::RefreshFromEngine()
     }
     g.m_bSampleEnabled = b.sample ? 1 : 0;
     g.m_bPauseEnabled = b.pause ? 1 : 0;
-    const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
+    const int t = run.direction;
     // A ring picked inside a point would mix two rings' flows in it: picks land between points.
-    EnableFanControls(!g.m_bSampling);
+    EnableFanControls(run.phase != RunPhase::Sampling);
     if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && m_chRingListFan != g.m_Settings.fanCode)
         FillRingCombo(); // another fan chosen on the equipment page
     // The list follows the engine's ring when that changes (a ring change of the run, a
     // start); a pick the run has not taken yet stays shown.
-    if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && g.m_nRing[t] != m_nShownRing &&
-        g.m_nRing[t] >= 0 && g.m_nRing[t] < m_pRingCombo->count()) {
+    if (m_pRingCombo && !m_pRingCombo->view()->isVisible() && run.ring[t] != m_nShownRing && run.ring[t] >= 0 &&
+        run.ring[t] < m_pRingCombo->count()) {
         QSignalBlocker block(m_pRingCombo);
-        m_pRingCombo->setCurrentIndex(g.m_nRing[t]);
-        m_nRingSelection = g.m_nRing[t];
-        m_nShownRing = g.m_nRing[t];
+        m_pRingCombo->setCurrentIndex(run.ring[t]);
+        m_nRingSelection = run.ring[t];
+        m_nShownRing = run.ring[t];
     }
     FollowSliderRange();
     // The slider shows the command the fan has (the run's own adjustment included).
-    const int command = static_cast<int>(g.m_bRunning ? g.m_dFanCommand : g.m_dSliderCommand);
+    const int command = static_cast<int>(g.m_bRunning ? run.fanCommand : g.m_dSliderCommand);
     if (m_pSlider && !m_pSlider->isSliderDown() && m_pSlider->value() != command) {
         QSignalBlocker block(m_pSlider);
         m_pSlider->setValue(command);
@@ -889,13 +892,8 @@ void CTestScreenWindow::Push(int kind, int value)
 void CTestScreenWindow::DrainIdleInput()
 {
     CTestGraph1 &g = m_Screen;
-    if (g.m_bRunning || g.m_bStarting) {
-        // Between two steps of a run a press of Start/Stop asks it to stop at once; inside a
-        // step it waits for the phase under way, which asks its own question.
-        if (!g.StepUnderWay())
-            g.TakeQueuedStop();
-        return; // the run's step takes the rest
-    }
+    if (g.m_bRunning || g.m_bStarting)
+        return; // the run takes its commands itself
     // The devices are waited on beside the window: the fan keys wait for the end of it
     // rather than reach a device in the middle of its exchange.
     if (g.WaitingForDevices())
@@ -1044,11 +1042,10 @@ int CTestScreenWindow::Ask(const QString &text, int buttonSet, int helpTopic, in
 void CTestScreenWindow::OnStartStop()
 {
     CTestGraph1 &g = m_Screen;
-    // During a test or a cruise the button asks the run to stop; it never starts a second one.
-    // While the start sequence measures the zero flow it asks as Esc does (the start's own
-    // poll), since no run is there yet to take a stop request.
+    // During a test or a cruise (and its start) the button asks the run to stop; it never
+    // starts a second one. The phase under way takes the press.
     if (g.m_bRunning || g.m_bStarting) {
-        Push(g.m_bRunning ? OperatorEvent::kStartStop : OperatorEvent::kEscape);
+        Push(OperatorEvent::kStartStop);
         return;
     }
     CScreenActivePause pause(m_Links.setScreenActive, m_Screen);

@@ -109,6 +109,8 @@ public:
     // A click on the graph at a point of the window: the markers under it, at most four.
     void OnGraphClick(QPoint position);
 
+    // The run as last shown (the snapshot of the last refresh).
+    const TestRunSnapshot &Shown() const { return m_Shown; }
     QRect GraphRect() const { return m_rcGraph; }
     QChar Method() const;
     const CLeakageGraphPainter &Painter() const { return m_Painter; }
@@ -174,6 +176,7 @@ private:
 
     CTestGraph1 &m_Screen;
     Links m_Links;
+    TestRunSnapshot m_Shown;
     CLeakageGraphPainter m_Painter;
     LeakageGraph m_Graph;
     CLargeDigitalMeter m_LargeMeter;

@@ -4,6 +4,8 @@
 // the pages it shows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -37,6 +39,7 @@ class CCountedPages : public IReportPages {
 public:
     explicit CCountedPages(IReportPages &pages, int slowMs = 0) : m_Pages(pages), m_nSlowMs(slowMs) {}
     int PageCount() const override { return m_Pages.PageCount(); }
+    void PrepareOnWindowThread() override { m_Pages.PrepareOnWindowThread(); }
     bool Prepare(const std::function<bool(int, int)> &step) override
     {
         return m_Pages.Prepare([&](int done, int of) {
@@ -149,10 +152,9 @@ TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
     EXPECT_EQ(window.clicks, 1);
 }
 
-// The window's events are handled from the job's start: an event waiting when the PDF is
-// begun is handled before the first page is drawn, not only after it (the printer's set-up
-// and the first page in one go held the window 64-150 ms).
-TEST(ReportJob, TheWindowsEventsAreHandledBeforeTheFirstPage)
+// The pages are drawn beside the window: while a page is being drawn, the window handles an
+// event posted to it (drawn on the window's thread, the page would wait for it in vain).
+TEST(ReportJob, TheWindowHandlesItsEventsWhileAPageIsDrawn)
 {
     LongReport r;
     Window window;
@@ -160,21 +162,27 @@ TEST(ReportJob, TheWindowsEventsAreHandledBeforeTheFirstPage)
     struct CFirstPageWatch : IReportPages {
         CFirstPageWatch(IReportPages &pages, CGapMeter &meter) : m_Pages(pages), m_Meter(meter) {}
         int PageCount() const override { return 2; }
+        void PrepareOnWindowThread() override { m_Pages.PrepareOnWindowThread(); }
+        bool Prepare(const std::function<bool(int, int)> &step) override { return m_Pages.Prepare(step); }
         void DrawPage(CReportCanvas &canvas, int page) override
         {
-            if (page == 1)
-                deliveredBeforeFirstPage = m_Meter.Delivered();
+            if (page == 1) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousWaitMs);
+                while (m_Meter.Delivered() == 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                deliveredDuringFirstPage = m_Meter.Delivered();
+            }
             m_Pages.DrawPage(canvas, page);
         }
         IReportPages &m_Pages;
         CGapMeter &m_Meter;
-        int deliveredBeforeFirstPage = -1;
+        std::atomic<int> deliveredDuringFirstPage = -1;
     } pages(r.report, meter);
     meter.Post();
     QString error;
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("first-page")) + QStringLiteral("/two.pdf");
     ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
-    EXPECT_EQ(pages.deliveredBeforeFirstPage, 1);
+    EXPECT_EQ(pages.deliveredDuringFirstPage, 1);
     EXPECT_EQ(PdfPageCount(path), 2);
 }
 

@@ -102,36 +102,28 @@ TEST(ReportTextLayout, TenThousandCharactersAreLaidOutAtOnce)
     }
 }
 
-// While a report job works its pages out, a long text hands it a beat for each line broken
-// (a beat inside a beat is none); an inner job's beat gives way to the outer one's when it
-// ends, and none is called once they are gone.
-TEST(ReportTextLayout, ALongTextBeatsForEachLineWhileAJobLives)
+// Every style tag of the markup table is measured by the line breaking in the font the drawer
+// draws it in: no broken line is drawn wider than its room, and each carries the tag on.
+TEST(ReportTextLayout, EveryStyleTagIsMeasuredAsItIsDrawn)
 {
     const QFont font = ReportFonts::MakeFont(184, 400);
-    QString words;
-    while (words.size() < 3000)
-        words += QStringLiteral("end terrace house with loft ");
-    int outer = 0;
-    int inner = 0;
-    {
-        const CReportLayoutBeat outerBeat([&] { ++outer; });
-        {
-            const CReportLayoutBeat innerBeat([&] {
-                ++inner;
-                CReportLayoutBeat::Beat();
-            });
-            const LaidOutText laid = LayOutReportText(words, font, 1100);
-            EXPECT_GT(laid.LineCount(), 20);
-            EXPECT_GE(inner, laid.LineCount());
-            EXPECT_LE(inner, laid.LineCount() + 2);
+    CMarkupTextDrawer drawer;
+    const QString words = QStringLiteral("Mechanical extract ventilation with heat recovery in every wet room");
+    for (int tag = 0; tag < kMarkupTagCount; ++tag) {
+        if (!kMarkupTags[tag].style)
+            continue;
+        // The colour tag with the letters of red.
+        const QString style = MarkupTagName(tag) + QStringLiteral("red").left(kMarkupTags[tag].argumentLength);
+        // Bold first, so that a weight tag changes something.
+        const QString text = QStringLiteral("\\bold") + style + words;
+        const int width = drawer.MeasureTextBlock(font, text).width() / 3;
+        const LaidOutText laid = LayOutReportText(text, font, width);
+        ASSERT_GE(laid.LineCount(), 3) << style.toStdString();
+        for (const QString &line : laid.lines) {
+            EXPECT_LE(drawer.MeasureTextBlock(laid.font, line).width(), width) << line.toStdString();
+            EXPECT_TRUE(line.startsWith(QStringLiteral("\\bold") + style)) << line.toStdString();
         }
-        EXPECT_EQ(outer, 0);
-        EXPECT_GT(WrapPlainText(font, words + QStringLiteral("shed"), 1100).size(), 20);
-        EXPECT_GT(outer, 20);
     }
-    const int before = outer + inner;
-    LayOutReportText(words + QStringLiteral("garage"), font, 1100);
-    EXPECT_EQ(outer + inner, before);
 }
 
 // A cell's rows grow for every line of a long answer (more than ten), and a table too long

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 
 #include <QDir>
@@ -81,6 +82,14 @@ QString Answer(int k, int length)
     return text.left(length).trimmed();
 }
 
+// Every typed field filled with an answer of about length characters.
+void FillAnswers(CTestInfoPages &p, int length)
+{
+    const std::vector<QString *> fields = TypedFields(p);
+    for (size_t k = 0; k < fields.size(); ++k)
+        *fields[k] = Answer(static_cast<int>(k), length);
+}
+
 // Every page says which it is of how many: "N of M", M the pages printed.
 void ExpectPageNumbers(const PdfPageWords &pages, bool firstPageToo)
 {
@@ -92,37 +101,52 @@ void ExpectPageNumbers(const PdfPageWords &pages, bool firstPageToo)
     }
 }
 
+// The checks of a written report: the pages counted are the pages printed, none with a word
+// over another, off the page or shortened, each saying which it is of how many (page 1 too
+// when firstPageToo), and every word of texts on one of them.
+void ExpectEveryWordOnCleanCountedPages(const CTestReport &report, const QString &path, const QStringList &texts,
+                                        bool firstPageToo)
+{
+    const PdfPageWords pages = PdfPages(path);
+    ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
+    for (size_t page = 0; page < pages.size(); ++page) {
+        EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
+        EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
+    }
+    EXPECT_EQ(ShortenedWords(pages), QStringList());
+    for (qsizetype k = 0; k < texts.size(); ++k)
+        EXPECT_EQ(MissingWords(pages, texts[k]), QStringList()) << "text " << k;
+    ExpectPageNumbers(pages, firstPageToo);
+}
+
+// The fields a layout prints.
+QStringList PrintedAnswers(CTestInfoPages &p, bool twoDirections)
+{
+    const std::vector<QString *> onlyOneDirection = OneDirectionFields(p);
+    QStringList texts;
+    for (QString *field : TypedFields(p))
+        if (!twoDirections || std::find(onlyOneDirection.begin(), onlyOneDirection.end(), field) == onlyOneDirection.end())
+            texts << *field;
+    return texts;
+}
+
 TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-answers"));
     for (int depressurisation : {0, 1}) {
-        for (int length : {80, 120, 500, 0}) {
+        for (int length : {80, 120, 150, 500, 1000, 0}) {
             const QString name = QStringLiteral("answers-%1-%2").arg(depressurisation ? "two" : "one").arg(length);
             SCOPED_TRACE(name.toStdString());
             auto s = MakeSession(1, depressurisation);
-            const std::vector<QString *> fields = TypedFields(s->pages);
-            for (size_t k = 0; k < fields.size(); ++k)
-                *fields[k] = Answer(static_cast<int>(k), length);
+            FillAnswers(s->pages, length);
             CTestReport report(*s, Context(ReportType::TestReport, folder));
             const QString path = WriteReport(report, folder, name);
-            const PdfPageWords pages = PdfPages(path);
-            ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
-            for (size_t page = 0; page < pages.size(); ++page) {
-                EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
-                EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-            }
-            EXPECT_EQ(ShortenedWords(pages), QStringList());
-            const std::vector<QString *> onlyOneDirection = OneDirectionFields(s->pages);
-            for (size_t k = 0; k < fields.size(); ++k) {
-                if (depressurisation == 1 &&
-                    std::find(onlyOneDirection.begin(), onlyOneDirection.end(), fields[k]) != onlyOneDirection.end())
-                    continue;
-                EXPECT_EQ(MissingWords(pages, *fields[k]), QStringList()) << "field " << k;
-            }
-            ExpectPageNumbers(pages, depressurisation == 0);
+            ExpectEveryWordOnCleanCountedPages(report, path, PrintedAnswers(s->pages, depressurisation == 1),
+                                               depressurisation == 0);
             // A table carried on to a further page shows its heading row there again.
+            const PdfPageWords pages = PdfPages(path);
             for (size_t page = 0; page < pages.size(); ++page) {
                 const QStringList words = WordsOf(pages[page]);
                 const QString text = words.join(u' ');
@@ -135,6 +159,130 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
     }
 }
 
+// An entry or a table row taller than a page (10,000 characters in one narrow cell, an
+// address, a head's value) carries on line by line over the pages it takes, in both layouts;
+// a carried-on table row shows the table's heading row above it on each page.
+TEST(ReportLongAnswers, AnEntryTallerThanAPageCarriesOnLineByLine)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("tall-entries"));
+    for (int depressurisation : {0, 1}) {
+        const QString name = QStringLiteral("tall-%1").arg(depressurisation ? "two" : "one");
+        SCOPED_TRACE(name.toStdString());
+        auto s = MakeSession(1, depressurisation);
+        FillAnswers(s->pages, 150);
+        CBuildingInfoDialogUK &c = s->pages.m_ClientInfo;
+        CEquipmentInfoDialogUK &e = s->pages.m_EquipmentInfo;
+        // A narrow table cell, the summary's head and its address box.
+        const std::vector<QString *> tall = {&e.m_strMicromanometerIdentifier, &c.m_strTechnician,
+                                             &c.m_strClientAddress};
+        for (size_t k = 0; k < tall.size(); ++k)
+            *tall[k] = Answer(70 + static_cast<int>(k), 10000);
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, name);
+        ExpectEveryWordOnCleanCountedPages(report, path, PrintedAnswers(s->pages, depressurisation == 1),
+                                           depressurisation == 0);
+        const PdfPageWords pages = PdfPages(path);
+        int identifierPages = 0;
+        for (const auto &page : pages) {
+            const QStringList words = WordsOf(page);
+            static const QRegularExpression identifierWord(QStringLiteral("^70[A-Za-z]"));
+            if (!std::any_of(words.begin(), words.end(),
+                             [](const QString &w) { return identifierWord.match(w).hasMatch(); }))
+                continue;
+            ++identifierPages;
+            EXPECT_TRUE(words.contains(QStringLiteral("Identifier")) || words.contains(QStringLiteral("Manufacturer")));
+        }
+        EXPECT_GE(identifierPages, 2);
+    }
+}
+
+// The zone data report and the graph report carry their long answers as the test report
+// does: zone names and business lines of 150 to 10,000 characters on clean, counted
+// pages; the graph keeps at least half its usual height below a long head, which takes a
+// page before it when it needs more room.
+TEST(ReportLongAnswers, TheZoneAndGraphReportsCarryOnTheirLongAnswers)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zone-graph-answers"));
+    double usualGraph = 0.0;
+    for (int type : {ReportType::ZoneDataReport, ReportType::GraphReport}) {
+        for (int length : {150, 500, 1000, 10000}) {
+            const QString name = QStringLiteral("report-%1-%2").arg(type).arg(length);
+            SCOPED_TRACE(name.toStdString());
+            auto s = MakeSession(2, 0);
+            CTestSettingsDialog &settings = s->pages.m_TestSettings;
+            settings.m_bZonalPressures = 1;
+            QStringList texts;
+            for (int z = 3; z <= 8; ++z) {
+                settings.m_bZoneActive[0][z] = 1;
+                // The longest answers in one zone's name: the tables carry it on like any other.
+                const bool longName = type == ReportType::ZoneDataReport && (length < 10000 || z == 3);
+                settings.m_strZoneName[0][z] = Answer(z, longName ? length : 20);
+                for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
+                    s->graph.m_dZonePressure[0][z - 3][i] = 0.1 * z * s->graph.m_dBuildingPressure[0][i];
+                if (type == ReportType::ZoneDataReport)
+                    texts << settings.m_strZoneName[0][z];
+            }
+            CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
+            for (QString *line : {&b.m_strBusinessName, &b.m_strBusinessAddress, &b.m_strBusinessCity,
+                                  &b.m_strBusinessPhone, &b.m_strBusinessEmail, &b.m_strBusinessWebsite}) {
+                // 10,000 characters in the business name alone; the other lines at 150.
+                const bool first = line == &b.m_strBusinessName;
+                *line = Answer(20 + static_cast<int>(texts.size()), length < 10000 || first ? length : 150);
+                texts << *line;
+            }
+            CTestReport report(*s, Context(type, folder));
+            const QString path = WriteReport(report, folder, name);
+            // A graph report of one page has no page number, as it always had.
+            ExpectEveryWordOnCleanCountedPages(report, path, texts,
+                                               type == ReportType::ZoneDataReport || report.PageCount() > 1);
+            if (type == ReportType::ZoneDataReport) {
+                // The tables at 50 Pa close the report.
+                EXPECT_TRUE(PdfPageText(path, report.PageCount()).contains(QStringLiteral("Zone Pressure Spread")));
+                continue;
+            }
+            // The graph's height on its page: from the date line above it to its pressure axis's
+            // label; below the head of the shortest answers it has its usual height.
+            const std::vector<PdfWord> words = PdfWords(path, report.PageCount());
+            const auto find = [&](const char *text) {
+                return std::find_if(words.begin(), words.end(),
+                                    [&](const PdfWord &w) { return w.text == QString::fromLatin1(text); });
+            };
+            ASSERT_NE(find("Date"), words.end());
+            ASSERT_NE(find("Pressure"), words.end());
+            const double height = find("Pressure")->box.top() - find("Date")->box.bottom();
+            if (length == 150)
+                usualGraph = height;
+            EXPECT_GE(height, usualGraph / 2) << "the graph keeps half its height";
+        }
+    }
+}
+
+// A deviations text of 200 lines on a two-direction test page carries on over further pages
+// instead of being cut at its box.
+TEST(ReportLongAnswers, TwoHundredDeviationLinesCarryOnOverTheTestPages)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("deviation-lines"));
+    auto s = MakeSession(1, 1);
+    QString deviations;
+    for (int line = 1; line <= 200; ++line)
+        deviations += QStringLiteral("Line%1 door-closer-removed\r\n").arg(line);
+    s->pages.m_TestingConditions.m_strDeviations = deviations;
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
+    const QString path = WriteReport(report, folder, QStringLiteral("deviation-lines"));
+    ExpectEveryWordOnCleanCountedPages(report, path, {deviations}, false);
+    // Each test's pages print the text whole.
+    int lastLines = 0;
+    for (const auto &page : PdfPages(path))
+        lastLines += static_cast<int>(WordsOf(page).count(QStringLiteral("Line200")));
+    EXPECT_EQ(lastLines, 2);
+}
+
 // A report whose every typed field holds 10,000 characters is written at once: the text
 // layout costs a few measures a line (once it took minutes for one such field).
 TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
@@ -143,9 +291,7 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("huge-answers"));
     auto s = MakeSession(1, 0);
-    const std::vector<QString *> fields = TypedFields(s->pages);
-    for (size_t k = 0; k < fields.size(); ++k)
-        *fields[k] = Answer(static_cast<int>(k), 10000);
+    FillAnswers(s->pages, 10000);
     QElapsedTimer timer;
     timer.start();
     CTestReport report(*s, Context(ReportType::TestReport, folder));
@@ -159,13 +305,15 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     std::cout << "pages " << report.PageCount() << ", prepared in " << prepared << " ms, written in " << written
               << " ms\n";
     // Generous for a sanitised build on a busy machine; the release build takes far less.
-    EXPECT_LT(written, 20000);
+    // (Every word now carries on over the pages it needs: some 280 pages where 99 were; a
+    // freeze-catcher, for a test run that starts its longest tests side by side.)
+    EXPECT_LT(written, 240000);
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
 }
 
 // Working out the pages of such a report takes seconds in a slow build: the PDF job does it
-// page by page with the window's events handled between, not before the job starts, so the
-// window answers all along; a report worked out already is not worked out again.
+// on its own thread step by step, not before the job starts, so the window answers all
+// along; a report worked out already is not worked out again.
 TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWindowAnswers)
 {
     CScriptedMessages messages;
@@ -174,9 +322,7 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
     for (int depressurisation : {0, 1}) {
         SCOPED_TRACE(depressurisation);
         auto s = MakeSession(1, depressurisation);
-        const std::vector<QString *> fields = TypedFields(s->pages);
-        for (size_t k = 0; k < fields.size(); ++k)
-            *fields[k] = Answer(static_cast<int>(k), 10000);
+        FillAnswers(s->pages, 10000);
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         QWidget window;
         window.resize(300, 200);
@@ -187,6 +333,7 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
         struct CWatchedPages : IReportPages {
             CWatchedPages(CTestReport &report, CGapMeter &meter) : m_Report(report), m_Meter(meter) {}
             int PageCount() const override { return m_Report.PageCount(); }
+            void PrepareOnWindowThread() override { m_Report.PrepareOnWindowThread(); }
             bool Prepare(const std::function<bool(int, int)> &step) override
             {
                 return m_Report.Prepare([&](int done, int of) {
@@ -203,7 +350,7 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
             CTestReport &m_Report;
             CGapMeter &m_Meter;
             int steps = 0;
-            int deliveredBeforeFirstPage = -1;
+            std::atomic<int> deliveredBeforeFirstPage = -1;
         } pages(report, meter);
         meter.StartNow();
         QString error;
@@ -220,12 +367,14 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
         // No step holds the window for long: a share of the whole, and a freeze-catcher for
         // a sanitised build on a busy machine (the release build's time is the benchmark's).
         EXPECT_LT(longest, std::max<qint64>(total / 3, 1));
-        EXPECT_LT(longest, 15000);
+        // The pages are worked out and drawn beside the window: it answers within a bound
+        // generous for a sanitised build on a busy machine (held for seconds once).
+        EXPECT_LT(longest, 3000);
         EXPECT_EQ(PdfPageCount(path), report.PageCount());
 
         // Asked again, the pages are not worked out again.
         pages.steps = 0;
-        ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
+        ASSERT_TRUE(CReportPrinter::PreparePages(pages, QStringLiteral("Preparing")));
         EXPECT_EQ(pages.steps, 0);
     }
 }

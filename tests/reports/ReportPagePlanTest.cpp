@@ -60,16 +60,6 @@ TEST(ReportPagePlan, CountsFromADamagedFileAreClampedBeforeTheyIndexTheTable)
     EXPECT_EQ(plan.m_nReportPageCount, 3 + kMaxTests + kMaxTests * kMaxPoints);
 }
 
-TEST(ReportPagePlan, ZoneDataReportPages)
-{
-    const struct {
-        int points;
-        int pages;
-    } cases[] = {{1, 1}, {2, 2}, {52, 3}, {53, 3}};
-    for (const auto &c : cases)
-        EXPECT_EQ(ZoneDataReportPages(c.points, 11), c.pages) << c.points;
-}
-
 // A table drawn on an image with a painter turned as the report turns it (twips, y up).
 struct TableCanvas {
     QImage image{1200, 1600, QImage::Format_RGB32};

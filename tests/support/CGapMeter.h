@@ -7,6 +7,7 @@
 // wait such as WaitFor, not across the caller's own work); StartNow() also counts the time
 // until the first delivery and the gap still open.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include <QCoreApplication>
@@ -101,5 +102,6 @@ private:
     qint64 m_nLast = -1;
     qint64 m_nLongest = 0;
     int m_nPending = 0;
-    int m_nDelivered = 0;
+    // Read by pages drawn on a report job's thread as well.
+    std::atomic<int> m_nDelivered = 0;
 };

@@ -79,3 +79,43 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
         EXPECT_EQ(run.graph.m_nPointCount[0], 3);
     }
 }
+
+// A reconnection that is given up (by a press, or after its thirty attempts) ends the run
+// on its own: "Communication lost." and nothing more. A press left over from it (the second
+// click of a double click, or a click during its last attempt) is spent on that end; it never
+// becomes a question whose No would run the fan again without its gauge.
+TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
+{
+    struct Case {
+        const char *name;
+        bool doubleClick; // else: one press during the last attempt
+    };
+    for (const Case c : {Case{"double click", true}, Case{"press at the last attempt", false}}) {
+        SCOPED_TRACE(c.name);
+        LostGaugeRun run;
+        run.graph.m_Settings.fanStartPercent = 20; // a resumed run would start the fan
+        run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_nStep == 1 && !run.graph.m_bOnTarget; };
+        run.prompts.m_OnPump = [&] {
+            if (!run.dropped || run.pressed || !run.graph.ReconnectingWifi())
+                return;
+            run.sim.m_nMaxFanCommand = 0; // from the loss on
+            if (!c.doubleClick && run.sim.m_nReconnects < 29)
+                return;
+            run.pressed = true;
+            run.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+            if (c.doubleClick)
+                run.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+        };
+        run.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+            return r.stringId == Str::AskEndTesting ? zv::kIdNo : zv::kIdOk;
+        };
+        ASSERT_TRUE(run.RunTest(0));
+        ASSERT_TRUE(run.pressed);
+        EXPECT_TRUE(run.CommunicationLostTold());
+        const auto &asked = run.prompts.m_Messages;
+        EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
+                                 [](const zv::MessageRequest &r) { return r.stringId == Str::AskEndTesting; }));
+        EXPECT_EQ(run.sim.m_nMaxFanCommand, 0) << "the fan ran again after the gauge was lost";
+        EXPECT_EQ(run.graph.m_nPointCount[0], 2);
+    }
+}

@@ -1,5 +1,7 @@
 // What the test screen offers and says: the captions, labels and limits of the view's
 // services, and the buttons of each method and phase.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "testrun/CTestScreenState.h"
@@ -36,8 +38,12 @@ TEST(TestViewServices, CaptionsLabelsAndLimits)
     EXPECT_EQ(TestViewServices::GetCalibrationCoefficientText(session.fans, QLatin1Char('3'), g, 0),
               session.fans.m_strCText[fan][2]);
     EXPECT_TRUE(TestViewServices::GetCalibrationExponentText(session.fans, QLatin1Char('3'), g, 1).isEmpty());
+    // The volume is the direction's own; anything but direction 1 is the first direction, never
+    // a value from beyond the two.
+    session.pages.m_DwellingInfo.m_dVolume[0] = 123.0;
     session.pages.m_DwellingInfo.m_dVolume[1] = 321.0;
-    EXPECT_EQ(TestViewServices::GetDirectionVolume(session.pagesLink, 1), 321.0);
+    for (const auto [direction, volume] : {std::pair{0, 123.0}, {1, 321.0}, {2, 123.0}, {-1, 123.0}})
+        EXPECT_EQ(TestViewServices::GetDirectionVolume(session.pagesLink, direction), volume) << direction;
 }
 
 // Which of Start, Cruise, Sample and Pause each method and phase offers.

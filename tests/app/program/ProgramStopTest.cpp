@@ -2,8 +2,12 @@
 // measurement asks its own question at once, and nothing of the run goes before the answer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,12 +53,15 @@ struct ProgramStop : ProgramFixture {
         answers.On(
             question,
             [this, button](QWidget *w) {
-                askedInZeroFlow = graph->m_bZeroFlowPhase != 0;
-                pointsAtQuestion = graph->m_nPointCount[1];
+                askedInZeroFlow = Run().phase == RunPhase::ZeroFlow;
+                pointsAtQuestion = Run().pointCount[1];
                 Click(Button(w, button));
             },
             true);
     }
+
+    // The run as the engine publishes it.
+    TestRunSnapshot Run() const { return graph->Snapshot(); }
 
     CTestGraph1 *graph = nullptr;
     bool pressed = false;
@@ -67,12 +74,12 @@ private:
     {
         if (pressed || !frame)
             return;
-        if (!graph->m_bZeroFlowPhase || graph->WaitingForDevices() || QApplication::activeModalWidget() || !when()) {
+        if (Run().phase != RunPhase::ZeroFlow || graph->WaitingForDevices() || QApplication::activeModalWidget() || !when()) {
             PressBetweenReadings(button, when);
             return;
         }
         pressed = true;
-        pointsAtPress = graph->m_nPointCount[1];
+        pointsAtPress = Run().pointCount[1];
         Click(Screen()->Control(button));
     }
     QObject m_Probe;
@@ -84,9 +91,8 @@ private:
 // of a test does.
 void StopDuringTheClosingZeroFlow(ProgramStop &t, const QString &answer)
 {
-    const CTestGraph1 &g = *t.graph;
     ASSERT_TRUE(t.StartTest(true)) << t.Status().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return g.m_nPointCount[1] >= 3 && !g.m_bOnTarget; }, 120000))
+    ASSERT_TRUE(WaitFor([&] { return t.Run().pointCount[1] >= 3 && t.Run().phase == RunPhase::Adjusting; }, 120000))
         << t.Status().toStdString();
     // A station of two points falls short of the standard: the engineer reads why.
     t.answers.OnClick(QStringLiteral("WARNING! Less than seven data points"), QStringLiteral("OK"));
@@ -96,13 +102,13 @@ void StopDuringTheClosingZeroFlow(ProgramStop &t, const QString &answer)
     t.answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     t.answers.OnClick(QStringLiteral("retain"), QStringLiteral("Yes"), true);
     t.AnswerOnce(QStringLiteral("This will end testing."), answer);
-    t.PressBetweenReadings(CTestScreenWindow::StartStop, [&] { return g.m_bRunning != 0; });
+    t.PressBetweenReadings(CTestScreenWindow::StartStop, [&] { return t.Run().Running(); });
     Click(t.Screen()->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(WaitFor([&] { return t.pointsAtQuestion >= 0; }, 90000)) << t.Status().toStdString();
     EXPECT_TRUE(t.answers.Answered().contains(QStringLiteral("retain")));
     EXPECT_TRUE(t.askedInZeroFlow) << "asked after the measurement, not during it";
     EXPECT_EQ(t.pointsAtQuestion, t.pointsAtPress) << "points removed before the answer";
-    ASSERT_TRUE(WaitFor([&] { return !g.m_bRunning && t.Status() == QStringLiteral("Idle - Monitoring"); }, 90000))
+    ASSERT_TRUE(WaitFor([&] { return t.Run().phase == RunPhase::Idle && t.Status() == QStringLiteral("Idle - Monitoring"); }, 90000))
         << t.Status().toStdString();
 }
 
@@ -115,8 +121,8 @@ TEST_F(ProgramStop, NoDuringTheClosingZeroFlowClosesTheStationWithItsPoints)
     EXPECT_EQ(answers.Answered().count(QStringLiteral("Zero Flow Pressure (Pa):")), 2);
     EXPECT_EQ(CompletedTests(), 1);
     // The run's points and the closing zero-flow reading.
-    EXPECT_EQ(graph->m_nPointCount[1], pointsAtPress + 1);
-    EXPECT_EQ(graph->m_nCompletedTests[1], 1);
+    EXPECT_EQ(Run().pointCount[1], pointsAtPress + 1);
+    EXPECT_EQ(Run().completedTests[1], 1);
 }
 
 TEST_F(ProgramStop, YesDuringTheClosingZeroFlowEndsTheRun)
@@ -124,7 +130,7 @@ TEST_F(ProgramStop, YesDuringTheClosingZeroFlowEndsTheRun)
     StopDuringTheClosingZeroFlow(*this, QStringLiteral("Yes"));
     EXPECT_EQ(answers.Answered().count(QStringLiteral("Zero Flow Pressure (Pa):")), 1); // the opening one only
     EXPECT_EQ(CompletedTests(), 0);
-    EXPECT_EQ(graph->m_nPointCount[1], 0);
+    EXPECT_EQ(Run().pointCount[1], 0);
 }
 
 // A cruise that measures the zero flow first: Stop Cruise pressed during that measurement
@@ -143,15 +149,186 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
         },
         true);
     AnswerOnce(QStringLiteral("This will end cruising."), QStringLiteral("Yes"));
-    PressBetweenReadings(CTestScreenWindow::Cruise, [this] { return graph->m_nCruiseMode == 2; });
+    PressBetweenReadings(CTestScreenWindow::Cruise, [this] { return Run().cruiseMode == 2; });
     Click(Screen()->Control(CTestScreenWindow::Cruise));
     ASSERT_TRUE(WaitFor([&] { return pointsAtQuestion >= 0; }, 60000)) << Status().toStdString();
     EXPECT_TRUE(askedInZeroFlow);
-    ASSERT_TRUE(WaitFor([&] { return !graph->m_bStarting && Status() == QStringLiteral("Idle - Monitoring"); }, 60000))
+    ASSERT_TRUE(WaitFor([&] { return Run().phase == RunPhase::Idle && Status() == QStringLiteral("Idle - Monitoring"); }, 60000))
         << Status().toStdString();
     EXPECT_FALSE(answers.Answered().contains(QStringLiteral("Remove fan inlet cover")));
-    EXPECT_FALSE(graph->m_bRunning);
-    EXPECT_EQ(graph->m_nCruiseMode, 0);
+    EXPECT_EQ(Run().phase, RunPhase::Idle);
+    EXPECT_EQ(Run().cruiseMode, 0);
     EXPECT_EQ(static_cast<QAbstractButton *>(Screen()->Control(CTestScreenWindow::Cruise))->text(),
               QStringLiteral("Cruise"));
+}
+
+// --- Stop Test pressed as a user presses it, told only by what the window shows ----------------
+
+namespace {
+
+struct ProgramStopPress : ProgramFixture {
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.gauge.Ok());
+        ASSERT_TRUE(StartProgram());
+        customTargets = {40, 50}; // a short test, which the checks say is one
+        answers.OnClick(QStringLiteral("WARNING! Less than seven data points"), QStringLiteral("OK"));
+        answers.OnClick(QStringLiteral("WARNING! The maximum building pressure"), QStringLiteral("OK"));
+        ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    }
+
+    QString Caption(int id) const
+    {
+        return static_cast<QAbstractButton *>(Screen()->Control(id))->text();
+    }
+    QString Shown(int id) const { return static_cast<QLabel *>(Screen()->Control(id))->text(); }
+    bool Idle() const
+    {
+        return Screen() && Status() == QStringLiteral("Idle - Monitoring") &&
+               Caption(CTestScreenWindow::StartStop) == QStringLiteral("Start Test");
+    }
+
+    // Clicks Stop Test once (twice, 80 ms apart, for a double click) as soon as `when` holds
+    // and no box is open. A second click that would land on a box opened meanwhile is the
+    // box's, as it is for a user.
+    void PressWhen(std::function<bool()> when, int clicks = 1)
+    {
+        m_Probe.setInterval(5);
+        QObject::connect(&m_Probe, &QTimer::timeout, [this, when, clicks] {
+            if (pressed || !Screen() || QApplication::activeModalWidget() || !when())
+                return;
+            pressed = true;
+            m_Probe.stop();
+            rig.gauge.ResetLargestFanSpeed();
+            Click(Screen()->Control(CTestScreenWindow::StartStop));
+            if (clicks == 2)
+                QTimer::singleShot(80, &m_Probe, [this] {
+                    if (Screen() && !QApplication::activeModalWidget())
+                        Click(Screen()->Control(CTestScreenWindow::StartStop));
+                });
+        });
+        m_Probe.start();
+    }
+
+    // Holds just after a reading of a zero-flow measurement (its count of samples moved on,
+    // past the first) while `also` holds: the measurement looks for a press a second later.
+    std::function<bool()> JustAfterAZeroFlowReading(std::function<bool()> also)
+    {
+        auto samples = std::make_shared<QString>();
+        return [this, samples, also] {
+            if (Status() != QStringLiteral("Measuring Zero Flow Pressure") || !also())
+                return false;
+            const QString now = Shown(CTestScreenWindow::Samples);
+            const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
+            *samples = now;
+            return fresh;
+        };
+    }
+
+    // "This will end testing" gets these answers in turn (the last one for any further ask);
+    // the fan speeds the gauge receives are counted from each answer on.
+    void AnswerEndTesting(QStringList buttons)
+    {
+        answers.On(QStringLiteral("This will end testing."), [this, buttons](QWidget *w) {
+            const QString button = buttons.at(std::min<int>(endAsked, buttons.size() - 1));
+            ++endAsked;
+            rig.gauge.ResetLargestFanSpeed();
+            Click(Button(w, button));
+        });
+    }
+
+    bool pressed = false;
+    int endAsked = 0;
+
+private:
+    QTimer m_Probe;
+};
+
+// A gauge's resting fan speed (what the simulated fan takes for standing).
+constexpr int kFanAtRest = 40;
+
+} // namespace
+
+// Stop Test during the auto-zero that opens a test asks whether to end it, and Yes ends the
+// start there: no zero flow measured, the fan never run.
+TEST_F(ProgramStopPress, StopDuringTheStartsAutoZeroAsksAndYesLeavesTheFanAtRest)
+{
+    rig.gauge.SetAutoZero(1500, 4); // as long as a real gauge takes
+    AnswerEndTesting({QStringLiteral("Yes")});
+    PressWhen([this] {
+        return Status() == QStringLiteral("Auto Zeroing Pressure Sensors") &&
+               Caption(CTestScreenWindow::StartStop) == QStringLiteral("Stop Test");
+    });
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] {
+        return endAsked > 0 || answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):"));
+    }, 120000)) << Status().toStdString();
+    EXPECT_EQ(endAsked, 1);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << Status().toStdString();
+    EXPECT_FALSE(answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")));
+    EXPECT_LE(rig.gauge.LargestFanSpeed(), kFanAtRest);
+}
+
+// Stop Test pressed as the start sends the fan its start speed: the test asks whether to end,
+// as it does for any Stop Test; it is no pause.
+TEST_F(ProgramStopPress, StopWhileTheStartRunsTheFanAsksToEndTheTest)
+{
+    answers.Remove(QStringLiteral("CRingTypeDialog"));
+    answers.On(QStringLiteral("CRingTypeDialog"), [this](QWidget *w) {
+        auto *dialog = static_cast<CRingTypeDialog *>(w);
+        Click(dialog->Radio(kStartRing));
+        rig.SetRing(kStartRing);
+        Click(dialog->Button(CRingTypeDialog::Proceed));
+        // The next thing the start does is to send the fan its start speed.
+        QTimer::singleShot(0, frame, [this] {
+            if (Screen())
+                Click(Screen()->Control(CTestScreenWindow::StartStop));
+        });
+    });
+    answers.OnClick(QStringLiteral("CTestPauseDialog"), QStringLiteral("Stop Test"));
+    AnswerEndTesting({QStringLiteral("Yes")});
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked > 0; }, 120000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << Status().toStdString();
+    EXPECT_EQ(endAsked, 1);
+    EXPECT_FALSE(answers.Answered().contains(QStringLiteral("CTestPauseDialog")));
+    EXPECT_EQ(CompletedTests(), 0);
+}
+
+// A double click on Stop Test in the zero flow that opens a test asks once; No goes on with
+// the test, the second click spent on that question.
+TEST_F(ProgramStopPress, DoubleClickInTheOpeningZeroFlowAsksOnceAndNoGoesOn)
+{
+    AnswerEndTesting({QStringLiteral("No"), QStringLiteral("Yes")});
+    // Just after a reading, so that both clicks are given before the measurement looks.
+    PressWhen(JustAfterAZeroFlowReading([] { return true; }), 2);
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || Status().startsWith(QStringLiteral("Adjusting Fan")); }, 180000))
+        << Status().toStdString();
+    EXPECT_EQ(endAsked, 1) << "the second click was asked about again";
+    EXPECT_TRUE(answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")));
+    // The run goes on until it is stopped for good.
+    if (endAsked == 1) {
+        Click(Screen()->Control(CTestScreenWindow::StartStop));
+        ASSERT_TRUE(WaitFor([&] { return endAsked == 2; }, 60000)) << Status().toStdString();
+    }
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << Status().toStdString();
+}
+
+// A test runs to its last target; during its closing zero flow a double click on Stop Test
+// asks once; Yes ends the run there, and the fan stays at rest.
+TEST_F(ProgramStopPress, DoubleClickInTheClosingZeroFlowAsksOnceAndYesLeavesTheFanAtRest)
+{
+    AnswerEndTesting({QStringLiteral("Yes"), QStringLiteral("No")});
+    // The closing zero flow is the one after the opening one's result (set up before the start:
+    // the end of a test runs inside the run's step).
+    PressWhen(JustAfterAZeroFlowReading(
+                  [this] { return answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")); }),
+              2);
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || (endAsked == 1 && Idle()); }, 300000))
+        << Status().toStdString() << ", asked " << endAsked << ", pressed " << pressed;
+    EXPECT_EQ(endAsked, 1) << "the second click was asked about again";
+    EXPECT_LE(rig.gauge.LargestFanSpeed(), kFanAtRest) << "the fan ran after the run was ended";
+    EXPECT_EQ(CompletedTests(), 0);
 }

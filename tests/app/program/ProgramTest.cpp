@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
+#include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
@@ -121,10 +123,19 @@ TEST_F(ProgramRun, ABuildingNumberTooLargeToUseIsToldWhereItIsTyped)
     ASSERT_NE(building, nullptr);
     const QString huge(400, u'9');
     const QString told = QStringLiteral("too large for the program to use");
-    answers.OnClick(told, QStringLiteral("OK"), true);
+    // The notice is read at the program's normal dialog size, never smaller than 8 points.
+    int painted = 0;
+    answers.On(told, [&painted](QWidget *w) {
+        auto *box = qobject_cast<CMessageDialog *>(w);
+        if (box && !SaveScreenshot(box, QStringLiteral("program-number-too-large")).isEmpty())
+            painted = box->PaintedText().font.pixelSize();
+        Click(Button(w, QStringLiteral("OK")));
+    }, true);
     Type(building->Control(CBuildingInfoWindow::EnvelopeArea), huge);
     Click(building->Control(CBuildingInfoWindow::Next));
     ASSERT_TRUE(WaitFor([&] { return answers.Answered().contains(told); }, 20000));
+    EXPECT_GE(painted, std::max(QFontInfo(QApplication::font()).pixelSize(),
+                                int(std::ceil(8.0 * frame->logicalDpiY() / 72.0))));
     ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
     // Back on the page, the area stands as typed; leaving it again tells nothing new.
     Click(Button(OpenPage(frame), QStringLiteral("Previous")));
@@ -134,6 +145,46 @@ TEST_F(ProgramRun, ABuildingNumberTooLargeToUseIsToldWhereItIsTyped)
     Click(building->Control(CBuildingInfoWindow::Next));
     ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
     EXPECT_EQ(answers.Answered().count(told), 1);
+}
+
+// The test date typed as six digits after a click on the empty field's day, the issue date
+// part by part after Tab into it: both are the test's dates when it is saved.
+TEST_F(ProgramRun, DatesTypedAfterAClickOrTabAreTheTestsDates)
+{
+    StartProgram();
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("New Test")));
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<CClientInfoWindow *>(OpenPage(frame)) != nullptr; }, 20000));
+    auto *client = qobject_cast<CClientInfoWindow *>(OpenPage(frame));
+    auto *testDate = static_cast<QDateEdit *>(client->Control(CClientInfoWindow::TestDate));
+    QLineEdit *text = testDate->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    // The window in front, as the user has it, so that Tab moves the focus.
+    frame->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }, 10000));
+    // The click's focus, as the driver gives it, then the press on the day.
+    testDate->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == testDate; }, 10000));
+    QTest::keyClicks(testDate, QStringLiteral("150627"));
+    Key(testDate, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), testDate);
+    EXPECT_EQ(testDate->text(), QStringLiteral("15/06/2027"));
+
+    // Tab on past the test time, still empty, and the Sync button to the issue date.
+    auto *issueDate = static_cast<QDateEdit *>(client->Control(CClientInfoWindow::IssueDate));
+    ASSERT_EQ(QApplication::focusWidget(), client->Control(CClientInfoWindow::TestTime));
+    for (int k = 0; k < 2; ++k)
+        Key(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == issueDate; }, 10000));
+    for (const char *part : {"16", "07", "2027"}) {
+        QTest::keyClicks(issueDate, QString::fromLatin1(part));
+        Key(issueDate, Qt::Key_Tab);
+    }
+    EXPECT_NE(QApplication::focusWidget(), issueDate);
+
+    const QString saved = SaveAs(QStringLiteral("Dates.bld"));
+    EXPECT_EQ(FileValue(saved, QStringLiteral("Test_Date_ZEL_Univ:")), QStringLiteral("20270615"));
+    EXPECT_EQ(FileValue(saved, QStringLiteral("Test_Issue_Date_ZEL_Univ:")), QStringLiteral("20270716"));
 }
 
 // New Test, the pages, an automatic depressurisation test against the building to its
@@ -383,12 +434,12 @@ TEST_F(ProgramRun, ARingPickedWhileSamplingIsRefusedAndThePointKeepsOneRing)
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     const CTestGraph1 &graph = *frame->View()->TestGraph();
     // Into the middle of a point: its first readings are in.
-    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Sampling Data") && graph.m_bSampling != 0; }, 120000))
+    ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Sampling Data") && graph.Snapshot().phase == RunPhase::Sampling; }, 120000))
         << Status().toStdString();
     auto *rings = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::RingCombo));
     ASSERT_NE(rings, nullptr);
     const int ring = rings->currentIndex();
-    const int point = graph.m_nPointCount[1];
+    const int point = graph.Snapshot().pointCount[1];
     EXPECT_FALSE(rings->isEnabled());
     // The list dropped down by a click, the next ring taken with Down and Enter.
     Click(rings);
@@ -454,7 +505,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
         << Status().toStdString();
     const CTestGraph1 &engine = *frame->View()->TestGraph();
     Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_D);
-    ASSERT_TRUE(WaitFor([&] { return engine.m_nRing[1] == 4; }, 60000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return engine.Snapshot().ring[1] == 4; }, 60000)) << Status().toStdString();
     // Drawn as the screen shows it after the change.
     const auto allInside = [&] {
         Screen()->grab();
@@ -469,7 +520,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
         largest = std::max(largest, p.flow);
         EXPECT_TRUE(Screen()->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
     }
-    EXPECT_GT(largest, engine.m_dAxisFlowMax[1]) << "the smaller ring's range alone leaves points out";
+    EXPECT_GT(largest, engine.Snapshot().flowAxisMax[1]) << "the smaller ring's range alone leaves points out";
     // The engineer ends the test without keeping it.
     answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "app/CPreferences.h"
+#include "common/ui/CMessageDialog.h"
+#include "common/ui/CDrawButton.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
@@ -22,6 +27,7 @@
 #include "tests/app/shell/UserFolder.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -354,6 +360,101 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
         if (!c.folderAsSettings) {
             // The settings profile was written: the ports are there.
             EXPECT_TRUE(QSettings().contains(QStringLiteral("Preferences/PortsConfiguration")));
+        }
+    }
+    zv::ResetStoreFailureNoticeForTests();
+}
+
+// Two stores that cannot be written are both told, each once: the data folder at start (or
+// its files at close) and the settings file at close, where the ports, the window placement
+// and the recent files are lost. Each notice is drawn at a readable size.
+TEST_F(SurroundingsFixture, EveryStoreThatCannotBeWrittenIsToldOnce)
+{
+    const QString settingsFile = QSettings().fileName();
+    const QString settingsFolder = QFileInfo(settingsFile).absolutePath();
+    const QString user = UserFolder();
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    const QString dataBlocker = QDir(QString::fromLocal8Bit(previousData)).absolutePath() + QStringLiteral("-blocker");
+    const struct {
+        const char *name;
+        bool noDataFolder; // else the data files are refused at close (read-only folder)
+        bool settingsFolderAFile; // else the settings file's place is taken by a folder
+        QString dataPath;
+        QString dataLost;
+    } cases[] = {
+        {"no data folder and no settings folder", true, true,
+         dataBlocker + QStringLiteral("/data/Brimwold/ZELVORN Vovedor UK 4.0/"), CPreferences::UserFolderLost()},
+        {"read-only data folder and the settings file a folder", false, false, user + "OpenSaveDirectoryPath.dat",
+         "The folder last chosen for tests, the folder last chosen for PDF files, the lodgement user details and the "
+         "micromanometer model will not be kept for the next start."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zv::ResetStoreFailureNoticeForTests();
+        messages.Clear();
+        messages.AnswerAllWith(zv::kIdOk);
+        QSettings().sync();
+        if (c.noDataFolder) {
+            QFile blocker(dataBlocker);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            qputenv("XDG_DATA_HOME", (dataBlocker + QStringLiteral("/data")).toLocal8Bit());
+        }
+        if (c.settingsFolderAFile) {
+            ASSERT_TRUE(QDir().mkpath(settingsFolder));
+            ASSERT_TRUE(QDir().rename(settingsFolder, settingsFolder + ".kept"));
+            QFile blocker(settingsFolder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else {
+            QFile::remove(settingsFile);
+            ASSERT_TRUE(QDir().mkpath(settingsFile));
+        }
+        auto frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create());
+        frame->resize(1000, 700);
+        frame->show();
+        ASSERT_TRUE(WaitUntil([&frame] { return frame->View()->m_bFirstPaint == 0; }, 30000));
+        if (c.noDataFolder) { // told after the first paint
+            ASSERT_TRUE(WaitUntil([&] { return messages.Asked().size() == 1; }, 30000));
+        }
+        g_FailCreate = c.noDataFolder ? 0 : EROFS;
+        const zv::WriteFaultHook old = zv::SetWriteFaultHookForTests(&FailCreate);
+        frame->close();
+        frame.reset();
+        zv::SetWriteFaultHookForTests(old);
+        g_FailCreate = 0;
+        if (c.noDataFolder) {
+            qputenv("XDG_DATA_HOME", previousData);
+            QFile::remove(dataBlocker);
+        }
+        if (c.settingsFolderAFile) {
+            QFile::remove(settingsFolder);
+            ASSERT_TRUE(QDir().rename(settingsFolder + ".kept", settingsFolder));
+        } else {
+            ASSERT_TRUE(QDir(settingsFile).removeRecursively());
+        }
+
+        ASSERT_EQ(messages.Asked().size(), 2u);
+        const QString data = messages.Asked()[0].text.contains(settingsFile) ? messages.Asked()[1].text : messages.Asked()[0].text;
+        const QString settings = messages.Asked()[0].text.contains(settingsFile) ? messages.Asked()[0].text : messages.Asked()[1].text;
+        EXPECT_TRUE(data.contains(c.dataPath)) << data.toStdString();
+        EXPECT_TRUE(data.contains(c.dataLost)) << data.toStdString();
+        EXPECT_FALSE(data.contains("placement")) << data.toStdString();
+        EXPECT_TRUE(settings.contains(settingsFile)) << settings.toStdString();
+        EXPECT_TRUE(settings.contains(CPreferences::SettingsProfileLost())) << settings.toStdString();
+
+        // As the user reads them.
+        for (const zv::MessageRequest &asked : messages.Asked()) {
+            CMessageDialog box;
+            box.SetText(asked.text);
+            box.SetIcon(asked.icon);
+            box.SetButtonSet(asked.buttonSet);
+            box.open();
+            const QString picture = SaveScreenshot(&box, QStringLiteral("store-failure-%1-%2")
+                                                             .arg(&c - cases)
+                                                             .arg(&asked - messages.Asked().data()));
+            EXPECT_FALSE(picture.isEmpty());
+            EXPECT_GE(box.PaintedText().font.pixelSize(), int(std::ceil(8.0 * box.logicalDpiY() / 72.0)));
+            box.FirstButton()->click();
         }
     }
     zv::ResetStoreFailureNoticeForTests();

@@ -6,6 +6,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cmath>
 
 #include "common/IHelpService.h"
 #include "common/ui/CDrawButton.h"
@@ -14,6 +18,7 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -269,19 +274,108 @@ TEST(MessageDialog, TextFontFitsEveryLineAndNeverExceedsTheLargest)
 {
     const QSize client(441, 275);
     // A short text grows only to a sixteenth of the height.
-    const MessageText::TextLayout small = MessageText::FitMessageText("OK?", client, 16);
+    const MessageText::TextLayout small = MessageText::FitMessageText("OK?", client, 16, 1);
     EXPECT_EQ(small.font.pixelSize(), client.height() / 16);
     // Three long lines shrink until the widest fits.
     const QString three = "WARNING!  Test information\r\nor data has changed since it was last saved to a file.\r\nThird";
-    const MessageText::TextLayout fitted = MessageText::FitMessageText(three, client, 16);
+    const MessageText::TextLayout fitted = MessageText::FitMessageText(three, client, 16, 1);
     EXPECT_LT(fitted.font.pixelSize(), client.height() / 16);
+    EXPECT_EQ(fitted.lines, MessageText::NormaliseLineBreaks(three)) << "no line wraps above the smallest size";
     const QSize measured = QFontMetrics(fitted.font).size(0, MessageText::NormaliseLineBreaks(three));
     EXPECT_LE(measured.width(), client.width() - 2 * (client.width() / 16));
     EXPECT_LE(measured.height(), client.height() - 2 * (client.height() / 6) - client.height() / 12);
     // Many short lines shrink by height.
     const QString tall = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
-    const MessageText::TextLayout byHeight = MessageText::FitMessageText(tall, client, 16);
+    const MessageText::TextLayout byHeight = MessageText::FitMessageText(tall, client, 16, 1);
     EXPECT_LE(QFontMetrics(byHeight.font).size(0, tall).height(), client.height() - 2 * (client.height() / 6) - client.height() / 12);
+    EXPECT_EQ(byHeight.extraHeight, 0);
     // The sizable box allows a twelfth.
-    EXPECT_EQ(MessageText::FitMessageText("OK?", QSize(300, 151), 12).font.pixelSize(), 151 / 12);
+    EXPECT_EQ(MessageText::FitMessageText("OK?", QSize(300, 151), 12, 1).font.pixelSize(), 151 / 12);
+}
+
+namespace {
+// The normal dialog font's pixels, and never fewer than 8 points make.
+int ReadableFloor(const QWidget &box)
+{
+    return std::max(QFontInfo(QApplication::font()).pixelSize(), int(std::ceil(8.0 * box.logicalDpiY() / 72.0)));
+}
+
+// What the box painted: at a readable size, every line inside the box and above its buttons.
+void ExpectReadable(CMessageBoxBase &box, const QList<QPushButton *> &buttons, const QString &name)
+{
+    SaveScreenshot(&box, name); // paints the box, as the screen would
+    const MessageText::TextLayout &painted = box.PaintedText();
+    EXPECT_GE(painted.font.pixelSize(), ReadableFloor(box));
+    const QFontMetrics metrics(painted.font);
+    const QSize size = metrics.size(0, painted.lines);
+    for (const QString &line : painted.lines.split(u'\n'))
+        EXPECT_LE(metrics.horizontalAdvance(line), box.width() - 2 * (box.width() / 16)) << line.toStdString();
+    EXPECT_GE(painted.rect.top(), 0);
+    for (const QPushButton *button : buttons) {
+        if (button->isVisible()) {
+            EXPECT_LE(painted.rect.top() + size.height(), button->y()) << "the text runs into the buttons";
+        }
+    }
+    // Every word of the text is drawn.
+    QString drawn = painted.lines;
+    EXPECT_EQ(drawn.remove(QRegularExpression("\\s")), MessageText::NormaliseLineBreaks(box.Text()).remove(QRegularExpression("\\s")));
+}
+} // namespace
+
+// A message never shrinks below the readable size to fit its widest line: the line wraps
+// instead (between words, or inside a folder name wider than the box), and a text with more
+// lines than the box holds makes the box taller, its buttons below the text.
+TEST(MessageDialog, ALongTextWrapsAtAReadableSizeAndTheBoxMakesRoom)
+{
+    const QString folder = "/home/engineer/.local/share/Brimwold/ZELVORN Vovedor UK 4.0/a-folder-name-much-longer-than-"
+                           "any-box-is-wide-with-no-blank-in-it/";
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"short", "OK?"},
+        {"one long line",
+         "They are kept and printed as typed, but no result is computed from them until they are corrected on the "
+         "Building Information page."},
+        {"a folder wider than the box", "Unable to store the settings in\r\n\r\n" + folder + "\r\n\r\nThe folder is read-only."},
+        {"many long lines",
+         "Unable to store the settings in\r\n\r\n" + folder +
+             "\r\n\r\nThe folder is read-only.\r\n\r\nThe folders last chosen for tests and for PDF files, the lodgement "
+             "user details, the micromanometer model and any defaults set in this session will not be kept for the next "
+             "start.\r\n\r\nThe port settings, the window placement and the list of recent files will not be kept for the "
+             "next start."},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CMessageDialog box;
+        box.SetText(c.text);
+        box.SetButtonSet(4);
+        box.SetHelpTopic(105);
+        box.open();
+        EXPECT_EQ(box.width(), 441) << "the box keeps its width";
+        EXPECT_GE(box.height(), 275);
+        EXPECT_TRUE(screen.contains(box.frameGeometry()));
+        ExpectReadable(box, {box.FirstButton(), box.SecondButton(), box.HelpButton()},
+                       QStringLiteral("message-") + QString::fromLatin1(c.name).replace(u' ', u'-'));
+        box.FirstButton()->click();
+
+        CSizableMessageDialog sizable;
+        sizable.SetText(c.text);
+        sizable.SetButtonSet(4);
+        sizable.SetScreenPosition(screen.topLeft() + QPoint(20, 20));
+        sizable.open();
+        EXPECT_EQ(sizable.width(), 300);
+        ExpectReadable(sizable, {sizable.FirstButton(), sizable.SecondButton()},
+                       QStringLiteral("sizable-message-") + QString::fromLatin1(c.name).replace(u' ', u'-'));
+        sizable.FirstButton()->click();
+    }
+    // A short text keeps the box's own size and its largest font.
+    CMessageDialog plain;
+    plain.SetText("OK?");
+    plain.open();
+    EXPECT_EQ(plain.size(), QSize(441, 275));
+    plain.grab();
+    EXPECT_EQ(plain.PaintedText().font.pixelSize(), std::max(275 / 16, ReadableFloor(plain)));
+    plain.FirstButton()->click();
 }

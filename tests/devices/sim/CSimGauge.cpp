@@ -89,6 +89,7 @@ void CSimGauge::SetReadingSource(ReadingSource source)
 int CSimGauge::ReadingCount() const { std::lock_guard lock(m_Lock); return m_nReadingsAsked; }
 int CSimGauge::FanSpeed() const { std::lock_guard lock(m_Lock); return m_nFanSpeed; }
 int CSimGauge::LargestFanSpeed() const { std::lock_guard lock(m_Lock); return m_nLargestFanSpeed; }
+void CSimGauge::ResetLargestFanSpeed() { std::lock_guard lock(m_Lock); m_nLargestFanSpeed = -1; }
 int CSimGauge::FanCommands() const { std::lock_guard lock(m_Lock); return m_nFanCommands; }
 int CSimGauge::AutoZeroCount() const { std::lock_guard lock(m_Lock); return m_nAutoZeros; }
 bool CSimGauge::DashOn() const { std::lock_guard lock(m_Lock); return m_bDash; }

@@ -39,6 +39,8 @@ public:
     int FanSpeed() const;
     // The largest fan speed received so far (-1 before the first).
     int LargestFanSpeed() const;
+    // Forgets the fan speeds received so far: the largest counts from now on.
+    void ResetLargestFanSpeed();
     // Pressure readings asked for (either channel).
     int ReadingCount() const;
     int FanCommands() const;

@@ -152,6 +152,22 @@ TEST(ClientInfoWindow, AStoredMidnightIsKeptAndNoTimeStaysEmpty)
     }
 }
 
+// Tab passes an empty test time on to the next field and back, and leaves it empty.
+TEST(ClientInfoWindow, TabPassesAnEmptyTestTime)
+{
+    Pages p;
+    auto *page = p.Show<CClientInfoWindow>(PageCode::ClientInfo);
+    QWidget *time = Find<QTimeEdit>(page, CClientInfoWindow::TestTime);
+    for (int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+        time->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == time; }, 5000));
+        PressKey(time, key);
+        EXPECT_NE(QApplication::focusWidget(), time) << key;
+    }
+    p.host.HideAllPages();
+    EXPECT_EQ(p.client.m_strTestTime, QString());
+}
+
 TEST(ClientInfoWindow, EnteringAnEmptyDateFillsTodayAndSyncFillsTheTime)
 {
     Pages p;

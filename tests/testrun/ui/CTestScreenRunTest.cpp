@@ -88,15 +88,15 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
 
-    // Start/Stop during the run asks the step to end; it never starts a second run.
+    // Start/Stop during the run asks at the next step whether to end; it never starts a second
+    // run. No: the test goes on to its end.
     const int asked = prompts.m_nRingTypeAsked;
+    messages.Answer(zv::kIdNo);
     Click(Control(Win::StartStop));
-    graph.PumpMessages();
-    EXPECT_EQ(graph.m_bStopRequest, 1);
-    EXPECT_EQ(graph.m_bEndRequest, 1);
+    Step(1);
+    EXPECT_TRUE(messages.AskedId(Str::AskEndTesting));
+    EXPECT_TRUE(graph.m_bRunning);
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
-    graph.m_bStopRequest = 0;
-    graph.m_bEndRequest = 0;
     Step(20000);
     ASSERT_FALSE(graph.m_bRunning);
     EXPECT_EQ(graph.m_nCompletedTests[0], 1);
@@ -278,10 +278,10 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Stop Cruise"));
     Step(200);
     const int asked = prompts.m_nRingTypeAsked;
-    window->OnStartStop();
-    graph.PumpMessages();
-    EXPECT_EQ(graph.m_bStopRequest, 1);
     messages.Answer(zv::kIdYes); // end cruising
+    window->OnStartStop();
+    Step(1);
+    EXPECT_TRUE(messages.AskedId(Str::AskEndCruising));
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
     Step(20000);
     EXPECT_FALSE(graph.m_bRunning);
