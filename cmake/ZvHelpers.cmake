@@ -85,16 +85,13 @@ endfunction()
 #               only ones that run there (gtest names or patterns); TSAN_OPTIONS is added to
 #               the sanitizer's options for them. The ThreadSanitizer tree builds nothing but
 #               the programs marked TSAN.
-#   WAITING     its tests spend most of their time waiting on simulated instruments in real
-#               time, so several run beside each other (see the cpu resource below).
 #   COST        roughly how long its tests take, in seconds: a fresh build tree starts the
 #               longest first, so that none of them is left running alone at the end.
-# Every test asks ctest for a share of the cpu resource, in quarters of a core: four (a whole
-# core) for a test that computes, one for a test that waits (two under ThreadSanitizer, which
-# makes the program's own work several times slower). script/test hands ctest a resource file
-# with four quarters for each core; a plain ctest without one ignores the shares.
+# ctest runs as many tests at once as there are cores. The program tests, though they wait on
+# simulated instruments, keep a core busy under the sanitizers: more of them at once only
+# made each slower and broke the limits on how long the window may go without its events.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI;TSAN;WAITING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
     return()
   endif()
@@ -115,14 +112,7 @@ function(zv_test name)
     target_link_libraries(${name} PRIVATE zv_test_support ${ARG_DEPS})
     zv_use_pch(${name} test)
   endif()
-  set(_quarters 4)
-  if(ARG_WAITING)
-    set(_quarters 1)
-    if(ZV_TSAN)
-      set(_quarters 2)
-    endif()
-  endif()
-  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} RESOURCE_GROUPS "cpu:${_quarters}")
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
   if(ARG_COST)
     list(APPEND _props COST ${ARG_COST})
   endif()
@@ -167,7 +157,6 @@ function(zv_fuzz_target name)
   target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_regress PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_regress ${ARG_CORPUS})
-  set_tests_properties(${name}_corpus PROPERTIES RESOURCE_GROUPS "cpu:4")
   if(ZV_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${ARG_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -748,7 +749,9 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
             ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
         }
         // The Goto menu opens with its items usable, and the one chosen is taken.
-        const auto [menu, settings] = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
+        QMenu *menu = nullptr;
+        QAction *settings = nullptr;
+        std::tie(menu, settings) = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
         ASSERT_NE(settings, nullptr);
         EXPECT_TRUE(ActDuringAWait(frame, [] { return true; }, [&] { OpenMenu(frame, menu); },
                                    [&] { return menu->isVisible(); }))
@@ -772,7 +775,9 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
     SaveAsPath(path);
     const int dialogs = answers.Answered().count(QStringLiteral("QFileDialog"));
     AnswerFileDialogWith(path);
-    const auto [file, retrieve] = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
+    QMenu *file = nullptr;
+    QAction *retrieve = nullptr;
+    std::tie(file, retrieve) = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
     ASSERT_NE(retrieve, nullptr);
     OpenMenu(frame, file);
     ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }, 10000));
