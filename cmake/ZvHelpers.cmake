@@ -52,17 +52,48 @@ function(zv_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${_owner})
 endfunction()
 
+# The link rule of the floors: a core library (zv_<folder>) links QtCore and other core
+# libraries only. One that needs more names it in ALSO_LINKS, and says why beside it;
+# zv_check_core_links() (called once every library is defined) fails the configuration on
+# any other link of a core library, however it was added. script/check-layers checks that a
+# planted link fails it.
+#   zv_core_library(<folder> [DEPS <core libraries>...] [ALSO_LINKS <libraries>...])
 function(zv_core_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALSO_LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT _src)
     set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(zv_${name} STATIC ${_src})
   target_include_directories(zv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(zv_${name} PUBLIC Qt6::Core ${ARG_DEPS})
-  set_target_properties(zv_${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(zv_${name} PUBLIC Qt6::Core ${ARG_DEPS} ${ARG_ALSO_LINKS})
+  set_target_properties(zv_${name} PROPERTIES AUTOMOC ON ZV_ALSO_LINKS "${ARG_ALSO_LINKS}")
+  set_property(GLOBAL APPEND PROPERTY ZV_CORE_LIBRARIES zv_${name})
   zv_use_pch(zv_${name} core)
+endfunction()
+
+function(zv_check_core_links)
+  get_property(_core GLOBAL PROPERTY ZV_CORE_LIBRARIES)
+  set(_problems "")
+  foreach(_lib IN LISTS _core)
+    get_target_property(_also ${_lib} ZV_ALSO_LINKS)
+    get_target_property(_links ${_lib} LINK_LIBRARIES)
+    get_target_property(_interface ${_lib} INTERFACE_LINK_LIBRARIES)
+    foreach(_dep IN LISTS _links _interface)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _dep "${_dep}")
+      if(_dep STREQUAL "" OR _dep MATCHES "-NOTFOUND$" OR _dep STREQUAL "Qt6::Core" OR _dep IN_LIST _core
+         OR _dep IN_LIST _also)
+        continue()
+      endif()
+      list(APPEND _problems "${_lib} links ${_dep}")
+    endforeach()
+  endforeach()
+  if(_problems)
+    list(REMOVE_DUPLICATES _problems)
+    list(JOIN _problems "\n  " _text)
+    message(FATAL_ERROR "A core library links more than QtCore and other core libraries "
+                        "(name a needed link in its zv_core_library(... ALSO_LINKS ...)):\n  ${_text}")
+  endif()
 endfunction()
 
 function(zv_ui_library name)
