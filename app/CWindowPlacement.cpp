@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include "common/CNumberText.h"
+
 namespace CWindowPlacement {
 
 namespace {
@@ -13,22 +15,10 @@ int ParseIntAt(const QString &text, int position)
 {
     if (position >= text.size())
         return 0;
-    qsizetype i = position;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    long long value = 0;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > 1000000000)
-            value = 1000000000; // a damaged text cannot overflow
-        ++i;
-    }
-    return static_cast<int>(negative ? -value : value);
+    const CNumberText::NumberRead read = CNumberText::ReadNumber(QStringView(text).mid(position));
+    // A damaged text cannot overflow.
+    constexpr double kLimit = 1000000000.0;
+    return read.status == CNumberText::NumberStatus::NoNumber ? 0 : static_cast<int>(std::clamp(read.value, -kLimit, kLimit));
 }
 } // namespace
 

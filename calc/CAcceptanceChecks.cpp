@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResultsDialog.h"
@@ -29,7 +29,7 @@ enum DeviationCode {
 
 QString FormatWithNumber(const QString &format, double value)
 {
-    return QString::asprintf(format.toUtf8().constData(), value);
+    return CNumberText::Format(format, value);
 }
 
 void AppendWarning(QString *message, const QString &warning)
@@ -57,6 +57,8 @@ double CTestDataModel::FindPressureGap(const double *pressures, int count, doubl
     double gap = 0.0;
     for (int i = 0; i < count; ++i) {
         const double a = std::fabs(pressures[i]);
+        if (!std::isfinite(a))
+            continue; // a reading the file could not give
         *smallest = std::min(*smallest, a);
         *largest = std::max(*largest, a);
         double distance = 100.0;
@@ -111,6 +113,10 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     double smallest = 0.0;
     double largest = 0.0;
     const double gap = FindPressureGap(&m_dBuildingPressure[t][first], points, &smallest, &largest);
+    // Only readings count: a point the file could not give has no pressure.
+    int readings = 0;
+    for (int i = first; i < first + points; ++i)
+        readings += IsReading(t, i) ? 1 : 0;
 
     bool defaultCoefficients = false;
     if (m_pFanCalibration) {
@@ -123,13 +129,13 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     // shows none.
     const bool shown = show == 1;
     QString message;
-    if (gap > 0.0 && points > 1) {
+    if (gap > 0.0 && readings > 1) {
         m_pPages->AddDeviation(kDevPressureInterval,
-                               CCalcText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
+                               CNumberText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
         if (shown)
             message = CStringTable::Get(Str::WarnBuildingIntervalOver10);
     }
-    if (points < 7) {
+    if (readings < 7) {
         m_pPages->AddDeviation(kDevTooFewPoints, QStringLiteral("Minimum number of building envelope Δp's not taken."),
                                t, s);
         if (shown)
@@ -162,17 +168,17 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     const bool correlationValid = m_pResults && m_pResults->m_TestResults[t][RQ_Correlation].m_bValid;
     if (exponentValid && (m_dStationN[t][s] < 0.5 || m_dStationN[t][s] > 1.0)) {
         m_pPages->AddDeviation(kDevExponent,
-                               CCalcText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
+                               CNumberText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
         if (shown)
             message = FormatWithNumber(CStringTable::Get(Str::WarnExponentOutOfRange), m_dTestN[t]);
     }
-    if ((m_dWindSpeedPre[t][s] > 3.0 || m_dWindSpeedPost[t][s] > 3.0) && m_nStationLength[t][s] < 12)
+    if ((m_dWindSpeedPre[t][s] > 3.0 || m_dWindSpeedPost[t][s] > 3.0) && readings + 2 < 12)
         m_pPages->AddDeviation(kDevWindSpeed,
                                QStringLiteral("Wind speed in excess of 3m/s - 10 or more readings have not been taken."),
                                t, s);
     const double stationR2 = m_dStationR[t][s] * m_dStationR[t][s];
     if (correlationValid && stationR2 < 0.98) {
-        m_pPages->AddDeviation(kDevCorrelation, CCalcText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
+        m_pPages->AddDeviation(kDevCorrelation, CNumberText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
                                t, s);
         if (shown)
             AppendWarning(&message, FormatWithNumber(CStringTable::Get(Str::WarnLowCoefficientOfDetermination),
@@ -205,7 +211,7 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
     if (before != 0.0 || after != 0.0) {
         const double worst = std::fabs(before) > std::fabs(after) ? before : after;
         m_pPages->AddDeviation(kDevFanOffPressure,
-                               CCalcText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
+                               CNumberText::Format("Fan-off pressure [%.2f] outside acceptable limits.", worst), t, s);
     } else if (m_pPages->HasDeviationList(t, s)) {
         m_pPages->AddDeviation(kDevFanOffPressure, QString(), t, s);
     }

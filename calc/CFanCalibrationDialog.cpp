@@ -3,9 +3,9 @@
 #include <cmath>
 
 
-#include "calc/CCalcText.h"
 #include "common/CFileText.h"
 #include "common/CNumberText.h"
+#include "testinfo/TestInfoStrings.h"
 
 const double g_DefaultFanCoefficients[kFlowUnitCount][kFanCount][kRingCount] = {
     {{506.8, 190.1, 60.67, 21.37, 7.216, 2.726},
@@ -58,7 +58,7 @@ bool IsCustom(double value, double defaultValue, double tolerance)
 
 QString FormatG5(double value)
 {
-    return CCalcText::Format("%.5g", value);
+    return CNumberText::Format("%.5g", value);
 }
 
 // A coefficient as the edits and the file show it: "%.5g" filled out to width.
@@ -271,13 +271,14 @@ QString CFanCalibrationDialog::BuildFanCalibrationText() const
     return text;
 }
 
-void CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
+QStringList CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
 {
-    LoadFanCalibrations([&fileText](const QString &key) { return CFileText::GetValueFromText(key, fileText); });
+    return LoadFanCalibrations([&fileText](const QString &key) { return CFileText::GetValueFromText(key, fileText); });
 }
 
-void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup)
+QStringList CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup)
 {
+    QStringList problems;
     m_strCalibrationDate = lookup(QStringLiteral("Custom_Calibration_Date_ZEL_Univ:"));
     if (!m_strCalibrationDate.isEmpty())
         m_strCalibrationDateLocal = CNumberText::DateTextToDisplay(m_strCalibrationDate);
@@ -285,7 +286,8 @@ void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(cons
         const int lastRing = LastRingOfFan(fan);
         for (int ring = 0; ring <= lastRing; ++ring) {
             const QString ringKey = QString::number(ring) + QLatin1Char(':');
-            QString value = lookup(MakeFanCalibKey(fan) + ringKey);
+            QString key = MakeFanCalibKey(fan) + ringKey;
+            QString value = lookup(key);
             // Sorvane B had no ring 4 once; such files stored 0.000 0.0000 for it.
             if (fan == 4 && ring == 4) {
                 const qsizetype dot = value.lastIndexOf(QLatin1Char('.'));
@@ -293,10 +295,11 @@ void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(cons
                     value = FormatG5(DefaultFanCoefficient(fan, ring)) + QLatin1Char(' ') +
                             CoefficientText(g_DefaultFanExponents[fan][ring], 6);
             }
-            if (value.isEmpty() && fan == 1)
-                value = lookup(QStringLiteral("Fan_Calib_ModelT (230V) Ring") + ringKey);
-            else if (value.isEmpty() && fan == 2)
-                value = lookup(QStringLiteral("Fan_Calib_ModelV (230V) Ring") + ringKey);
+            if (value.isEmpty() && (fan == 1 || fan == 2)) {
+                key = (fan == 1 ? QStringLiteral("Fan_Calib_ModelT (230V) Ring") : QStringLiteral("Fan_Calib_ModelV (230V) Ring"))
+                      + ringKey;
+                value = lookup(key);
+            }
             if (value.isEmpty())
                 continue;
             qsizetype split = value.indexOf(QLatin1Char(' '));
@@ -308,14 +311,18 @@ void CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(cons
             if (split < 0)
                 continue;
             m_strCText[fan][ring] = value.left(split);
-            m_dC[fan][ring] = CCalcText::ParseDouble(m_strCText[fan][ring]);
+            m_dC[fan][ring] = CNumberText::ParseDouble(m_strCText[fan][ring]);
             m_bCustomC[fan][ring] = IsCustomCoefficient(fan, ring);
             const QString rest = value.mid(split + 1);
             if (!rest.isEmpty()) {
                 m_strNText[fan][ring] = rest;
-                m_dN[fan][ring] = CCalcText::ParseDouble(rest);
+                m_dN[fan][ring] = CNumberText::ParseDouble(rest);
                 m_bCustomN[fan][ring] = IsCustomExponent(fan, ring);
             }
+            NoteUnreadableNumber(problems, key, m_strCText[fan][ring]);
+            if (!rest.isEmpty())
+                NoteUnreadableNumber(problems, key, rest);
         }
     }
+    return problems;
 }

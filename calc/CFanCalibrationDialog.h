@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 constexpr int kFanCount = 5;
 constexpr int kRingCount = 6;
@@ -41,9 +42,10 @@ public:
     void ResetFanCalibration(int fanIndex);
     static QString MakeFanCalibKey(int fanIndex);
     // Reads the date and the coefficient lines from a loaded test file text, or through a
-    // key lookup of the file (the value of the first key line with that key).
-    void LoadFanCalibrations(const QString &fileText);
-    void LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup);
+    // key lookup of the file (the value of the first key line with that key). A coefficient
+    // that holds text and no number is kept as it stands and named in what is returned.
+    QStringList LoadFanCalibrations(const QString &fileText);
+    QStringList LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup);
     QString BuildFanCalibrationText() const;
 
     // Units in force when the defaults are loaded (the view sets them once).

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "common/CNumberText.h"
-
 CFanCalibrationService::CFanCalibrationService(CFanCalibrationDialog &store, std::function<void()> showDialog)
     : m_Store(store), m_ShowDialog(std::move(showDialog))
 {
@@ -20,6 +18,8 @@ bool CFanCalibrationService::EditCustomCalibration()
         for (int r = 0; r < kRingCount; ++r) {
             m_strCText[f][r] = m_Store.m_strCText[f][r];
             m_strNText[f][r] = m_Store.m_strNText[f][r];
+            m_dC[f][r] = m_Store.m_dC[f][r];
+            m_dN[f][r] = m_Store.m_dN[f][r];
             m_bCustomC[f][r] = m_Store.m_bCustomC[f][r];
             m_bCustomN[f][r] = m_Store.m_bCustomN[f][r];
         }
@@ -39,8 +39,8 @@ void CFanCalibrationService::RevertCustomCalibration()
         for (int r = 0; r < kRingCount; ++r) {
             m_Store.m_strCText[f][r] = m_strCText[f][r];
             m_Store.m_strNText[f][r] = m_strNText[f][r];
-            m_Store.m_dC[f][r] = CNumberText::ParseDouble(m_strCText[f][r]);
-            m_Store.m_dN[f][r] = CNumberText::ParseDouble(m_strNText[f][r]);
+            m_Store.m_dC[f][r] = m_dC[f][r];
+            m_Store.m_dN[f][r] = m_dN[f][r];
             m_Store.m_bCustomC[f][r] = m_bCustomC[f][r];
             m_Store.m_bCustomN[f][r] = m_bCustomN[f][r];
         }

@@ -21,9 +21,12 @@ public:
 private:
     CFanCalibrationDialog &m_Store;
     std::function<void()> m_ShowDialog;
-    // The store's texts and custom marks when the last edit began.
+    // The store's texts, numbers and custom marks when the last edit began: put back
+    // exactly as they were.
     QString m_strCText[kFanCount][kRingCount];
     QString m_strNText[kFanCount][kRingCount];
+    double m_dC[kFanCount][kRingCount] = {};
+    double m_dN[kFanCount][kRingCount] = {};
     int m_bCustomC[kFanCount][kRingCount] = {};
     int m_bCustomN[kFanCount][kRingCount] = {};
 };

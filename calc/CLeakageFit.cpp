@@ -30,19 +30,28 @@ void CTestDataModel::ComputeStationFlowFactors(int t)
 
 double CTestDataModel::ZeroFlowBaseline(const int *ringCode, const double *values, int first, int end, int k)
 {
+    // A zero-flow reading the file could not give (no value) is passed over.
+    const auto known = [&](int j) { return ringCode[j] == kZeroFlowRing && std::isfinite(values[j]); };
     int before = -1;
     for (int j = k - 1; j >= first && before < 0; --j)
-        if (ringCode[j] == kZeroFlowRing)
+        if (known(j))
             before = j;
     int after = -1;
     for (int j = k + 1; j < end && after < 0; ++j)
-        if (ringCode[j] == kZeroFlowRing)
+        if (known(j))
             after = j;
     if (before >= 0 && after >= 0)
         return (values[before] + values[after]) / 2.0;
     if (before >= 0)
         return values[before];
     return after >= 0 ? values[after] : 0.0;
+}
+
+double CTestDataModel::StationZeroFlow(double opening, double closing)
+{
+    if (!std::isfinite(opening))
+        return closing;
+    return std::isfinite(closing) ? (opening + closing) / 2.0 : opening;
 }
 
 int CTestDataModel::FitLeakageCurve(const double *buildingPressure, const double *flow, const int *ringCode,
@@ -93,8 +102,10 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
     const bool depressurisation = IsDepressurization(t);
     double largestTarget = -999.9;
     double smallestTarget = 999.9;
+    // Readings the file could not give have no values and take no part.
+    const auto reading = [&](int k) { return std::isfinite(flow[k]) && std::isfinite(buildingPressure[k]); };
     for (int i = first; i < end; ++i) {
-        if (ringCode[i] == kZeroFlowRing)
+        if (ringCode[i] == kZeroFlowRing || !reading(i) || !std::isfinite(m_dPointTarget[t][i]))
             continue;
         largestTarget = std::max(largestTarget, m_dPointTarget[t][i]);
         smallestTarget = std::min(smallestTarget, m_dPointTarget[t][i]);
@@ -122,6 +133,8 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
                 open = !open;
                 continue;
             }
+            if (!reading(k))
+                continue;
             const double factor = m_dFlowFactor[t][std::min(station, kMaxTests - 1)];
             factorUnknown = factorUnknown || !(factor > 0.0);
             q[points] = flow[k] * factor;
@@ -139,9 +152,11 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
     } else {
         const double factor = m_dFlowFactor[t][slot];
         factorUnknown = !(factor > 0.0);
-        const double baseline = end > first ? (buildingPressure[first] + buildingPressure[end - 1]) / 2.0 : 0.0;
+        // The mean of the station's opening and closing zero-flow readings, the one known when
+        // the file could not give the other; none known, no point has a pressure difference.
+        const double baseline = end > first ? StationZeroFlow(buildingPressure[first], buildingPressure[end - 1]) : 0.0;
         for (int k = first; k < end; ++k) {
-            if (ringCode[k] == kZeroFlowRing)
+            if (ringCode[k] == kZeroFlowRing || !reading(k) || !std::isfinite(baseline))
                 continue;
             q[points] = flow[k] * factor;
             if (flow[k] <= 0.0)

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -97,6 +98,30 @@ QString CTestDataModel::GetRingLabel(int ring, QChar fanCode)
 bool CTestDataModel::IsDepressurization(int t) const
 {
     return m_pPages->TestModeLetter(t) == QLatin1Char('D');
+}
+
+void CTestDataModel::MarkUnread(int t, int i, PointState state, const QString &text)
+{
+    if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
+        return;
+    m_PointState[t][i] = state;
+    m_strUnreadPoint[t][i] = text;
+    constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+    for (double *value : {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
+                          &m_dBuildingPressureSD[t][i], &m_dFlowSD[t][i]})
+        *value = kUnknown;
+    for (int z = 0; z < kZoneCount; ++z)
+        m_dZonePressure[t][z][i] = m_dZonePressureSD[t][z][i] = kUnknown;
+}
+
+void CTestDataModel::ForgetUnreadLines(int t)
+{
+    if (t < 0 || t >= kDirectionCount)
+        return;
+    std::fill(std::begin(m_PointState[t]), std::end(m_PointState[t]), PointState::Read);
+    for (QString &text : m_strUnreadPoint[t])
+        text.clear();
+    m_UnreadStationLines[t].clear();
 }
 
 bool CTestDataModel::CanAddPoint(int t) const

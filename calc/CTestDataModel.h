@@ -5,6 +5,7 @@
 // screen (CTestGraph1) is built on this class and adds the run state, the file sections
 // and the test engine.
 #include <QChar>
+#include <QMap>
 #include <QString>
 
 #include "calc/CZelMathFunctions.h"
@@ -19,6 +20,12 @@ constexpr int kBaselineAverages = 30;      // one-second zero-flow averages per 
 constexpr int kMaxDeletedPoints = 12;      // deleted-point records per direction
 constexpr double kNoBaselineValue = 10000.0;
 constexpr int kZeroFlowRing = -1;
+constexpr int kUnknownRing = -2;           // a reading whose ring its line does not tell
+
+// A point as the test file gave it. One the file lacked, or held in a form that could not
+// be read, has no values (NaN) and is left out of every calculation; its line is written
+// back as it was read (none for a missing one), until new readings take its place.
+enum class PointState : quint8 { Read, Unreadable, Missing };
 
 // What a leakage curve fit found.
 enum FitStatus {
@@ -45,6 +52,13 @@ public:
     void NumberStations(int t);
     static QString GetRingLabel(int ring, QChar fanCode);
     bool IsDepressurization(int t) const;
+    // The point holds a reading (not one the file lacked or could not give).
+    bool IsReading(int t, int i) const { return m_PointState[t][i] == PointState::Read; }
+    // Point i of direction t as the file could not give it: no values; text is the value of
+    // its line as read (empty for a missing line).
+    void MarkUnread(int t, int i, PointState state, const QString &text);
+    // Every point and station line of direction t as new readings give them again.
+    void ForgetUnreadLines(int t);
     // Room for one more point in direction t; otherwise the user is told and false returned.
     bool CanAddPoint(int t) const;
     // Room for one more station in direction t; otherwise the user is told and false returned.
@@ -61,6 +75,9 @@ public:
     // readings nearest before and after it among first..end-1, the one there is when only
     // one, 0 without any. values: building or zone pressures of the readings.
     static double ZeroFlowBaseline(const int *ringCode, const double *values, int first, int end, int k);
+    // The zero-flow value of a station: the mean of its opening and closing readings, the
+    // one known when the file could not give the other (NaN when neither is known).
+    static double StationZeroFlow(double opening, double closing);
 
     // --- acceptance checks ------------------------------------------------------------------
     void CheckTargetPlan(const double *targets, int count);
@@ -133,6 +150,12 @@ public:
     int m_nStationLength[kDirectionCount][kMaxTests] = {};
     double m_dBaselinePre[kDirectionCount][kMaxTests][kBaselineAverages] = {};
     double m_dBaselinePost[kDirectionCount][kMaxTests][kBaselineAverages] = {};
+    // Points the file lacked or could not give, and the value of such a line as read.
+    PointState m_PointState[kDirectionCount][kMaxPoints] = {};
+    QString m_strUnreadPoint[kDirectionCount][kMaxPoints];
+    // Station lines (one-second averages, p(+)/p(-)) holding text where a number belongs:
+    // the value as read by the key without its direction prefix, written back unchanged.
+    QMap<QString, QString> m_UnreadStationLines[kDirectionCount];
 
     // Run state the fit refreshes: 1 for a depressurisation test.
     int m_nDirectionFlag[kDirectionCount] = {};

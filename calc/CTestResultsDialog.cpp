@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CTestDataModel.h"
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
@@ -18,12 +18,12 @@ QString Trimmed(const QString &text)
 
 QString Fixed(const char *format, double value)
 {
-    return Trimmed(CCalcText::Format(format, value));
+    return Trimmed(CNumberText::Format(format, value));
 }
 
 QString AreaText(double value)
 {
-    return QString::asprintf(CStringTable::Get(Str::AreaSquareMetreFormat).toUtf8().constData(), value);
+    return CNumberText::Format(CStringTable::Get(Str::AreaSquareMetreFormat), value);
 }
 
 // A label with one number in place of its format; only the leading blanks of the whole
@@ -37,7 +37,7 @@ QString LabelWithNumber(const QString &label, const char *numberFormat, double v
     qsizetype end = at + 1;
     while (end < text.size() && !text[end].isLetter())
         ++end;
-    return Trimmed(text.left(at) + CCalcText::Format(numberFormat, value) + text.mid(end + 1));
+    return Trimmed(text.left(at) + CNumberText::Format(numberFormat, value) + text.mid(end + 1));
 }
 
 // The display texts by their member names: what a clear empties and a lookup by name finds.
@@ -275,9 +275,9 @@ QString CTestResultsDialog::WriteResultsSection(int d, const QString &prefix) co
         const ResultValue &value = m_TestResults[d][line.quantity];
         if (!value.m_bValid)
             continue;
-        text += prefix + QLatin1String(line.key) + CCalcText::Format(" %f\n", value.m_dValue);
+        text += prefix + QLatin1String(line.key) + CNumberText::Format(" %f\n", value.m_dValue);
         if (line.quantity == RQ_Correlation)
-            text += prefix + QStringLiteral("r2:") + CCalcText::Format(" %f\n", value.m_dValue * value.m_dValue);
+            text += prefix + QStringLiteral("r2:") + CNumberText::Format(" %f\n", value.m_dValue * value.m_dValue);
     }
     return text;
 }
@@ -314,10 +314,10 @@ void CTestResultsDialog::BuildOneTestTexts(int d)
         const QString textFormat = QStringLiteral("%5.0f ") + FlowUnitLabel();
         QString oneDecimal = m_pTestGraph->GetValueFormat(textFormat, d);
         const QString format = oneDecimal.isEmpty() ? textFormat : oneDecimal;
-        m_strFlowText = Trimmed(QString::asprintf(format.toUtf8().constData(), q)) + QStringLiteral(" @ 50 Pa");
+        m_strFlowText = Trimmed(CNumberText::Format(format, q)) + QStringLiteral(" @ 50 Pa");
         oneDecimal = m_pTestGraph->GetValueFormat(QStringLiteral("%5.0f "), d);
         const QString valueFormat = oneDecimal.isEmpty() ? QStringLiteral("%5.0f ") : oneDecimal;
-        m_strFlowValue = Trimmed(QString::asprintf(valueFormat.toUtf8().constData(), q));
+        m_strFlowValue = Trimmed(CNumberText::Format(valueFormat, q));
     }
     if (r[RQ_AirChangeRate].m_bValid) {
         m_strAirChangeText = Fixed("%5.2f", r[RQ_AirChangeRate].m_dValue);

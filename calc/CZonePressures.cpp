@@ -25,7 +25,7 @@ bool CZonePressures::ZoneMeasured(int d, int zone) const
     if (zone < kFirstZone || zone > kLastZone || !m_Settings.m_bZoneActive[d][zone])
         return false;
     const double *values = m_Data.m_dZonePressure[d][zone - kFirstZone];
-    return std::any_of(values, values + Count(d), [](double v) { return v != 0.0; });
+    return std::any_of(values, values + Count(d), [](double v) { return v != 0.0 && std::isfinite(v); });
 }
 
 bool CZonePressures::BuildingToZone(int d, int zone, int i, double *difference) const
@@ -63,11 +63,14 @@ CZonePressures::At50 CZonePressures::ZoneAt50Pa(int d, int zone) const
             continue;
         const double pb = m_Data.m_dBuildingPressure[d][i] -
                           CTestDataModel::ZeroFlowBaseline(m_Data.m_nRingCode[d], m_Data.m_dBuildingPressure[d], 0, count, i);
-        if (std::fabs(pb) <= 1.0)
+        // A reading the file could not give has no pressures.
+        if (!std::isfinite(pb) || std::fabs(pb) <= 1.0)
             continue;
         double pz = 0.0;
         if (!BuildingToZone(d, zone, i, &pz))
             return {};
+        if (!std::isfinite(pz))
+            continue;
         sxy += pz * pb;
         sxx += pb * pb;
         const double share = pz / pb;

@@ -22,26 +22,6 @@ bool IsDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-// The C library's atoi on a piece of text: blanks, sign, digits; 0 when none.
-int LeadingInt(const QString &text)
-{
-    int i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > INT_MAX)
-            return negative ? INT_MIN : INT_MAX;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 // Removes the sign or point that does not belong in one line [start, start + length)
 // of `text`; true when something went.
 bool CheckSignAndPoint(QString &text, int start, int length, int &caret)
@@ -78,7 +58,12 @@ bool CheckSignAndPoint(QString &text, int start, int length, int &caret)
 
 } // namespace
 
-bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
+namespace {
+
+// The plain decimals of the files ("-12.345678", ASCII blanks before it): the correctly
+// rounded value in one pass. False, and nothing read, for any other text (an exponent, more
+// than 19 digits, no digit at all); length gets the characters the number took.
+bool ReadPlainDecimal(QStringView text, double *value, qsizetype *length)
 {
     // All the digits as one whole number below 2^53 and at most 22 decimals: both it and
     // the power of ten are exact doubles, and one division rounds correctly.
@@ -114,142 +99,168 @@ bool ParsePlainDecimal(QStringView text, double *value, qsizetype *length)
         return false;
     const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
     *value = negative ? -magnitude : magnitude;
-    if (length)
-        *length = i;
+    *length = i;
     return true;
 }
 
-namespace {
+// Where the commas of a leading number stand and what they are.
+enum class CommaUse { None, Thousands, Decimal };
 
-// True when every comma of the number part stands before exactly three digits and the
-// first group is 1 to 3 digits long: the commas group thousands.
-bool CommasGroupThousands(QStringView text)
+// The leading number of a text, found but not yet converted.
+struct LeadingNumber {
+    qsizetype begin = 0;     // the sign or first digit, after the white space
+    qsizetype end = 0;       // behind the last character of the number
+    bool negative = false;
+    std::string whole;       // the digits before the decimal mark, commas left out
+    std::string fraction;    // the digits after it
+    std::string exponent;    // its digits with their sign, empty for none
+    CommaUse commas = CommaUse::None;
+    qsizetype commasEnd = 0; // behind the last digit group of the commas
+    qsizetype decimalComma = -1;
+    bool HasDigits() const { return !whole.empty() || !fraction.empty(); }
+};
+
+qsizetype DigitsFrom(QStringView text, qsizetype i)
 {
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+    while (i < text.size() && IsDigit(text[i]))
         ++i;
-    qsizetype lead = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-        ++lead;
-    }
-    if (lead == 0 || lead > 3 || i >= text.size() || text[i] != u',')
-        return false;
-    while (i < text.size() && text[i] == u',') {
-        ++i;
-        qsizetype group = 0;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++group;
-        }
-        if (group != 3)
-            return false;
-    }
-    return true;
+    return i;
 }
 
-} // namespace
-
-QString NormaliseCommas(const QString &text)
+void AppendDigits(std::string &out, QStringView text, qsizetype from, qsizetype to)
 {
-    if (!text.contains(u','))
-        return text;
-    qsizetype start = 0;
-    while (start < text.size() && text[start].isSpace())
-        ++start;
-    QString result = text;
-    if (CommasGroupThousands(QStringView(text).mid(start)) || text.count(u',') > 1 || text.contains(u'.'))
-        result.remove(u',');
-    else
-        result.replace(u',', u'.');
-    return result;
+    for (qsizetype k = from; k < to; ++k)
+        if (text[k] != u',')
+            out += static_cast<char>(text[k].unicode());
 }
 
-NumberRead ReadNumber(QStringView text)
+LeadingNumber FindLeadingNumber(QStringView text)
 {
-    // Commas are rare: settle them on a copy only when there are any. Without one, a plain
-    // decimal takes the short way.
-    QString normalised;
-    if (text.contains(u',')) {
-        normalised = NormaliseCommas(text.toString());
-        text = normalised;
-    } else {
-        double plain = 0.0;
-        if (ParsePlainDecimal(text, &plain, nullptr))
-            return {plain, NumberStatus::Number};
-    }
-    qsizetype i = 0;
+    LeadingNumber number;
     const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n && IsCSpace(text[i]))
         ++i;
-    bool negative = false;
+    number.begin = i;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
+        number.negative = text[i] == u'-';
         ++i;
     }
-    std::string number;
-    qsizetype intDigits = 0;
-    qsizetype fracDigits = 0;
-    // Decimal exponent of the first significant digit, to tell overflow from underflow.
-    long long magnitude = 0;
-    bool significant = false;
-    for (; i < n && IsDigit(text[i]); ++i, ++intDigits) {
-        number += static_cast<char>(text[i].unicode());
-        if (!significant && text[i] != u'0')
-            significant = true;
-        if (significant)
-            ++magnitude;
-    }
-    if (i < n && text[i] == u'.') {
-        qsizetype j = i + 1;
-        std::string fraction;
-        for (; j < n && IsDigit(text[j]); ++j, ++fracDigits) {
-            fraction += static_cast<char>(text[j].unicode());
-            if (!significant) {
-                if (text[j] != u'0')
-                    significant = true;
-                else
-                    --magnitude;
-            }
+    const qsizetype wholeStart = i;
+    i = DigitsFrom(text, i);
+    const qsizetype wholeEnd = i;
+    const auto commaDigits = [&](qsizetype at) { return at + 1 < n && text[at] == u',' && IsDigit(text[at + 1]); };
+    if (commaDigits(i)) {
+        // Every group behind a comma three digits long, after one to three digits that do
+        // not begin with 0: thousands. Anything else: the first comma is the decimal mark.
+        bool groupsOfThree = true;
+        qsizetype at = i;
+        while (commaDigits(at)) {
+            const qsizetype groupEnd = DigitsFrom(text, at + 1);
+            groupsOfThree = groupsOfThree && groupEnd - at - 1 == 3;
+            at = groupEnd;
         }
-        if (intDigits + fracDigits > 0) {
-            if (!fraction.empty())
-                number += '.' + fraction;
-            i = j;
+        const qsizetype lead = wholeEnd - wholeStart;
+        if (groupsOfThree && lead >= 1 && lead <= 3 && text[wholeStart] != u'0') {
+            number.commas = CommaUse::Thousands;
+            AppendDigits(number.whole, text, wholeStart, at);
+            i = at;
+        } else {
+            number.commas = CommaUse::Decimal;
+            number.decimalComma = i;
+            AppendDigits(number.whole, text, wholeStart, wholeEnd);
+            const qsizetype fractionEnd = DigitsFrom(text, i + 1);
+            AppendDigits(number.fraction, text, i + 1, fractionEnd);
+            i = fractionEnd;
+        }
+        number.commasEnd = i;
+    } else {
+        AppendDigits(number.whole, text, wholeStart, wholeEnd);
+    }
+    if (number.commas != CommaUse::Decimal && i < n && text[i] == u'.') {
+        const qsizetype fractionEnd = DigitsFrom(text, i + 1);
+        // A lone point ("." or "-.") is no number.
+        if (!number.whole.empty() || fractionEnd > i + 1) {
+            AppendDigits(number.fraction, text, i + 1, fractionEnd);
+            i = fractionEnd;
         }
     }
-    if (intDigits + fracDigits == 0)
-        return {};
+    if (!number.HasDigits())
+        return number;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        std::string exponent = "e";
+        std::string exponent;
         if (j < n && (text[j] == u'-' || text[j] == u'+'))
             exponent += static_cast<char>(text[j++].unicode());
-        const qsizetype digitsStart = j;
-        for (; j < n && IsDigit(text[j]) && exponent.size() < 12; ++j)
-            exponent += static_cast<char>(text[j].unicode());
-        while (j < n && IsDigit(text[j]))
-            ++j; // absurdly long exponents: the value is out of range either way
-        if (j > digitsStart) {
-            number += exponent;
-            magnitude += std::stoll(exponent.substr(1));
+        const qsizetype digitsEnd = DigitsFrom(text, j);
+        if (digitsEnd > j) {
+            AppendDigits(exponent, text, j, digitsEnd);
+            number.exponent = exponent;
+            i = digitsEnd;
         }
     }
+    number.end = i;
+    return number;
+}
+
+// The value of a number found: the correctly rounded double, HUGE_VAL beyond a double's
+// range, 0 below it.
+NumberRead Convert(const LeadingNumber &number)
+{
+    // The digits without the zeros that lead them, and the power of ten of the first one,
+    // which tells a number too large from one too small.
+    std::string digits = number.whole + number.fraction;
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    NumberRead read{0.0, NumberStatus::Number, number.end};
+    if (firstSignificant == std::string::npos)
+        return read; // zero, whatever its exponent
+    long long exponent = 0;
+    if (!number.exponent.empty()) {
+        // An absurdly long exponent is out of range either way: its first digits decide.
+        const bool negative = number.exponent[0] == '-';
+        const std::size_t digitsAt = number.exponent.find_first_not_of("+-0");
+        const std::string kept =
+            digitsAt == std::string::npos ? std::string("0") : number.exponent.substr(digitsAt, 12);
+        exponent = std::stoll(kept) * (negative ? -1 : 1);
+    }
+    // The number is 0.<digits> x 10^(whole digits + exponent); its first significant
+    // digit stands at that power minus the leading zeros.
+    const long long magnitude =
+        static_cast<long long>(number.whole.size()) - static_cast<long long>(firstSignificant) + exponent;
+    std::string text = number.whole.empty() ? std::string("0") : number.whole;
+    if (!number.fraction.empty())
+        text += '.' + number.fraction;
+    if (!number.exponent.empty())
+        text += 'e' + std::to_string(exponent);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     Q_UNUSED(end);
-    NumberRead read{0.0, NumberStatus::Number};
     if (error == std::errc::result_out_of_range) {
-        if (significant && magnitude > 0)
-            read = {HUGE_VAL, NumberStatus::OutOfRange};
+        if (magnitude > 0)
+            read = {HUGE_VAL, NumberStatus::OutOfRange, number.end};
     } else if (error == std::errc()) {
         read.value = value;
     } else {
         return {};
     }
-    if (negative)
+    if (number.negative)
         read.value = -read.value;
     return read;
+}
+
+} // namespace
+
+NumberRead ReadNumber(QStringView text)
+{
+    // The plain decimals of the files take the short way, unless a comma follows them.
+    double plain = 0.0;
+    qsizetype length = 0;
+    if (ReadPlainDecimal(text, &plain, &length) && !(length < text.size() && text[length] == u','))
+        return {plain, NumberStatus::Number, length};
+    const LeadingNumber number = FindLeadingNumber(text);
+    if (!number.HasDigits())
+        return {};
+    return Convert(number);
 }
 
 double ParseDouble(QStringView text)
@@ -257,11 +268,48 @@ double ParseDouble(QStringView text)
     return ReadNumber(text).value;
 }
 
-QString FormatFixed(double value, int decimals, int width)
+int ParseInt(QStringView text)
 {
-    decimals = std::clamp(decimals, 0, 30);
-    width = std::clamp(width, 0, 64);
-    return QString::asprintf("%*.*f", width, decimals, value);
+    const NumberRead read = ReadNumber(text);
+    if (!read.IsNumber() || !(std::fabs(read.value) < 2147483648.0))
+        return 0;
+    return static_cast<int>(read.value); // toward zero
+}
+
+bool IsWholeNumber(QStringView text, const NumberRead &read)
+{
+    if (!read.IsNumber())
+        return false;
+    for (qsizetype i = read.end; i < text.size(); ++i)
+        if (!IsCSpace(text[i]))
+            return false;
+    return true;
+}
+
+bool ReadCount(QStringView text, int *value)
+{
+    const NumberRead read = ReadNumber(text);
+    if (!IsWholeNumber(text, read) || read.value != std::trunc(read.value) || !(std::fabs(read.value) < 2147483648.0))
+        return false;
+    *value = static_cast<int>(read.value);
+    return true;
+}
+
+QString NormaliseCommas(const QString &text)
+{
+    if (!text.contains(u','))
+        return text;
+    const LeadingNumber number = FindLeadingNumber(text);
+    QString result = text;
+    if (!number.HasDigits())
+        return result;
+    if (number.commas == CommaUse::Decimal) {
+        result[number.decimalComma] = u'.';
+    } else if (number.commas == CommaUse::Thousands) {
+        const QString settled = QStringView(text).mid(number.begin, number.commasEnd - number.begin).toString().remove(u',');
+        result.replace(number.begin, number.commasEnd - number.begin, settled);
+    }
+    return result;
 }
 
 QString FormatNumberText(const QString &text, int decimals)
@@ -364,17 +412,17 @@ bool IsAllowedNumberChar(QChar c, bool allowLineBreak)
 
 int ParseDateYear(const QString &stored)
 {
-    return LeadingInt(stored.mid(0, 4));
+    return ParseInt(stored.mid(0, 4));
 }
 
 int ParseDateMonth(const QString &stored)
 {
-    return LeadingInt(stored.mid(4, 2));
+    return ParseInt(stored.mid(4, 2));
 }
 
 int ParseDateDay(const QString &stored)
 {
-    return LeadingInt(stored.right(2));
+    return ParseInt(stored.right(2));
 }
 
 QDate DateFromStoredText(const QString &stored)
@@ -415,9 +463,9 @@ QTime TimeFromStoredText(const QString &stored)
 {
     if (stored.isEmpty())
         return {};
-    const int hours = LeadingInt(stored.mid(0, 2));
-    const int minutes = LeadingInt(stored.mid(3, 2));
-    const int seconds = LeadingInt(stored.right(2));
+    const int hours = ParseInt(stored.mid(0, 2));
+    const int minutes = ParseInt(stored.mid(3, 2));
+    const int seconds = ParseInt(stored.right(2));
     return QTime(hours, minutes, seconds); // invalid when out of range
 }
 

@@ -1,47 +1,8 @@
 #include "common/CTextAppender.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
-namespace {
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
-// Writes exactly count digits of value (its lowest ones) backwards, ending before end.
-char16_t *WriteDigits(char16_t *end, quint32 value, int count)
-{
-    while (count >= 2) {
-        const quint32 pair = value % 100;
-        value /= 100;
-        *--end = static_cast<char16_t>(kDigitPairs[2 * pair + 1]);
-        *--end = static_cast<char16_t>(kDigitPairs[2 * pair]);
-        count -= 2;
-    }
-    if (count)
-        *--end = static_cast<char16_t>(u'0' + value % 10);
-    return end;
-}
-
-int DigitCount(quint64 value)
-{
-    int count = 1;
-    for (; value >= 100; value /= 100)
-        count += 2;
-    return value >= 10 ? count + 1 : count;
-}
-
-// The digits of a whole number below 10^16 backwards, ending before end.
-char16_t *WriteWhole(char16_t *end, quint64 value)
-{
-    if (value < 4294967296ull)
-        return WriteDigits(end, static_cast<quint32>(value), DigitCount(value));
-    end = WriteDigits(end, static_cast<quint32>(value % 100000000), 8);
-    const quint64 high = value / 100000000;
-    return WriteDigits(end, static_cast<quint32>(high), DigitCount(high));
-}
-} // namespace
+#include "common/CNumberText.h"
 
 CTextAppender::CTextAppender(QString &out, qsizetype expected)
     : m_out(out)
@@ -106,43 +67,11 @@ CTextAppender &CTextAppender::Fixed(double value, int precision)
 {
     if (value == 0.0)
         value = 0.0; // a negative zero is written without its sign
-    // Most values of a test file are small: scaled to whole units of the last decimal
-    // they stay far below 2^53, where the product's rounding error is under 1e-4 of a
-    // unit. Away from a half unit that cannot change the rounding, so the digits are those
-    // of the exact value; the rest goes through the general conversion.
-    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr quint32 kWholeScale[] = {1,      10,      100,      1000,      10000,
-                                              100000, 1000000, 10000000, 100000000, 1000000000};
-    if (precision >= 0 && precision <= 9) {
-        const double scaled = std::fabs(value) * kScale[precision];
-        if (scaled < 1e12) {
-            // Below 1e12 the conversion truncates, which is the floor of a positive value.
-            const auto whole = static_cast<quint64>(scaled);
-            const double fraction = scaled - static_cast<double>(whole);
-            if (std::fabs(fraction - 0.5) > 1e-3) {
-                const quint64 units = whole + (fraction > 0.5 ? 1 : 0);
-                const quint64 integer = units / kWholeScale[precision];
-                // Written in place from the end: " -" + the whole digits + "." + decimals.
-                const qsizetype length = 1 + (value < 0 ? 1 : 0) + DigitCount(integer) + (precision > 0 ? precision + 1 : 0);
-                char16_t *at = Room(length);
-                char16_t *p = at + length;
-                if (precision > 0) {
-                    p = WriteDigits(p, static_cast<quint32>(units % kWholeScale[precision]), precision);
-                    *--p = u'.';
-                }
-                p = WriteWhole(p, integer);
-                if (value < 0)
-                    *--p = u'-';
-                *--p = u' ';
-                m_pos = at + length;
-                return *this;
-            }
-        }
-    }
-    char buffer[400];
-    buffer[0] = ' ';
-    const auto [end, ec] = std::to_chars(buffer + 1, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (ec != std::errc())
-        return *this << QStringView(QString::asprintf(" %.*f", precision, value));
-    return *this << QLatin1StringView(buffer, end - buffer);
+    const CNumberText::FixedDigits digits(value, precision);
+    const QStringView text = digits.View();
+    char16_t *at = Room(text.size() + 1);
+    *at = u' ';
+    std::memcpy(at + 1, text.utf16(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+    m_pos = at + 1 + text.size();
+    return *this;
 }

@@ -49,8 +49,8 @@ public:
     // kMaxNumberLength units); returns where they begin.
     static constexpr int kMaxNumberLength = 20;
     static char16_t *WriteNumberBackwards(char16_t *end, qint64 value);
-    // A blank and the value as printf's "%.<precision>f" writes it in the C locale (a
-    // negative zero without its sign).
+    // A blank and the value as the one formatter writes "%.<precision>f"
+    // (CNumberText::FixedDigits), a negative zero without its sign.
     CTextAppender &Fixed(double value, int precision = 6);
 
     // Sets the string's size to what has been appended; nothing may be appended after.

@@ -1,4 +1,5 @@
 #include "devices/CComPortMap.h"
+#include "common/CNumberText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,7 +44,7 @@ QStringList SortedByNumber(const QDir &dir, const QString &prefix)
         if (digits.match(n).hasMatch())
             out << n;
     std::sort(out.begin(), out.end(), [&](const QString &a, const QString &b) {
-        return a.mid(prefix.size()).toInt() < b.mid(prefix.size()).toInt();
+        return CNumberText::ParseInt(a.mid(prefix.size())) < CNumberText::ParseInt(b.mid(prefix.size()));
     });
     return out;
 }

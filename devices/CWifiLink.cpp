@@ -14,6 +14,7 @@
 #include "devices/ThreeByteFloat.h"
 #include "devices/WinsockErrors.h"
 #include "platform/CSteadyClock.h"
+#include "common/CNumberText.h"
 
 const std::array<const char *, 12> CWifiLink::kCoefficientKeys = {
     "a_pos_l", "a_pos_q", "a_pos_c", "a_neg_l", "a_neg_q", "a_neg_c",
@@ -656,36 +657,16 @@ QString CWifiLink::FormatWsaError(int error)
     }
 }
 
-namespace {
-// Where a number in the text begins: after leading blanks and tabs and a plus sign.
-const char *NumberStart(const QByteArray &text)
-{
-    const char *begin = text.constData();
-    const char *end = begin + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    if (begin < end && *begin == '+')
-        ++begin;
-    return begin;
-}
-} // namespace
-
 int CWifiLink::LeadingInt(const QByteArray &text)
 {
-    const char *begin = NumberStart(text);
-    const char *end = text.constData() + text.size();
-    int value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() ? value : 0;
+    return CNumberText::ParseInt(QString::fromLatin1(text));
 }
 
 double CWifiLink::LeadingDouble(const QByteArray &text)
 {
-    const char *begin = NumberStart(text);
-    const char *end = text.constData() + text.size();
-    double value = 0.0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+    // A value beyond a double's range is no reading.
+    const CNumberText::NumberRead read = CNumberText::ReadNumber(QString::fromLatin1(text));
+    return read.IsNumber() ? read.value : 0.0;
 }
 
 QByteArray CWifiLink::ToWire(const QString &text)

@@ -138,8 +138,9 @@ public:
     // WSAECONNRESET" for a broken, "(10053) WSAECONNABORTED" for an aborted and "(10060)
     // WSAETIMEDOUT" for a timed-out connection, the number alone for any other.
     static QString FormatWsaError(int error);
-    // A signed decimal integer from the leading characters (blanks skipped), 0 when there
-    // is none or it does not fit; a decimal number likewise, 0 when none or not finite.
+    // The leading number of a reply as the program reads every number (CNumberText): a
+    // whole number, 0 when there is none or it does not fit; a decimal number, 0 when there
+    // is none or it is beyond a double's range.
     static int LeadingInt(const QByteArray &text);
     static double LeadingDouble(const QByteArray &text);
     // Characters narrowed to 8 bits; a character beyond Latin-1 becomes '?' (never a byte

@@ -499,10 +499,10 @@ void CZelCommunications::FormatDeviceInfo()
         }
         m_strDeviceType = QString::number(m_nGaugeType);
         m_strModelSerial = QStringLiteral("%1 - %2").arg(m_strModel).arg(m_nSerialNumber);
-        m_strBattery = QString::asprintf(m_bKM6200 ? "%0.2f Volts" : "%0.1f Volts", m_Battery);
+        m_strBattery = CNumberText::Format(m_bKM6200 ? "%0.2f Volts" : "%0.1f Volts", m_Battery);
         m_strFirmware = QString::number(m_nFirmware);
         for (int i = 0; i < 12; ++i)
-            m_strCoefficients[i] = QString::asprintf(i % 3 == 0 ? "%0.6f" : "%0.6e", static_cast<double>(m_Coefficients[i]));
+            m_strCoefficients[i] = CNumberText::Format(i % 3 == 0 ? "%0.6f" : "%0.6e", static_cast<double>(m_Coefficients[i]));
         m_bInfoFormatted = 1;
         return;
     }
@@ -518,15 +518,15 @@ void CZelCommunications::FormatDeviceInfo()
     }
     m_strDeviceType = QString::number(m_nDeviceType);
     m_strModelSerial = QStringLiteral("ZAR%1 - %2").arg(m_nDeviceType <= 2 ? 2 : 8).arg(m_nBoxSerial);
-    m_strFactorA = QString::asprintf("%f", m_BoxFactorA);
-    m_strFactorB = QString::asprintf("%f", m_BoxFactorB);
-    m_strBattery = QString::asprintf("%0.2f Volts", m_BoxSupply);
+    m_strFactorA = CNumberText::Format("%f", m_BoxFactorA);
+    m_strFactorB = CNumberText::Format("%f", m_BoxFactorB);
+    m_strBattery = CNumberText::Format("%0.2f Volts", m_BoxSupply);
     for (int k = 1; k <= 8; ++k) {
         // The table entry of channel k holds the gains the identification read for it.
         const bool shown = k <= 2 || m_nDeviceType >= k;
         const ChannelDescriptor &c = m_Channels[k - 1];
-        m_strChannelGains[2 * k - 2] = shown ? QString::asprintf("%f", c.m_Gain2) : QString();
-        m_strChannelGains[2 * k - 1] = shown ? QString::asprintf("%f", c.m_Gain1) : QString();
+        m_strChannelGains[2 * k - 2] = shown ? CNumberText::Format("%f", c.m_Gain2) : QString();
+        m_strChannelGains[2 * k - 1] = shown ? CNumberText::Format("%f", c.m_Gain1) : QString();
     }
     m_bInfoFormatted = 1;
 }
@@ -836,5 +836,5 @@ double CZelCommunications::ReadBoxDecimal(std::uint16_t reg, std::uint16_t range
     text += '.';
     for (int i = 1; i < 7; ++i)
         text += char('0' + digits[i]);
-    return text.toDouble();
+    return CNumberText::ParseDouble(QString::fromLatin1(text));
 }

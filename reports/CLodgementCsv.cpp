@@ -7,7 +7,7 @@
 #include "platform/CMessageService.h"
 #include "platform/CSafeFile.h"
 #include "reports/LodgementTexts.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/TestInfoStrings.h"
@@ -117,8 +117,8 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
         return Load::Skipped;
     }
     // Counts outside 0..32 are clamped by the test screen.
-    session.runLink.SetCompletedTests(0, FileNumber::ParseInt(index.GetValue(u"P_Completed_Tests:")));
-    session.runLink.SetCompletedTests(1, FileNumber::ParseInt(index.GetValue(u"D_Completed_Tests:")));
+    session.runLink.SetCompletedTests(0, CNumberText::ParseInt(index.GetValue(u"P_Completed_Tests:")));
+    session.runLink.SetCompletedTests(1, CNumberText::ParseInt(index.GetValue(u"D_Completed_Tests:")));
     const int press = session.runLink.CompletedTests(0);
     const int depress = session.runLink.CompletedTests(1);
     if (press <= 0 && depress <= 0) {

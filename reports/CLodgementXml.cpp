@@ -5,6 +5,7 @@
 #include "calc/CTestResultsDialog.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
+#include "common/CNumberText.h"
 
 LodgementSources::LodgementSources(const CTestSession &session)
     : pages(session.pages), results(session.results), fans(session.fans), graph(session.graph)
@@ -82,9 +83,9 @@ QString TestDateText(const QString &stored)
     for (QChar c : stored)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return {};
-    const int year = stored.left(4).toInt();
-    const int month = stored.mid(4, 2).toInt();
-    const int day = stored.right(2).toInt();
+    const int year = CNumberText::ParseDateYear(stored);
+    const int month = CNumberText::ParseDateMonth(stored);
+    const int day = CNumberText::ParseDateDay(stored);
     return QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year);
 }
 

@@ -7,8 +7,8 @@
 #include "common/Globals.h"
 #include "testinfo/CCommentsDialog.h"
 #include "common/CNumberText.h"
-#include "testinfo/CFileNumber.h"
 #include "testinfo/ITestRunLink.h"
+#include "testinfo/TestInfoStrings.h"
 
 CBaselineDataEntry::CBaselineDataEntry()
 {
@@ -36,7 +36,7 @@ ZeroFlowStats CBaselineDataEntry::ComputeStats(const QString &readings)
             ++minusCount;
         }
     }
-    auto format = [](double value) { return QString::asprintf("%0.2f", value); };
+    auto format = [](double value) { return CNumberText::Format("%0.2f", value); };
     if (count)
         stats.average = format(sum / count);
     if (plusCount)
@@ -104,7 +104,7 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
             return prefix + QString::fromUtf16(newFileFormat ? current : legacy);
         };
         ManualZeroFlowRecord &r = m_Record[direction];
-        r.ZeroFlowDataSource = FileNumber::ParseInt(
+        r.ZeroFlowDataSource = CNumberText::ParseInt(
             file.GetValue(key(u"Manual_Entry_Baseline_Data_Source:", u"Baseline_Data_Source:")));
         if (r.ZeroFlowDataSource == 1) {
             r.PretestZeroFlowAverage = file.GetValue(key(u"Manual_Entry_Pretest_Baseline_Average:", u"Pretest_Baseline_Average:"));
@@ -132,6 +132,26 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFil
             ComputeBaselineStats(direction, false);
         }
     }
+}
+
+QStringList CBaselineDataEntry::UnreadableNumbers() const
+{
+    QStringList problems;
+    for (int direction = 0; direction < kDirectionCount; ++direction) {
+        const ManualZeroFlowRecord &r = m_Record[direction];
+        if (r.ZeroFlowDataSource != 1)
+            continue;
+        const std::pair<const char *, const QString *> fields[] = {
+            {"Manual_Entry_Pretest_Baseline_Average:", &r.PretestZeroFlowAverage},
+            {"Manual_Entry_Pretest_Baseline_Plus:", &r.PretestZeroFlowPlus},
+            {"Manual_Entry_Pretest_Baseline_Minus:", &r.PretestZeroFlowMinus},
+            {"Manual_Entry_Posttest_Baseline_Average:", &r.PosttestZeroFlowAverage},
+            {"Manual_Entry_Posttest_Baseline_Plus:", &r.PosttestZeroFlowPlus},
+            {"Manual_Entry_Posttest_Baseline_Minus:", &r.PosttestZeroFlowMinus}};
+        for (const auto &[key, text] : fields)
+            NoteUnreadableNumber(problems, CFileText::MakeDirectionKey(direction, QLatin1String(key)), *text);
+    }
+    return problems;
 }
 
 QString CBaselineDataEntry::ValidateTypedStats(const ManualZeroFlowRecord &r)

@@ -2,6 +2,7 @@
 // The zero-flow pressures of a manual test as entered, per direction: individual readings
 // (statistics computed) or the three statistics from a gauge that computes them itself.
 #include <QString>
+#include <QStringList>
 
 class CFileTextIndex;
 class ITestRunLink;
@@ -40,6 +41,8 @@ public:
     static bool DropTrailingEmptyLine(QString &readings);
     // The check of the typed statistics at OK; empty when they pass, else the message.
     static QString ValidateTypedStats(const ManualZeroFlowRecord &record);
+    // The typed statistics read from a file that hold text and no number, one line each.
+    QStringList UnreadableNumbers() const;
 
     ManualZeroFlowRecord m_Record[2];
 };

@@ -5,6 +5,7 @@
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
+#include "testinfo/TestInfoStrings.h"
 
 namespace {
 const QString &PressureKey(int entry)
@@ -40,6 +41,14 @@ void CCustomPressuresDialogUK::ReadPressuresSection(const CFileTextIndex &file)
             m_strPressure[i] = QStringLiteral("0.0");
     }
     ParsePressures();
+}
+
+QStringList CCustomPressuresDialogUK::UnreadableNumbers() const
+{
+    QStringList problems;
+    for (int i = 0; i < kMaxTargetPressures; ++i)
+        NoteUnreadableNumber(problems, PressureKey(i), m_strPressure[i]);
+    return problems;
 }
 
 void CCustomPressuresDialogUK::ClearPressures()

@@ -6,8 +6,9 @@
 #include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CDeviationsFromStandard.h"
+#include "testinfo/TestInfoStrings.h"
 #include "common/CNumberText.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 
 namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
@@ -73,14 +74,16 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     m_strEnvelopeArea = get(u"Dwelling_Surface_Area:");
     m_strFootprint = get(u"Dwelling_Gross_Floor_Area:");
     const QString storeys = get(u"Dwelling_Number_Of_Stories:");
+    // Text that holds no number is kept as it stands (and told); an empty count is 0.
+    const bool storeysUnreadable = !storeys.trimmed().isEmpty() && !CNumberText::ReadNumber(storeys).IsNumber();
     int count = 0;
     if (storeys.contains(QLatin1Char('.'))) {
         const double value = CNumberText::ParseDouble(storeys) + 0.5;
         count = std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<int>(std::trunc(value)) : 0;
     } else {
-        count = FileNumber::ParseInt(storeys);
+        count = CNumberText::ParseInt(storeys);
     }
-    m_strStoreys = QString::number(count);
+    m_strStoreys = storeysUnreadable ? storeys : QString::number(count);
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
     m_strYearOfConstruction = get(u"Dwelling_Year_Of_Construction:");
     m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1" ? 1 : 0;
@@ -97,6 +100,15 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     m_strAccreditedConstruction = get(u"Accredited_Construction_Details:");
     m_nAccreditedConstruction = AccreditedConstructionFromText(m_strAccreditedConstruction);
     SavePage(1);
+}
+
+QStringList CDwellingInfoDialog::UnreadableNumbers() const
+{
+    return ::UnreadableNumbers({{"Dwelling_Volume:", &m_strVolume},
+                                {"Dwelling_Surface_Area:", &m_strEnvelopeArea},
+                                {"Dwelling_Gross_Floor_Area:", &m_strFootprint},
+                                {"Dwelling_Number_Of_Stories:", &m_strStoreys},
+                                {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
 }
 
 void CDwellingInfoDialog::ClearDwellingInfo()

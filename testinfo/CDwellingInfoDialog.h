@@ -20,6 +20,8 @@ public:
     // kept as typed, used as no number (the results that need it are left out) and told
     // once for each text.
     void SavePage(int force);
+    // The number fields read from a file that hold text and no number, one line each.
+    QStringList UnreadableNumbers() const;
     // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and
     // records or clears the deviation.
     void ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations);

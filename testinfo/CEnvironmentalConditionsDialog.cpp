@@ -4,6 +4,7 @@
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
+#include "testinfo/TestInfoStrings.h"
 
 namespace {
 const CEnvironmentalConditionsDialog::FieldInfo kFields[] = {
@@ -168,6 +169,16 @@ void CEnvironmentalConditionsDialog::ParseEnvironmentalRecord(int direction, int
         }
     }
     Text(wind, direction, test) = rest;
+}
+
+QStringList CEnvironmentalConditionsDialog::UnreadableNumbers(const std::array<int, 2> &completedTests) const
+{
+    QStringList problems;
+    for (int direction = 0; direction < kDirectionCount; ++direction)
+        for (int test = 0; test < qBound(0, completedTests[direction], kMaxTests); ++test)
+            for (int field = 0; field < kFieldCount; ++field)
+                NoteUnreadableNumber(problems, Keys().testKey[field][direction][test], Text(field, direction, test));
+    return problems;
 }
 
 void CEnvironmentalConditionsDialog::ClearEnvironmentalData(int direction, int test)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "common/Globals.h"
 
@@ -44,6 +45,8 @@ public:
     int IsDataComplete(int type) const;
     // Splits an older record "indoor outdoor pressure wind" into one test's texts.
     void ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest);
+    // The values of the completed tests that hold text and no number, one line each.
+    QStringList UnreadableNumbers(const std::array<int, 2> &completedTests) const;
     // The check of the page's field texts at OK, in the page's order: a text that reads as 0
     // without beginning with "0" ("-", ".") is cleared as not entered; the first number out
     // of its range gives its field and the message "<name> is out of range..."; -1 when

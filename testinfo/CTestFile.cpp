@@ -12,7 +12,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CMessageService.h"
 #include "platform/CSafeFile.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -46,6 +46,33 @@ QString TitleOf(const QString &path)
     const QString name = FileNameOf(path);
     const qsizetype point = name.lastIndexOf(QLatin1Char('.'));
     return point < 0 ? name : name.left(point);
+}
+
+// A section of the file is missing when none of its keys begins a line.
+bool HasSection(const CFileTextIndex &file, std::initializer_list<const char16_t *> keys)
+{
+    for (const char16_t *key : keys)
+        if (file.FindKeyLine(QStringView(key)) >= 0)
+            return true;
+    return false;
+}
+
+bool HasSettingsSection(const CFileTextIndex &file)
+{
+    return HasSection(file, {u"Build_Test_Mode:", u"Build_Standard:", u"Build_Test_Method:", u"Target_Tolerance:",
+                             u"Fan_adjust:", u"Data_samples:", u"Zonal_Pressures_Active:"});
+}
+
+// The file holds the rows of a manual test's data grid for the direction.
+bool HasManualRows(const CFileTextIndex &file, const QString &prefix)
+{
+    for (int row = 0; row < 22; ++row) {
+        const QString number = QString::number(row) + QLatin1Char(':');
+        if (file.FindKeyLine(prefix + QStringLiteral("Manual_Entry_Data_Row_") + number) >= 0
+            || file.FindKeyLine(QStringLiteral("Manual_Entry_Data_") + number) >= 0)
+            return true;
+    }
+    return false;
 }
 
 int ChosenDirection(const std::array<int, 2> &counts)
@@ -203,11 +230,11 @@ int CTestFile::VersionNumberFromText(const QString &versionText)
         const qsizetype point = rest.lastIndexOf(QLatin1Char('.'));
         if (point <= 0)
             return static_cast<int>(std::clamp<qint64>(sum, 0, INT_MAX));
-        sum += static_cast<qint64>(FileNumber::ParseInt(QStringView(rest).mid(point + 1))) * weight;
+        sum += static_cast<qint64>(CNumberText::ParseInt(QStringView(rest).mid(point + 1))) * weight;
         rest.truncate(point);
     }
     if (!rest.isEmpty())
-        sum += static_cast<qint64>(FileNumber::ParseInt(rest)) * 1000000;
+        sum += static_cast<qint64>(CNumberText::ParseInt(rest)) * 1000000;
     return static_cast<int>(std::clamp<qint64>(sum, INT_MIN, INT_MAX));
 }
 
@@ -307,6 +334,8 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
         m_TestRun.LoadFanCalibrations(file);
     }
     p.m_TestSettings.ReadSettingsSection(file, direction, prefix);
+    if (!HasSettingsSection(file))
+        TakeSettingsFromData(file, direction, prefix);
     if (shared) {
         p.m_DwellingInfo.ReadDwellingSection(file);
         p.m_CustomPressures.ReadPressuresSection(file);
@@ -323,6 +352,54 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
     if (parts & kLoadEnvironment)
         p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, m_TestRun);
     m_TestRun.ReadReferencePressure(file);
+}
+
+void CTestFile::TakeSettingsFromData(const CFileTextIndex &file, int direction, const QString &prefix)
+{
+    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    const int index = direction == 1 ? 1 : 0;
+    const QString directionPrefix = CFileText::MakeDirectionKey(index, {});
+    if (HasManualRows(file, directionPrefix)) {
+        settings.m_chTestMethod[index] = QLatin1Char('M');
+        settings.SyncSettingsIndices(index);
+    }
+    // A reading with zone values (19 fields and "END"): zonal pressures were in use, each
+    // zone active where its fields are numbers ("P5-Inactive" where not).
+    const QStringList fields =
+        file.GetValue(prefix + QStringLiteral("Data_pt_0:")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    constexpr int kFieldsBeforeZones = 7;
+    constexpr int kZones = 6;
+    if (fields.size() >= kFieldsBeforeZones + 2 * kZones + 1 && fields.back() == u"END") {
+        settings.m_bZonalPressures = 1;
+        for (int z = 0; z < kZones; ++z)
+            settings.m_bZoneActive[index][z + 3] = fields[kFieldsBeforeZones + 2 * z].startsWith(QLatin1Char('P')) ? 0 : 1;
+    }
+}
+
+void CTestFile::TellDamage(const CFileTextIndex &file, int isConfiguration)
+{
+    CTestInfoPages &p = m_Pages;
+    if (!HasSettingsSection(file)) {
+        const bool manual = p.m_TestSettings.m_chTestMethod[0] == QLatin1Char('M')
+                            || p.m_TestSettings.m_chTestMethod[1] == QLatin1Char('M');
+        m_LoadProblems += TestFileText::kSectionMissing.arg(QStringLiteral("TEST SETTINGS INFO"),
+                                                            manual ? TestFileText::kNoSettingsSectionManual
+                                                                   : TestFileText::kNoSettingsSection);
+    }
+    if (!HasSection(file, {u"Dwelling_Volume:", u"Dwelling_Surface_Area:", u"Dwelling_Gross_Floor_Area:",
+                           u"Dwelling_Type:", u"Design_Air_Permeability:"}))
+        m_LoadProblems += TestFileText::kSectionMissing.arg(QStringLiteral("DWELLING INFO"), TestFileText::kNoDwellingSection);
+    if (!HasSection(file, {u"Build_Fan_Model:", u"Fan_Calibration_Identifier:", u"Fan_Calibration_Expiry_ZEL_Univ:",
+                           u"ModelT_Serial_Number:"}))
+        m_LoadProblems += TestFileText::kSectionMissing.arg(QStringLiteral("EQUIPMENT INFO"), TestFileText::kNoEquipmentSection);
+    m_LoadProblems += p.m_DwellingInfo.UnreadableNumbers();
+    m_LoadProblems += p.m_TestSettings.UnreadableNumbers();
+    if (p.m_TestSettings.m_nTestMethod != 0)
+        m_LoadProblems += p.m_CustomPressures.UnreadableNumbers();
+    if (!isConfiguration) {
+        m_LoadProblems += p.m_Environment.UnreadableNumbers(m_TestRun.CompletedTestCounts());
+        m_LoadProblems += p.m_Baseline.UnreadableNumbers();
+    }
 }
 
 void CTestFile::RecheckDeviations(int recompute)
@@ -345,7 +422,7 @@ bool CTestFile::CheckCounts(const CFileTextIndex &file, int isConfiguration, int
                             QStringLiteral("Completed_Tests:")};
     int values[3] = {};
     for (int i = 0; i < 3; ++i) {
-        values[i] = FileNumber::ParseInt(file.GetValue(keys[i]));
+        values[i] = CNumberText::ParseInt(file.GetValue(keys[i]));
         if (values[i] < 0 || values[i] > kMaxTests) {
             ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kTooManyTests.arg(values[i]).arg(kMaxTests),
                         TiStr::FileFormatInvalid);
@@ -455,7 +532,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     CheckDirectionLetter(index);
     m_Pages.m_Deviations.ReadIncludeFlag(index);
     m_TestRun.ResetAllFanCalibrations();
-    m_TestRun.LoadFanCalibrations(index);
+    const QStringList calibrationProblems = m_TestRun.LoadFanCalibrations(index);
+    TellDamage(index, isConfiguration);
+    m_LoadProblems += calibrationProblems;
     m_bTestOpen = 1;
 
     const int current = g_CurrentDirection == 1 ? 1 : 0;

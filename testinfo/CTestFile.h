@@ -89,6 +89,11 @@ public:
 
 private:
     bool CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2]);
+    // A file without its settings section: the method and the zones its data show.
+    void TakeSettingsFromData(const CFileTextIndex &file, int direction, const QString &prefix);
+    // After a load: the sections the file lacks and the number fields that hold text, among
+    // the problems of the load.
+    void TellDamage(const CFileTextIndex &file, int isConfiguration);
     // After a load: a direction letter that names no direction is replaced by the letter of
     // the direction the loader chose (noted among the problems of the load).
     void CheckDirectionLetter(const CFileTextIndex &file);

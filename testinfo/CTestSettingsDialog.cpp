@@ -12,7 +12,7 @@
 #include "platform/CSafeFile.h"
 #include "platform/CStandardFolders.h"
 #include "common/CNumberText.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
 
@@ -45,7 +45,7 @@ int ParseZoneReference(const CFileTextIndex &file, const QString &key, QString *
     const QStringView digits = QStringView(text).trimmed();
     const bool decimal = !digits.isEmpty() && digits.size() <= 2 &&
                          std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const int reference = decimal ? digits.toInt() : CTestSettingsDialog::kUnknownZoneReference;
+    const int reference = decimal ? CNumberText::ParseInt(digits) : CTestSettingsDialog::kUnknownZoneReference;
     if (CTestSettingsDialog::IsKnownZoneReference(reference))
         return reference;
     *unknownText = text;
@@ -224,14 +224,23 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
     ParseNumericSettings();
     if (m_pTestGraph)
         m_pTestGraph->RefreshFanRange(index);
-    m_bZonalPressures = FileNumber::ParseInt(get(u"Zonal_Pressures_Active:"));
+    m_bZonalPressures = CNumberText::ParseInt(get(u"Zonal_Pressures_Active:"));
     for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[index][slot] = FileNumber::ParseInt(file.GetValue(ZoneKey("Active", slot)));
+        m_bZoneActive[index][slot] = CNumberText::ParseInt(file.GetValue(ZoneKey("Active", slot)));
         m_strZoneName[index][slot] = file.GetValue(ZoneKey("Name", slot));
         m_nZoneReference[index][slot] =
             ParseZoneReference(file, ZoneKey("Reference", slot), &m_strUnknownZoneReference[index][slot]);
     }
     SyncSettingsIndices(index);
+}
+
+QStringList CTestSettingsDialog::UnreadableNumbers() const
+{
+    return ::UnreadableNumbers({{"Target_Tolerance:", &m_strTargetTolerance},
+                                {"Fan_adjust:", &m_strFanAdjust},
+                                {"Data_samples:", &m_strDataSamples},
+                                {"Building_High_Pressure_Limit:", &m_strHighPressureLimit},
+                                {"Fan_Start_Percent:", &m_strFanStartPercent}});
 }
 
 void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)

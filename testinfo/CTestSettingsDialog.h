@@ -3,6 +3,7 @@
 // "DefaultSettings.dat": mode and method letters per test index, the target pressure set,
 // the automatic test parameters as typed, the UK lodgement texts and the zone settings.
 #include <QString>
+#include <QStringList>
 
 class CFileTextIndex;
 class ITestRunLink;
@@ -18,6 +19,8 @@ public:
     QString WriteSettingsSection(int testIndex, const QString &prefix) const;
     void ReadSettingsSection(const CFileTextIndex &file, int testIndex, const QString &prefix);
     void CopyTestSettings(int to, int from, int ringFlag);
+    // The number fields read from a file that hold text and no number, one line each.
+    QStringList UnreadableNumbers() const;
     // Switches the current test to 'P' or 'D' after the reminder; false when the letter
     // already was the current mode.
     bool SetTestMode(QChar letter);

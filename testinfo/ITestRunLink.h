@@ -6,6 +6,7 @@
 #include <array>
 
 #include <QString>
+#include <QStringList>
 
 class CFileTextIndex;
 
@@ -57,7 +58,8 @@ public:
     // Readers (the file has passed ValidateTestData).
     virtual bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix,
                                      int fileVersion, QString *problem) = 0;
-    virtual void LoadFanCalibrations(const CFileTextIndex &file) = 0;
+    // The fan calibration lines; what holds text and no number is named in what is returned.
+    virtual QStringList LoadFanCalibrations(const CFileTextIndex &file) = 0;
     virtual void ResetAllFanCalibrations() = 0;
     virtual void LoadManualData(const CFileTextIndex &file) = 0;
     virtual void ClearManualData(int direction) = 0;

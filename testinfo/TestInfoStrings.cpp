@@ -1,5 +1,6 @@
 #include "testinfo/TestInfoStrings.h"
 
+#include "common/CNumberText.h"
 #include "platform/CAtomicFile.h"
 #include "resources/CStringTable.h"
 
@@ -35,4 +36,21 @@ QString TestInfoText(int id)
 QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool existed)
 {
     return (existed ? TestFileText::kUnableToSave : TestFileText::kUnableToSaveNew).arg(path, zv::WriteFailureReason(write));
+}
+
+void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text)
+{
+    if (text.trimmed().isEmpty() || CNumberText::IsWholeNumber(text, CNumberText::ReadNumber(text)))
+        return;
+    constexpr int kShown = 40;
+    const QString shown = text.trimmed();
+    problems += TestFileText::kNotANumber.arg(key, shown.size() <= kShown ? shown : shown.left(kShown) + QStringLiteral("..."));
+}
+
+QStringList UnreadableNumbers(std::initializer_list<NumberField> fields)
+{
+    QStringList problems;
+    for (const NumberField &field : fields)
+        NoteUnreadableNumber(problems, QLatin1String(field.key), *field.text);
+    return problems;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // String-table ids of the test information and the test file, with the program's own
 // text of each, used while the string table lacks an id.
+#include <initializer_list>
+
 #include <QString>
+#include <QStringList>
 
 namespace TiStr {
 constexpr int FileFormatInvalid = 4480;
@@ -20,6 +23,16 @@ constexpr int ReminderDepressurize = 4502;
 QString TestInfoText(int id);
 
 namespace zv { struct FileWrite; }
+// Adds to problems the line telling that key holds text and no number, unless the text is
+// empty or one number.
+void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text);
+// The same for each field, by its key.
+struct NumberField {
+    const char *key;
+    const QString *text;
+};
+QStringList UnreadableNumbers(std::initializer_list<NumberField> fields);
+
 // "Unable to save file" with the path, why the write failed, and whether the old file was
 // left as it was (existed) or no file was written.
 QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool existed);
@@ -39,6 +52,18 @@ inline const QString kCutShort = QStringLiteral("The file ends in the middle of 
                                                "followed is missing.");
 inline const QString kEquipmentCut = QStringLiteral("The file ends before its equipment section is complete: the "
                                                    "equipment, gauge and calibration lines\nthat follow are missing.");
+// What a file that is damaged or lacks a part is told; each names the key or section.
+inline const QString kNotANumber = QStringLiteral("%1 \"%2\" is not a number; it is kept as it stands in the file.");
+inline const QString kSectionMissing = QStringLiteral("The file has no %1 section: %2");
+inline const QString kNoSettingsSection = QStringLiteral("the test settings are the defaults.");
+inline const QString kNoSettingsSectionManual =
+    QStringLiteral("the test settings are the defaults, and the test was taken as a manual test from its manual "
+                   "data rows.");
+inline const QString kNoDwellingSection =
+    QStringLiteral("the building information is empty, and no result that needs the building's volume or envelope "
+                   "area is computed.");
+inline const QString kNoEquipmentSection =
+    QStringLiteral("the equipment information is empty, and the fan calibrations are the defaults.");
 inline const QString kDirectionTaken = QStringLiteral("The test direction of the file (Build_Test_Mode: %1) names no "
                                                       "direction;\nthe test was taken as a %2 test.");
 } // namespace TestFileText

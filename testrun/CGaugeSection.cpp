@@ -1,7 +1,6 @@
 // The gauge and channel section of the test file: which instruments measured the test.
 #include <algorithm>
 
-#include "calc/CCalcText.h"
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
@@ -13,7 +12,7 @@ const QString kGaugeSectionTitle = QStringLiteral("\nCONNECTED MANOMETER(S) INFO
 int ChannelPairs(const QString &channelCount)
 {
     // The record holds eight channel pairs whatever a device or a file claims.
-    return std::clamp(CCalcText::ParseInt(channelCount), 0, 8);
+    return std::clamp(CNumberText::ParseInt(channelCount), 0, 8);
 }
 } // namespace
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "calc/CTestDataModel.h"
 #include "calc/CZelMathFunctions.h"
+#include "common/CNumberText.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ void CollectPoints(const CTestDataModel &model, int t, std::vector<LeakageGraphP
             continue;
         const int last = first + length - 1;
         const double baseline = !open && model.m_nRingCode[t][last] == kZeroFlowRing
-                                    ? (model.m_dBuildingPressure[t][first] + model.m_dBuildingPressure[t][last]) / 2.0
+                                    ? CTestDataModel::StationZeroFlow(model.m_dBuildingPressure[t][first],
+                                                                      model.m_dBuildingPressure[t][last])
                                     : model.m_dBuildingPressure[t][first];
         const double factor = model.m_dFlowFactor[t][s] > 0.0 ? model.m_dFlowFactor[t][s] : 1.0;
         for (int i = first + 1; i < last; ++i) {
@@ -264,9 +265,7 @@ std::vector<LeakageGraphTick> AxisTicks(const CZelMathFunctions &math, double mi
         const double value = d * std::pow(10.0, p);
         if (value > high * (1.0 + 1e-9))
             break;
-        char text[32];
-        std::snprintf(text, sizeof text, "%-3.0f", value);
-        ticks.push_back({value, QString::fromLatin1(text).trimmed()});
+        ticks.push_back({value, CNumberText::Format("%-3.0f", value).trimmed()});
         if (++d > 9) {
             d = 1;
             ++p;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
@@ -33,7 +32,7 @@ QString Prefix(int t)
 // A cell's number as the grid reads it: at most 31 characters, leading blanks skipped.
 double CellNumber(const QString &text)
 {
-    return CCalcText::ParseDouble(QStringView(text).left(kMaxCellText));
+    return CNumberText::ParseDouble(QStringView(text).left(kMaxCellText));
 }
 
 bool BuildingPressurePresent(const QString &text)
@@ -135,7 +134,7 @@ void CManualDataEntryUK::TakeEnvironmentValues()
         return;
     using F = CEnvironmentalConditionsDialog;
     const F &page = m_pPages->m_Environment;
-    const auto number = [&page](int field) { return CCalcText::ParseDouble(page.m_strField[field]); };
+    const auto number = [&page](int field) { return CNumberText::ParseDouble(page.m_strField[field]); };
     m_pTestGraph->SetStationEnvironment(
         g_CurrentDirection == 1 ? 1 : 0, 0,
         {number(F::PretestIndoorTemperature), number(F::PosttestIndoorTemperature),
@@ -500,7 +499,7 @@ void CManualDataEntryUK::LoadManualData(const CFileTextIndex &file, int fileVers
             qsizetype blank = value.indexOf(QLatin1Char(' '));
             if (blank < 0)
                 continue;
-            const int ring = CCalcText::ParseInt(QStringView(value).left(blank));
+            const int ring = CNumberText::ParseInt(QStringView(value).left(blank));
             // An index from the file outside the fan rings is no ring at all.
             m_nFanConfig[t][row] = (ring >= kNoRing && ring <= 5) ? ring : kNoRing;
             m_strFanConfig[t][row] = RingText(m_nFanConfig[t][row], fanCode);

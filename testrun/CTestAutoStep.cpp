@@ -9,6 +9,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestViewServices.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 
@@ -442,7 +443,7 @@ bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
 {
     const int t = s.t;
     g_NextRing = -1;
-    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(s.target, 'f', 1)));
+    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), CNumberText::Format("%0.1f", s.target)));
     const bool limit = std::fabs(s.deltaP) > m_Settings.highPressureLimit;
     const bool buildingSign = m_nDirectionFlag[t] == 1 ? s.deltaP > 20.0 : s.deltaP < -20.0;
     const bool fanSign = s.fan < -20.0;

@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 
@@ -164,7 +165,7 @@ void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, doub
         n = ZelMath::kAssumedExponent;
     // Flows and volumes are held in m³/h and m³: the unit factors are 1 here.
     const double rate = (60.0 * flow / volume) / 60.0 * std::pow(50.0 / p, n);
-    m_strAirChangeRate = QString::asprintf("%3.2f", rate).trimmed();
+    m_strAirChangeRate = CNumberText::Format("%3.2f", rate).trimmed();
 }
 
 void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)

@@ -2,8 +2,8 @@
 // averages, one data line per point and the deleted-point records.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "calc/CCalcText.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
 #include "common/CTextAppender.h"
@@ -86,6 +86,8 @@ void AppendKeyLine(CTextAppender &out, QStringView prefix, QStringView stem, int
 // Fields of a value, each ended by a blank; a field without a blank after it is not read.
 class FieldReader {
 public:
+    enum class Field { Read, Missing, NotANumber };
+
     explicit FieldReader(QStringView text) : m_text(text) {}
     bool Next(QStringView *field)
     {
@@ -100,23 +102,29 @@ public:
         m_pos = blank + 1;
         return true;
     }
-    // The next field read as a number (CCalcText::ParseDouble); false when no blank
-    // follows. A plain decimal directly followed by its blank is read in one pass.
-    bool NextNumber(double *value)
+    // The next field read as a number: Missing when no blank follows it (the line ends),
+    // NotANumber when it holds anything but one number (text gets it then). A number
+    // directly followed by its blank is read in one pass.
+    Field NextNumber(double *value, QStringView *text = nullptr)
     {
-        qsizetype length = 0;
-        double number = 0.0;
-        if (!AtBlank() && CNumberText::ParsePlainDecimal(m_text.mid(m_pos), &number, &length)
-            && m_pos + length < m_text.size() && m_text[m_pos + length] == QLatin1Char(' ')) {
-            *value = number;
-            m_pos += length + 1;
-            return true;
+        if (!AtBlank()) {
+            const CNumberText::NumberRead read = CNumberText::ReadNumber(m_text.mid(m_pos));
+            if (read.IsNumber() && m_pos + read.end < m_text.size() && m_text[m_pos + read.end] == QLatin1Char(' ')) {
+                *value = read.value;
+                m_pos += read.end + 1;
+                return Field::Read;
+            }
         }
         QStringView field;
         if (!Next(&field))
-            return false;
-        *value = CCalcText::ParseDouble(field);
-        return true;
+            return Field::Missing;
+        if (text)
+            *text = field;
+        const CNumberText::NumberRead read = CNumberText::ReadNumber(field);
+        if (field.isEmpty() || !CNumberText::IsWholeNumber(field, read))
+            return Field::NotANumber;
+        *value = read.value;
+        return Field::Read;
     }
     QStringView Rest() const { return m_text.mid(m_pos); }
     // An empty field comes next.
@@ -126,6 +134,22 @@ private:
     QStringView m_text;
     qsizetype m_pos = 0;
 };
+
+// Every blank-separated field of a value is a number: the form of the station lines.
+bool NumbersOnly(QStringView value)
+{
+    for (QStringView field : value.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!CNumberText::IsWholeNumber(field, CNumberText::ReadNumber(field)))
+            return false;
+    return true;
+}
+
+QString Shortened(QStringView text)
+{
+    constexpr int kShown = 40;
+    const QStringView trimmed = text.trimmed();
+    return trimmed.size() <= kShown ? trimmed.toString() : trimmed.left(kShown).toString() + QStringLiteral("...");
+}
 
 // The text after a key up to the line end with only the one separating blank removed, so
 // that a value beginning with blanks reads back exactly as it was written.
@@ -164,6 +188,7 @@ QString CountProblem(const QString &prefix, int points, int stations)
 // not keep the value of the test read before it.
 void ClearDirectionData(CTestGraph1 &g, int t)
 {
+    g.ForgetUnreadLines(t);
     std::fill(std::begin(g.m_nRingCode[t]), std::end(g.m_nRingCode[t]), 0);
     for (auto *points : {&g.m_dPointTarget[t], &g.m_dBuildingPressure[t], &g.m_dFanPressure[t], &g.m_dFlow[t],
                          &g.m_dBuildingPressureSD[t], &g.m_dFlowSD[t]})
@@ -181,32 +206,63 @@ void ClearDirectionData(CTestGraph1 &g, int t)
     }
 }
 
-int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QString &directionPrefix)
+// The value of the completed-tests key of a direction (or its older form); empty when the
+// file has neither.
+QString CompletedTestsText(const CFileTextIndex &file, const QString &prefix, const QString &directionPrefix)
 {
     QString value = file.GetValue(directionPrefix + QStringLiteral("Completed_Tests:"));
     if (value.isEmpty())
         value = file.GetValue(prefix + QStringLiteral("Complete_test:"));
-    return CCalcText::ParseInt(value);
+    return value;
 }
 
-// What the reader found missing or out of place, for the user; empty when nothing was.
-QString DescribeReadProblems(int t, int points, int stations, int damaged)
+int CompletedTestsOf(const CFileTextIndex &file, const QString &prefix, const QString &directionPrefix)
 {
-    const QString direction = t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization");
-    QStringList found;
-    if (damaged > 0)
-        found << QStringLiteral("%1 of the %2 readings of the %3 test are missing or damaged.")
-                     .arg(damaged)
-                     .arg(points)
-                     .arg(direction);
-    // Readings without a completed test (a damaged count, a test stopped part-way) are
-    // shown but not written back: the user hears of it before saving over the file.
-    if (points > 0 && stations == 0)
-        found << QStringLiteral("The %1 readings of the %2 test belong to no completed test and are not kept when "
-                                "the test is saved.")
-                     .arg(points)
-                     .arg(direction);
-    return found.join(QLatin1Char(' '));
+    return CNumberText::ParseInt(CompletedTestsText(file, prefix, directionPrefix));
+}
+
+// One past the last reading line the direction holds, up to what a direction can hold: the
+// count of its readings when the file's own count cannot be read.
+int ReadingLinesIn(const CFileTextIndex &file, const QString &prefix)
+{
+    for (int i = kMaxPoints - 1; i >= 0; --i)
+        if (file.FindKeyLine(prefix + QStringLiteral("Data_pt_") + QString::number(i) + QLatin1Char(':')) >= 0)
+            return i + 1;
+    return 0;
+}
+
+// The stations the readings close (an opening and a closing zero-flow reading each): the
+// count of completed tests when the file's own count cannot be read.
+int ClosedStations(const CTestGraph1 &g, int t)
+{
+    int zeroFlow = 0;
+    for (int i = 0; i < std::clamp(g.m_nPointCount[t], 0, kMaxPoints); ++i)
+        zeroFlow += g.m_nRingCode[t][i] == kZeroFlowRing ? 1 : 0;
+    return std::min(zeroFlow / 2, kMaxTests);
+}
+
+QString PointKey(const QString &prefix, int i)
+{
+    return prefix + QStringLiteral("Data_pt_") + QString::number(i);
+}
+
+// The missing readings as runs of keys ("D_Data_pt_9 to D_Data_pt_98 are missing."),
+// one line per run.
+QStringList MissingRuns(const CTestGraph1 &g, int t, const QString &prefix)
+{
+    QStringList lines;
+    const int count = std::clamp(g.m_nPointCount[t], 0, kMaxPoints);
+    for (int i = 0; i < count; ++i) {
+        if (g.m_PointState[t][i] != PointState::Missing)
+            continue;
+        int last = i;
+        while (last + 1 < count && g.m_PointState[t][last + 1] == PointState::Missing)
+            ++last;
+        lines << (last == i ? QStringLiteral("%1 is missing.").arg(PointKey(prefix, i))
+                            : QStringLiteral("%1 to %2 are missing.").arg(PointKey(prefix, i), PointKey(prefix, last)));
+        i = last;
+    }
+    return lines;
 }
 } // namespace
 
@@ -223,6 +279,12 @@ void CTestGraph1::AppendDataPointLine(CTextAppender &out, int t, int i) const
 {
     if (t < 0 || t >= kDirectionCount || i < 0 || i >= kMaxPoints)
         return;
+    if (!IsReading(t, i)) {
+        // As the file gave it: its text as read, nothing for a line the file lacked.
+        if (m_PointState[t][i] == PointState::Unreadable)
+            out << QLatin1Char(' ') << m_strUnreadPoint[t][i];
+        return;
+    }
     out << QLatin1Char(' ');
     out.Number(m_nRingCode[t][i]);
     for (double value : {m_dPointTarget[t][i], m_dBuildingPressure[t][i], m_dFanPressure[t][i], m_dFlow[t][i],
@@ -243,6 +305,16 @@ void CTestGraph1::AppendDataPointLine(CTextAppender &out, int t, int i) const
     out << u" END";
 }
 
+bool CTestGraph1::AppendUnreadStationLine(CTextAppender &out, int t, const QString &prefix, QStringView stem,
+                                          int s) const
+{
+    const auto kept = m_UnreadStationLines[t].constFind(stem.toString() + QString::number(s + 1) + QLatin1Char(':'));
+    if (kept == m_UnreadStationLines[t].constEnd())
+        return false;
+    out << prefix << kept.key() << QLatin1Char(' ') << *kept << QLatin1Char('\n');
+    return true;
+}
+
 QString CTestGraph1::FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const
 {
     QString line;
@@ -257,11 +329,13 @@ void CTestGraph1::AppendBaselineAverages(CTextAppender &out, int bPretest, int t
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
     const double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
+    const QStringView stem =
+        bPretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_" : u"Posttest_Baseline_One_Second_Averages_For_Test_";
+    if (AppendUnreadStationLine(out, t, prefix, stem, s))
+        return;
     if (averages[0] > 9000.0)
         return;
-    AppendKeyLine(out, prefix,
-                  bPretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_" : u"Posttest_Baseline_One_Second_Averages_For_Test_",
-                  s + 1, u":");
+    AppendKeyLine(out, prefix, stem, s + 1, u":");
     for (int k = 0; k < kBaselineAverages; ++k)
         out.Fixed(averages[k]);
     out << u" \n";
@@ -289,6 +363,11 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
     const bool cruiseWithZeroFlow = m_nCruiseMode == 2;
     const bool averagesWritten = m_pPages->TestMethodLetter(t) == QLatin1Char('A') ||
                                  m_pPages->TestMethodLetter(g_CurrentDirection) == QLatin1Char('S');
+    // A station line the file held with text where a number belongs is written back whatever
+    // the method.
+    const auto keptLine = [&](QStringView stem, int station) {
+        return m_UnreadStationLines[t].contains(stem.toString() + QString::number(station + 1) + QLatin1Char(':'));
+    };
     // The station's fit: key, number of the test, the value with its decimals.
     const auto fitLine = [&](QStringView stem, int station, double value, int decimals) {
         AppendKeyLine(out, prefix, stem, station + 1, u":");
@@ -303,13 +382,15 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
         fitLine(u"Exponent_for_Test ", station, m_dStationN[t][station], 3);
         fitLine(u"Correlation_Coefficient_for_Test ", station, m_dStationR[t][station], 3);
         fitLine(u"Coefficient_of_Determination_for_Test ", station, m_dStationR[t][station] * m_dStationR[t][station], 3);
-        if (averagesWritten)
+        if (averagesWritten || keptLine(u"Pretest_Baseline_One_Second_Averages_For_Test_", station))
             AppendBaselineAverages(out, 1, t, station, prefix);
         out << u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
     };
     const auto closeStation = [&](int station) {
-        if (averagesWritten)
+        if (averagesWritten || keptLine(u"Posttest_Baseline_One_Second_Averages_For_Test_", station))
             AppendBaselineAverages(out, 0, t, station, prefix);
+        if (AppendUnreadStationLine(out, t, prefix, u"Baseline_Plus_Minus_for_Test_", station))
+            return;
         AppendKeyLine(out, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
         for (double value : {m_dZeroFlowPlusPre[t][station], m_dZeroFlowMinusPre[t][station],
                              m_dZeroFlowPlusPost[t][station], m_dZeroFlowMinusPost[t][station]}) {
@@ -328,15 +409,18 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
         const int station = std::min(s, kMaxTests - 1);
         if (zeroFlow && toBeOpened && !cruiseWithZeroFlow)
             openStation(station);
-        if (zeroFlow) {
+        if (zeroFlow && IsReading(t, i)) {
             // A zero-flow reading has no fan: its flow values are stored as 0.
             m_dFlow[t][i] = 0.0;
             m_dFanPressure[t][i] = 0.0;
             m_dFlowSD[t][i] = 0.0;
         }
-        AppendKeyLine(out, prefix, u"Data_pt_", i, u":");
-        AppendDataPointLine(out, t, i);
-        out << QLatin1Char('\n');
+        // A reading the file lacked stays missing: no line is made up for it.
+        if (m_PointState[t][i] != PointState::Missing) {
+            AppendKeyLine(out, prefix, u"Data_pt_", i, u":");
+            AppendDataPointLine(out, t, i);
+            out << QLatin1Char('\n');
+        }
         if (zeroFlow) {
             if (toBeOpened) {
                 toBeOpened = false;
@@ -370,7 +454,7 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
             // A record never filled (a gap in an older file) has nothing to keep.
             if (record.isEmpty() || dash < 0)
                 continue;
-            const int station = CCalcText::ParseInt(QStringView(record).mid(dash + 1));
+            const int station = CNumberText::ParseInt(QStringView(record).mid(dash + 1));
             out << key.DeletedPoint(t, station, j) << QLatin1Char(' ') << QStringView(record).left(dash)
                 << QLatin1Char('\n');
         }
@@ -380,7 +464,7 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
 bool CTestGraph1::ValidateTestData(const CFileTextIndex &file, QString *problem)
 {
     for (const QString &prefix : {QStringLiteral("P_"), QStringLiteral("D_"), QString()}) {
-        const int points = CCalcText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
+        const int points = CNumberText::ParseInt(file.GetValue(prefix + QStringLiteral("Station_count:")));
         const QString directionPrefix = prefix.isEmpty() ? QStringLiteral("D_") : prefix;
         const int stations = CompletedTestsOf(file, prefix, directionPrefix);
         const QString reason = CountProblem(prefix, points, stations);
@@ -398,20 +482,49 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
 {
     if (t < 0 || t >= kDirectionCount)
         return false;
-    const int points = CCalcText::ParseInt(file.ValueView(prefix + QStringLiteral("Station_count:")));
-    const int stations = CompletedTestsOf(file, prefix, DirectionPrefix(t));
+    const QString countKey = prefix + QStringLiteral("Station_count:");
+    const QString countText = file.GetValue(countKey);
+    const QString stationsText = CompletedTestsText(file, prefix, DirectionPrefix(t));
+    int points = CNumberText::ParseInt(countText);
+    int stations = CNumberText::ParseInt(stationsText);
     if (!AcceptTestDataCounts(t, prefix, points, stations, problem))
         return false;
+    QStringList found;
+    // A count that is no whole number a direction can hold is taken from the readings
+    // themselves, so that none of them is lost.
+    int value = 0;
+    const bool pointsUnreadable = !countText.trimmed().isEmpty() && !CNumberText::ReadCount(countText, &value);
+    if (pointsUnreadable) {
+        points = ReadingLinesIn(file, prefix);
+        found << QStringLiteral("%1 \"%2\" is not a count of readings; the number of readings was taken from the "
+                                "file: %3.")
+                     .arg(countKey, Shortened(countText))
+                     .arg(points);
+    }
+    const bool stationsUnreadable = !stationsText.trimmed().isEmpty() && !CNumberText::ReadCount(stationsText, &value);
     ClearDirectionData(*this, t);
     m_nPointCount[t] = points;
-    m_nCompletedTests[t] = stations;
     m_nFileGauges = ReadGaugeSection(file, t);
-    ReadStationLines(file, t, prefix, stations);
-    const int damaged = ReadDataPointLines(file, t, prefix, points, fileVersion);
+    found += ReadDataPointLines(file, t, prefix, points, fileVersion);
+    if (stationsUnreadable) {
+        stations = ClosedStations(*this, t);
+        found << QStringLiteral("%1Completed_Tests: \"%2\" is not a count of tests; the number of tests was taken "
+                                "from its readings: %3.")
+                     .arg(DirectionPrefix(t), Shortened(stationsText))
+                     .arg(stations);
+    }
+    m_nCompletedTests[t] = stations;
+    ReadStationLines(file, t, prefix, stations, &found);
     ReadDeletedPoints(file, t, stations);
-    const QString found = DescribeReadProblems(t, points, stations, damaged);
+    // Readings without a completed test (a test stopped part-way, a count the file lacks)
+    // are shown but not written back: the user hears of it before saving over the file.
+    if (points > 0 && stations == 0)
+        found << QStringLiteral("The %1 readings of the %2 test belong to no completed test and are not kept when "
+                                "the test is saved.")
+                     .arg(points)
+                     .arg(t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization"));
     if (!found.isEmpty() && problem)
-        *problem = found;
+        *problem = found.join(QLatin1Char('\n'));
     return true;
 }
 
@@ -429,9 +542,22 @@ bool CTestGraph1::AcceptTestDataCounts(int t, const QString &prefix, int points,
     return false;
 }
 
-void CTestGraph1::ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations)
+void CTestGraph1::ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations,
+                                   QStringList *problems)
 {
     KeyText key;
+    // A line holding text where a number belongs: written back as read, its values unknown.
+    const auto unreadable = [&](QStringView stem, int number, QStringView value) {
+        if (value.isEmpty() || NumbersOnly(value))
+            return false;
+        const QString name = stem.toString() + QString::number(number) + QLatin1Char(':');
+        m_UnreadStationLines[t].insert(name, RawValue(file, prefix + name));
+        *problems << QStringLiteral("%1%2 \"%3\" holds text where a number belongs; the line is kept as it stands "
+                                    "in the file and its values are left out.")
+                         .arg(prefix, name, Shortened(value));
+        return true;
+    };
+    constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
     for (int s = 0; s < stations; ++s) {
         const int number = s + 1;
         if (m_pPages->TestMethodIndex() == 1) {
@@ -440,68 +566,139 @@ void CTestGraph1::ReadStationLines(const CFileTextIndex &file, int t, const QStr
             ReadNumberList(file.ValueView(key.Of(prefix, u"Posttest_InTemp_OutTemp_BarPr_WndSpd_for_Test_", number, u": ")),
                            0, t, s);
         }
-        m_dZeroFlowAvgPre[t][s] = ReadNumberValue(
-            file.ValueView(key.Of(prefix, u"Pretest_Baseline_One_Second_Averages_For_Test_", number, u":")), 1, t, s);
-        m_dZeroFlowAvgPost[t][s] = ReadNumberValue(
-            file.ValueView(key.Of(prefix, u"Posttest_Baseline_One_Second_Averages_For_Test_", number, u":")), 0, t, s);
-        const QStringView plusMinus = file.ValueView(key.Of(prefix, u"Baseline_Plus_Minus_for_Test_", number, u":"));
-        if (!plusMinus.isEmpty()) {
+        for (const bool pretest : {true, false}) {
+            const QStringView stem = pretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_"
+                                             : u"Posttest_Baseline_One_Second_Averages_For_Test_";
+            const QStringView value = file.ValueView(key.Of(prefix, stem, number, u":"));
+            double &average = pretest ? m_dZeroFlowAvgPre[t][s] : m_dZeroFlowAvgPost[t][s];
+            average = ReadNumberValue(unreadable(stem, number, value) ? QStringView() : value, pretest ? 1 : 0, t, s);
+        }
+        const QStringView stem = u"Baseline_Plus_Minus_for_Test_";
+        const QStringView plusMinus = file.ValueView(key.Of(prefix, stem, number, u":"));
+        double *targets[] = {&m_dZeroFlowPlusPre[t][s], &m_dZeroFlowMinusPre[t][s], &m_dZeroFlowPlusPost[t][s],
+                             &m_dZeroFlowMinusPost[t][s]};
+        if (unreadable(stem, number, plusMinus)) {
+            for (double *target : targets)
+                *target = kUnknown;
+        } else if (!plusMinus.isEmpty()) {
             FieldReader fields(plusMinus);
-            double *targets[] = {&m_dZeroFlowPlusPre[t][s], &m_dZeroFlowMinusPre[t][s], &m_dZeroFlowPlusPost[t][s],
-                                 &m_dZeroFlowMinusPost[t][s]};
             for (double *target : targets) {
-                if (!fields.NextNumber(target))
+                if (fields.NextNumber(target) != FieldReader::Field::Read)
                     break;
             }
         }
     }
 }
 
-int CTestGraph1::ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points,
-                                    int fileVersion)
+QStringList CTestGraph1::ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points,
+                                            int fileVersion)
 {
     KeyText key;
     // Both directions keep their zone values: a file opened and saved again loses none.
     const bool zonesRead = m_pPages->ZonalPressuresInUse();
-    int damaged = 0; // readings the file lacks, or holds only in part
+    // Named one by one up to a point; a file of nothing but damage is told in a few lines.
+    constexpr int kNamed = 10;
+    QStringList unreadable;
+    int more = 0;
     for (int i = 0; i < points; ++i) {
-        if (!ReadDataPoint(file.ValueView(key.Of(prefix, u"Data_pt_", i, u":")), t, i, zonesRead, fileVersion))
-            ++damaged;
+        const QStringView name = key.Of(prefix, u"Data_pt_", i, u":");
+        if (file.FindKeyLine(name) < 0) {
+            MarkUnread(t, i, PointState::Missing, {});
+            m_nRingCode[t][i] = kUnknownRing;
+            continue;
+        }
+        const QString why = ReadDataPoint(file.ValueView(name), t, i, zonesRead, fileVersion);
+        if (why.isEmpty())
+            continue;
+        // Its ring still places it (a zero-flow reading opens or closes a test).
+        const int ring = m_nRingCode[t][i];
+        MarkUnread(t, i, PointState::Unreadable, RawValue(file, name));
+        m_nRingCode[t][i] = ring;
+        if (unreadable.size() < kNamed)
+            unreadable << QStringLiteral("%1: %2; the reading is kept as it stands in the file and left out of the "
+                                         "results.")
+                              .arg(PointKey(prefix, i), why);
+        else
+            ++more;
     }
-    return damaged;
+    if (more > 0)
+        unreadable << QStringLiteral("%1 more readings of the %2 test cannot be read.")
+                          .arg(more)
+                          .arg(t == 0 ? QStringLiteral("pressurization") : QStringLiteral("depressurization"));
+    QStringList missing = MissingRuns(*this, t, prefix);
+    if (!missing.isEmpty())
+        missing.back() += QStringLiteral(" What a file lacks is left out of the results.");
+    return missing + unreadable;
 }
 
-bool CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRead, int fileVersion)
+QString CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRead, int fileVersion)
 {
+    static const char *const kFieldNames[] = {"target pressure", "building pressure", "fan pressure", "flow",
+                                              "building pressure deviation", "flow deviation"};
     FieldReader fields(value);
     QStringView field;
-    if (value.isEmpty() || !fields.Next(&field))
-        return false;
-    m_nRingCode[t][i] = CCalcText::ParseInt(field);
+    if (!fields.Next(&field))
+        return value.trimmed().isEmpty() ? QStringLiteral("it is empty") : QStringLiteral("it holds no readings");
+    int ring = 0;
+    if (!CNumberText::ReadCount(field, &ring)) {
+        m_nRingCode[t][i] = kUnknownRing;
+        return QStringLiteral("its ring \"%1\" is not a number").arg(Shortened(field));
+    }
+    m_nRingCode[t][i] = ring;
     double *numbers[] = {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
                          &m_dBuildingPressureSD[t][i]};
-    for (double *number : numbers) {
-        if (!fields.NextNumber(number))
-            return false;
+    // What a field is not: ended before it, or no number in it.
+    const auto fault = [](FieldReader::Field read, const char *name, QStringView text) {
+        return read == FieldReader::Field::Missing
+                   ? QStringLiteral("it is cut short at its %1").arg(QLatin1String(name))
+                   : QStringLiteral("its %1 \"%2\" is not a number").arg(QLatin1String(name), Shortened(text));
+    };
+    for (int k = 0; k < 5; ++k) {
+        const FieldReader::Field read = fields.NextNumber(numbers[k], &field);
+        if (read != FieldReader::Field::Read)
+            return fault(read, kFieldNames[k], field);
     }
     const bool olderZeroFlow = m_nRingCode[t][i] == kZeroFlowRing && fileVersion < 2000505;
     if (olderZeroFlow)
         m_dBuildingPressureSD[t][i] = 0.0;
     if (zonesRead) {
-        if (!fields.NextNumber(&m_dFlowSD[t][i]))
-            return true;
+        const FieldReader::Field read = fields.NextNumber(&m_dFlowSD[t][i], &field);
+        if (read == FieldReader::Field::NotANumber)
+            return fault(read, kFieldNames[5], field);
+        if (read == FieldReader::Field::Missing)
+            return {}; // a line of a file without zone values
         for (int z = 0; z < kZoneCount; ++z) {
-            if (!fields.NextNumber(&m_dZonePressure[t][z][i]))
-                break;
-            double deviation = 0.0;
-            if (!fields.NextNumber(&deviation))
-                break;
-            m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : deviation;
+            for (int part = 0; part < 2; ++part) {
+                double number = 0.0;
+                const FieldReader::Field zoneRead = fields.NextNumber(&number, &field);
+                if (zoneRead == FieldReader::Field::Missing || (zoneRead != FieldReader::Field::Read && field == u"END"))
+                    return {};
+                // An inactive zone's marker ("P5-Inactive") reads as 0.
+                const bool inactive = field.startsWith(QLatin1Char('P')) && field.endsWith(u"-Inactive");
+                if (zoneRead == FieldReader::Field::NotANumber && !inactive)
+                    return QStringLiteral("its zone %1 value \"%2\" is not a number").arg(z + 3).arg(Shortened(field));
+                if (zoneRead == FieldReader::Field::NotANumber)
+                    number = 0.0;
+                if (part == 0)
+                    m_dZonePressure[t][z][i] = number;
+                else
+                    m_dZonePressureSD[t][z][i] = olderZeroFlow ? 0.0 : number;
+            }
         }
     } else {
-        m_dFlowSD[t][i] = CCalcText::ParseDouble(fields.Rest());
+        // The flow deviation ends the fields read; zone values and "END" may follow.
+        const QStringView rest = fields.Rest();
+        const CNumberText::NumberRead read = CNumberText::ReadNumber(rest);
+        const qsizetype end = read.end;
+        if (rest.trimmed().isEmpty())
+            return QStringLiteral("it is cut short at its flow deviation");
+        if (!read.IsNumber() || (end < rest.size() && rest[end] != QLatin1Char(' '))) {
+            const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+            return fault(FieldReader::Field::NotANumber, kFieldNames[5], blank < 0 ? rest : rest.first(blank));
+        }
+        m_dFlowSD[t][i] = read.value;
     }
-    return true;
+    return {};
 }
 
 void CTestGraph1::ReadDeletedPoints(const CFileTextIndex &file, int t, int stations)
@@ -535,13 +732,13 @@ void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)
         const qsizetype blank = std::find(rest.begin(), rest.end(), QLatin1Char(' ')) - rest.begin();
         if (blank <= 0 || blank == rest.size())
             return;
-        *target = CCalcText::ParseDouble(rest.left(blank)) * scale;
+        *target = CNumberText::ParseDouble(rest.left(blank)) * scale;
         rest = rest.mid(blank + 1);
     };
     take(indoor, 1.0);
     take(outdoor, 1.0);
     take(baro, 100.0);
-    *wind = CCalcText::ParseDouble(rest);
+    *wind = CNumberText::ParseDouble(rest);
 }
 
 double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s)
@@ -554,7 +751,7 @@ double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s
     FieldReader fields(text);
     for (int k = 0; k < kBaselineAverages; ++k) {
         // An empty field (two blanks) ends the list as a missing blank does.
-        if (fields.AtBlank() || !fields.NextNumber(&averages[k]))
+        if (fields.AtBlank() || fields.NextNumber(&averages[k]) != FieldReader::Field::Read)
             break;
         sum += averages[k];
     }

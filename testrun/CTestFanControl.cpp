@@ -8,6 +8,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 
@@ -132,7 +133,7 @@ void CTestGraph1::ApplyFanChange()
 int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
                                    int directionFlag)
 {
-    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), QString::number(target, 'f', 1)));
+    SetStatus(Text(Str::AdjustingFanForTarget).replace(QStringLiteral("%3.1f"), CNumberText::Format("%0.1f", target)));
     if (IsSemiAutomatic())
         return 0;
     const double s = directionFlag == 1 ? -1.0 : 1.0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
@@ -73,6 +73,8 @@ void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8
 void CTestGraph1::ResetTest()
 {
     ResetRunState();
+    for (int t = 0; t < kDirectionCount; ++t)
+        ForgetUnreadLines(t);
     // A new test must not inherit the air density corrections of the last one.
     for (auto &direction : m_dFlowFactor)
         std::fill(std::begin(direction), std::end(direction), 1.0);
@@ -86,6 +88,8 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     if (t < 0 || t >= kDirectionCount)
         return false;
     const int rows = static_cast<int>(grid.rows.size());
+    // The grid's rows take the place of every point of the direction.
+    ForgetUnreadLines(t);
     if (rows == 0) {
         m_nPointCount[t] = 0;
         m_nCompletedTests[t] = 0;
@@ -101,9 +105,9 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
         return false;
     }
     m_nCompletedTests[t] = 1;
-    const double preZero = CCalcText::ParseDouble(grid.preTestZeroFlow);
+    const double preZero = CNumberText::ParseDouble(grid.preTestZeroFlow);
     const double postZero =
-        grid.postTestZeroFlow.isEmpty() ? preZero : CCalcText::ParseDouble(grid.postTestZeroFlow);
+        grid.postTestZeroFlow.isEmpty() ? preZero : CNumberText::ParseDouble(grid.postTestZeroFlow);
     const auto zeroFlowPoint = [&](int i, double pressure) {
         m_dBuildingPressure[t][i] = pressure;
         m_nRingCode[t][i] = kZeroFlowRing;
@@ -115,13 +119,13 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     const double zeroMean = (preZero + postZero) / 2.0;
     for (int r = 1; r <= rows; ++r) {
         const ManualEntryRows::Row &row = grid.rows[r - 1];
-        const double v = CCalcText::ParseDouble(row.buildingPressure);
+        const double v = CNumberText::ParseDouble(row.buildingPressure);
         m_dPointTarget[t][r] = v;
         m_dBuildingPressure[t][r] = v;
         // A point exactly at zero flow would fit as no pressure difference at all.
         if (v - zeroMean == 0.0)
             m_dBuildingPressure[t][r] += IsDepressurization(t) ? -0.01 : 0.01;
-        m_dFanPressure[t][r] = CCalcText::ParseDouble(row.fanPressure);
+        m_dFanPressure[t][r] = CNumberText::ParseDouble(row.fanPressure);
         m_nRingCode[t][r] = row.ring;
         double c = 0.0;
         double n = 0.0;
@@ -136,10 +140,10 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     }
     zeroFlowPoint(rows + 1, postZero);
     m_nPointCount[t] = rows + 2;
-    m_dZeroFlowPlusPre[t][0] = CCalcText::ParseDouble(grid.prePlus);
-    m_dZeroFlowMinusPre[t][0] = CCalcText::ParseDouble(grid.preMinus);
-    m_dZeroFlowPlusPost[t][0] = CCalcText::ParseDouble(grid.postPlus);
-    m_dZeroFlowMinusPost[t][0] = CCalcText::ParseDouble(grid.postMinus);
+    m_dZeroFlowPlusPre[t][0] = CNumberText::ParseDouble(grid.prePlus);
+    m_dZeroFlowMinusPre[t][0] = CNumberText::ParseDouble(grid.preMinus);
+    m_dZeroFlowPlusPost[t][0] = CNumberText::ParseDouble(grid.postPlus);
+    m_dZeroFlowMinusPost[t][0] = CNumberText::ParseDouble(grid.postMinus);
     CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][0], m_dZeroFlowMinusPre[t][0], m_dZeroFlowPlusPost[t][0],
                           m_dZeroFlowMinusPost[t][0], t, 0);
     return true;
@@ -161,6 +165,8 @@ void CTestGraph1::DeleteDataPoint(int t, int i)
         m_dFlowSD[t][k] = m_dFlowSD[t][k + 1];
         m_dPointTarget[t][k] = m_dPointTarget[t][k + 1];
         m_nRingCode[t][k] = m_nRingCode[t][k + 1];
+        m_PointState[t][k] = m_PointState[t][k + 1];
+        m_strUnreadPoint[t][k] = m_strUnreadPoint[t][k + 1];
         if (zones)
             for (int z = 0; z < kZoneCount; ++z) {
                 m_dZonePressure[t][z][k] = m_dZonePressure[t][z][k + 1];
@@ -169,6 +175,8 @@ void CTestGraph1::DeleteDataPoint(int t, int i)
     }
     if (m_pPages->TestMethodLetter(t) == QLatin1Char('M'))
         m_pPages->DeleteManualRow(t, i);
+    m_PointState[t][count - 1] = PointState::Read;
+    m_strUnreadPoint[t][count - 1].clear();
     m_nPointCount[t] = count - 1;
     FindStations();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "calc/CTestDataModel.h"
 #include "testinfo/CEnvironmentalConditionsDialog.h"
@@ -139,6 +140,9 @@ public:
     QString FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const;
     void AppendDataPointLine(CTextAppender &out, int t, int i) const;
     void AppendBaselineAverages(CTextAppender &out, int bPretest, int t, int s, const QString &prefix) const;
+    // A station line the file held with text where a number belongs, written back as it was
+    // read; false when the station has no such line of that stem.
+    bool AppendUnreadStationLine(CTextAppender &out, int t, const QString &prefix, QStringView stem, int s) const;
     void ReadNumberList(QStringView text, int bPretest, int t, int s);
     double ReadNumberValue(QStringView text, int bPretest, int t, int s);
 
@@ -554,10 +558,14 @@ private:
     // A file whose counts exceed what a direction holds is refused before anything is stored.
     bool AcceptTestDataCounts(int t, const QString &prefix, int points, int stations, QString *problem);
     // Per station: the conditions lines of an automatic test, the one-second averages and
-    // p(+)/p(-).
-    void ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations);
-    // The data line of every point; the result is the number missing or damaged.
-    int ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points, int fileVersion);
-    bool ReadDataPoint(QStringView value, int t, int i, bool zonesRead, int fileVersion);
+    // p(+)/p(-); a line holding text where a number belongs is kept as read and named.
+    void ReadStationLines(const CFileTextIndex &file, int t, const QString &prefix, int stations,
+                          QStringList *problems);
+    // The data line of every point; what the file lacks or cannot give is kept as read
+    // (PointState) and named in what is returned.
+    QStringList ReadDataPointLines(const CFileTextIndex &file, int t, const QString &prefix, int points,
+                                   int fileVersion);
+    // One data line; empty when every field was read, else why not.
+    QString ReadDataPoint(QStringView value, int t, int i, bool zonesRead, int fileVersion);
     void ReadDeletedPoints(const CFileTextIndex &file, int t, int stations);
 };

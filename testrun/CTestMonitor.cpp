@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CCalcText.h"
+#include "common/CNumberText.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -442,8 +442,8 @@ void CTestGraph1::MonitorStep()
     const bool wrongSign = m_nDirectionFlag[t] == 0 ? mean < -20.0 : mean > 20.0;
     if (std::fabs(mean) > m_Settings.highPressureLimit || wrongSign) {
         SetFanSpeed(0.0);
-        m_strFanPressure = QString::asprintf("%3.1f", m_dLiveFanPressure).trimmed();
-        m_strBuildingPressure = QString::asprintf("%3.1f", mean).trimmed();
+        m_strFanPressure = CNumberText::Format("%3.1f", m_dLiveFanPressure).trimmed();
+        m_strBuildingPressure = CNumberText::Format("%3.1f", mean).trimmed();
         const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
         Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? 113 : 130);
         RestartFluctuationTimer();
@@ -477,7 +477,7 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
     }
     page->m_nDirection = t;
     page->m_nTest = s;
-    const auto number = [&](int field) { return CCalcText::ParseDouble(page->Text(field, t, s)); };
+    const auto number = [&](int field) { return CNumberText::ParseDouble(page->Text(field, t, s)); };
     for (;;) {
         const bool ok = m_pPrompts->ShowEnvironmentDialog();
         AfterModalPrompt();
@@ -539,7 +539,7 @@ bool IsZone(int z)
 void CTestGraph1::FormatZoneValue(int z, const double *values)
 {
     if (IsZone(z) && values)
-        m_strZoneValue[z] = QString::asprintf("%3.1f", values[z]);
+        m_strZoneValue[z] = CNumberText::Format("%3.1f", values[z]);
 }
 
 void CTestGraph1::ShowZoneValue(int z)
@@ -548,7 +548,7 @@ void CTestGraph1::ShowZoneValue(int z)
         return;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
     if (m_pPages && m_pPages->ZoneActive(t, z))
-        m_strZoneValue[z] = QString::asprintf("%3.1f", m_dZoneReading[z] - m_dZoneZero[z]);
+        m_strZoneValue[z] = CNumberText::Format("%3.1f", m_dZoneReading[z] - m_dZoneZero[z]);
     else
         m_strZoneValue[z].clear();
 }

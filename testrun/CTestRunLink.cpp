@@ -141,10 +141,10 @@ bool CTestRunLink::ReadTestDataSection(const CFileTextIndex &file, int direction
     return m_Graph.ReadTestDataSection(file, direction, prefix, fileVersion, problem);
 }
 
-void CTestRunLink::LoadFanCalibrations(const CFileTextIndex &file)
+QStringList CTestRunLink::LoadFanCalibrations(const CFileTextIndex &file)
 {
     m_Fans.ResetAllFanCalibrations();
-    m_Fans.LoadFanCalibrations([&file](const QString &key) { return file.GetValue(key); });
+    return m_Fans.LoadFanCalibrations([&file](const QString &key) { return file.GetValue(key); });
 }
 
 void CTestRunLink::ResetAllFanCalibrations()

@@ -36,7 +36,7 @@ public:
     bool ValidateTestData(const CFileTextIndex &file, int fileVersion, QString *problem) override;
     bool ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix, int fileVersion,
                              QString *problem) override;
-    void LoadFanCalibrations(const CFileTextIndex &file) override;
+    QStringList LoadFanCalibrations(const CFileTextIndex &file) override;
     void ResetAllFanCalibrations() override;
     void ReadReferencePressure(const CFileTextIndex &file) override;
     void RecalculateResults(int direction) override;

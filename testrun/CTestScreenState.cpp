@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
 #include "testrun/CTestGraph1.h"
+#include "common/CNumberText.h"
 
 void CTestGraph1::SetStatusText(int stringId, const QString &text)
 {
@@ -71,13 +72,13 @@ void CTestGraph1::ShowLiveValues(int bNoBaseline, double buildingPressure, doubl
     } else {
         // A duct fan on its smallest ring measures flows below ten: one decimal.
         const bool fine = m_Settings.fanCode == QLatin1Char('B') && m_nRing[t] == 4;
-        m_strFlow = QString::asprintf(fine ? "%4.1f" : "%4.0f", flow).trimmed();
+        m_strFlow = CNumberText::Format(fine ? "%4.1f" : "%4.0f", flow).trimmed();
     }
     if (bAirChange)
         UpdateAirChangeRate(buildingPressure, flow, m_dTestN[t], flowShown ? 1 : 0);
-    m_strFanPressure = QString::asprintf("%3.1f", fanPressure).trimmed();
-    m_strBuildingPressure = QString::asprintf("%3.1f", buildingPressure).trimmed();
-    m_strBaseline = bNoBaseline ? QString() : QString::asprintf("%3.1f", baseline).trimmed();
+    m_strFanPressure = CNumberText::Format("%3.1f", fanPressure).trimmed();
+    m_strBuildingPressure = CNumberText::Format("%3.1f", buildingPressure).trimmed();
+    m_strBaseline = bNoBaseline ? QString() : CNumberText::Format("%3.1f", baseline).trimmed();
     if (m_pPages && m_pPages->ZonalPressuresInUse())
         ShowZoneValues();
     // The live zone means start again with the next reading.

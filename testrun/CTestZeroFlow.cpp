@@ -6,6 +6,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
+#include "common/CNumberText.h"
 
 using namespace engine;
 
@@ -104,7 +105,7 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
         AddZoneZeroFlowReadings(run);
         // The count of readings and p0 so far on screen.
         m_strSamples = QString::number(run.i + 1);
-        m_strBaseline = QString::asprintf("%3.1f", *run.p0);
+        m_strBaseline = CNumberText::Format("%3.1f", *run.p0);
         ++run.i;
         if (test ? run.i >= kBaselineAverages : IsSampleCountReached(run.i) != 0)
             break;
@@ -173,7 +174,7 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
         return false;
     m_strSamples = QStringLiteral("0");
     *run.p0 = 0.0;
-    m_strBaseline = QString::asprintf("%3.1f", 0.0);
+    m_strBaseline = CNumberText::Format("%3.1f", 0.0);
     m_nCruiseMode = 0;
     m_bShowFitCurves = m_nCompletedTests[run.t] > 0 ? 1 : 0;
     m_bStopRequest = 1;
@@ -297,7 +298,7 @@ void CTestGraph1::ShowZeroFlowResult(int pretest)
     const double plus = pretest ? m_dZeroFlowPlusPre[t][s] : m_dZeroFlowPlusPost[t][s];
     const double minus = pretest ? m_dZeroFlowMinusPre[t][s] : m_dZeroFlowMinusPost[t][s];
     QString text = Text(Str::ZeroFlowPressureAverages);
-    text = QString::asprintf(text.toUtf8().constData(), avg, plus, minus);
+    text = CNumberText::Format(text, {avg, plus, minus});
     Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, 135);
     RestartFluctuationTimer();
     if (!pretest) {

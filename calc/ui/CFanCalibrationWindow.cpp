@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "calc/CCalcText.h"
 #include "common/CNumberText.h"
 #include "common/ui/CDateTyping.h"
 #include "common/ui/CDrawButton.h"
@@ -271,11 +270,11 @@ void CFanCalibrationWindow::OnCoefficientEdited(int row, bool exponent)
     const int fan = Fan();
     if (exponent) {
         m_Store.m_strNText[fan][row] = text;
-        m_Store.m_dN[fan][row] = CCalcText::ParseDouble(text);
+        m_Store.m_dN[fan][row] = CNumberText::ParseDouble(text);
         m_Store.m_bCustomN[fan][row] = m_Store.IsCustomExponent(fan, row);
     } else {
         m_Store.m_strCText[fan][row] = text;
-        m_Store.m_dC[fan][row] = CCalcText::ParseDouble(text);
+        m_Store.m_dC[fan][row] = CNumberText::ParseDouble(text);
         m_Store.m_bCustomC[fan][row] = m_Store.IsCustomCoefficient(fan, row);
     }
     UpdateEditColour(row, exponent);

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "platform/CMessageService.h"
+#include "common/CNumberText.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ private:
     // A year typed with one or two digits is this century's: "26" is 2026.
     static int YearOf(const QString &typed)
     {
-        const int year = typed.toInt();
+        const int year = CNumberText::ParseInt(typed);
         return typed.size() <= 2 ? 2000 + year : year;
     }
 
@@ -356,14 +357,14 @@ private:
             return false;
         const QStringList parts = m_strKeys.split(QLatin1Char('/'));
         if (parts.size() == 3 && !parts[0].isEmpty() && !parts[1].isEmpty() && !parts[2].isEmpty()) {
-            *day = parts[0].toInt();
-            *month = parts[1].toInt();
+            *day = CNumberText::ParseInt(parts[0]);
+            *month = CNumberText::ParseInt(parts[1]);
             *year = YearOf(parts[2]);
             return true;
         }
         if (parts.size() == 1 && (m_strKeys.size() == 6 || m_strKeys.size() == 8)) {
-            *day = m_strKeys.left(2).toInt();
-            *month = m_strKeys.mid(2, 2).toInt();
+            *day = CNumberText::ParseInt(m_strKeys.left(2));
+            *month = CNumberText::ParseInt(m_strKeys.mid(2, 2));
             *year = YearOf(m_strKeys.mid(4));
             return true;
         }
@@ -434,8 +435,8 @@ private:
             return;
         int day = 0, month = 0, year = 0;
         if (!WholeDateInKeys(&day, &month, &year)) {
-            day = m_strTyped[Day].isEmpty() ? m_Before.day() : m_strTyped[Day].toInt();
-            month = m_strTyped[Month].isEmpty() ? m_Before.month() : m_strTyped[Month].toInt();
+            day = m_strTyped[Day].isEmpty() ? m_Before.day() : CNumberText::ParseInt(m_strTyped[Day]);
+            month = m_strTyped[Month].isEmpty() ? m_Before.month() : CNumberText::ParseInt(m_strTyped[Month]);
             year = m_strTyped[Year].isEmpty() ? m_Before.year() : YearOf(m_strTyped[Year]);
         }
         m_bTyping = false;

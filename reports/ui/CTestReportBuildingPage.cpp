@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
+#include "common/CNumberText.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
@@ -25,7 +26,7 @@
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;
-using ReportNumbers::FormatNumberText;
+using CNumberText::FormatNumberText;
 
 namespace {
 

@@ -247,7 +247,8 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
     for (int c = 0; c < 6; ++c)
         table.Cell(0, c) = head[c];
     if (f >= 2 && start + f <= kMaxPoints) {
-        const double z = (g.m_dBuildingPressure[d][start] + g.m_dBuildingPressure[d][start + f - 1]) * 0.5;
+        const double z = CTestDataModel::StationZeroFlow(g.m_dBuildingPressure[d][start],
+                                                          g.m_dBuildingPressure[d][start + f - 1]);
         const bool fitted = m_Session.results.IsValid(d, RQ_LeakageCoefficient) &&
                             m_Session.results.IsValid(d, RQ_FlowExponent);
         const double C = m_Session.results.Value(d, RQ_LeakageCoefficient);
@@ -266,7 +267,9 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
                                                        : QStringLiteral("\\bold-");
             const int ring = g.m_nRingCode[d][i];
             QString config;
-            if (ring <= 0) {
+            if (!g.IsReading(d, i)) {
+                config = QStringLiteral("-"); // a reading the file could not give
+            } else if (ring <= 0) {
                 config = CStringTable::Get(Str::Open);
             } else {
                 const bool letters = fan == u'3' || fan == u'5' || fan == u'4';

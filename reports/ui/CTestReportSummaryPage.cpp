@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "calc/CTestResultsDialog.h"
+#include "common/CNumberText.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
@@ -26,7 +27,7 @@
 
 using namespace OneDirectionPages;
 using ReportNumbers::Fmt;
-using ReportNumbers::FormatNumberText;
+using CNumberText::FormatNumberText;
 
 namespace {
 

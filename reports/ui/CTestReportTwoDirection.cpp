@@ -12,6 +12,7 @@
 #include "calc/CTestResultsDialog.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
+#include "common/CNumberText.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
@@ -30,8 +31,7 @@ const QColor kDeviationRed(200, 0, 0);
 constexpr int kSmallestSummaryGraph = 5000;
 
 using ReportNumbers::Fmt;
-using ReportNumbers::FormatNumberText;
-using ReportNumbers::TypedNumber;
+using CNumberText::FormatNumberText;
 
 QString Text(int id)
 {
@@ -368,8 +368,8 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     // The question needs a measured value to compare (none without an accepted fit).
     if (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty()) {
-        const double measured = TypedNumber(r.m_strAirPermeabilityAverage);
-        const double wanted = TypedNumber(b.m_strDesignAirPermeability);
+        const double measured = CNumberText::ParseDouble(r.m_strAirPermeabilityAverage);
+        const double wanted = CNumberText::ParseDouble(b.m_strDesignAirPermeability);
         y -= L1;
         y -= L1 / 2;
         const QString answer = wanted + 0.0001 >= measured ? QStringLiteral("YES") : QStringLiteral("NO");
@@ -777,7 +777,7 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
         if (!shown)
             continue;
         const double qa = g.m_dFlow[d][i] * g.m_dFlowFactor[d][t];
-        const double baseline = (pre + post) * 0.5;
+        const double baseline = CTestDataModel::StationZeroFlow(pre, post);
         const double p = g.m_dBuildingPressure[d][i];
         const double fitted = C * std::pow(std::fabs(p - baseline), n);
         const int ring = g.m_nRingCode[d][i];
@@ -789,7 +789,9 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
         cell(c[4], Fmt(flowFormat, qa));
         cell(c[5] + L, fitted > 0.0 ? Fmt("%5.1f", (qa - fitted) * 100.0 / fitted) : QStringLiteral("    -"));
         const bool letters = fan == u'3' || fan == u'4' || fan == u'5';
-        if (!pending)
+        if (!pending && !g.IsReading(d, i))
+            cell(c[6], QStringLiteral("-")); // a reading the file could not give
+        else if (!pending)
             cell(c[6], ring <= 0 ? Text(Str::Open)
                                  : Text(Str::Ring) + u' ' +
                                        QChar(static_cast<char16_t>((letters ? u'A' : u'1') + ring - 1)));

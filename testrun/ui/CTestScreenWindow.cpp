@@ -23,6 +23,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestViewServices.h"
 #include "testrun/ui/CTestPromptDialogs.h"
+#include "common/CNumberText.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int kHelpManual = 12;
 
 QString Fmt(const char *format, double value)
 {
-    return QString::asprintf(format, value).trimmed();
+    return CNumberText::Format(format, value).trimmed();
 }
 
 // Clears g_TestScreenActive for the life of a command, so that the view's timer does not
@@ -1306,8 +1307,7 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     for (const LeakageGraphPoint *p : hits) {
         QString caption = TestViewServices::FormatTestCaption(p->direction, p->colourIndex);
         if (method == QLatin1Char('A') || method == QLatin1Char('S'))
-            caption += QString::asprintf("    %s: %0.1f %s", "Target Pressure",
-                                         g.m_dPointTarget[p->direction][p->index], "Pa");
+            caption += CNumberText::Format("    Target Pressure: %0.1f Pa", g.m_dPointTarget[p->direction][p->index]);
         // The pressure with its sign (negative in depressurisation), less the station's zero flow.
         const int d = p->direction;
         const int s = p->colourIndex;

@@ -238,3 +238,22 @@ TEST_F(LeakageFit, EveryStationFittedOnItsOwn)
     EXPECT_NEAR(m_data.m_dStationR[0][1], 1.0, 1e-9);
     EXPECT_NEAR(m_data.m_dFlowFactor[0][1], 1.0, 1e-7);
 }
+
+// A reading the file could not give has no values and takes no part: the whole test and the
+// station fit through the readings that remain, and a zero-flow reading without a value
+// leaves the other one as the station's baseline.
+TEST_F(LeakageFit, ReadingsWithoutValuesTakeNoPart)
+{
+    auto curve = [](double p) { return 100 * std::pow(p, 0.6); };
+    m_build.Station(0, 2.0, {{22, curve(20), 20}, {32, curve(30), 30}, {42, 7, 40}, {52, curve(50), 50}}, 2.0);
+    m_data.MarkUnread(0, 3, PointState::Unreadable, QStringLiteral("2 40 x42 100 7 0 0 END"));
+    EXPECT_EQ(FitWhole(0), kFitOk);
+    EXPECT_NEAR(m_n, 0.6, 1e-6);
+    EXPECT_NEAR(m_c, 100, 1e-4);
+    m_data.MarkUnread(0, 0, PointState::Missing, {});
+    EXPECT_EQ(FitStation(0, 0), kFitOk);
+    EXPECT_NEAR(m_n, 0.6, 1e-6);
+    EXPECT_NEAR(m_c, 100, 1e-4);
+    EXPECT_FALSE(m_data.IsReading(0, 3));
+    EXPECT_TRUE(m_data.IsReading(0, 2));
+}

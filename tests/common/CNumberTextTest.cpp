@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "common/CNumberText.h"
@@ -118,32 +121,111 @@ TEST(NumberParsing, ReadsTheLeadingNumberLikeTheCLibrary)
     const Case cases[] = {
         {"12.5", 12.5},     {"  -3.25abc", -3.25}, {"abc", 0.0},   {"", 0.0},    {"+7", 7.0},
         {".5", 0.5},        {"5.", 5.0},           {"-.", 0.0},    {".", 0.0},   {"1e3", 1000.0},
-        {"1.5E-2x", 0.015}, {"2e", 2.0},           {"2e+", 2.0},   {"1,5", 1.5}, {"\t\r\n 4", 4.0},
+        {"1.5E-2x", 0.015}, {"2e", 2.0},           {"2e+", 2.0},   {"\t\r\n 4", 4.0},
         {"inf", 0.0},       {"nan", 0.0},          {"0x10", 0.0},  {"1e-400", 0.0},
-        {"007.50", 7.5},
+        {"007.50", 7.5},    {"1e0000000000000000002", 100.0},
+        {QString::fromUtf16(u"\u0661\u0662"), 0.0}, // digits of another script are not ours
+        {QString::fromUtf16(u"1234\u0660567"), 1234.0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.value) << c.text.toStdString();
     EXPECT_EQ(ParseDouble("1e400"), HUGE_VAL);
     EXPECT_EQ(ParseDouble("-1e400"), -HUGE_VAL);
     EXPECT_EQ(ParseDouble("1e99999999999999999999"), HUGE_VAL);
+    // A number longer than any buffer still reads.
+    EXPECT_EQ(ParseDouble(QString(300, QLatin1Char('0')) + QStringLiteral("42.5")), 42.5);
 }
 
-// Every reader of the program reads commas alike: a grouping comma is dropped, a lone
-// decimal comma (from a comma locale) is the point, never ten times the value.
-TEST(NumberParsing, SettlesCommasBeforeReading)
+// In the leading number a comma between groups of three digits groups thousands; any other
+// comma there is the decimal mark; nothing after the leading number changes it. So a
+// typed "5,0" is never read as 50.
+TEST(NumberParsing, CommasOfTheLeadingNumber)
 {
     const struct {
         const char *text;
         double value;
-        const char *settled;
-    } cases[] = {{"1,250.5", 1250.5, "1250.5"}, {"12,345", 12345, "12345"}, {"1,234,567", 1234567, "1234567"},
-                 {"12,5", 12.5, "12.5"},        {"0,75", 0.75, "0.75"},     {"250", 250, "250"}};
+        const char *settled; // NormaliseCommas
+    } cases[] = {
+        {"1,250.5", 1250.5, "1250.5"},
+        {"1,250", 1250, "1250"},
+        {"12,345,678", 12345678, "12345678"},
+        {"-1,250", -1250, "-1250"},
+        {"5,0", 5, "5.0"},
+        {"2,5", 2.5, "2.5"},
+        {"0,500", 0.5, "0.500"}, // a leading 0 is no thousands group
+        {"80,5", 80.5, "80.5"},
+        {"0,55", 0.55, "0.55"},
+        {"1,2345", 1.2345, "1.2345"},
+        {"1234,567", 1234.567, "1234.567"},   // four digits before the comma
+        {"1,250,5", 1.25, "1.250,5"},         // the groups are not all three long
+        {",5", 0.5, ".5"},
+        {"5,0 (SAP 5,5)", 5, "5.0 (SAP 5,5)"},
+        {"3,5 to 5,0", 3.5, "3.5 to 5,0"},
+        {"5.0 (SAP 5.5)", 5, "5.0 (SAP 5.5)"},
+        {"5,0 m3/(h.m2)", 5, "5.0 m3/(h.m2)"},
+        {"5,5 approx.", 5.5, "5.5 approx."},
+        {"1.5,3", 1.5, "1.5,3"},
+        {"5, 6", 5, "5, 6"},
+        {"250", 250, "250"},
+    };
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(ParseDouble(QString::fromLatin1(c.text)), c.value) << c.text;
         EXPECT_EQ(NormaliseCommas(QString::fromLatin1(c.text)), QString::fromLatin1(c.settled)) << c.text;
     }
+    EXPECT_EQ(FormatNumberText("5,0 (SAP 5,5)", 2), " 5.00");
     EXPECT_EQ(FormatNumberText("1,250.5", 2), "1250.50");
+}
+
+// The value of every plain decimal is the correctly rounded double, however many digits.
+TEST(NumberParsing, GivesTheCorrectlyRoundedValueOfEveryDecimal)
+{
+    std::mt19937_64 random(1212);
+    std::uniform_int_distribution<int> length(1, 24);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = i % 2 ? "-" : "";
+        const int whole = length(random) - 1;
+        for (int k = 0; k < whole; ++k)
+            text += static_cast<char>('0' + digit(random));
+        if (i % 7 != 0) {
+            text += '.';
+            const int decimals = length(random);
+            for (int k = 0; k < decimals; ++k)
+                text += static_cast<char>('0' + digit(random));
+        } else if (whole == 0) {
+            text += '0';
+        }
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(ParseDouble(QString::fromStdString(text)), expected) << text;
+    }
+}
+
+// A number field of a file holds a number and nothing else; a count is a whole number.
+TEST(NumberParsing, WholeNumbersAndCounts)
+{
+    const struct {
+        const char *text;
+        bool whole;
+        int count; // -1: no count
+        int leading;
+    } cases[] = {
+        {"54.87", true, -1, 54},   {" -3 ", true, -3, -3}, {"9", true, 9, 9},      {"9.0", true, 9, 9},
+        {"x54.87", false, -1, 0},  {"nan", false, -1, 0},  {"inf", false, -1, 0},  {"1054.39abc", false, -1, 1054},
+        {"", false, -1, 0},        {"nine", false, -1, 0}, {"9.5", true, -1, 9},   {"9 x", false, -1, 9},
+        {"1e999", false, -1, 0},   {"99999999999", true, -1, 0},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(IsWholeNumber(text, ReadNumber(text)), c.whole) << c.text;
+        int count = -1;
+        EXPECT_EQ(ReadCount(text, &count), c.count != -1) << c.text;
+        if (c.count != -1)
+            EXPECT_EQ(count, c.count) << c.text;
+        EXPECT_EQ(ParseInt(text), c.leading) << c.text;
+    }
+    const NumberRead read = ReadNumber(u"  12.5 Pa");
+    EXPECT_EQ(read.end, 6);
 }
 
 // A number of any length is read; one beyond a double's range is told apart from a text
@@ -186,6 +268,81 @@ TEST(NumberParsing, FormatsWithWidthFiveInTheCLocale)
     EXPECT_EQ(FormatNumberText("junk", 1), "  0.0");
     EXPECT_EQ(FormatNumberText("-2", 0), "   -2");
     EXPECT_EQ(FormatFixed(50.0, 1, 0), "50.0");
+}
+
+// Every number printed or saved is the C library's: the digits of the exact binary value,
+// a tie to the even digit, of any length.
+TEST(NumberFormatting, GivesThePrintfDigitsOfTheCLibrary)
+{
+    const struct {
+        const char *format;
+        double value;
+        const char *expected;
+    } cases[] = {
+        {"%.1f", 2.25, "2.2"},
+        {"%.1f", 11.25, "11.2"},
+        {"%.1f", 20.75, "20.8"},
+        {"%0.1f", (2.1 + 2.4) / 2.0, "2.2"},
+        {"%.0f", 0.5, "0"},
+        {"%.0f", 2.5, "2"},
+        {"%.0f", 3.5, "4"},
+        {"%.2f", 1.005, "1.00"}, // the double lies below the half
+        {"%5.3f", 0.62, "0.620"},
+        {"%7.1f", -50.04, "  -50.0"},
+        {"%-6.1fx", 2.0, "2.0   x"},
+        {"%06.1f", -2.0, "-002.0"},
+        {"%+.1f", 2.0, "+2.0"},
+        {"% .1f", 2.0, " 2.0"},
+        {"%f", -0.0, "-0.000000"},
+        {"%.6f", -1e-9, "-0.000000"},
+        {"%0.6e", 1234.5678, "1.234568e+03"},
+        {"%E", 0.0, "0.000000E+00"},
+        {"%.5g", 506.8, "506.8"},
+        {"%.5g", 1234567.0, "1.2346e+06"},
+        {"%.3g", 1234.5, "1.23e+03"},
+        {"%g", 0.0001, "0.0001"},
+        {"%.0g", 1234.0, "1e+03"},
+        {"%.2f%%", 12.345, "12.35%"},
+        {"n value [%.3f] outside", 0.0825, "n value [0.083] outside"},
+        {"%5.1f", NAN, "  nan"},
+        {"%05.1f", INFINITY, "  inf"},
+        {"%d and %s stay", 1.0, "%d and %s stay"},
+        {"no conversion", 1.0, "no conversion"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Format(c.format, c.value), QString::fromLatin1(c.expected)) << c.format << " " << c.value;
+    EXPECT_EQ(Format(u"%0.1f Pa, %0.1f, %0.1f", {2.25, -0.05, 1.0}), QStringLiteral("2.2 Pa, -0.1, 1.0"));
+    EXPECT_EQ(Format(u"%0.1f and %0.1f", {1.0}), QStringLiteral("1.0 and %0.1f"));
+    // No buffer limits a number.
+    const QString huge = Format("%f", 1e300);
+    EXPECT_EQ(huge.size(), 301 + 7);
+    std::string printed(400, '\0');
+    printed.resize(static_cast<std::size_t>(std::snprintf(printed.data(), printed.size(), "%f", 1e300)));
+    EXPECT_EQ(huge, QString::fromStdString(printed));
+    EXPECT_EQ(Format("%.300f", 1.0).size(), 302);
+    EXPECT_EQ(Format("%400.1f", 1.0).size(), 400);
+}
+
+// The fixed-point digits the test file is written with are printf's, for every value.
+TEST(NumberFormatting, FixedDigitsAgreeWithTheGeneralConversionOverManyValues)
+{
+    std::mt19937_64 random(20261212);
+    std::uniform_real_distribution<double> exponent(-10.0, 13.0);
+    std::uniform_int_distribution<int> precision(0, 9);
+    std::uniform_int_distribution<long long> units(-2000000000LL, 2000000000LL);
+    for (int i = 0; i < 200000; ++i) {
+        const int p = precision(random);
+        // Random magnitudes, and values at or next to an exact half of the last digit.
+        double value = std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1);
+        if (i % 3 == 0)
+            value = (static_cast<double>(units(random)) + 0.5) / std::pow(10.0, p);
+        if (i % 5 == 0)
+            value = std::nextafter(value, i % 10 ? 0.0 : 1e308);
+        char buffer[512];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, p);
+        ASSERT_EQ(ec, std::errc());
+        ASSERT_EQ(FixedDigits(value, p).View(), QLatin1StringView(buffer, end - buffer)) << value << " " << p;
+    }
 }
 
 // Qt copies the user's LC_NUMERIC into the C library. Nothing here may follow it.

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include "reports/ReportNumbers.h"
+#include "common/CNumberText.h"
 #include "reports/ui/CTestReport.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/reports/ReportPdf.h"
@@ -104,17 +104,49 @@ TEST(TestReport, TypedNumbersWithAUnitPrintTheirNumber)
     }
 }
 
-TEST(ReportNumbers, TypedTextsAreReadByTheirLeadingNumber)
+// The design air permeability is free text: typed with a decimal comma or words after its
+// number it is read as the one reader reads it, never as ten times its value. Page 1 of a
+// one-direction report prints its number; the two-direction summary answers the SAP
+// question against it (here for a measured air permeability of 5.7).
+TEST(TestReport, DesignAirPermeabilityIsReadByItsLeadingNumber)
 {
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("design"));
     const struct {
-        const char *text;
-        int decimals;
-        const char *printed;
-    } cases[] = {{"268 m2", 2, "268.00"}, {"5 max", 2, " 5.00"},  {" 2.5", 1, "  2.5"},
-                 {"12,5", 2, "12.50"},    {"none", 2, " 0.00"},   {"", 0, "    0"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(ReportNumbers::FormatNumberText(QString::fromUtf8(c.text), c.decimals), QLatin1String(c.printed))
-            << c.text;
+        const char *typed;
+        const char *printed; // page 1 of the one-direction report
+        const char *answer;  // the two-direction summary
+    } cases[] = {
+        {"5,0 (SAP 5,5)", "5.00", "NO"}, {"3,5 to 5,0", "3.50", "NO"},  {"5.0 (SAP 5.5)", "5.00", "NO"},
+        {"5,0 m3/(h.m2)", "5.00", "NO"}, {"0,500", "0.50", "NO"},       {"5,8", "5.80", "YES"},
+        {"80,5", "80.50", "YES"},        {"1,250", "1250.00", "YES"},   {"1,250.5", "1250.50", "YES"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (int directions : {1, 2}) {
+            auto s = MakeSession(1, directions - 1);
+            CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+            b.m_strEnvelopeArea = QStringLiteral("250");
+            b.m_strDesignAirPermeability = QString::fromLatin1(c.typed);
+            b.SavePage(1);
+            CTestReport report(*s, Context(ReportType::TestReport, folder));
+            const QString path = WriteReport(report, folder, QStringLiteral("design-%1").arg(directions));
+            const QString page1 = PdfPageText(path, 1);
+            if (directions == 1) {
+                const QRegularExpression design(QStringLiteral("Design Air Permeability \\([^)]*\\)@50Pa\\s+(\\S+)"));
+                const QRegularExpressionMatch m = design.match(page1);
+                ASSERT_TRUE(m.hasMatch()) << page1.toStdString();
+                EXPECT_EQ(m.captured(1), QLatin1String(c.printed));
+                continue;
+            }
+            ASSERT_NEAR(CNumberText::ParseDouble(s->results.m_strAirPermeabilityAverage), 5.7, 0.1);
+            const QRegularExpression question(QStringLiteral("SAP calculations\\?\\s+(YES|NO)"));
+            const QRegularExpressionMatch m = question.match(page1);
+            ASSERT_TRUE(m.hasMatch()) << page1.toStdString();
+            EXPECT_EQ(m.captured(1), QLatin1String(c.answer));
+        }
+    }
 }
 
 } // namespace

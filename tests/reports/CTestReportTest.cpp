@@ -37,6 +37,12 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
     EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("Air Leakage Graph")));
     const QString page3 = PdfPageText(path, 3);
     EXPECT_EQ(TextsNotIn(page3, {"Measurement Data", "Ring B", "Page 3 of 4"}), QStringList());
+    // The means of the conditions round as the C library rounds: a wind of 2.1 and 2.4 m/s
+    // averages 2.2, not 2.3.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Average\\s+20\\.75\\s+11\\.25\\s+1012\\.75\\s+2\\.2\\s"))
+                    .match(page3)
+                    .hasMatch())
+        << page3.toStdString();
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("END OF DATA")));
     for (int page = 1; page <= 4; ++page)
         EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;

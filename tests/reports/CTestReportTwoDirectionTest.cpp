@@ -2,6 +2,8 @@
 // settings, tests spread over pages by their lines, the continuation and comments pages.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 
 #include "reports/ui/CTestReport.h"
 #include "tests/reports/ReportFixture.h"
@@ -40,6 +42,15 @@ TEST(TestReport, TwoDirectionReportGivesEveryTestItsPage)
               QStringList());
     EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("Pressurization Test 1")));
     EXPECT_TRUE(PdfPageText(path, 5).contains(QStringLiteral("Pressurization Test 2")));
+    // Every test's conditions averaged with one decimal as the C library rounds (11.25 is
+    // 11.2, 2.25 is 2.2).
+    for (int page = 3; page <= 5; ++page) {
+        const QString text = PdfPageText(path, page);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Average\\s+20\\.8\\s+11\\.2\\s+1012\\.8\\s+2\\.2\\s"))
+                        .match(text)
+                        .hasMatch())
+            << "page " << page << "\n" << text.toStdString();
+    }
     EXPECT_TRUE(PdfPageText(path, 6).contains(QStringLiteral("Windows shut")));
     for (int page = 1; page <= 6; ++page)
         EXPECT_EQ(OverlappingWords(path, page), QStringList()) << "page " << page;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // Writes the bytes to the path (a failure shows when the file is read back) and returns
 // the path.
@@ -19,4 +20,14 @@ inline QByteArray ReadTestFile(const QString &path, const QByteArray &whenMissin
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : whenMissing;
+}
+
+// The reading lines ("..._Data_pt_N: ...") of a test file's text, zone fields and all.
+inline QStringList DataPointLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("Data_pt_")))
+            lines << line;
+    return lines;
 }

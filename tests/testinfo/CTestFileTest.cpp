@@ -5,7 +5,7 @@
 
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
-#include "testinfo/CFileNumber.h"
+#include "common/CNumberText.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"
@@ -47,7 +47,7 @@ public:
                              QString *) override
     {
         if (version <= CTestFile::kVersion3708)
-            SetCompletedTests(direction, FileNumber::ParseInt(file.GetValue(prefix + QStringLiteral("Completed_Tests:"))));
+            SetCompletedTests(direction, CNumberText::ParseInt(file.GetValue(prefix + QStringLiteral("Completed_Tests:"))));
         return true;
     }
     void RecalculateResults(int direction) override { ++recalculated[direction]; }
@@ -234,7 +234,11 @@ TEST_F(TestFileTest, EightBitFileReadsAsLatin1)
     ASSERT_FALSE(input.isEmpty());
     const QString path = WriteFixture(QStringLiteral("eight.bld"), input);
     Session s;
+    // Made without the building information: that is told, and the rest is read as it is.
+    m_messages.Answer(zv::kIdOk);
     ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    ASSERT_EQ(m_messages.Asked().size(), 1u);
+    EXPECT_TRUE(m_messages.Asked()[0].text.contains(QStringLiteral("The file has no DWELLING INFO section")));
     EXPECT_EQ(s.pages.m_ClientInfo.m_strClientName, QStringLiteral("Café £ Zoë"));
     EXPECT_EQ(s.pages.m_TestingConditions.m_strComments, QStringLiteral("Two\r\nlines é"));
     ASSERT_TRUE(s.file.SaveFile(PathOf(QStringLiteral("saved.bld")), 1));
@@ -249,7 +253,10 @@ TEST_F(TestFileTest, OldVersionFileWithTwoTests)
     ASSERT_FALSE(input.isEmpty());
     const QString path = WriteFixture(QStringLiteral("old.bld"), input);
     Session s;
+    m_messages.Answer(zv::kIdOk); // made without the building information, which is told
     ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    ASSERT_EQ(m_messages.Asked().size(), 1u);
+    EXPECT_TRUE(m_messages.Asked()[0].text.contains(QStringLiteral("The file has no DWELLING INFO section")));
     EXPECT_EQ(s.file.m_nFileVersion, 3070800);
     EXPECT_EQ(s.file.m_bNewFileFormat, 0);
     EXPECT_EQ(s.file.m_strFileVersionText, QStringLiteral("ZVE 3.7.8.0"));
@@ -415,7 +422,9 @@ TEST_F(TestFileTest, ConfigurationSaveWithTestsAsksFirst)
 // Which direction a file opens in, and which settings follow it.
 TEST_F(TestFileTest, DirectionChosenOnOpen)
 {
-    const QString head = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date_ZEL_Univ: 20240101\n");
+    // The building, settings and equipment sections each present with a line.
+    const QString head = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date_ZEL_Univ: 20240101\n"
+                                        "Dwelling_Volume: \nBuild_Standard: K\nBuild_Fan_Model: 4\n");
     struct Case {
         const char *name;
         const char *file;
@@ -459,7 +468,8 @@ TEST_F(TestFileTest, DirectionChosenOnOpen)
 
 TEST_F(TestFileTest, LoggingProductExportOpensOffLine)
 {
-    const QString text = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date: 1\nZELDURN_Export: True\n");
+    const QString text = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date: 1\nZELDURN_Export: True\n"
+                                        "Dwelling_Volume: \nBuild_Standard: K\nBuild_Fan_Model: 4\n");
     Session s;
     ASSERT_EQ(s.file.OpenTestFile(WriteFixture(QStringLiteral("z.bld"), CTestFile::EncodeFileText(text))),
               CTestFile::OpenResult::Loaded);

@@ -38,7 +38,7 @@ public:
 
     bool ValidateTestData(const CFileTextIndex &, int, QString *) override { return true; }
     bool ReadTestDataSection(const CFileTextIndex &, int, const QString &, int, QString *) override { return true; }
-    void LoadFanCalibrations(const CFileTextIndex &) override {}
+    QStringList LoadFanCalibrations(const CFileTextIndex &) override { return {}; }
     void ResetAllFanCalibrations() override {}
     void LoadManualData(const CFileTextIndex &) override {}
     void ClearManualData(int) override {}

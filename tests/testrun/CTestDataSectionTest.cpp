@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/CFileTextIndex.h"
 #include "testrun/CTestGraph1.h"
 #include "tests/calc/CalcFixtures.h"
@@ -174,6 +176,9 @@ TEST_F(TestDataSection, CountsAtTheSizeOfTheTablesAreAccepted)
     }
 }
 
+// An older file's keys are read; a data line cut short is no reading: it is named, its
+// ring still places it, it has no values (none kept from a test read before), and it is
+// written back as it was read.
 TEST_F(TestDataSection, OlderFileFormsAndShortDataLines)
 {
     const QString file = FileOf(QStringLiteral("Station_count: 3\nComplete_test: 1\n"
@@ -185,14 +190,25 @@ TEST_F(TestDataSection, OlderFileFormsAndShortDataLines)
     graph.m_dPointTarget[0][2] = 77; // of a test read before
     QString problem;
     ASSERT_TRUE(graph.ReadTestDataSection(CFileTextIndex(file), 0, QString(), 2000504, &problem));
-    EXPECT_EQ(problem, QStringLiteral("2 of the 3 readings of the pressurization test are missing or damaged."));
+    EXPECT_EQ(problem.split(QLatin1Char('\n')),
+              QStringList({QStringLiteral("Data_pt_1: it is cut short at its building pressure; the reading is kept "
+                                          "as it stands in the file and left out of the results."),
+                           QStringLiteral("Data_pt_2: it is cut short at its target pressure; the reading is kept as "
+                                          "it stands in the file and left out of the results.")}));
     EXPECT_EQ(graph.m_nPointCount[0], 3);
     EXPECT_EQ(graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(graph.m_dBuildingPressureSD[0][0], 0.0); // older than 2.0.5.5
+    EXPECT_TRUE(graph.IsReading(0, 0));
+    for (int i : {1, 2}) {
+        EXPECT_FALSE(graph.IsReading(0, i));
+        EXPECT_TRUE(std::isnan(graph.m_dPointTarget[0][i])) << i;
+        EXPECT_TRUE(std::isnan(graph.m_dFlow[0][i])) << i;
+    }
     EXPECT_EQ(graph.m_nRingCode[0][1], 3);
-    EXPECT_EQ(graph.m_dPointTarget[0][1], 40.5);
     EXPECT_EQ(graph.m_nRingCode[0][2], 2);
-    EXPECT_EQ(graph.m_dPointTarget[0][2], 0.0); // no blank after it: not read, nor kept from before
+    const QString written = graph.WriteTestDataSection(0, QStringLiteral("P_"));
+    EXPECT_TRUE(written.contains(QStringLiteral("\nP_Data_pt_1: 3 40.5 \nP_Data_pt_2: 2 40.5\n")))
+        << written.toStdString();
 
     CTestGraph1 newer;
     newer.m_pPages = &m_pages;

@@ -550,6 +550,38 @@ TEST_F(ProgramRun, ATwoDirectionZonalFileOpenedAndSavedKeepsItsReadings)
               QStringLiteral("12.325000"));
 }
 
+// A test file with a reading that is no number, opened from the File menu: the engineer is
+// told which reading it is; saved, the reading is kept as it stands (never as zeros), and the
+// saved file opened again is told as damaged again.
+TEST_F(ProgramRun, ADamagedReadingIsToldKeptAsItStandsAndToldAgain)
+{
+    StartProgram();
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("damaged"));
+    QString text = TestFileText(CTestEnvironment::SourceDir() +
+                                QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
+    const QString intact = QStringLiteral("D_Data_pt_3: 2 -35.000000 -35.000000 ");
+    const QString damaged = QStringLiteral("D_Data_pt_3: 2 -35.000000 x35.000000 ");
+    ASSERT_TRUE(text.contains(intact));
+    text.replace(intact, damaged);
+    QFile file(folder + QStringLiteral("/Damaged.bld"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    file.close();
+    const QString told = QStringLiteral("D_Data_pt_3: its building pressure \"x35.000000\" is not a number");
+    answers.OnClick(told, QStringLiteral("OK"));
+    OpenFile(file.fileName());
+    ASSERT_TRUE(WaitFor([&] { return answers.Answered().count(told) == 1; }, 20000));
+
+    const QString path = folder + QStringLiteral("/Saved.bld");
+    const QString saved = SaveAsPath(path);
+    const QString line = damaged + text.mid(text.indexOf(damaged) + damaged.size()).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(saved.contains(QLatin1Char('\n') + line + QLatin1Char('\n'))) << line.toStdString();
+    EXPECT_FALSE(FileValue(saved, QStringLiteral("D_Q_at_Selected_Pressure:")).isEmpty());
+    OpenFile(path);
+    EXPECT_TRUE(WaitFor([&] { return answers.Answered().count(told) == 2; }, 20000));
+}
+
 // An export of the logging product with a zonal test of both directions, opened and printed
 // to PDF from the File menu: the test pages leave out the fan columns that such a file does
 // not measure, and the zone data report gives the zones' pressures at 50 Pa from the zones'

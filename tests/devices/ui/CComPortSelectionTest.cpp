@@ -67,7 +67,8 @@ struct PortCommandFixture : ::testing::Test {
     static QAbstractButton *Button(CComPortSelectDialog &d, int id) { return static_cast<QAbstractButton *>(d.Control(id)); }
     QString WriteExport(const QString &name)
     {
-        const QString text = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date: 1\nZELDURN_Export: True\n");
+        const QString text = QStringLiteral("ZELVORN_Vovedor_Version: 4.0.60.2\nAccreditation_Body: A\nTest_Date: 1\nZELDURN_Export: True\n"
+                                            "Dwelling_Volume: \nBuild_Standard: K\nBuild_Fan_Model: 4\n");
         const QString path = CTestEnvironment::NewFolder(QStringLiteral("exports")) + QLatin1Char('/') + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

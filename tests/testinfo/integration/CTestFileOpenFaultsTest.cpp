@@ -2,6 +2,8 @@
 // files that are damaged or incomplete, with the real test screen, results and fan store.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include <QFile>
@@ -146,8 +148,8 @@ TEST_F(OpenFaults, NewTestSelectsItsFanInTheStore)
     EXPECT_EQ(s.fans.m_nFanIndex, 2);
 }
 
-// A file cut short after another test was open: the readings it lacks are empty, not the
-// earlier test's, and the user is told once.
+// A file cut short after another test was open: the readings it lacks are unknown, not the
+// earlier test's, and the user is told once, by their names.
 TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
 {
     TestPlan withGauge;
@@ -164,15 +166,15 @@ TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
     ASSERT_TRUE(messages.Asked().empty());
     ASSERT_EQ(s.file.OpenTestFile(cut), CTestFile::OpenResult::Loaded);
     ASSERT_EQ(messages.Asked().size(), 1u);
-    EXPECT_TRUE(messages.Asked()[0].text.contains(
-        QStringLiteral("5 of the 10 readings of the pressurization test are missing or damaged.")))
+    EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("P_Data_pt_5 to P_Data_pt_9 are missing.")))
         << messages.Asked()[0].text.toStdString();
     EXPECT_EQ(s.graph.m_nPointCount[0], 10);
     EXPECT_EQ(s.graph.m_dBuildingPressure[0][4], 40);
     for (int i = 5; i < 10; ++i) {
-        EXPECT_EQ(s.graph.m_dBuildingPressure[0][i], 0.0) << i;
-        EXPECT_EQ(s.graph.m_dFlow[0][i], 0.0) << i;
-        EXPECT_EQ(s.graph.m_nRingCode[0][i], 0) << i;
+        EXPECT_FALSE(s.graph.IsReading(0, i)) << i;
+        EXPECT_TRUE(std::isnan(s.graph.m_dBuildingPressure[0][i])) << i;
+        EXPECT_TRUE(std::isnan(s.graph.m_dFlow[0][i])) << i;
+        EXPECT_EQ(s.graph.m_nRingCode[0][i], kUnknownRing) << i;
     }
     EXPECT_EQ(s.graph.m_dZeroFlowPlusPre[0][0], 0.0);
     EXPECT_TRUE(s.graph.m_ChannelConfig[0].m_strModel.isEmpty()) << "the gauge section went with the cut";
@@ -195,9 +197,9 @@ TEST_F(OpenFaults, IncompleteFileSaysSoOnce)
     ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
     ASSERT_EQ(messages.Asked().size(), 1u);
     const QString &said = messages.Asked()[0].text;
-    EXPECT_TRUE(said.contains(QStringLiteral("1 of the 10 readings of the pressurization test")));
-    EXPECT_TRUE(said.contains(QStringLiteral("1 of the 10 readings of the depressurization test")));
-    EXPECT_EQ(s.graph.m_nRingCode[0][3], 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("P_Data_pt_3 is missing.")));
+    EXPECT_TRUE(said.contains(QStringLiteral("D_Data_pt_4 is missing.")));
+    EXPECT_EQ(s.graph.m_nRingCode[0][3], kUnknownRing);
     EXPECT_EQ(s.graph.m_dBuildingPressure[1][3], 35);
 }
 

@@ -15,6 +15,7 @@
 #include "testrun/CTestSession.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ TEST(TestFileWithTestRun, NewTestRoundTripsByteForByte)
     EXPECT_FALSE(again.file.IsTestChanged());
     ASSERT_TRUE(again.file.SaveFile(folder + QStringLiteral("/c.bld"), 1));
     EXPECT_TRUE(ReadBytes(folder + QStringLiteral("/b.bld")) == ReadBytes(folder + QStringLiteral("/c.bld")));
-}
-
-// The point lines of a text, zone fields and all.
-QStringList DataPointLines(const QString &text)
-{
-    QStringList lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("Data_pt_")))
-            lines << line;
-    return lines;
 }
 
 // A zonal test in both directions, opened while depressurisation is the current direction

@@ -197,11 +197,17 @@ TEST_F(EquipmentFixture, SteppingIntoABlankExpiryPickerStoresTodayWithoutACheck)
     EXPECT_TRUE(deviations.OwnDeviation(DeviationSlot::FanCalibration, 0, 0).isEmpty());
 }
 
+// The calibration of a file written with decimal commas loads as its numbers, and Cancel on
+// the warning keeps exactly that calibration, as the warning promises.
 TEST_F(EquipmentFixture, ACancelledCalibrationChangeRestoresTheCoefficients)
 {
     testRun.m_nCompletedTests = {2, 0};
+    store.LoadFanCalibrations(QStringLiteral("Fan_Calib_ModelV_230V_Ring0: 80,5 0,55\n"));
+    ASSERT_EQ(store.m_dC[2][0], 80.5);
+    ASSERT_EQ(store.m_dN[2][0], 0.55);
     const QString before = store.m_strCText[2][0];
     const double beforeC = store.m_dC[2][0];
+    const int beforeCustom = store.m_bCustomC[2][0];
     calibrationEdit = [this] {
         store.m_strCText[2][0] = QStringLiteral("999.0");
         store.m_dC[2][0] = 999.0;
@@ -212,8 +218,9 @@ TEST_F(EquipmentFixture, ACancelledCalibrationChangeRestoresTheCoefficients)
     Get<QPushButton>(*window, CEquipmentInfoWindow::CustomCalibration)->click();
     ASSERT_TRUE(messages.AskedId(Str::WarnFanCalibrationChanged));
     EXPECT_EQ(store.m_strCText[2][0], before);
-    EXPECT_DOUBLE_EQ(store.m_dC[2][0], beforeC);
-    EXPECT_EQ(store.m_bCustomC[2][0], 0);
+    EXPECT_EQ(store.m_dC[2][0], beforeC);
+    EXPECT_EQ(store.m_dN[2][0], 0.55);
+    EXPECT_EQ(store.m_bCustomC[2][0], beforeCustom);
     EXPECT_EQ(record.m_bFanCalibrationChanged, 0);
     EXPECT_EQ(testRun.resets, 0);
 
