@@ -19,26 +19,23 @@ public:
     // Nothing to show or check in a benchmark.
     zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }
     void ShowStatus(const RunStatus &) override {}
-    bool CruiseDialog(CruiseChoice &) override { return false; }
-    void SwitchZonalTestingOff() override {}
     void RecheckDeviations() override {}
-    void PumpMessages() override {}
     bool CheckPreparationFields() override { return true; }
     bool CheckEquipmentComplete() override { return true; }
     void CheckAllCalibrations(int, int) override {}
     void CheckAdjustedPressureLimit(double) override {}
     void RecalculateResults(int) override {}
     void SetVersionLabel() override {}
-    void StopAllDevices() override {}
-    void ResetDeviceScan() override {}
-    void DeviceExchangeSucceeded() override {}
+    void SwitchZonalTestingOff() override {}
+    void RunWithDevices(const std::function<void()> &work) override { work(); }
+    bool CruiseDialog(double, double *, bool *) override { return false; }
     int PauseDialog(int, const QString &, int, bool) override { return 11; }
     int ChangeRingDialog(int ring, const QString &, const QString &, int) override
     {
         m_Sim.m_nRing = ring;
         return 1;
     }
-    int RingTypeDialog(QChar, int *ring) override
+    int RingTypeDialog(QChar, bool, int *ring) override
     {
         *ring = 2;
         m_Sim.m_nRing = 2;

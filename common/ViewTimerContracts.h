@@ -17,9 +17,6 @@ public:
     virtual bool StartingSequence() const = 0;
     virtual bool RingListOpen() const = 0;
     virtual bool ReconnectingWifi() const = 0;
-    // An exchange with the devices is under way: it lets the window answer meanwhile, and
-    // no timer may step or touch the devices inside it.
-    virtual bool WaitingForDevices() const = 0;
     virtual int GaugeCount() const = 0;
     virtual void UpdateReadings(int afterCheck) = 0;
     virtual bool DevicesReady() = 0;
@@ -31,9 +28,6 @@ public:
     virtual void SetDevicesJustReady(bool justReady) = 0;
     virtual void AutoTestStep() = 0;
     virtual void MonitorStep() = 0;
-    // The commands the screen gave while no run is under way (a start, Clear, the fan's
-    // keys), taken once each.
-    virtual void TakeScreenCommands() = 0;
     virtual bool CreateTestWindow() = 0;
     virtual void DestroyTestWindow() = 0;
 };

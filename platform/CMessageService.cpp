@@ -12,6 +12,7 @@ CMessageService::Presenter &PresenterSlot()
     static CMessageService::Presenter presenter;
     return presenter;
 }
+thread_local CMessageService::Presenter t_asker;
 } // namespace
 
 ButtonSetResults ResultsOfButtonSet(int buttonSet)
@@ -35,8 +36,17 @@ CMessageService::Presenter CMessageService::SetPresenter(Presenter presenter)
     return old;
 }
 
+CMessageService::Presenter CMessageService::SetThisThreadsAsker(Presenter asker)
+{
+    Presenter old = std::move(t_asker);
+    t_asker = std::move(asker);
+    return old;
+}
+
 MessageAnswer CMessageService::Ask(const MessageRequest &request)
 {
+    if (t_asker)
+        return t_asker(request);
     Presenter presenter;
     {
         std::lock_guard<std::mutex> lock(g_presenterLock);

@@ -69,6 +69,9 @@ public:
 
     // Installs the presenter; returns the one it replaced.
     static Presenter SetPresenter(Presenter presenter);
+    // What Ask does on the calling thread alone, in place of the presenter (a thread without
+    // windows hands its questions to the window's thread); returns the one it replaced.
+    static Presenter SetThisThreadsAsker(Presenter asker);
     static MessageAnswer Ask(const MessageRequest &request);
     // Convenience for callers that only need the button id.
     static int Show(const QString &text, int icon = kIconCaution, int buttonSet = 0, int helpTopic = kNoHelpTopic,

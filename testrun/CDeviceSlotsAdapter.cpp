@@ -28,6 +28,8 @@ void CDeviceSlotsAdapter::SetSlots(const DeviceSlotsSettings &settings)
 
 void CDeviceSlotsAdapter::RunExchange(const std::function<void()> &exchange)
 {
+    if (m_bClosed)
+        return;
     for (int j = 0; j < kEngineSlots; ++j)
         View(j);
     ++m_nExchanges;
@@ -266,6 +268,8 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
 {
     for (int j = 0; j < kEngineSlots; ++j)
         channels[j] = 0;
+    if (m_bClosed)
+        return false;
     if (m_Slots.autoSelect)
         return SelectAutoDevice(channels, error);
     CZelCommJob job;
@@ -468,8 +472,19 @@ bool CDeviceSlotsAdapter::OverRange(int slot) const
     return View(slot).overRange;
 }
 
+void CDeviceSlotsAdapter::KeepAliveWifiGauges()
+{
+    if (m_bClosed)
+        return;
+    for (int j = 0; j < kEngineSlots; ++j)
+        if (CZelCommunications *d = Device(j); d && d->NeedsKeepAlive())
+            d->SendKeepAlive();
+}
+
 bool CDeviceSlotsAdapter::KeepAlive(int slot)
 {
+    if (m_bClosed)
+        return false;
     CZelCommunications *d = Device(slot);
     if (!d || !d->m_bWifiLink || !d->m_bPortOpen)
         return false;

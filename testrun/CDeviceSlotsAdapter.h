@@ -3,6 +3,7 @@
 // auto-zeros run on one worker per slot, all waited for together at most 10 s; a worker
 // still running after the wait counts as a failed read and its device is left to it.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     ~CDeviceSlotsAdapter() override;
 
     void SetSlots(const DeviceSlotsSettings &settings);
+    // While closed (the program closes), no exchange with a device begins: each fails at once.
+    void SetClosed(bool closed) { m_bClosed = closed; }
     // Runs an exchange with the slots' devices beside the window (see above); anyone's
     // exchange with these devices that pumps the window's events runs through here.
     void RunExchange(const std::function<void()> &exchange);
@@ -57,6 +60,7 @@ public:
     bool ReconnectWifi(int slot) override;
     void DrainWifiInput() override;
     bool KeepAlive(int slot) override;
+    void KeepAliveWifiGauges() override;
     double BatteryVoltage(int slot) override;
     QString LastError(int slot) const override;
     void ClearWifiLink(int slot) override;
@@ -89,7 +93,7 @@ public:
     // answers); it pumps only while the caller holds its timers off and its commands back.
     std::function<void()> m_Pump;
     // A reset of the device scan, or a lost device: the next selection scans again.
-    void ForgetAutoSelection();
+    void ForgetAutoSelection() override;
 
 private:
     // What the window reads of one slot's device.
@@ -124,5 +128,6 @@ private:
     std::optional<DeviceSlotsSettings> m_PendingSlots; // handed in during an exchange
     DeviceScanSeams m_Scan;
     int m_nExchanges = 0; // interface thread only
+    std::atomic<bool> m_bClosed{false};
     mutable std::array<SlotView, kEngineSlots> m_Published;
 };

@@ -19,7 +19,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     int channels[kEngineSlots] = {};
     for (int j = 0; j < gauges; ++j)
         channels[j] = std::clamp(m_nGaugeChannels[j], 0, kEngineChannels);
-    if (gauges == 0 || !m_pDevices || !BesideWindow([&] { return m_pDevices->ReadChannels(gauges, channels, values, failingSlot); })) {
+    if (gauges == 0 || !m_pDevices || !m_pDevices->ReadChannels(gauges, channels, values, failingSlot)) {
         m_bStopRequest = 1;
         m_bReadFailed = 1;
         m_nGauges = 0;
@@ -42,8 +42,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     if (channels[0] < 2)
         *fanPressure = 0.0;
     g_FanPressure = *fanPressure;
-    if (m_pPrompts)
-        m_pPrompts->DeviceExchangeSucceeded();
+    DeviceExchangeSucceeded();
     return 1;
 }
 
@@ -67,11 +66,7 @@ int CTestGraph1::AutoZeroSensors()
 {
     const int warned = CheckBatteryVoltage();
     if (m_bBatteryTooLow) {
-        const CDeviceWait waiting(*this);
-        if (m_pPrompts)
-            m_pPrompts->StopAllDevices();
-        else if (m_pDevices)
-            m_pDevices->StopAll();
+        StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
         return 0; // the battery message has told the user
@@ -82,7 +77,7 @@ int CTestGraph1::AutoZeroSensors()
     }
     m_bAutoZeroing = 1;
     SetStatus(RunStatus::Of(RunStatus::kAutoZeroing));
-    const bool ok = m_nGauges > 0 && m_pDevices && BesideWindow([&] { return m_pDevices->AutoZero(m_nGauges); });
+    const bool ok = m_nGauges > 0 && m_pDevices && m_pDevices->AutoZero(m_nGauges);
     m_bAutoZeroing = 0;
     RestartAutoZeroTimer();
     if (!ok) {
@@ -90,8 +85,7 @@ int CTestGraph1::AutoZeroSensors()
         m_bReadFailed = 1;
         return 0;
     }
-    if (m_pPrompts)
-        m_pPrompts->DeviceExchangeSucceeded();
+    DeviceExchangeSucceeded();
     return 1;
 }
 
@@ -117,8 +111,8 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
                     break;
         SetStatus(RunStatus::Of(RunStatus::kReconnecting));
         m_nStartCaption = Str::StopTest;
-        if (BesideWindow([&] { return m_pDevices->ReconnectWifi(slot); })) {
-            BesideWindow([&] { m_pDevices->DrainWifiInput(); });
+        if (m_pDevices->ReconnectWifi(slot)) {
+            m_pDevices->DrainWifiInput();
             result = gauges;
             m_bReadFailed = 0; // the reading that failed no longer ends the run
         }
@@ -141,11 +135,7 @@ void CTestGraph1::ResumeFanAfterReconnect()
 
 int CTestGraph1::CheckDevicesBeforeStart()
 {
-    // The device check runs on this thread: it cannot be under way here.
-    const int running = m_bRunning;
-    m_bRunning = 1; // the view's timer leaves the devices alone meanwhile
     const bool ready = DevicesReady() || AssignGaugeChannels();
-    m_bRunning = running;
     UpdateReadings(1);
     return ready ? 1 : 0;
 }
@@ -181,6 +171,6 @@ int CTestGraph1::IsSampleCountReached(int count)
     if (count < m_Settings.SampleCount())
         return 0;
     if (m_pDevices)
-        BesideWindow([&] { m_pDevices->DrainWifiInput(); });
+        m_pDevices->DrainWifiInput();
     return 1;
 }

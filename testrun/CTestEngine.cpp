@@ -1,16 +1,16 @@
-// The test engine of the test screen: its seams, the questions it asks through them and
-// the operator's input. The engine's other steps live beside it: CTestFanControl.cpp,
-// CTestChannels.cpp, CTestZeroFlow.cpp, CTestSequences.cpp and CTestAutoStep.cpp. It runs
-// on the interface thread and reaches the devices, the clock, the operator and the prompts
-// only through its seams.
+// The test engine of the test screen: its seams, the questions it asks through them, the
+// operator's input and the run it publishes. The engine's other steps live beside it:
+// CTestEngineLoop.cpp, CTestFanControl.cpp, CTestChannels.cpp, CTestZeroFlow.cpp,
+// CTestSequences.cpp and CTestAutoStep.cpp. It runs on a thread of its own (CTestEngineThread)
+// and reaches the devices, the clock, the operator and the prompts only through its seams.
 #include <algorithm>
 #include <cmath>
 
-#include "common/CPumpedWait.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CWaitsWithoutRunLock.h"
 #include "testrun/TestEngineCommon.h"
 
 using namespace engine;
@@ -24,13 +24,41 @@ std::int64_t CSteadyTestClock::NowMs()
 
 void CSteadyTestClock::Delay(int ms)
 {
-    CPumpedWait::Run([ms] { zv::SleepMs(ms); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    zv::SleepMs(ms);
+}
+
+void COperatorInput::Push(OperatorEvent::Kind kind, int value, int detail)
+{
+    {
+        const std::lock_guard guard(m_Lock);
+        m_Events.push_back({kind, value, detail});
+        ++m_nPushes;
+    }
+    m_Pushed.notify_all();
+}
+
+bool COperatorInput::Empty() const
+{
+    const std::lock_guard guard(m_Lock);
+    return m_Events.empty();
+}
+
+bool COperatorInput::Holds(OperatorEvent::Kind kind) const
+{
+    const std::lock_guard guard(m_Lock);
+    return std::any_of(m_Events.begin(), m_Events.end(), [kind](const OperatorEvent &e) { return e.kind == kind; });
 }
 
 bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken)
 {
+    return TakeFirstOf({a, b}, taken);
+}
+
+bool COperatorInput::TakeFirstOf(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken)
+{
+    const std::lock_guard guard(m_Lock);
     for (auto it = m_Events.begin(); it != m_Events.end(); ++it)
-        if (it->kind == a || it->kind == b) {
+        if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end()) {
             if (taken)
                 *taken = *it;
             m_Events.erase(it);
@@ -41,6 +69,7 @@ bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, Ope
 
 void COperatorInput::Drop(std::initializer_list<OperatorEvent::Kind> kinds)
 {
+    const std::lock_guard guard(m_Lock);
     std::erase_if(m_Events, [kinds](const OperatorEvent &e) {
         return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
     });
@@ -48,11 +77,37 @@ void COperatorInput::Drop(std::initializer_list<OperatorEvent::Kind> kinds)
 
 bool COperatorInput::TakeFront(OperatorEvent *taken)
 {
+    const std::lock_guard guard(m_Lock);
     if (m_Events.empty())
         return false;
     *taken = m_Events.front();
     m_Events.pop_front();
     return true;
+}
+
+void COperatorInput::Clear()
+{
+    const std::lock_guard guard(m_Lock);
+    m_Events.clear();
+}
+
+bool COperatorInput::WaitForCommand(int ms)
+{
+    std::unique_lock guard(m_Lock);
+    const unsigned pushes = m_nPushes;
+    const bool woken = m_Pushed.wait_for(guard, std::chrono::milliseconds(std::max(ms, 0)),
+                                         [this, pushes] { return m_bWake || m_nPushes != pushes; });
+    m_bWake = false;
+    return woken;
+}
+
+void COperatorInput::Wake()
+{
+    {
+        const std::lock_guard guard(m_Lock);
+        m_bWake = true;
+    }
+    m_Pushed.notify_all();
 }
 
 int TestRunSettings::SampleCount() const
@@ -64,9 +119,26 @@ int TestRunSettings::SampleCount() const
 
 void CTestGraph1::SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts)
 {
-    m_pDevices = devices;
-    m_pClock = clock;
+    m_pDevicesWithoutLock = devices ? std::make_unique<CDevicesWithoutRunLock>(*devices, m_DataLock) : nullptr;
+    m_pDevices = m_pDevicesWithoutLock.get();
+    m_pClockWithoutLock = std::make_unique<CClockWithoutRunLock>(clock ? *clock : m_SteadyClock, m_DataLock);
+    m_pClock = m_pClockWithoutLock.get();
     m_pPrompts = prompts;
+}
+
+TestRunSnapshot CTestGraph1::Snapshot() const
+{
+    if (const_cast<CRunDataLock &>(m_DataLock).HeldHere())
+        return MakeSnapshot();
+    const std::lock_guard guard(m_PublishedLock);
+    return m_Published;
+}
+
+void CTestGraph1::Publish()
+{
+    TestRunSnapshot now = MakeSnapshot();
+    const std::lock_guard guard(m_PublishedLock);
+    m_Published = std::move(now);
 }
 
 int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked)
@@ -129,15 +201,16 @@ void CTestGraph1::ShowMessageAndRestartTimer(int stringId, int helpTopic)
 
 void CTestGraph1::PumpMessages()
 {
-    if (m_pPrompts)
-        m_pPrompts->PumpMessages();
-    // Handle what the window queued, as its handlers would: requests only. A press of
+    // The window handles its own messages on its own thread: the step looks at the operator's
+    // commands instead. Handle what the window queued, as its handlers would: requests only. A press of
     // Start/Stop (or Cruise) stays queued: the phase under way looks for it itself and asks
     // its own question (the zero flow, a reconnection, the adjustment, the sampling); the
-    // next step takes one that no phase took (TakeQueuedStop).
-    COperatorInput kept;
+    // next step takes one that no phase took (TakeQueuedStop). Esc, Enter and S stay too.
     OperatorEvent e;
-    while (m_Input.TakeFront(&e)) {
+    while (m_Input.TakeFirstOf({OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kRingPicked,
+                                OperatorEvent::kFanKeyDown, OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown,
+                                OperatorEvent::kSliderMoved, OperatorEvent::kSliderUp},
+                               &e)) {
         switch (e.kind) {
         case OperatorEvent::kPause:
             if (PauseEnabled())
@@ -184,13 +257,9 @@ void CTestGraph1::PumpMessages()
             m_bShowFitCurves = 1;
             break;
         default:
-            // Keys the step looks for itself stay queued.
-            kept.Push(e.kind, e.value);
             break;
         }
     }
-    while (kept.TakeFront(&e))
-        m_Input.Push(e.kind, e.value);
 }
 
 void CTestGraph1::TakeQueuedStop()

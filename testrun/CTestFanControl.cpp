@@ -41,7 +41,7 @@ void CTestGraph1::SetFanSpeed(double command)
     m_dFanCommand = std::clamp(command, 0.0, FullScale());
     m_dSliderCommand = m_dFanCommand;
     if (m_pDevices)
-        BesideWindow([&] { m_pDevices->SetFanSpeedControl(static_cast<int>(m_dFanCommand)); });
+        m_pDevices->SetFanSpeedControl(static_cast<int>(m_dFanCommand));
 }
 
 void CTestGraph1::SetFanPercent(double percent)
@@ -80,7 +80,7 @@ void CTestGraph1::StepFanByKey(int key)
     m_dFanCommand = value;
     m_dPrevFanCommand = value;
     if (m_pDevices)
-        BesideWindow([&] { m_pDevices->SetFanSpeedControl(static_cast<int>(value)); });
+        m_pDevices->SetFanSpeedControl(static_cast<int>(value));
     if (key != kKeySlider)
         m_nFanKeyStep = std::min(step + 2, 100);
 }

@@ -14,7 +14,11 @@ CTestGraph1::CTestGraph1()
 {
     ResetRunState();
     g_TestScreenActive = 0;
+    SetEngineSeams(nullptr, nullptr, nullptr);
+    m_DataLock.m_Publish = [this] { Publish(); };
 }
+
+CTestGraph1::~CTestGraph1() = default;
 
 void CTestGraph1::ResetRunState()
 {

@@ -5,15 +5,20 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 #include "calc/CTestDataModel.h"
+#include "common/CViewTimer.h"
 #include "testinfo/CEnvironmentalConditionsDialog.h"
 #include "common/ViewTimerContracts.h"
 #include "resources/StringIds.h"
+#include "testrun/CRunDataLock.h"
 #include "testrun/TestEngineSeams.h"
 #include "testrun/TestRunSnapshot.h"
 #include "testrun/TestScreenLink.h"
@@ -58,20 +63,48 @@ struct ManualEntryRows {
 class CTestGraph1 : public ITimerTestScreen, public ITestRunScreen, public CTestDataModel {
 public:
     CTestGraph1();
-    ~CTestGraph1() override = default;
+    ~CTestGraph1() override;
 
     // --- what the test screen's window has of the run -------------------------------------
-    // The run as the screen shows it, made whole from the state now.
+    // The run as the screen shows it: as last published, or made whole now by a thread that
+    // holds the run's lock.
     TestRunSnapshot Snapshot() const override;
     void Send(const OperatorEvent &command) override { m_Input.Push(command.kind, command.value, command.detail); }
     const CTestDataModel &TestData() const override { return *this; }
     const ITestPages *Pages() const override { return m_pPages; }
     RunPhase Phase() const;
-    // The screen's commands while no run is under way (a run's step takes its own): a start
-    // or a cruise with their checks and questions, Clear, the environmental data, a ring
-    // picked, the fan keys and slider, the fitted curves, a point deleted, the fan stopped
-    // as the screen is left. Each is taken once; the view's timer calls it at each tick.
-    void TakeScreenCommands() override;
+
+    // --- the engine's own thread and the window's -------------------------------------------
+    // The lock of the test data, the run state and the live values (see CRunDataLock). The
+    // window's thread holds it while it reads or changes them; the engine's while it works.
+    CRunDataLock &DataLock() override { return m_DataLock; }
+    // One pass of the engine, what the view's timers did on each tick (the engine's thread
+    // makes one every 10 ms, and at once when a command comes): the commands of the idle
+    // screen, a step of the run or of idle monitoring, the device check, the keep-alive; the
+    // run is published after it. With the run's lock held.
+    void EnginePass();
+    // The commands that wait for no run: Start and Cruise from the idle screen with their
+    // checks and questions, Clear, the environmental data, a ring picked, the fan keys and the
+    // slider between runs, the fitted curves, a point deleted, the fan stopped as the screen is
+    // left, the view's reset and check of the devices, the view's work with the devices. Each
+    // is taken once; a run's commands are left to its steps.
+    void TakeScreenCommands();
+    // What the view tells the engine about its screen on each of its ticks.
+    struct ViewState {
+        bool screenActive = false; // g_TestScreenActive: the screen may be stepped
+        char methodLetter = 'A';   // of the current direction
+        bool offLine = false;
+        bool held = false;         // a dialog or a report holds the timers
+    };
+    void SetViewState(const ViewState &state);
+    // The device check at the next pass (the screen has just opened).
+    void CheckDevicesSoon();
+    // The view's work with the devices: it runs on the window's thread once the engine has left
+    // them (at its next pass), while the engine waits.
+    void RunWithDevices(std::function<void()> work);
+    // Called by the engine's pass before it touches the devices: the view's port settings
+    // handed over since (set by the view).
+    std::function<void()> m_TakeDeviceSettings;
 
     // --- what the view's timer drives ---------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists != 0; }
@@ -87,9 +120,6 @@ public:
     void SetRingListOpen(bool open) { m_bRingListOpen = open ? 1 : 0; } // the view's timer waits meanwhile
     void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
-    bool WaitingForDevices() const override { return m_nDeviceWaits != 0; }
-    // Called when the last wait on the devices has ended (the commands kept meanwhile run).
-    std::function<void()> m_DevicesFreed;
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
     // Gauges are in use and the device of every slot they use that has a port is connected.
@@ -390,16 +420,13 @@ public:
 
 private:
     // --- the screen's commands while no run is under way ----------------------------------
-    void StartFromScreen();
-    // The high pressure limit and the zones' channels, as a start checks them.
-    bool TargetsWithinLimit(int t);
-    bool ZonesReadyForStart(int t);
-    void SwitchZonalTestingOff();
-    void CruiseFromScreen();
+    // Takes one of the idle screen's commands that change the test data or its curves (Clear,
+    // the environmental data, a ring picked, the fitted curves, a point deleted); false when
+    // none is queued.
+    bool TakeIdleScreenCommand();
     void ClearFromScreen();
     void PickRingWhileIdle(int ring);
     void DeletePointFromScreen(int t, int i);
-    CruiseChoice m_LastCruise; // what the cruise dialog showed last
     int m_nScreenRevision = 0; // counts the changes of the test data the screen's commands made
 
     void ResumeFanAfterReconnect();
@@ -477,31 +504,35 @@ private:
     int m_bRecreateWindow = 0;
     int m_bRingListOpen = 0;
     int m_bReconnectingWifi = 0;
-    // Counts the exchanges with the devices under way (nested ones count): each waits beside
-    // the window, which answers meanwhile.
-    int m_nDeviceWaits = 0;
-    // Marks one exchange with the devices for its life; the end of the last tells
-    // m_DevicesFreed.
-    class CDeviceWait {
-    public:
-        explicit CDeviceWait(CTestGraph1 &graph) : m_Graph(graph) { ++m_Graph.m_nDeviceWaits; }
-        ~CDeviceWait()
-        {
-            if (--m_Graph.m_nDeviceWaits == 0 && m_Graph.m_DevicesFreed)
-                m_Graph.m_DevicesFreed();
-        }
-        CDeviceWait(const CDeviceWait &) = delete;
-        CDeviceWait &operator=(const CDeviceWait &) = delete;
 
-    private:
-        CTestGraph1 &m_Graph;
-    };
-    // Runs one exchange with the devices as such a wait.
-    template <class Exchange> decltype(auto) BesideWindow(Exchange &&exchange)
-    {
-        const CDeviceWait waiting(*this);
-        return exchange();
-    }
+    // --- the engine's thread and the window's ---------------------------------------------
+    // The run's lock; m_Published is what it last let go of (under m_PublishedLock).
+    CRunDataLock m_DataLock;
+    mutable std::mutex m_PublishedLock;
+    TestRunSnapshot m_Published;
+    void Publish();
+    TestRunSnapshot MakeSnapshot() const;
+    // The seams as the engine reaches them: every wait on a device or the clock lets the run's
+    // lock go (CWaitsWithoutRunLock.h).
+    std::unique_ptr<ITestDevices> m_pDevicesWithoutLock;
+    std::unique_ptr<ITestClock> m_pClockWithoutLock;
+    // The rhythm of the view's timers, kept by the engine: the view's guards as last handed
+    // over, the tick count and the step guards of its own.
+    ViewTimerState m_Cadence;
+    ViewState m_View;
+    std::int64_t m_LastKeepAliveMs = 0;
+    // The view's work with the devices, in the order given (under the run's lock).
+    std::vector<std::function<void()>> m_WindowWork;
+    // Start or Cruise from the idle screen: the checks of the button, then the start.
+    void StartFromScreen(bool cruise);
+    // The fan stops and every device is let go; the next device check finds them again.
+    void StopDevices();
+    // A good exchange with the devices: the device check waits its whole round again.
+    void DeviceExchangeSucceeded();
+    bool AskCruise();
+    bool CheckZonesForStart(int t, bool *combine);
+    void ResetDevices();
+    void StepIdleFan(const OperatorEvent &e);
     // When the settle of a gauge that has just become ready (or was lost) ends, ms; 0 none.
     std::int64_t m_SettleEndMs = 0;
 

@@ -18,7 +18,6 @@ using engine::Text;
 
 bool CTestGraph1::DevicesReady()
 {
-    const CDeviceWait waiting(*this);
     if (!m_pDevices || m_nGauges == 0)
         return false;
     bool ready = true;
@@ -32,7 +31,6 @@ bool CTestGraph1::DevicesReady()
 
 bool CTestGraph1::AssignGaugeChannels()
 {
-    const CDeviceWait waiting(*this);
     std::fill(std::begin(m_bGaugeInUse), std::end(m_bGaugeInUse), 0);
     if (!m_pDevices)
         return false;
@@ -100,10 +98,7 @@ bool CTestGraph1::AssignGaugeChannels()
         ok = false;
     }
     if (!ok) {
-        if (m_pPrompts)
-            m_pPrompts->StopAllDevices();
-        else
-            m_pDevices->StopAll();
+        StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
         m_bHasGauge = 0;
@@ -112,8 +107,7 @@ bool CTestGraph1::AssignGaugeChannels()
     for (int j = m_nGauges; j < kDeviceCount; ++j)
         if (m_pDevices->SlotConfigured(j) && m_pDevices->SlotConnected(j))
             m_pDevices->Disconnect(j);
-    if (m_pPrompts)
-        m_pPrompts->DeviceExchangeSucceeded();
+    DeviceExchangeSucceeded();
     return true;
 }
 
@@ -125,12 +119,12 @@ int CTestGraph1::CheckBatteryVoltage()
     int low = -1;
     for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && low < 0; ++j) {
         if (m_pDevices->IsGauge(j)) {
-            const double volts = BesideWindow([&] { return m_pDevices->BatteryVoltage(j); });
+            const double volts = m_pDevices->BatteryVoltage(j);
             if (volts < 0.1)
                 return 0;
             if (volts <= (m_pDevices->IsKM6200(j) ? 3.49 : 5.82))
                 low = j;
-        } else if (BesideWindow([&] { return m_pDevices->BoxBatteryLow(j); })) {
+        } else if (m_pDevices->BoxBatteryLow(j)) {
             low = j;
         }
     }
@@ -144,7 +138,7 @@ int CTestGraph1::CheckBatteryVoltage()
         return 0;
     }
     if (m_pDevices->IsGauge(low)) {
-        const double volts = BesideWindow([&] { return m_pDevices->BatteryVoltage(low); });
+        const double volts = m_pDevices->BatteryVoltage(low);
         if (volts < (m_pDevices->IsKM6200(low) ? 3.33 : 5.52)) {
             QString text = Text(Str::Km410BatteryTooLow);
             text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
@@ -228,11 +222,7 @@ void CTestGraph1::UpdateReadings(int force)
     // Only the device found now speaks: an error kept from an earlier failure is dropped.
     m_strLostDeviceError = examined >= 0 && m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(examined)
                                                                                       : QString();
-    if (m_pPrompts) {
-        // The goodbye to a silent gauge waits for its replies.
-        const CDeviceWait waiting(*this);
-        m_pPrompts->ResetDeviceScan();
-    }
+    ResetDevices();
     m_nGauges = 0;
     m_nChannelsInUse = 0;
     if (m_bDeviceNotConnected && m_bRunning) {

@@ -30,7 +30,7 @@ RunPhase CTestGraph1::Phase() const
     return m_bSampling ? RunPhase::Sampling : RunPhase::Adjusting;
 }
 
-TestRunSnapshot CTestGraph1::Snapshot() const
+TestRunSnapshot CTestGraph1::MakeSnapshot() const
 {
     TestRunSnapshot s;
     s.phase = Phase();

@@ -227,7 +227,7 @@ void CTestGraph1::MeasureCruiseZeroFlow()
 bool CTestGraph1::AskForRing(int t)
 {
     int ring = m_nRing[t];
-    const int result = m_pPrompts ? m_pPrompts->RingTypeDialog(m_Settings.fanCode, &ring) : 6;
+    const int result = m_pPrompts ? m_pPrompts->RingTypeDialog(m_Settings.fanCode, m_nCruiseMode != 0, &ring) : 6;
     if (IsSemiAutomatic())
         Clock().Delay(3000);
     if (result == 6) {
@@ -335,8 +335,7 @@ bool CTestGraph1::PostTestZeroFlowStopped(int t)
 {
     if (m_bZeroFlowDeviceLost) {
         // The closing reading was lost with the device: the station stays open.
-        if (m_pPrompts)
-            m_pPrompts->StopAllDevices();
+        StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
         m_nStep = 0;

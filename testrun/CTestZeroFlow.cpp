@@ -166,7 +166,7 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
     const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
     const int answer = AskEndOfRun(id, m_nCruiseMode == 0 ? 126 : 127);
     if (m_pDevices)
-        BesideWindow([&] { m_pDevices->DrainWifiInput(); });
+        m_pDevices->DrainWifiInput();
     RestartFluctuationTimer();
     if (answer != zv::kIdYes)
         return false;
@@ -212,7 +212,7 @@ void CTestGraph1::EndZeroFlowOnLostDevice()
     OnCommunicationLost(detail, 1);
     if (m_pDevices) {
         m_pDevices->ClearWifiLink(0);
-        BesideWindow([&] { m_pDevices->DrainWifiInput(); });
+        m_pDevices->DrainWifiInput();
     }
     m_bStopRequest = 1;
     m_bZeroFlowDeviceLost = 1;

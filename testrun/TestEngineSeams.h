@@ -6,10 +6,12 @@
 // simulated building, a fake clock and scripted answers. Nothing here is global, so two
 // engines can live in one process.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 
 #include <QChar>
 #include <QString>
@@ -55,6 +57,9 @@ public:
     virtual void DrainWifiInput() = 0;
     // "KA" to the slot's WiFi gauge; false when it could not be sent.
     virtual bool KeepAlive(int slot) = 0;
+    // "KA" to every device connected over WiFi that has no query under way, without waiting
+    // for a reply (the keep-alive of the idle screen every six seconds).
+    virtual void KeepAliveWifiGauges() = 0;
     // Battery of a gauge in volts; below 0.1 when it could not be read.
     virtual double BatteryVoltage(int slot) = 0;
     // The device's last error text (shown with verbose WiFi errors).
@@ -77,6 +82,8 @@ public:
     virtual void Disconnect(int slot) = 0;
     // Fan off and every device disconnected.
     virtual void StopAll() = 0;
+    // The next selection scans for the devices again (a reset of the scan, a lost device).
+    virtual void ForgetAutoSelection() = 0;
     // The slot's device reported a fault, or an over-range, at its last operation.
     virtual bool HasFault(int slot) const = 0;
     virtual bool OverRange(int slot) const = 0;
@@ -95,13 +102,11 @@ public:
     virtual void Delay(int ms) = 0;
 };
 
-// The steady clock and real waits; with a pump, the window's messages are handled while
-// the engine waits.
+// The steady clock and real waits (on the engine's own thread: the window answers meanwhile).
 class CSteadyTestClock : public ITestClock {
 public:
     std::int64_t NowMs() override;
     void Delay(int ms) override;
-    std::function<void()> m_Pump;
 };
 
 // One action of the operator, queued by the window while the engine runs.
@@ -119,12 +124,15 @@ struct OperatorEvent {
         kSliderMoved, // value: the slider position
         kSliderUp,
         kRingPicked, // value: the ring picked from the ring list
-        // The screen's commands while no run is under way.
-        kCruise,          // the Cruise button (a running cruise is stopped by kStartStop)
+        // Taken between steps, while no run is under way (else dropped or kept for after it).
+        kStartTest,    // Start Test pressed while the screen showed no run
+        kCruise,       // Cruise pressed while the screen showed no run
+        kResetDevices, // the view: stop the devices and find them again
+        kCheckDevices, // the view: check the devices at the next pass
+        kFanStop,      // the screen is left: the fan goes to rest
         kClear,
         kEditEnvironment, // Edit Env. Data
         kShowFitCurves,   // the fitted curves drawn from now on (F, or a graph that needs them)
-        kFanOff,          // the screen is left by Next or Previous
         kDeletePoint,     // value: the point, detail: its direction
     };
     Kind kind = kStartStop;
@@ -135,35 +143,37 @@ struct OperatorEvent {
 // Keys that step the fan.
 enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPageUp, kKeyPageDown };
 
+// The operator's commands, one queue from the window to the engine. The window pushes from
+// its thread; the engine's step that runs takes each command once, or drops it. The queue's
+// own lock guards the events and the wake-up; nothing else.
 class COperatorInput {
 public:
-    void Push(OperatorEvent::Kind kind, int value = 0, int detail = 0) { m_Events.push_back({kind, value, detail}); }
-    bool Empty() const { return m_Events.empty(); }
-    bool Holds(OperatorEvent::Kind kind) const
-    {
-        return std::any_of(m_Events.begin(), m_Events.end(), [kind](const OperatorEvent &e) { return e.kind == kind; });
-    }
+    void Push(OperatorEvent::Kind kind, int value = 0, int detail = 0);
+    bool Empty() const;
+    bool Holds(OperatorEvent::Kind kind) const;
     // Takes the first event of one of the kinds; false when there is none.
     bool TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken);
+    bool TakeFirstOf(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken);
     bool TakeFront(OperatorEvent *taken);
     // Drops every event of these kinds; the others keep their order.
     void Drop(std::initializer_list<OperatorEvent::Kind> kinds);
-    void Clear() { m_Events.clear(); }
+    void Clear();
+    // Waits until a command is pushed, Wake() is called or ms have passed (a command already
+    // queued does not end it); true when it was not the time that ended it.
+    bool WaitForCommand(int ms);
+    void Wake();
 
 private:
+    mutable std::mutex m_Lock; // m_Events, m_nPushes, m_bWake
+    std::condition_variable m_Pushed;
     std::deque<OperatorEvent> m_Events;
-};
-
-// What the cruise dialog shows and gives: the zero-flow choice (0 No, 1 Yes, -1 none), the
-// pressure as typed and as read.
-struct CruiseChoice {
-    int zeroFlow = -1;
-    QString pressureText;
-    double pressure = 0.0;
+    unsigned m_nPushes = 0;
+    bool m_bWake = false;
 };
 
 // The prompts of a run and the view's services: the run's message boxes, the dialogs of
-// their own and the view's work.
+// their own and the view's work. The engine calls them from its own thread; the program's run
+// each on the window's thread while the engine waits (CPromptsOnWindowThread).
 class ITestPrompts {
 public:
     virtual ~ITestPrompts() = default;
@@ -174,14 +184,16 @@ public:
     // The ring change dialog: 1 the ring is fitted (continue), 0 end.
     virtual int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
                                  int helpTopic) = 0;
-    // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons.
-    virtual int RingTypeDialog(QChar fanCode, int *ring) = 0;
+    // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons. cruise: the
+    // start of a cruise.
+    virtual int RingTypeDialog(QChar fanCode, bool cruise, int *ring) = 0;
+    // The cruise dialog before a cruise starts: its target pressure and whether the zero flow is
+    // measured first; false when the operator cancelled.
+    virtual bool CruiseDialog(double highPressureLimit, double *target, bool *zeroFlowFirst) = 0;
     // A message that closes itself after ms milliseconds.
     virtual void ShowTimedMessage(int stringId, const QString &text, int ms) = 0;
-    // The status line changed (the window shows the status of the snapshot itself).
+    // The status line changed (the window shows the status of the published run itself).
     virtual void ShowStatus(const RunStatus &status) = 0;
-    // The window's messages are handled (so that the queue fills).
-    virtual void PumpMessages() = 0;
     // Services of the view.
     virtual bool CheckPreparationFields() = 0;
     virtual bool CheckEquipmentComplete() = 0;
@@ -189,17 +201,15 @@ public:
     virtual void CheckAdjustedPressureLimit(double meanDeltaP) = 0;
     virtual void RecalculateResults(int t) = 0;
     virtual void SetVersionLabel() = 0;
-    virtual void StopAllDevices() = 0;
-    virtual void ResetDeviceScan() = 0;
-    // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
-    virtual bool ShowEnvironmentDialog() = 0;
-    // The cruise dialog with the choice given: false when cancelled, else the choice made.
-    virtual bool CruiseDialog(CruiseChoice &choice) = 0;
     // Zonal testing switched off on the test settings (a start with too few channels).
     virtual void SwitchZonalTestingOff() = 0;
+    // The environmental conditions dialog, shown modally: true for OK, false for Cancel.
+    virtual bool ShowEnvironmentDialog() = 0;
     // The deviations of every completed test evaluated again (after a point was deleted).
     virtual void RecheckDeviations() = 0;
-    virtual void DeviceExchangeSucceeded() = 0; // restarts the view's device-check count
+    // The view's work with the devices (the port selection, the device information): it has
+    // them to itself until it returns.
+    virtual void RunWithDevices(const std::function<void()> &work) = 0;
 };
 
 // The test settings the engine reads, copied from the test settings page.

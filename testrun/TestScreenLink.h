@@ -4,6 +4,7 @@
 // window reads and sends nothing else.
 #include "calc/CTestDataModel.h"
 #include "calc/ITestPages.h"
+#include "testrun/CRunDataLock.h"
 #include "testrun/TestEngineSeams.h"
 #include "testrun/TestRunSnapshot.h"
 
@@ -14,8 +15,10 @@ public:
     virtual TestRunSnapshot Snapshot() const = 0;
     // A command for the engine, taken once by the step that runs.
     virtual void Send(const OperatorEvent &command) = 0;
-    // The measured data of both directions, for the graph's points; read only.
+    // The measured data of both directions, for the graph's points; read only, and only while
+    // the window holds the run's lock (for the moment of the read, never across a dialog).
     virtual const CTestDataModel &TestData() const = 0;
+    virtual CRunDataLock &DataLock() = 0;
     // The test settings (method, mode, zones); null while the session has none.
     virtual const ITestPages *Pages() const = 0;
 };

@@ -30,8 +30,10 @@ void CDeviceDialogService::StopAllDevices()
 
 void CDeviceDialogService::ClearTestScreenStatus()
 {
-    if (CTestGraph1 *screen = m_View.TestGraph())
+    if (CTestGraph1 *screen = m_View.TestGraph()) {
+        const CRunDataLock::Guard held(screen->DataLock());
         screen->SetStatusText(0, QString());
+    }
 }
 
 int CDeviceDialogService::RunModal(QDialog &dialog)
@@ -61,8 +63,16 @@ void CDeviceDialogService::OnComPortSelection()
     ViewTimerState &timer = m_View.m_Timer;
     timer.m_bPortDialogOpen = 1;
     CTestGraph1 *screen = m_View.TestGraph();
-    if (screen && screen->WindowExists()) {
-        screen->SetStatusText(Str::WaitingForOperatorResponse, CStringTable::Get(Str::WaitingForOperatorResponse));
+    bool screenShown = false;
+    if (screen) {
+        const CRunDataLock::Guard held(screen->DataLock());
+        screenShown = screen->WindowExists();
+    }
+    if (screenShown) {
+        {
+            const CRunDataLock::Guard held(screen->DataLock());
+            screen->SetStatusText(Str::WaitingForOperatorResponse, CStringTable::Get(Str::WaitingForOperatorResponse));
+        }
         m_View.ResetDeviceScan();
     }
     const int wasActive = m_View.SetTestScreenActive(0);
@@ -89,7 +99,7 @@ void CDeviceDialogService::OnComPortSelection()
         m_View.m_bAutoSelect = autoSelect;
         timer.m_bOffLine = offLine;
         m_View.m_nPortNumbers = ports;
-        if (screen && screen->WindowExists())
+        if (screenShown)
             timer.m_bRestartAcquisition = 1;
     } else {
         m_View.m_bAutoSelect = keptAutoSelect;
@@ -103,6 +113,7 @@ void CDeviceDialogService::OnComPortSelection()
     // The readings of before the dialog (perhaps of another device) are not averaged in,
     // and the sensors are zeroed before the screen reads them again.
     if (screen) {
+        const CRunDataLock::Guard held(screen->DataLock());
         screen->RestartIdleMonitoring();
         screen->RequestAutoZero();
     }

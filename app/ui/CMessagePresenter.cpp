@@ -50,9 +50,21 @@ int ShowStandardBox(const zv::MessageRequest &request)
     }
 }
 
+zv::MessageAnswer PresentBox(const zv::MessageRequest &request);
+
 } // namespace
 
 zv::MessageAnswer Present(const zv::MessageRequest &request)
+{
+    // The engine goes on while the box is open: a handler that holds the run's data lets it go.
+    if (g_pMainView)
+        return g_pMainView->WithoutRunLock([&] { return PresentBox(request); });
+    return PresentBox(request);
+}
+
+namespace {
+
+zv::MessageAnswer PresentBox(const zv::MessageRequest &request)
 {
     zv::MessageAnswer answer;
     if (request.standardBox) {
@@ -80,6 +92,8 @@ zv::MessageAnswer Present(const zv::MessageRequest &request)
     answer.turnOffTicked = box.TurnOffState() != 0;
     return answer;
 }
+
+} // namespace
 
 void Install()
 {

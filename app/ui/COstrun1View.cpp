@@ -35,6 +35,8 @@
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "devices/ui/CDeviceSelectionDialog.h"
+#include "testrun/CTestEngineThread.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
@@ -57,7 +59,22 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
     InitChannelTables();
     InitTestInformation();
     m_pRunHost = std::make_unique<CTestRunHost>(*this);
-    m_pTestGraph->SetEngineSeams(&m_pRunHost->m_Devices, &m_pRunHost->m_Clock, m_pRunHost.get());
+    // The engine runs on its own thread (from the first paint on); its questions come back to
+    // this one, where the windows are.
+    m_pEngineThread = std::make_unique<CTestEngineThread>(*m_pTestGraph, *m_pRunHost);
+    m_pEngineThread->m_CloseDevices = [this](bool closing) { m_pRunHost->m_Devices.SetClosed(closing); };
+    m_pRunHost->m_Devices.m_ChooseWifiGauge = [this](const QStringList &labels) {
+        return m_pEngineThread->WindowCall()
+            .Call<int>([this, labels] {
+                CDeviceSelectionDialog dialog(this);
+                for (int i = 0; i < labels.size() && i < CDeviceSelectionDialog::kEntries; ++i)
+                    dialog.m_strDevices[i] = labels[i];
+                RunModal(dialog);
+                return dialog.m_nSelection;
+            })
+            .value_or(-1);
+    };
+    m_pTestGraph->SetEngineSeams(&m_pRunHost->m_Devices, &m_pRunHost->m_Clock, &m_pEngineThread->Prompts());
     m_pTestGraph->m_pEnvironment = &m_pTestInfo->m_Environment;
     m_pRunHost->SyncSettings();
 
@@ -76,10 +93,16 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
 
 COstrun1View::~COstrun1View()
 {
-    if (m_pTestGraph)
-        m_pTestGraph->m_DevicesFreed = nullptr; // the gate goes before the test screen's engine
     m_Timer1.stop();
-    m_Timer2.stop();
+    // The engine's thread ends before the devices it uses go. One still inside an exchange past
+    // every limit keeps what it uses: the program is ending, and nothing is freed under it.
+    if (m_pEngineThread && !m_pEngineThread->Stop()) {
+        (void)m_pEngineThread.release();
+        (void)m_pRunHost.release();
+        (void)m_pSession.release();
+        for (auto &device : m_pDevices)
+            (void)device.release();
+    }
     // Off-line for an opened export is for that file only, never stored for good.
     ApplyPendingPortSettings();
     TransferPreferences(true);
@@ -202,43 +225,49 @@ int COstrun1View::SetTestScreenActive(int active)
 
 // --- timers ---------------------------------------------------------------------------
 
-TimerContext COstrun1View::MakeTimerContext()
+bool COstrun1View::EngineRunning() const
 {
-    TimerContext context;
-    context.testScreen = m_pTestGraph;
-    context.primaryDeviceExists = m_pDevices[0] != nullptr;
-    context.allRequiredDevicesConnected = AllRequiredDevicesConnected();
-    context.testScreenActive = g_TestScreenActive != 0;
-    // The method of the current direction decides whether the timer steps the test.
+    return m_pEngineThread && m_pEngineThread->Running();
+}
+
+CTestGraph1::ViewState COstrun1View::MakeViewState() const
+{
+    CTestGraph1::ViewState state;
+    state.screenActive = g_TestScreenActive != 0;
+    // The method of the current direction decides whether the engine steps the test.
     if (m_pTestInfo) {
         const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
-        context.methodLetter = static_cast<char>(method.toLatin1());
+        state.methodLetter = static_cast<char>(method.toLatin1());
     }
-    return context;
+    state.offLine = m_Timer.m_bOffLine != 0;
+    state.held = m_Timer.m_bTimersSuspended || m_Timer.m_bTimer1Held || m_Timer.m_bPdfOutput ||
+                 m_Timer.m_bDeviceViewerOpen || m_Timer.m_bPortDialogOpen;
+    return state;
 }
 
 void COstrun1View::OnTimer(int timerId)
 {
-    if (m_bClosing)
+    (void)timerId;
+    if (m_bClosing || !m_pTestGraph)
         return; // nothing is opened or polled once the user has chosen to exit
-    // An exchange beside the window holds the devices: the timers leave them and the
-    // settings alone until it ends.
-    if (m_pTestGraph && m_pTestGraph->WaitingForDevices())
-        return;
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
     if (m_pRunHost)
         m_pRunHost->SyncSettings();
-    TimerContext context = MakeTimerContext();
-    for (int i = 0; i < 4; ++i)
-        context.devices[i] = m_pDevices[i].get();
-    RunViewTimerTick(timerId, m_Timer, context);
+    m_pTestGraph->SetViewState(MakeViewState());
+    // Other devices were chosen: the screen is built anew and checks them at once.
+    if (m_Timer.m_bRestartAcquisition && !m_Timer.m_bPortDialogOpen && m_pTestGraph->WindowExists()) {
+        m_Timer.m_bRestartAcquisition = 0;
+        m_pTestGraph->DestroyTestWindow();
+        m_Timer.m_bRelabelPages = 1;
+        m_pTestGraph->CreateTestWindow();
+        m_pTestGraph->CheckDevicesSoon();
+    }
 }
 
 void COstrun1View::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_Timer1.timerId())
         OnTimer(kTimer1Id);
-    else if (event->timerId() == m_Timer2.timerId())
-        OnTimer(kTimer2Id);
     else
         QWidget::timerEvent(event);
 }
@@ -249,8 +278,7 @@ void COstrun1View::paintEvent(QPaintEvent *)
     const bool first = m_bFirstPaint != 0;
     m_bFirstPaint = 0;
     if (first) {
-        // Not from inside the paint: the first tick checks the devices, which lets events
-        // through while it waits on a gauge, and opening may ask questions.
+        // Not from inside the paint: opening may ask questions.
         QMetaObject::invokeMethod(this, &COstrun1View::StartTimers, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::TellDamagedDataFiles, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
@@ -259,13 +287,17 @@ void COstrun1View::paintEvent(QPaintEvent *)
         PaintBackgroundImage(painter);
 }
 
-// Both timers start with one tick at once, the tick counter at the device check.
+// The view's timer and the engine's thread start with one tick at once, the engine's tick
+// counter at the device check.
 void COstrun1View::StartTimers()
 {
-    m_Timer2.start(kTimer2PeriodMs, this);
     m_Timer1.start(kTimer1PeriodMs, this);
-    m_Timer.m_nTimerTick = kDeviceCheckTick;
     OnTimer(kTimer1Id);
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        m_pTestGraph->CheckDevicesSoon();
+    }
+    m_pEngineThread->Start();
 }
 
 void COstrun1View::PaintBackgroundImage(QPainter &painter)
@@ -410,33 +442,28 @@ static DeviceSlots SlotsOf(const std::array<std::unique_ptr<CZelCommunications>,
     return {devices[0].get(), devices[1].get(), devices[2].get(), devices[3].get()};
 }
 
-bool COstrun1View::AllRequiredDevicesConnected() const
-{
-    const int gauges = m_pTestGraph ? m_pTestGraph->GaugeCount() : 0;
-    return DeviceServices::AllRequiredDevicesConnected(SlotsOf(m_pDevices), gauges, m_nPortNumbers, m_bAutoSelect != 0);
-}
-
 void COstrun1View::StopAllDevices()
 {
     // The fan is stopped through the test screen, which knows its command.
-    const int command = m_pTestGraph ? static_cast<int>(m_pTestGraph->m_dFanCommand) : 0;
-    if (command > 0) {
-        if (m_pRunHost)
-            m_pRunHost->SyncSettings();
-        m_pTestGraph->SetFanSpeed(0.0);
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        if (static_cast<int>(m_pTestGraph->m_dFanCommand) > 0) {
+            m_pTestGraph->m_dFanCommand = 0.0;
+            m_pTestGraph->m_dSliderCommand = 0.0;
+            if (CZelCommunications *primary = Device(0); primary && primary->m_bConnected && !primary->IsWorkerActive())
+                primary->SetFanSpeedControl(0);
+        }
     }
-    // A silent gauge makes each goodbye wait for its replies: inside a device check the
-    // window answers meanwhile, as during the check's other waits.
-    const auto stop = [this] { DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr); };
-    if (m_pRunHost)
-        m_pRunHost->m_Devices.RunExchange(stop);
-    else
-        stop();
+    DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr);
 }
 
 void COstrun1View::StopDevicesForClose()
 {
     m_bClosing = 1;
+    // The engine lets the devices go: its open question is given up, and it ends before they
+    // are stopped here.
+    if (m_pEngineThread && !m_pEngineThread->Stop())
+        return; // still inside an exchange past every limit: its devices stay its own
     CZelCommunications *primary = Device(0);
     if (!primary || !primary->IsPortOpen())
         return;
@@ -446,8 +473,11 @@ void COstrun1View::StopDevicesForClose()
         if (device)
             device->MarkNoDevice();
     if (m_pTestGraph) {
-        // The screen shows what the fan does now, not the last readings of a running fan.
-        m_pTestGraph->DevicesStopped();
+        {
+            // The screen shows what the fan does now, not the last readings of a running fan.
+            const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+            m_pTestGraph->DevicesStopped();
+        }
         // The test screen's window lives in its own slot, not among the page windows.
         if (auto *slot = dynamic_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)))
             if (CTestScreenWindow *screen = slot->Window())
@@ -463,8 +493,12 @@ void COstrun1View::ResumeDevicesAfterCancelledClose()
     for (auto &device : m_pDevices)
         if (device)
             device->ClearNoDeviceMark();
+    if (m_pEngineThread && m_Timer1.isActive())
+        m_pEngineThread->Start();
     ResetDeviceScan();
-    m_Timer.m_nTimerTick = kDeviceCheckTick; // found again at the next tick
+    // Found again at the next pass.
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+    m_pTestGraph->CheckDevicesSoon();
 }
 
 WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()
@@ -474,16 +508,35 @@ WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()
 
 void COstrun1View::ResetDeviceScan()
 {
-    StopAllDevices();
-    m_Timer.m_bShowScanningStatus = 1;
-    // The next device check assigns the channels afresh.
-    if (m_pTestGraph) {
-        m_pTestGraph->m_nGauges = 0;
-        m_pTestGraph->m_nChannelsInUse = 0;
+    if (m_pEngineThread && m_pEngineThread->Running()) {
+        m_pTestGraph->OperatorInput().Push(OperatorEvent::kResetDevices);
+        return;
     }
-    // Auto-select scans again rather than trust the device it found before.
-    if (m_pRunHost)
-        m_pRunHost->m_Devices.ForgetAutoSelection();
+    // No engine runs: the devices are this thread's.
+    StopAllDevices();
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+    m_pTestGraph->m_nGauges = 0;
+    m_pTestGraph->m_nChannelsInUse = 0;
+    m_pRunHost->m_Devices.ForgetAutoSelection();
+}
+
+void COstrun1View::RunWithDevices(std::function<void()> work)
+{
+    if (!m_pEngineThread || !m_pEngineThread->Running()) {
+        work();
+        return;
+    }
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+    m_pTestGraph->RunWithDevices(std::move(work));
+}
+
+void COstrun1View::RelabelTestScreen()
+{
+    if (auto *slot = dynamic_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)))
+        if (CTestScreenWindow *screen = slot->Window()) {
+            screen->Relabel();
+            screen->RedrawGraph();
+        }
 }
 
 void COstrun1View::ApplyPendingPortSettings()

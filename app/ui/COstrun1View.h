@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <QBasicTimer>
 #include <QString>
@@ -12,10 +13,11 @@
 
 #include "app/CPreferences.h"
 #include "app/CUserDataFolder.h"
-#include "app/CViewTimer.h"
+#include "common/CViewTimer.h"
 #include "common/IHelpService.h"
 #include "common/ILodgementPassword.h"
 #include "devices/WifiDeviceInfo.h"
+#include "testrun/CTestGraph1.h"
 
 class CDatePicker;
 class CZelCommunications;
@@ -37,6 +39,7 @@ class CZelMathFunctions;
 class CLodgementUpload;
 class CManualDataEntryUK;
 class CTestRunHost;
+class CTestEngineThread;
 class IPageSlot;
 
 class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
@@ -46,12 +49,24 @@ public:
     ~COstrun1View() override;
 
     void OnInitialUpdate();
-    // One tick of timer 1 or 2 (also called once by the first paint).
+    // One tick of timer 1: the engine's thread is told the settings and what the view's screen
+    // does now (it keeps the rhythm of the view's timers itself); a test screen whose devices
+    // were chosen again is built anew.
     void OnTimer(int timerId);
-    // What the next tick will see of the test screen, the devices and the settings.
-    TimerContext MakeTimerContext();
+    // What the engine's next pass will see of the view.
+    CTestGraph1::ViewState MakeViewState() const;
     // Stores a new value of g_TestScreenActive and returns the old one.
     int SetTestScreenActive(int active);
+    // The engine's thread runs (from just after the first paint until the program closes).
+    bool EngineRunning() const;
+    // Runs wait (a modal dialog, a message box) with the run's data let go, when this thread
+    // holds it: the engine goes on meanwhile.
+    template <class Wait> decltype(auto) WithoutRunLock(Wait &&wait)
+    {
+        if (!m_pTestGraph)
+            return wait();
+        return m_pTestGraph->DataLock().Released(std::forward<Wait>(wait));
+    }
 
     // --- message box -------------------------------------------------------------
     // The text of the id when text is empty. Returns the id of the button pressed.
@@ -106,7 +121,8 @@ public:
 
     // --- device services ------------------------------------------------------------
     CZelCommunications *Device(int index) const;
-    bool AllRequiredDevicesConnected() const;
+    // Stops the fan and lets every device go, here and now: only while the devices are the
+    // window's (the engine has handed them over, or its thread has ended).
     void StopAllDevices();
     // The close is asked for: from now on the timers open no device; a device whose port
     // is open has its fan stopped and is stopped, and the test screen shows the fan stopped.
@@ -114,8 +130,14 @@ public:
     // The close was given up: the devices are found again by the next device check.
     void ResumeDevicesAfterCancelledClose();
     static WifiDeviceInfo MakeEmptyWifiDeviceInfo();
-    // Stops and disconnects everything; the next device check assigns channels afresh.
+    // The engine stops and disconnects everything at its next pass; the next device check
+    // assigns channels afresh.
     void ResetDeviceScan();
+    // The view's work with the devices, once the engine has handed them over (it waits
+    // meanwhile); at once while the engine's thread does not run.
+    void RunWithDevices(std::function<void()> work);
+    // The test screen's window shows the settings again (zonal testing given up at a start).
+    void RelabelTestScreen();
     void ApplyPendingPortSettings();
     // Blocks without handling messages.
     static void Delay(int ms);
@@ -281,15 +303,15 @@ private:
     QString m_strProgramFolder;
     QString m_strUserFolder;
     QBasicTimer m_Timer1;
-    QBasicTimer m_Timer2;
 
     // Owned engines and devices.
     // The test itself; the pointers below name its parts as the rest of the view uses them.
     std::unique_ptr<CTestSession> m_pSession;
     CTestGraph1 *m_pTestGraph = nullptr;
     std::array<std::unique_ptr<CZelCommunications>, 4> m_pDevices;
-    // The test engine's devices, clock and prompts.
+    // The test engine's devices, clock and prompts, and its own thread.
     std::unique_ptr<CTestRunHost> m_pRunHost;
+    std::unique_ptr<CTestEngineThread> m_pEngineThread;
     // Owned pages of the test information, the test file and the calculations' stores.
     void InitTestInformation();
     void RegisterTestCommands();

@@ -85,11 +85,8 @@ void COstrun1View::InitTestInformation()
     m_pTestFile = &m_pSession->file;
     m_pManualEntryPage = &m_pSession->manualEntry;
 
-    // The test screen lets the window answer while it waits for a gauge; no command runs
-    // inside such a wait: it runs as soon as the wait has ended.
-    m_pCommandGate = std::make_unique<CCommandGate>(
-        zv::WindowGateSurroundings([this] { return m_pTestGraph && m_pTestGraph->WaitingForDevices(); }));
-    m_pTestGraph->m_DevicesFreed = [gate = m_pCommandGate.get()] { gate->WaitEnded(); };
+    // The test screen's engine waits for its gauges on its own thread: no command waits for it.
+    m_pCommandGate = std::make_unique<CCommandGate>(zv::WindowGateSurroundings([] { return false; }));
     m_pCommands = std::make_unique<CCommandTable>();
     m_pCommands->SetGate(m_pCommandGate.get());
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
@@ -134,6 +131,7 @@ void COstrun1View::InitTestInformation()
     });
     host.m_PrepareTestGraph = [this] {
         // Fan coefficients of the current direction are taken when it has no test yet.
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
         if (m_pTestRunLink->CompletedTests(g_CurrentDirection) == 0)
             m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
     };
@@ -173,7 +171,10 @@ void COstrun1View::RegisterTestCommands()
     c.Register(Cmd::ClosePages, [this] { OnClosePages(); }, open);
     RegisterLodgementCommands();
     RegisterReportCommands();
-    c.Register(Cmd::ComPortSelection, [this] { CDeviceDialogService(*this).OnComPortSelection(); }, idle);
+    // The dialog scans and connects the devices itself: the engine hands them over meanwhile.
+    c.Register(
+        Cmd::ComPortSelection, [this] { RunWithDevices([this] { CDeviceDialogService(*this).OnComPortSelection(); }); },
+        idle);
     c.Register(
         Cmd::DisplayLargeMeters,
         [this] {
@@ -194,7 +195,7 @@ void COstrun1View::RegisterTestCommands()
 
 bool COstrun1View::IsIdle() const
 {
-    return !m_pTestGraph || (!m_pTestGraph->TestRunning() && !m_pTestGraph->StartingSequence());
+    return !m_pTestGraph || m_pTestGraph->Snapshot().phase == RunPhase::Idle;
 }
 
 bool COstrun1View::IsTestOpenAndIdle() const
@@ -402,7 +403,6 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
         update();
         return false;
     }
-    StopAllDevices();
     ResetDeviceScan();
     if (m_pTestFile->m_bOpenOffLine) {
         // An export of the logging product is viewed without polling the gauges. The
@@ -480,11 +480,14 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.runModal = [this](QDialog &dialog) { return RunModal(dialog); };
         links.setScreenActive = [this](int active) { return SetTestScreenActive(active); };
         links.commandGate = m_pCommandGate.get();
-        links.checkDevicesNow = [this] { m_Timer.m_nTimerTick = kDeviceCheckTick; };
+        links.checkDevicesNow = [this] { m_pTestGraph->CheckDevicesSoon(); };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
         links.largeMeters = [this] { return m_pTestRunLink->m_bLargeMeters != 0; };
-        links.ringListOpen = [this](bool open) { m_pTestGraph->SetRingListOpen(open); };
+        links.ringListOpen = [this](bool open) {
+            const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+            m_pTestGraph->SetRingListOpen(open);
+        };
         links.setTestMode = [this](QChar letter) {
             if (!m_pTestInfo->m_TestSettings.SetTestMode(letter))
                 return false;
@@ -507,6 +510,7 @@ void COstrun1View::OnTestScreenDataTable()
     m_pRunHost->CheckAllCalibrations(t, 0);
     ShowManualEntryPage();
     // The grid's last station is checked as the end of a measured test checks it.
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
     const int completed = m_pTestGraph->m_nCompletedTests[t];
     if (completed > 0) {
         m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
@@ -521,17 +525,23 @@ void COstrun1View::OnTestScreenDeviceInfo()
         ShowHelpTopic(31);
         return;
     }
-    const int gauges = m_pTestGraph->GaugeCount();
+    const int gauges = m_pTestGraph->Snapshot().gauges;
     if (gauges <= 0) {
         ShowHelpTopic(104);
         return;
     }
-    m_pTestGraph->SetStatusText(Str::WaitingForOperatorResponse, {});
-    CDeviceDataDialog dialog({Device(0), Device(1), Device(2), Device(3)}, gauges, this);
-    // The dialog reads the devices itself: the timer's device check leaves them alone meanwhile.
-    m_Timer.m_bDeviceViewerOpen = 1;
-    RunModal(dialog);
-    m_Timer.m_bDeviceViewerOpen = 0;
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        m_pTestGraph->SetStatusText(Str::WaitingForOperatorResponse, {});
+    }
+    // The dialog reads the devices itself: the engine hands them over meanwhile.
+    RunWithDevices([this, gauges] {
+        CTestScreenPause inside(*this);
+        CDeviceDataDialog dialog({Device(0), Device(1), Device(2), Device(3)}, gauges, this);
+        m_Timer.m_bDeviceViewerOpen = 1;
+        RunModal(dialog);
+        m_Timer.m_bDeviceViewerOpen = 0;
+    });
 }
 
 // --- manual data entry -----------------------------------------------------------------------
@@ -559,7 +569,7 @@ int COstrun1View::RunModal(QDialog &dialog)
 {
     if (auto *fields = qobject_cast<CFieldDialog *>(&dialog))
         fields->SetHelpService(this);
-    return m_RunModal ? m_RunModal(dialog) : dialog.exec();
+    return WithoutRunLock([&] { return m_RunModal ? m_RunModal(dialog) : dialog.exec(); });
 }
 
 void COstrun1View::OnBusinessInfo()
@@ -599,6 +609,7 @@ int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
         // Another fan: the ring starts open again and the coefficients follow the fan.
         if (m_pTestGraph) {
             m_pRunHost->SyncSettings();
+            const CRunDataLock::Guard held(m_pTestGraph->DataLock());
             m_pTestGraph->ApplyFanChange();
         }
         m_pTestRunLink->ClearManualData(0);

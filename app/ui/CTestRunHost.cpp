@@ -1,6 +1,8 @@
 #include "app/ui/CTestRunHost.h"
 
-#include <QCoreApplication>
+#include <cmath>
+#include <utility>
+
 #include <QDate>
 #include <QDialog>
 
@@ -19,23 +21,13 @@
 
 CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {
-    // Every exchange of the test screen with its devices keeps the window answering while it
-    // waits; the view's timers hold off meanwhile and its commands wait for the end of it.
-    // An exchange of anyone else pumps nothing: the window waits for its end.
-    m_Devices.m_Pump = [this] {
-        if (m_View.TestGraph() && m_View.TestGraph()->WaitingForDevices())
-            QCoreApplication::processEvents();
-    };
-    // The pauses of a run (a gauge settling after a reconnection, the operator's hand leaving
-    // the knob) let the window answer as the run's other long phases do.
-    m_Clock.m_Pump = [] { QCoreApplication::processEvents(); };
-    m_Devices.m_ChooseWifiGauge = [this](const QStringList &labels) {
-        CDeviceSelectionDialog dialog(&m_View);
-        for (int i = 0; i < labels.size() && i < CDeviceSelectionDialog::kEntries; ++i)
-            dialog.m_strDevices[i] = labels[i];
-        m_View.RunModal(dialog);
-        return dialog.m_nSelection;
-    };
+    // The engine's pass hands the port settings of the last sync to the devices, between
+    // their exchanges.
+    if (CTestGraph1 *graph = m_View.TestGraph())
+        graph->m_TakeDeviceSettings = [this] {
+            if (std::exchange(m_bSlotsChanged, false))
+                m_Devices.SetSlots(m_SlotSettings);
+        };
 }
 
 void CTestRunHost::SyncSettings()
@@ -43,6 +35,7 @@ void CTestRunHost::SyncSettings()
     CTestGraph1 *graph = m_View.TestGraph();
     if (!graph)
         return;
+    const CRunDataLock::Guard held(graph->DataLock());
     const CTestInfoPages &pages = m_View.TestInfo();
     const CTestSettingsDialog &settings = pages.m_TestSettings;
     TestRunSettings &run = graph->m_Settings;
@@ -69,7 +62,8 @@ void CTestRunHost::SyncSettings()
     }
     slotSettings.autoSelect = m_View.m_bAutoSelect != 0;
     slotSettings.verboseWifiErrors = g_bVerboseWifiErrors != 0;
-    m_Devices.SetSlots(slotSettings); // after the exchange that runs now, if one does
+    m_SlotSettings = slotSettings;
+    m_bSlotsChanged = true;
     graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
 }
 
@@ -97,10 +91,9 @@ int CTestRunHost::ChangeRingDialog(int ring, const QString &continueCaption, con
     return m_View.RunModal(dialog) == 1 ? 1 : 0;
 }
 
-int CTestRunHost::RingTypeDialog(QChar fanCode, int *ring)
+int CTestRunHost::RingTypeDialog(QChar fanCode, bool cruise, int *ring)
 {
-    const CTestGraph1 *graph = m_View.TestGraph();
-    CRingTypeDialog dialog(fanCode, *ring, graph && graph->m_nCruiseMode != 0, &m_View);
+    CRingTypeDialog dialog(fanCode, *ring, cruise, &m_View);
     dialog.SetHelpService(&m_View);
     const int r = m_View.RunModal(dialog);
     if (r == CRingTypeDialog::kTerminate || r != 1)
@@ -115,9 +108,44 @@ void CTestRunHost::ShowTimedMessage(int stringId, const QString &text, int ms)
     m_View.ShowMessage(stringId, text, zv::kIconStop, zv::kButtonSetNone, zv::kNoHelpTopic);
 }
 
-void CTestRunHost::PumpMessages()
+bool CTestRunHost::CruiseDialog(double highPressureLimit, double *target, bool *zeroFlowFirst)
 {
-    QCoreApplication::processEvents();
+    CCruiseDialog dialog(&m_View);
+    dialog.m_nZeroFlow = m_nCruiseZeroFlow;
+    dialog.m_strCruisePressure = m_strCruisePressure;
+    for (;;) {
+        dialog.TransferData(false);
+        if (m_View.RunModal(dialog) != QDialog::Accepted)
+            return false;
+        *target = dialog.m_dCruisePressure;
+        if (std::fabs(*target) <= highPressureLimit)
+            break;
+        zv::MessageRequest request;
+        request.text = QStringLiteral("WARNING! Your Cruise target pressure\r\nexceeds the maximum allowable "
+                                      "building pressure.\r\n\r\nDo you wish to reenter a new Cruise pressure\r\n"
+                                      "or to proceed with the entered value. ");
+        request.icon = zv::kIconQuestion;
+        request.buttonSet = zv::kButtonSetReenterProceed;
+        request.helpTopic = 130;
+        if (zv::CMessageService::Ask(request).result != zv::kIdRetry)
+            break;
+    }
+    m_nCruiseZeroFlow = dialog.m_nZeroFlow;
+    m_strCruisePressure = dialog.m_strCruisePressure;
+    *zeroFlowFirst = dialog.m_nZeroFlow == 1;
+    return true;
+}
+
+void CTestRunHost::SwitchZonalTestingOff()
+{
+    m_View.TestInfo().m_TestSettings.m_bZonalPressures = 0;
+    SyncSettings();
+    m_View.RelabelTestScreen();
+}
+
+void CTestRunHost::RecheckDeviations()
+{
+    m_View.TestFile().RecheckDeviations(1);
 }
 
 bool CTestRunHost::CheckPreparationFields()
@@ -163,47 +191,6 @@ void CTestRunHost::SetVersionLabel()
     m_strVersionLabel = TestViewServices::GetVersionLabel();
 }
 
-void CTestRunHost::StopAllDevices()
-{
-    m_View.StopAllDevices();
-}
-
-void CTestRunHost::ResetDeviceScan()
-{
-    m_View.ResetDeviceScan();
-}
-
-void CTestRunHost::DeviceExchangeSucceeded()
-{
-    if (!m_View.m_Timer.m_bDeviceCheckBusy)
-        m_View.m_Timer.m_nTimerTick = 0;
-}
-
-bool CTestRunHost::CruiseDialog(CruiseChoice &choice)
-{
-    CCruiseDialog dialog(&m_View);
-    dialog.SetHelpService(&m_View);
-    dialog.m_nZeroFlow = choice.zeroFlow;
-    dialog.m_strCruisePressure = choice.pressureText;
-    dialog.TransferData(false);
-    if (m_View.RunModal(dialog) != QDialog::Accepted)
-        return false;
-    choice.zeroFlow = dialog.m_nZeroFlow;
-    choice.pressureText = dialog.m_strCruisePressure;
-    choice.pressure = dialog.m_dCruisePressure;
-    return true;
-}
-
-void CTestRunHost::SwitchZonalTestingOff()
-{
-    m_View.TestInfo().m_TestSettings.m_bZonalPressures = 0;
-    SyncSettings();
-}
-
-void CTestRunHost::RecheckDeviations()
-{
-    m_View.TestFile().RecheckDeviations(1);
-}
 
 bool CTestRunHost::ShowEnvironmentDialog()
 {

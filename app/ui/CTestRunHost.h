@@ -1,7 +1,9 @@
 #pragma once
 // The view's side of the test engine: the devices of its four slots, the prompts of a run
-// and the view's services, handed to the test screen as its seams. The pause, ring change and
-// ring-type prompts are the test screen's own dialogs, run through the view's RunModal.
+// and the view's services, handed to the test screen as its seams. The pause, ring change,
+// ring-type and cruise prompts are the test screen's own dialogs, run through the view's
+// RunModal. The prompts run on the window's thread (the engine's thread asks them through
+// CPromptsOnWindowThread); the devices are the engine thread's.
 #include "testrun/CDeviceSlotsAdapter.h"
 #include "testrun/TestEngineSeams.h"
 
@@ -11,18 +13,19 @@ class CTestRunHost : public ITestPrompts {
 public:
     explicit CTestRunHost(COstrun1View &view);
 
-    // Copies what the engine reads of the pages, the equipment and the view's port settings.
+    // Copies what the engine reads of the pages, the equipment and the view's port settings
+    // (the port settings reach the devices at the engine's next pass). Window's thread.
     void SyncSettings();
 
     zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }
     int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override;
     int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
                          int helpTopic) override;
-    int RingTypeDialog(QChar fanCode, int *ring) override;
+    int RingTypeDialog(QChar fanCode, bool cruise, int *ring) override;
+    bool CruiseDialog(double highPressureLimit, double *target, bool *zeroFlowFirst) override;
     void ShowTimedMessage(int stringId, const QString &text, int ms) override;
     // The window shows the engine's status on its own refresh.
     void ShowStatus(const RunStatus &) override {}
-    void PumpMessages() override;
     bool CheckPreparationFields() override;
     bool CheckEquipmentComplete() override { return CheckEquipmentComplete(1); }
     // startingTest 0: the readings are about to be typed into the Data Table, as the
@@ -32,18 +35,21 @@ public:
     void CheckAdjustedPressureLimit(double meanDeltaP) override;
     void RecalculateResults(int t) override;
     void SetVersionLabel() override;
-    void StopAllDevices() override;
-    void ResetDeviceScan() override;
-    void DeviceExchangeSucceeded() override;
-    bool ShowEnvironmentDialog() override;
-    bool CruiseDialog(CruiseChoice &choice) override;
     void SwitchZonalTestingOff() override;
+    bool ShowEnvironmentDialog() override;
     void RecheckDeviations() override;
+    void RunWithDevices(const std::function<void()> &work) override { work(); }
 
     CDeviceSlotsAdapter m_Devices;
     CSteadyTestClock m_Clock;
     QString m_strVersionLabel;
+    // What the cruise dialog remembers from the last cruise.
+    int m_nCruiseZeroFlow = -1;
+    QString m_strCruisePressure;
 
 private:
     COstrun1View &m_View;
+    // The port settings of the last sync, taken by the engine's pass (under the run's lock).
+    DeviceSlotsSettings m_SlotSettings;
+    bool m_bSlotsChanged = false;
 };

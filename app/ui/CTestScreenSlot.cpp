@@ -18,11 +18,13 @@ CTestScreenSlot::~CTestScreenSlot()
 
 bool CTestScreenSlot::ShowPage()
 {
+    const CRunDataLock::Guard held(m_Graph.DataLock());
     return m_Graph.CreateTestWindow();
 }
 
 void CTestScreenSlot::HidePage()
 {
+    const CRunDataLock::Guard held(m_Graph.DataLock());
     if (m_pWindow)
         m_Graph.DestroyTestWindow();
 }

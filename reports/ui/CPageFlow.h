@@ -1,25 +1,42 @@
 #pragma once
 // A page whose blocks are laid out top to bottom and carry on at the top of a further page
-// (a part) when they do not fit above the page's end. The same layout runs to count the parts
-// and to draw one of them: only the part being drawn reaches the real canvas, the others go
-// to a scratch one, so every part is laid out exactly as it is counted.
+// (a part) when they do not fit above the page's end. The same layout runs to count the parts,
+// to draw one of them, and to record every part at once: a part that is not drawn goes to a
+// scratch canvas, so every part is laid out exactly as it is counted. A page of many parts is
+// recorded in one run and each printed page paints its part from the record, instead of
+// laying the parts before it out again for each of them.
 #include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
 
 #include "reports/ui/CReportCanvas.h"
 
+// What a page's layout painted on one of its parts, and the canvas's font and text colour
+// where the part ended (what the page draws after its layout goes on with them).
+struct RecordedPart {
+    std::vector<PaintStep> steps;
+    QFont font;
+    QColor textColour;
+};
+using RecordedParts = std::vector<RecordedPart>;
+// Paints a recorded part on the canvas as its layout painted it.
+void DrawRecordedPart(CReportCanvas &canvas, const RecordedPart &part);
+
 class CPageFlow {
 public:
     // target: the page's canvas, or none to count; targetPart: the part drawn on it.
     // y: where the first part starts; continuedTop: where every further part starts; end: the
-    // lowest y a block may reach.
-    CPageFlow(CReportCanvas *target, int targetPart, int y, int continuedTop, int end);
+    // lowest y a block may reach. record: every part recorded there instead (emptied first),
+    // each part starting with the target's font (then the one in use) and text colour.
+    CPageFlow(CReportCanvas *target, int targetPart, int y, int continuedTop, int end,
+              RecordedParts *record = nullptr);
     // The first part ends higher (a footer of its own below it).
     void SetFirstEnd(int end) { m_nFirstEnd = end; }
     // Called with the first part's canvas when the layout leaves it for the second.
     std::function<void(CReportCanvas &)> m_OnLeaveFirstPart;
+    ~CPageFlow();
     CPageFlow(const CPageFlow &) = delete;
     CPageFlow &operator=(const CPageFlow &) = delete;
 
@@ -35,7 +52,7 @@ public:
     void Block(const std::function<int(CReportCanvas &, int)> &draw);
     int Part() const { return m_nPart; }
     int Parts() const { return m_nPart + 1; }
-    bool Drawing() const { return m_pTarget && m_nPart == m_nTargetPart; }
+    bool Drawing() const { return m_pRecord || (m_pTarget && m_nPart == m_nTargetPart); }
     int End() const { return m_nPart == 0 && m_nFirstEnd ? m_nFirstEnd : m_nEnd; }
     int ContinuedTop() const { return m_nContinuedTop; }
 
@@ -51,6 +68,9 @@ public:
     void NextPart();
 
 private:
+    // Recording: the part that starts, and the part that ends (its font and colour kept).
+    void StartRecordedPart(const QFont &font);
+    void EndRecordedPart();
     // Thrown by NextPart when the part being drawn is done; caught by Run.
     struct PartDrawn {};
     CReportCanvas *m_pTarget;
@@ -63,4 +83,7 @@ private:
     QImage m_Scratch;
     QPainter m_ScratchPainter;
     CReportCanvas m_ScratchCanvas;
+    RecordedParts *m_pRecord = nullptr;
+    QColor m_RecordColour;
+    CReportCanvas m_RecordCanvas;
 };

@@ -53,6 +53,16 @@ QRect CReportCanvas::ToPainter(const TwipsRect &r)
     return QRect(r.left, -top, r.right - r.left, top - bottom);
 }
 
+void CReportCanvas::Paint(PaintStep step)
+{
+    if (m_bMeasureOnly)
+        return;
+    if (m_pRecording)
+        m_pRecording->push_back(std::move(step));
+    else
+        step(m_Painter);
+}
+
 void CReportCanvas::SetFont(const QFont &font)
 {
     m_Font = font;
@@ -85,7 +95,8 @@ int CReportCanvas::DrawLaidOut(const TwipsRect &r, const LaidOutText &text, int 
 {
     if (m_bMeasureOnly)
         return text.Height();
-    return DrawLaidOutText(m_Painter, ToPainter(r), text, align);
+    Paint([rect = ToPainter(r), text, align](QPainter &painter) { DrawLaidOutText(painter, rect, text, align); });
+    return text.Height();
 }
 
 int CReportCanvas::DrawLines(int left, int right, int top, int step, const QStringList &lines)
@@ -114,11 +125,13 @@ int CReportCanvas::DrawText(const TwipsRect &r, int flags, const QString &text)
     shown.remove(u'\r');
     if (m_bMeasureOnly)
         return shown.isEmpty() ? 0 : static_cast<int>(shown.count(u'\n') + 1) * QFontMetrics(m_Font).height();
-    m_Painter.save();
-    m_Painter.setFont(m_Font);
-    m_Painter.setPen(m_TextColour);
-    m_Painter.drawText(ToPainter(r), align | Qt::TextDontClip | Qt::TextExpandTabs, shown);
-    m_Painter.restore();
+    Paint([rect = ToPainter(r), font = m_Font, colour = m_TextColour, align, shown](QPainter &painter) {
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(rect, align | Qt::TextDontClip | Qt::TextExpandTabs, shown);
+        painter.restore();
+    });
     if (shown.isEmpty())
         return 0;
     return static_cast<int>(shown.count(u'\n') + 1) * QFontMetrics(m_Font).height();
@@ -141,28 +154,32 @@ void CReportCanvas::DrawLine(int width, int x1, int y1, int x2, int y2)
     if (m_bMeasureOnly)
         return;
     const int penWidth = std::max(1, static_cast<int>(width / 10.0 + 0.5));
-    m_Painter.save();
-    m_Painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::FlatCap));
-    m_Painter.drawLine(QPoint(x1, -y1), QPoint(x2, -y2));
-    m_Painter.restore();
+    Paint([=](QPainter &painter) {
+        painter.save();
+        painter.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPoint(x1, -y1), QPoint(x2, -y2));
+        painter.restore();
+    });
 }
 
 void CReportCanvas::Rectangle(const TwipsRect &r, bool fillWhite)
 {
     if (m_bMeasureOnly)
         return;
-    m_Painter.save();
-    m_Painter.setPen(QPen(Qt::black, kThinPen));
-    m_Painter.setBrush(fillWhite ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
-    m_Painter.drawRect(ToPainter(r));
-    m_Painter.restore();
+    Paint([rect = ToPainter(r), fillWhite](QPainter &painter) {
+        painter.save();
+        painter.setPen(QPen(Qt::black, kThinPen));
+        painter.setBrush(fillWhite ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
+        painter.drawRect(rect);
+        painter.restore();
+    });
 }
 
 void CReportCanvas::FillRect(const TwipsRect &r, const QColor &colour)
 {
     if (m_bMeasureOnly)
         return;
-    m_Painter.fillRect(ToPainter(r), colour);
+    Paint([rect = ToPainter(r), colour](QPainter &painter) { painter.fillRect(rect, colour); });
 }
 
 void CReportCanvas::DrawFilledTextBox(const QString &text, const TwipsRect &r, const QColor &fill,
@@ -170,11 +187,13 @@ void CReportCanvas::DrawFilledTextBox(const QString &text, const TwipsRect &r, c
 {
     if (m_bMeasureOnly)
         return;
-    m_Painter.save();
-    m_Painter.setPen(QPen(Qt::black, kThinPen));
-    m_Painter.setBrush(fill);
-    m_Painter.drawRect(ToPainter(r));
-    m_Painter.restore();
+    Paint([rect = ToPainter(r), fill](QPainter &painter) {
+        painter.save();
+        painter.setPen(QPen(Qt::black, kThinPen));
+        painter.setBrush(fill);
+        painter.drawRect(rect);
+        painter.restore();
+    });
     const QColor old = m_TextColour;
     m_TextColour = textColour;
     DrawText(r, TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, text);

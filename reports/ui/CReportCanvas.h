@@ -4,6 +4,9 @@
 // report pages are given that way). The canvas draws through a QPainter whose transform
 // maps twips to the device with a positive scale (text stays upright); y is turned in one
 // place, ToPainter, and nowhere else.
+#include <functional>
+#include <vector>
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -49,12 +52,20 @@ constexpr int VCentre = 0x4;
 constexpr int SingleLine = 0x20;
 } // namespace TextFlag
 
+// One step of painting a page, in the painter's own coordinates (ToPainter).
+using PaintStep = std::function<void(QPainter &)>;
+
 class CReportCanvas {
 public:
     // pageWidth and pageHeight: the printable area in twips.
     CReportCanvas(QPainter &painter, int pageWidth, int pageHeight);
 
-    QPainter &Painter() { return m_Painter; }
+    // Everything the canvas paints goes through here: painted at once, nothing when it only
+    // measures, or kept in the steps it records (SetRecording).
+    void Paint(PaintStep step);
+    // A canvas that keeps what it paints, in order, to be painted later on another (a part of
+    // a page laid out once and drawn on its printed page); none: it paints again.
+    void SetRecording(std::vector<PaintStep> *steps) { m_pRecording = steps; }
     int PageWidth() const { return m_nPageWidth; }
     int PageHeight() const { return m_nPageHeight; }
 
@@ -74,6 +85,7 @@ public:
     static QStringList WrapText(const QFont &font, const QString &text, int width);
 
     void SetTextColour(const QColor &colour) { m_TextColour = colour; }
+    const QColor &TextColour() const { return m_TextColour; }
 
     // Plain text (no markup) in the rectangle; lines break at "\n" only. Returns the height
     // of the drawn text (positive).
@@ -116,4 +128,5 @@ private:
     QFont m_Font;
     QColor m_TextColour = Qt::black;
     bool m_bMeasureOnly = false;
+    std::vector<PaintStep> *m_pRecording = nullptr;
 };

@@ -200,6 +200,12 @@ void CReportPreview::DrawNextMissingPage()
     m_pSheet->update(); // shows it, and asks for the next page still missing
 }
 
+QSize CReportPreview::PageTwips(const QPrinter &printer)
+{
+    const QRectF area = printer.pageLayout().paintRectPoints();
+    return QSize(static_cast<int>(area.width() * kTwipsPerPoint), static_cast<int>(area.height() * kTwipsPerPoint));
+}
+
 QImage CReportPreview::DrawPaper(int page, QSize size, qreal pixelRatio)
 {
     QImage image(size * pixelRatio, QImage::Format_RGB32);
@@ -213,7 +219,7 @@ QImage CReportPreview::DrawPaper(int page, QSize size, qreal pixelRatio)
     const QRectF area = layout.paintRectPoints();
     const double pixelsPerPoint = size.width() / paper.width();
     painter.translate((area.left() - paper.left()) * pixelsPerPoint, (area.top() - paper.top()) * pixelsPerPoint);
-    const QSize twips(static_cast<int>(area.width() * kTwipsPerPoint), static_cast<int>(area.height() * kTwipsPerPoint));
+    const QSize twips = PageTwips(m_Printer);
     const double perTwip = pixelsPerPoint / kTwipsPerPoint;
     CReportPrinter::DrawPage(painter, perTwip, perTwip, twips, m_Pages, page);
     return image;

@@ -22,6 +22,9 @@ public:
     CReportPreview(QPrinter &printer, IReportPages &pages, QWidget *parent = nullptr);
     ~CReportPreview() override;
 
+    // The size in twips of the pages it draws on the printer's paper (its printable area).
+    static QSize PageTwips(const QPrinter &printer);
+
     // True when the user pressed Print: the preview closed so that the report is printed.
     bool PrintChosen() const { return m_bPrintChosen; }
 

@@ -87,12 +87,18 @@ bool CReportPrinter::PaintPages(QPagedPaintDevice &device, IReportPages &pages, 
     return painted;
 }
 
-bool CReportPrinter::PreparePages(IReportPages &pages, const QString &label)
+bool CReportPrinter::PreparePages(IReportPages &pages, const QString &label, QSize drawnOn)
 {
     pages.PrepareOnWindowThread();
     CReportJob job(1, label);
     bool prepared = false;
-    job.Run([&] { prepared = PrepareInJob(job, pages); });
+    job.Run([&] {
+        prepared = PrepareInJob(job, pages);
+        if (prepared && !drawnOn.isEmpty()) {
+            job.NextStage(1);
+            prepared = pages.LayOutForDrawing(drawnOn, [&job](int done, int of) { return job.StepDone(done, of); });
+        }
+    });
     return prepared;
 }
 
@@ -162,7 +168,7 @@ bool CReportPrinter::Print(QPrinter &printer, IReportPages &pages, const RunModa
 
 bool CReportPrinter::Preview(QPrinter &printer, IReportPages &pages, const RunModal &runModal)
 {
-    if (!PreparePages(pages, PreparingLabel()))
+    if (!PreparePages(pages, PreparingLabel(), CReportPreview::PageTwips(printer)))
         return false;
     CReportPreview preview(printer, pages);
     runModal(preview);

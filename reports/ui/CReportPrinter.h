@@ -32,6 +32,15 @@ public:
     // is and says whether to go on. False when stopped there. Pages worked out already are
     // not worked out again.
     virtual bool Prepare(const std::function<bool(int done, int of)> &step) = 0;
+    // After Prepare, on the job's thread: the pages laid out for drawing on a canvas of
+    // pageTwips (the preview's paper), so that drawing one of them then only paints it. False
+    // when stopped there. Pages that lay themselves out as they are drawn need nothing.
+    virtual bool LayOutForDrawing(QSize pageTwips, const std::function<bool(int done, int of)> &step)
+    {
+        (void)pageTwips;
+        (void)step;
+        return true;
+    }
 };
 
 class CReportPrinter {
@@ -50,8 +59,9 @@ public:
     static bool PaintPages(QPagedPaintDevice &device, IReportPages &pages, int first, int last,
                            const QString &label = {}, bool *cancelled = nullptr);
     // Works the pages out as a job of its own, its progress shown when it takes long; false
-    // when the user cancelled it.
-    static bool PreparePages(IReportPages &pages, const QString &label);
+    // when the user cancelled it. drawnOn: the page size in twips they are then drawn on, laid
+    // out for it in the same job (the preview's, whose pages are drawn on the window's thread).
+    static bool PreparePages(IReportPages &pages, const QString &label, QSize drawnOn = {});
     // Writes the whole report as a PDF; the file appears only when it is complete (an
     // existing file is replaced only then, never by a cancelled or failed one). False with
     // the reason when it was not written (cancelled, when given, says the user stopped it).

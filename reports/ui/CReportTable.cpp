@@ -209,16 +209,16 @@ int CReportTable::DrawRows(CReportCanvas &canvas, int top, const std::vector<int
                            const Slice *slice)
 {
     const int u = RowUnit(canvas.Font());
-    CMarkupTextDrawer drawer;
-    QPainter &painter = canvas.Painter();
     const std::vector<int> columnLeft = ColumnEdges();
 
     const bool title = withTitle && !m_strTitle.isEmpty();
     const int bodyTop = title ? BodyTop(u) + top - m_rcTable.top : top;
     if (title && !canvas.MeasureOnly()) {
         const TwipsRect band{m_rcTable.left, top, m_rcTable.right, bodyTop};
-        drawer.DrawTextBlock(&painter, CReportCanvas::ToPainter(band), m_TitleFont ? *m_TitleFont : canvas.Font(),
-                             m_strTitle, CMarkupTextDrawer::kAlignCentre);
+        canvas.Paint([rect = CReportCanvas::ToPainter(band), font = m_TitleFont ? *m_TitleFont : canvas.Font(),
+                      title = m_strTitle](QPainter &painter) {
+            CMarkupTextDrawer().DrawTextBlock(&painter, rect, font, title, CMarkupTextDrawer::kAlignCentre);
+        });
     }
 
     std::vector<int> rowTop{bodyTop};
@@ -258,7 +258,9 @@ int CReportTable::DrawRows(CReportCanvas &canvas, int top, const std::vector<int
             LaidOutText text = CellText(m_pRows[static_cast<size_t>(r)][c], room);
             if (sliced)
                 text.lines = text.lines.mid(slice->first[static_cast<size_t>(c)], slice->count[static_cast<size_t>(c)]);
-            DrawLaidOutText(painter, CReportCanvas::ToPainter(cell), text, align);
+            canvas.Paint([rect = CReportCanvas::ToPainter(cell), text, align](QPainter &painter) {
+                DrawLaidOutText(painter, rect, text, align);
+            });
         }
     }
     return bottom;

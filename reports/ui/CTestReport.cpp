@@ -135,6 +135,7 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
             return false;
         // Each page of the plan, and the further pages its grown contents carry on over.
         m_PrintedPages.clear();
+        m_KeptPages.clear();
         for (int page = 1; page <= m_Plan.m_nReportPageCount; ++page) {
             const int parts = PartsOfPlannedPage(page, ShownDirection());
             for (int part = 0; part < parts; ++part)
@@ -146,11 +147,13 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
         // The readings and the zone tables, each direction's with its own zones, over the
         // pages they take.
         m_PrintedPages.clear();
+        m_KeptPages.clear();
         m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = LayOutZoneReport(nullptr, -1);
     } else {
         m_PrintedPages.clear();
+        m_KeptPages.clear();
         m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = LayOutGraphReport(nullptr, -1, false);
@@ -227,10 +230,12 @@ QSize CTestReport::DrawReportLogos(CReportCanvas &canvas, const TwipsRect &box, 
     const double b = static_cast<double>(H) / W;
     const QSize size = a > b ? QSize(static_cast<int>(H / a), H) : QSize(W, static_cast<int>(W * a));
     const QRect target(box.left, -box.top, size.width(), size.height());
-    if (logo.metafile)
-        logo.metafile->Draw(canvas.Painter(), target);
-    else
-        canvas.Painter().drawImage(target, logo.image);
+    canvas.Paint([metafile = logo.metafile, image = logo.image, target](QPainter &painter) {
+        if (metafile)
+            metafile->Draw(painter, target);
+        else
+            painter.drawImage(target, image);
+    });
     return size;
 }
 
@@ -417,17 +422,18 @@ void CTestReport::DrawReportGraph(CReportCanvas &canvas, const TwipsRect &rc)
     const LeakageGraph graph = LeakageGraphBuilder::BuildReportGraph(
         m_Session.graph, m_Context.currentDirection, CTestResultsDialog::FlowUnitLabel(),
         method == u'A' || method == u'S');
-    CLeakageGraphPainter painter;
-    painter.Draw(canvas.Painter(), CReportCanvas::ToPainter(area), graph, m_Session.math);
+    canvas.Paint([graph, rect = CReportCanvas::ToPainter(area), &math = m_Session.math](QPainter &painter) {
+        CLeakageGraphPainter().Draw(painter, rect, graph, math);
+    });
 }
 
-int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer)
+int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer, RecordedParts *record)
 {
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int width = canvas ? canvas->PageWidth() : 11900;
     const int height = canvas ? canvas->PageHeight() : 16840;
     const int graphBottom = footer ? kZonePageEnd : -(height * 15 / 16);
-    CPageFlow flow(canvas, part, -720, -720, graphBottom);
+    CPageFlow flow(canvas, part, -720, -720, graphBottom, record);
     const QString title = CStringTable::Get(Str::BuildingLeakageCurve);
     // The graph keeps at least half the height it has below a head without business lines;
     // a head that leaves it less takes the page before it.
@@ -454,9 +460,8 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer)
 
 // --- dispatch ----------------------------------------------------------------------------------
 
-void CTestReport::DrawPage(CReportCanvas &canvas, int page)
+void CTestReport::SetUpPageTexts()
 {
-    m_nPage = page;
     const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
     const QString date =
         client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate) : client.m_strTestDateDisplay;
@@ -464,12 +469,41 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
     const QString number = CStringTable::Get(Str::ReportNumber) + QStringLiteral(": ") + m_Context.fileTitle;
     m_strReportDateLine = testDate + QStringLiteral("  ") + number;
     m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
+}
+
+bool CTestReport::LayOutForDrawing(QSize pageTwips, const std::function<bool(int, int)> &step)
+{
+    if (m_Context.reportType != ReportType::TestReport)
+        return true;
+    SetUpPageTexts();
+    QImage scratch(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    CReportCanvas canvas(painter, pageTwips.width(), pageTwips.height());
+    const int pages = m_Plan.m_nReportPageCount;
+    for (int page = 1; page <= pages; ++page) {
+        // As DrawTestReportPage comes to the page's layout; the comments pages lay themselves out.
+        if (!TwoDirectionLayout() || page < m_Plan.m_nFirstCommentsPage) {
+            canvas.SetFont(m_Fonts.normal);
+            canvas.SetTextColour(Qt::black);
+            DrawPlannedPart(canvas, -1, page, ShownDirection(), canvas.LineHeight());
+        }
+        if (!step(page, pages))
+            return false;
+    }
+    return true;
+}
+
+void CTestReport::DrawPage(CReportCanvas &canvas, int page)
+{
+    m_nPage = page;
+    SetUpPageTexts();
     canvas.SetFont(m_Fonts.bold);
     canvas.SetTextColour(Qt::black);
 
     if (m_Context.reportType == ReportType::GraphReport) {
         // A report of more than one page (a long head before the graph) numbers its pages.
-        LayOutGraphReport(&canvas, page - 1, PageCount() > 1);
+        DrawKeptPart(canvas, kGraphReportKey, page - 1,
+                     [&](RecordedParts &record) { LayOutGraphReport(&canvas, -1, PageCount() > 1, &record); });
         if (PageCount() > 1)
             DrawZonePageFooter(canvas, page, canvas.LineHeight());
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
@@ -496,14 +530,14 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
     const int L = canvas.LineHeight();
     if (TwoDirectionLayout()) {
         if (page < m_Plan.m_nFirstCommentsPage)
-            LayOutPlannedPage(&canvas, part, page, ShownDirection(), L); // page 1 with its head
+            DrawPlannedPart(canvas, part, page, ShownDirection(), L); // page 1 with its head
         else
             DrawCommentsPage(canvas, page, y, L);
         return;
     }
     const int d = ShownDirection();
     if (page == 1 && part == 0)
-        LayOutPlannedPage(&canvas, 0, 1, d, L); // the head with the page
+        DrawPlannedPart(canvas, 0, 1, d, L); // the head with the page
     else
         DrawFixedPage(canvas, page, part, d, L);
 }

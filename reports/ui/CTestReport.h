@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include "calc/CZonePressures.h"
+#include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/CReportPrinter.h"
@@ -24,7 +25,6 @@
 #include "reports/ui/ReportTextLayout.h"
 
 class CMetafileLogo;
-class CPageFlow;
 class CTestSession;
 
 // What the report needs of the view besides the test itself.
@@ -54,6 +54,8 @@ public:
     // The pages printed: the pages of the plan, each with the further pages its contents
     // carry on over.
     int PageCount() const override;
+    // The test report's pages of the plan laid out (a step each) for drawing on pages of pageTwips.
+    bool LayOutForDrawing(QSize pageTwips, const std::function<bool(int done, int of)> &step) override;
     void DrawPage(CReportCanvas &canvas, int page) override;
     const ReportPagePlan &Plan() const { return m_Plan; }
 
@@ -99,9 +101,12 @@ public:
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
 private:
+    // What every page draws with: the report's fonts and the date and number line.
+    void SetUpPageTexts();
     // The graph report laid out (the part drawn when a canvas is given); the pages it takes.
     // footer: its pages numbered above a footer.
-    int LayOutGraphReport(CReportCanvas *canvas, int part, bool footer);
+    // record: every part recorded there instead.
+    int LayOutGraphReport(CReportCanvas *canvas, int part, bool footer, RecordedParts *record = nullptr);
     // Where the pages of the zone data report (and a graph report of more than one page) end.
     static constexpr int kZonePageEnd = -15200;
     // The work of Prepare; stepDone(steps) after each step (steps: how many there are as
@@ -117,7 +122,7 @@ private:
     static QString ZoneBeyondNoteText();
     // The zone data report laid out over its pages (the part drawn when a canvas is given);
     // the pages it takes.
-    int LayOutZoneReport(CReportCanvas *canvas, int part);
+    int LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts *record = nullptr);
     void DrawZoneDataPage(CReportCanvas &canvas, int page);
     // A head no lower than this is repeated on every page of the zone data report; a longer
     // one is printed once and the title alone heads the further pages (its y below).
@@ -143,9 +148,21 @@ private:
     void DrawTestReportPage(CReportCanvas &canvas, int page, int part, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, int L);
-    // A page of the plan laid out, and drawn when a canvas is given (its part part); the
-    // parts it takes. longPage: the test page that draws its footer lower.
-    int LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, bool *longPage = nullptr);
+    // A page of the plan laid out, and drawn when a canvas is given (its part part, or every
+    // part recorded into record); the parts it takes.
+    int LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, RecordedParts *record = nullptr);
+    // A part of a page of the plan drawn from the page's layout, which runs once for all its parts.
+    void DrawPlannedPart(CReportCanvas &canvas, int part, int page, int d, int L);
+    // A part of a page painted from what layOut(record) recorded of every part of it, laid
+    // out the first time a part of it is drawn (again for a canvas of another size). key:
+    // the page of the plan, or one of the reports of a single flow below.
+    void DrawKeptPart(CReportCanvas &canvas, int key, int part, const std::function<void(RecordedParts &)> &layOut);
+    static constexpr int kGraphReportKey = -1;
+    static constexpr int kZoneReportKey = -2;
+    struct KeptPage {
+        QSize size; // the page size it was laid out for
+        RecordedParts parts;
+    };
     int PartsOfPlannedPage(int page, int d);
     // A printed page: which page of the plan it shows, and which part of it.
     struct PrintedPage {
@@ -319,6 +336,8 @@ private:
     ReportPagePlan m_Plan;
     // Every printed page of the test report in order (empty for the other reports).
     std::vector<PrintedPage> m_PrintedPages;
+    // What the pages painted, by DrawKeptPart's key.
+    std::map<int, KeptPage> m_KeptPages;
     ReportFonts m_Fonts;
     int m_nPage = 1;
     bool m_bPrepared = false;

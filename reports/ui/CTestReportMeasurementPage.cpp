@@ -133,10 +133,12 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
     canvas.DrawText({inner.left, inner.top, inner.right, inner.top - step}, TextFlag::Left, heading);
     canvas.SetFont(font);
     canvas.SetTextColour(kRed);
-    canvas.Painter().save();
-    canvas.Painter().setClipRect(CReportCanvas::ToPainter(body));
+    canvas.Paint([clip = CReportCanvas::ToPainter(body)](QPainter &painter) {
+        painter.save();
+        painter.setClipRect(clip);
+    });
     canvas.DrawLines(inner.left + 200, inner.right, inner.top - step, step, lines);
-    canvas.Painter().restore();
+    canvas.Paint([](QPainter &painter) { painter.restore(); });
     canvas.SetTextColour(Qt::black);
     canvas.SetFont(m_Fonts.normal);
 }

@@ -45,8 +45,13 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d
 
     // Pages: 2 graph and building, then each test's pages, last the closing page; what a page
     // of the plan has no room for carries on over further printed pages (its parts).
-    bool longPage = false;
-    LayOutPlannedPage(&canvas, part, page, d, L, &longPage);
+    int direction = 0;
+    int test = 0;
+    int extra = 0;
+    // A test's own page with a long measurement table has its footer lower.
+    const bool longPage = part == 0 && m_Plan.TestOfPage(page, &direction, &test, &extra) && extra == 0 &&
+                          m_Session.graph.m_nStationLength[direction][test] > 18;
+    DrawPlannedPart(canvas, part, page, d, L);
 
     const int rule = longPage ? -14500 : -14200;
     canvas.DrawRule(L, 800, rule);
@@ -57,7 +62,31 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d
     canvas.SetFont(m_Fonts.normal);
 }
 
-int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, bool *longPageOut)
+void CTestReport::DrawPlannedPart(CReportCanvas &canvas, int part, int page, int d, int L)
+{
+    DrawKeptPart(canvas, page, part, [&](RecordedParts &record) { LayOutPlannedPage(&canvas, -1, page, d, L, &record); });
+}
+
+void CTestReport::DrawKeptPart(CReportCanvas &canvas, int key, int part,
+                               const std::function<void(RecordedParts &)> &layOut)
+{
+    KeptPage &kept = m_KeptPages[key];
+    const QSize size(canvas.PageWidth(), canvas.PageHeight());
+    if (kept.parts.empty() || kept.size != size) {
+        // Laid out as the page's first printed page draws it: "Page N of M" and the pages it
+        // refers to are those of the printed pages.
+        const int drawn = m_nPage;
+        if (m_Context.reportType == ReportType::TestReport)
+            m_nPage = PrintedPageOf(key);
+        layOut(kept.parts);
+        m_nPage = drawn;
+        kept.size = size;
+    }
+    if (part >= 0 && part < static_cast<int>(kept.parts.size()))
+        DrawRecordedPart(canvas, kept.parts[static_cast<size_t>(part)]);
+}
+
+int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, int d, int L, RecordedParts *record)
 {
     const int top = FixedPageTop(L);
     int parts = 1;
@@ -73,7 +102,8 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
             head.SetMeasureOnly(true);
             further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         }
-        CPageFlow flow(canvas, part, -720, further.y(), TwoDirectionLayout() ? kTwoDirectionPageEnd : kFixedPageEnd);
+        CPageFlow flow(canvas, part, -720, further.y(), TwoDirectionLayout() ? kTwoDirectionPageEnd : kFixedPageEnd,
+                       record);
         const SummaryLayout s = MakeSummaryLayout(L);
         if (!TwoDirectionLayout()) {
             flow.SetFirstEnd(kLowestSummaryFooter + 100);
@@ -104,7 +134,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         const QString title = CStringTable::Get(Str::DwellingAirtightnessTestingReport);
         const QPoint first = DrawReportHeader(head, page, title, m_Fonts.title, m_Fonts.normal, 720, -720);
         const QPoint further = DrawReportHeader(head, 0, title, m_Fonts.title, m_Fonts.normal, 720, -720);
-        CPageFlow flow(canvas, part, first.y(), further.y(), kTwoDirectionPageEnd);
+        CPageFlow flow(canvas, part, first.y(), further.y(), kTwoDirectionPageEnd, record);
         flow.Run([&] {
             if (page == 1)
                 DrawTwoDirectionSummary(flow, first.x());
@@ -119,19 +149,22 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
     int test = 0;
     int extra = 0;
     if (page == 2) {
-        CPageFlow flow(canvas, part, top, top, kFixedPageEnd);
+        CPageFlow flow(canvas, part, top, top, kFixedPageEnd, record);
         flow.Run([&] { DrawGraphAndBuildingPage(flow, d); });
         parts = flow.Parts();
     } else if (page >= ReportPagePlan::kFirstTestPage && page < m_Plan.FirstTestPage()) {
-        if (canvas)
-            FlowBuildingTexts(canvas, page - ReportPagePlan::kFirstTestPage);
+        if (canvas) {
+            CPageFlow flow(canvas, part, top, top, kFixedPageEnd, record);
+            flow.Run([&] { FlowBuildingTexts(&flow.Canvas(), page - ReportPagePlan::kFirstTestPage); });
+        }
     } else if (page == m_Plan.m_nReportPageCount && page >= 3) {
-        if (canvas)
-            DrawCalculationMethodPage(*canvas, top);
+        if (canvas) {
+            CPageFlow flow(canvas, part, top, top, kFixedPageEnd, record);
+            flow.Run([&] { DrawCalculationMethodPage(flow.Canvas(), top); });
+        }
     } else if (m_Plan.TestOfPage(page, &direction, &test, &extra)) {
-        const bool longPage = extra == 0 && part == 0 && m_Session.graph.m_nStationLength[direction][test] > 18;
         CPageFlow flow(canvas, part, extra == 0 && m_Session.graph.m_nStationLength[direction][test] > 18 ? top + 200 : top,
-                       top, kFixedPageEnd);
+                       top, kFixedPageEnd, record);
         flow.Run([&] {
             if (extra == 0)
                 DrawMeasurementDataPage(flow, direction, test);
@@ -139,8 +172,6 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
                 DrawMeasurementContinuation(flow, direction, test, extra);
         });
         parts = flow.Parts();
-        if (longPageOut)
-            *longPageOut = longPage;
     }
     return parts;
 }

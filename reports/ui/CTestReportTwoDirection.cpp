@@ -373,12 +373,11 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
         y -= L1;
         y -= L1 / 2;
         const QString answer = wanted + 0.0001 >= measured ? QStringLiteral("YES") : QStringLiteral("NO");
-        CMarkupTextDrawer drawer;
-        drawer.DrawTextBlock(&canvas.Painter(), CReportCanvas::ToPainter({5020, y, 10800, y - 300}), m_Fonts.normal,
-                             QStringLiteral("Did the building achieve the required air\\npermeability as specified "
-                                            "in the SAP calculations?  \\bold\\colred") +
-                                 answer,
-                             0);
+        const QString question = QStringLiteral("Did the building achieve the required air\\npermeability as specified "
+                                                "in the SAP calculations?  \\bold\\colred") +
+                                 answer;
+        canvas.Paint([rect = CReportCanvas::ToPainter({5020, y, 10800, y - 300}), font = m_Fonts.normal,
+                      question](QPainter &painter) { CMarkupTextDrawer().DrawTextBlock(&painter, rect, font, question, 0); });
         y -= 3 * L1;
     } else {
         y -= 4 * L1;

@@ -65,7 +65,8 @@ void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
         DrawGraphHeader(canvas, title, m_Fonts.title, m_Fonts.normal, 720, -720);
     else if (page > 1)
         DrawZoneTitle(canvas);
-    LayOutZoneReport(&canvas, page - 1);
+    DrawKeptPart(canvas, kZoneReportKey, page - 1,
+                 [&](RecordedParts &record) { LayOutZoneReport(&canvas, -1, &record); });
     // The rule, the report number and the page number.
     DrawZonePageFooter(canvas, page, CReportCanvas::LineHeight(m_Fonts.normal));
 }
@@ -96,7 +97,7 @@ int CTestReport::DrawZoneTitle(CReportCanvas &canvas)
     return y - L;
 }
 
-int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part)
+int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts *record)
 {
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const bool headOnEveryPage = ZoneHeadOnEveryPage();
@@ -105,7 +106,7 @@ int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part)
     CReportCanvas measure(painter, 11900, 16840);
     measure.SetMeasureOnly(true);
     const int continuedTop = headOnEveryPage ? ZoneHeadBottom() : DrawZoneTitle(measure);
-    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, kZonePageEnd);
+    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, kZonePageEnd, record);
     flow.Run([&] {
         flow.Canvas().SetFont(m_Fonts.bold);
         if (!headOnEveryPage)

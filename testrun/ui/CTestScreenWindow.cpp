@@ -527,6 +527,7 @@ void CTestScreenWindow::ShowLiveReading()
 QString CTestScreenWindow::GraphSignature() const
 {
     const TestRunSnapshot &run = m_Shown;
+    const CRunDataLock::Guard held(m_Run.DataLock());
     const CTestDataModel &data = m_Run.TestData();
     QString s;
     for (int t = 0; t < kDirectionCount; ++t)
@@ -644,7 +645,8 @@ void CTestScreenWindow::paintEvent(QPaintEvent *event)
     const bool automatic = Method() == QLatin1Char('A') || Method() == QLatin1Char('S');
     if (LargeMeters() && automatic) {
         m_GraphView.PaintLargeMeters(painter, m_Shown, m_Links.flowUnitLabel);
-    } else if (m_GraphView.Paint(painter, event->rect(), size(), devicePixelRatioF(), m_Shown, LargeMeters(),
+    } else if (const CRunDataLock::Guard held(m_Run.DataLock());
+               m_GraphView.Paint(painter, event->rect(), size(), devicePixelRatioF(), m_Shown, LargeMeters(),
                                  m_Run.TestData(), m_Links.flowUnitLabel, m_Links.math)) {
         // One direction tested and its axes in use: its curve is drawn from now on.
         Send(OperatorEvent::kShowFitCurves);
@@ -704,6 +706,7 @@ QImage CTestScreenWindow::RenderGraph(QSize size)
     QPainter painter(&image);
     const QRect rect(static_cast<int>(0.14 * size.width()), static_cast<int>(0.05 * size.height()),
                      static_cast<int>(0.44 * size.width()), static_cast<int>(0.69 * size.height()));
+    const CRunDataLock::Guard held(m_Run.DataLock());
     m_GraphView.Draw(painter, rect, m_Shown, m_Run.TestData(), m_Links.flowUnitLabel, m_Links.math);
     return image;
 }
@@ -823,10 +826,11 @@ void CTestScreenWindow::mousePressEvent(QMouseEvent *event)
 
 void CTestScreenWindow::OnStartStop()
 {
-    // The engine starts a run, or stops the one under way: the press says what the button
-    // read, so that a Stop Test given as the run ends starts nothing.
+    // The press means what the button showed: the stop of the run under way (or of its start),
+    // never a second start, so that a Stop Test given as the run ends starts nothing; Start Test
+    // from the idle screen.
     const bool stop = m_Shown.Busy();
-    Send(OperatorEvent::kStartStop, stop ? 1 : 0);
+    Send(stop ? OperatorEvent::kStartStop : OperatorEvent::kStartTest);
     if (!stop && Method() != QLatin1Char('S'))
         m_pSlider->setFocus(Qt::OtherFocusReason);
 }
@@ -837,7 +841,7 @@ void CTestScreenWindow::OnCruise()
     if (!m_Shown.Busy())
         Send(OperatorEvent::kCruise);
     else if (m_Shown.cruiseMode != 0)
-        Send(OperatorEvent::kStartStop, 1);
+        Send(OperatorEvent::kStartStop); // the stop of the cruise
 }
 
 void CTestScreenWindow::OnClear()
@@ -878,7 +882,9 @@ void CTestScreenWindow::OnNextPrevious(int kind)
 {
     if (m_Links.setScreenActive)
         m_Links.setScreenActive(0);
-    Send(OperatorEvent::kFanOff);
+    // The semi-automatic method leaves the fan to the operator's hand.
+    if (Method() != QLatin1Char('S'))
+        Send(OperatorEvent::kFanStop);
     Navigate(kind);
 }
 
@@ -898,31 +904,37 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
 {
     if (m_Run.Snapshot().Busy() || LargeMeters())
         return;
-    const CTestDataModel &data = m_Run.TestData();
-    const std::vector<const LeakageGraphPoint *> hits = m_GraphView.MarkersAt(position, data);
+    CDataPointSelected dialog(this);
+    std::vector<const LeakageGraphPoint *> hits;
+    {
+        // The test data is read under the run's lock, which is let go before the dialog opens.
+        const CRunDataLock::Guard held(m_Run.DataLock());
+        const CTestDataModel &data = m_Run.TestData();
+        hits = m_GraphView.MarkersAt(position, data);
+        const QChar method = Method();
+        for (const LeakageGraphPoint *p : hits) {
+            QString caption = TestViewServices::FormatTestCaption(p->direction, p->colourIndex);
+            if (method == QLatin1Char('A') || method == QLatin1Char('S'))
+                caption += CNumberText::Format("    Target Pressure: %0.1f Pa",
+                                               data.m_dPointTarget[p->direction][p->index]);
+            // The pressure with its sign (negative in depressurisation), less the station's zero flow.
+            const int d = p->direction;
+            const int s = p->colourIndex;
+            const double zeroFlow = 0.5 * (data.m_dZeroFlowAvgPre[d][s] + data.m_dZeroFlowAvgPost[d][s]);
+            dialog.AddCandidate(caption, Fmt("%0.1f", data.m_dBuildingPressure[d][p->index] - zeroFlow),
+                                Fmt("%0.1f", p->flow),
+                                TestViewServices::FormatRingLabel(data.m_nRingCode[p->direction][p->index],
+                                                                  m_Shown.fanCode),
+                                m_Links.flowUnitLabel);
+        }
+    }
     if (hits.empty())
         return;
     // The markers offered are drawn hollow while the operator chooses.
     m_GraphView.DrawHollow(hits);
     update(GraphRect());
     CScreenActivePause pause(m_Links.setScreenActive, m_bClosed);
-    CDataPointSelected dialog(this);
     dialog.m_ShowHelp = [this](int topic) { ShowHelp(topic); };
-    const QChar method = Method();
-    for (const LeakageGraphPoint *p : hits) {
-        QString caption = TestViewServices::FormatTestCaption(p->direction, p->colourIndex);
-        if (method == QLatin1Char('A') || method == QLatin1Char('S'))
-            caption += CNumberText::Format("    Target Pressure: %0.1f Pa", data.m_dPointTarget[p->direction][p->index]);
-        // The pressure with its sign (negative in depressurisation), less the station's zero flow.
-        const int d = p->direction;
-        const int s = p->colourIndex;
-        const double zeroFlow = 0.5 * (data.m_dZeroFlowAvgPre[d][s] + data.m_dZeroFlowAvgPost[d][s]);
-        dialog.AddCandidate(caption, Fmt("%0.1f", data.m_dBuildingPressure[d][p->index] - zeroFlow),
-                            Fmt("%0.1f", p->flow),
-                            TestViewServices::FormatRingLabel(data.m_nRingCode[p->direction][p->index],
-                                                              m_Shown.fanCode),
-                            m_Links.flowUnitLabel);
-    }
     // Beside the point clicked, every time.
     const QPoint click = mapToGlobal(position);
     dialog.m_ptPosition = click + QPoint(20, 20);

@@ -2,9 +2,10 @@
 // The window of the test screen: the leakage graph (or the large meters), the live
 // readings, the buttons of a run, the ring list and the fan slider. It shows the snapshot
 // the engine publishes and sends every press and key into the engine's queue as a command,
-// which the engine takes once; it reads the session's test data for the graph's points and
-// the test settings for what the method shows. The window exists only while the page is
-// shown; everything it shows lives in the engine and the session.
+// which the engine's thread takes once; it reads the session's test data for the graph's
+// points (under the run's lock, for the moment of the read) and the test settings for what
+// the method shows. The window exists only while the page is shown; everything it shows
+// lives in the engine and the session.
 #include <array>
 #include <functional>
 #include <vector>

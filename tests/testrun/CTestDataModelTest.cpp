@@ -107,6 +107,7 @@ TEST(TestDataModel, ResetClearsCountsConditionsAndFlowFactors)
     EXPECT_EQ(graph.m_dBaroPressurePre[0][0], 0.0);
     EXPECT_EQ(graph.m_dFlowFactor[0][0], 1.0);
     EXPECT_FALSE(pages.HasDeviationList(0, 0));
+    const CRunDataLock::Guard held(graph.DataLock()); // the run made whole now
     EXPECT_EQ(TestScreenTexts::Caption(graph.Snapshot().startCaptionId), QStringLiteral("Start Test"));
     EXPECT_EQ(graph.m_dAxisFlowMax[1], 6000.0);
 }

@@ -1,6 +1,6 @@
-// Stop pressed while the engine pumps the window's messages in the middle of a phase: the
-// phase under way sees the press itself. Here: a WiFi gauge that stays away, whose
-// reconnection the operator abandons with Stop.
+// Stop pressed while the engine waits on a device in the middle of a phase: the phase under
+// way sees the press itself. Here: a WiFi gauge that stays away, whose reconnection the
+// operator abandons with Stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 namespace {
 
 // A short automatic pressurisation test (two targets) over a WiFi gauge that drops out when
-// `dropNow` says so and never answers again; Stop is pressed while the reconnection pumps.
+// `dropNow` says so and never answers again; Stop is pressed while a reconnection attempt waits.
 struct LostGaugeRun : EngineRig {
     LostGaugeRun()
     {
@@ -27,8 +27,8 @@ struct LostGaugeRun : EngineRig {
                 sim.m_bLost = true;
             }
         };
-        prompts.m_OnPump = [this] {
-            if (dropped && !pressed && graph.ReconnectingWifi()) {
+        sim.m_OnReconnect = [this](int) {
+            if (dropped && !pressed) {
                 pressed = true;
                 reconnectsAtPress = sim.m_nReconnects;
                 graph.OperatorInput().Push(OperatorEvent::kStartStop);
@@ -95,8 +95,8 @@ TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
         LostGaugeRun run;
         run.graph.m_Settings.fanStartPercent = 20; // a resumed run would start the fan
         run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_nStep == 1 && !run.graph.m_bOnTarget; };
-        run.prompts.m_OnPump = [&] {
-            if (!run.dropped || run.pressed || !run.graph.ReconnectingWifi())
+        run.sim.m_OnReconnect = [&](int) {
+            if (!run.dropped || run.pressed)
                 return;
             run.sim.m_nMaxFanCommand = 0; // from the loss on
             if (!c.doubleClick && run.sim.m_nReconnects < 29)

@@ -86,7 +86,7 @@ TEST(TestEngine, IdleWarnings)
     rig.sim.Delay(5000);
     for (int i = 0; i < 12; ++i)
         rig.graph.MonitorStep();
-    EXPECT_EQ(TestScreenTexts::Pressure(rig.graph.Snapshot().live.buildingPressure),
+    EXPECT_EQ(TestScreenTexts::Pressure(RunNow(rig.graph).live.buildingPressure),
               QString::asprintf("%3.1f", rig.sim.SteadyDeltaP(command, 0)).trimmed());
     EXPECT_FALSE(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
     EXPECT_EQ(rig.sim.m_nAutoZeros, 0);
@@ -202,7 +202,7 @@ TEST(TestEngine, ChannelAssignment)
         if (c.result) {
             EXPECT_EQ(rig.graph.m_nGaugeChannels[c.gauges - 1], c.lastSlotChannels);
         } else {
-            EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+            EXPECT_EQ(devices.m_nStopAlls, 1);
         }
     }
 }
@@ -241,10 +241,10 @@ TEST(TestEngine, ZoneValueTexts)
     rig.graph.m_dZoneReading[4] = 7.0;
     rig.graph.m_dZoneReading[5] = -4.06;
     rig.graph.ShowZoneValues();
-    EXPECT_EQ(TestScreenTexts::ZoneValue(rig.graph.Snapshot(), 3), QStringLiteral("12.0"));
-    EXPECT_EQ(TestScreenTexts::ZoneValue(rig.graph.Snapshot(), 4), QString());
-    EXPECT_EQ(TestScreenTexts::ZoneValue(rig.graph.Snapshot(), 5), QStringLiteral("-4.1"));
-    EXPECT_EQ(TestScreenTexts::ZoneValue(rig.graph.Snapshot(), 42), QString());
+    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 3), QStringLiteral("12.0"));
+    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 4), QString());
+    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 5), QStringLiteral("-4.1"));
+    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 42), QString());
 
     // A zero-flow measurement with the fan off: the zones read 0 on average.
     rig.sim.m_ZoneFractions = {0.5, 0.25, 0.1};
@@ -254,7 +254,7 @@ TEST(TestEngine, ZoneValueTexts)
     rig.graph.MeasureZeroFlow(&p0, &sd, &count, 1);
     EXPECT_GT(count, 0);
     for (int z : {3, 5})
-        EXPECT_EQ(TestScreenTexts::ZoneValue(rig.graph.Snapshot(), z), QString::asprintf("%3.1f", rig.graph.m_dZoneZero[z])) << z;
+        EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), z), QString::asprintf("%3.1f", rig.graph.m_dZoneZero[z])) << z;
 }
 
 // Two gauges of two channels and zones 3 and 4 active: zone 3 is channel A and zone 4
@@ -276,7 +276,7 @@ TEST(TestEngine, ZoneChannelLabels)
     rig.graph.m_nGaugeChannels[1] = 2;
     rig.graph.m_nChannelsInUse = 4;
     rig.graph.UpdateChannelLabels();
-    const TestRunSnapshot run = rig.graph.Snapshot();
+    const TestRunSnapshot run = RunNow(rig.graph);
     EXPECT_EQ(run.zoneName[3], QStringLiteral("Loft"));
     EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 3), QStringLiteral("KM410 - 101 Ch A"));
     EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 4), QStringLiteral("KM410 - 101 Ch B"));
@@ -291,12 +291,12 @@ TEST(TestEngine, AirChangeRateWindow)
     CTestGraph1 &g = rig.graph;
     for (double p : {40.0, 60.0, 39.0}) {
         g.UpdateAirChangeRate(p, 1000.0, 0.65, 1);
-        EXPECT_TRUE(TestScreenTexts::AirChangeRate(g.Snapshot().live.airChangeRate).isEmpty()) << p;
+        EXPECT_TRUE(TestScreenTexts::AirChangeRate(RunNow(g).live.airChangeRate).isEmpty()) << p;
     }
     g.UpdateAirChangeRate(50.0, 1000.0, 0.65, 1);
-    EXPECT_EQ(TestScreenTexts::AirChangeRate(g.Snapshot().live.airChangeRate), QStringLiteral("4.00"));
+    EXPECT_EQ(TestScreenTexts::AirChangeRate(RunNow(g).live.airChangeRate), QStringLiteral("4.00"));
     g.UpdateAirChangeRate(-50.0, 1000.0, 0.65, 0);
-    EXPECT_TRUE(TestScreenTexts::AirChangeRate(g.Snapshot().live.airChangeRate).isEmpty());
+    EXPECT_TRUE(TestScreenTexts::AirChangeRate(RunNow(g).live.airChangeRate).isEmpty());
 }
 
 // Devices that fail during a run: the run ends cleanly, says so, and keeps what it had.
@@ -394,7 +394,7 @@ TEST(TestEngine, DeviceFaults)
         ASSERT_TRUE(rig.RunTest(0));
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
-        EXPECT_EQ(rig.prompts.m_nStopAll, 1);
+        EXPECT_EQ(rig.sim.m_nStopAlls, 1);
     }
 }
 
@@ -424,7 +424,7 @@ TEST(TestEngine, DeviceStatusAndLostDevice)
         }
     }
     EXPECT_FALSE(rig.graph.m_bRunning);
-    EXPECT_EQ(TestScreenTexts::Status(rig.graph.Snapshot().status), QStringLiteral("Primary Device IS NOT CONNECTED"));
+    EXPECT_EQ(TestScreenTexts::Status(RunNow(rig.graph).status), QStringLiteral("Primary Device IS NOT CONNECTED"));
     EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
     EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
     bool told = false;
@@ -434,5 +434,5 @@ TEST(TestEngine, DeviceStatusAndLostDevice)
 
     rig.graph.m_bOffLine = 1;
     rig.graph.UpdateReadings(0);
-    EXPECT_EQ(TestScreenTexts::Status(rig.graph.Snapshot().status), QStringLiteral("OFF LINE: Communication with devices disabled"));
+    EXPECT_EQ(TestScreenTexts::Status(RunNow(rig.graph).status), QStringLiteral("OFF LINE: Communication with devices disabled"));
 }

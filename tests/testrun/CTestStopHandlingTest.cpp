@@ -69,7 +69,7 @@ TEST(TestEngine, StopHandlingAnswers)
         ASSERT_TRUE(rig.graph.StartTestSequence());
         for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
             rig.graph.AutoTestStep();
-            captionSeen |= rig.graph.Snapshot().startCaptionId == Str::StopTest;
+            captionSeen |= RunNow(rig.graph).startCaptionId == Str::StopTest;
         }
         EXPECT_TRUE(captionSeen);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
@@ -109,9 +109,9 @@ TEST(TestEngine, EndAtRingChange)
     EXPECT_EQ(rig.prompts.m_RingsAsked, std::vector<int>{3});
 }
 
-// Stop or Pause pressed while the fan is being adjusted (the press reaches the engine while
-// it pumps the window's messages) ends the adjustment at its next pass: no further fan
-// command of that adjustment goes out.
+// Stop or Pause pressed while the fan is being adjusted (the press reaches the queue while the
+// engine waits for a reading) ends the adjustment at its next pass: no further fan command of
+// that adjustment goes out.
 TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
 {
     const struct {
@@ -126,9 +126,9 @@ TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
             rig.prompts.m_PauseAnswers.push_back(c.pauseAnswer);
         rig.messages.AnswerAllWith(zv::kIdNo); // "end the test?": no, go on
         int sentAtPress = -1;
-        rig.prompts.m_OnPump = [&] {
+        rig.sim.m_OnReading = [&](int) {
             if (sentAtPress < 0 && g.m_nStep >= 2 && g.m_dFanCommand > 0 && !g.m_bOnTarget &&
-                g.Snapshot().status.kind == RunStatus::kAdjustingFan) {
+                RunNow(g).status.kind == RunStatus::kAdjustingFan) {
                 sentAtPress = rig.sim.m_nFanCommandsSent;
                 g.OperatorInput().Push(c.press);
             }

@@ -61,7 +61,7 @@ TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
     QString shownDuring = QStringLiteral("not measured");
     // The texts the screen makes of the published run.
     auto shown = [&g](bool airChange) {
-        const TestRunSnapshot run = g.Snapshot();
+        const TestRunSnapshot run = RunNow(g);
         return TestScreenTexts::Flow(run) + (airChange ? TestScreenTexts::AirChangeRate(run.live.airChangeRate) : QString()) +
                TestScreenTexts::Pressure(run.live.fanPressure) + TestScreenTexts::Pressure(run.live.buildingPressure);
     };
@@ -75,8 +75,8 @@ TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
     ASSERT_EQ(g.m_nCompletedTests[0], 1);
     EXPECT_FALSE(shownBefore.isEmpty());
     EXPECT_EQ(shownDuring, QString());
-    EXPECT_EQ(TestScreenTexts::Pressure(g.Snapshot().live.fanPressure), QString());
-    EXPECT_EQ(TestScreenTexts::Pressure(g.Snapshot().live.buildingPressure), QString());
+    EXPECT_EQ(TestScreenTexts::Pressure(RunNow(g).live.fanPressure), QString());
+    EXPECT_EQ(TestScreenTexts::Pressure(RunNow(g).live.buildingPressure), QString());
     EXPECT_EQ(g.m_dLiveBuildingPressure, 0.0);
     EXPECT_EQ(g.m_dLiveFlow, 0.0);
 }

@@ -14,6 +14,13 @@
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
+// The run made whole now, as the engine's pass publishes it: no engine thread runs here.
+inline TestRunSnapshot RunNow(CTestGraph1 &graph)
+{
+    const CRunDataLock::Guard held(graph.DataLock());
+    return graph.Snapshot();
+}
+
 struct EngineRig {
     EngineRig()
     {

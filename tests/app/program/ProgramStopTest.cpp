@@ -74,7 +74,7 @@ private:
     {
         if (pressed || !frame)
             return;
-        if (Run().phase != RunPhase::ZeroFlow || graph->WaitingForDevices() || QApplication::activeModalWidget() || !when()) {
+        if (Run().phase != RunPhase::ZeroFlow || QApplication::activeModalWidget() || !when()) {
             PressBetweenReadings(button, when);
             return;
         }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -55,6 +56,7 @@
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/ResponseLimits.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
@@ -246,7 +248,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     // The start waits three seconds for the operator's hand to leave the knob: the window
     // answers meanwhile.
     meter.Finish();
-    EXPECT_LT(meter.LongestGapMs(), 1500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1500);
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("S"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -617,21 +619,20 @@ TEST_F(ProgramRun, ALoggingProductExportPrintsItsReportsToPdf)
 
 namespace {
 
-// The test screen's engine, read (never set) to find the moments its gauge is waited on.
-const CTestGraph1 &Engine(CMainFrame *frame)
-{
-    return *frame->View()->TestGraph();
-}
-
-// Clicks (or presses) with act() at a moment when the screen waits for its gauge, so that the
-// click lands in the middle of that wait; true once taken() says the click has been taken.
-bool ActDuringAWait(CMainFrame *frame, const std::function<bool()> &ready, const std::function<void()> &act,
+// Clicks (or presses) with act() at a moment when the program talks to its gauge (the gauge
+// has just received a byte), so that the click lands in the middle of an exchange; true once
+// taken() says the click has been taken.
+bool ActDuringAWait(const CPtyInstrument &gauge, const std::function<bool()> &ready, const std::function<void()> &act,
                     const std::function<bool()> &taken)
 {
     bool acted = false;
+    std::size_t bytes = gauge.BytesExchanged();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!acted && Engine(frame).WaitingForDevices() && ready()) {
+        const std::size_t now = gauge.BytesExchanged();
+        const bool exchanging = now != bytes;
+        bytes = now;
+        if (!acted && exchanging && ready()) {
             acted = true;
             act();
         }
@@ -713,8 +714,8 @@ TEST_F(ProgramRun, TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge)
                 static_cast<long long>(opening), static_cast<long long>(meter.LongestGapMs()));
     // Some tens of milliseconds here; a settle, an auto-zero or a reading waited for on the
     // window's thread holds it for 0.8 to 2 s.
-    EXPECT_LT(opening, 500);
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(opening, 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
 }
 
 // With the gauge read all the while, every click on Start Test, Previous, Next and the
@@ -740,13 +741,13 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
         ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
         const int asked = count(combine);
         QWidget *start = Screen()->Control(CTestScreenWindow::StartStop);
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return start->isEnabled(); }, [&] { Click(start); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return start->isEnabled(); }, [&] { Click(start); },
                                    [&] { return count(combine) > asked && idle(); }))
             << "Start Test";
         // Previous leads to the test settings, and Next back.
         CTestScreenWindow *screen = Screen();
         QWidget *previous = screen->Control(CTestScreenWindow::Previous);
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return previous->isEnabled(); }, [&] { Click(previous); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return previous->isEnabled(); }, [&] { Click(previous); },
                                    [&] { return qobject_cast<CTestSettingsWindow *>(OpenPage(frame)); }))
             << "Previous";
         ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);
@@ -754,7 +755,7 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
         // Next leads to the results, and Previous back.
         screen = Screen();
         QWidget *next = screen->Control(CTestScreenWindow::Next);
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return next->isEnabled(); }, [&] { Click(next); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return next->isEnabled(); }, [&] { Click(next); },
                                    [&] { return OpenPage(frame) && OpenPage(frame) != screen; }))
             << "Next";
         if (QAbstractButton *back = ButtonContaining(OpenPage(frame), QStringLiteral("Previous")))
@@ -769,7 +770,7 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
             ASSERT_TRUE(WaitFor([&] { return lines->isVisible(); }, 10000));
             const int reminded = count(reminder);
             EXPECT_TRUE(ActDuringAWait(
-                frame, [] { return true; },
+                rig.gauge, [] { return true; },
                 [&] {
                     Key(lines, direction->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
                     Key(lines, Qt::Key_Return);
@@ -779,13 +780,15 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
             ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
         }
         // The Goto menu opens with its items usable, and the one chosen is taken.
-        const auto [menu, settings] = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
+        QMenu *menu = nullptr;
+        QAction *settings = nullptr;
+        std::tie(menu, settings) = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
         ASSERT_NE(settings, nullptr);
-        EXPECT_TRUE(ActDuringAWait(frame, [] { return true; }, [&] { OpenMenu(frame, menu); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [] { return true; }, [&] { OpenMenu(frame, menu); },
                                    [&] { return menu->isVisible(); }))
             << "the Goto menu";
         EXPECT_TRUE(settings->isEnabled()) << "the Goto menu opened greyed";
-        EXPECT_TRUE(ActDuringAWait(frame, [&] { return menu->isVisible(); }, [&] { ClickItem(menu, settings); },
+        EXPECT_TRUE(ActDuringAWait(rig.gauge, [&] { return menu->isVisible(); }, [&] { ClickItem(menu, settings); },
                                    [&] { return qobject_cast<CTestSettingsWindow *>(OpenPage(frame)); }))
             << "Goto > Test Settings";
         ASSERT_NE(NextTo<CTestScreenWindow>(), nullptr);
@@ -797,10 +800,15 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
     // enough to be seen on a busy machine; finding it takes a blink.
     rig.gauge.SetAutoZero(2500, 4);
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("reopened")) + QStringLiteral("/One direction.bld");
+    // Saved once the screen, back from the settings, has checked its gauge: what the check
+    // finds is recorded in the test, and a save taken before it ends leaves the test changed.
+    ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
     SaveAsPath(path);
     const int dialogs = answers.Answered().count(QStringLiteral("QFileDialog"));
     AnswerFileDialogWith(path);
-    const auto [file, retrieve] = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
+    QMenu *file = nullptr;
+    QAction *retrieve = nullptr;
+    std::tie(file, retrieve) = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
     ASSERT_NE(retrieve, nullptr);
     OpenMenu(frame, file);
     ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }, 10000));
@@ -849,5 +857,5 @@ TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
         EXPECT_EQ(static_cast<QLabel *>(Screen()->Control(id))->text(), QString()) << id;
     std::printf("longest gap between window events as the gauge went silent: %lld ms\n",
                 static_cast<long long>(meter.LongestGapMs()));
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
 }

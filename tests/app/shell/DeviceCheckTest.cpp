@@ -1,12 +1,13 @@
 // The device check of a test screen whose gauge stops answering and answers again: the
-// window keeps handling its events while the screen waits for the gauge, a click given
-// meanwhile is taken once the wait has ended, and a gauge that has gone leaves no readings.
+// window keeps handling its events while the engine waits for the gauge on its own thread, a
+// click given meanwhile is taken at once, and a gauge that has gone leaves no readings.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
+#include "tests/support/ResponseLimits.h"
 #include "tests/support/StoredPortChoice.h"
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
@@ -51,7 +53,7 @@ protected:
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
         graph = view->TestGraph();
-        ASSERT_TRUE(WaitUntil([&] { return graph->GaugeCount() > 0; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges > 0; }, 20000));
         screen = ShownTestScreen(view);
         ASSERT_NE(screen, nullptr);
     }
@@ -65,6 +67,18 @@ protected:
         settings.remove("Preferences/AutoSelect");
     }
 
+    // A check of the silent gauge is under way while the program keeps writing to it: it wrote
+    // within the last 300 ms. Call it from a timer of the window's thread.
+    bool CheckUnderWay()
+    {
+        const std::size_t now = gauge.BytesExchanged();
+        if (now != m_nLastBytes) {
+            m_nLastBytes = now;
+            m_LastWrite.start();
+        }
+        return m_LastWrite.isValid() && m_LastWrite.elapsed() < 300;
+    }
+
     CSimPorts ports;
     CSimGauge gauge;
     CScriptedMessages messages;
@@ -72,6 +86,10 @@ protected:
     COstrun1View *view = nullptr;
     CTestGraph1 *graph = nullptr;
     CTestScreenWindow *screen = nullptr;
+
+private:
+    std::size_t m_nLastBytes = 0;
+    QElapsedTimer m_LastWrite;
 };
 
 TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
@@ -87,12 +105,13 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     QTimer poster;
     QObject::connect(&poster, &QTimer::timeout, [&] {
         meter.Post();
-        const bool now = graph->WaitingForDevices();
+        const bool now = CheckUnderWay();
         if (now && !inCheck)
             ++checks;
         inCheck = now;
         if (now && !clicked && startStop->isEnabled()) {
-            // Inside the check: the start waits for its end, and then finds no gauge.
+            // Inside the check: the engine takes the start once the check is over, and then
+            // finds no gauge.
             clicked = true;
             ClickMiddle(startStop);
         }
@@ -109,31 +128,31 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     // Menus and keys answer within a tenth of a second here (28-50 ms seen under load); a
     // check that waits on the window's thread holds it for over a second. The bound leaves
     // room for a sanitizer build on a busy two-core machine and still catches such a freeze.
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
     EXPECT_TRUE(checked) << "no device check was seen under way while the window handled its events";
     EXPECT_TRUE(clicked) << "the check was never seen with the start button enabled";
-    EXPECT_EQ(graph->m_bRunning, 0);
-    EXPECT_EQ(graph->m_bStarting, 0);
-    EXPECT_EQ(graph->GaugeCount(), 0) << "the silent gauge is no longer in use";
+    EXPECT_EQ(graph->Snapshot().phase, RunPhase::Idle);
+    EXPECT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges == 0; }, 15000))
+        << "the silent gauge is no longer in use";
 
     meterOwner.reset();
 }
 
-// Previous pressed while a silent gauge is checked: the screen stays open under the check,
-// and the page changes as soon as the check has ended.
-TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenWhenItEnds)
+// Previous pressed while a silent gauge is checked: the engine waits for the gauge on its own
+// thread, so the page changes at once, and the check ends on its own afterwards.
+TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenAtOnce)
 {
     QPointer<CTestScreenWindow> shown = screen;
     QWidget *previous = screen->Control(CTestScreenWindow::Previous);
     ASSERT_NE(previous, nullptr);
     gauge.SetMode(CPtyInstrument::Mode::Silent);
     bool clicked = false;
-    bool closedInCheck = false;
+    bool leftInCheck = false;
     QTimer poster;
     QObject::connect(&poster, &QTimer::timeout, [&] {
-        const bool inCheck = graph->WaitingForDevices();
-        if (inCheck && clicked && (!shown || !shown->isVisible()))
-            closedInCheck = true;
+        const bool inCheck = CheckUnderWay();
+        if (clicked && (!shown || !shown->isVisible()))
+            leftInCheck = leftInCheck || inCheck;
         if (inCheck && !clicked && shown && previous->isVisible() && previous->isEnabled()) {
             clicked = true;
             ClickMiddle(previous);
@@ -141,10 +160,11 @@ TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenWhenItEnds)
     });
     poster.start(10);
     const bool left = WaitUntil([&] { return clicked && (!shown || !shown->isVisible()); }, 30000);
+    WaitUntil([&] { return leftInCheck; }, 100);
     poster.stop();
     EXPECT_TRUE(clicked) << "no device check was seen under way with Previous shown";
-    EXPECT_FALSE(closedInCheck) << "Previous left the screen while the check was under way";
-    EXPECT_TRUE(left) << "Previous was not taken after the check";
+    EXPECT_TRUE(left) << "Previous was not taken";
+    EXPECT_TRUE(leftInCheck) << "Previous waited for the end of the check";
 }
 
 // A gauge that stops answering: its status says so and none of its last readings stay
@@ -184,5 +204,5 @@ TEST_F(DeviceCheck, AGaugeThatGoesAndComesBackLeavesNoReadingsAndNeverHoldsTheWi
                 static_cast<long long>(meter.LongestGapMs()));
     // The gauge settles for two seconds before it is zeroed: done as a sleep, that is a
     // two-second freeze. Normal is some tens of milliseconds.
-    EXPECT_LT(meter.LongestGapMs(), 1000);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1000);
 }

@@ -62,7 +62,7 @@ struct ExitWithAGauge : ::testing::Test {
         // The fan run up with the keys of the idle screen.
         ASSERT_TRUE(WaitFor([this] {
             PressKey(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
-            return view->TestGraph()->m_dFanCommand > 100 && gauge.FanSpeed() > 100;
+            return view->TestGraph()->Snapshot().fanCommand > 100 && gauge.FanSpeed() > 100;
         }));
     }
     void TearDown() override

@@ -135,9 +135,9 @@ TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
     EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 0);
     int ring = 2;
     pressed = CRingTypeDialog::Terminate;
-    EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), &ring), 6);
+    EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), false, &ring), 6);
     pressed = CRingTypeDialog::Proceed;
-    EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), &ring), 1);
+    EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), false, &ring), 1);
     EXPECT_EQ(ring, 2);
 
     auto &conditions = view->TestInfo().m_TestingConditions;
@@ -153,7 +153,7 @@ TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
     EXPECT_TRUE(host.CheckPreparationFields());
 }
 
-TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)
+TEST_F(ShellFixture, FirstPaintStartsTheEngineAfterThePaint)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
@@ -161,16 +161,14 @@ TEST_F(ShellFixture, FirstPaintStartsWithADeviceCheckTick)
     EXPECT_EQ(view->m_bFirstPaint, 1);
     frame.resize(800, 600);
     frame.show();
-    const int tickBefore = 5; // a count the first tick would wrap to 0
-    view->m_Timer.m_nTimerTick = tickBefore;
     view->grab(); // paints the view once
     EXPECT_EQ(view->m_bFirstPaint, 0);
-    // Not inside the paint: a device check lets events through while it waits on a gauge,
-    // and a repaint from there would paint into the paint under way.
-    EXPECT_EQ(view->m_Timer.m_nTimerTick, tickBefore);
-    // Right after it: the first tick ran at 240 and wrapped the counter.
+    // Not inside the paint: opening may ask questions, and a repaint from there would paint
+    // into the paint under way.
+    EXPECT_FALSE(view->EngineRunning());
+    // Right after it the engine's thread runs, its first pass a device check.
     QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
-    EXPECT_EQ(view->m_Timer.m_nTimerTick, 0);
+    EXPECT_TRUE(view->EngineRunning());
     frame.hide();
 }
 
@@ -239,8 +237,8 @@ TEST_F(ShellFixture, TimerFollowsTheMethodOfTheCurrentDirection)
     settings.m_chTestMethod[0] = QLatin1Char('M');
     settings.m_chTestMethod[1] = QLatin1Char('S');
     g_CurrentDirection = 0;
-    EXPECT_EQ(view->MakeTimerContext().methodLetter, 'M');
+    EXPECT_EQ(view->MakeViewState().methodLetter, 'M');
     g_CurrentDirection = 1;
-    EXPECT_EQ(view->MakeTimerContext().methodLetter, 'S');
+    EXPECT_EQ(view->MakeViewState().methodLetter, 'S');
     g_CurrentDirection = 0;
 }

@@ -1,5 +1,5 @@
-// Timer 1 of the view rests while a report job draws its pages: the page loop lets the
-// window's events through, and no test step or device check may start inside it.
+// The engine's timer rests while a report job draws its pages: the view tells the engine its
+// timers are held on each of its own ticks, so no test step or device check starts inside it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,8 +19,8 @@
 namespace {
 
 // Print, preview and PDF of a test with a station: timer 1 ticks as fast as the event loop
-// lets it, and none of its ticks does anything while the job runs (its tick counter stands);
-// once the job is over the timer works again.
+// lets it, and each of its ticks while the job runs tells the engine its timers are held; once
+// the job is over they are not.
 TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
 {
     CScriptedMessages script;
@@ -50,9 +50,8 @@ TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
     QTimer timer1;
     timer1.setInterval(0);
     QObject::connect(&timer1, &QTimer::timeout, [&] {
-        const int before = view.m_Timer.m_nTimerTick;
         view.OnTimer(kTimer1Id);
-        ticksThatWorked += view.m_Timer.m_nTimerTick != before;
+        ticksThatWorked += !view.MakeViewState().held;
     });
     timer1.start();
     for (int command : {Cmd::PrintTestReport, Cmd::PreviewTestReport, Cmd::PdfTestReport, Cmd::PrintGraphReport}) {

@@ -20,8 +20,8 @@ public:
     void CheckAllCalibrations(int, int) override {}
     void CheckAdjustedPressureLimit(double) override {}
     void SetVersionLabel() override {}
-    void ResetDeviceScan() override {}
-    void DeviceExchangeSucceeded() override {}
+    // The view's work with the devices runs at once: no engine thread holds them here.
+    void RunWithDevices(const std::function<void()> &work) override { work(); }
     CScriptedPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
 
     int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override
@@ -54,7 +54,7 @@ public:
         m_Sim.m_nRing = ring;
         return 1;
     }
-    int RingTypeDialog(QChar fanCode, int *ring) override
+    int RingTypeDialog(QChar fanCode, bool cruise, int *ring) override
     {
         ++m_nRingTypeAsked;
         if (m_bAbandonAtRingType)
@@ -91,14 +91,28 @@ public:
         if (m_Recalculate)
             m_Recalculate(t);
     }
-    void StopAllDevices() override { ++m_nStopAll; }
-    // The window's messages: what the operator does while the engine pumps them.
-    void PumpMessages() override
+    // The cruise dialog: the operator enters the pressure queued, or cancels.
+    bool CruiseDialog(double highPressureLimit, double *target, bool *zeroFlowFirst) override
     {
-        if (m_OnPump)
-            m_OnPump();
+        ++m_nCruiseAsked;
+        if (m_bCancelCruise)
+            return false;
+        *target = m_dCruiseTarget;
+        *zeroFlowFirst = m_bCruiseZeroFlowFirst;
+        return true;
     }
-    std::function<void()> m_OnPump;
+    void SwitchZonalTestingOff() override
+    {
+        ++m_nZonalSwitchedOff;
+        if (m_SwitchZonalTestingOff)
+            m_SwitchZonalTestingOff();
+    }
+    std::function<void()> m_SwitchZonalTestingOff;
+    double m_dCruiseTarget = 50.0;
+    bool m_bCruiseZeroFlowFirst = false;
+    bool m_bCancelCruise = false;
+    int m_nCruiseAsked = 0;
+    int m_nZonalSwitchedOff = 0;
     // The run's message boxes: this session's own answers when it has them, else the
     // process's scripted messages.
     zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override
@@ -118,21 +132,6 @@ public:
             m_Statuses.push_back(text);
     }
     std::vector<QString> m_Statuses;
-    // The cruise dialog: as the test answers it (none: cancelled).
-    bool CruiseDialog(CruiseChoice &choice) override
-    {
-        ++m_nCruiseAsked;
-        return m_CruiseDialog && m_CruiseDialog(choice);
-    }
-    std::function<bool(CruiseChoice &)> m_CruiseDialog;
-    int m_nCruiseAsked = 0;
-    // The settings page's switch (the test gives it).
-    void SwitchZonalTestingOff() override
-    {
-        if (m_SwitchZonalTestingOff)
-            m_SwitchZonalTestingOff();
-    }
-    std::function<void()> m_SwitchZonalTestingOff;
     void RecheckDeviations() override {}
 
     std::deque<int> m_PauseAnswers;
@@ -150,7 +149,6 @@ public:
     std::vector<int> m_TimedIds;
     int m_nRingTypeAsked = 0;
     int m_nRecalculations = 0;
-    int m_nStopAll = 0;
 
 private:
     CTestGraph1 &m_Graph;

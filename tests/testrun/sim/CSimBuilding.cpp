@@ -147,6 +147,8 @@ void CSimBuilding::SetFanSpeedControl(int counts)
 bool CSimBuilding::ReconnectWifi(int slot)
 {
     (void)slot;
+    if (m_OnReconnect)
+        m_OnReconnect(m_nReconnects);
     ++m_nReconnects;
     Advance(1000);
     if (!m_bLost)

@@ -45,6 +45,8 @@ public:
 
     // Called before every reading with its number (the operator acts meanwhile).
     std::function<void(int reading)> m_OnReading;
+    // Called as every reconnection attempt begins, with the attempts made before it.
+    std::function<void(int attempts)> m_OnReconnect;
 
     // --- what happened ----------------------------------------------------------------------
     int m_nReadings = 0;
@@ -53,6 +55,7 @@ public:
     int m_nFanCommand = 0;
     int m_nMaxFanCommand = 0;
     int m_nFanCommandsSent = 0;
+    int m_nStopAlls = 0;
     bool m_bLost = false;
 
     // --- ITestDevices ------------------------------------------------------------------------
@@ -67,12 +70,18 @@ public:
     // The rest as one gauge with two channels in slot 0, connected, without faults.
     bool IsKM6200(int) const override { return false; }
     bool KeepAlive(int) override { return true; }
+    void KeepAliveWifiGauges() override {}
+    void ForgetAutoSelection() override {}
     QString LastError(int) const override { return {}; }
     bool AutoSelect() const override { return false; }
     bool SlotConfigured(int slot) const override { return slot == 0; }
     bool SlotConnected(int slot) const override { return slot == 0; }
     int ReportedChannels(int slot) override { return slot == 0 ? 2 : 0; }
-    void StopAll() override { SetFanSpeedControl(0); }
+    void StopAll() override
+    {
+        ++m_nStopAlls;
+        SetFanSpeedControl(0);
+    }
     bool HasFault(int) const override { return false; }
     bool OverRange(int) const override { return false; }
     bool BoxBatteryLow(int) override { return false; }

@@ -15,7 +15,7 @@
 TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     StepUntil([this] { return graph.m_bSampling && graph.m_nSampleCount >= 2; });
     ASSERT_TRUE(graph.m_bSampling);
@@ -48,7 +48,7 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
 TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     int shown = 0;
     QSet<QPoint> places;
@@ -87,7 +87,7 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
 TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
@@ -112,7 +112,7 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
 TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
     messages.Answer(zv::kIdNo);
@@ -132,7 +132,7 @@ TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
 TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
     const int before = graph.m_nPointCount[0];

@@ -15,27 +15,11 @@
 #include "tests/support/Screenshot.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
 
-namespace {
-
-// Answers the cruise dialog: 30 Pa, the first zero flow choice; any other dialog is cancelled.
-int CruiseAt30Pa(QDialog &dialog)
-{
-    auto *cruise = qobject_cast<CCruiseDialog *>(&dialog);
-    if (!cruise)
-        return int(QDialog::Rejected);
-    cruise->PressureEdit()->setText(QStringLiteral("30"));
-    cruise->ZeroFlowRadio(0)->setChecked(true);
-    cruise->accept();
-    return cruise->result();
-}
-
-} // namespace
-
 TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 {
     graph.m_Settings.highPressureLimit = 50.0;
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(70.0 Pa)")));
     EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(50.0 Pa)")));
@@ -50,7 +34,7 @@ TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     EXPECT_EQ(prompts.m_nRingTypeAsked, 1);
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
@@ -92,7 +76,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     // run. No: the test goes on to its end.
     const int asked = prompts.m_nRingTypeAsked;
     messages.Answer(zv::kIdNo);
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     Step(1);
     EXPECT_TRUE(messages.AskedId(Str::AskEndTesting));
     EXPECT_TRUE(graph.m_bRunning);
@@ -111,7 +95,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     sim.m_nRing = 2;
     window->Relabel();
     EXPECT_EQ(Text(Win::Direction), QStringLiteral("Depressurization"));
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[1], 1);
@@ -154,7 +138,7 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
             graph.OperatorInput().Push(OperatorEvent::kSampleKey);
     };
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
     const int picked = graph.m_nPointCount[0];
@@ -181,7 +165,7 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
 TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     StepUntil([this] { return graph.m_bSampling != 0 && graph.m_nSampleCount >= 1; });
     ASSERT_TRUE(graph.m_bSampling);
@@ -213,7 +197,7 @@ TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
     for (const auto &c : cases) {
         messages.Clear();
         messages.Answer(c.answer);
-        Click(Control(Win::StartStop));
+        Press(Win::StartStop);
         ASSERT_FALSE(messages.Asked().empty());
         const zv::MessageRequest &asked = messages.Asked().front();
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Data from more than one test")));
@@ -238,7 +222,7 @@ TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdle
     prompts.m_bAbandonAtRingType = true;
     messages.Clear();
     messages.Answer(zv::kIdYes); // deactivate zonal testing and proceed
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_FALSE(messages.Asked().empty());
     EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Cannot start the test because there are not enough")));
     ASSERT_FALSE(graph.m_bRunning);
@@ -251,7 +235,7 @@ TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdle
 TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 {
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     Step(5);
     graph.OperatorInput().Clear();
@@ -269,8 +253,8 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
 {
     Open();
-    modal = CruiseAt30Pa;
-    Click(Control(Win::Cruise));
+    prompts.m_dCruiseTarget = 30.0; // no zero flow first
+    Press(Win::Cruise);
     ASSERT_TRUE(graph.m_bRunning);
     EXPECT_EQ(graph.m_nCruiseMode, 1);
     EXPECT_EQ(graph.m_dCruiseTarget, 30.0);
@@ -295,7 +279,7 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
 {
     const QString idle = QStringLiteral("Idle - Monitoring");
     Open();
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     Step(20000);
     ASSERT_FALSE(graph.m_bRunning);
@@ -307,15 +291,15 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     prompts.m_bAbandonAtRingType = true;
     messages.AnswerAllWith(zv::kIdOk);
     messages.Answer(zv::kIdYes); // "Proceed with Test" with the data of the first
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_FALSE(graph.m_bRunning);
     window->RefreshFromEngine();
     EXPECT_EQ(Text(Win::Status), idle);
     prompts.m_bAbandonAtRingType = false;
 
     // A cruise stopped; off line, the idle screen says so.
-    modal = CruiseAt30Pa;
-    Click(Control(Win::Cruise));
+    prompts.m_dCruiseTarget = 30.0;
+    Press(Win::Cruise);
     ASSERT_TRUE(graph.m_bRunning);
     Step(200);
     window->OnStartStop();
@@ -347,13 +331,13 @@ TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
     };
     Open();
     messages.Answer(zv::kIdNo);
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     EXPECT_FALSE(graph.m_bRunning);
     EXPECT_EQ(switched, -1);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].helpTopic, 30);
     messages.Answer(zv::kIdYes);
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     EXPECT_EQ(switched, 0);
     EXPECT_TRUE(graph.m_bRunning);
 }

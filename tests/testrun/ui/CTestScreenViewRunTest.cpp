@@ -72,11 +72,16 @@ struct ViewRun : ViewScreen {
         ASSERT_NO_FATAL_FAILURE(GoToScreen());
         screen = Screen();
         CTestGraph1 &g = Graph();
-        g.SetEngineSeams(&sim, &sim, &view->RunHost());
-        g.m_nGauges = 1;
-        g.m_nGaugeChannels[0] = 3;
-        g.m_nChannelsInUse = 3;
-        g.RestartAutoZeroTimer();
+        {
+            // The engine's thread runs beside the test: the run is changed under its lock, and
+            // published as the lock is let go.
+            const CRunDataLock::Guard held(g.DataLock());
+            g.SetEngineSeams(&sim, &sim, &view->RunHost());
+            g.m_nGauges = 1;
+            g.m_nGaugeChannels[0] = 3;
+            g.m_nChannelsInUse = 3;
+            g.RestartAutoZeroTimer();
+        }
         sim.m_OnAutoZero = [this] { NoteScreen(); };
         view->m_RunModal = [this](QDialog &dialog) { return Answer(dialog); };
         screen->RefreshFromEngine();
@@ -187,7 +192,10 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
     ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('A')));
     CTestGraph1 &g = Graph();
     Click(screen->Control(CTestScreenWindow::StartStop));
-    g.TakeScreenCommands(); // the view's next tick, which the test makes
+    // The test steps the run as the engine's thread would, holding the run's lock: the window
+    // shows the run as made now, and the engine's own thread waits meanwhile.
+    const CRunDataLock::Guard held(g.DataLock());
+    g.TakeScreenCommands(); // the engine's next pass takes the start
     ASSERT_TRUE(g.m_bRunning);
     bool paused = false;
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
@@ -257,7 +265,10 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
         NoteScreen();
     };
     Click(screen->Control(CTestScreenWindow::StartStop));
-    g.TakeScreenCommands(); // the view's next tick, which the test makes
+    // The test steps the run as the engine's thread would, holding the run's lock: the window
+    // shows the run as made now, and the engine's own thread waits meanwhile.
+    const CRunDataLock::Guard held(g.DataLock());
+    g.TakeScreenCommands(); // the engine's next pass takes the start
     ASSERT_TRUE(g.m_bRunning);
     for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
         if (press) {

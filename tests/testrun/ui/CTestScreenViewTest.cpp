@@ -384,7 +384,11 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1), QStringLiteral("7"));
     EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 0), QStringLiteral("10"));
     EXPECT_EQ(pages.m_Environment.Text(Env::PretestOutdoorTemperature, 1, 0), QStringLiteral("10"));
-    EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPre[0][1], 7.0);
+    // The engine's thread keeps the conditions typed once the dialog has closed.
+    EXPECT_TRUE(WaitFor([&g] {
+        const CRunDataLock::Guard held(g.DataLock());
+        return g.m_dOutdoorTempPre[0][1] == 7.0;
+    }));
     EXPECT_FALSE(g.m_bRunning);
 }
 
@@ -425,7 +429,8 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     ASSERT_NO_FATAL_FAILURE(GoToScreen());
     Click(Screen()->Control(CTestScreenWindow::EditEnvData));
     ASSERT_TRUE(WaitFor([&] { return pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1) == QStringLiteral("-20"); }));
-    EXPECT_NE(view->TestResults().Value(0, RQ_FlowAtReference), before);
+    // The engine's thread has the results worked out again once the dialog has closed.
+    EXPECT_TRUE(WaitFor([&] { return view->TestResults().Value(0, RQ_FlowAtReference) != before; }));
 
     // Saved and opened again: the results written are the results of the data written.
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("envedit")) + QStringLiteral("/edited.bld");

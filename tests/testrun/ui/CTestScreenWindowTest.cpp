@@ -85,17 +85,23 @@ TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
     // The first arrow after a reset moves the fan.
     QWidget *slider = Control(Win::Slider);
     slider->setFocus();
+    // (each key is taken by the engine's next pass)
+    const auto pass = [this] { graph.TakeScreenCommands(); };
     Key(slider, Qt::Key_Up, {}, false);
+    pass();
     EXPECT_GT(graph.m_dFanCommand, 0.0);
     EXPECT_EQ(graph.m_bFanKeyHeld, 1);
     const double one = graph.m_dFanCommand;
     Key(slider, Qt::Key_Up, {}, false); // held: the step grows
+    pass();
     EXPECT_GT(graph.m_dFanCommand - one, one);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(slider, &up);
+    pass();
     EXPECT_EQ(graph.m_bFanKeyHeld, 0);
     EXPECT_EQ(graph.m_nFanKeyStep, 1);
     Key(slider, Qt::Key_PageUp);
+    pass();
     EXPECT_NEAR(graph.m_dFanCommand, one + 3 + 20, 1e-9);
     EXPECT_EQ(sim.m_nFanCommand, static_cast<int>(graph.m_dFanCommand));
 
@@ -113,6 +119,7 @@ TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
     // Esc, Enter and S while idle neither leave the page nor wait in the queue for the next run.
     Key(slider, Qt::Key_Escape);
     Key(slider, Qt::Key_S, QStringLiteral("s"));
+    pass();
     EXPECT_TRUE(graph.OperatorInput().Empty());
     EXPECT_TRUE(window->isVisible());
 }
@@ -388,7 +395,7 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     window->show();
     window->Initialise();
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
-    Click(Control(Win::StartStop));
+    Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
     window->RefreshFromEngine();
     EXPECT_FALSE(Control(Win::DirectionList)->isVisible());

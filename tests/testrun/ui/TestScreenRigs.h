@@ -80,8 +80,10 @@ inline void ExpectNothingClipped(QWidget *window)
 class CRigRun : public ITestRunScreen {
 public:
     explicit CRigRun(CTestGraph1 &graph) : m_Graph(graph) {}
+    // The run made whole now: no engine thread publishes it here.
     TestRunSnapshot Snapshot() const override
     {
+        const CRunDataLock::Guard held(m_Graph.DataLock());
         TestRunSnapshot run = m_Graph.Snapshot();
         if (m_Publish)
             m_Publish(run);
@@ -92,15 +94,19 @@ public:
     void Send(const OperatorEvent &command) override
     {
         m_Graph.Send(command);
-        if (m_Graph.Snapshot().Busy())
-            return;
-        m_Graph.TakeScreenCommands();
+        {
+            const CRunDataLock::Guard held(m_Graph.DataLock());
+            if (m_Graph.Snapshot().Busy())
+                return;
+            m_Graph.TakeScreenCommands();
+        }
         if (m_Taken)
             m_Taken();
     }
     std::function<void()> m_Taken;
     const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
     const ITestPages *Pages() const override { return m_Graph.Pages(); }
+    CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
 
 private:
     CTestGraph1 &m_Graph;
@@ -122,19 +128,6 @@ struct ScreenRig : ::testing::Test, EngineRig {
         run.m_Taken = [this] {
             if (window)
                 window->RefreshFromEngine();
-        };
-        // The cruise dialog as the view runs it, through the rig's modal runner.
-        prompts.m_CruiseDialog = [this](CruiseChoice &choice) {
-            CCruiseDialog dialog;
-            dialog.m_nZeroFlow = choice.zeroFlow;
-            dialog.m_strCruisePressure = choice.pressureText;
-            dialog.TransferData(false);
-            if (!modal || modal(dialog) != QDialog::Accepted)
-                return false;
-            choice.zeroFlow = dialog.m_nZeroFlow;
-            choice.pressureText = dialog.m_strCruisePressure;
-            choice.pressure = dialog.m_dCruisePressure;
-            return true;
         };
     }
     void SetMethod(QChar method)
@@ -180,6 +173,14 @@ struct ScreenRig : ::testing::Test, EngineRig {
         if (auto *label = qobject_cast<QLabel *>(Control(id)))
             return label->text();
         return static_cast<QPushButton *>(Control(id))->text();
+    }
+    // A click on a button of the window, and the engine's next pass taking what it pushed (a
+    // Start or a Cruise from the idle screen: the start runs to its first step).
+    void Press(int id)
+    {
+        Click(Control(id));
+        graph.TakeScreenCommands();
+        window->RefreshFromEngine();
     }
     // The view's timer: steps of the run, with the window shown between them.
     void Step(int steps)

@@ -1,7 +1,8 @@
 #pragma once
-// The two view timers: timer 1 (10 ms) steps the test screen and, every 241st tick,
-// checks the devices; timer 2 (6000 ms) keeps WiFi gauges connected. The logic lives
-// here, apart from any window, so that it can be driven tick by tick.
+// The rhythm of the two view timers, which the test engine keeps on its own thread: timer 1
+// (10 ms) steps the test screen and, every 241st tick, checks the devices; timer 2 (6000 ms)
+// keeps WiFi gauges connected. The logic lives here, apart from any window and any thread, so
+// that it can be driven tick by tick.
 #include <array>
 
 #include <QString>
@@ -18,7 +19,6 @@ struct ViewTimerState {
     int m_bDeviceCheckBusy = 0;
     int m_bMonitorStepBusy = 0;
     int m_bAutoStepBusy = 0;
-    int m_bCommandsBusy = 0; // the screen's commands are being taken (their questions are up)
     int m_bDeviceViewerOpen = 0;
     int m_bPortDialogOpen = 0;
     int m_bRestartAcquisition = 0;

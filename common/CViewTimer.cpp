@@ -1,4 +1,4 @@
-#include "app/CViewTimer.h"
+#include "common/CViewTimer.h"
 
 #include "resources/StringIds.h"
 
@@ -43,7 +43,7 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
 void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &context)
 {
     ITimerTestScreen *screen = context.testScreen;
-    if (state.m_bTimersSuspended || (screen && (screen->ReconnectingWifi() || screen->WaitingForDevices())))
+    if (state.m_bTimersSuspended || (screen && (screen->ReconnectingWifi())))
         return;
 
     if (timerId == kTimer2Id) {
@@ -62,22 +62,13 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
         return;
     }
     const bool windowExists = screen && screen->WindowExists();
-    const bool busy = state.m_bDeviceCheckBusy || state.m_bMonitorStepBusy || state.m_bAutoStepBusy
-                      || state.m_bCommandsBusy || (screen && screen->RingListOpen()) || state.m_bDeviceViewerOpen
-                      || state.m_bPortDialogOpen || (screen && screen->StartingSequence());
-    // What the screen was given while no run is under way is taken first: while the screen is
-    // shown and no modal box of the view holds it, and once it is left (the fan stopped as
-    // Next leaves it).
-    if (!busy && screen && !screen->TestRunning() && (context.testScreenActive || !windowExists)) {
-        state.m_bCommandsBusy = 1;
-        screen->TakeScreenCommands();
-        state.m_bCommandsBusy = 0;
-    }
     if (windowExists && state.m_bOffLine) {
         screen->UpdateReadings(0);
         return;
     }
-    if (busy || (screen && screen->StartingSequence()))
+    if (state.m_bDeviceCheckBusy || state.m_bMonitorStepBusy || state.m_bAutoStepBusy
+        || (screen && screen->RingListOpen()) || state.m_bDeviceViewerOpen || state.m_bPortDialogOpen
+        || (screen && screen->StartingSequence()))
         return;
 
     if (windowExists) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CViewTimer.h"
+#include "common/CViewTimer.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 class CFakeScreen : public ITimerTestScreen {
 public:
     bool windowExists = true, recreate = false, running = false, starting = false, ringList = false,
-         reconnecting = false, waiting = false, ready = false, assignResult = false, stopPending = false;
+         reconnecting = false, ready = false, assignResult = false, stopPending = false;
     int gauges = 0;
     bool justReady = false;
     std::vector<std::string> calls;
@@ -23,7 +23,6 @@ public:
     bool StartingSequence() const override { return starting; }
     bool RingListOpen() const override { return ringList; }
     bool ReconnectingWifi() const override { return reconnecting; }
-    bool WaitingForDevices() const override { return waiting; }
     int GaugeCount() const override { return gauges; }
     void UpdateReadings(int afterCheck) override { calls.push_back("Update" + std::to_string(afterCheck)); }
     bool DevicesReady() override { calls.push_back("Ready"); return ready; }
@@ -33,8 +32,6 @@ public:
     void SetDevicesJustReady(bool value) override { justReady = value; }
     void AutoTestStep() override { calls.push_back("Auto"); }
     void MonitorStep() override { calls.push_back("Monitor"); }
-    void TakeScreenCommands() override { ++commandsTaken; }
-    int commandsTaken = 0;
     bool CreateTestWindow() override { calls.push_back("Create"); windowExists = true; return true; }
     void DestroyTestWindow() override { calls.push_back("Destroy"); windowExists = false; }
 };
@@ -172,7 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuardCase{"Suspended", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimersSuspended = 1; }, false},
         GuardCase{"Reconnecting", [](ViewTimerState &, CFakeScreen &f) { f.reconnecting = true; }, false},
-        GuardCase{"WaitingForDevices", [](ViewTimerState &, CFakeScreen &f) { f.waiting = true; }, false},
         GuardCase{"PdfOutput", [](ViewTimerState &s, CFakeScreen &) { s.m_bPdfOutput = 1; }, false},
         GuardCase{"Timer1Held", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimer1Held = 1; }, false},
         GuardCase{"OffLine", [](ViewTimerState &s, CFakeScreen &) { s.m_bOffLine = 1; }, false},

@@ -1,0 +1,79 @@
+#include "testrun/CTestEngineThread.h"
+
+#include <chrono>
+
+#include "common/CViewTimer.h"
+#include "platform/CMessageService.h"
+#include "testrun/CTestGraph1.h"
+
+CTestEngineThread::CTestEngineThread(CTestGraph1 &engine, ITestPrompts &windowPrompts)
+    : m_Engine(engine), m_Prompts(windowPrompts, m_Call, engine.DataLock())
+{
+}
+
+CTestEngineThread::~CTestEngineThread()
+{
+    Stop();
+}
+
+void CTestEngineThread::Start()
+{
+    if (m_Thread.joinable())
+        return;
+    m_bQuit = false;
+    {
+        const std::lock_guard guard(m_EndLock);
+        m_bEnded = false;
+    }
+    m_Call.Resume();
+    if (m_CloseDevices)
+        m_CloseDevices(false);
+    m_Thread = std::thread([this] { Run(); });
+}
+
+bool CTestEngineThread::Stop(int limitMs)
+{
+    if (!m_Thread.joinable())
+        return true;
+    m_bQuit = true;
+    if (m_CloseDevices)
+        m_CloseDevices(true);
+    m_Call.Cancel();
+    m_Engine.OperatorInput().Wake();
+    // The window's thread may hold the run's lock here (a handler that closes the program):
+    // the engine needs it to end its pass.
+    bool ended = false;
+    m_Engine.DataLock().Released([&] {
+        std::unique_lock guard(m_EndLock);
+        ended = m_Ended.wait_for(guard, std::chrono::milliseconds(limitMs), [this] { return m_bEnded; });
+    });
+    if (!ended) {
+        m_Thread.detach();
+        return false;
+    }
+    m_Thread.join();
+    return true;
+}
+
+void CTestEngineThread::Run()
+{
+    // Every question asked on this thread (the engine's own, and those of the checks it calls)
+    // is asked on the window's thread.
+    zv::CMessageService::SetThisThreadsAsker([this](const zv::MessageRequest &request) {
+        return m_Prompts.AskMessage(request);
+    });
+    {
+        const CRunDataLock::Guard held(m_Engine.DataLock());
+        while (!m_bQuit) {
+            m_Engine.EnginePass();
+            if (m_bQuit)
+                break;
+            m_Engine.DataLock().Released([this] { m_Engine.OperatorInput().WaitForCommand(kTimer1PeriodMs); });
+        }
+    }
+    {
+        const std::lock_guard guard(m_EndLock);
+        m_bEnded = true;
+    }
+    m_Ended.notify_all();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The test engine's own thread. Every 10 ms, and at once when the window sends a command, it
+// makes one pass of the engine (CTestGraph1::EnginePass) with the run's lock held; the engine
+// lets the lock go across each of its waits. The run's questions go to the window's thread
+// through the prompts made here, while the engine waits for the answer. It owns the gauges:
+// nothing else exchanges with them while it runs, except the view's work the engine hands them
+// to (CTestGraph1::RunWithDevices).
+//
+// Stop() ends it: the open question is given up (its safe answer), the devices refuse every
+// exchange from then on (the caller has them stop), and the thread is joined, waiting at most
+// a limit for the exchange under way (a gauge's reply waits 10 s at most).
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "testrun/CPromptsOnWindowThread.h"
+#include "testrun/CWindowThreadCall.h"
+
+class CTestGraph1;
+
+class CTestEngineThread {
+public:
+    // Built on the window's thread: the questions are asked there through windowPrompts.
+    CTestEngineThread(CTestGraph1 &engine, ITestPrompts &windowPrompts);
+    ~CTestEngineThread();
+    CTestEngineThread(const CTestEngineThread &) = delete;
+    CTestEngineThread &operator=(const CTestEngineThread &) = delete;
+
+    // The prompts the engine is to ask through (its seam).
+    ITestPrompts &Prompts() { return m_Prompts; }
+    // Runs work on the window's thread while the caller waits (a question of the devices).
+    CWindowThreadCall &WindowCall() { return m_Call; }
+    // Told when the engine is to stop: the devices refuse their exchanges from then on.
+    std::function<void(bool closing)> m_CloseDevices;
+
+    void Start();
+    bool Running() const { return m_Thread.joinable(); }
+    // Ends the thread; false when it did not end within limitMs (it is then left running,
+    // and so are the objects it uses).
+    bool Stop(int limitMs = 20000);
+
+private:
+    void Run();
+
+    CTestGraph1 &m_Engine;
+    CWindowThreadCall m_Call;
+    CPromptsOnWindowThread m_Prompts;
+    std::thread m_Thread;
+    std::atomic<bool> m_bQuit{false};
+    std::mutex m_EndLock; // m_bEnded
+    std::condition_variable m_Ended;
+    bool m_bEnded = false;
+};
