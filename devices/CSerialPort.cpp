@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/CSteadyClock.h"
+#include "devices/CPortClock.h"
 
 namespace {
 
@@ -26,11 +25,11 @@ int OpenDescriptor(const QString &path, int &error)
 }
 
 // Waits until fd is ready for events or the deadline passes; true when ready.
-bool WaitReady(int fd, short events, const zv::CDeadline &deadline)
+bool WaitReady(CPortClock &clock, int fd, short events, const CPortDeadline &deadline)
 {
     for (;;) {
         pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, deadline.RemainingMs());
+        const int r = clock.Poll(p, deadline.RemainingMs());
         if (r > 0)
             return (p.revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0;
         if (r == 0)
@@ -154,10 +153,10 @@ void CSerialPort::DrainOutput()
         return;
     m_bUnsent = false;
     // A port that no longer sends (an adapter pulled out) holds the close no longer than this.
-    const zv::CDeadline deadline(kDrainMs);
+    const CPortDeadline deadline(m_Clock, kDrainMs);
     int queued = 0;
     while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.Expired())
-        std::this_thread::sleep_for(kByteTime * std::clamp(queued, 1, 16));
+        m_Clock.SleepUntil(m_Clock.Now() + kByteTime * std::clamp(queued, 1, 16));
     // The driver's queue is empty: what the adapter itself still holds is a few byte times.
     if (queued == 0)
         ::tcdrain(m_fd);
@@ -204,14 +203,14 @@ int CSerialPort::ReadByte(int timeoutMs)
         return m_In[m_nInPos++];
     if (m_fd < 0)
         return -1;
-    const zv::CDeadline deadline(timeoutMs < 0 ? 0 : timeoutMs);
+    const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     if (m_bReplyTimed && m_nExpected > 1) {
         // Nothing to wake for before the line can have carried nearly all of the reply; the
         // sleep never outlasts this read's own time-out. Then take what has come, and wait
         // on the port only for the rest.
         m_bReplyTimed = false;
-        const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-        std::this_thread::sleep_until(std::min(m_ReplyNotBefore, latest));
+        const auto latest = m_Clock.Now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        m_Clock.SleepUntil(std::min(m_ReplyNotBefore, latest));
         const int b = FillInput();
         if (b >= 0)
             return b;
@@ -228,7 +227,7 @@ int CSerialPort::ReadByte(int timeoutMs)
         const int remaining = deadline.RemainingMs();
         const int window = whole ? std::min(remaining, kReplyWindowMs) : remaining;
         pollfd p{m_fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, window);
+        const int r = m_Clock.Poll(p, window);
         if (r < 0 && errno != EINTR)
             return -1;
         // Also after a time-out: the byte may have come with the deadline.
@@ -241,9 +240,10 @@ int CSerialPort::ReadByte(int timeoutMs)
         }
         if (b == kReadError || deadline.Expired() || (r == 0 && window == remaining))
             return -1;
-        // A hang-up reports readiness with nothing to read: do not spin on it.
-        if (r > 0 && (p.revents & POLLIN) == 0)
-            zv::SleepMs(std::min(5, deadline.RemainingMs()));
+        // A hang-up reports readiness (with POLLIN too) and gives nothing to read: do not spin
+        // on it.
+        if (r > 0)
+            m_Clock.SleepUntil(m_Clock.Now() + std::chrono::milliseconds(std::min(5, deadline.RemainingMs())));
     }
 }
 
@@ -251,7 +251,7 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
 {
     if (m_fd < 0)
         return false;
-    const zv::CDeadline deadline(timeoutMs < 0 ? 0 : timeoutMs);
+    const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(m_fd, data + done, size - done);
@@ -262,13 +262,13 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (deadline.Expired() || !WaitReady(m_fd, POLLOUT, deadline))
+        if (deadline.Expired() || !WaitReady(m_Clock, m_fd, POLLOUT, deadline))
             return false;
     }
     if (m_nExpected > 1 && m_nInPos >= m_nInCount) {
         // What was written goes out first, then the reply comes back byte by byte: wake
         // half a byte before its last byte can be complete.
-        m_ReplyNotBefore = std::chrono::steady_clock::now() + kByteTime * static_cast<int>(size + m_nExpected) - kByteTime / 2;
+        m_ReplyNotBefore = m_Clock.Now() + kByteTime * static_cast<int>(size + m_nExpected) - kByteTime / 2;
         m_bReplyTimed = true;
     }
     return true;

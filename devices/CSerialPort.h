@@ -11,6 +11,8 @@
 
 #include <termios.h>
 
+#include "devices/CPortClock.h"
+
 class CSerialPort {
 public:
     // Results of Open and Probe, in the numbers the port dialogs show.
@@ -22,7 +24,8 @@ public:
         kOtherFailure = 31,
     };
 
-    CSerialPort() = default;
+    // The port waits by the steady clock; a test may give it a clock of its own.
+    explicit CSerialPort(CPortClock &clock = CPortClock::Steady()) : m_Clock(clock) {}
     ~CSerialPort() { Close(); }
     CSerialPort(const CSerialPort &) = delete;
     CSerialPort &operator=(const CSerialPort &) = delete;
@@ -80,13 +83,14 @@ private:
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
 
+    CPortClock &m_Clock;
     int m_fd = -1;
     std::uint8_t m_In[64] = {};
     int m_nInPos = 0;
     int m_nInCount = 0;
     int m_nExpected = 0;  // bytes of the current reply not yet received
     bool m_bReplyTimed = false; // m_ReplyNotBefore is that of the current reply
-    std::chrono::steady_clock::time_point m_ReplyNotBefore{};
+    CPortClock::TimePoint m_ReplyNotBefore{};
     int m_nWakeCount = -1; // VMIN as last set (-1: not known)
     bool m_bUnsent = false; // written since the last drain or purge
     bool m_bSavedValid = false;

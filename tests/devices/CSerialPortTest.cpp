@@ -1,5 +1,7 @@
 // The serial port layer on a bare pseudo-terminal: what arrives together is handed out one
-// byte at a time, a purge forgets what was taken in, and no read outlasts its time-out.
+// byte at a time, a purge forgets what was taken in, and no read outlasts its time-out. The
+// time-outs are judged by a clock the test controls; elsewhere a read waits for bytes already
+// on their way far longer than any busy machine needs to deliver them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,8 +15,13 @@
 
 #include "devices/CSerialPort.h"
 #include "devices/CZelCommunications.h"
+#include "tests/devices/CTestPortClock.h"
 
 namespace {
+
+// Long enough for bytes already sent to reach the port on any machine; a read that gets its
+// byte ends as soon as it comes.
+constexpr int kArrivalMs = 10000;
 
 // The far end of a pseudo-terminal; the port opens the terminal side.
 class CPtyPeer {
@@ -67,7 +74,7 @@ TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
     ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
     peer.Send({0x02, 0x11, 0x13, 0x0D, 0xFF});
     for (int expected : {0x02, 0x11, 0x13, 0x0D, 0xFF})
-        EXPECT_EQ(port.ReadByte(200), expected);
+        EXPECT_EQ(port.ReadByte(kArrivalMs), expected);
     EXPECT_EQ(port.ReadByte(20), -1);
 }
 
@@ -111,14 +118,14 @@ TEST(SerialPort, PurgeForgetsBytesAlreadyTakenIn)
         CSerialPort port;
         ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
         peer.Send({1, 2, 3});
-        ASSERT_EQ(port.ReadByte(200), 1); // 2 and 3 may already wait inside the port
+        ASSERT_EQ(port.ReadByte(kArrivalMs), 1); // 2 and 3 may already wait inside the port
         if (inputOnly)
             port.PurgeInput();
         else
             port.Purge();
         EXPECT_EQ(port.ReadByte(20), -1) << inputOnly;
         peer.Send({4});
-        EXPECT_EQ(port.ReadByte(200), 4) << inputOnly;
+        EXPECT_EQ(port.ReadByte(kArrivalMs), 4) << inputOnly;
     }
 }
 
@@ -152,69 +159,63 @@ TEST(SerialPort, ExpectedReplyThatComesWholeInPartsOrShort)
             });
             std::vector<int> read;
             for (std::size_t i = 0; i < c.read.size(); ++i)
-                read.push_back(port.ReadByte(c.read[i] < 0 ? 30 : 500));
+                read.push_back(port.ReadByte(c.read[i] < 0 ? 30 : kArrivalMs));
             later.join();
             EXPECT_EQ(read, c.read) << c.name << command;
             // Single bytes are waited for one at a time again.
             peer.Send({0x33});
-            EXPECT_EQ(port.ReadByte(500), 0x33) << c.name << command;
+            EXPECT_EQ(port.ReadByte(kArrivalMs), 0x33) << c.name << command;
         }
     }
 }
 
-// The time a call takes, in milliseconds of the steady clock.
-template <class F> long long MillisecondsOf(F &&call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A read waits its whole time-out for a byte that does not come, and no longer (the upper
-// bound leaves room for a busy machine, not for a second wait).
+// A read waits its whole time-out for a byte that does not come, and no longer; a read of no
+// time-out only looks; a far end that goes away ends the read without spinning.
 TEST(SerialPort, ReadsEndByTheirTimeOutOrAtAHangUp)
 {
     CPtyPeer peer;
-    CSerialPort port;
+    CTestPortClock clock;
+    CSerialPort port(clock);
     ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-    int got = 0;
-    long long ms = MillisecondsOf([&] { got = port.ReadByte(120); });
-    EXPECT_EQ(got, -1);
-    EXPECT_GE(ms, 115);
-    EXPECT_LT(ms, 120 + 250);
-    ms = MillisecondsOf([&] { got = port.ReadByte(0); });
-    EXPECT_EQ(got, -1);
-    EXPECT_LT(ms, 100);
+    EXPECT_EQ(port.ReadByte(120), -1);
+    EXPECT_EQ(clock.ElapsedMs(), 120);
+    EXPECT_EQ(port.ReadByte(0), -1);
+    EXPECT_EQ(clock.ElapsedMs(), 120);
 
-    peer.Close(); // the far end goes away: the read ends instead of spinning or hanging
-    ms = MillisecondsOf([&] { got = port.ReadByte(300); });
-    EXPECT_EQ(got, -1);
-    EXPECT_LT(ms, 300 + 250);
+    peer.Close(); // the far end goes away
+    EXPECT_EQ(port.ReadByte(300), -1);
+    EXPECT_EQ(clock.ElapsedMs(), 120 + 300);
+    EXPECT_FALSE(clock.Spun());
     port.Close();
     EXPECT_EQ(port.ReadByte(10), -1);
+    EXPECT_EQ(clock.ElapsedMs(), 120 + 300);
 }
 
-// A byte that comes just before the time-out is read; one that comes just after it is not,
-// and waits for the next read.
+// A byte that comes before the time-out, or with it, is read as it comes; one that comes just
+// after it is not, and waits for the next read.
 TEST(SerialPort, APeerJustBeforeOrJustAfterTheTimeOut)
 {
-    struct Case {
+    constexpr int kTimeOutMs = 225;
+    const struct Case {
         const char *name;
-        int sendAfterMs;
+        int sendAtMs;
         int expected;
-    } cases[] = {{"just before", 150, 0x5A}, {"just after", 300, -1}};
+    } cases[] = {{"at once", 0, 0x5A},
+                 {"just before", kTimeOutMs - 1, 0x5A},
+                 {"with the time-out", kTimeOutMs, 0x5A},
+                 {"just after", kTimeOutMs + 1, -1}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         CPtyPeer peer;
-        CSerialPort port;
+        CTestPortClock clock;
+        CSerialPort port(clock);
         ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-        std::thread answer([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.sendAfterMs));
-            peer.Send({0x5A});
-        });
-        EXPECT_EQ(port.ReadByte(225), c.expected) << c.name;
-        answer.join();
+        clock.At(c.sendAtMs, [&] { peer.Send({0x5A}); });
+        EXPECT_EQ(port.ReadByte(kTimeOutMs), c.expected);
+        EXPECT_EQ(clock.ElapsedMs(), c.expected < 0 ? kTimeOutMs : c.sendAtMs);
         if (c.expected < 0) {
-            EXPECT_EQ(port.ReadByte(500), 0x5A) << c.name;
+            EXPECT_EQ(port.ReadByte(500), 0x5A);
+            EXPECT_EQ(clock.ElapsedMs(), c.sendAtMs);
         }
     }
 }

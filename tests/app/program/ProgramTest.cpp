@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -55,6 +56,7 @@
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/ResponseLimits.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
@@ -246,7 +248,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     // The start waits three seconds for the operator's hand to leave the knob: the window
     // answers meanwhile.
     meter.Finish();
-    EXPECT_LT(meter.LongestGapMs(), 1500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1500);
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("S"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -713,8 +715,8 @@ TEST_F(ProgramRun, TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge)
                 static_cast<long long>(opening), static_cast<long long>(meter.LongestGapMs()));
     // Some tens of milliseconds here; a settle, an auto-zero or a reading waited for on the
     // window's thread holds it for 0.8 to 2 s.
-    EXPECT_LT(opening, 500);
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(opening, 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
 }
 
 // With the gauge read all the while, every click on Start Test, Previous, Next and the
@@ -779,7 +781,9 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
             ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
         }
         // The Goto menu opens with its items usable, and the one chosen is taken.
-        const auto [menu, settings] = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
+        QMenu *menu = nullptr;
+        QAction *settings = nullptr;
+        std::tie(menu, settings) = MenuItem(frame, QStringLiteral("&Goto"), QStringLiteral("Test &Settings"));
         ASSERT_NE(settings, nullptr);
         EXPECT_TRUE(ActDuringAWait(frame, [] { return true; }, [&] { OpenMenu(frame, menu); },
                                    [&] { return menu->isVisible(); }))
@@ -797,10 +801,15 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
     // enough to be seen on a busy machine; finding it takes a blink.
     rig.gauge.SetAutoZero(2500, 4);
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("reopened")) + QStringLiteral("/One direction.bld");
+    // Saved once the screen, back from the settings, has checked its gauge: what the check
+    // finds is recorded in the test, and a save taken before it ends leaves the test changed.
+    ASSERT_TRUE(WaitFor(idle, 30000)) << Status().toStdString();
     SaveAsPath(path);
     const int dialogs = answers.Answered().count(QStringLiteral("QFileDialog"));
     AnswerFileDialogWith(path);
-    const auto [file, retrieve] = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
+    QMenu *file = nullptr;
+    QAction *retrieve = nullptr;
+    std::tie(file, retrieve) = MenuItem(frame, QStringLiteral("&File"), QStringLiteral("Retrieve &Existing Test"));
     ASSERT_NE(retrieve, nullptr);
     OpenMenu(frame, file);
     ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }, 10000));
@@ -849,5 +858,5 @@ TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
         EXPECT_EQ(static_cast<QLabel *>(Screen()->Control(id))->text(), QString()) << id;
     std::printf("longest gap between window events as the gauge went silent: %lld ms\n",
                 static_cast<long long>(meter.LongestGapMs()));
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
 }

@@ -27,6 +27,7 @@
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
+#include "tests/support/ResponseLimits.h"
 #include "tests/support/StoredPortChoice.h"
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
@@ -109,7 +110,7 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     // Menus and keys answer within a tenth of a second here (28-50 ms seen under load); a
     // check that waits on the window's thread holds it for over a second. The bound leaves
     // room for a sanitizer build on a busy two-core machine and still catches such a freeze.
-    EXPECT_LT(meter.LongestGapMs(), 500);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
     EXPECT_TRUE(checked) << "no device check was seen under way while the window handled its events";
     EXPECT_TRUE(clicked) << "the check was never seen with the start button enabled";
     EXPECT_EQ(graph->m_bRunning, 0);
@@ -184,5 +185,5 @@ TEST_F(DeviceCheck, AGaugeThatGoesAndComesBackLeavesNoReadingsAndNeverHoldsTheWi
                 static_cast<long long>(meter.LongestGapMs()));
     // The gauge settles for two seconds before it is zeroed: done as a sleep, that is a
     // two-second freeze. Normal is some tens of milliseconds.
-    EXPECT_LT(meter.LongestGapMs(), 1000);
+    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1000);
 }
