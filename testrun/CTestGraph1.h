@@ -523,7 +523,9 @@ private:
     // owns them: the window's thread publishes too, and never asks a device.
     struct DeviceFacts {
         bool primaryGauge = true; // the primary device is a gauge (not the data box)
-        bool requiredConnected = false;
+        bool any = false;         // there are devices at all
+        // The slot's device is connected, or the slot needs none (no port, no auto-select).
+        bool slotReady[kEngineSlots] = {};
     };
     DeviceFacts m_DeviceFacts;
     void NoteDeviceFacts();

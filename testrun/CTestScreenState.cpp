@@ -1,5 +1,6 @@
 #include "testrun/CTestScreenState.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calc/CFanCalibrationDialog.h"
@@ -34,7 +35,10 @@ RunPhase CTestGraph1::Phase() const
 void CTestGraph1::NoteDeviceFacts()
 {
     m_DeviceFacts.primaryGauge = !m_pDevices || m_pDevices->IsGauge(0);
-    m_DeviceFacts.requiredConnected = RequiredDevicesConnected();
+    m_DeviceFacts.any = m_pDevices != nullptr;
+    for (int j = 0; j < kEngineSlots; ++j)
+        m_DeviceFacts.slotReady[j] = m_pDevices && (!(m_pDevices->AutoSelect() || m_pDevices->SlotConfigured(j)) ||
+                                                    m_pDevices->SlotConnected(j));
 }
 
 TestRunSnapshot CTestGraph1::MakeSnapshot() const
@@ -51,7 +55,10 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     }
     s.step = m_nStep;
     s.gauges = m_nGauges;
-    s.devicesLive = !m_bOffLine && m_DeviceFacts.requiredConnected;
+    // RequiredDevicesConnected(), from what the devices last said.
+    s.devicesLive = !m_bOffLine && m_nGauges > 0 && m_DeviceFacts.any;
+    for (int j = 0; j < std::min(m_nGauges, kEngineSlots) && s.devicesLive; ++j)
+        s.devicesLive = m_DeviceFacts.slotReady[j];
     s.fanCommand = m_dFanCommand;
     s.sliderCommand = m_dSliderCommand;
     s.sliderMax = m_dSliderMax > 0.0 ? m_dSliderMax : m_DeviceFacts.primaryGauge ? engine::kGaugeFullScale : engine::kBoxFullScale;
