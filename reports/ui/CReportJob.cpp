@@ -43,7 +43,8 @@ void CReportJob::Run(const std::function<void()> &work)
     std::thread worker([&] {
         work();
         finished = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        // By name: nothing made on this thread crosses to the window's with the call.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, &loop, [this] { ShowProgress(); });

@@ -14,10 +14,10 @@ if [ -n "$filter" ] && [ -d build/test ] &&
   echo "tsan.sh: no test matching '$filter' runs under ThreadSanitizer"
   exit 0
 fi
-# A new tree is compiled with clang, as script/test's is.
-compiler=()
-[ -f build/tsan/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=clang++)
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON "${compiler[@]}" >/dev/null
+# This tree keeps the system's g++: clang 14's ThreadSanitizer stops with an internal check
+# when a test starts a process (the PDF tools that read a report back) beside threads,
+# which g++'s does not.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON >/dev/null
 cmake --build build/tsan -j"$(nproc)"
 # Qt is built without ThreadSanitizer: the hand-overs between its own threads (the pool with
 # which it draws and scales images) go through code the sanitizer cannot see, so what Qt's code
