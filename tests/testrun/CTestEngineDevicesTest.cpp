@@ -11,9 +11,7 @@
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "testrun/CDeviceSlotsAdapter.h"
-#include "testrun/CTestEngineThread.h"
 #include "testrun/CTestSession.h"
-#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -48,30 +46,20 @@ struct PtyRig {
         messages.AnswerAllWith(zv::kIdOk);
         // A gauge whose memory reports its two pressure channels.
         gauge.SetEeprom(248, 2);
-        // Its battery charged (9 V): the start checks it.
-        gauge.SetBatteryByte(212);
         gauge.Start();
         device.InitChannelTable();
         devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
         building.m_nReadMs = 150; // fewer readings to a one-second average
-        // The engine on its own thread, as the view runs it with its screen open.
-        graph.SetEngineSeams(&devices, &building, &thread.Prompts());
-        CTestGraph1::ViewState view;
-        view.screenActive = true;
-        graph.SetViewState(view);
-        graph.SetWindowExists(true);
-        thread.SetPassPeriod(1);
+        graph.SetEngineSeams(&devices, &building, &prompts);
         graph.m_pEnvironment = &session.pages.m_Environment;
         auto &settings = session.pages.m_TestSettings;
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_chTestMethod[0] = QLatin1Char('A');
         settings.m_nTestMethod = 1;
-        // The settings as the view hands them over.
         graph.m_Settings.pressureSet = QLatin1Char('U');
         graph.m_Settings.customTargets[0][0] = 30;
         graph.m_Settings.customTargets[0][1] = 50;
         graph.m_Settings.dataSamples = 10;
-        graph.m_nCurrentDirection = 0;
         prompts.m_nStartRing = 3;
         prompts.m_bFitEveryRing = false;
         prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
@@ -86,22 +74,6 @@ struct PtyRig {
     CTestSession session;
     CTestGraph1 &graph = session.graph;
     CScriptedPrompts prompts{graph, building};
-    CTestEngineThread thread{graph, prompts};
-
-    TestRunSnapshot Run() const { return graph.Snapshot(); }
-    // The engine starts, the view has it check the devices, and Start Test is pressed: false
-    // when the gauge was not found or the run did not begin.
-    bool StartTest()
-    {
-        thread.Start();
-        graph.Send({OperatorEvent::kCheckDevices});
-        if (!WaitFor([this] { return Run().gauges == 1 && Run().devicesLive; }))
-            return false;
-        const unsigned passes = thread.Passes();
-        graph.Send({OperatorEvent::kStartTest});
-        return WaitFor([&] { return thread.Passes() >= passes + 2; }) && Run().Busy();
-    }
-    bool WaitForIdle() { return WaitFor([this] { return !Run().Busy(); }, 240000); }
 };
 
 } // namespace
@@ -111,32 +83,29 @@ struct PtyRig {
 TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
 {
     PtyRig rig;
-    ASSERT_TRUE(rig.StartTest());
-    EXPECT_EQ(rig.Run().gauges, 1);
-    ASSERT_TRUE(rig.WaitForIdle());
-    const TestRunSnapshot run = rig.Run();
-    EXPECT_EQ(run.completedTests[0], 1);
-    ASSERT_EQ(run.pointCount[0], 4);
-    {
-        const CRunDataLock::Guard held(rig.graph.DataLock());
-        const CTestDataModel &d = rig.graph.TestData();
-        EXPECT_NEAR(d.m_dBuildingPressure[0][1] - rig.building.m_dBaseline, 30.0, 3.0);
-        EXPECT_NEAR(d.m_dBuildingPressure[0][2] - rig.building.m_dBaseline, 50.0, 3.0);
-        // The test's record of the gauge that measured it, as the gauge identified itself and
-        // as the file keeps it.
-        const QString section = rig.graph.WriteGaugeSection();
-        EXPECT_TRUE(section.contains(QStringLiteral("\nMicromanometer_Serial_Number: 4321\n"))) << section.toStdString();
-    }
-    ASSERT_TRUE(rig.thread.Stop());
+    ASSERT_TRUE(rig.graph.AssignGaugeChannels());
+    EXPECT_EQ(rig.graph.m_nGauges, 1);
+    EXPECT_EQ(rig.graph.m_nChannelsInUse, 2);
+    EXPECT_TRUE(rig.graph.DevicesReady());
+    ASSERT_TRUE(rig.graph.StartTestSequence());
+    for (int i = 0; i < 400 && rig.graph.m_bRunning; ++i)
+        rig.graph.AutoTestStep();
+    ASSERT_FALSE(rig.graph.m_bRunning);
+    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+    ASSERT_EQ(rig.graph.m_nPointCount[0], 4);
+    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][1] - rig.building.m_dBaseline, 30.0, 3.0);
+    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][2] - rig.building.m_dBaseline, 50.0, 3.0);
     EXPECT_GT(rig.gauge.AutoZeroCount(), 2);
     EXPECT_GT(rig.gauge.FanCommands(), 10);
     EXPECT_LE(rig.gauge.FanSpeed(), 40); // stopped at the end
+    // The test's record of the gauge that measured it, as the gauge identified itself.
     ASSERT_EQ(rig.graph.m_nFileGauges, 1);
     const ChannelConfigRecord &record = rig.graph.m_ChannelConfig[0];
     EXPECT_EQ(record.m_strSerialNumber, QStringLiteral("4321"));
     EXPECT_EQ(record.m_strFirmwareVersion, QStringLiteral("17"));
     EXPECT_EQ(record.m_strChannelCount, QStringLiteral("2"));
     EXPECT_EQ(record.m_strDeviceType, QStringLiteral("2"));
+    EXPECT_TRUE(rig.graph.WriteGaugeSection().contains(QStringLiteral("\nMicromanometer_Serial_Number: 4321\n")));
 }
 
 // A gauge that goes silent, or answers garbage, mid-test: the run ends with the message,
@@ -146,17 +115,19 @@ TEST(TestEngineDevices, GaugeFailsMidTest)
     for (auto mode : {CPtyInstrument::Mode::Silent, CPtyInstrument::Mode::Garbage}) {
         SCOPED_TRACE(static_cast<int>(mode));
         PtyRig rig;
-        ASSERT_TRUE(rig.StartTest());
-        // The gauge fails while the fan is brought to the second target.
-        ASSERT_TRUE(WaitFor([&] { return rig.Run().step == 1 || !rig.Run().Busy(); }, 240000));
-        rig.gauge.SetMode(mode);
-        ASSERT_TRUE(rig.WaitForIdle());
-        const TestRunSnapshot run = rig.Run();
-        EXPECT_EQ(run.pointCount[0], 2); // the opening reading and the 30 Pa point
-        EXPECT_EQ(run.completedTests[0], 0);
-        EXPECT_EQ(run.gauges, 0);
+        ASSERT_TRUE(rig.graph.AssignGaugeChannels());
+        ASSERT_TRUE(rig.graph.StartTestSequence());
+        for (int i = 0; i < 400 && rig.graph.m_bRunning; ++i) {
+            if (rig.graph.m_nStep == 1 && !rig.graph.m_bOnTarget)
+                rig.gauge.SetMode(mode);
+            rig.graph.AutoTestStep();
+        }
+        ASSERT_FALSE(rig.graph.m_bRunning);
+        EXPECT_EQ(rig.graph.m_nPointCount[0], 2); // the opening reading and the 30 Pa point
+        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+        EXPECT_EQ(rig.graph.m_nGauges, 0);
         bool told = false;
-        for (const auto &m : rig.prompts.m_Messages)
+        for (const auto &m : rig.messages.Asked())
             told |= m.text.startsWith(QStringLiteral("Communication lost."));
         EXPECT_TRUE(told);
     }
