@@ -7,7 +7,7 @@
 #include "testrun/CTestGraph1.h"
 
 CTestEngineThread::CTestEngineThread(CTestGraph1 &engine, ITestPrompts &windowPrompts)
-    : m_Engine(engine), m_Prompts(windowPrompts, m_Call, engine.DataLock())
+    : m_Engine(engine), m_Prompts(windowPrompts, m_Call, engine.DataLock()), m_nPassPeriodMs(kTimer1PeriodMs)
 {
 }
 
@@ -69,9 +69,10 @@ void CTestEngineThread::Run()
         const CRunDataLock::Guard held(m_Engine.DataLock());
         while (!m_bQuit) {
             m_Engine.EnginePass();
+            m_nPasses.fetch_add(1, std::memory_order_release);
             if (m_bQuit)
                 break;
-            m_Engine.DataLock().Released([this] { m_Engine.OperatorInput().WaitForCommand(kTimer1PeriodMs); });
+            m_Engine.DataLock().Released([this] { m_Engine.OperatorInput().WaitForCommand(m_nPassPeriodMs); });
         }
     }
     {

@@ -37,6 +37,12 @@ public:
 
     void Start();
     bool Running() const { return m_Thread.joinable(); }
+    // How long the thread waits for a command between passes (a view tick by default). Set
+    // before Start: a headless run on a fake clock has nothing to wait for.
+    void SetPassPeriod(int ms) { m_nPassPeriodMs = ms; }
+    // The passes made so far. A command pushed while this reads n has been taken, and the pass
+    // that took it has ended, once it reads n + 2.
+    unsigned Passes() const { return m_nPasses.load(std::memory_order_acquire); }
     // Ends the thread; false when it did not end within limitMs (it is then left running,
     // and so are the objects it uses).
     bool Stop(int limitMs = 20000);
@@ -49,6 +55,8 @@ private:
     CPromptsOnWindowThread m_Prompts;
     std::thread m_Thread;
     std::atomic<bool> m_bQuit{false};
+    int m_nPassPeriodMs;
+    std::atomic<unsigned> m_nPasses{0};
     std::mutex m_EndLock; // m_bEnded
     std::condition_variable m_Ended;
     bool m_bEnded = false;

@@ -5,23 +5,26 @@
 
 #include <algorithm>
 
-#include "tests/testrun/EngineRig.h"
+#include "tests/testrun/EngineOnThread.h"
 
 namespace {
 
 // A short automatic pressurisation test (two targets) over a WiFi gauge that drops out when
 // `dropNow` says so and never answers again; Stop is pressed while a reconnection attempt waits.
-struct LostGaugeRun : EngineRig {
+// What the callbacks note, they note on the engine's thread: the test reads it after Stop().
+struct LostGaugeRun : EngineOnThread {
     LostGaugeRun()
     {
-        graph.m_Settings.pressureSet = QLatin1Char('U');
-        graph.m_Settings.customTargets[0][0] = 30;
-        graph.m_Settings.customTargets[0][1] = 50;
-        graph.m_Settings.dataSamples = 5;
+        Settings([](TestRunSettings &s) {
+            s.pressureSet = QLatin1Char('U');
+            s.customTargets[0][0] = 30;
+            s.customTargets[0][1] = 50;
+            s.dataSamples = 5;
+        });
         prompts.m_bFitEveryRing = false;
         sim.m_bWifi = true;
         sim.m_nWifiBackAfter = 0;
-        sim.m_OnReading = [this](int) {
+        onReading = [this](int) {
             if (!dropped && dropNow()) {
                 dropped = true;
                 sim.m_bLost = true;
@@ -31,9 +34,17 @@ struct LostGaugeRun : EngineRig {
             if (dropped && !pressed) {
                 pressed = true;
                 reconnectsAtPress = sim.m_nReconnects;
-                graph.OperatorInput().Push(OperatorEvent::kStartStop);
+                Send(OperatorEvent::kStartStop, 1);
             }
         };
+    }
+    // The run, from Start Test to its end; the thread stops with it.
+    bool RunToTheEnd()
+    {
+        Start();
+        const bool ended = RunTest(0);
+        Stop();
+        return ended;
     }
 
     bool CommunicationLostTold() const
@@ -59,24 +70,24 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
     {
         SCOPED_TRACE("adjusting the fan");
         LostGaugeRun run;
-        run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_nStep == 1 && !run.graph.m_bOnTarget; };
-        ASSERT_TRUE(run.RunTest(0));
+        run.dropNow = [&] { return run.Run().phase == RunPhase::Adjusting && run.Run().step == 1; };
+        ASSERT_TRUE(run.RunToTheEnd());
         ASSERT_TRUE(run.pressed);
         EXPECT_EQ(run.sim.m_nReconnects, run.reconnectsAtPress + 1);
         // The points measured before the gauge went stay.
-        EXPECT_EQ(run.graph.m_nPointCount[0], 2);
+        EXPECT_EQ(run.Run().pointCount[0], 2);
     }
     {
         SCOPED_TRACE("closing zero flow");
         LostGaugeRun run;
-        run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_bZeroFlowPhase; };
-        ASSERT_TRUE(run.RunTest(0));
+        run.dropNow = [&] { return run.Run().phase == RunPhase::ZeroFlow && run.Run().step > 0; };
+        ASSERT_TRUE(run.RunToTheEnd());
         ASSERT_TRUE(run.pressed);
         EXPECT_EQ(run.sim.m_nReconnects, run.reconnectsAtPress + 1);
         // The loss is told, and the station stays open with its points.
         EXPECT_TRUE(run.CommunicationLostTold());
-        EXPECT_EQ(run.graph.m_nCompletedTests[0], 0);
-        EXPECT_EQ(run.graph.m_nPointCount[0], 3);
+        EXPECT_EQ(run.Run().completedTests[0], 0);
+        EXPECT_EQ(run.Run().pointCount[0], 3);
     }
 }
 
@@ -93,8 +104,8 @@ TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
     for (const Case c : {Case{"double click", true}, Case{"press at the last attempt", false}}) {
         SCOPED_TRACE(c.name);
         LostGaugeRun run;
-        run.graph.m_Settings.fanStartPercent = 20; // a resumed run would start the fan
-        run.dropNow = [&] { return run.graph.m_bRunning && run.graph.m_nStep == 1 && !run.graph.m_bOnTarget; };
+        run.Settings([](TestRunSettings &s) { s.fanStartPercent = 20; }); // a resumed run would start the fan
+        run.dropNow = [&] { return run.Run().phase == RunPhase::Adjusting && run.Run().step == 1; };
         run.sim.m_OnReconnect = [&](int) {
             if (!run.dropped || run.pressed)
                 return;
@@ -102,20 +113,20 @@ TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
             if (!c.doubleClick && run.sim.m_nReconnects < 29)
                 return;
             run.pressed = true;
-            run.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+            run.Send(OperatorEvent::kStartStop, 1);
             if (c.doubleClick)
-                run.graph.OperatorInput().Push(OperatorEvent::kStartStop);
+                run.Send(OperatorEvent::kStartStop, 1);
         };
         run.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
             return r.stringId == Str::AskEndTesting ? zv::kIdNo : zv::kIdOk;
         };
-        ASSERT_TRUE(run.RunTest(0));
+        ASSERT_TRUE(run.RunToTheEnd());
         ASSERT_TRUE(run.pressed);
         EXPECT_TRUE(run.CommunicationLostTold());
         const auto &asked = run.prompts.m_Messages;
         EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
                                  [](const zv::MessageRequest &r) { return r.stringId == Str::AskEndTesting; }));
         EXPECT_EQ(run.sim.m_nMaxFanCommand, 0) << "the fan ran again after the gauge was lost";
-        EXPECT_EQ(run.graph.m_nPointCount[0], 2);
+        EXPECT_EQ(run.Run().pointCount[0], 2);
     }
 }

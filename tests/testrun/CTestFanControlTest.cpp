@@ -1,9 +1,11 @@
 // Fan control, headless: the ring decision, the adjustment toward a target and its gain,
 // and the fan keys; the rules' limits one step either side.
+#include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "tests/testrun/EngineOnThread.h"
 #include "tests/testrun/EngineRig.h"
 
 // The ring decision over ten readings of building pressure minus p0.
@@ -116,31 +118,40 @@ TEST(TestEngine, AdjusterSends)
     EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
 }
 
-// The fan keys step the fan from the slider's position, faster while held, within the
-// device's range; a prompt that takes the key-up leaves no key held.
+// Between runs the fan keys step the fan from the slider's position, faster while held,
+// within the device's range, and no auto-zero comes while a key is held; a prompt that takes
+// the key-up (here: idle monitoring's warning of too high a pressure, which stops the fan)
+// leaves no key held, and the auto-zeros come again.
 TEST(TestEngine, FanKeysAndHeldFlags)
 {
-    EngineRig rig;
-    CTestGraph1 &g = rig.graph;
-    auto &input = g.OperatorInput();
-    input.Push(OperatorEvent::kFanKeyDown, kKeyRight);
-    input.Push(OperatorEvent::kFanKeyDown, kKeyRight);
-    input.Push(OperatorEvent::kFanKeyDown, kKeyPageUp);
-    g.PumpMessages();
-    EXPECT_EQ(rig.sim.m_nFanCommand, 1 + 3 + 20);
-    EXPECT_TRUE(g.m_bFanKeyHeld);
-    rig.sim.Delay(61000);
-    EXPECT_FALSE(g.AutoZeroDue()); // no auto-zero while a key is held
-    g.Ask(0, QStringLiteral("a prompt"), zv::kIconCaution, 0, zv::kNoHelpTopic);
-    EXPECT_FALSE(g.m_bFanKeyHeld);
-    EXPECT_TRUE(g.AutoZeroDue());
-    EXPECT_EQ(g.m_nFanKeyStep, 1);
-    input.Push(OperatorEvent::kSliderMoved, 20000);
-    g.PumpMessages();
-    EXPECT_EQ(rig.sim.m_nFanCommand, 16127);
-    input.Push(OperatorEvent::kFanKeyDown, kKeyPageDown);
-    g.PumpMessages();
-    EXPECT_EQ(rig.sim.m_nFanCommand, 16107);
+    EngineOnThread rig;
+    rig.Start();
+    // The first monitoring step zeroes the sensors.
+    ASSERT_TRUE(WaitFor([&] { return rig.autoZeros >= 1; }));
+    rig.Send(OperatorEvent::kFanKeyDown, kKeyRight);
+    rig.Send(OperatorEvent::kFanKeyDown, kKeyRight);
+    ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanKeyDown, kKeyPageUp));
+    EXPECT_EQ(rig.Run().fanCommand, 1 + 3 + 20);
+    EXPECT_EQ(rig.Run().sliderCommand, 1 + 3 + 20);
+    // The key stays down for 70 s of readings: no auto-zero.
+    const int zeroedBefore = rig.autoZeros;
+    ASSERT_TRUE(rig.WaitForReadings(700));
+    EXPECT_EQ(rig.autoZeros, zeroedBefore);
+    // The slider to its end: the fan at full scale, never beyond; the building goes past the
+    // high pressure limit, the warning stops the fan, and its prompt took the key-up.
+    ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kSliderMoved, 20000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Asked(Str::WarnMaxBuildingPressureExceeded) && rig.Run().fanCommand == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return rig.autoZeros > zeroedBefore; }, kWholeRunWaitMs));
+    // Once the building has come down, the step is back to one count a press, and the fan
+    // never goes below rest.
+    ASSERT_TRUE(WaitFor([&] { return std::fabs(rig.Run().live.buildingPressure.value_or(100.0)) < 5.0; }));
+    ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanKeyDown, kKeyUp));
+    EXPECT_EQ(rig.Run().fanCommand, 1);
+    ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanKeyDown, kKeyPageDown));
+    EXPECT_EQ(rig.Run().fanCommand, 0);
+    rig.Stop();
+    EXPECT_EQ(rig.sim.m_nMaxFanCommand, 16127);
+    EXPECT_EQ(rig.sim.m_nFanCommand, 0);
 }
 
 // --- the rules' limits, one step either side ------------------------------------------------

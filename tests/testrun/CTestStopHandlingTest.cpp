@@ -1,38 +1,41 @@
-// The operator's stop, pause and Esc during a run, headless: the end prompts and their
-// answers, a stop during an adjustment or right after a station's opening zero flow, and
-// the warnings that end a test by themselves.
+// The operator's stop, pause and Esc during a run, headless, given as the window gives them:
+// the end prompts and their answers, a stop during an adjustment or right after a station's
+// opening zero flow, and the warnings that end a test by themselves.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/testrun/EngineRig.h"
+#include "tests/testrun/EngineOnThread.h"
 
 namespace {
 
-// Presses the operator's key once, at the first reading at which `when` holds, with the
-// answers queued for the prompts that follow.
-void PressOnceWhen(EngineRig &rig, OperatorEvent::Kind key, std::function<bool()> when, std::vector<int> answers = {})
+// The operator presses once, at the first reading at which `when` holds of the run shown.
+void PressOnceWhen(EngineOnThread &rig, OperatorEvent::Kind key, std::function<bool(const TestRunSnapshot &)> when)
 {
-    rig.sim.m_OnReading = [&rig, key, when = std::move(when), answers = std::move(answers), done = false](int) mutable {
-        if (!done && when()) {
+    rig.onReading = [&rig, key, when = std::move(when), done = false](int) mutable {
+        if (!done && when(rig.Run())) {
             done = true;
-            rig.graph.OperatorInput().Push(key);
-            for (int a : answers)
-                rig.messages.Answer(a);
+            rig.Send(key, key == OperatorEvent::kStartStop ? 1 : 0);
         }
     };
 }
 
-// Presses Start/Stop once the run has stored `points` points, with the answers queued
-// for the prompts that follow.
-void StopAfterPoints(EngineRig &rig, int points, std::vector<int> answers)
+// Stop Test pressed while the fan is brought to the target after `points` points.
+void StopAfterPoints(EngineOnThread &rig, int points)
 {
-    const CTestGraph1 &g = rig.graph;
-    PressOnceWhen(
-        rig, OperatorEvent::kStartStop, [&g, points] { return g.m_bRunning && g.m_nStep == points && !g.m_bOnTarget; },
-        std::move(answers));
+    PressOnceWhen(rig, OperatorEvent::kStartStop,
+                  [points](const TestRunSnapshot &run) { return run.phase == RunPhase::Adjusting && run.step == points; });
+}
+
+// The answers to "This will end testing" and to keeping the data.
+void AnswerEnd(EngineOnThread &rig, int end, int keep)
+{
+    rig.prompts.m_AnswerMessage = [end, keep](const zv::MessageRequest &r) {
+        return r.stringId == Str::AskEndTesting ? end : r.stringId == Str::AskRetainTestData ? keep : zv::kIdOk;
+    };
 }
 
 } // namespace
@@ -42,76 +45,83 @@ TEST(TestEngine, StopHandlingAnswers)
 {
     {
         SCOPED_TRACE("Yes to end, No to keep: the run's points and its opening reading go");
-        EngineRig rig;
-        StopAfterPoints(rig, 2, {zv::kIdYes, zv::kIdNo});
+        EngineOnThread rig;
+        StopAfterPoints(rig, 2);
+        AnswerEnd(rig, zv::kIdYes, zv::kIdNo);
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-        EXPECT_TRUE(rig.messages.AskedId(Str::AskRetainTestData));
+        EXPECT_TRUE(rig.Asked(Str::AskRetainTestData));
+        EXPECT_EQ(rig.Run().pointCount[0], 0);
+        EXPECT_EQ(rig.Run().completedTests[0], 0);
+        rig.Stop();
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
     {
         SCOPED_TRACE("Yes to end, Yes to keep: closing zero flow and the fit");
-        EngineRig rig;
-        StopAfterPoints(rig, 2, {zv::kIdYes, zv::kIdYes});
+        EngineOnThread rig;
+        StopAfterPoints(rig, 2);
+        AnswerEnd(rig, zv::kIdYes, zv::kIdYes);
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 4);
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
-        EXPECT_EQ(rig.graph.m_nRingCode[0][3], kZeroFlowRing);
-        EXPECT_TRUE(rig.messages.AskedId(Str::CoverFanInletEnd));
+        EXPECT_EQ(rig.Run().pointCount[0], 4);
+        EXPECT_EQ(rig.Run().completedTests[0], 1);
+        EXPECT_EQ(rig.Data([](const CTestDataModel &d) { return d.m_nRingCode[0][3]; }), kZeroFlowRing);
+        EXPECT_TRUE(rig.Asked(Str::CoverFanInletEnd));
     }
     {
         SCOPED_TRACE("No to end: the test goes on");
-        EngineRig rig;
-        StopAfterPoints(rig, 2, {zv::kIdNo});
-        int captionSeen = 0;
-        rig.graph.m_nCurrentDirection = 0;
-        ASSERT_TRUE(rig.graph.StartTestSequence());
-        for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
-            rig.graph.AutoTestStep();
-            captionSeen |= RunNow(rig.graph).startCaptionId == Str::StopTest;
-        }
-        EXPECT_TRUE(captionSeen);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
-        EXPECT_FALSE(rig.messages.AskedId(Str::AskRetainTestData));
+        EngineOnThread rig;
+        StopAfterPoints(rig, 2);
+        AnswerEnd(rig, zv::kIdNo, zv::kIdNo);
+        rig.Start();
+        ASSERT_TRUE(rig.StartTest(0));
+        EXPECT_EQ(rig.Run().startCaptionId, Str::StopTest);
+        ASSERT_TRUE(rig.WaitForIdle());
+        EXPECT_TRUE(rig.Asked(Str::AskEndTesting));
+        EXPECT_EQ(rig.Run().pointCount[0], 12);
+        EXPECT_FALSE(rig.Asked(Str::AskRetainTestData));
     }
 }
 
 // The pause prompt: Proceed restarts the fan, Stop ends through the end prompt.
 TEST(TestEngine, PauseProceedsOrStops)
 {
-    EngineRig rig;
-    rig.graph.m_Settings.fanStartPercent = 10;
+    EngineOnThread rig;
+    rig.Settings([](TestRunSettings &s) { s.fanStartPercent = 10; });
     rig.prompts.m_PauseAnswers = {11};
-    PressOnceWhen(rig, OperatorEvent::kPause, [&] { return rig.graph.m_nStep == 3; });
+    PressOnceWhen(rig, OperatorEvent::kPause, [](const TestRunSnapshot &run) { return run.step == 3; });
+    rig.Start();
     ASSERT_TRUE(rig.RunTest(0));
     EXPECT_EQ(rig.prompts.m_PauseIds, std::vector<int>{Str::TestPaused});
-    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+    EXPECT_EQ(rig.Run().pointCount[0], 12);
 
-    EngineRig stopping;
+    EngineOnThread stopping;
     stopping.prompts.m_PauseAnswers = {12};
-    // The end prompts: yes, end testing; no, do not keep.
-    PressOnceWhen(stopping, OperatorEvent::kPause, [&] { return stopping.graph.m_nStep == 1; },
-                  {zv::kIdYes, zv::kIdNo});
+    AnswerEnd(stopping, zv::kIdYes, zv::kIdNo);
+    PressOnceWhen(stopping, OperatorEvent::kPause, [](const TestRunSnapshot &run) { return run.step == 1; });
+    stopping.Start();
     ASSERT_TRUE(stopping.RunTest(0));
-    EXPECT_EQ(stopping.graph.m_nPointCount[0], 0);
+    EXPECT_EQ(stopping.prompts.m_PauseIds, std::vector<int>{Str::TestPaused});
+    EXPECT_TRUE(stopping.Asked(Str::AskEndTesting));
+    EXPECT_EQ(stopping.Run().pointCount[0], 0);
 }
 
 // The operator ends the test at a ring change prompt: the points so far are kept as a station.
 TEST(TestEngine, EndAtRingChange)
 {
-    EngineRig rig;
+    EngineOnThread rig;
     rig.prompts.m_RingAnswers = {0};
+    rig.Start();
     ASSERT_TRUE(rig.RunTest(0));
     // Ring B could not make the first target: nothing measured, no station.
-    EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
-    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
+    EXPECT_EQ(rig.Run().pointCount[0], 0);
+    EXPECT_EQ(rig.Run().completedTests[0], 0);
     EXPECT_EQ(rig.prompts.m_RingsAsked, std::vector<int>{3});
 }
 
 // Stop or Pause pressed while the fan is being adjusted (the press reaches the queue while the
 // engine waits for a reading) ends the adjustment at its next pass: no further fan command of
-// that adjustment goes out.
+// that adjustment goes out before the question.
 TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
 {
     const struct {
@@ -120,60 +130,82 @@ TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
     } cases[] = {{OperatorEvent::kStartStop, 0}, {OperatorEvent::kPause, 11}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.press);
-        EngineRig rig;
-        CTestGraph1 &g = rig.graph;
+        EngineOnThread rig;
         if (c.pauseAnswer)
             rig.prompts.m_PauseAnswers.push_back(c.pauseAnswer);
-        rig.messages.AnswerAllWith(zv::kIdNo); // "end the test?": no, go on
-        int sentAtPress = -1;
-        rig.sim.m_OnReading = [&](int) {
-            if (sentAtPress < 0 && g.m_nStep >= 2 && g.m_dFanCommand > 0 && !g.m_bOnTarget &&
-                RunNow(g).status.kind == RunStatus::kAdjustingFan) {
+        std::atomic<int> sentAtPress{-1};
+        int sentAtQuestion = -1; // on the test's thread, while the engine waits for the answer
+        rig.onReading = [&](int) {
+            const TestRunSnapshot run = rig.Run();
+            if (sentAtPress < 0 && run.step >= 2 && run.fanCommand > 0 && run.phase == RunPhase::Adjusting &&
+                run.status.kind == RunStatus::kAdjustingFan) {
                 sentAtPress = rig.sim.m_nFanCommandsSent;
-                g.OperatorInput().Push(c.press);
+                rig.Send(c.press, c.press == OperatorEvent::kStartStop ? 1 : 0);
             }
         };
-        g.m_nCurrentDirection = 0;
-        ASSERT_TRUE(g.StartTestSequence());
-        for (int i = 0; i < 5000 && g.m_bRunning && sentAtPress < 0; ++i)
-            g.AutoTestStep();
+        rig.prompts.m_OnPauseDialog = [&] {
+            if (sentAtQuestion < 0)
+                sentAtQuestion = rig.sim.m_nFanCommandsSent;
+        };
+        rig.prompts.m_AnswerMessage = [&](const zv::MessageRequest &r) {
+            if (r.stringId == Str::AskEndTesting && sentAtQuestion < 0)
+                sentAtQuestion = rig.sim.m_nFanCommandsSent;
+            return r.stringId == Str::AskEndTesting ? zv::kIdNo : zv::kIdOk; // "end the test?": no, go on
+        };
+        rig.Start();
+        ASSERT_TRUE(rig.StartTest(0));
+        ASSERT_TRUE(WaitFor([&] { return sentAtQuestion >= 0 || !rig.Run().Busy(); }, kWholeRunWaitMs));
         ASSERT_GE(sentAtPress, 0) << "no adjustment was under way";
+        ASSERT_GE(sentAtQuestion, 0) << "the press was not taken";
         // The pass under way ends with its command; at most the fan's stop follows.
-        EXPECT_LE(rig.sim.m_nFanCommandsSent - sentAtPress, 2);
+        EXPECT_LE(sentAtQuestion - sentAtPress, 2);
         if (c.press == OperatorEvent::kPause) {
-            g.AutoTestStep();
             EXPECT_EQ(rig.prompts.m_PauseIds.size(), 1u);
         } else {
-            EXPECT_EQ(g.m_bStopRequest, 1);
+            EXPECT_TRUE(rig.Asked(Str::AskEndTesting));
         }
+        // The answer was to go on: the test ends with all its points.
+        ASSERT_TRUE(rig.WaitForIdle());
+        EXPECT_EQ(rig.Run().pointCount[0], 12);
     }
 }
 
 // A second station stopped right after its opening zero flow leaves the first as it was.
 TEST(TestEngine, LaterStationStoppedEarlyLeavesNoLoneReading)
 {
-    EngineRig rig;
+    EngineOnThread rig;
+    // The gauge fails for good at the first reading of the second station's run after its
+    // opening zero flow.
+    rig.onReading = [&](int n) {
+        const TestRunSnapshot run = rig.Run();
+        if (run.completedTests[0] == 1 && run.phase == RunPhase::Adjusting && !rig.sim.m_nReadFaultAt)
+            rig.sim.m_nReadFaultAt = n, rig.sim.m_nReadFaultCount = 1000000;
+    };
+    rig.ProceedToCombine();
+    rig.Start();
     ASSERT_TRUE(rig.RunTest(0));
-    ASSERT_EQ(rig.graph.m_nPointCount[0], 12);
-    rig.GaugeFailsWhen([&] { return rig.graph.m_bRunning; });
+    ASSERT_EQ(rig.Run().pointCount[0], 12);
     ASSERT_TRUE(rig.RunTest(0));
-    EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
-    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
-    EXPECT_EQ(rig.graph.m_nRingCode[0][11], kZeroFlowRing);
+    EXPECT_EQ(rig.Run().pointCount[0], 12);
+    EXPECT_EQ(rig.Run().completedTests[0], 1);
+    EXPECT_EQ(rig.Data([](const CTestDataModel &d) { return d.m_nRingCode[0][11]; }), kZeroFlowRing);
+    rig.Stop();
+    EXPECT_GT(rig.sim.m_nReadFaultAt, 0) << "the second run never ran";
 }
 
 // Esc while collecting ends the run through the end prompt.
 TEST(TestEngine, EscapeWhileCollectingAsksToEnd)
 {
-    EngineRig rig;
-    // The end prompts: yes, end testing; yes, keep the data.
-    PressOnceWhen(rig, OperatorEvent::kEscape,
-                  [&] { return rig.graph.m_nStep == 1 && rig.graph.m_bSampling && rig.graph.m_nSampleCount == 5; },
-                  {zv::kIdYes, zv::kIdYes});
+    EngineOnThread rig;
+    AnswerEnd(rig, zv::kIdYes, zv::kIdYes);
+    PressOnceWhen(rig, OperatorEvent::kEscape, [](const TestRunSnapshot &run) {
+        return run.phase == RunPhase::Sampling && run.step == 1 && run.live.samples == 5;
+    });
+    rig.Start();
     ASSERT_TRUE(rig.RunTest(0));
-    EXPECT_TRUE(rig.messages.AskedId(Str::AskEndTesting));
-    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
-    EXPECT_EQ(rig.graph.m_nPointCount[0], 3); // the opening reading, one point, the closing one
+    EXPECT_TRUE(rig.Asked(Str::AskEndTesting));
+    EXPECT_EQ(rig.Run().completedTests[0], 1);
+    EXPECT_EQ(rig.Run().pointCount[0], 3); // the opening reading, one point, the closing one
 }
 
 // The warnings that end a test offer the one button "End Test".
@@ -182,29 +214,28 @@ TEST(TestEngine, NoFanOrBuildingPressureEndsTheTestWithItsOwnButton)
     const struct {
         const char *name;
         int id;
-        std::function<void(EngineRig &)> arrange;
+        std::function<void(EngineOnThread &)> arrange;
+        bool sample; // Sample pressed as the run begins
     } cases[] = {
         {"sample without fan pressure", Str::WarnNotDetectingFanPressure,
-         [](EngineRig &rig) {
-             rig.sim.m_dMaxFanPressure = 0.1;
-             rig.graph.OperatorInput().Push(OperatorEvent::kSample);
-         }},
+         [](EngineOnThread &rig) { rig.sim.m_dMaxFanPressure = 0.1; }, true},
         {"no building pressure", Str::WarnNotDetectingBuildingPressure,
-         [](EngineRig &rig) { rig.sim.m_dLeakageC = 1e9; }},
+         [](EngineOnThread &rig) { rig.sim.m_dLeakageC = 1e9; }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EngineRig rig;
-        rig.graph.m_nCurrentDirection = 0;
-        ASSERT_TRUE(rig.graph.StartTestSequence());
+        EngineOnThread rig;
         c.arrange(rig);
-        for (int i = 0; i < 5000 && rig.graph.m_bRunning; ++i)
-            rig.graph.AutoTestStep();
-        EXPECT_FALSE(rig.graph.m_bRunning);
+        rig.Start();
+        ASSERT_TRUE(rig.StartTest(0));
+        if (c.sample)
+            rig.Send(OperatorEvent::kSample);
+        ASSERT_TRUE(rig.WaitForIdle());
         const auto &asked = rig.messages.Asked();
         const auto warning = std::find_if(asked.begin(), asked.end(), [&](const auto &r) { return r.stringId == c.id; });
         ASSERT_NE(warning, asked.end());
         EXPECT_EQ(warning->buttonSet, zv::kButtonSetEndTest);
+        rig.Stop();
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
 }

@@ -1,12 +1,13 @@
 // What the test screen offers and says: the captions, labels and limits of the view's
 // services, and the buttons of each method and phase.
+#include <map>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "testrun/CTestScreenState.h"
 #include "testrun/CTestViewServices.h"
-#include "tests/testrun/EngineRig.h"
+#include "tests/testrun/EngineOnThread.h"
 
 TEST(TestViewServices, CaptionsLabelsAndLimits)
 {
@@ -46,37 +47,79 @@ TEST(TestViewServices, CaptionsLabelsAndLimits)
         EXPECT_EQ(TestViewServices::GetDirectionVolume(session.pagesLink, direction), volume) << direction;
 }
 
-// Which of Start, Cruise, Sample and Pause each method and phase offers.
+// Which of Start, Cruise, Sample and Pause each method and phase offers, as the engine
+// publishes them while a short test, and a cruise, run through their phases.
 TEST(TestEngineLimits, ButtonsOfEachMethodAndPhase)
 {
-    enum Phase { Idle, IdleNoGauge, Adjusting, Sampling, Cruising, ZeroFlow };
-    const struct {
-        char method;
-        Phase phase;
+    struct Expected {
         bool start, cruise, sample, pause;
-    } cases[] = {
-        {'A', Idle, true, true, false, false},        {'S', Idle, true, false, false, false},
-        {'A', IdleNoGauge, false, false, false, false}, {'A', Adjusting, true, false, true, true},
-        {'S', Adjusting, true, false, true, false},   {'A', Sampling, true, false, false, false},
-        {'S', Sampling, true, false, false, false},   {'A', Cruising, false, true, false, true},
-        {'A', ZeroFlow, true, false, false, false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(1, c.method) + " phase " + std::to_string(c.phase));
-        EngineRig rig;
-        auto &settings = rig.session.pages.m_TestSettings;
-        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char(c.method);
-        CTestGraph1 &g = rig.graph;
-        g.m_nGauges = c.phase == IdleNoGauge ? 0 : 1;
-        g.m_bRunning = c.phase >= Adjusting ? 1 : 0;
-        g.m_bSampling = c.phase == Sampling ? 1 : 0;
-        g.m_nCruiseMode = c.phase == Cruising ? 1 : 0;
-        g.m_bMeasuringZeroFlow = c.phase == ZeroFlow ? 1 : 0;
-        const TestScreenButtons b = TestScreenState::Buttons(g);
-        EXPECT_EQ(b.start, c.start);
-        EXPECT_EQ(b.cruise, c.cruise);
-        EXPECT_EQ(b.sample, c.sample);
-        EXPECT_EQ(b.pause, c.pause);
-        g.m_bRunning = 0; // (nothing to end)
+    const auto check = [](const TestScreenButtons &b, Expected e) {
+        EXPECT_EQ(b.start, e.start);
+        EXPECT_EQ(b.cruise, e.cruise);
+        EXPECT_EQ(b.sample, e.sample);
+        EXPECT_EQ(b.pause, e.pause);
+    };
+    for (const char method : {'A', 'S'}) {
+        SCOPED_TRACE(std::string(1, method));
+        EngineOnThread rig(method);
+        rig.prompts.m_nStartRing = 3;
+        rig.prompts.m_bFitEveryRing = false;
+        rig.Settings([](TestRunSettings &s) {
+            s.pressureSet = QLatin1Char('U');
+            s.customTargets[0][0] = 30;
+            s.dataSamples = 5;
+        });
+        // The buttons the run offered at the first reading of each phase; the semi-automatic
+        // operator sets the fan and presses S once the building has settled.
+        std::map<RunPhase, TestScreenButtons> seen;
+        int settled = 0;
+        rig.onReading = [&](int) {
+            const TestRunSnapshot run = rig.Run();
+            if (run.phase == RunPhase::ZeroFlow && run.step == 0)
+                return; // the opening zero flow belongs to the start
+            seen.try_emplace(run.phase, run.buttons);
+            if (method == 'S' && run.phase == RunPhase::Adjusting) {
+                rig.sim.m_nFanCommand = static_cast<int>(rig.sim.CommandFor(30.0, rig.sim.m_nRing));
+                if (++settled == 15)
+                    rig.Send(OperatorEvent::kSampleKey);
+            }
+        };
+        rig.prompts.m_AnswerMessage = [&](const zv::MessageRequest &r) {
+            if (r.stringId == Str::CoverFanInletEnd)
+                rig.sim.m_nFanCommand = 0; // the operator stops the fan to cover it
+            return zv::kIdOk;
+        };
+        rig.Start();
+        const TestScreenButtons idle = rig.Run().buttons;
+        ASSERT_TRUE(rig.RunTest(0));
+        ASSERT_EQ(rig.Run().completedTests[0], 1);
+        rig.Stop();
+        check(idle, {true, method == 'A', false, false});
+        ASSERT_EQ(seen.count(RunPhase::Adjusting), 1u);
+        check(seen[RunPhase::Adjusting], {true, false, true, method == 'A'});
+        ASSERT_EQ(seen.count(RunPhase::Sampling), 1u);
+        check(seen[RunPhase::Sampling], {true, false, false, false});
+        ASSERT_EQ(seen.count(RunPhase::ZeroFlow), 1u);
+        check(seen[RunPhase::ZeroFlow], {true, false, false, false});
+    }
+    {
+        SCOPED_TRACE("a cruise");
+        EngineOnThread rig;
+        rig.prompts.m_nStartRing = 3;
+        rig.prompts.m_bFitEveryRing = false;
+        rig.prompts.m_dCruiseTarget = 30.0;
+        rig.Start();
+        ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kCruise));
+        ASSERT_TRUE(rig.WaitForPhase(RunPhase::Cruising));
+        check(rig.Run().buttons, {false, true, false, true});
+    }
+    {
+        SCOPED_TRACE("no gauge found");
+        EngineOnThread rig;
+        rig.sim.m_bConnected = false;
+        rig.Start(false);
+        EXPECT_EQ(rig.Run().gauges, 0);
+        check(rig.Run().buttons, {false, false, false, false});
     }
 }

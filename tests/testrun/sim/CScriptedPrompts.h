@@ -27,6 +27,8 @@ public:
     int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override
     {
         m_PauseIds.push_back(stringId);
+        if (m_OnPauseDialog)
+            m_OnPauseDialog();
         if (m_PauseAnswers.empty()) {
             ADD_FAILURE() << "unexpected pause dialog " << stringId << ": " << text.toStdString();
             return 12;
@@ -135,6 +137,8 @@ public:
     void RecheckDeviations() override {}
 
     std::deque<int> m_PauseAnswers;
+    // Called as a pause dialog opens (the operator looks at the fan meanwhile).
+    std::function<void()> m_OnPauseDialog;
     std::deque<int> m_RingAnswers;
     bool m_bFitEveryRing = true;
     bool m_bAbandonAtRingType = false;

@@ -131,6 +131,8 @@ bool CSimBuilding::AutoZero(int gauges)
 {
     (void)gauges;
     ++m_nAutoZeros;
+    if (m_OnAutoZero)
+        m_OnAutoZero();
     Advance(2 * m_nReadMs);
     if (m_bLost)
         return false;

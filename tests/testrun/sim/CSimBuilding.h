@@ -32,6 +32,7 @@ public:
     int m_nRing = 0;             // the ring fitted (the operator's hands)
     bool m_bGauge = true;
     bool m_bWifi = false;
+    bool m_bConnected = true;    // the gauge is plugged in (else no selection finds it)
     std::vector<double> m_ZoneFractions; // zone readings as fractions of the building pressure
 
     // --- scripted faults (counted from 1; 0 never) --------------------------------------
@@ -45,6 +46,8 @@ public:
 
     // Called before every reading with its number (the operator acts meanwhile).
     std::function<void(int reading)> m_OnReading;
+    // Called as every auto-zero begins.
+    std::function<void()> m_OnAutoZero;
     // Called as every reconnection attempt begins, with the attempts made before it.
     std::function<void(int attempts)> m_OnReconnect;
 
@@ -75,8 +78,8 @@ public:
     QString LastError(int) const override { return {}; }
     bool AutoSelect() const override { return false; }
     bool SlotConfigured(int slot) const override { return slot == 0; }
-    bool SlotConnected(int slot) const override { return slot == 0; }
-    int ReportedChannels(int slot) override { return slot == 0 ? 2 : 0; }
+    bool SlotConnected(int slot) const override { return slot == 0 && m_bConnected; }
+    int ReportedChannels(int slot) override { return slot == 0 && m_bConnected ? 2 : 0; }
     void StopAll() override
     {
         ++m_nStopAlls;
@@ -90,8 +93,8 @@ public:
     DeviceInfoTexts DeviceInfo(int slot) override;
     bool SelectDevices(int channels[kEngineSlots], QString *) override
     {
-        channels[0] = 2;
-        return true;
+        channels[0] = m_bConnected ? 2 : 0;
+        return m_bConnected;
     }
     void DrainWifiInput() override {}
     void ClearWifiLink(int) override {}
