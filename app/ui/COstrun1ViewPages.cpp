@@ -23,6 +23,7 @@
 #include "calc/CZelMathFunctions.h"
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
+#include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/CCommandGate.h"
 #include "common/ui/CommandGateWindows.h"
@@ -280,9 +281,6 @@ void COstrun1View::SyncFileState()
 {
     const CTestFile &file = *m_pTestFile;
     m_bTestOpen = file.m_bTestOpen;
-    m_strFileText = file.m_strFileText;
-    m_strSavedText = file.m_strSavedText;
-    m_strOpenedText = file.m_strOpenedText;
     m_strOpenSaveFolder = file.m_strOpenSaveFolder;
     m_strFileTitle = file.m_strFileTitle;
     UpdateTitle();
@@ -494,7 +492,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
             m_pRunHost->SyncSettings(); // the screen measures the new direction
             return true;
         };
-        links.flowUnitLabel = GetFlowUnitLabel();
+        links.flowUnitLabel = CNumberText::GetFlowUnitLabel();
         m_pRunHost->SyncSettings();
         return std::make_unique<CTestScreenWindow>(*m_pTestGraph, std::move(links), parent);
     });

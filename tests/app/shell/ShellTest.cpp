@@ -48,7 +48,6 @@ TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultUnits.dat"));
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultSettings.dat"));
     EXPECT_TRUE(frame->windowTitle().startsWith("Test File Not Open"));
-    EXPECT_EQ(view->m_strFlowLabel[0], QString::fromUtf8("m³/h"));
     EXPECT_EQ(view->m_strOpenSaveFolder, g_DocumentsFolder);
     // The version the start-up panel gives is the one a saved file carries.
     EXPECT_EQ(g_VersionText, QStringLiteral("4.0.60.2"));
