@@ -40,13 +40,12 @@
 
 COstrun1View *g_pMainView = nullptr;
 
-std::function<std::unique_ptr<zv::ISecretStore>()> COstrun1View::s_MakeSecretStore = [] {
-    return std::unique_ptr<zv::ISecretStore>(std::make_unique<zv::CKeyring>(COstrun1View::GetAppTitle()));
-};
-
-
-COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
+COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(parent), m_Services(std::move(services))
 {
+    if (!m_Services.makeSecretStore)
+        m_Services.makeSecretStore = [] {
+            return std::unique_ptr<zv::ISecretStore>(std::make_unique<zv::CKeyring>(GetAppTitle()));
+        };
     m_pSession = std::make_unique<CTestSession>();
     m_pTestGraph = &m_pSession->graph;
     for (auto &device : m_pDevices)
@@ -130,7 +129,7 @@ void COstrun1View::InitProgramFolder()
 void COstrun1View::TransferPreferences(bool write)
 {
     QSettings settings;
-    const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
+    const std::unique_ptr<zv::ISecretStore> keyring = m_Services.makeSecretStore();
     Preferences prefs;
     if (write) {
         prefs.portNumbers = m_nPortNumbers;
@@ -160,7 +159,7 @@ void COstrun1View::TransferPreferences(bool write)
 
 KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
 {
-    const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
+    const std::unique_ptr<zv::ISecretStore> keyring = m_Services.makeSecretStore();
     const KeyringWrite write =
         CPreferences::StorePassword(keyring.get(), m_strUserFolder, m_LodgementCredentials, password);
     // This is the moment the user hears about the keyring, whatever it said at start.
@@ -348,15 +347,6 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
     if (pressureWarning && m_bShowPressureWarning)
         m_bShowPressureWarning = answer.turnOffTicked ? 0 : 1;
     return answer.result;
-}
-
-int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet)
-{
-    zv::MessageRequest request = MessageRequestOf(stringId, text, icon, buttonSet);
-    request.sizable = true;
-    request.screenX = screenPos.x();
-    request.screenY = screenPos.y();
-    return zv::CMessageService::Ask(request).result;
 }
 
 void COstrun1View::ShowHelpTopic(int topic)

@@ -13,6 +13,7 @@
 
 #include "app/CPreferences.h"
 #include "app/CUserDataFolder.h"
+#include "app/ui/ViewServices.h"
 #include "common/CViewTimer.h"
 #include "common/IHelpService.h"
 #include "common/ILodgementPassword.h"
@@ -43,7 +44,7 @@ class IPageSlot;
 class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
 public:
-    explicit COstrun1View(QWidget *parent = nullptr);
+    explicit COstrun1View(ViewServices services = {}, QWidget *parent = nullptr);
     ~COstrun1View() override;
 
     void OnInitialUpdate();
@@ -118,7 +119,8 @@ public:
     CCommandGate &CommandGate() const { return *m_pCommandGate; }
     CTestInfoPages &TestInfo() const { return *m_pTestInfo; }
     CTestFile &TestFile() const { return *m_pTestFile; }
-    CTestResultsDialog &TestResults() const { return *m_pTestResults; }
+    // The test itself: its records, pages, file, calculations and fans.
+    CTestSession &Session() const { return *m_pSession; }
     void OnGotoPage(int commandId);
     void FocusOpenPage();
     // The equipment dialog's result (QDialog::Accepted or Rejected).
@@ -132,20 +134,11 @@ public:
     void OnTimer(int timerId);
     CTestGraph1::ViewState MakeViewState() const;
     bool EngineRunning() const;
-    int ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet);
-    bool IsTestChanged() const;
-    CManualDataEntryUK *m_pManualEntryPage = nullptr;
     int ShowManualEntryPage();
     CTestRunHost &RunHost() const { return *m_pRunHost; }
-    CFanCalibrationDialog &FanCalibration() const { return *m_pFanCalibration; }
-    void OnPageNavigate(int code, int kind);
-    void OnClosePages();
     bool OpenTestFile(int mode, const QString &path);
-    void OnAccreditationInfo();
     QString BuildLodgementXml(int withUserDetails);
-    std::function<void(CLodgementUpload &)> m_PrepareUpload;
     void OpenCommandLineFile();
-    std::function<int(QDialog &)> m_RunModal;
     int m_ReportType = 1;
     int m_bTestOpen = 0;
     int m_bFirstPaint = 1;
@@ -154,7 +147,6 @@ public:
     QString m_strOpenSaveFolder;
     QString m_strPdfSaveFolder;
     LodgementCredentials m_LodgementCredentials;
-    static std::function<std::unique_ptr<zv::ISecretStore>()> s_MakeSecretStore;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -162,6 +154,7 @@ protected:
 
 private:
     static QString GetAppTitle();
+    ViewServices m_Services;
     void TransferPreferences(bool write);
     void ApplyPendingPortSettings();
     // The default channel table of all four device objects.
@@ -172,6 +165,7 @@ private:
     void OnTestScreenDeviceInfo();
 
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
+    void OnClosePages();
     void RecreateOpenPage(int flag);
     void ShowFirstPage();
     void ClearViewArea();
@@ -193,6 +187,7 @@ private:
     int m_nSaveMode = 1;
 
     // --- lodgement (COstrun1ViewLodgement.cpp) -------------------------------------
+    void OnAccreditationInfo();
     void OnExportXmlFile();
     void OnUploadToLodgementService();
     void OnExportCsvFile();
@@ -248,6 +243,8 @@ private:
     // The results texts of the records as the document reads them.
     void RefreshResultTexts();
     CTestInfoPages *m_pTestInfo = nullptr;
+    // The manual data entry grid: its data live as long as the view (the session's).
+    CManualDataEntryUK *m_pManualEntryPage = nullptr;
     CFanCalibrationDialog *m_pFanCalibration = nullptr;
     CTestResultsDialog *m_pTestResults = nullptr;
     CZelMathFunctions *m_pMath = nullptr;

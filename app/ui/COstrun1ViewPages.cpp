@@ -211,11 +211,6 @@ bool COstrun1View::HasTestData() const
 
 // --- pages ----------------------------------------------------------------------------
 
-void COstrun1View::OnPageNavigate(int code, int kind)
-{
-    m_pPageHost->OnPageNavigate(code, kind);
-}
-
 void COstrun1View::OnGotoPage(int commandId)
 {
     static const std::map<int, int> pageOf = {
@@ -290,11 +285,6 @@ void COstrun1View::UpdateTitle()
 {
     if (window())
         window()->setWindowTitle(m_strFileTitle + QStringLiteral(" - ") + GetAppTitle());
-}
-
-bool COstrun1View::IsTestChanged() const
-{
-    return m_pTestFile->IsTestChanged();
 }
 
 bool COstrun1View::PromptSaveChanges()
@@ -567,7 +557,7 @@ int COstrun1View::RunModal(QDialog &dialog)
 {
     if (auto *fields = qobject_cast<CFieldDialog *>(&dialog))
         fields->SetHelpService(this);
-    return WithoutRunLock([&] { return m_RunModal ? m_RunModal(dialog) : dialog.exec(); });
+    return WithoutRunLock([&] { return m_Services.runModal ? m_Services.runModal(dialog) : dialog.exec(); });
 }
 
 void COstrun1View::OnBusinessInfo()

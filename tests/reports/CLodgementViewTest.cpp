@@ -30,6 +30,7 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "reports/CLodgementUpload.h"
 #include "testrun/CTestGraph1.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/reports/CTestHttpsServer.h"
 #include "tests/reports/LodgementFixtures.h"
 #include "tests/support/CMemoryKeyring.h"
@@ -42,6 +43,7 @@ using Dialog = CAccreditationAndSchemeInfo;
 
 struct LodgementView : ::testing::Test {
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     QString folder = CTestEnvironment::NewFolder(QStringLiteral("lodgement"));
@@ -57,12 +59,12 @@ struct LodgementView : ::testing::Test {
     // A working keyring of the test's own: what the machine has (a session bus with a
     // Secret Service, or none) changes no question asked.
     CMemoryKeyring::Secrets secrets;
-    decltype(COstrun1View::s_MakeSecretStore) previousStore = COstrun1View::s_MakeSecretStore;
+    // What an upload is told before it starts (a test's own server is trusted there).
+    std::function<void(CLodgementUpload &)> prepareUpload;
 
     void SetUp() override
     {
         CMainFrame::s_bShowStartupPanel = false;
-        COstrun1View::s_MakeSecretStore = [this] { return std::unique_ptr<zv::ISecretStore>(new CMemoryKeyring(secrets)); };
         previousMany = CFileDialogService::SetManyChooser([this](const FileDialogRequest &r) {
             fileRequests.push_back(r);
             if (manyAnswers.empty())
@@ -80,10 +82,16 @@ struct LodgementView : ::testing::Test {
             fileAnswers.pop_front();
             return answer;
         });
-        frame = std::make_unique<CMainFrame>();
+        ViewServices services;
+        services.makeSecretStore = [this] { return std::unique_ptr<zv::ISecretStore>(new CMemoryKeyring(secrets)); };
+        services.prepareUpload = [this](CLodgementUpload &upload) {
+            if (prepareUpload)
+                prepareUpload(upload);
+        };
+        frame = std::make_unique<CMainFrame>(modals.Services(std::move(services)));
         ASSERT_TRUE(frame->Create());
         view = frame->View();
-        view->m_RunModal = [this](QDialog &dialog) {
+        modals.answer = [this](QDialog &dialog) {
             if (auto *accreditation = qobject_cast<Dialog *>(&dialog)) {
                 ++accreditationShown;
                 return onAccreditation ? onAccreditation(*accreditation) : int(QDialog::Rejected);
@@ -98,7 +106,6 @@ struct LodgementView : ::testing::Test {
         frame.reset();
         CFileDialogService::SetChooser(previousChooser);
         CFileDialogService::SetManyChooser(previousMany);
-        COstrun1View::s_MakeSecretStore = previousStore;
     }
     // A new test whose user id came with it (it is never typed: the page holds it hidden).
     void NewTestWithUserId(const QString &id = QStringLiteral("U-1"))
@@ -184,7 +191,7 @@ TEST_F(LodgementView, AccreditationOkTakesTheTextsAndCancelLeavesThem)
             EXPECT_EQ(d.m_strCompanyId, QStringLiteral("C-2"));
             return d.result();
         };
-        view->OnAccreditationInfo();
+        ASSERT_TRUE(view->Commands().Execute(Cmd::AccreditationInfo));
         EXPECT_EQ(view->m_LodgementCredentials.companyId, QStringLiteral("C-2"));
         EXPECT_EQ(view->m_LodgementCredentials.userPassword, QStringLiteral("s&cret<1>"));
     }
@@ -365,7 +372,7 @@ TEST_F(LodgementView, UploadSendsTheDocumentWithTheUserDetailsAndShowsTheReply)
     CTestHttpsServer server(certificate);
     ASSERT_TRUE(server.Listen());
     server.ReplyWith(200, "OK", "Lodged as 991");
-    view->m_PrepareUpload = [&certificate](CLodgementUpload &upload) {
+    prepareUpload = [&certificate](CLodgementUpload &upload) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates({certificate.certificate});
         upload.SetSslConfiguration(configuration);

@@ -19,6 +19,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestPromptDialogs.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/shell/UserFolder.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -111,13 +112,14 @@ TEST_F(ShellFixture, StopAllDevicesStopsTheFanAndResetClearsTheGauges)
 // own, and the preparation fields checked before a start.
 TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
 {
-    CMainFrame frame;
+    ScriptedModals modals;
+    CMainFrame frame(modals.Services());
     ASSERT_TRUE(frame.Create());
     COstrun1View *view = frame.View();
     CTestRunHost &host = view->RunHost();
     // The prompts are the test screen's own dialogs; the operator presses one of their buttons.
     int pressed = 0;
-    view->m_RunModal = [&pressed](QDialog &dialog) {
+    modals.answer = [&pressed](QDialog &dialog) {
         auto *prompt = qobject_cast<CTestPromptDialog *>(&dialog);
         if (!prompt || !prompt->Button(pressed))
             return -1;

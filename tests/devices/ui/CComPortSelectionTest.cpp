@@ -19,6 +19,7 @@
 #include "devices/ui/CComPortSelectDialog.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
@@ -32,6 +33,7 @@ namespace {
 struct PortCommandFixture : ::testing::Test {
     CScriptedMessages messages;
     CSimPorts ports;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     // What the test does while the dialog is open; the dialog's result is returned.
@@ -42,9 +44,9 @@ struct PortCommandFixture : ::testing::Test {
     void SetUp() override
     {
         QSettings().remove(QStringLiteral("Preferences"));
-        view = ShowMainFrame(frame);
+        view = ShowMainFrame(frame, QSize(1000, 700), modals.Services());
         ASSERT_TRUE(view);
-        view->m_RunModal = [this](QDialog &dialog) {
+        modals.answer = [this](QDialog &dialog) {
             auto *ports = qobject_cast<CComPortSelectDialog *>(&dialog);
             if (!ports)
                 return int(QDialog::Accepted);
@@ -185,7 +187,7 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
     CPreferences::Load(settings, CTestEnvironment::NewFolder(QStringLiteral("prefs")), QStringLiteral("/docs"), nullptr, prefs);
     EXPECT_EQ(prefs.offLine, 0);
     EXPECT_EQ(prefs.autoSelect, 1);
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(modals.Services());
     ASSERT_TRUE(frame->Create());
     view = frame->View();
 }
