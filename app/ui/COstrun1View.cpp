@@ -38,8 +38,6 @@
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CTestScreenWindow.h"
 
-COstrun1View *g_pMainView = nullptr;
-
 COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(parent), m_Services(std::move(services))
 {
     if (!m_Services.makeSecretStore)
@@ -104,8 +102,6 @@ COstrun1View::~COstrun1View()
             device->Disconnect();
         device.reset();
     }
-    if (g_pMainView == this)
-        g_pMainView = nullptr;
 }
 
 void COstrun1View::OnInitialUpdate()
@@ -113,7 +109,6 @@ void COstrun1View::OnInitialUpdate()
     m_strFileTitle = CStringTable::Get(Str::TestFileNotOpen);
     if (window())
         window()->setWindowTitle(m_strFileTitle + QStringLiteral(" - ") + GetAppTitle());
-    g_pMainView = this;
 }
 
 QString COstrun1View::GetAppTitle()

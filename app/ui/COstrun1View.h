@@ -257,6 +257,3 @@ private:
     // Last: its page windows refer to the pages above and go first.
     std::unique_ptr<CPageHost> m_pPageHost;
 };
-
-// The one view, published at its initial update.
-extern COstrun1View *g_pMainView;

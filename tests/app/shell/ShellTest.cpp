@@ -38,13 +38,12 @@ struct ShellFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
+TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndBuildsTheView)
 {
     auto frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(frame->Create());
     COstrun1View *view = frame->View();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(g_pMainView, view);
     EXPECT_EQ(g_UkEdition, 1);
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultUnits.dat"));
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultSettings.dat"));
@@ -53,7 +52,6 @@ TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
     // The version the start-up panel gives is the one a saved file carries.
     EXPECT_EQ(g_VersionText, QStringLiteral("4.0.60.2"));
     frame.reset();
-    EXPECT_EQ(g_pMainView, nullptr);
 }
 
 // "EquipmentInfo.dat" gives the equipment page its micromanometer model at start-up (an
