@@ -92,8 +92,7 @@ public:
     ViewTimerState m_Timer;
     int m_bAutoSelect = 1;
     std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
-    int m_bPendingAutoSelect = 1;
-    int m_bPendingOffLine = 0;
+    // An opened export holds the user's own device settings back until the next test.
     int m_bPendingPortSettings = 0;
 
     // --- shut-down ----------------------------------------------------------------
@@ -130,17 +129,23 @@ public:
     KeyringWrite StoreLodgementPassword(const QString &password) override;
     QString LodgementPassword() override;
 
-    // --- used by tests only (to go) ------------------------------------------------------
+    // --- reached from outside by the tests only, so far ----------------------------------
+    // One tick of timer 1: the engine's thread is told the settings and what the view's screen
+    // does now (it keeps the rhythm of the view's timers itself); a test screen whose devices
+    // were chosen again is built anew.
     void OnTimer(int timerId);
+    // What the engine's next pass will see of the view.
     CTestGraph1::ViewState MakeViewState() const;
+    // The engine's thread runs (from just after the first paint until the program closes).
     bool EngineRunning() const;
+    // Opens the grid of the current direction modally (the test screen's Data Table).
     int ShowManualEntryPage();
+    // The test engine's devices, clock and prompts on the window's thread.
     CTestRunHost &RunHost() const { return *m_pRunHost; }
-    bool OpenTestFile(int mode, const QString &path);
-    QString BuildLodgementXml(int withUserDetails);
+    // The file named on the command line, opened once after the first paint.
     void OpenCommandLineFile();
+    // The type of the last report command; Ctrl+P prints it again (the test report at first).
     int m_ReportType = 1;
-    int m_bTestOpen = 0;
     int m_bFirstPaint = 1;
     int m_bShowPressureWarning = 1;
     QString m_strFileTitle;
@@ -176,6 +181,8 @@ private:
     void OnNewTest();
     void OnNewTestCustomConfig();
     void OnRetrieveExistingTest();
+    // mode 0 a test file, 1 a configuration file; an empty path asks for one.
+    bool OpenTestFile(int mode, const QString &path);
     void OnSaveCurrentTestFile();
     void OnSaveConfigurationFile();
     // The save dialog and the write in the mode of m_nSaveMode; true when written.
@@ -188,6 +195,8 @@ private:
 
     // --- lodgement (COstrun1ViewLodgement.cpp) -------------------------------------
     void OnAccreditationInfo();
+    // The lodgement document of the current direction (1: with the user details).
+    QString BuildLodgementXml(int withUserDetails);
     void OnExportXmlFile();
     void OnUploadToLodgementService();
     void OnExportCsvFile();
@@ -205,6 +214,10 @@ private:
     QString m_strPdfFileName;
 
     int m_bClosing = 0;
+    // The user's own device settings while an opened export has them held back.
+    int m_bPendingAutoSelect = 1;
+    int m_bPendingOffLine = 0;
+    int m_bTestOpen = 0; // the file's, as last synchronised
     int m_bPdfDriverAvailable = 1;
 
     void PaintBackgroundImage(class QPainter &painter);

@@ -23,6 +23,7 @@
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
+#include "reports/CLodgementXml.h"
 #include "reports/LodgementTexts.h"
 #include "reports/ui/CAccreditationAndSchemeInfo.h"
 #include "testinfo/CTestFile.h"
@@ -30,6 +31,7 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "reports/CLodgementUpload.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestSession.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/reports/CTestHttpsServer.h"
 #include "tests/reports/LodgementFixtures.h"
@@ -254,7 +256,9 @@ TEST_F(LodgementView, ExportXmlAsksForTheMissingCompanyIdAndWritesTheDocument)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes, view->BuildLodgementXml(0).toUtf8());
+    // The document of the session, with the company entered and no user details.
+    EXPECT_EQ(bytes, CLodgementXml::BuildLodgementXml(LodgementSources(view->Session()), {QStringLiteral("C-9"), {}, {}}, false)
+                         .toUtf8());
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Lodgement><LodgementData>"
                                  "<UserId>U-1</UserId><CompanyId>C-9</CompanyId>"));
     EXPECT_TRUE(bytes.contains("<PropertyAddressLine2>A &amp; B &lt;C&gt;</PropertyAddressLine2>"));
@@ -343,7 +347,7 @@ TEST_F(LodgementView, CsvExportLeavesTheOpenTestAsItIs)
     EXPECT_TRUE(bytes.contains(",Saved line one  line two,"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     // The open test is still open, with its own texts.
-    EXPECT_EQ(view->m_bTestOpen, 1);
+    EXPECT_EQ(view->TestFile().m_bTestOpen, 1);
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strLodgementUserId, QStringLiteral("OPEN"));
     EXPECT_EQ(CommentsOf(view).m_strComments, QStringLiteral("Open test\r\ncomments"));
 

@@ -14,6 +14,7 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "common/Globals.h"
+#include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ui/CComPortSelectDialog.h"
@@ -167,9 +168,17 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
 {
     view->m_bAutoSelect = 1;
     view->m_Timer.m_bOffLine = 0;
-    ASSERT_TRUE(view->OpenTestFile(0, WriteExport(QStringLiteral("one.bld"))));
+    // Each export retrieved from the File menu in turn.
+    QString chosen;
+    const auto previousChooser = CFileDialogService::SetChooser([&chosen](const FileDialogRequest &) { return chosen; });
+    chosen = WriteExport(QStringLiteral("one.bld"));
+    Run(Cmd::RetrieveExistingTest);
+    ASSERT_EQ(view->TestFile().m_strFileTitle, QStringLiteral("one"));
     // A second export must not take the first one's off-line state for the user's own.
-    ASSERT_TRUE(view->OpenTestFile(0, WriteExport(QStringLiteral("two.bld"))));
+    chosen = WriteExport(QStringLiteral("two.bld"));
+    Run(Cmd::RetrieveExistingTest);
+    CFileDialogService::SetChooser(previousChooser);
+    ASSERT_EQ(view->TestFile().m_strFileTitle, QStringLiteral("two"));
     EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
     EXPECT_EQ(view->m_bAutoSelect, 0);
     m_Inside = [&](CComPortSelectDialog &d) {

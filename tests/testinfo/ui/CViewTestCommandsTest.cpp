@@ -147,7 +147,7 @@ TEST_F(ViewFixture, NewTestShowsTheEquipmentAndTheClientPageAndCountsAsUnchanged
     EXPECT_EQ(modals, 1) << "the equipment dialog comes first";
     EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::ClientInfo);
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Untitled")));
-    EXPECT_EQ(view->m_bTestOpen, 1);
+    EXPECT_EQ(view->TestFile().m_bTestOpen, 1);
     messages.Clear();
     EXPECT_TRUE(view->PromptSaveChanges());
     EXPECT_EQ(Asked(4212), 0);
