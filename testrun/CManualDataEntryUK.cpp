@@ -431,6 +431,8 @@ void CManualDataEntryUK::ImportIntoTestData()
 {
     if (!m_pTestGraph)
         return;
+    // The grid's readings become the run's test data, which the engine's thread reads.
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
     const int current = g_CurrentDirection == 1 ? 1 : 0;
     // The other direction is rebuilt only from a grid that holds its readings: its test data
     // may come from an automatic test or an older file that kept no grid rows.

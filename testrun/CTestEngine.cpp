@@ -136,6 +136,9 @@ TestRunSnapshot CTestGraph1::Snapshot() const
 
 void CTestGraph1::Publish()
 {
+    const std::thread::id owner = m_DevicesOwner.load(std::memory_order_acquire);
+    if (owner == std::thread::id() || owner == std::this_thread::get_id())
+        NoteDeviceFacts();
     TestRunSnapshot now = MakeSnapshot();
     const std::lock_guard guard(m_PublishedLock);
     m_Published = std::move(now);
@@ -161,7 +164,15 @@ int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet,
 bool CTestGraph1::IsSemiAutomatic() const
 {
     // The method letter of the direction is the one source for the semi-automatic method.
-    return m_pPages->TestMethodLetter(m_nCurrentDirection) == QLatin1Char('S');
+    return MethodLetter(m_nCurrentDirection) == QLatin1Char('S');
+}
+
+QChar CTestGraph1::MethodLetter(int t) const
+{
+    const int direction = t == 1 ? 1 : 0;
+    if (!m_Settings.testMethod[direction].isNull())
+        return m_Settings.testMethod[direction];
+    return m_pPages ? m_pPages->TestMethodLetter(direction) : QLatin1Char('A');
 }
 
 bool CTestGraph1::PauseEnabled() const

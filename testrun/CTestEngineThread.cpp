@@ -52,11 +52,14 @@ bool CTestEngineThread::Stop(int limitMs)
         return false;
     }
     m_Thread.join();
+    m_Engine.SetDevicesOwner({});
     return true;
 }
 
 void CTestEngineThread::Run()
 {
+    // The devices are this thread's until it ends.
+    m_Engine.SetDevicesOwner(std::this_thread::get_id());
     // Every question asked on this thread (the engine's own, and those of the checks it calls)
     // is asked on the window's thread.
     zv::CMessageService::SetThisThreadsAsker([this](const zv::MessageRequest &request) {

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "calc/CTestDataModel.h"
 #include "common/CViewTimer.h"
@@ -102,6 +104,9 @@ public:
     // The view's work with the devices: it runs on the window's thread once the engine has left
     // them (at its next pass), while the engine waits.
     void RunWithDevices(std::function<void()> work);
+    // The thread that owns the devices from now on (the engine's, as it starts); none when it
+    // has ended and they are the window's again.
+    void SetDevicesOwner(std::thread::id owner) { m_DevicesOwner.store(owner, std::memory_order_release); }
     // Called by the engine's pass before it touches the devices: the view's port settings
     // handed over since (set by the view).
     std::function<void()> m_TakeDeviceSettings;
@@ -272,6 +277,8 @@ public:
     void SetStatus(const RunStatus &status);
     void SetStatus(int stringId) { SetStatus(RunStatus::String(stringId)); }
     bool IsSemiAutomatic() const;
+    // The test method of direction t as the engine takes it (see TestRunSettings::testMethod).
+    QChar MethodLetter(int t) const;
     bool PauseEnabled() const;
     int PauseDialog(int stringId, int helpTopic, bool test);
     // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
@@ -511,6 +518,16 @@ private:
     TestRunSnapshot m_Published;
     void Publish();
     TestRunSnapshot MakeSnapshot() const;
+    // What the published run shows of the devices, as they last said it to the thread that
+    // owns them: the window's thread publishes too, and never asks a device.
+    struct DeviceFacts {
+        bool primaryGauge = true; // the primary device is a gauge (not the data box)
+        bool requiredConnected = false;
+    };
+    DeviceFacts m_DeviceFacts;
+    void NoteDeviceFacts();
+    // The engine's thread while it runs; none: the devices are the caller's (no engine thread).
+    std::atomic<std::thread::id> m_DevicesOwner{};
     // The seams as the engine reaches them: every wait on a device or the clock lets the run's
     // lock go (CWaitsWithoutRunLock.h).
     std::unique_ptr<ITestDevices> m_pDevicesWithoutLock;

@@ -176,7 +176,7 @@ void CTestGraph1::UpdateReadings(int force)
         return;
     }
     const int t = m_nCurrentDirection;
-    const bool automatic = m_pPages->TestMethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic();
+    const bool automatic = MethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic();
     const int gauges = m_nGauges > 0 ? 1 : 0;
     if (gauges == m_bHadGauges && !force) {
         m_bHadGauges = gauges;
@@ -279,7 +279,7 @@ void CTestGraph1::ShowIdleStatus()
 void CTestGraph1::UpdateChannelLabels()
 {
     const int t = m_nCurrentDirection;
-    const bool live = m_Settings.zonalSwitch && (m_pPages->TestMethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic());
+    const bool live = m_Settings.zonalSwitch && (MethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic());
     bool connected = m_pDevices && m_nGauges > 0;
     for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && connected; ++j)
         connected = m_pDevices->SlotConnected(j);

@@ -20,35 +20,46 @@ bool IsStation(int station)
 }
 } // namespace
 
+CRunDataLock &CTestRunLink::RunLock() const
+{
+    return m_Graph.DataLock();
+}
+
 int CTestRunLink::CompletedTests(int direction) const
 {
+    const CRunDataLock::Guard held(RunLock());
     return IsDirection(direction) ? m_Graph.m_nCompletedTests[direction] : 0;
 }
 
 void CTestRunLink::SetCompletedTests(int direction, int count)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (IsDirection(direction))
         m_Graph.m_nCompletedTests[direction] = std::clamp(count, 0, kMaxTests);
 }
 
 void CTestRunLink::ResetTest()
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Graph.ResetTest();
 }
 
 void CTestRunLink::SetDefaultGraphRanges()
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Graph.ResetRunState();
 }
 
 void CTestRunLink::SetStationEnvironment(int direction, int station, const std::array<double, 8> &values)
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Graph.SetStationEnvironment(direction, station, values);
 }
 
 void CTestRunLink::SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                                       double postMinus)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (!IsDirection(direction) || !IsStation(station))
         return;
     m_Graph.m_dZeroFlowPlusPre[direction][station] = prePlus;
@@ -59,6 +70,7 @@ void CTestRunLink::SetStationZeroFlow(int direction, int station, double prePlus
 
 void CTestRunLink::CopyTestIndex(int to, int from, int ringFlag)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (!IsDirection(to) || !IsDirection(from))
         return;
     m_Graph.m_dAxisPressureMin[to] = m_Graph.m_dAxisPressureMin[from];
@@ -70,6 +82,7 @@ void CTestRunLink::CopyTestIndex(int to, int from, int ringFlag)
 
 void CTestRunLink::SelectFan(int fanIndex)
 {
+    const CRunDataLock::Guard held(RunLock());
     // The custom-calibration checks and the calibration dialog follow the test's own fan;
     // an unknown fan code stands for no fan model at all.
     m_Fans.m_nFanIndex = fanIndex >= 0 && fanIndex < kFanCount ? fanIndex : -1;
@@ -77,6 +90,7 @@ void CTestRunLink::SelectFan(int fanIndex)
 
 void CTestRunLink::RefreshFanRange(int testIndex)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (!IsDirection(testIndex))
         return;
     const int fan = m_Fans.m_nFanIndex;
@@ -96,37 +110,46 @@ void CTestRunLink::RefreshFanRange(int testIndex)
 
 void CTestRunLink::FollowTestMethod(QChar method, bool testDataCleared)
 {
+    const CRunDataLock::Guard held(RunLock());
     const bool manual = method == QLatin1Char('M');
     if (manual && testDataCleared)
         m_Graph.m_nFileGauges = 0;
     m_bLargeMeters = manual ? 0 : m_bLargeMetersChosen;
-    m_Graph.SetFanSpeed(0.0);
-    m_Graph.m_dFanCommand = 0.0; // the semi-automatic method leaves the fan to the operator
+    m_Graph.m_Settings.testMethod[0] = m_Graph.m_Settings.testMethod[1] = method;
+    // The fan is the engine's to stop (its thread owns the devices); the screen's commands
+    // read 0 at once, and the semi-automatic method leaves the fan to the operator.
+    m_Graph.Send({OperatorEvent::kFanStop});
+    m_Graph.m_dFanCommand = 0.0;
     m_Graph.m_dSliderCommand = 0.0;
 }
 
 QString CTestRunLink::WriteTestDataSection(int direction, const QString &prefix)
 {
+    const CRunDataLock::Guard held(RunLock());
     return m_Graph.WriteTestDataSection(direction, prefix);
 }
 
 void CTestRunLink::AppendTestDataSection(QString &out, int direction, const QString &prefix)
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Graph.AppendTestDataSection(out, direction, prefix);
 }
 
 QString CTestRunLink::WriteResultsSection(int direction, const QString &prefix)
 {
+    const CRunDataLock::Guard held(RunLock());
     return m_Results.WriteResultsSection(direction, prefix);
 }
 
 QString CTestRunLink::WriteGaugeSection()
 {
+    const CRunDataLock::Guard held(RunLock());
     return m_Graph.WriteGaugeSection();
 }
 
 QString CTestRunLink::BuildFanCalibrationText()
 {
+    const CRunDataLock::Guard held(RunLock());
     return m_Fans.BuildFanCalibrationText();
 }
 
@@ -138,33 +161,39 @@ bool CTestRunLink::ValidateTestData(const CFileTextIndex &file, int, QString *pr
 bool CTestRunLink::ReadTestDataSection(const CFileTextIndex &file, int direction, const QString &prefix,
                                        int fileVersion, QString *problem)
 {
+    const CRunDataLock::Guard held(RunLock());
     return m_Graph.ReadTestDataSection(file, direction, prefix, fileVersion, problem);
 }
 
 QStringList CTestRunLink::LoadFanCalibrations(const CFileTextIndex &file)
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Fans.ResetAllFanCalibrations();
     return m_Fans.LoadFanCalibrations([&file](const QString &key) { return file.GetValue(key); });
 }
 
 void CTestRunLink::ResetAllFanCalibrations()
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Fans.ResetAllFanCalibrations();
 }
 
 void CTestRunLink::ReadReferencePressure(const CFileTextIndex &file)
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Results.ReadReferencePressure(file);
 }
 
 void CTestRunLink::RecalculateResults(int direction)
 {
+    const CRunDataLock::Guard held(RunLock());
     m_Results.ComputeTestResults(direction);
     m_Results.BuildResultTexts();
 }
 
 void CTestRunLink::CheckTestDeviations(int direction, int test, bool resultsCurrent)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (!IsDirection(direction) || !IsStation(test))
         return;
     // The standard check computes the results of the direction itself unless the recheck
@@ -178,17 +207,20 @@ void CTestRunLink::CheckTestDeviations(int direction, int test, bool resultsCurr
 
 QString CTestRunLink::BuildManualDataText(int direction)
 {
+    const CRunDataLock::Guard held(RunLock());
     return m_pManualEntry ? m_pManualEntry->BuildManualDataText(direction) : QString();
 }
 
 void CTestRunLink::LoadManualData(const CFileTextIndex &file)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (m_pManualEntry)
         m_pManualEntry->LoadManualData(file, CTestFile::GetFileVersionNumber(file));
 }
 
 void CTestRunLink::ClearManualData(int direction)
 {
+    const CRunDataLock::Guard held(RunLock());
     if (m_pManualEntry)
         m_pManualEntry->ClearManualData(direction);
 }

@@ -5,6 +5,7 @@
 
 #include "testinfo/ITestRunLink.h"
 
+class CRunDataLock;
 class CTestGraph1;
 class CTestResultsDialog;
 class CFanCalibrationDialog;
@@ -53,6 +54,9 @@ public:
     int m_bLargeMetersChosen = 0;
 
 private:
+    // Each member runs with the run's lock held: the engine's thread reads and changes what
+    // they read and change.
+    CRunDataLock &RunLock() const;
     CTestGraph1 &m_Graph;
     CTestResultsDialog &m_Results;
     CFanCalibrationDialog &m_Fans;

@@ -7,6 +7,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
 
 void CTestGraph1::SetStatusText(int stringId, const QString &text)
@@ -30,6 +31,12 @@ RunPhase CTestGraph1::Phase() const
     return m_bSampling ? RunPhase::Sampling : RunPhase::Adjusting;
 }
 
+void CTestGraph1::NoteDeviceFacts()
+{
+    m_DeviceFacts.primaryGauge = !m_pDevices || m_pDevices->IsGauge(0);
+    m_DeviceFacts.requiredConnected = RequiredDevicesConnected();
+}
+
 TestRunSnapshot CTestGraph1::MakeSnapshot() const
 {
     TestRunSnapshot s;
@@ -44,10 +51,10 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     }
     s.step = m_nStep;
     s.gauges = m_nGauges;
-    s.devicesLive = TestScreenState::DeviceAreasLive(*this);
+    s.devicesLive = !m_bOffLine && m_DeviceFacts.requiredConnected;
     s.fanCommand = m_dFanCommand;
     s.sliderCommand = m_dSliderCommand;
-    s.sliderMax = m_dSliderMax > 0.0 ? m_dSliderMax : FullScale();
+    s.sliderMax = m_dSliderMax > 0.0 ? m_dSliderMax : m_DeviceFacts.primaryGauge ? engine::kGaugeFullScale : engine::kBoxFullScale;
     s.status = m_Status;
     s.startCaptionId = m_nStartCaption;
     s.cruiseCaptionId = m_nCruiseCaption;
@@ -56,7 +63,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.revision = m_nScreenRevision;
     ScreenGraphState &graph = s.graph;
     graph.currentDirection = s.direction;
-    const QChar method = m_pPages ? m_pPages->TestMethodLetter(s.direction) : QLatin1Char('A');
+    const QChar method = MethodLetter(s.direction);
     graph.automaticMethod = method == QLatin1Char('A') || method == QLatin1Char('S');
     graph.runningDirection = m_bRunning ? s.direction : -1;
     graph.stepUnderWay = m_bRunning && m_nStep > 0 && m_nCruiseMode == 0;
@@ -111,7 +118,7 @@ namespace TestScreenState {
 TestScreenButtons Buttons(const CTestGraph1 &g)
 {
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
-    const QChar method = g.m_pPages ? g.m_pPages->TestMethodLetter(t) : QLatin1Char('A');
+    const QChar method = g.MethodLetter(t);
     const bool semi = method == QLatin1Char('S');
     const bool anyCompleted = g.m_nCompletedTests[0] + g.m_nCompletedTests[1] > 0;
     TestScreenButtons b;
@@ -193,11 +200,6 @@ bool ZoneChannelsSufficient(const CTestGraph1 &g)
     for (int z = 3; z <= 8; ++z)
         zones += g.m_pPages->ZoneActive(t, z) ? 1 : 0;
     return g.m_nChannelsInUse - 2 >= zones;
-}
-
-bool DeviceAreasLive(const CTestGraph1 &g)
-{
-    return !g.m_bOffLine && g.RequiredDevicesConnected();
 }
 
 } // namespace TestScreenState

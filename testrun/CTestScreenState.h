@@ -28,8 +28,6 @@ int LargestRing(QChar fanCode);
 // The channels in use (beyond the building and fan pressures) cover every active zone of the
 // current direction.
 bool ZoneChannelsSufficient(const CTestGraph1 &screen);
-// Every device the test needs is connected and the view is not off line.
-bool DeviceAreasLive(const CTestGraph1 &screen);
 } // namespace TestScreenState
 
 // The texts of the test screen, made from the snapshot: an empty value shows nothing.

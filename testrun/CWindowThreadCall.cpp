@@ -1,6 +1,7 @@
 #include "testrun/CWindowThreadCall.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 CWindowThreadCall::CWindowThreadCall() = default;
@@ -16,12 +17,7 @@ bool CWindowThreadCall::Run(std::function<void()> work)
         work();
         return true;
     }
-    struct Call {
-        std::function<void()> work;
-        unsigned generation = 0;
-        bool done = false; // under Shared::lock
-    };
-    auto call = std::make_shared<Call>();
+    auto call = std::make_shared<PostedCall>();
     call->work = std::move(work);
     std::shared_ptr<Shared> shared = m_Shared;
     {
@@ -29,26 +25,34 @@ bool CWindowThreadCall::Run(std::function<void()> work)
         if (shared->cancelled)
             return false;
         call->generation = shared->generation;
+        shared->posted.push_back(call);
     }
-    QMetaObject::invokeMethod(
-        &m_Context,
-        [call, shared] {
-            {
-                const std::lock_guard guard(shared->lock);
-                if (shared->cancelled || shared->generation != call->generation)
-                    return; // its caller has gone on without it
-            }
-            call->work();
-            {
-                const std::lock_guard guard(shared->lock);
-                call->done = true;
-            }
-            shared->ended.notify_all();
-        },
-        Qt::QueuedConnection);
+    QCoreApplication::postEvent(&m_Context, new QEvent(QEvent::User));
     std::unique_lock guard(shared->lock);
     shared->ended.wait(guard, [&] { return call->done || shared->generation != call->generation; });
     return call->done;
+}
+
+void CWindowThreadCall::Context::customEvent(QEvent *)
+{
+    for (;;) {
+        std::shared_ptr<PostedCall> call;
+        {
+            const std::lock_guard guard(m_Shared->lock);
+            if (m_Shared->posted.empty())
+                return;
+            call = std::move(m_Shared->posted.front());
+            m_Shared->posted.pop_front();
+            if (m_Shared->cancelled || m_Shared->generation != call->generation)
+                continue; // its caller has gone on without it
+        }
+        call->work();
+        {
+            const std::lock_guard guard(m_Shared->lock);
+            call->done = true;
+        }
+        m_Shared->ended.notify_all();
+    }
 }
 
 void CWindowThreadCall::Cancel()

@@ -6,6 +6,7 @@
 // gets no result and takes its safe answer, and work still running on the window's thread (a
 // question left open) finishes on its own without the caller.
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,12 +42,31 @@ public:
     bool Cancelled() const;
 
 private:
+    struct PostedCall {
+        std::function<void()> work;
+        unsigned generation = 0;
+        bool done = false; // under Shared::lock
+    };
     struct Shared {
-        mutable std::mutex lock; // cancelled, and the done flag of each call
+        mutable std::mutex lock; // everything here, and the done flag of each call
         std::condition_variable ended;
         bool cancelled = false;
         unsigned generation = 0; // a cancel ends every call posted before it
+        // The calls handed over, taken by the window's thread in order. They cross in this
+        // queue, under its lock: the event that wakes the window's thread carries nothing.
+        std::deque<std::shared_ptr<PostedCall>> posted;
+    };
+    // Lives on the window's thread; an event posted to it runs the calls waiting.
+    class Context : public QObject {
+    public:
+        explicit Context(std::shared_ptr<Shared> shared) : m_Shared(std::move(shared)) {}
+
+    protected:
+        void customEvent(QEvent *) override;
+
+    private:
+        std::shared_ptr<Shared> m_Shared;
     };
     std::shared_ptr<Shared> m_Shared = std::make_shared<Shared>();
-    QObject m_Context; // lives on the window's thread; posted work runs through it
+    Context m_Context{m_Shared};
 };

@@ -214,6 +214,9 @@ public:
 
 // The test settings the engine reads, copied from the test settings page.
 struct TestRunSettings {
+    // The test method of each direction ('A', 'S', 'M') as the view last handed it over; none
+    // where nothing hands it over (the engine on its caller's own thread reads the pages).
+    QChar testMethod[2] = {};
     QChar fanCode = QLatin1Char('3');
     QChar pressureSet = QLatin1Char('K');
     double customTargets[2][20] = {};

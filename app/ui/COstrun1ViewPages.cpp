@@ -123,8 +123,11 @@ void COstrun1View::InitTestInformation()
         return std::make_unique<CTestSettingsWindow>(pages.m_TestSettings, links, parent);
     });
     host.AddSlot(PageCode::TestGraph, MakeTestScreenSlot());
-    host.AddWindowPage(PageCode::TestResults,
-                       [this](QWidget *parent) { return std::make_unique<CTestResultsWindow>(*m_pTestResults, parent); });
+    host.AddWindowPage(PageCode::TestResults, [this](QWidget *parent) {
+        // The page computes the results as it opens, into the test data the engine reads.
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        return std::make_unique<CTestResultsWindow>(*m_pTestResults, parent);
+    });
     host.AddWindowPage(PageCode::Deviations, [this, &pages](QWidget *parent) {
         return std::make_unique<CDeviationsWindow>(
             pages.m_Deviations, [this] { return m_pTestRunLink->CompletedTestCounts(); },

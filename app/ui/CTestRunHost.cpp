@@ -40,6 +40,8 @@ void CTestRunHost::SyncSettings()
     const CTestInfoPages &pages = m_View.TestInfo();
     const CTestSettingsDialog &settings = pages.m_TestSettings;
     TestRunSettings &run = graph->m_Settings;
+    for (int t = 0; t < kDirectionCount; ++t)
+        run.testMethod[t] = settings.m_chTestMethod[t];
     run.fanCode = pages.m_EquipmentInfo.m_chFanCode;
     run.pressureSet = settings.m_chPressureSet;
     for (int t = 0; t < kDirectionCount; ++t)

@@ -43,7 +43,8 @@ void CReportJob::Run(const std::function<void()> &work)
     std::thread worker([&] {
         work();
         finished = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        // A plain quit event: nothing made on this thread crosses to the window's with it.
+        QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
     });
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, &loop, [this] { ShowProgress(); });
