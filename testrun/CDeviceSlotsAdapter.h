@@ -48,7 +48,6 @@ public:
     // Runs an exchange with the slots' devices beside the window (see above); anyone's
     // exchange with these devices that pumps the window's events runs through here.
     void RunExchange(const std::function<void()> &exchange);
-    bool Exchanging() const { return m_nExchanges > 0; }
 
     bool IsGauge(int slot) const override;
     bool IsWifi(int slot) const override;

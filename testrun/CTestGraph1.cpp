@@ -214,12 +214,6 @@ QString CTestGraph1::GetDeviceLabel(int slot)
     }
 }
 
-void CTestGraph1::BusyWait(int ms)
-{
-    if (ms > 0)
-        zv::SleepMs(ms);
-}
-
 void CTestGraph1::RestartFluctuationTimer()
 {
     m_timeFluctuationStart = Clock().NowMs() / 1000;

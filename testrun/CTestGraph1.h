@@ -204,7 +204,6 @@ public:
     static QString MakeCalibrationKey(int j, int slot);
     static QString MakeRangeKey(int analog, int high, int channel, int slot);
     static QString GetDeviceLabel(int slot);
-    static void BusyWait(int ms);
 
     // --- the test engine ------------------------------------------------------------------
     // The seams: devices, clock, operator input and prompts. Without them the engine uses

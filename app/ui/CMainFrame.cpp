@@ -24,7 +24,7 @@
 
 bool CMainFrame::s_bShowStartupPanel = true;
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(ViewServices viewServices) : m_ViewServices(std::move(viewServices))
 {
     const zv::StandardFolders folders = zv::FindStandardFolders();
     if (!folders.commonData.isEmpty()) {
@@ -43,7 +43,7 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create()
 {
     ShowStartupPanel();
-    m_pView = new COstrun1View(this);
+    m_pView = new COstrun1View(std::move(m_ViewServices), this);
     setCentralWidget(m_pView);
     BuildMenus();
     m_pView->OnInitialUpdate();

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "app/CWindowPlacement.h"
+#include "app/ui/ViewServices.h"
 
 class COstrun1View;
 class QAction;
@@ -13,7 +14,8 @@ class QAction;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame();
+    // viewServices: what the view is built with (the program's own when empty).
+    explicit CMainFrame(ViewServices viewServices = {});
     ~CMainFrame() override;
 
     // Builds the window: start-up panel, then the view. False when it failed.
@@ -41,6 +43,7 @@ private:
     void BuildMenus();
     void StorePlacement();
 
+    ViewServices m_ViewServices;
     COstrun1View *m_pView = nullptr;
     std::map<int, QAction *> m_Actions;
     int m_bFirstActivation = 1;

@@ -1,6 +1,7 @@
 #include "app/ui/CMessagePresenter.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include "app/ui/COstrun1View.h"
 #include "common/Globals.h"
@@ -50,21 +51,21 @@ int ShowStandardBox(const zv::MessageRequest &request)
     }
 }
 
-zv::MessageAnswer PresentBox(const zv::MessageRequest &request);
+zv::MessageAnswer PresentBox(const zv::MessageRequest &request, IHelpService *help);
 
 } // namespace
 
-zv::MessageAnswer Present(const zv::MessageRequest &request)
+zv::MessageAnswer Present(const zv::MessageRequest &request, COstrun1View *view)
 {
     // The engine goes on while the box is open: a handler that holds the run's data lets it go.
-    if (g_pMainView)
-        return g_pMainView->WithoutRunLock([&] { return PresentBox(request); });
-    return PresentBox(request);
+    if (view)
+        return view->WithoutRunLock([&] { return PresentBox(request, view); });
+    return PresentBox(request, nullptr);
 }
 
 namespace {
 
-zv::MessageAnswer PresentBox(const zv::MessageRequest &request)
+zv::MessageAnswer PresentBox(const zv::MessageRequest &request, IHelpService *help)
 {
     zv::MessageAnswer answer;
     if (request.standardBox) {
@@ -73,7 +74,7 @@ zv::MessageAnswer PresentBox(const zv::MessageRequest &request)
     }
     if (request.sizable) {
         CSizableMessageDialog box;
-        box.SetHelpService(g_pMainView);
+        box.SetHelpService(help);
         box.SetText(request.text);
         box.SetIcon(request.icon);
         box.SetButtonSet(request.buttonSet);
@@ -82,7 +83,7 @@ zv::MessageAnswer PresentBox(const zv::MessageRequest &request)
         return answer;
     }
     CMessageDialog box;
-    box.SetHelpService(g_pMainView);
+    box.SetHelpService(help);
     box.SetShowTurnOff(request.showTurnOff);
     box.SetIcon(request.icon);
     box.SetText(request.text);
@@ -95,9 +96,12 @@ zv::MessageAnswer PresentBox(const zv::MessageRequest &request)
 
 } // namespace
 
-void Install()
+void Install(COstrun1View *view)
 {
-    zv::CMessageService::SetPresenter(&Present);
+    zv::CMessageService::SetPresenter(
+        [shownOver = QPointer<COstrun1View>(view)](const zv::MessageRequest &request) {
+            return Present(request, shownOver.data());
+        });
 }
 
 } // namespace CMessagePresenter

@@ -24,6 +24,8 @@ bool COstrun1App::InitInstance()
     m_pFrame = std::make_unique<CMainFrame>();
     if (!m_pFrame->Create())
         return false;
+    // From now on the boxes are shown over the view.
+    CMessagePresenter::Install(m_pFrame->View());
     // The view opens the command line's file at its first paint; once it has opened, the
     // file joins the four most recent files.
     m_pFrame->ActivateFrame();
@@ -38,5 +40,6 @@ int COstrun1App::Run()
 int COstrun1App::ExitInstance(int code)
 {
     m_pFrame.reset();
+    CMessagePresenter::Install();
     return code;
 }

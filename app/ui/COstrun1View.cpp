@@ -18,12 +18,8 @@
 #include "calc/CTestInfoPagesLink.h"
 #include "calc/CTestResultsDialog.h"
 #include "calc/CZelMathFunctions.h"
-#include "common/CFileText.h"
-#include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/CCommandGate.h"
-#include "common/ui/CDatePicker.h"
-#include "common/ui/CEditFilters.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"
@@ -40,18 +36,14 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "testrun/CTestSession.h"
-#include "testrun/CTestViewServices.h"
 #include "testrun/ui/CTestScreenWindow.h"
 
-COstrun1View *g_pMainView = nullptr;
-
-std::function<std::unique_ptr<zv::ISecretStore>()> COstrun1View::s_MakeSecretStore = [] {
-    return std::unique_ptr<zv::ISecretStore>(std::make_unique<zv::CKeyring>(COstrun1View::GetAppTitle()));
-};
-
-
-COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
+COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(parent), m_Services(std::move(services))
 {
+    if (!m_Services.makeSecretStore)
+        m_Services.makeSecretStore = [] {
+            return std::unique_ptr<zv::ISecretStore>(std::make_unique<zv::CKeyring>(GetAppTitle()));
+        };
     m_pSession = std::make_unique<CTestSession>();
     m_pTestGraph = &m_pSession->graph;
     for (auto &device : m_pDevices)
@@ -85,7 +77,6 @@ COstrun1View::COstrun1View(QWidget *parent) : QWidget(parent)
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
     m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
     m_bUserFolderUnusable = CUserDataFolder::IsUsable(m_strUserFolder) ? 0 : 1;
-    ApplyUnits();
     TransferPreferences(false);
     g_UkEdition = 1;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -111,8 +102,6 @@ COstrun1View::~COstrun1View()
             device->Disconnect();
         device.reset();
     }
-    if (g_pMainView == this)
-        g_pMainView = nullptr;
 }
 
 void COstrun1View::OnInitialUpdate()
@@ -120,8 +109,6 @@ void COstrun1View::OnInitialUpdate()
     m_strFileTitle = CStringTable::Get(Str::TestFileNotOpen);
     if (window())
         window()->setWindowTitle(m_strFileTitle + QStringLiteral(" - ") + GetAppTitle());
-    ApplyUnits();
-    g_pMainView = this;
 }
 
 QString COstrun1View::GetAppTitle()
@@ -134,23 +121,10 @@ void COstrun1View::InitProgramFolder()
     m_strProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-void COstrun1View::ApplyUnits()
-{
-    for (int d = 0; d < 2; ++d) {
-        m_strFlowLabel[d] = QStringLiteral("m\u00b3/h");
-        m_strLengthLabel[d] = QStringLiteral("m");
-        m_strLeakageLabel[d] = QStringLiteral("cm");
-        m_strTemperatureLabel[d] = QStringLiteral("C");
-    }
-    m_dFlowFactor = 1.6990107955200004;
-    m_dLengthFactor = 0.3048;
-    m_dLeakageFactor = 0.39370078740157477;
-}
-
 void COstrun1View::TransferPreferences(bool write)
 {
     QSettings settings;
-    const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
+    const std::unique_ptr<zv::ISecretStore> keyring = m_Services.makeSecretStore();
     Preferences prefs;
     if (write) {
         prefs.portNumbers = m_nPortNumbers;
@@ -180,7 +154,7 @@ void COstrun1View::TransferPreferences(bool write)
 
 KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
 {
-    const std::unique_ptr<zv::ISecretStore> keyring = s_MakeSecretStore();
+    const std::unique_ptr<zv::ISecretStore> keyring = m_Services.makeSecretStore();
     const KeyringWrite write =
         CPreferences::StorePassword(keyring.get(), m_strUserFolder, m_LodgementCredentials, password);
     // This is the moment the user hears about the keyring, whatever it said at start.
@@ -370,15 +344,6 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
     return answer.result;
 }
 
-int COstrun1View::ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet)
-{
-    zv::MessageRequest request = MessageRequestOf(stringId, text, icon, buttonSet);
-    request.sizable = true;
-    request.screenX = screenPos.x();
-    request.screenY = screenPos.y();
-    return zv::CMessageService::Ask(request).result;
-}
-
 void COstrun1View::ShowHelpTopic(int topic)
 {
     CHelpDialog panel(this);
@@ -386,47 +351,6 @@ void COstrun1View::ShowHelpTopic(int topic)
     panel.LoadTopic(m_strProgramFolder, topic);
     RunModal(panel);
 }
-
-// --- numbers, dates and unit labels --------------------------------------------------
-
-int COstrun1View::FilterNumericEdit(QWidget *dialog, int warnComma, int noSign, int noDecimalPoint)
-{
-    return CEditFilters::FilterFocusedEdit(dialog, warnComma != 0, noSign != 0, noDecimalPoint != 0);
-}
-int COstrun1View::LimitDecimalPlaces(QWidget *dialog, int decimals) { return CEditFilters::LimitFocusedDecimalPlaces(dialog, decimals); }
-int COstrun1View::IsAllowedNumberChar(QChar c, int allowLineBreak) { return CNumberText::IsAllowedNumberChar(c, allowLineBreak != 0) ? 1 : 0; }
-double COstrun1View::ParseDouble(const QString &text) { return CNumberText::ParseDouble(text); }
-QString COstrun1View::FormatNumberText(const QString &text, int decimals) { return CNumberText::FormatNumberText(text, decimals); }
-void COstrun1View::InitDatePicker(int today, CDatePicker *picker, const QString &stored, QString *display) { DatePickers::InitDatePicker(today != 0, picker, stored, display); }
-void COstrun1View::SetDatePickerFormat(CDatePicker *picker) { DatePickers::SetDatePickerFormat(picker); }
-void COstrun1View::SetDatePickerFromText(CDatePicker *picker, const QString &stored, QString *display) { DatePickers::SetDatePickerFromText(picker, stored, display); }
-int COstrun1View::GetDatePickerDate(CDatePicker *picker, QString *stored, QString *display) { return DatePickers::GetDatePickerDate(picker, stored, display); }
-int COstrun1View::ParseDateYear(const QString &stored) { return CNumberText::ParseDateYear(stored); }
-int COstrun1View::ParseDateMonth(const QString &stored) { return CNumberText::ParseDateMonth(stored); }
-int COstrun1View::ParseDateDay(const QString &stored) { return CNumberText::ParseDateDay(stored); }
-QString COstrun1View::DateTextToDisplay(const QString &stored) { return CNumberText::DateTextToDisplay(stored); }
-void COstrun1View::InitTimePicker(CDatePicker *picker, const QString &stored) { DatePickers::InitTimePicker(picker, stored); }
-QString COstrun1View::GetFlowUnitLabel() { return CNumberText::GetFlowUnitLabel(); }
-QString COstrun1View::GetVelocityUnitLabel() { return CNumberText::GetVelocityUnitLabel(); }
-QString COstrun1View::GetFlowPerPressureUnitLabel() { return CNumberText::GetFlowPerPressureUnitLabel(); }
-QString COstrun1View::YesNoText(int value) { return CNumberText::YesNoText(value); }
-QString COstrun1View::ReplaceDotBySlash(const QString &text) { return CNumberText::ReplaceDotBySlash(text); }
-
-// --- file text ------------------------------------------------------------------------
-
-QString COstrun1View::GetFileValue(const QString &key) const { return CFileText::GetValueFromText(key, m_strFileText); }
-QString COstrun1View::GetFileValueOf(const QString &prefix, const QString &key) const { return GetFileValue(prefix + key); }
-QString COstrun1View::GetValueFromText(const QString &key, const QString &text) { return CFileText::GetValueFromText(key, text); }
-QString COstrun1View::FindKeyInText(const QString &key, const QString &text) { return CFileText::FindKeyInText(key, text); }
-QString COstrun1View::MakeFileLine(const QString &p, const QString &k, const QString &v) { return CFileText::MakeFileLine(p, k, v); }
-QString COstrun1View::MakeDirectionKey(int d, const QString &k) { return CFileText::MakeDirectionKey(d, k); }
-QString COstrun1View::MakeTestKey(const QString &k, int d, int t) { return CFileText::MakeTestKey(k, d, t); }
-QString COstrun1View::MakeDirectionFileLine(int d, const QString &k, const QString &v) { return CFileText::MakeDirectionFileLine(d, k, v); }
-QString COstrun1View::ReadDataFile(const QString &name) const { return CFileText::ReadDataFile(m_strUserFolder, name); }
-int COstrun1View::WriteDataFile(const QString &text, const QString &name) const { return CFileText::WriteDataFile(m_strUserFolder, text, name) ? 1 : 0; }
-QString COstrun1View::CollapseDoubleCarriageReturns(const QString &t) { return CFileText::CollapseDoubleCarriageReturns(t); }
-QString COstrun1View::TrimLeadingSpaces(const QString &t) { return CFileText::TrimLeadingSpaces(t); }
-QString COstrun1View::RemoveCommas(const QString &t) { return CFileText::RemoveCommas(t); }
 
 // --- devices --------------------------------------------------------------------------
 
@@ -501,11 +425,6 @@ void COstrun1View::ResumeDevicesAfterCancelledClose()
     m_pTestGraph->CheckDevicesSoon();
 }
 
-WifiDeviceInfo COstrun1View::MakeEmptyWifiDeviceInfo()
-{
-    return DeviceServices::MakeEmptyWifiDeviceInfo();
-}
-
 void COstrun1View::ResetDeviceScan()
 {
     if (m_pEngineThread && m_pEngineThread->Running()) {
@@ -547,52 +466,6 @@ void COstrun1View::ApplyPendingPortSettings()
     m_bAutoSelect = s.m_bAutoSelect;
     m_Timer.m_bOffLine = s.m_bOffLine;
     m_bPendingPortSettings = s.m_bPendingPortSettings;
-}
-
-// --- test services ----------------------------------------------------------------------
-
-QString COstrun1View::FormatTestCaption(int direction, int test) const
-{
-    return TestViewServices::FormatTestCaption(direction, test);
-}
-
-QString COstrun1View::FormatRingLabel(int ring, QChar fanCode) const
-{
-    return TestViewServices::FormatRingLabel(ring, fanCode);
-}
-
-int COstrun1View::CheckAdjustedPressureLimit(double pressure, QChar fanCode) const
-{
-    return TestViewServices::CheckAdjustedPressureLimit(pressure, fanCode);
-}
-
-QString COstrun1View::GetVersionLabel() const
-{
-    return TestViewServices::GetVersionLabel();
-}
-
-QString COstrun1View::GetCalibrationExponentText() const
-{
-    const int t = g_CurrentDirection == 1 ? 1 : 0;
-    return TestViewServices::GetCalibrationExponentText(*m_pFanCalibration, m_pTestInfo->m_EquipmentInfo.m_chFanCode,
-                                                        *m_pTestGraph, t);
-}
-
-QString COstrun1View::GetCalibrationCoefficientText() const
-{
-    const int t = g_CurrentDirection == 1 ? 1 : 0;
-    return TestViewServices::GetCalibrationCoefficientText(*m_pFanCalibration, m_pTestInfo->m_EquipmentInfo.m_chFanCode,
-                                                           *m_pTestGraph, t);
-}
-
-double COstrun1View::GetDirectionVolume() const
-{
-    return TestViewServices::GetDirectionVolume(*m_pTestInfoLink, g_CurrentDirection);
-}
-
-void COstrun1View::Delay(int ms)
-{
-    DeviceServices::Delay(ms);
 }
 
 void COstrun1View::InitChannelTables()

@@ -13,13 +13,12 @@
 
 #include "app/CPreferences.h"
 #include "app/CUserDataFolder.h"
+#include "app/ui/ViewServices.h"
 #include "common/CViewTimer.h"
 #include "common/IHelpService.h"
 #include "common/ILodgementPassword.h"
-#include "devices/WifiDeviceInfo.h"
 #include "testrun/CTestGraph1.h"
 
-class CDatePicker;
 class CZelCommunications;
 class CTestGraph1;
 class CTestSession;
@@ -45,20 +44,12 @@ class IPageSlot;
 class COstrun1View : public QWidget, public IHelpService, public ILodgementPassword {
     Q_OBJECT
 public:
-    explicit COstrun1View(QWidget *parent = nullptr);
+    explicit COstrun1View(ViewServices services = {}, QWidget *parent = nullptr);
     ~COstrun1View() override;
 
     void OnInitialUpdate();
-    // One tick of timer 1: the engine's thread is told the settings and what the view's screen
-    // does now (it keeps the rhythm of the view's timers itself); a test screen whose devices
-    // were chosen again is built anew.
-    void OnTimer(int timerId);
-    // What the engine's next pass will see of the view.
-    CTestGraph1::ViewState MakeViewState() const;
     // Stores a new value of g_TestScreenActive and returns the old one.
     int SetTestScreenActive(int active);
-    // The engine's thread runs (from just after the first paint until the program closes).
-    bool EngineRunning() const;
     // Runs wait (a modal dialog, a message box) with the run's data let go, when this thread
     // holds it: the engine goes on meanwhile.
     template <class Wait> decltype(auto) WithoutRunLock(Wait &&wait)
@@ -67,57 +58,17 @@ public:
             return wait();
         return m_pTestGraph->DataLock().Released(std::forward<Wait>(wait));
     }
+    // Runs a modal dialog with the run's data let go.
+    int RunModal(QDialog &dialog);
 
     // --- message box -------------------------------------------------------------
     // The text of the id when text is empty. Returns the id of the button pressed.
     int ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic);
-    int ShowSizableMessage(int stringId, const QString &text, QPoint screenPos, int icon, int buttonSet);
     void ShowHelpTopic(int topic) override;
 
-    // --- numbers, dates and unit labels ---------------------------------------------
-    // The focused numeric field of the dialog, filtered; 1 when it changed.
-    int FilterNumericEdit(QWidget *dialog, int warnComma, int noSign, int noDecimalPoint);
-    int LimitDecimalPlaces(QWidget *dialog, int decimals);
-    static int IsAllowedNumberChar(QChar c, int allowLineBreak);
-    static double ParseDouble(const QString &text);
-    static QString FormatNumberText(const QString &text, int decimals);
-    static void InitDatePicker(int today, CDatePicker *picker, const QString &stored, QString *display);
-    static void SetDatePickerFormat(CDatePicker *picker);
-    static void SetDatePickerFromText(CDatePicker *picker, const QString &stored, QString *display);
-    static int GetDatePickerDate(CDatePicker *picker, QString *stored, QString *display);
-    static int ParseDateYear(const QString &stored);
-    static int ParseDateMonth(const QString &stored);
-    static int ParseDateDay(const QString &stored);
-    static QString DateTextToDisplay(const QString &stored);
-    static void InitTimePicker(CDatePicker *picker, const QString &stored);
-    static QString GetFlowUnitLabel();
-    static QString GetVelocityUnitLabel();
-    static QString GetFlowPerPressureUnitLabel();
-    static QString YesNoText(int value);
-    static QString ReplaceDotBySlash(const QString &text);
-
-    // --- file text lines and keys -------------------------------------------------
-    QString GetFileValue(const QString &key) const;
-    QString GetFileValueOf(const QString &prefix, const QString &key) const;
-    static QString GetValueFromText(const QString &key, const QString &text);
-    static QString FindKeyInText(const QString &key, const QString &text);
-    static QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
-    static QString MakeDirectionKey(int direction, const QString &key);
-    static QString MakeTestKey(const QString &key, int direction, int test);
-    static QString MakeDirectionFileLine(int direction, const QString &key, const QString &value);
-    QString ReadDataFile(const QString &fileName) const;
-    int WriteDataFile(const QString &text, const QString &fileName) const;
-    static QString CollapseDoubleCarriageReturns(const QString &text);
-    static QString TrimLeadingSpaces(const QString &text);
-    static QString RemoveCommas(const QString &text);
-    static QString GetEmptyText() { return {}; }
-
-    // --- preferences, folders -----------------------------------------------------
-    static QString GetAppTitle();
-    void TransferPreferences(bool write);
-    void ApplyUnits();
-    const QString &UserFolder() const { return m_strUserFolder; }
     const QString &ProgramFolder() const { return m_strProgramFolder; }
+    // The help PDFs beside the program, in the order of their Help menu items.
+    QStringList m_strHelpPdfPath;
 
     // --- device services ------------------------------------------------------------
     CZelCommunications *Device(int index) const;
@@ -129,7 +80,6 @@ public:
     void StopDevicesForClose();
     // The close was given up: the devices are found again by the next device check.
     void ResumeDevicesAfterCancelledClose();
-    static WifiDeviceInfo MakeEmptyWifiDeviceInfo();
     // The engine stops and disconnects everything at its next pass; the next device check
     // assigns channels afresh.
     void ResetDeviceScan();
@@ -138,13 +88,11 @@ public:
     void RunWithDevices(std::function<void()> work);
     // The test screen's window shows the settings again (zonal testing given up at a start).
     void RelabelTestScreen();
-    void ApplyPendingPortSettings();
-    // Blocks without handling messages.
-    static void Delay(int ms);
-    // The default channel table of all four device objects.
-    void InitChannelTables();
-    int m_bPendingAutoSelect = 1;
-    int m_bPendingOffLine = 0;
+    // Timer guards and counters (public: the test screen and the commands set them).
+    ViewTimerState m_Timer;
+    int m_bAutoSelect = 1;
+    std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
+    // An opened export holds the user's own device settings back until the next test.
     int m_bPendingPortSettings = 0;
 
     // --- shut-down ----------------------------------------------------------------
@@ -153,46 +101,77 @@ public:
     // that he asked for (the program then stays open).
     bool PromptSaveChanges();
     void HideAllPages();
-    bool IsTestChanged() const;
+    // At close: a password that reached the credentials without StoreLodgementPassword
+    // and is not in the keyring yet is stored now, so that a refusal is still told.
+    void KeepLodgementPassword();
 
     // Frame notifications.
     void OnFrameMove(int x, int y);
     void OnFrameSize(int type, int cx, int cy);
 
+    // --- the session's parts, pages and commands --------------------------------------
     CTestGraph1 *TestGraph() const { return m_pTestGraph; }
     // The completed tests and file sections of the test run, as the pages see them.
     const ITestRunLink *TestRunLink() const;
-    // The manual data entry grid: its data live as long as the view (the session's).
-    CManualDataEntryUK *m_pManualEntryPage = nullptr;
-    // Opens the grid of the current direction modally (the test screen's Data Table).
-    int ShowManualEntryPage();
-    // The test screen's slot among the pages and its commands that need the view.
-    std::unique_ptr<IPageSlot> MakeTestScreenSlot();
-    void OnTestScreenDataTable();
-    void OnTestScreenDeviceInfo();
-    CTestRunHost &RunHost() const { return *m_pRunHost; }
-    // --- test services (the forms live in testrun/CTestViewServices) ----------------
-    QString FormatTestCaption(int direction, int test) const;
-    QString FormatRingLabel(int ring, QChar fanCode) const;
-    int CheckAdjustedPressureLimit(double pressure, QChar fanCode) const;
-    QString GetVersionLabel() const;
-    QString GetCalibrationExponentText() const;
-    QString GetCalibrationCoefficientText() const;
-    double GetDirectionVolume() const;
-
-    // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     CPageHost &Pages() const { return *m_pPageHost; }
     CCommandTable &Commands() const { return *m_pCommands; }
     CCommandGate &CommandGate() const { return *m_pCommandGate; }
     CTestInfoPages &TestInfo() const { return *m_pTestInfo; }
     CTestFile &TestFile() const { return *m_pTestFile; }
-    CTestResultsDialog &TestResults() const { return *m_pTestResults; }
-    CFanCalibrationDialog &FanCalibration() const { return *m_pFanCalibration; }
-    void OnPageNavigate(int code, int kind);
+    // The test itself: its records, pages, file, calculations and fans.
+    CTestSession &Session() const { return *m_pSession; }
     void OnGotoPage(int commandId);
+    void FocusOpenPage();
+    // The equipment dialog's result (QDialog::Accepted or Rejected).
+    int ApplyEquipmentChanges(int keepRelabel);
+
+    // --- lodgement password (see common/ILodgementPassword.h) ----------------------
+    KeyringWrite StoreLodgementPassword(const QString &password) override;
+    QString LodgementPassword() override;
+
+    // --- reached from outside by the tests only, so far ----------------------------------
+    // One tick of timer 1: the engine's thread is told the settings and what the view's screen
+    // does now (it keeps the rhythm of the view's timers itself); a test screen whose devices
+    // were chosen again is built anew.
+    void OnTimer(int timerId);
+    // What the engine's next pass will see of the view.
+    CTestGraph1::ViewState MakeViewState() const;
+    // The engine's thread runs (from just after the first paint until the program closes).
+    bool EngineRunning() const;
+    // Opens the grid of the current direction modally (the test screen's Data Table).
+    int ShowManualEntryPage();
+    // The test engine's devices, clock and prompts on the window's thread.
+    CTestRunHost &RunHost() const { return *m_pRunHost; }
+    // The file named on the command line, opened once after the first paint.
+    void OpenCommandLineFile();
+    // The type of the last report command; Ctrl+P prints it again (the test report at first).
+    int m_ReportType = 1;
+    int m_bFirstPaint = 1;
+    int m_bShowPressureWarning = 1;
+    QString m_strFileTitle;
+    QString m_strOpenSaveFolder;
+    QString m_strPdfSaveFolder;
+    LodgementCredentials m_LodgementCredentials;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    static QString GetAppTitle();
+    ViewServices m_Services;
+    void TransferPreferences(bool write);
+    void ApplyPendingPortSettings();
+    // The default channel table of all four device objects.
+    void InitChannelTables();
+    // The test screen's slot among the pages and its commands that need the view.
+    std::unique_ptr<IPageSlot> MakeTestScreenSlot();
+    void OnTestScreenDataTable();
+    void OnTestScreenDeviceInfo();
+
+    // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     void OnClosePages();
     void RecreateOpenPage(int flag);
-    void FocusOpenPage();
     void ShowFirstPage();
     void ClearViewArea();
     // The enabling rules of the commands.
@@ -210,24 +189,17 @@ public:
     bool OnFileSaveAs();
     void OnBusinessInfo();
     void OnEquipmentInfo();
-    // The equipment dialog's result (QDialog::Accepted or Rejected).
-    int ApplyEquipmentChanges(int keepRelabel);
+    void UpdateTitle();
+    // mode 0 a test file, 1 a configuration file.
+    int m_nSaveMode = 1;
+
     // --- lodgement (COstrun1ViewLodgement.cpp) -------------------------------------
     void OnAccreditationInfo();
+    // The lodgement document of the current direction (1: with the user details).
+    QString BuildLodgementXml(int withUserDetails);
     void OnExportXmlFile();
     void OnUploadToLodgementService();
     void OnExportCsvFile();
-    // The lodgement document of the current direction (1: with the user details).
-    QString BuildLodgementXml(int withUserDetails);
-    // Called on every upload before it starts (tests trust their own server here).
-    std::function<void(CLodgementUpload &)> m_PrepareUpload;
-    // The file named on the command line, opened once after the first paint.
-    void OpenCommandLineFile();
-    void UpdateTitle();
-    // Runs a modal dialog; tests replace it so that nothing waits in a modal loop.
-    std::function<int(QDialog &)> m_RunModal;
-    int RunModal(QDialog &dialog);
-    int m_nSaveMode = 1;
 
     // --- reports (COstrun1ViewReports.cpp) --------------------------------------------
     void RegisterReportCommands();
@@ -239,53 +211,15 @@ public:
     // The PDF file name dialog; false when the user cancelled.
     bool AskPdfFileName();
     bool CanPrintZoneDataReport() const;
-    // The type of the last report command; Ctrl+P prints it again (the test report at first).
-    int m_ReportType = 1;
     QString m_strPdfFileName;
 
-    // Timer guards and counters (public: the test screen and the commands set them).
-    ViewTimerState m_Timer;
-
     int m_bClosing = 0;
-    int m_bTestOpen = 0;
-    int m_bFirstPaint = 1;
-    int m_bShowPressureWarning = 1;
-    int m_bAutoSelect = 1;
+    // The user's own device settings while an opened export has them held back.
+    int m_bPendingAutoSelect = 1;
+    int m_bPendingOffLine = 0;
+    int m_bTestOpen = 0; // the file's, as last synchronised
     int m_bPdfDriverAvailable = 1;
-    std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
 
-    QString m_strFileText;   // the whole text of the open test or configuration file
-    QString m_strSavedText;  // the text as last saved
-    QString m_strOpenedText; // the text as last opened
-    QString m_strFileTitle;
-    QString m_strOpenSaveFolder;
-    QString m_strPdfSaveFolder;
-    LodgementCredentials m_LodgementCredentials;
-    QStringList m_strHelpPdfPath;
-
-    // --- lodgement password (see common/ILodgementPassword.h) ----------------------
-    KeyringWrite StoreLodgementPassword(const QString &password) override;
-    QString LodgementPassword() override;
-    // At close: a password that reached the credentials without StoreLodgementPassword
-    // and is not in the keyring yet is stored now, so that a refusal is still told.
-    void KeepLodgementPassword();
-    // Makes the keyring the view uses (tests put a keyring that fails in its place).
-    static std::function<std::unique_ptr<zv::ISecretStore>()> s_MakeSecretStore;
-
-    // Units (fixed metric).
-    double m_dFlowFactor = 1.6990107955200004;
-    double m_dLengthFactor = 0.3048;
-    double m_dLeakageFactor = 0.39370078740157477;
-    QString m_strFlowLabel[2];
-    QString m_strLengthLabel[2];
-    QString m_strLeakageLabel[2];
-    QString m_strTemperatureLabel[2];
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
-private:
     void PaintBackgroundImage(class QPainter &painter);
     void StartTimers();
     void InitProgramFolder();
@@ -322,6 +256,8 @@ private:
     // The results texts of the records as the document reads them.
     void RefreshResultTexts();
     CTestInfoPages *m_pTestInfo = nullptr;
+    // The manual data entry grid: its data live as long as the view (the session's).
+    CManualDataEntryUK *m_pManualEntryPage = nullptr;
     CFanCalibrationDialog *m_pFanCalibration = nullptr;
     CTestResultsDialog *m_pTestResults = nullptr;
     CZelMathFunctions *m_pMath = nullptr;
@@ -334,6 +270,3 @@ private:
     // Last: its page windows refer to the pages above and go first.
     std::unique_ptr<CPageHost> m_pPageHost;
 };
-
-// The one view, published at its initial update.
-extern COstrun1View *g_pMainView;

@@ -168,8 +168,8 @@ void COstrun1View::OnUploadToLodgementService()
     }
     const QString document = CLodgementXml::BuildLodgementXml(sources, login, true);
     CLodgementUpload upload;
-    if (m_PrepareUpload)
-        m_PrepareUpload(upload);
+    if (m_Services.prepareUpload)
+        m_Services.prepareUpload(upload);
     const CLodgementUpload::Result result =
         RunUploadWithProgress(upload, CLodgementUpload::RequestAddress(service, document), this);
     if (result.kind != CLodgementUpload::Result::Cancelled)

@@ -23,6 +23,7 @@
 #include "calc/CZelMathFunctions.h"
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
+#include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/CCommandGate.h"
 #include "common/ui/CommandGateWindows.h"
@@ -213,11 +214,6 @@ bool COstrun1View::HasTestData() const
 
 // --- pages ----------------------------------------------------------------------------
 
-void COstrun1View::OnPageNavigate(int code, int kind)
-{
-    m_pPageHost->OnPageNavigate(code, kind);
-}
-
 void COstrun1View::OnGotoPage(int commandId)
 {
     static const std::map<int, int> pageOf = {
@@ -283,9 +279,6 @@ void COstrun1View::SyncFileState()
 {
     const CTestFile &file = *m_pTestFile;
     m_bTestOpen = file.m_bTestOpen;
-    m_strFileText = file.m_strFileText;
-    m_strSavedText = file.m_strSavedText;
-    m_strOpenedText = file.m_strOpenedText;
     m_strOpenSaveFolder = file.m_strOpenSaveFolder;
     m_strFileTitle = file.m_strFileTitle;
     UpdateTitle();
@@ -295,11 +288,6 @@ void COstrun1View::UpdateTitle()
 {
     if (window())
         window()->setWindowTitle(m_strFileTitle + QStringLiteral(" - ") + GetAppTitle());
-}
-
-bool COstrun1View::IsTestChanged() const
-{
-    return m_pTestFile->IsTestChanged();
 }
 
 bool COstrun1View::PromptSaveChanges()
@@ -497,7 +485,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
             m_pRunHost->SyncSettings(); // the screen measures the new direction
             return true;
         };
-        links.flowUnitLabel = GetFlowUnitLabel();
+        links.flowUnitLabel = CNumberText::GetFlowUnitLabel();
         m_pRunHost->SyncSettings();
         return std::make_unique<CTestScreenWindow>(*m_pTestGraph, std::move(links), parent);
     });
@@ -572,7 +560,7 @@ int COstrun1View::RunModal(QDialog &dialog)
 {
     if (auto *fields = qobject_cast<CFieldDialog *>(&dialog))
         fields->SetHelpService(this);
-    return WithoutRunLock([&] { return m_RunModal ? m_RunModal(dialog) : dialog.exec(); });
+    return WithoutRunLock([&] { return m_Services.runModal ? m_Services.runModal(dialog) : dialog.exec(); });
 }
 
 void COstrun1View::OnBusinessInfo()

@@ -16,6 +16,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestSession.h"
 #include "testrun/CTestViewServices.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 
@@ -184,8 +185,9 @@ void CTestRunHost::CheckAdjustedPressureLimit(double meanDeltaP)
 
 void CTestRunHost::RecalculateResults(int t)
 {
-    m_View.TestResults().ComputeTestResults(t);
-    m_View.TestResults().BuildResultTexts();
+    CTestResultsDialog &results = m_View.Session().results;
+    results.ComputeTestResults(t);
+    results.BuildResultTexts();
 }
 
 void CTestRunHost::SetVersionLabel()

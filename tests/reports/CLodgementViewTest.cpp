@@ -23,6 +23,7 @@
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
+#include "reports/CLodgementXml.h"
 #include "reports/LodgementTexts.h"
 #include "reports/ui/CAccreditationAndSchemeInfo.h"
 #include "testinfo/CTestFile.h"
@@ -30,6 +31,8 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "reports/CLodgementUpload.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestSession.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/reports/CTestHttpsServer.h"
 #include "tests/reports/LodgementFixtures.h"
 #include "tests/support/CMemoryKeyring.h"
@@ -42,6 +45,7 @@ using Dialog = CAccreditationAndSchemeInfo;
 
 struct LodgementView : ::testing::Test {
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     QString folder = CTestEnvironment::NewFolder(QStringLiteral("lodgement"));
@@ -57,12 +61,12 @@ struct LodgementView : ::testing::Test {
     // A working keyring of the test's own: what the machine has (a session bus with a
     // Secret Service, or none) changes no question asked.
     CMemoryKeyring::Secrets secrets;
-    decltype(COstrun1View::s_MakeSecretStore) previousStore = COstrun1View::s_MakeSecretStore;
+    // What an upload is told before it starts (a test's own server is trusted there).
+    std::function<void(CLodgementUpload &)> prepareUpload;
 
     void SetUp() override
     {
         CMainFrame::s_bShowStartupPanel = false;
-        COstrun1View::s_MakeSecretStore = [this] { return std::unique_ptr<zv::ISecretStore>(new CMemoryKeyring(secrets)); };
         previousMany = CFileDialogService::SetManyChooser([this](const FileDialogRequest &r) {
             fileRequests.push_back(r);
             if (manyAnswers.empty())
@@ -80,10 +84,16 @@ struct LodgementView : ::testing::Test {
             fileAnswers.pop_front();
             return answer;
         });
-        frame = std::make_unique<CMainFrame>();
+        ViewServices services;
+        services.makeSecretStore = [this] { return std::unique_ptr<zv::ISecretStore>(new CMemoryKeyring(secrets)); };
+        services.prepareUpload = [this](CLodgementUpload &upload) {
+            if (prepareUpload)
+                prepareUpload(upload);
+        };
+        frame = std::make_unique<CMainFrame>(modals.Services(std::move(services)));
         ASSERT_TRUE(frame->Create());
         view = frame->View();
-        view->m_RunModal = [this](QDialog &dialog) {
+        modals.answer = [this](QDialog &dialog) {
             if (auto *accreditation = qobject_cast<Dialog *>(&dialog)) {
                 ++accreditationShown;
                 return onAccreditation ? onAccreditation(*accreditation) : int(QDialog::Rejected);
@@ -98,7 +108,6 @@ struct LodgementView : ::testing::Test {
         frame.reset();
         CFileDialogService::SetChooser(previousChooser);
         CFileDialogService::SetManyChooser(previousMany);
-        COstrun1View::s_MakeSecretStore = previousStore;
     }
     // A new test whose user id came with it (it is never typed: the page holds it hidden).
     void NewTestWithUserId(const QString &id = QStringLiteral("U-1"))
@@ -184,7 +193,7 @@ TEST_F(LodgementView, AccreditationOkTakesTheTextsAndCancelLeavesThem)
             EXPECT_EQ(d.m_strCompanyId, QStringLiteral("C-2"));
             return d.result();
         };
-        view->OnAccreditationInfo();
+        ASSERT_TRUE(view->Commands().Execute(Cmd::AccreditationInfo));
         EXPECT_EQ(view->m_LodgementCredentials.companyId, QStringLiteral("C-2"));
         EXPECT_EQ(view->m_LodgementCredentials.userPassword, QStringLiteral("s&cret<1>"));
     }
@@ -247,7 +256,9 @@ TEST_F(LodgementView, ExportXmlAsksForTheMissingCompanyIdAndWritesTheDocument)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes, view->BuildLodgementXml(0).toUtf8());
+    // The document of the session, with the company entered and no user details.
+    EXPECT_EQ(bytes, CLodgementXml::BuildLodgementXml(LodgementSources(view->Session()), {QStringLiteral("C-9"), {}, {}}, false)
+                         .toUtf8());
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Lodgement><LodgementData>"
                                  "<UserId>U-1</UserId><CompanyId>C-9</CompanyId>"));
     EXPECT_TRUE(bytes.contains("<PropertyAddressLine2>A &amp; B &lt;C&gt;</PropertyAddressLine2>"));
@@ -336,7 +347,7 @@ TEST_F(LodgementView, CsvExportLeavesTheOpenTestAsItIs)
     EXPECT_TRUE(bytes.contains(",Saved line one  line two,"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     // The open test is still open, with its own texts.
-    EXPECT_EQ(view->m_bTestOpen, 1);
+    EXPECT_EQ(view->TestFile().m_bTestOpen, 1);
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strLodgementUserId, QStringLiteral("OPEN"));
     EXPECT_EQ(CommentsOf(view).m_strComments, QStringLiteral("Open test\r\ncomments"));
 
@@ -365,7 +376,7 @@ TEST_F(LodgementView, UploadSendsTheDocumentWithTheUserDetailsAndShowsTheReply)
     CTestHttpsServer server(certificate);
     ASSERT_TRUE(server.Listen());
     server.ReplyWith(200, "OK", "Lodged as 991");
-    view->m_PrepareUpload = [&certificate](CLodgementUpload &upload) {
+    prepareUpload = [&certificate](CLodgementUpload &upload) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates({certificate.certificate});
         upload.SetSslConfiguration(configuration);

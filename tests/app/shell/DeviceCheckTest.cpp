@@ -22,6 +22,7 @@
 #include "testinfo/CTestFile.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
@@ -47,9 +48,9 @@ protected:
             StorePortChoice(settings, {1, 0, 0, 0});
         }
         messages.AnswerAllWith(zv::kIdOk);
-        view = ShowMainFrame(frame, QSize(1366, 740));
+        view = ShowMainFrame(frame, QSize(1366, 740), modals.Services());
         ASSERT_TRUE(view);
-        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
+        modals.answer = [](QDialog &) { return int(QDialog::Accepted); }; // the equipment dialog after New Test
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
         graph = view->TestGraph();
@@ -82,6 +83,7 @@ protected:
     CSimPorts ports;
     CSimGauge gauge;
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     CTestGraph1 *graph = nullptr;

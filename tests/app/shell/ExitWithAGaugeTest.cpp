@@ -25,6 +25,7 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
@@ -37,6 +38,7 @@ struct ExitWithAGauge : ::testing::Test {
     CScriptedMessages messages;
     CSimPorts ports;
     CSimGauge gauge{4321};
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     CFileDialogService::Chooser previousChooser;
@@ -48,9 +50,9 @@ struct ExitWithAGauge : ::testing::Test {
         gauge.Start();
         ports.Add(gauge); // COM1, where the primary device is looked for
         previousChooser = CFileDialogService::SetChooser([](const FileDialogRequest &) { return QString(); });
-        view = ShowMainFrame(frame, QSize(1366, 740));
+        view = ShowMainFrame(frame, QSize(1366, 740), modals.Services());
         ASSERT_TRUE(view);
-        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+        modals.answer = [](QDialog &) { return int(QDialog::Accepted); };
         messages.AnswerAllWith(zv::kIdOk);
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
         // A changed test: the client's name typed on the first page.

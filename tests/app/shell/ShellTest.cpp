@@ -19,6 +19,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestPromptDialogs.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/shell/UserFolder.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -37,23 +38,20 @@ struct ShellFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndPublishesTheView)
+TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndBuildsTheView)
 {
     auto frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(frame->Create());
     COstrun1View *view = frame->View();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(g_pMainView, view);
     EXPECT_EQ(g_UkEdition, 1);
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultUnits.dat"));
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultSettings.dat"));
     EXPECT_TRUE(frame->windowTitle().startsWith("Test File Not Open"));
-    EXPECT_EQ(view->m_strFlowLabel[0], QString::fromUtf8("m³/h"));
     EXPECT_EQ(view->m_strOpenSaveFolder, g_DocumentsFolder);
     // The version the start-up panel gives is the one a saved file carries.
     EXPECT_EQ(g_VersionText, QStringLiteral("4.0.60.2"));
     frame.reset();
-    EXPECT_EQ(g_pMainView, nullptr);
 }
 
 // "EquipmentInfo.dat" gives the equipment page its micromanometer model at start-up (an
@@ -112,13 +110,14 @@ TEST_F(ShellFixture, StopAllDevicesStopsTheFanAndResetClearsTheGauges)
 // own, and the preparation fields checked before a start.
 TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
 {
-    CMainFrame frame;
+    ScriptedModals modals;
+    CMainFrame frame(modals.Services());
     ASSERT_TRUE(frame.Create());
     COstrun1View *view = frame.View();
     CTestRunHost &host = view->RunHost();
     // The prompts are the test screen's own dialogs; the operator presses one of their buttons.
     int pressed = 0;
-    view->m_RunModal = [&pressed](QDialog &dialog) {
+    modals.answer = [&pressed](QDialog &dialog) {
         auto *prompt = qobject_cast<CTestPromptDialog *>(&dialog);
         if (!prompt || !prompt->Button(pressed))
             return -1;

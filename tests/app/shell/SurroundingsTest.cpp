@@ -24,6 +24,7 @@
 #include "platform/CMessageService.h"
 #include "platform/CStoreFailure.h"
 #include "testinfo/CTestFile.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/shell/UserFolder.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
@@ -42,16 +43,15 @@ public:
 
 struct SurroundingsFixture : ::testing::Test {
     CScriptedMessages messages;
-    decltype(COstrun1View::s_MakeSecretStore) previousStore = COstrun1View::s_MakeSecretStore;
-    void SetUp() override
+    ScriptedModals modals;
+    void SetUp() override { CMainFrame::s_bShowStartupPanel = false; }
+    void TearDown() override { QSettings().remove(QStringLiteral("Window size")); }
+    // The view's services with a keyring that refuses every request; its dialogs are accepted.
+    ViewServices Services()
     {
-        CMainFrame::s_bShowStartupPanel = false;
-        COstrun1View::s_MakeSecretStore = [] { return std::unique_ptr<zv::ISecretStore>(new CRefusingKeyring); };
-    }
-    void TearDown() override
-    {
-        COstrun1View::s_MakeSecretStore = previousStore;
-        QSettings().remove(QStringLiteral("Window size"));
+        ViewServices services;
+        services.makeSecretStore = [] { return std::unique_ptr<zv::ISecretStore>(new CRefusingKeyring); };
+        return modals.Services(std::move(services));
     }
 };
 
@@ -59,7 +59,6 @@ struct SurroundingsFixture : ::testing::Test {
 QString NewTestText(CMainFrame &frame)
 {
     COstrun1View *view = frame.View();
-    view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
     for (QAction *action : frame.findChildren<QAction *>())
         if (action->text() == QStringLiteral("&New Test"))
             action->trigger();
@@ -73,7 +72,7 @@ QString NewTestText(CMainFrame &frame)
 // password is needed or entered, and a refused write is told at once with its reason.
 TEST_F(SurroundingsFixture, NoKeyringIsToldWhenAPasswordIsNeededNotAtStart)
 {
-    CMainFrame frame;
+    CMainFrame frame(Services());
     ASSERT_TRUE(frame.Create());
     COstrun1View *view = frame.View();
     frame.resize(800, 600);
@@ -106,7 +105,7 @@ TEST_F(SurroundingsFixture, NoKeyringIsToldWhenAPasswordIsNeededNotAtStart)
 
 TEST_F(SurroundingsFixture, EnteringAPasswordFirstIsTheOneNotice)
 {
-    CMainFrame frame;
+    CMainFrame frame(Services());
     ASSERT_TRUE(frame.Create());
     messages.AnswerAllWith(zv::kIdOk);
     EXPECT_FALSE(frame.View()->StoreLodgementPassword(QStringLiteral("p")).ok);
@@ -119,7 +118,7 @@ TEST_F(SurroundingsFixture, EnteringAPasswordFirstIsTheOneNotice)
 TEST_F(SurroundingsFixture, APasswordNotYetInTheKeyringIsTriedAtClose)
 {
     {
-        CMainFrame frame;
+        CMainFrame frame(Services());
         ASSERT_TRUE(frame.Create());
         frame.View()->m_LodgementCredentials.userPassword = QStringLiteral("typed");
         messages.AnswerAllWith(zv::kIdOk);
@@ -130,7 +129,7 @@ TEST_F(SurroundingsFixture, APasswordNotYetInTheKeyringIsTriedAtClose)
 
     messages.Clear();
     messages.AnswerAllWith(zv::kIdOk);
-    CMainFrame frame;
+    CMainFrame frame(Services());
     ASSERT_TRUE(frame.Create());
     EXPECT_FALSE(frame.View()->StoreLodgementPassword(QStringLiteral("p")).ok);
     frame.close();
@@ -149,7 +148,7 @@ TEST_F(SurroundingsFixture, AHugeStoredWindowOpensMaximisedOnTheScreen)
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     {
-        CMainFrame frame;
+        CMainFrame frame(Services());
         ASSERT_TRUE(frame.Create());
         frame.ActivateFrame();
         QApplication::processEvents();
@@ -186,7 +185,7 @@ TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
     QFile::remove(user + "DefaultSettings.dat.damaged");
 
     messages.AnswerAllWith(zv::kIdOk);
-    std::unique_ptr<CMainFrame> frame = std::make_unique<CMainFrame>();
+    std::unique_ptr<CMainFrame> frame = std::make_unique<CMainFrame>(Services());
     ASSERT_TRUE(frame->Create());
     frame->resize(1000, 700);
     frame->show();
@@ -234,7 +233,7 @@ TEST_F(SurroundingsFixture, AnEmptyDefaultFileOrNoUserFolderIsToldOnceAndTheDefa
             QFile empty(user + "DefaultSettings.dat");
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
         }
-        auto frame = std::make_unique<CMainFrame>();
+        auto frame = std::make_unique<CMainFrame>(Services());
         ASSERT_TRUE(frame->Create());
         frame->resize(1000, 700);
         frame->show();
@@ -273,7 +272,7 @@ TEST_F(SurroundingsFixture, ADataLocationThatCannotBeMadeIsNamedWhenTold)
     zv::ResetStoreFailureNoticeForTests();
     messages.AnswerAllWith(zv::kIdOk);
     {
-        CMainFrame frame;
+        CMainFrame frame(Services());
         ASSERT_TRUE(frame.Create());
         frame.resize(1000, 700);
         frame.show();
@@ -332,7 +331,7 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
         zv::ResetStoreFailureNoticeForTests();
         messages.Clear();
         messages.AnswerAllWith(zv::kIdOk);
-        auto frame = std::make_unique<CMainFrame>();
+        auto frame = std::make_unique<CMainFrame>(Services());
         ASSERT_TRUE(frame->Create());
         frame->show();
         WaitUntil([&frame] { return frame->View()->m_bFirstPaint == 0; }, 30000);
@@ -408,7 +407,7 @@ TEST_F(SurroundingsFixture, EveryStoreThatCannotBeWrittenIsToldOnce)
             QFile::remove(settingsFile);
             ASSERT_TRUE(QDir().mkpath(settingsFile));
         }
-        auto frame = std::make_unique<CMainFrame>();
+        auto frame = std::make_unique<CMainFrame>(Services());
         ASSERT_TRUE(frame->Create());
         frame->resize(1000, 700);
         frame->show();

@@ -23,6 +23,7 @@
 #include "testinfo/CTestFile.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 struct HelpFixture : ::testing::Test {
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     // The titles of the help panels shown, in order.
@@ -39,11 +41,11 @@ struct HelpFixture : ::testing::Test {
 
     void SetUp() override
     {
-        view = ShowMainFrame(frame);
+        view = ShowMainFrame(frame, QSize(1000, 700), modals.Services());
         ASSERT_TRUE(view);
         frame->activateWindow();
         QApplication::setActiveWindow(frame.get());
-        view->m_RunModal = [this](QDialog &dialog) {
+        modals.answer = [this](QDialog &dialog) {
             if (auto *panel = qobject_cast<CHelpDialog *>(&dialog)) {
                 panels.push_back(panel->Title());
                 EXPECT_GT(panel->Text().trimmed().size(), 40) << panel->Title().toStdString();
@@ -82,7 +84,7 @@ TEST_F(HelpFixture, F1ShowsTheOpenPagesTopicWithTheTitleAsTheFileHasIt)
     EXPECT_EQ(panels, std::vector<QString>{QStringLiteral(" Client information")});
 
     // Without a page there is nothing to explain.
-    view->OnClosePages();
+    ASSERT_TRUE(view->Commands().Execute(Cmd::ClosePages));
     Press("F1");
     EXPECT_EQ(panels.size(), 1u);
 }

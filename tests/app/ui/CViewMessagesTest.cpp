@@ -1,5 +1,5 @@
-// The view's two message kinds: both go through the message service, the pressure
-// warning with its turn-off box and the sizable box with its screen position.
+// The view's messages go through the message service, the pressure warning with its
+// turn-off box.
 #include <gtest/gtest.h>
 
 #include "app/ui/COstrun1View.h"
@@ -33,19 +33,6 @@ TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
     view.ShowMessage(4024, "", 176, 4, 255);
     EXPECT_FALSE(script.Asked().back().showTurnOff);
     EXPECT_EQ(script.Asked().back().text, CStringTable::Get(4024));
-}
-
-TEST(ViewMessages, SizableMessageGoesThroughTheServiceWithItsPosition)
-{
-    CScriptedMessages script;
-    COstrun1View view;
-    script.Answer(6);
-    EXPECT_EQ(view.ShowSizableMessage(0, "Are you sure?", QPoint(300, 200), 175, 4), 6);
-    const zv::MessageRequest &asked = script.Asked().back();
-    EXPECT_TRUE(asked.sizable);
-    EXPECT_EQ(asked.screenX, 300);
-    EXPECT_EQ(asked.screenY, 200);
-    EXPECT_EQ(asked.text, "Are you sure?");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "testinfo/CTestFile.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -25,7 +26,8 @@ TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
 {
     CScriptedMessages script;
     script.AnswerAllWith(zv::kIdOk);
-    COstrun1View view;
+    ScriptedModals modals;
+    COstrun1View view(modals.Services());
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("reporttimer"));
     view.TestFile().NewTest(folder);
     view.TestFile().m_bTestOpen = 1;
@@ -37,7 +39,7 @@ TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
         return folder + QStringLiteral("/AT-1.pdf");
     });
     // The print goes to a file; the preview's window runs its loop and is closed.
-    view.m_RunModal = [&](QDialog &dialog) {
+    modals.answer = [&](QDialog &dialog) {
         if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(folder + QStringLiteral("/printed.pdf"));

@@ -13,6 +13,7 @@
 #include "common/ui/CommandIds.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -75,7 +76,8 @@ TEST(ViewReports, APrintThatFailsIsToldAndACancelIsNot)
 {
     CScriptedMessages script;
     script.AnswerAllWith(zv::kIdOk);
-    COstrun1View view;
+    ScriptedModals modals;
+    COstrun1View view(modals.Services());
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("viewprint"));
     view.TestFile().NewTest(folder);
     view.TestFile().m_bTestOpen = 1;
@@ -83,7 +85,7 @@ TEST(ViewReports, APrintThatFailsIsToldAndACancelIsNot)
     ReportFixture::AddStation(*view.TestGraph(), 0, 10);
     const QString unwritable = folder + QStringLiteral("/gone/report.pdf");
     int accept = QDialog::Accepted;
-    view.m_RunModal = [&](QDialog &dialog) {
+    modals.answer = [&](QDialog &dialog) {
         if (auto *print = qobject_cast<QPrintDialog *>(&dialog))
             print->printer()->setOutputFileName(unwritable);
         return accept;

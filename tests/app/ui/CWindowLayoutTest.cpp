@@ -17,6 +17,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/reports/LodgementFixtures.h"
 #include "tests/support/CScriptedMessages.h"
@@ -28,6 +29,7 @@ namespace {
 
 struct WindowLayout : ::testing::Test {
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     QString sizeName;
@@ -74,12 +76,12 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
         sizeName = QString::fromLatin1(size.name);
         if (view)
             view->TestFile().m_bTestOpen = 0;
-        view = ShowMainFrame(frame, size.frame);
+        view = ShowMainFrame(frame, size.frame, modals.Services());
         ASSERT_TRUE(view);
         messages.AnswerAllWith(zv::kIdOk);
         // The dialogs the pages open, checked as they are shown.
         std::vector<std::string> dialogs;
-        view->m_RunModal = [this, &dialogs](QDialog &dialog) {
+        modals.answer = [this, &dialogs](QDialog &dialog) {
             dialog.show();
             dialogs.push_back(dialog.metaObject()->className());
             Check(&dialog, dialogs.back());

@@ -7,15 +7,18 @@
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/ViewServices.h"
 #include "testinfo/CEquipmentInfoDialogUK.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/ui/CTestScreenWindow.h"
 
-// Makes frame, shows it at the size and returns its view; null when it cannot be made.
-inline COstrun1View *ShowMainFrame(std::unique_ptr<CMainFrame> &frame, QSize size = QSize(1000, 700))
+// Makes frame with the view's services, shows it at the size and returns its view; null when it
+// cannot be made.
+inline COstrun1View *ShowMainFrame(std::unique_ptr<CMainFrame> &frame, QSize size = QSize(1000, 700),
+                                   ViewServices services = {})
 {
     CMainFrame::s_bShowStartupPanel = false;
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(std::move(services));
     if (!frame->Create())
         return nullptr;
     frame->resize(size);

@@ -14,11 +14,13 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "common/Globals.h"
+#include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ui/CComPortSelectDialog.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
@@ -32,6 +34,7 @@ namespace {
 struct PortCommandFixture : ::testing::Test {
     CScriptedMessages messages;
     CSimPorts ports;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     // What the test does while the dialog is open; the dialog's result is returned.
@@ -42,9 +45,9 @@ struct PortCommandFixture : ::testing::Test {
     void SetUp() override
     {
         QSettings().remove(QStringLiteral("Preferences"));
-        view = ShowMainFrame(frame);
+        view = ShowMainFrame(frame, QSize(1000, 700), modals.Services());
         ASSERT_TRUE(view);
-        view->m_RunModal = [this](QDialog &dialog) {
+        modals.answer = [this](QDialog &dialog) {
             auto *ports = qobject_cast<CComPortSelectDialog *>(&dialog);
             if (!ports)
                 return int(QDialog::Accepted);
@@ -165,9 +168,17 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
 {
     view->m_bAutoSelect = 1;
     view->m_Timer.m_bOffLine = 0;
-    ASSERT_TRUE(view->OpenTestFile(0, WriteExport(QStringLiteral("one.bld"))));
+    // Each export retrieved from the File menu in turn.
+    QString chosen;
+    const auto previousChooser = CFileDialogService::SetChooser([&chosen](const FileDialogRequest &) { return chosen; });
+    chosen = WriteExport(QStringLiteral("one.bld"));
+    Run(Cmd::RetrieveExistingTest);
+    ASSERT_EQ(view->TestFile().m_strFileTitle, QStringLiteral("one"));
     // A second export must not take the first one's off-line state for the user's own.
-    ASSERT_TRUE(view->OpenTestFile(0, WriteExport(QStringLiteral("two.bld"))));
+    chosen = WriteExport(QStringLiteral("two.bld"));
+    Run(Cmd::RetrieveExistingTest);
+    CFileDialogService::SetChooser(previousChooser);
+    ASSERT_EQ(view->TestFile().m_strFileTitle, QStringLiteral("two"));
     EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
     EXPECT_EQ(view->m_bAutoSelect, 0);
     m_Inside = [&](CComPortSelectDialog &d) {
@@ -185,7 +196,7 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
     CPreferences::Load(settings, CTestEnvironment::NewFolder(QStringLiteral("prefs")), QStringLiteral("/docs"), nullptr, prefs);
     EXPECT_EQ(prefs.offLine, 0);
     EXPECT_EQ(prefs.autoSelect, 1);
-    frame = std::make_unique<CMainFrame>();
+    frame = std::make_unique<CMainFrame>(modals.Services());
     ASSERT_TRUE(frame->Create());
     view = frame->View();
 }

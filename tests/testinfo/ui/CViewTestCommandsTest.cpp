@@ -37,6 +37,7 @@
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -73,6 +74,7 @@ private:
 struct ViewFixture : ::testing::Test {
     CScriptedMessages messages;
     CScriptedFileNames files;
+    ScriptedModals dialogs;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     QString folder = CTestEnvironment::NewFolder(QStringLiteral("tests"));
@@ -81,10 +83,10 @@ struct ViewFixture : ::testing::Test {
 
     void SetUp() override
     {
-        view = ShowMainFrame(frame);
+        view = ShowMainFrame(frame, QSize(1000, 700), dialogs.Services());
         ASSERT_TRUE(view);
         // The equipment dialog after New Test is confirmed as it stands.
-        view->m_RunModal = [this](QDialog &dialog) {
+        dialogs.answer = [this](QDialog &dialog) {
             ++modals;
             modalKinds.push_back(dialog.metaObject()->className());
             return int(QDialog::Accepted);
@@ -145,7 +147,7 @@ TEST_F(ViewFixture, NewTestShowsTheEquipmentAndTheClientPageAndCountsAsUnchanged
     EXPECT_EQ(modals, 1) << "the equipment dialog comes first";
     EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::ClientInfo);
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Untitled")));
-    EXPECT_EQ(view->m_bTestOpen, 1);
+    EXPECT_EQ(view->TestFile().m_bTestOpen, 1);
     messages.Clear();
     EXPECT_TRUE(view->PromptSaveChanges());
     EXPECT_EQ(Asked(4212), 0);

@@ -28,6 +28,7 @@
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -338,6 +339,7 @@ TEST_F(GridWindow, PicturesAtTheUsualScreenSizes)
 
 struct ViewGrid : ::testing::Test {
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
     QString folder = CTestEnvironment::NewFolder(QStringLiteral("grid"));
@@ -347,9 +349,9 @@ struct ViewGrid : ::testing::Test {
 
     void SetUp() override
     {
-        view = ShowMainFrame(frame, QSize(1366, 740));
+        view = ShowMainFrame(frame, QSize(1366, 740), modals.Services());
         ASSERT_TRUE(view);
-        view->m_RunModal = [this](QDialog &dialog) {
+        modals.answer = [this](QDialog &dialog) {
             if (auto *grid = qobject_cast<Win *>(&dialog)) {
                 grid->show();
                 QApplication::setActiveWindow(grid);
@@ -417,14 +419,14 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
         Click(grid.Control(Win::Ok));
         ASSERT_TRUE(grid.isVisible());
         WaitFor([&grid] { return !grid.QuietPeriodRunning(); });
-        CManualDataEntryUK &page = *view->m_pManualEntryPage;
+        CManualDataEntryUK &page = view->Session().manualEntry;
         view->TestInfo().m_Baseline.m_Record[0].PosttestZeroFlowAverage = QStringLiteral("0.5");
         page.TakeZeroFlowTexts();
         Click(grid.Control(Win::Ok));
     };
     EXPECT_EQ(view->ShowManualEntryPage(), int(QDialog::Accepted));
     EXPECT_EQ(view->TestGraph()->m_nPointCount[0], 4);
-    EXPECT_TRUE(view->IsTestChanged());
+    EXPECT_TRUE(view->TestFile().IsTestChanged());
 
     saveAs = folder + QStringLiteral("/manual.bld");
     ASSERT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));
@@ -434,7 +436,7 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
     EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Data_Row_0: -1 0.3 0.0 0.0\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Data_Row_2: 2 38.5 95 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nP_Manual_Entry_Data_Row_21: -1 0.5 0.0 0.0\nP_Manual_Gauge: 0\n")));
-    EXPECT_FALSE(view->IsTestChanged());
+    EXPECT_FALSE(view->TestFile().IsTestChanged());
 
     CTestSession back;
     ASSERT_EQ(back.file.OpenTestFile(saveAs), CTestFile::OpenResult::Loaded);
@@ -452,8 +454,8 @@ TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
     CTestInfoPages &pages = ManualPressurisationTest();
     g_CurrentDirection = 0;
     QStringList pageTexts;
-    const auto gridModal = view->m_RunModal;
-    view->m_RunModal = [&](QDialog &dialog) {
+    const auto gridModal = modals.answer;
+    modals.answer = [&](QDialog &dialog) {
         auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
         return page ? TypeConditions(*page, &pageTexts) : gridModal(dialog);
     };
@@ -500,8 +502,8 @@ TEST_F(ViewGrid, AWholeManualTestThroughTheView)
     pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
     pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
     g_CurrentDirection = 0;
-    const auto gridModal = view->m_RunModal;
-    view->m_RunModal = [&](QDialog &dialog) {
+    const auto gridModal = modals.answer;
+    modals.answer = [&](QDialog &dialog) {
         auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
         return page ? TypeConditions(*page) : gridModal(dialog);
     };

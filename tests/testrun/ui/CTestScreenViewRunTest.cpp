@@ -83,7 +83,7 @@ struct ViewRun : ViewScreen {
             g.RestartAutoZeroTimer();
         }
         sim.m_OnAutoZero = [this] { NoteScreen(); };
-        view->m_RunModal = [this](QDialog &dialog) { return Answer(dialog); };
+        modals.answer = [this](QDialog &dialog) { return Answer(dialog); };
         screen->RefreshFromEngine();
     }
     int Answer(QDialog &dialog)

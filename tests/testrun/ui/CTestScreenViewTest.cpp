@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
 #include "calc/CFanCalibrationDialog.h"
 #include "common/Globals.h"
@@ -40,7 +41,7 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
     WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_FALSE(view->TestGraph()->WindowExists());
-    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    view->Pages().OnPageNavigate(PageCode::TestSettings, NavKind::Next);
     WaitFor([this] { return view->TestGraph()->WindowExists(); });
     EXPECT_TRUE(view->TestGraph()->WindowExists());
     CTestScreenWindow *screen = Screen();
@@ -73,7 +74,7 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
 
     view->TestGraph()->m_nGauges = 1;
     int activeInside = -1, viewerOpenInside = -1;
-    view->m_RunModal = [&](QDialog &dialog) {
+    modals.answer = [&](QDialog &dialog) {
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CDeviceDataDialog")) {
             activeInside = g_TestScreenActive;
             viewerOpenInside = view->m_Timer.m_bDeviceViewerOpen;
@@ -110,7 +111,7 @@ TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEnte
     pages.m_EquipmentInfo.m_strFanSerial.clear();
     ASSERT_NO_FATAL_FAILURE(GoToScreen());
     QStringList shown;
-    view->m_RunModal = [&shown](QDialog &dialog) {
+    modals.answer = [&shown](QDialog &dialog) {
         shown << QString::fromLatin1(dialog.metaObject()->className());
         return int(QDialog::Rejected);
     };
@@ -155,7 +156,7 @@ TEST_F(ViewScreen, DataTableOpensTheManualGrid)
     pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
     CompletePreparation(pages);
     int grids = 0;
-    view->m_RunModal = [&grids](QDialog &dialog) {
+    modals.answer = [&grids](QDialog &dialog) {
         if (qobject_cast<CManualDataEntryWindow *>(&dialog))
             ++grids;
         return int(QDialog::Rejected);
@@ -180,7 +181,7 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
     pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
     pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
     CompletePreparation(pages);
-    view->m_RunModal = [this](QDialog &dialog) {
+    modals.answer = [this](QDialog &dialog) {
         if (!qobject_cast<CManualDataEntryWindow *>(&dialog))
             return int(QDialog::Rejected);
         // (what the grid hands to the test data on OK)
@@ -207,7 +208,7 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
     Key(slider, Qt::Key_E, QStringLiteral("e")); // ring E of the Model T
     // The view's next tick takes the ring; the window shows it at its refresh.
     ASSERT_TRUE(WaitFor([this] { return Screen()->Shown().ring[0] == 5; }));
-    view->m_RunModal = [](QDialog &dialog) {
+    modals.answer = [](QDialog &dialog) {
         auto *window = qobject_cast<CEquipmentInfoWindow *>(&dialog);
         if (!window)
             return int(QDialog::Rejected);
@@ -222,7 +223,7 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
     auto *rings = static_cast<QComboBox *>(screen->Control(CTestScreenWindow::RingCombo));
     EXPECT_EQ(rings->count(), 4) << "Open and rings A to C of the Sorvane A";
     EXPECT_EQ(rings->currentIndex(), 0);
-    const CFanCalibrationDialog &fans = view->FanCalibration();
+    const CFanCalibrationDialog &fans = view->Session().fans;
     const int sorvaneA = CFanCalibrationDialog::FanIndexOfCode(QLatin1Char('A'));
     EXPECT_EQ(fans.m_dSelectedC, fans.m_dC[sorvaneA][0]);
     EXPECT_EQ(fans.m_dSelectedN, fans.m_dN[sorvaneA][0]);
@@ -323,7 +324,7 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     // The settings page shows the new direction and leaves it as it is.
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
     WaitFor([this] { return Screen() == nullptr; });
-    view->OnPageNavigate(PageCode::TestSettings, NavKind::Next);
+    view->Pages().OnPageNavigate(PageCode::TestSettings, NavKind::Next);
     WaitFor([this] { return Screen() != nullptr; });
     EXPECT_EQ(g_CurrentDirection, 1);
     EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
@@ -359,7 +360,7 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
                                                            : QString::number(10 + test);
     QStringList entries;
     QString cancelCaption;
-    view->m_RunModal = [&](QDialog &dialog) {
+    modals.answer = [&](QDialog &dialog) {
         CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
         if (!page)
             return int(QDialog::Rejected);
@@ -415,10 +416,10 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
             pages.m_Environment.Text(f, d, test) =
                 f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure ? QStringLiteral("1013.25")
                                                                                               : QStringLiteral("20");
-    view->TestResults().ComputeTestResults(0);
-    view->TestResults().ComputeTestResults(1);
-    const double before = view->TestResults().Value(0, RQ_FlowAtReference);
-    view->m_RunModal = [&](QDialog &dialog) {
+    view->Session().results.ComputeTestResults(0);
+    view->Session().results.ComputeTestResults(1);
+    const double before = view->Session().results.Value(0, RQ_FlowAtReference);
+    modals.answer = [&](QDialog &dialog) {
         CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
         if (!page)
             return int(QDialog::Rejected);
@@ -430,7 +431,7 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     Click(Screen()->Control(CTestScreenWindow::EditEnvData));
     ASSERT_TRUE(WaitFor([&] { return pages.m_Environment.Text(Env::PretestOutdoorTemperature, 0, 1) == QStringLiteral("-20"); }));
     // The engine's thread has the results worked out again once the dialog has closed.
-    EXPECT_TRUE(WaitFor([&] { return view->TestResults().Value(0, RQ_FlowAtReference) != before; }));
+    EXPECT_TRUE(WaitFor([&] { return view->Session().results.Value(0, RQ_FlowAtReference) != before; }));
 
     // Saved and opened again: the results written are the results of the data written.
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("envedit")) + QStringLiteral("/edited.bld");

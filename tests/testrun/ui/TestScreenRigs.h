@@ -26,6 +26,7 @@
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CTestPromptDialogs.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
@@ -227,18 +228,19 @@ struct ScreenRig : ::testing::Test, EngineRig {
 // The whole program's main frame with a new test, to reach the screen through the view.
 struct ViewScreen : ::testing::Test {
     CScriptedMessages messages;
+    ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
 
     void SetUp() override
     {
         CMainFrame::s_bShowStartupPanel = false;
-        frame = std::make_unique<CMainFrame>();
+        frame = std::make_unique<CMainFrame>(modals.Services());
         ASSERT_TRUE(frame->Create());
         view = frame->View();
         frame->resize(1366, 740);
         frame->show();
-        view->m_RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+        modals.answer = [](QDialog &) { return int(QDialog::Accepted); };
         messages.AnswerAllWith(zv::kIdOk);
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
         CTestInfoPages &pages = view->TestInfo();
