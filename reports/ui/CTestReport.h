@@ -305,7 +305,7 @@ private:
     int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
-    int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
+    void DrawTwoDirectionSettings(CPageFlow &flow, int L1);
     void DrawTwoDirectionBuildingTables(CPageFlow &flow);
     CReportTable TwoDirectionEquipmentTable(int y) const;
     int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);

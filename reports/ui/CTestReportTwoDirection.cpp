@@ -138,11 +138,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CPageFlow &flow, int x)
     flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageAreas(c, top, L1); });
     flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageCurve(c, top, L1, W); });
     // Test method, standard and regulation.
-    flow.Block([&](CReportCanvas &c, int top) {
-        const int below = DrawTwoDirectionSettings(c, top, L1) - L1;
-        c.DrawRule(L1, 720, below);
-        return below;
-    });
+    DrawTwoDirectionSettings(flow, L1);
 
     // The leakage graph of both directions fills the rest of the page; with too little of
     // the page left it takes the next one.
@@ -423,19 +419,41 @@ int CTestReport::DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int 
     return y;
 }
 
-int CTestReport::DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1)
+void CTestReport::DrawTwoDirectionSettings(CPageFlow &flow, int L1)
 {
     const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
-    const QString lines[3][2] = {
-        {Text(Str::TypeOfTestMethod) + u':', settings.m_strTestMethodType},
-        {Text(Str::TestStandard) + u':', settings.GetTestStandardUK()},
-        {Text(Str::RegulationCompliedWith) + u':', settings.m_strRegulationUK}};
-    for (const auto &line : lines) {
-        DrawAt(canvas, 720, y, line[0]);
-        const int h = canvas.DrawWrapped({5400, y, 10800, y - L1}, m_Fonts.normal, MarkupPlainText(line[1]), 0, 0.9);
-        y -= std::max(L1, h + 10);
+    const QString labels[3] = {Text(Str::TypeOfTestMethod) + u':', Text(Str::TestStandard) + u':',
+                               Text(Str::RegulationCompliedWith) + u':'};
+    const LaidOutText values[3] = {
+        LayOutReportText(MarkupPlainText(settings.m_strTestMethodType), m_Fonts.normal, 10800 - 5400, 0.9),
+        LayOutReportText(MarkupPlainText(settings.GetTestStandardUK()), m_Fonts.normal, 10800 - 5400, 0.9),
+        LayOutReportText(MarkupPlainText(settings.m_strRegulationUK), m_Fonts.normal, 10800 - 5400, 0.9)};
+    // The three lines and their rule stay together where they fit on a page; a value longer
+    // than a page carries on line by line at the top of the next.
+    int height = L1;
+    for (const LaidOutText &value : values)
+        height += std::max(L1, value.Height() + 10);
+    flow.Need(height);
+    for (int k = 0; k < 3; ++k) {
+        flow.Need(L1);
+        DrawAt(flow.Canvas(), 720, flow.m_nY, labels[k]);
+        const int step = QFontMetrics(values[k].font).height();
+        const int top = flow.m_nY;
+        const int firstPart = flow.Part();
+        int line = top;
+        for (const QString &piece : values[k].lines) {
+            if (line - step < flow.End() && line != top) {
+                flow.NextPart();
+                line = flow.ContinuedTop();
+            }
+            flow.Canvas().DrawLaidOut({5400, line, 10800, line - L1}, LaidOutText{values[k].font, {piece}}, 0);
+            line -= step;
+        }
+        flow.m_nY = flow.Part() == firstPart ? top - std::max(L1, top - line + 10) : line - 10;
     }
-    return y;
+    flow.Need(L1);
+    flow.m_nY -= L1;
+    flow.Canvas().DrawRule(L1, 720, flow.m_nY);
 }
 
 // --- page 2 ------------------------------------------------------------------------------------
