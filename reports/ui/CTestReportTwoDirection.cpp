@@ -84,14 +84,20 @@ CReportTable BuildingTable(const TwipsRect &box, const ReportFonts &fonts, const
 
 } // namespace
 
-QStringList CTestReport::CommentPageLines() const
+const QStringList &CTestReport::CommentPageLines() const
 {
-    return CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+    if (!m_Wrapped.comments)
+        m_Wrapped.comments =
+            CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+    return *m_Wrapped.comments;
 }
 
-QStringList CTestReport::DeviationTextLines() const
+const QStringList &CTestReport::DeviationTextLines() const
 {
-    return CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+    if (!m_Wrapped.deviations)
+        m_Wrapped.deviations =
+            CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+    return *m_Wrapped.deviations;
 }
 
 CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
@@ -874,7 +880,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     canvas.DrawRule(L, 720, y);
     y -= L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
-    const QStringList lines = CommentPageLines();
+    const QStringList &lines = CommentPageLines();
     const QStringList here = lines.mid(k * kCommentLinesPerPage, kCommentLinesPerPage);
     const bool more = lines.size() > (k + 1) * kCommentLinesPerPage;
     const QString text = comments.isEmpty() || here.isEmpty() ? Text(Str::NoneLabel) : here.join(u'\n');
