@@ -31,10 +31,12 @@ void CPageHost::PresentWindow(CPageWindow *window, bool transfer)
 {
     window->SetNavigator([this](int code, int kind) { PostNavigate(code, kind); });
     window->SetHelpService(m_pHelp);
+    // Fonts and sizes first: a control then lays its text out once, not again for each
+    // change of font (a long answer in a line takes a while to lay out).
+    FitPageToView(window);
     if (transfer)
         window->TransferData(false);
     window->Relabel();
-    FitPageToView(window);
     m_bRelabelPages = 0;
     window->show();
     window->Initialise();

@@ -42,8 +42,10 @@ public:
 
     // When a job that takes longer shows its progress.
     static constexpr int kShowProgressAfterMs = 1000;
-    // How often the window's thread looks at the job's progress.
-    static constexpr int kProgressEveryMs = 15;
+    // How often the window's thread looks at the job's progress. Each change of the bar
+    // paints the progress window at once, and that painting waits on the font and
+    // drawing resources the work's pages use as well: ten times a second is smooth enough.
+    static constexpr int kProgressEveryMs = 100;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -112,6 +112,7 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
         m_Fonts = ReportFonts::Make(two);
+        m_Wrapped = {};
         const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
                                        : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
         const int textPages = two ? 0 : FlowBuildingTexts(nullptr, -1).pages;

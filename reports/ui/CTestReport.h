@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -234,7 +235,7 @@ private:
     void DrawGraphAndBuildingPage(CPageFlow &flow, int d);
     // The building preparation texts of page 2 (0 the comments, 1 the deviations), wrapped
     // to their sections; what page 2 has no room for carries on over the text pages.
-    std::array<QStringList, 2> BuildingTextLines() const;
+    const std::array<QStringList, 2> &BuildingTextLines() const;
     // Lines of each text that page 2 shows.
     std::array<int, 2> Page2TextCapacity() const;
     TwipsRect Page2TextSection(int k) const;
@@ -305,7 +306,7 @@ private:
     int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);
-    int DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1);
+    void DrawTwoDirectionSettings(CPageFlow &flow, int L1);
     void DrawTwoDirectionBuildingTables(CPageFlow &flow);
     CReportTable TwoDirectionEquipmentTable(int y) const;
     int DrawBuildingPreparationComments(CReportCanvas &canvas, int y, int L);
@@ -313,8 +314,8 @@ private:
     void DrawTestPage(CPageFlow &flow, int page, int L);
     // The comments as the comments pages print them, and the building preparation deviations
     // as the test pages print them: wrapped to the page's width.
-    QStringList CommentPageLines() const;
-    QStringList DeviationTextLines() const;
+    const QStringList &CommentPageLines() const;
+    const QStringList &DeviationTextLines() const;
     QPoint DrawCommentsPage(CReportCanvas &canvas, int page, int y, int L);
     QPoint DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t);
     QPoint DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow, int rowCount);
@@ -339,6 +340,15 @@ private:
     // What the pages painted, by DrawKeptPart's key.
     std::map<int, KeptPage> m_KeptPages;
     ReportFonts m_Fonts;
+    // The testing conditions' texts wrapped to their columns in the report's fonts, once for
+    // all the pages that show them (the texts and fonts stay as they are while the pages are
+    // worked out; new fonts wrap them again).
+    struct WrappedTexts {
+        std::optional<std::array<QStringList, 2>> building; // one direction: comments, deviations
+        std::optional<QStringList> comments;                // two directions: the comments pages
+        std::optional<QStringList> deviations;              // two directions: each test page
+    };
+    mutable WrappedTexts m_Wrapped;
     int m_nPage = 1;
     bool m_bPrepared = false;
     QString m_strReportDateLine;

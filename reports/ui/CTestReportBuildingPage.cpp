@@ -82,7 +82,7 @@ void CTestReport::DrawGraphAndBuildingPage(CPageFlow &flow, int d)
     }
 
     CReportCanvas &canvas = flow.Canvas();
-    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<QStringList, 2> &lines = BuildingTextLines();
     const std::array<int, 2> capacity = Page2TextCapacity();
     const TextFlow texts = FlowBuildingTexts(nullptr, -1);
     const QFont font = TextFont();
@@ -109,12 +109,15 @@ void CTestReport::DrawGraphAndBuildingPage(CPageFlow &flow, int d)
     canvas.SetFont(m_Fonts.normal);
 }
 
-std::array<QStringList, 2> CTestReport::BuildingTextLines() const
+const std::array<QStringList, 2> &CTestReport::BuildingTextLines() const
 {
-    const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
-    const int width = Page2TextSection(0).Width() - 2 * 64 - 400;
-    return {CReportCanvas::WrapText(TextFont(), conditions.m_strComments, width),
-            CReportCanvas::WrapText(TextFont(), conditions.m_strDeviations, width)};
+    if (!m_Wrapped.building) {
+        const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
+        const int width = Page2TextSection(0).Width() - 2 * 64 - 400;
+        m_Wrapped.building = std::array<QStringList, 2>{CReportCanvas::WrapText(TextFont(), conditions.m_strComments, width),
+                                                        CReportCanvas::WrapText(TextFont(), conditions.m_strDeviations, width)};
+    }
+    return *m_Wrapped.building;
 }
 
 TwipsRect CTestReport::Page2TextSection(int k) const
@@ -131,7 +134,7 @@ TwipsRect CTestReport::Page2TextSection(int k) const
 
 std::array<int, 2> CTestReport::Page2TextCapacity() const
 {
-    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<QStringList, 2> &lines = BuildingTextLines();
     const int step = QFontMetrics(TextFont()).height();
     std::array<int, 2> capacity{};
     // Building information that has grown past the page leaves the texts no room on it.
@@ -147,7 +150,7 @@ std::array<int, 2> CTestReport::Page2TextCapacity() const
 
 CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int drawPage)
 {
-    const std::array<QStringList, 2> lines = BuildingTextLines();
+    const std::array<QStringList, 2> &lines = BuildingTextLines();
     const std::array<int, 2> capacity = Page2TextCapacity();
     const QFont font = TextFont();
     const int step = QFontMetrics(font).height();

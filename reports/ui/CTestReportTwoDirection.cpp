@@ -84,14 +84,20 @@ CReportTable BuildingTable(const TwipsRect &box, const ReportFonts &fonts, const
 
 } // namespace
 
-QStringList CTestReport::CommentPageLines() const
+const QStringList &CTestReport::CommentPageLines() const
 {
-    return CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+    if (!m_Wrapped.comments)
+        m_Wrapped.comments =
+            CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+    return *m_Wrapped.comments;
 }
 
-QStringList CTestReport::DeviationTextLines() const
+const QStringList &CTestReport::DeviationTextLines() const
 {
-    return CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+    if (!m_Wrapped.deviations)
+        m_Wrapped.deviations =
+            CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+    return *m_Wrapped.deviations;
 }
 
 CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
@@ -138,11 +144,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CPageFlow &flow, int x)
     flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageAreas(c, top, L1); });
     flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageCurve(c, top, L1, W); });
     // Test method, standard and regulation.
-    flow.Block([&](CReportCanvas &c, int top) {
-        const int below = DrawTwoDirectionSettings(c, top, L1) - L1;
-        c.DrawRule(L1, 720, below);
-        return below;
-    });
+    DrawTwoDirectionSettings(flow, L1);
 
     // The leakage graph of both directions fills the rest of the page; with too little of
     // the page left it takes the next one.
@@ -423,19 +425,41 @@ int CTestReport::DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int 
     return y;
 }
 
-int CTestReport::DrawTwoDirectionSettings(CReportCanvas &canvas, int y, int L1)
+void CTestReport::DrawTwoDirectionSettings(CPageFlow &flow, int L1)
 {
     const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
-    const QString lines[3][2] = {
-        {Text(Str::TypeOfTestMethod) + u':', settings.m_strTestMethodType},
-        {Text(Str::TestStandard) + u':', settings.GetTestStandardUK()},
-        {Text(Str::RegulationCompliedWith) + u':', settings.m_strRegulationUK}};
-    for (const auto &line : lines) {
-        DrawAt(canvas, 720, y, line[0]);
-        const int h = canvas.DrawWrapped({5400, y, 10800, y - L1}, m_Fonts.normal, MarkupPlainText(line[1]), 0, 0.9);
-        y -= std::max(L1, h + 10);
+    const QString labels[3] = {Text(Str::TypeOfTestMethod) + u':', Text(Str::TestStandard) + u':',
+                               Text(Str::RegulationCompliedWith) + u':'};
+    const LaidOutText values[3] = {
+        LayOutReportText(MarkupPlainText(settings.m_strTestMethodType), m_Fonts.normal, 10800 - 5400, 0.9),
+        LayOutReportText(MarkupPlainText(settings.GetTestStandardUK()), m_Fonts.normal, 10800 - 5400, 0.9),
+        LayOutReportText(MarkupPlainText(settings.m_strRegulationUK), m_Fonts.normal, 10800 - 5400, 0.9)};
+    // The three lines and their rule stay together where they fit on a page; a value longer
+    // than a page carries on line by line at the top of the next.
+    int height = L1;
+    for (const LaidOutText &value : values)
+        height += std::max(L1, value.Height() + 10);
+    flow.Need(height);
+    for (int k = 0; k < 3; ++k) {
+        flow.Need(L1);
+        DrawAt(flow.Canvas(), 720, flow.m_nY, labels[k]);
+        const int step = QFontMetrics(values[k].font).height();
+        const int top = flow.m_nY;
+        const int firstPart = flow.Part();
+        int line = top;
+        for (const QString &piece : values[k].lines) {
+            if (line - step < flow.End() && line != top) {
+                flow.NextPart();
+                line = flow.ContinuedTop();
+            }
+            flow.Canvas().DrawLaidOut({5400, line, 10800, line - L1}, LaidOutText{values[k].font, {piece}}, 0);
+            line -= step;
+        }
+        flow.m_nY = flow.Part() == firstPart ? top - std::max(L1, top - line + 10) : line - 10;
     }
-    return y;
+    flow.Need(L1);
+    flow.m_nY -= L1;
+    flow.Canvas().DrawRule(L1, 720, flow.m_nY);
 }
 
 // --- page 2 ------------------------------------------------------------------------------------
@@ -856,7 +880,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     canvas.DrawRule(L, 720, y);
     y -= L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;
-    const QStringList lines = CommentPageLines();
+    const QStringList &lines = CommentPageLines();
     const QStringList here = lines.mid(k * kCommentLinesPerPage, kCommentLinesPerPage);
     const bool more = lines.size() > (k + 1) * kCommentLinesPerPage;
     const QString text = comments.isEmpty() || here.isEmpty() ? Text(Str::NoneLabel) : here.join(u'\n');

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <iostream>
 
 #include <QDir>
@@ -150,10 +151,11 @@ TEST(ReportLongAnswers, EveryWordOfEveryFieldIsPrintedOnCleanCountedPages)
             for (size_t page = 0; page < pages.size(); ++page) {
                 const QStringList words = WordsOf(pages[page]);
                 const QString text = words.join(u' ');
-                if (text.contains(QStringLiteral("Equipment Information (Continued)")))
+                if (text.contains(QStringLiteral("Equipment Information (Continued)"))) {
                     EXPECT_TRUE(words.contains(QStringLiteral("Instrument")) &&
                                 words.contains(QStringLiteral("Manufacturer")))
                         << "page " << page + 1;
+                }
             }
         }
     }
@@ -281,6 +283,94 @@ TEST(ReportLongAnswers, TwoHundredDeviationLinesCarryOnOverTheTestPages)
     for (const auto &page : PdfPages(path))
         lastLines += static_cast<int>(WordsOf(page).count(QStringLiteral("Line200")));
     EXPECT_EQ(lastLines, 2);
+}
+
+// The typed answers that the graph and zone data reports print: the business lines of their
+// head.
+std::vector<QString *> BusinessFields(CTestInfoPages &p)
+{
+    CBusinessInfoDialog &b = p.m_BusinessInfo;
+    return {&b.m_strBusinessName, &b.m_strBusinessNameLine2, &b.m_strBusinessAddress, &b.m_strBusinessAddressLine2,
+            &b.m_strBusinessCity, &b.m_strBusinessState, &b.m_strBusinessZip, &b.m_strBusinessPhone,
+            &b.m_strBusinessFax, &b.m_strBusinessEmail, &b.m_strBusinessWebsite};
+}
+
+// Words of a page that stand on or below its footer ("Report Number: ... Page N of M" at the
+// foot of the page) without being part of it: text run into the footer or past it.
+QStringList WordsOverTheFooter(const std::vector<PdfWord> &words)
+{
+    const auto footer = std::find_if(words.begin(), words.end(),
+                                     [](const PdfWord &w) { return w.text == QStringLiteral("Number:"); });
+    if (footer == words.end() || footer->box.top() < 600.0)
+        return {}; // no footer at the foot of this page
+    QStringList over;
+    for (const PdfWord &word : words) {
+        const bool onFooterLine = std::abs(word.box.center().y() - footer->box.center().y()) < footer->box.height() / 2;
+        if (!onFooterLine && word.box.bottom() > footer->box.top() - 8.0)
+            over << QStringLiteral("%1 at %2").arg(word.text).arg(word.box.top());
+    }
+    return over;
+}
+
+// Each report the program prints, with one of its typed answers 10,000 characters long (or
+// the deviations text 200 lines long) among answers of 150 in every other field: every word
+// of the answers the report prints on clean, counted pages, and nothing run into a footer.
+TEST(ReportLongAnswers, EveryReportCarriesOnATenThousandCharacterAnswer)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("ten-thousand"));
+    using Field = QString *(*)(CTestInfoPages &);
+    constexpr int kLines = -1; // the answer is 200 lines, not one long paragraph
+    const struct {
+        const char *name;
+        int type;
+        int directions;
+        Field field;
+        int length;
+    } cases[] = {
+        {"one-comments", ReportType::TestReport, 1, [](CTestInfoPages &p) { return &p.m_TestingConditions.m_strComments; }, 10000},
+        {"one-deviations", ReportType::TestReport, 1, [](CTestInfoPages &p) { return &p.m_TestingConditions.m_strDeviations; }, kLines},
+        {"one-building-type", ReportType::TestReport, 1, [](CTestInfoPages &p) { return &p.m_DwellingInfo.m_strBuildingType; }, 10000},
+        {"one-regulation", ReportType::TestReport, 1, [](CTestInfoPages &p) { return &p.m_TestSettings.m_strRegulationUK; }, 10000},
+        {"two-comments", ReportType::TestReport, 2, [](CTestInfoPages &p) { return &p.m_TestingConditions.m_strComments; }, 10000},
+        {"two-building-type", ReportType::TestReport, 2, [](CTestInfoPages &p) { return &p.m_DwellingInfo.m_strBuildingType; }, 10000},
+        {"two-regulation", ReportType::TestReport, 2, [](CTestInfoPages &p) { return &p.m_TestSettings.m_strRegulationUK; }, 10000},
+        {"graph-website", ReportType::GraphReport, 1, [](CTestInfoPages &p) { return &p.m_BusinessInfo.m_strBusinessWebsite; }, 10000},
+        {"zone-city", ReportType::ZoneDataReport, 1, [](CTestInfoPages &p) { return &p.m_BusinessInfo.m_strBusinessCity; }, 10000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool twoDirections = c.directions == 2;
+        auto s = MakeSession(1, twoDirections ? 1 : 0);
+        FillAnswers(s->pages, 150);
+        QString &answer = *c.field(s->pages);
+        if (c.length == kLines) {
+            answer.clear();
+            for (int line = 1; line <= 200; ++line)
+                answer += QStringLiteral("Line%1 door-closer-removed\r\n").arg(line);
+        } else {
+            answer = Answer(90, c.length);
+        }
+        QStringList printed;
+        if (c.type == ReportType::TestReport) {
+            printed = PrintedAnswers(s->pages, twoDirections);
+        } else {
+            s->pages.m_TestSettings.m_bZonalPressures = 1;
+            for (QString *field : BusinessFields(s->pages))
+                printed << *field;
+        }
+        CTestReport report(*s, Context(c.type, folder));
+        const QString path = WriteReport(report, folder, QString::fromLatin1(c.name));
+        // A graph report of one page has no page number, as it always had.
+        const bool firstPageNumbered =
+            c.type == ReportType::ZoneDataReport || (c.type == ReportType::TestReport && !twoDirections) ||
+            (c.type == ReportType::GraphReport && report.PageCount() > 1);
+        ExpectEveryWordOnCleanCountedPages(report, path, printed, firstPageNumbered);
+        const PdfPageWords pages = PdfPages(path);
+        for (size_t page = 0; page < pages.size(); ++page)
+            EXPECT_EQ(WordsOverTheFooter(pages[page]), QStringList()) << "page " << page + 1;
+    }
 }
 
 // A report whose every typed field holds 10,000 characters is written at once: the text
