@@ -5,15 +5,9 @@
 # and runs those tests; any failure fails this step, a race included. The limits on how long
 # the window may go without its events are not held there (tests/support/ResponseLimits.h):
 # the sanitizer slows the program several times over.
-#   script/test.d/tsan.sh [--build] [ctest -R filter]
-# With --build it only configures and builds (script/test does that beside the ASan tests).
+#   script/test.d/tsan.sh [ctest -R filter]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build_only=false
-if [ "${1:-}" = --build ]; then
-  build_only=true
-  shift
-fi
 filter=${1:-}
 if [ -n "$filter" ] && [ -d build/test ] &&
    ! ctest --test-dir build/test -N -L tsan -R "$filter" | grep -q 'Test *#'; then
@@ -25,9 +19,6 @@ fi
 # which g++'s does not.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON >/dev/null
 cmake --build build/tsan -j"$(nproc)"
-if $build_only; then
-  exit 0
-fi
 # Qt is built without ThreadSanitizer: the hand-overs between its own threads (the pool with
 # which it draws and scales images) go through code the sanitizer cannot see, so what Qt's code
 # does through the sanitizer's interceptors (allocations, copies) is not judged. Everything the
