@@ -92,7 +92,8 @@ TEST_F(ExitWithAGauge, ACancelledExitLeavesTheGaugeWorking)
     Exit();
     ASSERT_TRUE(frame->isVisible());
     EXPECT_TRUE(messages.AskedId(Str::WarnTestChangedSave));
-    EXPECT_TRUE(WaitFor([this] { return StartEnabled() && view->Device(0)->IsPortOpen(); }, 15000))
+    // The engine's thread owns the gauge again: what it publishes says it is connected.
+    EXPECT_TRUE(WaitFor([this] { return StartEnabled() && view->TestGraph()->Snapshot().devicesLive; }, 15000))
         << "the gauge is connected again";
     const int before = gauge.FanSpeed();
     EXPECT_TRUE(WaitFor([&] {
