@@ -118,15 +118,11 @@ endfunction()
 #               the programs marked TSAN.
 #   COST        roughly how long its tests take, in seconds: a fresh build tree starts the
 #               longest first, so that none of them is left running alone at the end.
-#   PACED       its tests spend most of their time waiting on simulated instruments that
-#               answer at a gauge's pace (a third of a core each under the sanitizers).
-# script/run-tests shares the cores out by the resource "cores" (ctest --resource-spec-file,
-# three slots a core): a test that computes takes a whole core, a PACED test a third of one,
-# so that three of those run in the room of one that computes and the machine stays busy
-# without a test's window being starved. A plain ctest without the spec file ignores it.
-set(ZV_CORE_SLOTS 3)
+# ctest runs as many tests at once as there are cores. The program tests, though they wait on
+# simulated instruments, keep a core busy under the sanitizers: more of them at once only
+# made each slower and broke the limits on how long the window may go without its events.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI;TSAN;PACED" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
     return()
   endif()
@@ -147,14 +143,7 @@ function(zv_test name)
     target_link_libraries(${name} PRIVATE zv_test_support ${ARG_DEPS})
     zv_use_pch(${name} test)
   endif()
-  if(ARG_PACED AND ZV_TSAN)
-    set(_slots 2) # ThreadSanitizer's bookkeeping makes even a waiting test busy
-  elseif(ARG_PACED)
-    set(_slots 1)
-  else()
-    set(_slots ${ZV_CORE_SLOTS})
-  endif()
-  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} RESOURCE_GROUPS "cores:${_slots}")
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
   if(ARG_COST)
     list(APPEND _props COST ${ARG_COST})
   endif()
@@ -199,7 +188,6 @@ function(zv_fuzz_target name)
   target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_regress PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_regress ${ARG_CORPUS})
-  set_tests_properties(${name}_corpus PROPERTIES RESOURCE_GROUPS "cores:${ZV_CORE_SLOTS}")
   if(ZV_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${ARG_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
