@@ -149,7 +149,12 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
         },
         true);
     AnswerOnce(QStringLiteral("This will end cruising."), QStringLiteral("Yes"));
-    PressBetweenReadings(CTestScreenWindow::Cruise, [this] { return Run().cruiseMode == 2; });
+    // Pressed as the user presses it: once the screen shows the button as the cruise's stop.
+    PressBetweenReadings(CTestScreenWindow::Cruise, [this] {
+        return Run().cruiseMode == 2 &&
+               static_cast<QAbstractButton *>(Screen()->Control(CTestScreenWindow::Cruise))->text() ==
+                   QStringLiteral("Stop Cruise");
+    });
     Click(Screen()->Control(CTestScreenWindow::Cruise));
     ASSERT_TRUE(WaitFor([&] { return pointsAtQuestion >= 0; }, 60000)) << Status().toStdString();
     EXPECT_TRUE(askedInZeroFlow);
