@@ -1,5 +1,7 @@
 // The zero-flow measurement, headless, on the engine's thread: its statistics, and the live
 // texts it and the end of a test leave on screen.
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "testrun/CTestScreenState.h"
@@ -75,17 +77,26 @@ TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
     };
     QString shownBefore;
     QString shownDuring = QStringLiteral("not measured");
+    // Written on the engine's thread: the snapshot first, then the flag that hands it over.
+    std::atomic<bool> ended{false};
+    TestRunSnapshot after;
     rig.onReading = [&](int) {
         const TestRunSnapshot run = rig.Run();
         if (run.Running() && run.phase != RunPhase::ZeroFlow && run.step > 0)
             shownBefore = shown(run, false);
         if (run.phase == RunPhase::ZeroFlow && run.step > 0 && shownDuring == QStringLiteral("not measured"))
             shownDuring = shown(run, true);
+        // The screen as the run left it: the first reading after the end, before idle
+        // monitoring shows the gauge again.
+        if (!run.Running() && run.completedTests[0] == 1 && !ended) {
+            after = run;
+            ended = true;
+        }
     };
     rig.Start();
     ASSERT_TRUE(rig.RunTest(0));
     ASSERT_EQ(rig.Run().completedTests[0], 1);
-    const TestRunSnapshot after = rig.Run();
+    ASSERT_TRUE(WaitFor([&] { return ended.load(); }, 30000)) << "a reading after the end";
     EXPECT_EQ(TestScreenTexts::Pressure(after.live.fanPressure), QString());
     EXPECT_EQ(TestScreenTexts::Pressure(after.live.buildingPressure), QString());
     EXPECT_EQ(TestScreenTexts::Flow(after), QString());

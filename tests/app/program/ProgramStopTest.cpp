@@ -149,11 +149,18 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
         },
         true);
     AnswerOnce(QStringLiteral("This will end cruising."), QStringLiteral("Yes"));
-    // Pressed as the user presses it: once the screen shows the button as the cruise's stop.
+    // A cruise's zero flow takes single readings: with a gauge that answers at once it is over
+    // before the screen has shown it. Here the gauge answers each byte a little late (well
+    // within its wait), so the measurement lasts long enough for a hand to reach the button.
+    answers.Remove(QStringLiteral("Cover fan inlet to measure"));
+    answers.On(QStringLiteral("Cover fan inlet to measure"), [this](QWidget *w) {
+        rig.gauge.SetReadingPace(40);
+        rig.ReleaseKnob();
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    // Pressed as the user presses it: once the screen itself shows the zero flow measured.
     PressBetweenReadings(CTestScreenWindow::Cruise, [this] {
-        return Run().cruiseMode == 2 &&
-               static_cast<QAbstractButton *>(Screen()->Control(CTestScreenWindow::Cruise))->text() ==
-                   QStringLiteral("Stop Cruise");
+        return Run().cruiseMode == 2 && Status() == QStringLiteral("Measuring Zero Flow Pressure");
     });
     Click(Screen()->Control(CTestScreenWindow::Cruise));
     ASSERT_TRUE(WaitFor([&] { return pointsAtQuestion >= 0; }, 60000)) << Status().toStdString();
