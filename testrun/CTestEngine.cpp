@@ -247,22 +247,11 @@ void CTestGraph1::PumpMessages()
             break;
         }
         case OperatorEvent::kFanKeyDown:
-            m_bFanKeyHeld = 1;
-            StepFanByKey(e.value);
-            break;
         case OperatorEvent::kFanKeyUp:
-            m_bFanKeyHeld = 0;
-            m_nFanKeyStep = 1;
-            break;
         case OperatorEvent::kSliderDown:
-            m_bSliderHeld = 1;
-            break;
         case OperatorEvent::kSliderMoved:
-            m_dSliderCommand = e.value;
-            StepFanByKey(kKeySlider);
-            break;
         case OperatorEvent::kSliderUp:
-            m_bSliderHeld = 0;
+            ApplyFanInput(e);
             break;
         case OperatorEvent::kShowFitCurves:
             m_bShowFitCurves = 1;

@@ -77,7 +77,7 @@ void CTestGraph1::TakeScreenCommands()
     while (m_Input.TakeFirstOf({OperatorEvent::kFanKeyDown, OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown,
                                 OperatorEvent::kSliderMoved, OperatorEvent::kSliderUp, OperatorEvent::kFanStop},
                                &e))
-        StepIdleFan(e);
+        ApplyFanInput(e);
     // Clear, the environmental data, a ring picked, the fitted curves, a point deleted.
     while (TakeIdleScreenCommand()) {
     }
@@ -90,7 +90,9 @@ void CTestGraph1::TakeScreenCommands()
         StartFromScreen(e.kind == OperatorEvent::kCruise);
 }
 
-void CTestGraph1::StepIdleFan(const OperatorEvent &e)
+// A fan key, the slider or a stop of the fan: at once between runs, and between readings
+// while a run goes on.
+void CTestGraph1::ApplyFanInput(const OperatorEvent &e)
 {
     switch (e.kind) {
     case OperatorEvent::kFanKeyDown:

@@ -550,7 +550,7 @@ private:
     bool AskCruise();
     bool CheckZonesForStart(int t, bool *combine);
     void ResetDevices();
-    void StepIdleFan(const OperatorEvent &e);
+    void ApplyFanInput(const OperatorEvent &e);
     // When the settle of a gauge that has just become ready (or was lost) ends, ms; 0 none.
     std::int64_t m_SettleEndMs = 0;
 
