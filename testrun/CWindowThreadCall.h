@@ -40,6 +40,12 @@ public:
     // Takes calls again (a close that was given up).
     void Resume();
     bool Cancelled() const;
+    // Calls handed over that the window's thread has not taken yet.
+    std::size_t Waiting() const
+    {
+        const std::lock_guard guard(m_Shared->lock);
+        return m_Shared->posted.size();
+    }
 
 private:
     struct PostedCall {

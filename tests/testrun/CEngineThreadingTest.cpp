@@ -123,8 +123,12 @@ TEST(EngineThreading, WorkForTheWindowRunsOnItsThreadAndACancelFreesTheCaller)
             });
             done = true;
         });
-        // The window is busy elsewhere (no event loop runs) when the program closes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The window is busy elsewhere (no event loop runs) when the program closes: the call
+        // waits, handed over.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousWaitMs);
+        while (call.Waiting() == 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        EXPECT_EQ(call.Waiting(), 1u);
         call.Cancel();
         engine.join();
         EXPECT_TRUE(done);
