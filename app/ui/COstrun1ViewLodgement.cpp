@@ -35,12 +35,12 @@ int Caution(const QString &text, int buttonSet = 0)
 
 class CScreenPause {
 public:
-    explicit CScreenPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
-    ~CScreenPause() { m_View.SetTestScreenActive(m_nOld); }
+    explicit CScreenPause(COstrun1View &view) : m_View(view), m_bWasActive(view.SetTestScreenActive(false)) {}
+    ~CScreenPause() { m_View.SetTestScreenActive(m_bWasActive); }
 
 private:
     COstrun1View &m_View;
-    int m_nOld;
+    bool m_bWasActive;
 };
 
 constexpr int kYesNo = 4;
