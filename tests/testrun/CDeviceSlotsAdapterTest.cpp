@@ -117,7 +117,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     prompts.m_Recalculate = [&session](int t) { session.runLink.RecalculateResults(t); };
     CTestEngineThread thread{graph, prompts};
     graph.SetEngineSeams(&devices, &building, &thread.Prompts());
-    graph.m_pEnvironment = &session.pages.m_Environment;
+    graph.SetEnvironmentPage(&session.pages.m_Environment);
     auto &settings = session.pages.m_TestSettings;
     settings.m_chTestMode[0] = QLatin1Char('P');
     settings.m_chTestMethod[0] = QLatin1Char('A');
