@@ -9,6 +9,7 @@
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/WaitFor.h"
+#include "tests/testrun/BuildingBehindGauge.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "testrun/CDeviceSlotsAdapter.h"
@@ -59,39 +60,9 @@ TEST(DeviceSlots, AGaugeLateForTheWaitFailsItsReadingAndItsSlotAnswersAsItWasSen
     EXPECT_NEAR(values[0][0], 12.5, 0.05);
 }
 
-namespace {
-
-// The slots as the view has them, with the building behind the gauge: before each reading
-// the gauge is given what the building holds for the fan speed the gauge last received.
-class CBuildingBehindGauge : public CDeviceSlotsAdapter {
-public:
-    CBuildingBehindGauge(CSimBuilding &building, CSimGauge &gauge)
-        : CDeviceSlotsAdapter({.udpPort = 0, .discoverySeconds = 1}), m_Building(building), m_Gauge(gauge)
-    {
-    }
-
-    bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
-                      int *failingSlot) override
-    {
-        const int speed = m_Gauge.FanSpeed();
-        m_Building.SetFanSpeedControl(speed <= 40 ? 0 : speed);
-        double building = 0.0;
-        double fan = 0.0;
-        m_Building.Sample(&building, &fan);
-        m_Gauge.SetReading(1, building);
-        m_Gauge.SetReading(2, fan);
-        return CDeviceSlotsAdapter::ReadChannels(gauges, channels, values, failingSlot);
-    }
-
-private:
-    CSimBuilding &m_Building;
-    CSimGauge &m_Gauge;
-};
-
-} // namespace
-
 // The engine's thread finds its gauge by a scan (auto-select) and runs a test over the
-// gauge's protocol with the slots above: every wait of it is on the gauge or on its commands.
+// gauge's protocol with the slots as the view has them: every wait of it is on the gauge or
+// on its commands.
 // A pumped wait reached on that thread stops the test at once.
 TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait)
 {
@@ -107,7 +78,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     device.InitChannelTable();
     CSimBuilding building;
     building.m_nReadMs = 150;
-    CBuildingBehindGauge devices{building, gauge};
+    CBuildingBehindGauge devices{building, gauge, {.udpPort = 0, .discoverySeconds = 1}};
     devices.SetSlots({.devices = {&device}, .autoSelect = true});
     CTestSession session;
     CTestGraph1 &graph = session.graph;
