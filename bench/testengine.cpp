@@ -44,9 +44,9 @@ public:
     void ShowTimedMessage(int, const QString &, int) override {}
     bool ShowEnvironmentDialog() override
     {
-        CEnvironmentalConditionsDialog &page = *m_Graph.m_pEnvironment;
+        CEnvironmentalConditions &page = *m_Graph.m_pEnvironment;
         static const char *const values[] = {"20", "10", "20", "10", "1013.25", "1013.25", "2", "2"};
-        for (int f = 0; f < CEnvironmentalConditionsDialog::kFieldCount; ++f) {
+        for (int f = 0; f < CEnvironmentalConditions::kFieldCount; ++f) {
             page.m_strField[f] = QString::fromLatin1(values[f]);
             page.Text(f, page.m_nDirection, page.m_nTest) = page.m_strField[f];
         }

@@ -12,8 +12,8 @@
 #include "calc/ITestPages.h"
 #include "common/Globals.h"
 
-class CFanCalibrationDialog;
-class CTestResultsDialog;
+class CFanCoefficients;
+class CTestResults;
 
 constexpr int kZoneCount = 6;              // zones 3..8 at index zone − 3
 constexpr int kBaselineAverages = 30;      // one-second zero-flow averages per phase
@@ -105,8 +105,8 @@ public:
     // --- links ----------------------------------------------------------------------------
     CZelMathFunctions *m_pMath = nullptr;
     ITestPages *m_pPages = nullptr;
-    CFanCalibrationDialog *m_pFanCalibration = nullptr;
-    CTestResultsDialog *m_pResults = nullptr;
+    CFanCoefficients *m_pFanCalibration = nullptr;
+    CTestResults *m_pResults = nullptr;
 
     // --- test data, [t] test direction, [i] point, [s] station ------------------------------
     int m_nLastDeletedPoint[kDirectionCount] = {-1, -1};

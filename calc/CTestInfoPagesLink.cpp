@@ -31,7 +31,7 @@ bool CTestInfoPagesLink::ZonalPressuresInUse() const
 
 bool CTestInfoPagesLink::ZoneActive(int t, int zone) const
 {
-    if (zone < 0 || zone >= CTestSettingsDialog::kZoneSlots)
+    if (zone < 0 || zone >= CTestSettings::kZoneSlots)
         return false;
     return m_Pages.m_TestSettings.m_bZoneActive[Direction(t)][zone] != 0;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calc/CTestDataModel.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 int CZonePressures::Count(int d) const
 {
@@ -14,7 +14,7 @@ int CZonePressures::Count(int d) const
 std::vector<int> CZonePressures::ActiveZones(int d) const
 {
     std::vector<int> zones;
-    for (int z = kFirstZone; z <= kLastZone && z < CTestSettingsDialog::kZoneSlots; ++z)
+    for (int z = kFirstZone; z <= kLastZone && z < CTestSettings::kZoneSlots; ++z)
         if (m_Settings.m_bZoneActive[d][z])
             zones.push_back(z);
     return zones;

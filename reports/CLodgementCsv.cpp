@@ -131,7 +131,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     test.m_bNewFileFormat = version > CTestFile::kVersion3709 ? 1 : 0;
     g_CurrentDirection = direction;
     test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
-    CTestSettingsDialog &settings = session.pages.m_TestSettings;
+    CTestSettings &settings = session.pages.m_TestSettings;
     if (direction == 1)
         settings.CopyTestSettings(0, 1, 0);
     // The row is the test of this direction, whatever mode the settings were saved in.

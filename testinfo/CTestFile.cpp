@@ -356,7 +356,7 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
 
 void CTestFile::TakeSettingsFromData(const CFileTextIndex &file, int direction, const QString &prefix)
 {
-    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    CTestSettings &settings = m_Pages.m_TestSettings;
     const int index = direction == 1 ? 1 : 0;
     const QString directionPrefix = CFileText::MakeDirectionKey(index, {});
     if (HasManualRows(file, directionPrefix)) {
@@ -404,7 +404,7 @@ void CTestFile::TellDamage(const CFileTextIndex &file, int isConfiguration)
 
 void CTestFile::RecheckDeviations(int recompute)
 {
-    const QDate asOf = CEquipmentInfoDialogUK::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
+    const QDate asOf = CEquipmentInfo::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
     const std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
     m_Pages.m_Deviations.RecheckDeviations(recompute, counts, [&](int direction, int test, bool resultsCurrent) {
         m_TestRun.CheckTestDeviations(direction, test, resultsCurrent);
@@ -494,7 +494,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     if (!truncation.isEmpty())
         m_LoadProblems += truncation;
 
-    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    CTestSettings &settings = m_Pages.m_TestSettings;
     if (isConfiguration) {
         const int direction = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"D" ? 1 : 0;
         g_CurrentDirection = direction;
@@ -560,7 +560,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
 void CTestFile::CheckDirectionLetter(const CFileTextIndex &file)
 {
     const QString mode = file.GetValue(QStringLiteral("Build_Test_Mode:"));
-    if (!mode.isEmpty() && CTestSettingsDialog::ModeIndexFromLetter(mode[0]) >= 0)
+    if (!mode.isEmpty() && CTestSettings::ModeIndexFromLetter(mode[0]) >= 0)
         return;
     // No direction letter, or one that names none: the loader has taken the direction from
     // the counts of completed tests (else its default); the letters follow it, as they
@@ -568,9 +568,9 @@ void CTestFile::CheckDirectionLetter(const CFileTextIndex &file)
     // direction it was measured in.
     if (m_TestRun.CompletedTests(0) > 0 && m_TestRun.CompletedTests(1) > 0)
         return; // both letters are set from the tests themselves
-    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    CTestSettings &settings = m_Pages.m_TestSettings;
     const int direction = g_CurrentDirection == 1 ? 1 : 0;
-    const QChar letter = CTestSettingsDialog::ModeLetterFromIndex(direction);
+    const QChar letter = CTestSettings::ModeLetterFromIndex(direction);
     if (settings.m_chTestMode[0] == letter && settings.m_chTestMode[1] == letter)
         return;
     settings.m_chTestMode[0] = settings.m_chTestMode[1] = letter;

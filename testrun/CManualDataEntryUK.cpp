@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
 #include "platform/CMessageService.h"
@@ -123,7 +123,7 @@ void CManualDataEntryUK::PrepareEnvironmentEntry()
 {
     if (!m_pPages)
         return;
-    CEnvironmentalConditionsDialog &page = m_pPages->m_Environment;
+    CEnvironmentalConditions &page = m_pPages->m_Environment;
     page.m_nEntryMode = 3;
     page.m_bSelectTest = 0;
 }
@@ -132,7 +132,7 @@ void CManualDataEntryUK::TakeEnvironmentValues()
 {
     if (!m_pPages || !m_pTestGraph)
         return;
-    using F = CEnvironmentalConditionsDialog;
+    using F = CEnvironmentalConditions;
     const F &page = m_pPages->m_Environment;
     const auto number = [&page](int field) { return CNumberText::ParseDouble(page.m_strField[field]); };
     m_pTestGraph->SetStationEnvironment(

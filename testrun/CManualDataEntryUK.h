@@ -9,7 +9,7 @@
 
 #include "common/Globals.h"
 
-class CFanCalibrationDialog;
+class CFanCoefficients;
 class CFileTextIndex;
 class CTestGraph1;
 class CTestInfoPages;
@@ -109,7 +109,7 @@ public:
     double m_dZeroFlowPost[kDirectionCount] = {0, 0};
 
     // --- links (set once by whoever builds the test) ------------------------------------------
-    CFanCalibrationDialog *m_pFanCalibration = nullptr;
+    CFanCoefficients *m_pFanCalibration = nullptr;
     CTestGraph1 *m_pTestGraph = nullptr;
     CTestInfoPages *m_pPages = nullptr;
 

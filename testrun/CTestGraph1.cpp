@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/CNumberText.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
 #include "resources/CStringTable.h"

@@ -17,7 +17,7 @@
 
 #include "calc/CTestDataModel.h"
 #include "common/CViewTimer.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 #include "common/ViewTimerContracts.h"
 #include "resources/StringIds.h"
 #include "testrun/CRunDataLock.h"
@@ -272,7 +272,7 @@ public:
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
-    CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;
+    CEnvironmentalConditions *m_pEnvironment = nullptr;
     int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
     void SetStatus(const RunStatus &status);
     void SetStatus(int stringId) { SetStatus(RunStatus::String(stringId)); }

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/CNumberText.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
@@ -461,10 +461,10 @@ void CTestGraph1::MonitorStep()
 
 int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
 {
-    CEnvironmentalConditionsDialog *page = m_pEnvironment;
+    CEnvironmentalConditions *page = m_pEnvironment;
     if (!page || !m_pPrompts)
         return 0;
-    using F = CEnvironmentalConditionsDialog;
+    using F = CEnvironmentalConditions;
     page->m_bSelectTest = choose;
     if (!choose) {
         page->m_nEntryMode = mode;

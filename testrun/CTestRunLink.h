@@ -7,13 +7,13 @@
 
 class CRunDataLock;
 class CTestGraph1;
-class CTestResultsDialog;
-class CFanCalibrationDialog;
+class CTestResults;
+class CFanCoefficients;
 class CManualDataEntryUK;
 
 class CTestRunLink : public ITestRunLink {
 public:
-    CTestRunLink(CTestGraph1 &graph, CTestResultsDialog &results, CFanCalibrationDialog &fans)
+    CTestRunLink(CTestGraph1 &graph, CTestResults &results, CFanCoefficients &fans)
         : m_Graph(graph), m_Results(results), m_Fans(fans)
     {
     }
@@ -58,6 +58,6 @@ private:
     // they read and change.
     CRunDataLock &RunLock() const;
     CTestGraph1 &m_Graph;
-    CTestResultsDialog &m_Results;
-    CFanCalibrationDialog &m_Fans;
+    CTestResults &m_Results;
+    CFanCoefficients &m_Fans;
 };

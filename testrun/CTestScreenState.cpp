@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CEquipmentInfo.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
@@ -174,7 +174,7 @@ QString DirectionText(QChar testMode)
 
 QString FanTypeText(QChar fanCode)
 {
-    return CEquipmentInfoDialogUK::FanModelText(CEquipmentInfoDialogUK::FanIndexFromCode(fanCode));
+    return CEquipmentInfo::FanModelText(CEquipmentInfo::FanIndexFromCode(fanCode));
 }
 
 int RingForKey(QChar key, QChar fanCode)

@@ -32,8 +32,8 @@ class CTestFile;
 class CTestRunLink;
 class ITestRunLink;
 class CTestInfoPagesLink;
-class CTestResultsDialog;
-class CFanCalibrationDialog;
+class CTestResults;
+class CFanCoefficients;
 class CZelMathFunctions;
 class CLodgementUpload;
 class CManualDataEntryUK;
@@ -258,8 +258,8 @@ private:
     CTestInfoPages *m_pTestInfo = nullptr;
     // The manual data entry grid: its data live as long as the view (the session's).
     CManualDataEntryUK *m_pManualEntryPage = nullptr;
-    CFanCalibrationDialog *m_pFanCalibration = nullptr;
-    CTestResultsDialog *m_pTestResults = nullptr;
+    CFanCoefficients *m_pFanCalibration = nullptr;
+    CTestResults *m_pTestResults = nullptr;
     CZelMathFunctions *m_pMath = nullptr;
     CTestInfoPagesLink *m_pTestInfoLink = nullptr;
     CTestRunLink *m_pTestRunLink = nullptr;

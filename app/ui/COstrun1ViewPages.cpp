@@ -16,10 +16,10 @@
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
 #include "app/ui/CTestScreenSlot.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CFanCalibrationService.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
@@ -580,7 +580,7 @@ void COstrun1View::OnEquipmentInfo()
 int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
 {
     CTestScreenPause pause(*this);
-    CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
+    CEquipmentInfo &equipment = m_pTestInfo->m_EquipmentInfo;
     const QChar fanCode = equipment.m_chFanCode;
     CFanCalibrationService fanCalibration(*m_pFanCalibration, [this] {
         CFanCalibrationWindow window(*m_pFanCalibration, this);

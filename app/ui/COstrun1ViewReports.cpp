@@ -80,7 +80,7 @@ bool COstrun1View::CanPrintZoneDataReport() const
     int d = m_pTestGraph->GetTestsPresent();
     if (d == 2 || d < 0)
         d = g_CurrentDirection == 1 ? 1 : 0;
-    const CTestSettingsDialog &settings = m_pTestInfo->m_TestSettings;
+    const CTestSettings &settings = m_pTestInfo->m_TestSettings;
     const QChar method = settings.m_chTestMethod[d];
     return settings.m_bZonalPressures != 0 && (method == u'A' || method == u'S');
 }

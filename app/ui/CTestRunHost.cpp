@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "app/ui/COstrun1View.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ui/CDeviceSelectionDialog.h"
@@ -38,7 +38,7 @@ void CTestRunHost::SyncSettings()
         return;
     const CRunDataLock::Guard held(graph->DataLock());
     const CTestInfoPages &pages = m_View.TestInfo();
-    const CTestSettingsDialog &settings = pages.m_TestSettings;
+    const CTestSettings &settings = pages.m_TestSettings;
     TestRunSettings &run = graph->m_Settings;
     for (int t = 0; t < kDirectionCount; ++t)
         run.testMethod[t] = settings.m_chTestMethod[t];
@@ -153,7 +153,7 @@ void CTestRunHost::RecheckDeviations()
 
 bool CTestRunHost::CheckPreparationFields()
 {
-    const CCommentsDialog &conditions = m_View.TestInfo().m_TestingConditions;
+    const CComments &conditions = m_View.TestInfo().m_TestingConditions;
     int emptyField = 0;
     if (m_View.TestGraph()->CheckPreparationFields(conditions.m_strComments, conditions.m_strDeviations,
                                                    &emptyField))
@@ -185,7 +185,7 @@ void CTestRunHost::CheckAdjustedPressureLimit(double meanDeltaP)
 
 void CTestRunHost::RecalculateResults(int t)
 {
-    CTestResultsDialog &results = m_View.Session().results;
+    CTestResults &results = m_View.Session().results;
     results.ComputeTestResults(t);
     results.BuildResultTexts();
 }
@@ -200,7 +200,7 @@ bool CTestRunHost::ShowEnvironmentDialog()
 {
     // The "Test Number" list offers the completed tests; the manual method clears instead of
     // cancelling.
-    const CTestSettingsDialog &settings = m_View.TestInfo().m_TestSettings;
+    const CTestSettings &settings = m_View.TestInfo().m_TestSettings;
     const bool manual = settings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0] == QLatin1Char('M');
     CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, m_View.TestRunLink(), manual, &m_View);
     window.TransferData(false);

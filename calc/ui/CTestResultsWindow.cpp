@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/Globals.h"
 #include "common/ui/CDrawButton.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -37,7 +37,7 @@ QRect Edges(int left, int top, int right, int bottom)
 
 } // namespace
 
-CTestResultsWindow::CTestResultsWindow(CTestResultsDialog &page, QWidget *parent)
+CTestResultsWindow::CTestResultsWindow(CTestResults &page, QWidget *parent)
     : CPageWindow(PageCode::TestResults, QSize(590, 380), parent), m_Page(page)
 {
     QPushButton *noAction = MakeNoActionButton(this);

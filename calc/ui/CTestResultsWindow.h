@@ -2,12 +2,12 @@
 // The window of the results page: the results of the test as three captioned frames
 // (airflow and air permeability, leakage area, leakage curve), one test as lines of
 // text or both tests as columns with their average. It draws the display texts of the
-// page object (CTestResultsDialog), which outlives the window.
+// page object (CTestResults), which outlives the window.
 #include <vector>
 
 #include "common/ui/CPageWindow.h"
 
-class CTestResultsDialog;
+class CTestResults;
 class QPainter;
 
 // Control ids of the page.
@@ -27,7 +27,7 @@ class CTestResultsWindow : public CPageWindow {
 public:
     // Computes the results of the tests present and builds their texts, as the page
     // does each time it opens.
-    explicit CTestResultsWindow(CTestResultsDialog &page, QWidget *parent = nullptr);
+    explicit CTestResultsWindow(CTestResults &page, QWidget *parent = nullptr);
     ~CTestResultsWindow() override;
 
     void TransferData(bool save) override {}
@@ -45,5 +45,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    CTestResultsDialog &m_Page;
+    CTestResults &m_Page;
 };

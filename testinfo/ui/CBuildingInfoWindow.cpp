@@ -6,7 +6,7 @@
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
@@ -39,30 +39,30 @@ const QStringList kAdjacencies = {QStringLiteral("None"), QStringLiteral("Integr
 
 struct EditField {
     int id;
-    QString CDwellingInfoDialog::*text;
+    QString CBuildingInfo::*text;
 };
 const EditField kEdits[] = {
-    {CBuildingInfoWindow::Volume, &CDwellingInfoDialog::m_strVolume},
-    {CBuildingInfoWindow::EnvelopeArea, &CDwellingInfoDialog::m_strEnvelopeArea},
-    {CBuildingInfoWindow::Footprint, &CDwellingInfoDialog::m_strFootprint},
-    {CBuildingInfoWindow::Storeys, &CDwellingInfoDialog::m_strStoreys},
-    {CBuildingInfoWindow::Penetrations, &CDwellingInfoDialog::m_strPenetrations},
-    {CBuildingInfoWindow::Year, &CDwellingInfoDialog::m_strYearOfConstruction},
-    {CBuildingInfoWindow::DesignPermeability, &CDwellingInfoDialog::m_strDesignAirPermeability},
+    {CBuildingInfoWindow::Volume, &CBuildingInfo::m_strVolume},
+    {CBuildingInfoWindow::EnvelopeArea, &CBuildingInfo::m_strEnvelopeArea},
+    {CBuildingInfoWindow::Footprint, &CBuildingInfo::m_strFootprint},
+    {CBuildingInfoWindow::Storeys, &CBuildingInfo::m_strStoreys},
+    {CBuildingInfoWindow::Penetrations, &CBuildingInfo::m_strPenetrations},
+    {CBuildingInfoWindow::Year, &CBuildingInfo::m_strYearOfConstruction},
+    {CBuildingInfoWindow::DesignPermeability, &CBuildingInfo::m_strDesignAirPermeability},
 };
 const EditField kCombos[] = {
-    {CBuildingInfoWindow::BuildingType, &CDwellingInfoDialog::m_strBuildingType},
-    {CBuildingInfoWindow::Classification, &CDwellingInfoDialog::m_strBuildingClassification},
-    {CBuildingInfoWindow::Construction, &CDwellingInfoDialog::m_strConstructionType},
-    {CBuildingInfoWindow::Heating, &CDwellingInfoDialog::m_strHeating},
-    {CBuildingInfoWindow::AirConditioning, &CDwellingInfoDialog::m_strAirConditioning},
-    {CBuildingInfoWindow::Ventilation, &CDwellingInfoDialog::m_strVentilation},
-    {CBuildingInfoWindow::AreaUnderTest, &CDwellingInfoDialog::m_strTestType},
-    {CBuildingInfoWindow::Adjacency, &CDwellingInfoDialog::m_strNonStandardAdjacency},
+    {CBuildingInfoWindow::BuildingType, &CBuildingInfo::m_strBuildingType},
+    {CBuildingInfoWindow::Classification, &CBuildingInfo::m_strBuildingClassification},
+    {CBuildingInfoWindow::Construction, &CBuildingInfo::m_strConstructionType},
+    {CBuildingInfoWindow::Heating, &CBuildingInfo::m_strHeating},
+    {CBuildingInfoWindow::AirConditioning, &CBuildingInfo::m_strAirConditioning},
+    {CBuildingInfoWindow::Ventilation, &CBuildingInfo::m_strVentilation},
+    {CBuildingInfoWindow::AreaUnderTest, &CBuildingInfo::m_strTestType},
+    {CBuildingInfoWindow::Adjacency, &CBuildingInfo::m_strNonStandardAdjacency},
 };
 } // namespace
 
-CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsFromStandard *deviations, QWidget *parent)
+CBuildingInfoWindow::CBuildingInfoWindow(CBuildingInfo &page, CDeviationsFromStandard *deviations, QWidget *parent)
     : CPageWindow(PageCode::BuildingInfo, QSize(590, 380), parent), m_Page(page), m_pDeviations(deviations)
 {
     using namespace PageUi;
@@ -188,7 +188,7 @@ void CBuildingInfoWindow::Relabel()
     SetCaption(NextLabel, QStringLiteral("to Testing Conditions"));
     SetCaption(PreviousLabel, QStringLiteral("to Client Info"));
     SetCaption(DesignPermeabilityLabel,
-               QStringLiteral("Design Air Permeability (") + CDwellingInfoDialog::GetAirPermeabilityUnit() + QStringLiteral(" @ 50 Pa)"));
+               QStringLiteral("Design Air Permeability (") + CBuildingInfo::GetAirPermeabilityUnit() + QStringLiteral(" @ 50 Pa)"));
 }
 
 void CBuildingInfoWindow::OnClear()

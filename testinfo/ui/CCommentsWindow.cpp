@@ -9,7 +9,7 @@
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CCommentsDialog.h"
+#include "testinfo/CComments.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
@@ -37,7 +37,7 @@ QTextEdit *MakeTextBox()
 }
 } // namespace
 
-CCommentsWindow::CCommentsWindow(CCommentsDialog &page, bool observations, QWidget *parent)
+CCommentsWindow::CCommentsWindow(CComments &page, bool observations, QWidget *parent)
     : CPageWindow(observations ? PageCode::Observations : PageCode::TestingConditions, QSize(590, 380), parent),
       m_Page(page), m_bObservations(observations)
 {
@@ -153,7 +153,7 @@ void CCommentsWindow::LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret
     if (m_bFilling)
         return;
     const QString text = box->toPlainText();
-    if (StoredLength(text) > CCommentsDialog::kMaxChars || DisplayedLineCount(box) > CCommentsDialog::kMaxLines) {
+    if (StoredLength(text) > CComments::kMaxChars || DisplayedLineCount(box) > CComments::kMaxLines) {
         // Undo the change that overfilled the box.
         m_bFilling = true;
         box->setPlainText(lastGood);

@@ -14,7 +14,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-using Env = CEnvironmentalConditionsDialog;
+using Env = CEnvironmentalConditions;
 // The order of Tab and Enter, the order of the checks on OK too.
 constexpr int kTabOrder[] = {Env::PretestIndoorTemperature,   Env::PretestOutdoorTemperature,
                              Env::PretestBarometricPressure,  Env::PretestWindSpeed,
@@ -35,7 +35,7 @@ int CEnvironmentalConditionsWindow::EditId(int field)
     return field >= 0 && field < Env::kFieldCount ? ids[field] : 0;
 }
 
-CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page,
+CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditions &page,
                                                                const ITestRunLink *testRun, bool manualMethod,
                                                                QWidget *parent)
     : CFieldDialog(parent), m_Page(page), m_pTestRun(testRun), m_bManual(manualMethod)

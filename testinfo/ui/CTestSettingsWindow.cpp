@@ -13,7 +13,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBaselineDataEntry.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CPageWidgets.h"
 
@@ -38,7 +38,7 @@ QString ChangeQuestion(int whatId)
 }
 } // namespace
 
-CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links links, QWidget *parent)
+CTestSettingsWindow::CTestSettingsWindow(CTestSettings &settings, Links links, QWidget *parent)
     : CPageWindow(PageCode::TestSettings, QSize(590, 380), parent), m_Settings(settings), m_Links(std::move(links))
 {
     using namespace PageUi;
@@ -147,17 +147,17 @@ void CTestSettingsWindow::TransferData(bool save)
     auto check = static_cast<QCheckBox *>(Control(SetAsDefaults));
     const struct {
         int id;
-        QString CTestSettingsDialog::*text;
-    } edits[] = {{Samples, &CTestSettingsDialog::m_strDataSamples},
-                 {FanAdjust, &CTestSettingsDialog::m_strFanAdjust},
-                 {Tolerance, &CTestSettingsDialog::m_strTargetTolerance},
-                 {HighLimit, &CTestSettingsDialog::m_strHighPressureLimit},
-                 {FanStart, &CTestSettingsDialog::m_strFanStartPercent}},
-      combos[] = {{Standard, &CTestSettingsDialog::m_strTestStandardUK},
-                  {Regulation, &CTestSettingsDialog::m_strRegulationUK},
-                  {MethodType, &CTestSettingsDialog::m_strTestMethodType},
-                  {Lodgement, &CTestSettingsDialog::m_strLodgementType},
-                  {Retest, &CTestSettingsDialog::m_strRetest}};
+        QString CTestSettings::*text;
+    } edits[] = {{Samples, &CTestSettings::m_strDataSamples},
+                 {FanAdjust, &CTestSettings::m_strFanAdjust},
+                 {Tolerance, &CTestSettings::m_strTargetTolerance},
+                 {HighLimit, &CTestSettings::m_strHighPressureLimit},
+                 {FanStart, &CTestSettings::m_strFanStartPercent}},
+      combos[] = {{Standard, &CTestSettings::m_strTestStandardUK},
+                  {Regulation, &CTestSettings::m_strRegulationUK},
+                  {MethodType, &CTestSettings::m_strTestMethodType},
+                  {Lodgement, &CTestSettings::m_strLodgementType},
+                  {Retest, &CTestSettings::m_strRetest}};
     if (save) {
         for (const auto &e : edits)
             m_Settings.*e.text = edit(e.id)->text();
@@ -250,7 +250,7 @@ void CTestSettingsWindow::OnTestMode(int index)
     }
     TransferData(false);
     FocusControl(Next);
-    m_Settings.m_chTestMode[g_CurrentDirection == 1 ? 1 : 0] = CTestSettingsDialog::ModeLetterFromIndex(m_Settings.m_nTestIndex);
+    m_Settings.m_chTestMode[g_CurrentDirection == 1 ? 1 : 0] = CTestSettings::ModeLetterFromIndex(m_Settings.m_nTestIndex);
     Relabel();
 }
 
@@ -283,7 +283,7 @@ void CTestSettingsWindow::OnTestMethod(int index)
         }
         FocusControl(Next);
     }
-    const QChar letter = CTestSettingsDialog::MethodLetterFromIndex(index);
+    const QChar letter = CTestSettings::MethodLetterFromIndex(index);
     m_Settings.m_chTestMethod[0] = letter;
     m_Settings.m_chTestMethod[1] = letter;
     if (m_Settings.m_pTestGraph)
@@ -297,18 +297,18 @@ void CTestSettingsWindow::OnTestMethod(int index)
 void CTestSettingsWindow::OnPressureSet(int index)
 {
     m_Settings.m_nPressureSet = index;
-    m_Settings.m_chPressureSet = CTestSettingsDialog::PressureSetLetterFromIndex(index);
+    m_Settings.m_chPressureSet = CTestSettings::PressureSetLetterFromIndex(index);
     TransferData(false);
     Relabel();
 }
 
 void CTestSettingsWindow::OnRestoreFactorySettings()
 {
-    static_cast<QLineEdit *>(Control(Tolerance))->setText(CTestSettingsDialog::kFactoryTolerance);
-    static_cast<QLineEdit *>(Control(Samples))->setText(CTestSettingsDialog::kFactorySamples);
-    static_cast<QLineEdit *>(Control(HighLimit))->setText(CTestSettingsDialog::kFactoryHighLimit);
-    static_cast<QLineEdit *>(Control(FanAdjust))->setText(CTestSettingsDialog::kFactoryFanAdjust);
-    static_cast<QLineEdit *>(Control(FanStart))->setText(CTestSettingsDialog::kFactoryFanStart);
+    static_cast<QLineEdit *>(Control(Tolerance))->setText(CTestSettings::kFactoryTolerance);
+    static_cast<QLineEdit *>(Control(Samples))->setText(CTestSettings::kFactorySamples);
+    static_cast<QLineEdit *>(Control(HighLimit))->setText(CTestSettings::kFactoryHighLimit);
+    static_cast<QLineEdit *>(Control(FanAdjust))->setText(CTestSettings::kFactoryFanAdjust);
+    static_cast<QLineEdit *>(Control(FanStart))->setText(CTestSettings::kFactoryFanStart);
 }
 
 void CTestSettingsWindow::OnHighLimitLeft()
@@ -363,7 +363,7 @@ void CTestSettingsWindow::OnSamplesLeft()
     PageUi::Ask(0, zv::kIconCaution, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
                 QStringLiteral("Data samples must be a whole number of 1 or more."));
     edit->setText(m_Settings.m_strDataSamples.isEmpty() || CNumberText::ParseDouble(m_Settings.m_strDataSamples) < 1.0
-                      ? CTestSettingsDialog::kFactorySamples
+                      ? CTestSettings::kFactorySamples
                       : m_Settings.m_strDataSamples);
     FocusControl(Samples);
     m_bChecking = false;

@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/ui/CPagePlacement.h"

@@ -23,7 +23,7 @@
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {
@@ -136,7 +136,7 @@ void CTestPauseDialog::paintEvent(QPaintEvent *event)
 
 // --- settings panel -------------------------------------------------------------------------
 
-CAdjustSettingsDialog::CAdjustSettingsDialog(CTestSettingsDialog &settings, QWidget *parent)
+CAdjustSettingsDialog::CAdjustSettingsDialog(CTestSettings &settings, QWidget *parent)
     : QDialog(parent), m_Settings(settings)
 {
     setWindowTitle(S(Str::AdjustSettings));

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class CTestSettingsDialog;
+class CTestSettings;
 class IHelpService;
 
 // A prompt whose Esc does nothing and whose buttons never become the default.
@@ -64,7 +64,7 @@ class CAdjustSettingsDialog : public QDialog {
 public:
     enum Id { FanAdjust = 2106, TargetTolerance = 2108, HighPressureLimit = 2110, FanStart = 2112 };
     static constexpr int kHelpTopic = 137;
-    CAdjustSettingsDialog(CTestSettingsDialog &settings, QWidget *parent = nullptr);
+    CAdjustSettingsDialog(CTestSettings &settings, QWidget *parent = nullptr);
     QLineEdit *Edit(int id) const;
     QPushButton *HelpButton() const { return m_pHelpButton; }
     void accept() override;
@@ -72,7 +72,7 @@ public:
     std::function<void(int topic)> m_ShowHelp;
 
 private:
-    CTestSettingsDialog &m_Settings;
+    CTestSettings &m_Settings;
     QLineEdit *m_pEdits[4] = {};
     QPushButton *m_pHelpButton = nullptr;
 };

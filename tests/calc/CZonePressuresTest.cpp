@@ -8,7 +8,7 @@
 
 #include "calc/CTestDataModel.h"
 #include "calc/CZonePressures.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     CZonePressures::At50 At50(int d, int z) const { return CZonePressures(m_data, m_settings).ZoneAt50Pa(d, z); }
 
     CTestDataModel m_data;
-    CTestSettingsDialog m_settings;
+    CTestSettings m_settings;
     int m_nFirst = 0;
 };
 
@@ -137,7 +137,7 @@ TEST_F(ZonePressures, ZonesThatCannotBeWorkedOutGiveNoFigure)
     }
 
     CTestDataModel still;
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.m_bZoneActive[0][3] = 1;
     const double building[] = {0.2, 1.1, 1.0, 0.2};
     for (int i = 0; i < 4; ++i) {

@@ -131,7 +131,7 @@ struct LodgementView : ::testing::Test {
     }
 };
 
-CCommentsDialog &CommentsOf(COstrun1View *view)
+CComments &CommentsOf(COstrun1View *view)
 {
     return view->TestInfo().m_TestingConditions;
 }

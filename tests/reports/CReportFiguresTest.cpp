@@ -74,7 +74,7 @@ QStringList TextOverTheFooter(const QString &path, int page)
 // the building's pressure less its own, so the share is the building-to-zone part).
 void SetZone(CTestSession &s, int d, int zone, double share, const QString &name)
 {
-    CTestSettingsDialog &settings = s.pages.m_TestSettings;
+    CTestSettings &settings = s.pages.m_TestSettings;
     settings.m_bZonalPressures = 1;
     settings.m_bZoneActive[d][zone] = 1;
     settings.m_strZoneName[d][zone] = name;
@@ -174,7 +174,7 @@ TEST(ReportNumbers, TypedNumbersArePrintedWhole)
     messages.AnswerAllWith(zv::kIdOk);
     for (const auto &[pressurisation, depressurisation] : {std::pair{1, 0}, std::pair{1, 1}}) {
         auto s = MakeSession(pressurisation, depressurisation);
-        CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+        CBuildingInfo &b = s->pages.m_DwellingInfo;
         b.m_strDesignAirPermeability = QStringLiteral("1e308");
         b.m_strEnvelopeArea = QStringLiteral("1234567890123456");
         b.m_strFootprint = QStringLiteral("1,250.5");

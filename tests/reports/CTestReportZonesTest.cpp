@@ -48,7 +48,7 @@ TEST(TestReport, ZoneDataReportDrawsItsPages)
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zones"));
     auto s = MakeSession(2, 0);
-    CTestSettingsDialog &settings = s->pages.m_TestSettings;
+    CTestSettings &settings = s->pages.m_TestSettings;
     settings.m_bZonalPressures = 1;
     const struct {
         int zone;

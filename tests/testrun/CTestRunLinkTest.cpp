@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/CFileTextIndex.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
@@ -25,8 +25,8 @@ struct Linked {
     }
     CTestInfoPages pages;
     CTestInfoPagesLink pagesLink{pages};
-    CFanCalibrationDialog fans;
-    CTestResultsDialog results;
+    CFanCoefficients fans;
+    CTestResults results;
     CTestGraph1 graph;
     CTestRunLink link{graph, results, fans};
 };

@@ -68,7 +68,7 @@ TEST_F(ShellFixture, MicromanometerModelIsKeptBetweenRuns)
     {
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
-        CEquipmentInfoDialogUK &equipment = frame.View()->TestInfo().m_EquipmentInfo;
+        CEquipmentInfo &equipment = frame.View()->TestInfo().m_EquipmentInfo;
         EXPECT_EQ(equipment.m_strMicromanometerModel, QStringLiteral("KM-6200"));
         equipment.m_strMicromanometerModel = QStringLiteral("KM-410");
     }

@@ -98,7 +98,7 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
         for (int command : {Cmd::BusinessInfo, Cmd::EquipmentInfo, Cmd::ComPortSelection, Cmd::AccreditationInfo})
             EXPECT_TRUE(view->Commands().Execute(command)) << command;
         EXPECT_GE(dialogs.size(), 4u) << "each command shows its dialog";
-        CTestSettingsDialog &settings = view->TestInfo().m_TestSettings;
+        CTestSettings &settings = view->TestInfo().m_TestSettings;
         const struct {
             QChar letter;
             int index;

@@ -51,7 +51,7 @@ QString Text(QWidget *w)
 }
 
 struct Fixture {
-    CFanCalibrationDialog store;
+    CFanCoefficients store;
     Fixture(int fan)
     {
         store.ResetAllFanCalibrations();

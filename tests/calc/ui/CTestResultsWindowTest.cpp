@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/ui/CTestResultsWindow.h"
 #include "common/IHelpService.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -75,7 +75,7 @@ protected:
 
     CTestPageValues m_pages;
     CTestDataModel m_data;
-    CTestResultsDialog m_results;
+    CTestResults m_results;
 };
 
 void ShowAndSave(QWidget &window, const QString &name)

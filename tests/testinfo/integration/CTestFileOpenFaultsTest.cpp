@@ -62,9 +62,9 @@ QString SaveTest(const QString &folder, const QString &name, const TestPlan &pla
     CTestSession s;
     s.file.NewTest(folder);
     s.pages.m_ClientInfo.m_strClientName = name;
-    CEquipmentInfoDialogUK &equipment = s.pages.m_EquipmentInfo;
+    CEquipmentInfo &equipment = s.pages.m_EquipmentInfo;
     equipment.m_chFanCode = plan.fanCode;
-    equipment.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(plan.fanCode);
+    equipment.m_nFanIndex = CEquipmentInfo::FanIndexFromCode(plan.fanCode);
     s.fans.m_nFanIndex = equipment.m_nFanIndex;
     if (plan.customRing1)
         s.fans.m_strCText[equipment.m_nFanIndex][1] = QStringLiteral("70.500");

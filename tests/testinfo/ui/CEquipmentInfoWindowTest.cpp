@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CFanCalibrationService.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
@@ -32,9 +32,9 @@ struct CountingTestRun : CTestRunLinkStub {
 };
 
 struct EquipmentFixture : ::testing::Test {
-    CEquipmentInfoDialogUK record;
+    CEquipmentInfo record;
     CDeviationsFromStandard deviations;
-    CFanCalibrationDialog store;
+    CFanCoefficients store;
     CountingTestRun testRun;
     CScriptedMessages messages;
     std::function<void()> calibrationEdit = [] {};

@@ -68,11 +68,11 @@ public:
     // The operator types the conditions of the test the dialog shows and presses OK.
     bool ShowEnvironmentDialog() override
     {
-        CEnvironmentalConditionsDialog *page = m_Graph.m_pEnvironment;
+        CEnvironmentalConditions *page = m_Graph.m_pEnvironment;
         m_EnvModes.push_back(page ? page->m_nEntryMode : -1);
         if (m_bCancelEnvironment || !page)
             return false;
-        using F = CEnvironmentalConditionsDialog;
+        using F = CEnvironmentalConditions;
         const QString values[F::kFieldCount] = {QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("20"),
                                                 QStringLiteral("10"), QStringLiteral("1013.25"),
                                                 QStringLiteral("1013.25"), QStringLiteral("2"), QStringLiteral("2")};

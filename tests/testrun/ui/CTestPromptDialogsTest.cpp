@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "resources/StringIds.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/Screenshot.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
@@ -90,7 +90,7 @@ TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     CAdjustSettingsDialog panel(settings);
     panel.Edit(CAdjustSettingsDialog::TargetTolerance)->setText(QStringLiteral("-3.5"));
     EXPECT_EQ(panel.Edit(CAdjustSettingsDialog::TargetTolerance)->text(), QStringLiteral("3.5"));

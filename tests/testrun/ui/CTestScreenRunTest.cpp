@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "resources/StringIds.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/Screenshot.h"
@@ -149,7 +149,7 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     auto *rings = static_cast<QComboBox *>(Control(Win::RingCombo));
     EXPECT_EQ(rings->currentIndex(), 4) << "the list keeps the pick";
     EXPECT_EQ(graph.m_nRing[0], 4);
-    const int fan = CFanCalibrationDialog::FanIndexOfCode(graph.m_Settings.fanCode);
+    const int fan = CFanCoefficients::FanIndexOfCode(graph.m_Settings.fanCode);
     EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);

@@ -11,7 +11,7 @@
 #include "app/ui/CTestRunHost.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
@@ -112,8 +112,8 @@ struct ViewRun : ViewScreen {
         }
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CEnvironmentalConditionsWindow")) {
             seen << QStringLiteral("environment");
-            CEnvironmentalConditionsDialog &page = view->TestInfo().m_Environment;
-            for (int f = 0; f < CEnvironmentalConditionsDialog::kFieldCount; ++f) {
+            CEnvironmentalConditions &page = view->TestInfo().m_Environment;
+            for (int f = 0; f < CEnvironmentalConditions::kFieldCount; ++f) {
                 const QString value = f < 4 ? QStringLiteral("15") : f < 6 ? QStringLiteral("1013") : QStringLiteral("2");
                 page.m_strField[f] = value;
                 page.Text(f, page.m_nDirection, page.m_nTest) = value;

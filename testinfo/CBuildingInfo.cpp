@@ -1,4 +1,4 @@
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CBuildingInfo.h"
 
 #include <cmath>
 
@@ -14,22 +14,22 @@ namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
 }
 
-CDwellingInfoDialog::CDwellingInfoDialog()
+CBuildingInfo::CBuildingInfo()
 {
     ClearDwellingInfo();
 }
 
-QString CDwellingInfoDialog::GetAirPermeabilityUnit()
+QString CBuildingInfo::GetAirPermeabilityUnit()
 {
     return QStringLiteral("m³.h") + QChar(0x207B) + QChar(0x00B9) + QStringLiteral(".m") + QChar(0x207B) + QChar(0x00B2);
 }
 
-QString CDwellingInfoDialog::AccreditedConstructionText(int value)
+QString CBuildingInfo::AccreditedConstructionText(int value)
 {
     return value >= 0 && value < 4 ? QString::fromUtf16(kAccredited[value]) : QStringLiteral(" ");
 }
 
-int CDwellingInfoDialog::AccreditedConstructionFromText(const QString &text)
+int CBuildingInfo::AccreditedConstructionFromText(const QString &text)
 {
     for (int i = 0; i < 4; ++i)
         if (text == QString::fromUtf16(kAccredited[i]))
@@ -37,7 +37,7 @@ int CDwellingInfoDialog::AccreditedConstructionFromText(const QString &text)
     return -1;
 }
 
-QString CDwellingInfoDialog::WriteDwellingSection()
+QString CBuildingInfo::WriteDwellingSection()
 {
     m_strAccreditedConstruction = AccreditedConstructionText(m_nAccreditedConstruction);
     auto line = [](const char16_t *key, const QString &value) {
@@ -67,7 +67,7 @@ QString CDwellingInfoDialog::WriteDwellingSection()
     return text;
 }
 
-void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
+void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
 {
     auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_strVolume = get(u"Dwelling_Volume:");
@@ -102,7 +102,7 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     SavePage(1);
 }
 
-QStringList CDwellingInfoDialog::UnreadableNumbers() const
+QStringList CBuildingInfo::UnreadableNumbers() const
 {
     return ::UnreadableNumbers({{"Dwelling_Volume:", &m_strVolume},
                                 {"Dwelling_Surface_Area:", &m_strEnvelopeArea},
@@ -111,7 +111,7 @@ QStringList CDwellingInfoDialog::UnreadableNumbers() const
                                 {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
 }
 
-void CDwellingInfoDialog::ClearDwellingInfo()
+void CBuildingInfo::ClearDwellingInfo()
 {
     for (QString *text : {&m_strVolume, &m_strEnvelopeArea, &m_strFootprint, &m_strStoreys, &m_strAccreditedConstruction,
                           &m_strPenetrations, &m_strYearOfConstruction, &m_strBuildingType, &m_strBuildingClassification,
@@ -128,7 +128,7 @@ void CDwellingInfoDialog::ClearDwellingInfo()
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
 }
 
-void CDwellingInfoDialog::SavePage(int force)
+void CBuildingInfo::SavePage(int force)
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
     // point ("12,5"); dropping it blindly would read the latter as ten times its value.
@@ -150,7 +150,7 @@ void CDwellingInfoDialog::SavePage(int force)
     TellUnreadableNumbers();
 }
 
-void CDwellingInfoDialog::TellUnreadableNumbers()
+void CBuildingInfo::TellUnreadableNumbers()
 {
     const struct {
         const char *name;
@@ -180,14 +180,14 @@ void CDwellingInfoDialog::TellUnreadableNumbers()
                               zv::kIconCaution, zv::kButtonSetOk);
 }
 
-QString CDwellingInfoDialog::Elided(const QString &text)
+QString CBuildingInfo::Elided(const QString &text)
 {
     constexpr int kShown = 40;
     const QString trimmed = text.trimmed();
     return trimmed.size() <= kShown ? trimmed : trimmed.left(kShown) + QStringLiteral("... (%1 characters)").arg(trimmed.size());
 }
 
-void CDwellingInfoDialog::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)
+void CBuildingInfo::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)
 {
     m_bEnvelopeAreaVerified = m_bEnvelopeAreaVerified ? 0 : 1;
     if (deviations)

@@ -6,10 +6,10 @@
 
 class CFileTextIndex;
 
-class CCommentsDialog {
+class CComments {
 public:
     // observations: 1 for the observations page, 0 for the testing conditions page.
-    explicit CCommentsDialog(int observations);
+    explicit CComments(int observations);
 
     QString WriteCommentsSection();
     void ReadCommentsSection(const CFileTextIndex &file);

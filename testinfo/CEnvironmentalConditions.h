@@ -14,7 +14,7 @@
 class CFileTextIndex;
 class ITestRunLink;
 
-class CEnvironmentalConditionsDialog {
+class CEnvironmentalConditions {
 public:
     enum Field {
         PretestIndoorTemperature,
@@ -35,7 +35,7 @@ public:
     };
     static const FieldInfo &Info(int field);
 
-    CEnvironmentalConditionsDialog();
+    CEnvironmentalConditions();
 
     QString WriteEnvironmentLines(int direction, int test) const;
     // Reads every completed test of both directions and hands the numbers to the test screen.

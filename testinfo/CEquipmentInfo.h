@@ -9,9 +9,9 @@
 class CFileTextIndex;
 class CDeviationsFromStandard;
 
-class CEquipmentInfoDialogUK {
+class CEquipmentInfo {
 public:
-    CEquipmentInfoDialogUK();
+    CEquipmentInfo();
 
     QString WriteEquipmentSection();
     // Returns the fan index read (-1 when the file names no known fan).

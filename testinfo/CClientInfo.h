@@ -6,9 +6,9 @@
 
 class CFileTextIndex;
 
-class CBuildingInfoDialogUK {
+class CClientInfo {
 public:
-    CBuildingInfoDialogUK();
+    CClientInfo();
 
     // ukasRegistered: the view's UKAS-registered text of the lodgement credentials.
     QString WriteClientSection(const QString &ukasRegistered) const;

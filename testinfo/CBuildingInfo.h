@@ -8,9 +8,9 @@
 class CFileTextIndex;
 class CDeviationsFromStandard;
 
-class CDwellingInfoDialog {
+class CBuildingInfo {
 public:
-    CDwellingInfoDialog();
+    CBuildingInfo();
 
     QString WriteDwellingSection();
     void ReadDwellingSection(const CFileTextIndex &file);

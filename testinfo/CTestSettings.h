@@ -8,9 +8,9 @@
 class CFileTextIndex;
 class ITestRunLink;
 
-class CTestSettingsDialog {
+class CTestSettings {
 public:
-    CTestSettingsDialog();
+    CTestSettings();
 
     void ResetTestSettings();
     int SyncSettingsIndices(int testIndex);

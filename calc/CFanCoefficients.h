@@ -18,10 +18,10 @@ extern const double g_DefaultFanCoefficients[kFlowUnitCount][kFanCount][kRingCou
 extern const double g_DefaultFanExponents[kFanCount][kRingCount];
 extern const double g_FanMinimumPressures[kFanCount][kRingCount];
 
-class CFanCalibrationDialog {
+class CFanCoefficients {
 public:
-    CFanCalibrationDialog();
-    virtual ~CFanCalibrationDialog() = default;
+    CFanCoefficients();
+    virtual ~CFanCoefficients() = default;
 
     // Fan index of a fan code ('3' 0, '5' 1, '4' 2, 'A' 3, 'B' 4), −1 for any other code.
     static int FanIndexOfCode(QChar fanCode);

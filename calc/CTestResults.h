@@ -31,10 +31,10 @@ struct ResultValue {
 
 using TestResults = ResultValue[RQ_SlotCount];
 
-class CTestResultsDialog {
+class CTestResults {
 public:
-    CTestResultsDialog();
-    virtual ~CTestResultsDialog() = default;
+    CTestResults();
+    virtual ~CTestResults() = default;
 
     void ComputeTestResults(int nDirection);
     void SetReferencePressure();
