@@ -53,7 +53,7 @@ struct Fixture {
         pages.m_DwellingInfo.m_strVolume = QStringLiteral("250.5");
         pages.m_DwellingInfo.m_strEnvelopeArea = QStringLiteral("310");
         pages.m_DwellingInfo.SavePage(1);
-        pages.m_TestSettings.m_bZonalPressures = 1;
+        pages.m_TestSettings.m_bZonalPressures = true;
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
         pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
         for (int t = 0; t < kDirectionCount; ++t) {

@@ -27,6 +27,6 @@ private:
     QString m_strNText[kFanCount][kRingCount];
     double m_dC[kFanCount][kRingCount] = {};
     double m_dN[kFanCount][kRingCount] = {};
-    int m_bCustomC[kFanCount][kRingCount] = {};
-    int m_bCustomN[kFanCount][kRingCount] = {};
+    bool m_bCustomC[kFanCount][kRingCount] = {};
+    bool m_bCustomN[kFanCount][kRingCount] = {};
 };

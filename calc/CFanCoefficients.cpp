@@ -159,32 +159,32 @@ double CFanCoefficients::DefaultFanCoefficient(int fanIndex, int ring) const
     return g_DefaultFanCoefficients[m_FlowUnits][fanIndex][ring];
 }
 
-int CFanCoefficients::IsCustomCoefficient(int fanIndex, int ring) const
+bool CFanCoefficients::IsCustomCoefficient(int fanIndex, int ring) const
 {
     if (fanIndex < 0 || fanIndex >= kFanCount || ring < 0 || ring >= kRingCount)
-        return 0;
-    return IsCustom(m_dC[fanIndex][ring], DefaultFanCoefficient(fanIndex, ring), 0.00001) ? 1 : 0;
+        return false;
+    return IsCustom(m_dC[fanIndex][ring], DefaultFanCoefficient(fanIndex, ring), 0.00001);
 }
 
-int CFanCoefficients::IsCustomExponent(int fanIndex, int ring) const
+bool CFanCoefficients::IsCustomExponent(int fanIndex, int ring) const
 {
     if (fanIndex < 0 || fanIndex >= kFanCount || ring < 0 || ring >= kRingCount)
-        return 0;
-    return IsCustom(m_dN[fanIndex][ring], g_DefaultFanExponents[fanIndex][ring], 0.000001) ? 1 : 0;
+        return false;
+    return IsCustom(m_dN[fanIndex][ring], g_DefaultFanExponents[fanIndex][ring], 0.000001);
 }
 
-int CFanCoefficients::HasCustomFanCalibration() const
+bool CFanCoefficients::HasCustomFanCalibration() const
 {
     for (int ring = 0; ring <= LastRingOfFan(m_nFanIndex); ++ring) {
         if (IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring))
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
-int CFanCoefficients::HasCustomRingCalibration(int ring) const
+bool CFanCoefficients::HasCustomRingCalibration(int ring) const
 {
-    return (IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring)) ? 1 : 0;
+    return IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring);
 }
 
 void CFanCoefficients::FormatCoefficientText(QString *text, int width)
@@ -235,8 +235,8 @@ void CFanCoefficients::ResetFanCalibration(int fanIndex)
             knownUnits ? Defaults().c[m_FlowUnits][fanIndex][ring] : CoefficientText(m_dC[fanIndex][ring], 5);
         m_dN[fanIndex][ring] = g_DefaultFanExponents[fanIndex][ring];
         m_strNText[fanIndex][ring] = Defaults().n[fanIndex][ring];
-        m_bCustomC[fanIndex][ring] = 0;
-        m_bCustomN[fanIndex][ring] = 0;
+        m_bCustomC[fanIndex][ring] = false;
+        m_bCustomN[fanIndex][ring] = false;
     }
 }
 

@@ -111,7 +111,7 @@ bool CTestResults::IsValid(int nDirection, int quantity) const
 {
     if (nDirection < 0 || nDirection >= kDirectionCount || quantity < 0 || quantity >= RQ_SlotCount)
         return false;
-    return m_TestResults[nDirection][quantity].m_bValid != 0;
+    return m_TestResults[nDirection][quantity].m_bValid;
 }
 
 double CTestResults::Value(int nDirection, int quantity) const
@@ -204,16 +204,16 @@ void CTestResults::ComputeTestResults(int d)
         const double outdoor = data.m_pMath->Mean(data.m_dOutdoorDensity[d], stations);
         results[RQ_EnvelopeFlowCoefficient].m_dValue =
             data.m_pMath->EnvelopeFlowCoefficient(data.m_pPages->TestModeLetter(d), c, n, indoor, outdoor);
-        results[RQ_LeakageCoefficient].m_bValid = 1;
-        results[RQ_EnvelopeFlowCoefficient].m_bValid = 1;
+        results[RQ_LeakageCoefficient].m_bValid = true;
+        results[RQ_EnvelopeFlowCoefficient].m_bValid = true;
     }
     if (n > 0.0) {
         data.m_dTestN[d] = n;
-        results[RQ_FlowExponent].m_bValid = 1;
+        results[RQ_FlowExponent].m_bValid = true;
     }
     if (data.m_dTestR[d] > 0.0) {
         results[RQ_Correlation].m_dValue = data.m_dTestR[d];
-        results[RQ_Correlation].m_bValid = 1;
+        results[RQ_Correlation].m_bValid = true;
     }
     SetReferencePressure();
     ComputeAtReferencePressure(d, m_dReferencePressure);
@@ -221,11 +221,11 @@ void CTestResults::ComputeTestResults(int d)
         double area = 0.0;
         if (data.m_pMath->EffectiveOpeningArea(&area, c, n)) {
             results[RQ_EffectiveOpeningArea].m_dValue = area;
-            results[RQ_EffectiveOpeningArea].m_bValid = 1;
+            results[RQ_EffectiveOpeningArea].m_bValid = true;
         }
         data.m_pMath->EquivalentLeakageAreaUk(&area, results[RQ_FlowAtReference].m_dValue);
         results[RQ_EquivalentLeakageArea].m_dValue = area;
-        results[RQ_EquivalentLeakageArea].m_bValid = 1;
+        results[RQ_EquivalentLeakageArea].m_bValid = true;
     }
 }
 
@@ -352,7 +352,7 @@ void CTestResults::BuildTwoTestTexts()
 {
     const TestResults &dr = m_TestResults[1];
     const TestResults &pr = m_TestResults[0];
-    const auto valid = [](const TestResults &r, int q) { return r[q].m_bValid != 0; };
+    const auto valid = [](const TestResults &r, int q) { return r[q].m_bValid; };
     const auto value = [](const TestResults &r, int q) { return r[q].m_dValue; };
 
     // Both flows are shown with the same number of decimals.

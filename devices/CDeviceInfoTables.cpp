@@ -65,7 +65,7 @@ bool RefreshIdentity(CZelCommunications &device)
         before.RestoreInto(device);
         return false;
     }
-    device.m_bInfoFormatted = 0;
+    device.m_bInfoFormatted = false;
     device.FormatDeviceInfo();
     return true;
 }

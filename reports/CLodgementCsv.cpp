@@ -128,7 +128,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     const int direction = press > 0 ? 0 : 1;
     CTestFile &test = session.file;
     test.m_nFileVersion = version;
-    test.m_bNewFileFormat = version > CTestFile::kVersion3709 ? 1 : 0;
+    test.m_bNewFileFormat = version > CTestFile::kVersion3709;
     g_CurrentDirection = direction;
     test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
     CTestSettings &settings = session.pages.m_TestSettings;
@@ -139,7 +139,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     settings.m_nTestIndex = direction;
     session.runLink.ResetAllFanCalibrations();
     session.runLink.LoadFanCalibrations(index);
-    test.m_bTestOpen = 1;
+    test.m_bTestOpen = true;
     session.runLink.RecalculateResults(direction);
     test.RecheckDeviations(0);
     return Load::Loaded;

@@ -142,7 +142,7 @@ LodgementFields CollectFields(const LodgementSources &s, const QString &companyI
         building.m_strHeating,
         building.m_strAirConditioning,
         building.m_strStoreys,
-        building.m_bWarmRoof > 0 ? QStringLiteral("Yes") : QStringLiteral("No"),
+        building.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No"),
         settings.m_nTestIndex == 0 ? QStringLiteral("Pressurize") : QStringLiteral("Depressurize"),
         settings.m_nTestMethod == 0 ? QStringLiteral("Manual") : QStringLiteral("Automatic"),
         FirstWord(results.m_strFlowText),

@@ -43,7 +43,7 @@ QString CBuildingInfo::WriteDwellingSection()
     auto line = [](const char16_t *key, const QString &value) {
         return CFileText::MakeFileLine({}, QString::fromUtf16(key), value);
     };
-    auto flag = [](int value) { return value == 1 ? QStringLiteral("1") : QStringLiteral("0"); };
+    auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     QString text;
     text += line(u"Dwelling_Volume:", m_strVolume);
     text += line(u"Dwelling_Surface_Area:", m_strEnvelopeArea);
@@ -86,8 +86,8 @@ void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
     m_strStoreys = storeysUnreadable ? storeys : QString::number(count);
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
     m_strYearOfConstruction = get(u"Dwelling_Year_Of_Construction:");
-    m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1" ? 1 : 0;
-    m_bEnvelopeAreaVerified = get(u"Envelope_Area_Verified:") == u"1" ? 1 : 0;
+    m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1";
+    m_bEnvelopeAreaVerified = get(u"Envelope_Area_Verified:") == u"1";
     m_strBuildingType = get(u"Dwelling_Type:");
     m_strBuildingClassification = get(u"Building_Classification:");
     m_strConstructionType = get(u"Dwelling_Construction_Type:");
@@ -118,11 +118,11 @@ void CBuildingInfo::ClearDwellingInfo()
                           &m_strConstructionType, &m_strHeating, &m_strAirConditioning, &m_strVentilation, &m_strTestType,
                           &m_strDesignAirPermeability, &m_strNonStandardAdjacency})
         text->clear();
-    m_bWarmRoof = 0;
-    m_bEnvelopeAreaVerified = 0;
+    m_bWarmRoof = false;
+    m_bEnvelopeAreaVerified = false;
     m_nAccreditedConstruction = -1;
-    m_bVolumeChanged = 0;
-    m_bEnvelopeAreaChanged = 0;
+    m_bVolumeChanged = false;
+    m_bEnvelopeAreaChanged = false;
     m_ToldUnreadable.clear();
     m_dVolume[0] = m_dVolume[1] = 0.0;
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
@@ -140,12 +140,12 @@ void CBuildingInfo::SavePage(int force)
     if (force == 1 || m_bVolumeChanged) {
         m_dVolume[0] = m_dVolume[1] = number(m_strVolume);
     }
-    m_bVolumeChanged = 0;
+    m_bVolumeChanged = false;
     m_strEnvelopeArea = CNumberText::NormaliseCommas(m_strEnvelopeArea);
     if (force == 1 || m_bEnvelopeAreaChanged) {
         m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = number(m_strEnvelopeArea);
     }
-    m_bEnvelopeAreaChanged = 0;
+    m_bEnvelopeAreaChanged = false;
     m_strFootprint = CNumberText::NormaliseCommas(m_strFootprint);
     TellUnreadableNumbers();
 }
@@ -189,7 +189,7 @@ QString CBuildingInfo::Elided(const QString &text)
 
 void CBuildingInfo::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)
 {
-    m_bEnvelopeAreaVerified = m_bEnvelopeAreaVerified ? 0 : 1;
+    m_bEnvelopeAreaVerified = !m_bEnvelopeAreaVerified;
     if (deviations)
         deviations->AddDeviation(DeviationSlot::EnvelopeAreaNotVerified,
                                  m_bEnvelopeAreaVerified ? QString() : QStringLiteral("Envelope area not verified."), 0, 0);

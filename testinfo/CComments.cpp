@@ -7,8 +7,8 @@ namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");
 }
 
-CComments::CComments(int observations)
-    : m_bObservations(observations ? 1 : 0)
+CComments::CComments(bool observations)
+    : m_bObservations(observations)
 {
 }
 

@@ -199,22 +199,22 @@ void CEnvironmentalConditions::ClearAllEnvironmentalData(int direction)
         ClearEnvironmentalData(direction, test);
 }
 
-int CEnvironmentalConditions::IsDataComplete(int type) const
+bool CEnvironmentalConditions::IsDataComplete(int type) const
 {
     for (int field : {PretestIndoorTemperature, PretestOutdoorTemperature, PretestBarometricPressure, PretestWindSpeed})
         if (m_strField[field].isEmpty())
-            return 0;
+            return false;
     if (type == 2 || type == 3)
         for (int field : {PosttestIndoorTemperature, PosttestOutdoorTemperature, PosttestBarometricPressure, PosttestWindSpeed})
             if (m_strField[field].isEmpty())
-                return 0;
-    return 1;
+                return false;
+    return true;
 }
 
-int CEnvironmentalConditions::CheckRange(int field, double value)
+bool CEnvironmentalConditions::CheckRange(int field, double value)
 {
     const FieldInfo &info = Info(field);
-    return value >= info.minimum && value <= info.maximum ? 1 : 0;
+    return value >= info.minimum && value <= info.maximum;
 }
 
 int CEnvironmentalConditions::CheckFieldsForOk(QString *message)

@@ -209,7 +209,7 @@ QDate CEquipmentInfo::CalibrationReferenceDate(const QString &testDateStored, QD
     return testDate.isValid() ? testDate : today;
 }
 
-int CEquipmentInfo::CheckCalibrationExpiry(int showMessage, const QString &name, const QString &storedDate,
+int CEquipmentInfo::CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate,
                                                    int slot, int direction, int test, QDate asOf)
 {
     Q_UNUSED(direction);
@@ -236,7 +236,7 @@ int CEquipmentInfo::CheckCalibrationExpiry(int showMessage, const QString &name,
     return 0;
 }
 
-void CEquipmentInfo::CheckAllCalibrations(int showMessage, int direction, int test, QDate asOf)
+void CEquipmentInfo::CheckAllCalibrations(bool showMessage, int direction, int test, QDate asOf)
 {
     CheckCalibrationExpiry(showMessage, QStringLiteral("Fan"), m_strFanExpiryUniv, DeviationSlot::FanCalibration,
                            direction, test, asOf);

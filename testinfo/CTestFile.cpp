@@ -370,13 +370,13 @@ void CTestFile::TakeSettingsFromData(const CFileTextIndex &file, int direction, 
     constexpr int kFieldsBeforeZones = 7;
     constexpr int kZones = 6;
     if (fields.size() >= kFieldsBeforeZones + 2 * kZones + 1 && fields.back() == u"END") {
-        settings.m_bZonalPressures = 1;
+        settings.m_bZonalPressures = true;
         for (int z = 0; z < kZones; ++z)
             settings.m_bZoneActive[index][z + 3] = fields[kFieldsBeforeZones + 2 * z].startsWith(QLatin1Char('P')) ? 0 : 1;
     }
 }
 
-void CTestFile::TellDamage(const CFileTextIndex &file, int isConfiguration)
+void CTestFile::TellDamage(const CFileTextIndex &file, bool isConfiguration)
 {
     CTestInfoPages &p = m_Pages;
     if (!HasSettingsSection(file)) {
@@ -413,7 +413,7 @@ void CTestFile::RecheckDeviations(int recompute)
     m_Pages.m_Deviations.ComposeDeviationText(counts);
 }
 
-bool CTestFile::CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2])
+bool CTestFile::CheckCounts(const CFileTextIndex &file, bool isConfiguration, int version, int counts[2])
 {
     counts[0] = counts[1] = 0;
     if (isConfiguration)
@@ -470,7 +470,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kNoVersionLine, TiStr::FileFormatInvalid);
         return OpenResult::Refused;
     }
-    const int isConfiguration = IsConfigurationPath(path) ? 1 : 0;
+    const bool isConfiguration = IsConfigurationPath(path);
     int counts[2];
     if (!CheckCounts(index, isConfiguration, version, counts))
         return OpenResult::Refused;
@@ -484,9 +484,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     m_strOpenedText = text;
     m_strFileVersionText = versionText;
     m_nFileVersion = version;
-    m_bNewFileFormat = version > kVersion3709 ? 1 : 0;
+    m_bNewFileFormat = version > kVersion3709;
     m_strOpenSaveFolder = FolderOf(path);
-    m_bOpenOffLine = 0;
+    m_bOpenOffLine = false;
     m_TestRun.ResetTest();
     ResetAllDialogs();
     m_LoadProblems.clear();
@@ -507,7 +507,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     } else if (version > kVersion3708) {
         for (const char16_t *key : {u"Zeldurn2_Export:", u"ZELDURN3_Export:", u"ZELDURN_Export:"})
             if (index.GetValue(QString::fromUtf16(key)) == u"True")
-                m_bOpenOffLine = 1;
+                m_bOpenOffLine = true;
         m_TestRun.SetCompletedTests(0, counts[0]);
         m_TestRun.SetCompletedTests(1, counts[1]);
         g_CurrentDirection = (counts[1] == 0 && counts[0] > 0) ? 0 : 1;
@@ -535,7 +535,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     const QStringList calibrationProblems = m_TestRun.LoadFanCalibrations(index);
     TellDamage(index, isConfiguration);
     m_LoadProblems += calibrationProblems;
-    m_bTestOpen = 1;
+    m_bTestOpen = true;
 
     const int current = g_CurrentDirection == 1 ? 1 : 0;
     if (m_TestRun.CompletedTests(current) > 0) {
@@ -619,11 +619,11 @@ void CTestFile::NewTest(const QString &userFolder)
     ResetAllDialogs();
     m_Pages.m_TestSettings.LoadDefaultSettings(userFolder);
     m_Pages.m_CustomPressures.SetDefaultPressures();
-    m_Pages.m_TestingConditions.m_bFirstShow = 1;
+    m_Pages.m_TestingConditions.m_bFirstShow = true;
     m_strFileTitle = TestInfoText(TiStr::Untitled);
     m_strFileVersionText.clear();
-    m_bNewFileFormat = 1;
-    m_bTestOpen = 1;
+    m_bNewFileFormat = true;
+    m_bTestOpen = true;
     m_strSavedText = BuildTestFileText(0);
 }
 

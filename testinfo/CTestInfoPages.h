@@ -22,8 +22,8 @@ public:
 
     CClientInfo m_ClientInfo;
     CBuildingInfo m_DwellingInfo;
-    CComments m_TestingConditions{0};
-    CComments m_Observations{1};
+    CComments m_TestingConditions{false};
+    CComments m_Observations{true};
     CTestSettings m_TestSettings;
     CEquipmentInfo m_EquipmentInfo;
     CBusinessInfo m_BusinessInfo;

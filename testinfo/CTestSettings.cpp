@@ -63,7 +63,7 @@ CTestSettings::CTestSettings()
     ResetTestSettings();
     m_strTestStandardUK = QStringLiteral("TS1");
     m_nFocusControlId = 0;
-    m_bSetAsDefaults = 0;
+    m_bSetAsDefaults = false;
 }
 
 int CTestSettings::ModeIndexFromLetter(QChar letter)
@@ -101,7 +101,7 @@ void CTestSettings::ResetZones(int testIndex)
     if (testIndex < 0 || testIndex > 1)
         return;
     for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[testIndex][slot] = 0;
+        m_bZoneActive[testIndex][slot] = false;
         m_nZoneReference[testIndex][slot] = 0;
         m_strUnknownZoneReference[testIndex][slot].clear();
         m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - 3));
@@ -121,7 +121,7 @@ void CTestSettings::ResetTestSettings()
     m_strHighPressureLimit = kFactoryHighLimit;
     m_strFanAdjust = kFactoryFanAdjust;
     m_strFanStartPercent = kFactoryFanStart;
-    m_bZonalPressures = 0;
+    m_bZonalPressures = false;
     ResetZones(0);
     ResetZones(1);
     SyncSettingsIndices(0);
@@ -180,10 +180,10 @@ QString CTestSettings::WriteSettingsSection(int testIndex, const QString &prefix
     text += line({}, u"Regulation_Complied_With_UK:", m_strRegulationUK);
     text += line({}, u"Lodgement_Type:", m_strLodgementType);
     text += line({}, u"Retest:", m_strRetest);
-    text += line(prefix, u"Zonal_Pressures_Active:", QString::number(m_bZonalPressures));
+    text += line(prefix, u"Zonal_Pressures_Active:", QString::number(m_bZonalPressures ? 1 : 0));
     if (m_bZonalPressures) {
         for (int slot = 3; slot < kZoneSlots; ++slot) {
-            text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot]);
+            text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot] ? 1 : 0);
             text += prefix + QStringLiteral("Zone%1_Name: ").arg(slot) + m_strZoneName[index][slot] + QLatin1Char('\n');
             text += prefix + QStringLiteral("Zone%1_Reference: ").arg(slot) + ZoneReferenceText(index, slot) +
                     QLatin1Char('\n');
@@ -224,9 +224,9 @@ void CTestSettings::ReadSettingsSection(const CFileTextIndex &file, int testInde
     ParseNumericSettings();
     if (m_pTestGraph)
         m_pTestGraph->RefreshFanRange(index);
-    m_bZonalPressures = CNumberText::ParseInt(get(u"Zonal_Pressures_Active:"));
+    m_bZonalPressures = CNumberText::ParseInt(get(u"Zonal_Pressures_Active:")) != 0;
     for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[index][slot] = CNumberText::ParseInt(file.GetValue(ZoneKey("Active", slot)));
+        m_bZoneActive[index][slot] = CNumberText::ParseInt(file.GetValue(ZoneKey("Active", slot))) != 0;
         m_strZoneName[index][slot] = file.GetValue(ZoneKey("Name", slot));
         m_nZoneReference[index][slot] =
             ParseZoneReference(file, ZoneKey("Reference", slot), &m_strUnknownZoneReference[index][slot]);

@@ -25,7 +25,7 @@ public:
     // already was the current mode.
     bool SetTestMode(QChar letter);
     QString GetTestStandardUK() const { return m_strTestStandardUK; }
-    int IsStandard1Or3() const { return m_nStandardIndex == 1 || m_nStandardIndex == 3; }
+    bool IsStandard1Or3() const { return m_nStandardIndex == 1 || m_nStandardIndex == 3; }
     void ResetZones(int testIndex);
 
     // "DefaultSettings.dat" in the folder; false when it could not be written.
@@ -69,14 +69,14 @@ public:
     int m_nTestIndex = 1;
     QString m_strHighPressureLimit;
     QString m_strFanStartPercent;
-    int m_bZonalPressures = 0;
+    bool m_bZonalPressures = false;
     QString m_strTestStandardUK;
     QString m_strRegulationUK;
     QString m_strTestMethodType;
     QString m_strLodgementType;
     QString m_strRetest;
     ITestRunLink *m_pTestGraph = nullptr; // the test screen's side, may be null
-    int m_bWindowCreated = 0;
+    bool m_bWindowCreated = false;
     QChar m_chPressureSet = QLatin1Char('K');
     QChar m_chTestMethod[2] = {QLatin1Char('A'), QLatin1Char('A')};
     QChar m_chTestMode[2] = {QLatin1Char('D'), QLatin1Char('P')};
@@ -85,11 +85,11 @@ public:
     double m_dHighPressureLimit = 90.0;
     double m_dFanStartPercent = 0.0;
     double m_dFanAdjust = 1.0;
-    int m_bZoneActive[2][kZoneSlots] = {};
+    bool m_bZoneActive[2][kZoneSlots] = {};
     QString m_strZoneName[2][kZoneSlots];
     int m_nZoneReference[2][kZoneSlots] = {};
     QString m_strUnknownZoneReference[2][kZoneSlots]; // the text read, for an unknown one
     int m_nFocusControlId = 0;
     int m_nStandardIndex = 1;
-    int m_bSetAsDefaults = 0;
+    bool m_bSetAsDefaults = false;
 };

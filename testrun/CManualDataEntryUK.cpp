@@ -125,7 +125,7 @@ void CManualDataEntryUK::PrepareEnvironmentEntry()
         return;
     CEnvironmentalConditions &page = m_pPages->m_Environment;
     page.m_nEntryMode = 3;
-    page.m_bSelectTest = 0;
+    page.m_bSelectTest = false;
 }
 
 void CManualDataEntryUK::TakeEnvironmentValues()

@@ -50,8 +50,8 @@ public:
     CManualDataEntryUK *m_pManualEntry = nullptr;
     // The large meters take the test screen's graph's place: the user's choice, which the
     // manual method sets aside.
-    int m_bLargeMeters = 0;
-    int m_bLargeMetersChosen = 0;
+    bool m_bLargeMeters = false;
+    bool m_bLargeMetersChosen = false;
 
 private:
     // Each member runs with the run's lock held: the engine's thread reads and changes what

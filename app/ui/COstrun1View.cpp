@@ -213,7 +213,7 @@ CTestGraph1::ViewState COstrun1View::MakeViewState() const
         const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
         state.methodLetter = static_cast<char>(method.toLatin1());
     }
-    state.offLine = m_Timer.m_bOffLine != 0;
+    state.offLine = m_Timer.m_bOffLine;
     state.held = m_Timer.m_bTimersSuspended || m_Timer.m_bTimer1Held || m_Timer.m_bPdfOutput ||
                  m_Timer.m_bDeviceViewerOpen || m_Timer.m_bPortDialogOpen;
     return state;
@@ -230,9 +230,9 @@ void COstrun1View::OnTimer(int timerId)
     m_pTestGraph->SetViewState(MakeViewState());
     // Other devices were chosen: the screen is built anew and checks them at once.
     if (m_Timer.m_bRestartAcquisition && !m_Timer.m_bPortDialogOpen && m_pTestGraph->WindowExists()) {
-        m_Timer.m_bRestartAcquisition = 0;
+        m_Timer.m_bRestartAcquisition = false;
         m_pTestGraph->DestroyTestWindow();
-        m_Timer.m_bRelabelPages = 1;
+        m_Timer.m_bRelabelPages = true;
         m_pTestGraph->CreateTestWindow();
         m_pTestGraph->CheckDevicesSoon();
     }

@@ -131,7 +131,7 @@ void COstrun1View::InitTestInformation()
     host.AddWindowPage(PageCode::Deviations, [this, &pages](QWidget *parent) {
         return std::make_unique<CDeviationsWindow>(
             pages.m_Deviations, [this] { return m_pTestRunLink->CompletedTestCounts(); },
-            [&pages] { return pages.m_TestSettings.m_bZonalPressures != 0; }, parent);
+            [&pages] { return pages.m_TestSettings.m_bZonalPressures; }, parent);
     });
     host.m_PrepareTestGraph = [this] {
         // Fan coefficients of the current direction are taken when it has no test yet.
@@ -182,7 +182,7 @@ void COstrun1View::RegisterTestCommands()
     c.Register(
         Cmd::DisplayLargeMeters,
         [this] {
-            m_pTestRunLink->m_bLargeMeters = m_pTestRunLink->m_bLargeMeters ? 0 : 1;
+            m_pTestRunLink->m_bLargeMeters = !m_pTestRunLink->m_bLargeMeters;
             m_pTestRunLink->m_bLargeMetersChosen = m_pTestRunLink->m_bLargeMeters;
             if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
                 slot->Window()->RedrawGraph();
@@ -192,7 +192,7 @@ void COstrun1View::RegisterTestCommands()
             const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
             return method == QLatin1Char('A') || method == QLatin1Char('S');
         },
-        [this] { return m_pTestRunLink->m_bLargeMeters != 0; });
+        [this] { return m_pTestRunLink->m_bLargeMeters; });
 }
 
 // --- enabling rules -------------------------------------------------------------------
@@ -321,7 +321,7 @@ void COstrun1View::OnNewTest()
     m_pTestFile->NewTest(CUserDataFolder::FolderHolding(QStringLiteral("DefaultSettings.dat"), m_strUserFolder,
                                                         m_strProgramFolder));
     SyncFileState();
-    m_Timer.m_bRelabelPages = 1;
+    m_Timer.m_bRelabelPages = true;
     ApplyEquipmentChanges(1);
     ShowFirstPage();
 }
@@ -404,12 +404,12 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
             m_bPendingPortSettings = 1;
         }
         m_bAutoSelect = 0;
-        m_Timer.m_bOffLine = 1;
+        m_Timer.m_bOffLine = true;
     } else {
         ApplyPendingPortSettings();
     }
     SyncFileState();
-    m_Timer.m_bRelabelPages = 1;
+    m_Timer.m_bRelabelPages = true;
     ShowFirstPage();
     return true;
 }
@@ -474,7 +474,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.checkDevicesNow = [this] { m_pTestGraph->CheckDevicesSoon(); };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
-        links.largeMeters = [this] { return m_pTestRunLink->m_bLargeMeters != 0; };
+        links.largeMeters = [this] { return m_pTestRunLink->m_bLargeMeters; };
         links.ringListOpen = [this](bool open) {
             const CRunDataLock::Guard held(m_pTestGraph->DataLock());
             m_pTestGraph->SetRingListOpen(open);
@@ -529,9 +529,9 @@ void COstrun1View::OnTestScreenDeviceInfo()
     RunWithDevices([this, gauges] {
         CTestScreenPause inside(*this);
         CDeviceDataDialog dialog({Device(0), Device(1), Device(2), Device(3)}, gauges, this);
-        m_Timer.m_bDeviceViewerOpen = 1;
+        m_Timer.m_bDeviceViewerOpen = true;
         RunModal(dialog);
-        m_Timer.m_bDeviceViewerOpen = 0;
+        m_Timer.m_bDeviceViewerOpen = false;
     });
 }
 
@@ -568,7 +568,7 @@ void COstrun1View::OnBusinessInfo()
     CTestScreenPause pause(*this);
     CBusinessInfoWindow window(m_pTestInfo->m_BusinessInfo, m_strUserFolder, g_DocumentsFolder, this);
     RunModal(window);
-    m_Timer.m_bRelabelPages = 0;
+    m_Timer.m_bRelabelPages = false;
     FocusOpenPage();
 }
 
@@ -607,7 +607,7 @@ int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
         m_pTestRunLink->ClearManualData(1);
     }
     if (!keepRelabel)
-        m_Timer.m_bRelabelPages = 0;
+        m_Timer.m_bRelabelPages = false;
     FocusOpenPage();
     return result;
 }

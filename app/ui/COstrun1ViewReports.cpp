@@ -41,7 +41,7 @@ class CReportJobPause {
 public:
     explicit CReportJobPause(COstrun1View &view) : m_Pause(view), m_Timer(view.m_Timer), m_nOldHeld(m_Timer.m_bTimer1Held)
     {
-        m_Timer.m_bTimer1Held = 1;
+        m_Timer.m_bTimer1Held = true;
     }
     ~CReportJobPause() { m_Timer.m_bTimer1Held = m_nOldHeld; }
     CReportJobPause(const CReportJobPause &) = delete;
@@ -82,7 +82,7 @@ bool COstrun1View::CanPrintZoneDataReport() const
         d = g_CurrentDirection == 1 ? 1 : 0;
     const CTestSettings &settings = m_pTestInfo->m_TestSettings;
     const QChar method = settings.m_chTestMethod[d];
-    return settings.m_bZonalPressures != 0 && (method == u'A' || method == u'S');
+    return settings.m_bZonalPressures && (method == u'A' || method == u'S');
 }
 
 namespace {
@@ -168,7 +168,7 @@ void COstrun1View::PdfReport(int reportType)
         return;
     const CReportJobPause pause(*this);
     // The report goes to a PDF file.
-    m_Timer.m_bPdfOutput = 1;
+    m_Timer.m_bPdfOutput = true;
     m_ReportType = reportType;
     CommitOpenPages();
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
@@ -182,6 +182,6 @@ void COstrun1View::PdfReport(int reportType)
                                                "may be open\n in another program such as the PDF Viewer."),
                     zv::kIconCaution, 0, zv::kNoHelpTopic);
     ShowProblems(*this, report);
-    m_Timer.m_bPdfOutput = 0;
+    m_Timer.m_bPdfOutput = false;
     RecreateOpenPage(0);
 }

@@ -53,7 +53,7 @@ void CTestRunHost::SyncSettings()
     run.fanStartPercent = settings.m_dFanStartPercent;
     run.fanAdjust = settings.m_dFanAdjust;
     run.verboseWifiErrors = g_bVerboseWifiErrors != 0;
-    run.zonalSwitch = settings.m_bZonalPressures != 0;
+    run.zonalSwitch = settings.m_bZonalPressures;
     for (int t = 0; t < kDirectionCount; ++t)
         for (int z = 3; z <= 8; ++z)
             run.zoneNames[t][z] = settings.m_strZoneName[t][z];
@@ -141,7 +141,7 @@ bool CTestRunHost::CruiseDialog(double highPressureLimit, double *target, bool *
 
 void CTestRunHost::SwitchZonalTestingOff()
 {
-    m_View.TestInfo().m_TestSettings.m_bZonalPressures = 0;
+    m_View.TestInfo().m_TestSettings.m_bZonalPressures = false;
     SyncSettings();
     m_View.RelabelTestScreen();
 }

@@ -64,7 +64,7 @@ CTestResultsWindow::CTestResultsWindow(CTestResults &page, QWidget *parent)
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
     SetHelpButton(help, [] { return kResultsHelpTopic; });
 
-    m_Page.m_bWindowExists = 1;
+    m_Page.m_bWindowExists = true;
     // The results are computed afresh each time the page opens.
     if (CTestDataModel *data = m_Page.m_pTestGraph) {
         const int present = data->GetTestsPresent();
@@ -80,7 +80,7 @@ CTestResultsWindow::CTestResultsWindow(CTestResults &page, QWidget *parent)
 
 CTestResultsWindow::~CTestResultsWindow()
 {
-    m_Page.m_bWindowExists = 0;
+    m_Page.m_bWindowExists = false;
 }
 
 void CTestResultsWindow::Relabel()

@@ -37,8 +37,8 @@ public:
     QComboBox *List(int slot) const;
 
     std::array<int, 4> m_nPorts{0, 0, 0, 0};
-    int m_bAutoSelect = 1;
-    int m_bOffLine = 0;
+    bool m_bAutoSelect = true;
+    bool m_bOffLine = false;
 
 public slots:
     void accept() override;

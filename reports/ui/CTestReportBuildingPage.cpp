@@ -227,7 +227,7 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
                    {QStringLiteral("No. Storeys"), Bold(b.m_strStoreys)},
                    {QStringLiteral("Adjacency to Unheated Space"), Bold(b.m_strNonStandardAdjacency)},
                    {QStringLiteral("Warm Roof Construction"),
-                    b.m_bWarmRoof > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                    b.m_bWarmRoof ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
                    {QStringLiteral("No. Significant Penetrations"), Bold(penetrations)}}),
             table(first.Moved(first.Width() + 64, 0), 0.5,
                   {{QStringLiteral("Building Classification"), Bold(b.m_strBuildingClassification)},
@@ -235,7 +235,7 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
                    {QStringLiteral("Primary Heating"), Bold(b.m_strHeating)},
                    {QStringLiteral("Primary Air Conditioning"), Bold(b.m_strAirConditioning)},
                    {QStringLiteral("Envelope Area Verified"),
-                    b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                    b.m_bEnvelopeAreaVerified ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
                    {QStringLiteral("Year of Construction"), Bold(b.m_strYearOfConstruction)},
                    {QStringLiteral("Area Under Test"), Bold(b.m_strTestType)}}),
             // Its top follows the lower of the two tables above it.

@@ -513,9 +513,9 @@ void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
                              {QStringLiteral("\\boldStoreys"), FormatNumberText(b.m_strStoreys, 1)},
                              {QString(), QString()},
                              {QStringLiteral("\\boldWarm Roof Construction"),
-                              b.m_bWarmRoof > 0 ? QStringLiteral("Yes") : QStringLiteral("No")}};
+                              b.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No")}};
     const QString bb[6][2] = {{QStringLiteral("\\boldEnvelope Area Verified"),
-                               b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("Yes") : QStringLiteral("No")},
+                               b.m_bEnvelopeAreaVerified ? QStringLiteral("Yes") : QStringLiteral("No")},
                               {QStringLiteral("\\boldConstruction"), b.m_strConstructionType},
                               {QStringLiteral("\\boldHeating"), b.m_strHeating},
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},

@@ -129,9 +129,9 @@ CBuildingInfoWindow::CBuildingInfoWindow(CBuildingInfo &page, CDeviationsFromSta
         if (!m_bFilling)
             m_Page.ToggleEnvelopeAreaVerified(m_pDeviations);
     });
-    connect(static_cast<QLineEdit *>(Control(Volume)), &QLineEdit::textEdited, this, [this] { m_Page.m_bVolumeChanged = 1; });
+    connect(static_cast<QLineEdit *>(Control(Volume)), &QLineEdit::textEdited, this, [this] { m_Page.m_bVolumeChanged = true; });
     connect(static_cast<QLineEdit *>(Control(EnvelopeArea)), &QLineEdit::textEdited, this,
-            [this] { m_Page.m_bEnvelopeAreaChanged = 1; });
+            [this] { m_Page.m_bEnvelopeAreaChanged = true; });
 
     // Enter passes over the volume, the design air permeability and the last two lists.
     SetInputIds({EnvelopeArea, Storeys, Footprint, Year, Penetrations, WarmRoof, EnvelopeVerified, BuildingType,
@@ -160,11 +160,11 @@ void CBuildingInfoWindow::TransferData(bool save)
     auto *warmRoof = static_cast<QCheckBox *>(Control(WarmRoof));
     auto *verified = static_cast<QCheckBox *>(Control(EnvelopeVerified));
     if (save) {
-        m_Page.m_bWarmRoof = warmRoof->isChecked() ? 1 : 0;
+        m_Page.m_bWarmRoof = warmRoof->isChecked();
         // The verified flag follows the clicks (which also keep the deviation in step).
     } else {
-        warmRoof->setChecked(m_Page.m_bWarmRoof != 0);
-        verified->setChecked(m_Page.m_bEnvelopeAreaVerified != 0);
+        warmRoof->setChecked(m_Page.m_bWarmRoof);
+        verified->setChecked(m_Page.m_bEnvelopeAreaVerified);
         static_cast<QLabel *>(Control(VolumeUnit))->setText(m_Page.m_strVolumeUnit);
         static_cast<QLabel *>(Control(EnvelopeUnit))->setText(m_Page.m_strEnvelopeAreaUnit);
         static_cast<QLabel *>(Control(FootprintUnit))->setText(m_Page.m_strFootprintUnit);

@@ -250,7 +250,7 @@ void CCommentsWindow::Initialise()
     FitFirstBoxWidth();
     if (m_Page.m_bFirstShow) {
         FocusControl(Comments);
-        m_Page.m_bFirstShow = 0;
+        m_Page.m_bFirstShow = false;
     }
 }
 

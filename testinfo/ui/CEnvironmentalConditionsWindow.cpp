@@ -86,7 +86,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
     TransferData(false);
 
     const int mode = m_Page.m_nEntryMode;
-    const bool select = m_Page.m_bSelectTest != 0;
+    const bool select = m_Page.m_bSelectTest;
     for (int field = 0; field < Env::kFieldCount; ++field)
         if (IsPosttest(field))
             Edit(field)->setEnabled(mode != 1 || select);
@@ -166,7 +166,7 @@ void CEnvironmentalConditionsWindow::accept()
         return;
     }
     if (m_Page.m_bSelectTest) {
-        m_Page.m_bSelectTest = 0;
+        m_Page.m_bSelectTest = false;
         const int answer =
             PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic,
                         QStringLiteral("Do you wish to keep the changes that you\nhave made to the environmental data?"));

@@ -182,7 +182,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfo &page, Links links, QW
     // Opening: the fan index follows the code; snapshots for Cancel.
     m_Page.m_nFanIndex = CEquipmentInfo::FanIndexFromCode(m_Page.m_chFanCode);
     m_Page.m_nFanIndexOnOpen = m_Page.m_nFanIndex;
-    m_Page.m_bFanCalibrationChanged = 0;
+    m_Page.m_bFanCalibrationChanged = false;
     m_Snapshot = m_Page;
     TransferData(false);
     if (QWidget *first = Control(FanSerial))
@@ -287,7 +287,7 @@ void CEquipmentInfoWindow::OnCustomFanCalibration()
         return;
     }
     fanCalibration->RevertCustomCalibration();
-    m_Page.m_bFanCalibrationChanged = 0;
+    m_Page.m_bFanCalibrationChanged = false;
 }
 
 void CEquipmentInfoWindow::OnExpiryChanged(int row)

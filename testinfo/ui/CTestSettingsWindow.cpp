@@ -130,9 +130,9 @@ void CTestSettingsWindow::Closing()
 {
     if (m_Settings.m_bSetAsDefaults) {
         m_Settings.SaveDefaultSettings(m_Links.userFolder);
-        m_Settings.m_bSetAsDefaults = 0;
+        m_Settings.m_bSetAsDefaults = false;
     }
-    m_Settings.m_bWindowCreated = 0;
+    m_Settings.m_bWindowCreated = false;
 }
 
 int CTestSettingsWindow::CompletedTests(int direction) const
@@ -163,7 +163,7 @@ void CTestSettingsWindow::TransferData(bool save)
             m_Settings.*e.text = edit(e.id)->text();
         for (const auto &c : combos)
             m_Settings.*c.text = combo(c.id)->currentText();
-        m_Settings.m_bSetAsDefaults = check->isChecked() ? 1 : 0;
+        m_Settings.m_bSetAsDefaults = check->isChecked();
         // The radio buttons write the record as they are clicked.
         return;
     }
@@ -171,7 +171,7 @@ void CTestSettingsWindow::TransferData(bool save)
         edit(e.id)->setText(m_Settings.*e.text);
     for (const auto &c : combos)
         PageUi::SetComboText(combo(c.id), m_Settings.*c.text);
-    check->setChecked(m_Settings.m_bSetAsDefaults != 0);
+    check->setChecked(m_Settings.m_bSetAsDefaults);
     ShowRadioChoices();
 }
 
@@ -226,7 +226,7 @@ void CTestSettingsWindow::Relabel()
 
 void CTestSettingsWindow::Initialise()
 {
-    m_Settings.m_bWindowCreated = 1;
+    m_Settings.m_bWindowCreated = true;
     if (!m_Settings.m_nFocusControlId)
         FocusControl(Next);
 }
@@ -289,7 +289,7 @@ void CTestSettingsWindow::OnTestMethod(int index)
     if (m_Settings.m_pTestGraph)
         m_Settings.m_pTestGraph->FollowTestMethod(letter, cleared);
     if (index == 0)
-        m_Settings.m_bZonalPressures = 0;
+        m_Settings.m_bZonalPressures = false;
     TransferData(false);
     Relabel();
 }

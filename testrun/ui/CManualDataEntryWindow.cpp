@@ -246,9 +246,9 @@ void CManualDataEntryWindow::SetFocusQuietly(QWidget *widget)
 {
     if (!widget)
         return;
-    m_bSettingFocus = 1;
+    m_bSettingFocus = true;
     widget->setFocus(Qt::OtherFocusReason);
-    m_bSettingFocus = 0;
+    m_bSettingFocus = false;
 }
 
 bool CManualDataEntryWindow::eventFilter(QObject *watched, QEvent *event)
@@ -368,8 +368,8 @@ void CManualDataEntryWindow::ShowProblem(const CManualDataEntryUK::Problem &prob
         SetFocusQuietly(Cell(problem.row, problem.column));
     if (m_bErrorTimerActive)
         return;
-    m_bErrorTimerActive = 1;
-    QTimer::singleShot(kQuietPeriodMs, this, [this] { m_bErrorTimerActive = 0; });
+    m_bErrorTimerActive = true;
+    QTimer::singleShot(kQuietPeriodMs, this, [this] { m_bErrorTimerActive = false; });
     PageUi::Ask(problem.stringId, zv::kIconCaution, PageUi::kButtonsOkOnly, problem.helpTopic, problem.text);
 }
 

@@ -78,7 +78,7 @@ void CTestPromptDialog::keyPressEvent(QKeyEvent *event)
 // --- pause ----------------------------------------------------------------------------------
 
 CTestPauseDialog::CTestPauseDialog(bool test, const QString &message, int helpTopic, QWidget *parent)
-    : CTestPromptDialog(parent), m_bTest(test ? 1 : 0), m_strMessage(message), m_nHelpTopic(helpTopic)
+    : CTestPromptDialog(parent), m_bTest(test), m_strMessage(message), m_nHelpTopic(helpTopic)
 {
     setWindowTitle(S(Str::TestPause));
     auto *layout = new QVBoxLayout(this);
@@ -391,6 +391,6 @@ QString CDataPointSelected::ShownPressure() const
 
 void CDataPointSelected::accept()
 {
-    m_bDelete = m_pDelete && m_pDelete->isChecked() ? 1 : 0;
+    m_bDelete = m_pDelete && m_pDelete->isChecked();
     QDialog::accept();
 }

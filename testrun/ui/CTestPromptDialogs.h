@@ -47,7 +47,7 @@ public:
     CTestPauseDialog(bool test, const QString &message, int helpTopic, QWidget *parent = nullptr);
     // Opens the settings panel (the view's); the pause prompt stays open.
     std::function<void()> m_AdjustSettings;
-    int m_bTest = 1;
+    bool m_bTest = true;
     QString m_strMessage;
     int m_nHelpTopic = 0;
     // The font height the message is painted with in the band between the buttons.
@@ -134,7 +134,7 @@ public:
     void Prepare();
     void Select(int k);
     void accept() override;
-    int m_bDelete = 0;
+    bool m_bDelete = false;
     int m_nSelected = 0;
     // Screen position of the top-left corner: the dialog opens there (set before Prepare).
     QPoint m_ptPosition;

@@ -759,7 +759,7 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
     }
     if (k == Qt::Key_F) {
         m_bShowFanValue = !m_bShowFanValue;
-        Control(FanValue)->setVisible(m_bShowFanValue != 0);
+        Control(FanValue)->setVisible(m_bShowFanValue);
         if (m_Shown.completedTests[m_Shown.direction] > 0)
             Send(OperatorEvent::kShowFitCurves);
         RedrawGraph();

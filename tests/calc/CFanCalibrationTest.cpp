@@ -65,25 +65,25 @@ TEST(CustomDetection, RelativeTolerances)
 {
     CFanCoefficients store = CfmStore();
     store.m_dC[0][0] = 506.805;
-    EXPECT_EQ(store.IsCustomCoefficient(0, 0), 0);
+    EXPECT_FALSE(store.IsCustomCoefficient(0, 0));
     store.m_dC[0][0] = 506.81;
-    EXPECT_EQ(store.IsCustomCoefficient(0, 0), 1);
+    EXPECT_TRUE(store.IsCustomCoefficient(0, 0));
     store.m_dN[0][0] = 0.48790048;
-    EXPECT_EQ(store.IsCustomExponent(0, 0), 0);
+    EXPECT_FALSE(store.IsCustomExponent(0, 0));
     store.m_dN[0][0] = 0.4879049;
-    EXPECT_EQ(store.IsCustomExponent(0, 0), 1);
+    EXPECT_TRUE(store.IsCustomExponent(0, 0));
     // Where no configuration exists the default is 0: only 0 is not custom.
-    EXPECT_EQ(store.IsCustomCoefficient(3, 5), 0);
+    EXPECT_FALSE(store.IsCustomCoefficient(3, 5));
     store.m_dC[3][5] = 0.1;
-    EXPECT_EQ(store.IsCustomCoefficient(3, 5), 1);
+    EXPECT_TRUE(store.IsCustomCoefficient(3, 5));
 
     store.m_nFanIndex = 0;
-    EXPECT_EQ(store.HasCustomFanCalibration(), 1);
-    EXPECT_EQ(store.HasCustomRingCalibration(0), 1);
-    EXPECT_EQ(store.HasCustomRingCalibration(1), 0);
+    EXPECT_TRUE(store.HasCustomFanCalibration());
+    EXPECT_TRUE(store.HasCustomRingCalibration(0));
+    EXPECT_FALSE(store.HasCustomRingCalibration(1));
     // Sorvane A has four rings: a custom ring 5 does not count for it.
     store.m_nFanIndex = 3;
-    EXPECT_EQ(store.HasCustomFanCalibration(), 0);
+    EXPECT_FALSE(store.HasCustomFanCalibration());
 }
 
 TEST(CoefficientText, CutOrPadded)

@@ -39,7 +39,7 @@ protected:
     // Zone z's gauge readings of the last station, zero-flow ones first and last.
     void Zone(int d, int z, int reference, const std::vector<double> &readings)
     {
-        m_settings.m_bZoneActive[d][z] = 1;
+        m_settings.m_bZoneActive[d][z] = true;
         m_settings.m_nZoneReference[d][z] = reference;
         for (size_t k = 0; k < readings.size(); ++k)
             m_data.m_dZonePressure[d][z - 3][m_nFirst + static_cast<int>(k)] = readings[k];
@@ -138,7 +138,7 @@ TEST_F(ZonePressures, ZonesThatCannotBeWorkedOutGiveNoFigure)
 
     CTestDataModel still;
     CTestSettings settings;
-    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZoneActive[0][3] = true;
     const double building[] = {0.2, 1.1, 1.0, 0.2};
     for (int i = 0; i < 4; ++i) {
         still.m_nRingCode[0][i] = i == 0 || i == 3 ? kZeroFlowRing : 1;

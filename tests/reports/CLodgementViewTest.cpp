@@ -104,7 +104,7 @@ struct LodgementView : ::testing::Test {
     }
     void TearDown() override
     {
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
         CFileDialogService::SetChooser(previousChooser);
         CFileDialogService::SetManyChooser(previousMany);

@@ -132,7 +132,7 @@ TEST_F(LodgementXml, DirectionMethodWarmRoofAndCalibrationFollowTheRecords)
     EXPECT_EQ(field(35), QStringLiteral("Automatic"));
     session.pages.m_TestSettings.m_nTestMethod = 0;
     EXPECT_EQ(field(35), QStringLiteral("Manual"));
-    session.pages.m_DwellingInfo.m_bWarmRoof = 0;
+    session.pages.m_DwellingInfo.m_bWarmRoof = false;
     EXPECT_EQ(field(33), QStringLiteral("No"));
 
     // The calibration of the depressurisation test's ring once that direction is current.

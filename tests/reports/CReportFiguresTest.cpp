@@ -75,8 +75,8 @@ QStringList TextOverTheFooter(const QString &path, int page)
 void SetZone(CTestSession &s, int d, int zone, double share, const QString &name)
 {
     CTestSettings &settings = s.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[d][zone] = 1;
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[d][zone] = true;
     settings.m_strZoneName[d][zone] = name;
     for (int i = 0; i < s.graph.m_nPointCount[d]; ++i)
         s.graph.m_dZonePressure[d][zone - 3][i] = share * s.graph.m_dBuildingPressure[d][i];

@@ -76,7 +76,7 @@ inline void FillLodgementRecords(CTestSession &s)
     p.m_DwellingInfo.m_strHeating = QStringLiteral("Gas");
     p.m_DwellingInfo.m_strAirConditioning = QStringLiteral("None");
     p.m_DwellingInfo.m_strStoreys = QStringLiteral("2");
-    p.m_DwellingInfo.m_bWarmRoof = 1;
+    p.m_DwellingInfo.m_bWarmRoof = true;
     p.m_DwellingInfo.m_strVolume = QStringLiteral("250");
     p.m_DwellingInfo.SavePage(1);
     p.m_TestingConditions.m_strComments = QStringLiteral("Vents taped");

@@ -216,10 +216,10 @@ TEST(ReportLongAnswers, TheZoneAndGraphReportsCarryOnTheirLongAnswers)
             SCOPED_TRACE(name.toStdString());
             auto s = MakeSession(2, 0);
             CTestSettings &settings = s->pages.m_TestSettings;
-            settings.m_bZonalPressures = 1;
+            settings.m_bZonalPressures = true;
             QStringList texts;
             for (int z = 3; z <= 8; ++z) {
-                settings.m_bZoneActive[0][z] = 1;
+                settings.m_bZoneActive[0][z] = true;
                 // The longest answers in one zone's name: the tables carry it on like any other.
                 const bool longName = type == ReportType::ZoneDataReport && (length < 10000 || z == 3);
                 settings.m_strZoneName[0][z] = Answer(z, longName ? length : 20);
@@ -356,7 +356,7 @@ TEST(ReportLongAnswers, EveryReportCarriesOnATenThousandCharacterAnswer)
         if (c.type == ReportType::TestReport) {
             printed = PrintedAnswers(s->pages, twoDirections);
         } else {
-            s->pages.m_TestSettings.m_bZonalPressures = 1;
+            s->pages.m_TestSettings.m_bZonalPressures = true;
             for (QString *field : BusinessFields(s->pages))
                 printed << *field;
         }

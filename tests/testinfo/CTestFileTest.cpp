@@ -106,7 +106,7 @@ void FillPages(Session &s)
     p.m_DwellingInfo.m_strVolume = QStringLiteral("250.5");
     p.m_DwellingInfo.m_strEnvelopeArea = QStringLiteral("310");
     p.m_DwellingInfo.m_strStoreys = QStringLiteral("2");
-    p.m_DwellingInfo.m_bEnvelopeAreaVerified = 1;
+    p.m_DwellingInfo.m_bEnvelopeAreaVerified = true;
     p.m_DwellingInfo.m_nAccreditedConstruction = 0;
     p.m_DwellingInfo.m_strBuildingType = QStringLiteral("House - Detached");
     p.m_TestSettings.m_strRegulationUK = QStringLiteral("ADL1A-2013");

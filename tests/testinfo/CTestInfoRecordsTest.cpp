@@ -81,7 +81,7 @@ TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
     EXPECT_FALSE(settings.SetTestMode(QLatin1Char('P')));
     EXPECT_TRUE(messages.Asked().empty());
     settings.m_chTestMethod[0] = QLatin1Char('M');
-    settings.m_bZoneActive[0][4] = 1;
+    settings.m_bZoneActive[0][4] = true;
     EXPECT_TRUE(settings.SetTestMode(QLatin1Char('D')));
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].stringId, 4502);
@@ -96,8 +96,8 @@ TEST(TestSettings, ZoneLinesOnlyWhenZonalPressuresAreActive)
 {
     CTestSettings settings;
     EXPECT_FALSE(settings.WriteSettingsSection(0, {}).contains(QStringLiteral("Zone3_")));
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[0][3] = true;
     const QString text = settings.WriteSettingsSection(0, {});
     EXPECT_TRUE(text.contains(QStringLiteral("Zonal_Pressures_Active: 1\nZone3_Active: 1\nZone3_Name: Zone A\nZone3_Reference: 0\n")));
     // Reading clears the slots whose keys are missing, zonal flag or not.
@@ -195,7 +195,7 @@ TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
     EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("Footprint: 1e999")));
     // Corrected, the area is used, and what was told already is not told again.
     dwelling.m_strEnvelopeArea = QStringLiteral("310");
-    dwelling.m_bEnvelopeAreaChanged = 1;
+    dwelling.m_bEnvelopeAreaChanged = true;
     dwelling.SavePage(0);
     EXPECT_DOUBLE_EQ(dwelling.m_dEnvelopeArea[1], 310.0);
     EXPECT_EQ(messages.Asked().size(), 2u);
@@ -245,8 +245,8 @@ TEST(DwellingInfo, EnvelopeAreaCheckBoxRecordsTheDeviation)
 
 TEST(CommentsPages, WriteAndReadMultiLineTexts)
 {
-    CComments conditions(0);
-    CComments observations(1);
+    CComments conditions(false);
+    CComments observations(true);
     EXPECT_TRUE(observations.WriteCommentsSection().isEmpty());
     conditions.m_strComments = QStringLiteral("first\r\r\nsecond");
     conditions.m_strDeviations = QStringLiteral("None");
@@ -256,8 +256,8 @@ TEST(CommentsPages, WriteAndReadMultiLineTexts)
                                    "MasticSealingStatus: \nLocation_of_Fan_Assembly: \n"
                                    "Location_of_Internal_Pressure_Line: \nLocation_of_External_Pressure_Line: \n"
                                    "END OF COMMENTS\r\nObservations_and_Comments: a\r\nComments: b\r\nc\f\r\n"));
-    CComments conditionsBack(0);
-    CComments observationsBack(1);
+    CComments conditionsBack(false);
+    CComments observationsBack(true);
     const CFileTextIndex index(text);
     conditionsBack.ReadCommentsSection(index);
     observationsBack.ReadCommentsSection(index);
@@ -269,7 +269,7 @@ TEST(CommentsPages, WriteAndReadMultiLineTexts)
 // A form feed typed into a text would end its value early; it never reaches the file.
 TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
 {
-    CComments observations(1);
+    CComments observations(true);
     observations.m_strComments = QStringLiteral("x\f\r\nName: injected");
     CFileTextIndex index(observations.WriteCommentsSection() + QStringLiteral("Name: real\n"));
     EXPECT_EQ(index.GetValue(QStringLiteral("Name:")), QStringLiteral("real"));
@@ -277,7 +277,7 @@ TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
 
 TEST(CommentsPages, OlderSingleLineComments)
 {
-    CComments conditions(0);
+    CComments conditions(false);
     conditions.ReadCommentsSection(Index(QStringLiteral("Comment_1: first line\nComment_2: \nComment_3: second line\n")));
     EXPECT_EQ(conditions.m_strComments, QStringLiteral("first line\r\nsecond line\r\n"));
     conditions.CommitTexts(conditions.m_strComments, QString());
@@ -287,7 +287,7 @@ TEST(CommentsPages, OlderSingleLineComments)
 // The soft breaks of the first box become hard breaks; the deviations box keeps its own.
 TEST(CommentsPages, CommitTurnsSoftBreaksIntoLineBreaks)
 {
-    CComments conditions(0);
+    CComments conditions(false);
     conditions.CommitTexts(QStringLiteral("long line\r\r\nwrapped \r\n\r\n  "), QStringLiteral("dev\r\r\nwrap\t\r\n"));
     EXPECT_EQ(conditions.m_strComments, QStringLiteral("long line\r\nwrapped"));
     EXPECT_EQ(conditions.m_strDeviations, QStringLiteral("dev\r\r\nwrap"));
@@ -658,7 +658,7 @@ TEST(Deviations, IncludeFlagFromTheFile)
 {
     CDeviationsFromStandard deviations;
     for (const char *value : {"", "1", "Yes", "Ja", "Oui"}) {
-        deviations.m_bIncludeInReport = 0;
+        deviations.m_bIncludeInReport = false;
         deviations.ReadIncludeFlag(Index(QStringLiteral("IncludeDeviationsInTestReport: %1\n").arg(QLatin1String(value))));
         EXPECT_EQ(deviations.m_bIncludeInReport, 1) << value;
     }

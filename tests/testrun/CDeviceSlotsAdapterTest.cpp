@@ -23,9 +23,9 @@ void AwaitFlag(const std::atomic<bool> &flag)
 
 void MarkConnected(CZelCommunications &device, const QString &label)
 {
-    device.m_bPortOpen = 1;
-    device.m_bConnected = 1;
-    device.m_bGauge = 1;
+    device.m_bPortOpen = true;
+    device.m_bConnected = true;
+    device.m_bGauge = true;
     device.m_strModelSerial = label;
 }
 
@@ -53,9 +53,9 @@ TEST(DeviceSlots, TheWindowReadsTheCopyTakenBeforeAnExchangeAndTheDeviceAfterIt)
         read = true;
     };
     devices.RunExchange([&] {
-        device.m_bPortOpen = 0;
-        device.m_bConnected = 0;
-        device.m_bFault = 1;
+        device.m_bPortOpen = false;
+        device.m_bConnected = false;
+        device.m_bFault = true;
         device.m_strModelSerial.clear();
         gone = true;
         AwaitFlag(read);
@@ -90,7 +90,7 @@ TEST(DeviceSlots, SlotsHandedInDuringAnExchangeTakeEffectWhenItEnds)
         configuredAfterHandingIn = devices.SlotConfigured(0);
         handedIn = true;
     };
-    first.m_bWifiLink = second.m_bWifiLink = 1;
+    first.m_bWifiLink = second.m_bWifiLink = true;
     devices.RunExchange([&] {
         AwaitFlag(handedIn);
         devices.ClearWifiLink(0); // the exchange still works on the slots it began with

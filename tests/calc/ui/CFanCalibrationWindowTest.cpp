@@ -186,7 +186,7 @@ TEST(CFanCalibrationWindowTest, SetToDefaultsRestoresTheFanAndEmptiesTheDate)
     qobject_cast<QPushButton *>(dialog.Control(FanCalibCtl::SetToDefaults))->click();
     EXPECT_EQ(dialog.CoefficientEdit(4, false)->text(), QStringLiteral("1.808"));
     EXPECT_EQ(dialog.CoefficientEdit(0, true)->text(), QStringLiteral("0.5032"));
-    EXPECT_EQ(f.store.HasCustomFanCalibration(), 0);
+    EXPECT_FALSE(f.store.HasCustomFanCalibration());
     for (int row = 0; row < 6; ++row) {
         EXPECT_FALSE(IsRed(dialog.CoefficientEdit(row, false)));
         EXPECT_FALSE(IsRed(dialog.CoefficientEdit(row, true)));

@@ -111,7 +111,7 @@ TEST_F(OpenFaults, FanOfTheFileDecidesTheCalibrationDeviation)
         s.fans.m_nFanIndex = fanBefore;
         ASSERT_EQ(s.file.OpenTestFile(custom), CTestFile::OpenResult::Loaded);
         EXPECT_EQ(s.fans.m_nFanIndex, 4);
-        EXPECT_EQ(s.fans.HasCustomRingCalibration(1), 1);
+        EXPECT_TRUE(s.fans.HasCustomRingCalibration(1));
         EXPECT_TRUE(s.pages.m_Deviations.OwnDeviation(kCalibrationSlot, 0, 0).isEmpty()) << fanBefore;
         listings.push_back(s.pages.m_Deviations.m_strDeviationText);
         if (fanBefore == 0) {

@@ -28,7 +28,7 @@ struct EnvironmentFixture : ::testing::Test {
     std::unique_ptr<Win> Open(int mode, bool manual = false, bool select = false)
     {
         record.m_nEntryMode = mode;
-        record.m_bSelectTest = select ? 1 : 0;
+        record.m_bSelectTest = select;
         auto window = std::make_unique<Win>(record, &testRun, manual);
         window->open();
         QApplication::setActiveWindow(window.get());

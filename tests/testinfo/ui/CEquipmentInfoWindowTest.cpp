@@ -211,7 +211,7 @@ TEST_F(EquipmentFixture, ACancelledCalibrationChangeRestoresTheCoefficients)
     calibrationEdit = [this] {
         store.m_strCText[2][0] = QStringLiteral("999.0");
         store.m_dC[2][0] = 999.0;
-        store.m_bCustomC[2][0] = 1;
+        store.m_bCustomC[2][0] = true;
     };
     auto window = Open();
     messages.Answer(zv::kIdCancel);

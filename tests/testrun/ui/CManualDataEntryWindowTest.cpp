@@ -398,7 +398,7 @@ struct ViewGrid : ::testing::Test {
     void TearDown() override
     {
         CFileDialogService::SetChooser(previousChooser);
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
 };
@@ -500,7 +500,7 @@ TEST_F(ViewGrid, AWholeManualTestThroughTheView)
     CompletePreparation(pages);
     pages.m_DwellingInfo.m_dVolume[0] = 200;
     pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
-    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = false;
     g_CurrentDirection = 0;
     const auto gridModal = modals.answer;
     modals.answer = [&](QDialog &dialog) {

@@ -64,11 +64,11 @@ struct ViewRun : ViewScreen {
         pages.m_TestSettings.m_nTestMethod = method == QLatin1Char('A') ? 1 : 2;
         pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = method;
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
-        pages.m_TestSettings.m_bZonalPressures = 1;
-        pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        pages.m_TestSettings.m_bZonalPressures = true;
+        pages.m_TestSettings.m_bZoneActive[0][3] = true;
         pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
         sim.m_ZoneFractions = {0.5};
-        view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
+        view->m_Timer.m_bTimersSuspended = true; // the test steps the run itself
         ASSERT_NO_FATAL_FAILURE(GoToScreen());
         screen = Screen();
         CTestGraph1 &g = Graph();

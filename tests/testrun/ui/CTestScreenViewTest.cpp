@@ -179,7 +179,7 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
     pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     pages.m_DwellingInfo.m_dVolume[0] = 200;
     pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
-    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = false;
     CompletePreparation(pages);
     modals.answer = [this](QDialog &dialog) {
         if (!qobject_cast<CManualDataEntryWindow *>(&dialog))
