@@ -29,7 +29,7 @@ public:
     void SwitchZonalTestingOff() override {}
     void RunWithDevices(const std::function<void()> &work) override { work(); }
     bool CruiseDialog(double, double *, bool *) override { return false; }
-    int PauseDialog(int, const QString &, int, bool) override { return 11; }
+    int PauseDialog(int, const QString &, zv::HelpTopic, bool) override { return 11; }
     int ChangeRingDialog(int ring, const QString &, const QString &, int) override
     {
         m_Sim.m_nRing = ring;

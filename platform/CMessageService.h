@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "platform/HelpTopics.h"
+
 namespace zv {
 
 // Button ids returned by a message box.
@@ -24,8 +26,6 @@ enum MessageIconId {
     kIconQuestion = 177, // the program's question mark, for questions that warn of nothing
 };
 
-constexpr int kNoHelpTopic = 255;
-
 // The button sets a message box offers (the buttons' results: ResultsOfButtonSet).
 enum MessageButtonSet {
     kButtonSetOk = 0,
@@ -41,9 +41,9 @@ enum MessageButtonSet {
 struct MessageRequest {
     int stringId = 0;        // string-table id; also identifies the message for scripts
     QString text;            // the text shown (already resolved from the id when empty)
-    int icon = kIconCaution;
-    int buttonSet = 0;       // see ButtonSetResults
-    int helpTopic = kNoHelpTopic;
+    MessageIconId icon = kIconCaution;
+    MessageButtonSet buttonSet = kButtonSetOk; // see ButtonSetResults
+    HelpTopic helpTopic = kNoHelpTopic;
     bool showTurnOff = false; // the "Turn off this warning" box
     bool standardBox = false; // one of the few places that use the plain system box
     bool sizable = false;     // the small box that opens at a screen position
@@ -61,7 +61,7 @@ struct ButtonSetResults {
     int first;
     int second;
 };
-ButtonSetResults ResultsOfButtonSet(int buttonSet);
+ButtonSetResults ResultsOfButtonSet(MessageButtonSet buttonSet);
 
 class CMessageService {
 public:
@@ -74,8 +74,8 @@ public:
     static Presenter SetThisThreadsAsker(Presenter asker);
     static MessageAnswer Ask(const MessageRequest &request);
     // Convenience for callers that only need the button id.
-    static int Show(const QString &text, int icon = kIconCaution, int buttonSet = 0, int helpTopic = kNoHelpTopic,
-                    int stringId = 0);
+    static int Show(const QString &text, MessageIconId icon = kIconCaution, MessageButtonSet buttonSet = kButtonSetOk,
+                    HelpTopic helpTopic = kNoHelpTopic, int stringId = 0);
 };
 
 } // namespace zv

@@ -39,7 +39,7 @@ QString Named(const QString &text, const QString &path)
 
 void ShowCaution(const QString &text)
 {
-    zv::CMessageService::Show(text, zv::kIconCaution, 0);
+    zv::CMessageService::Show(text, zv::kIconCaution, zv::kButtonSetOk);
 }
 
 } // namespace

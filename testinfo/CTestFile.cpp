@@ -584,8 +584,8 @@ bool CTestFile::ConfirmConfigurationSave()
 {
     if (m_TestRun.CompletedTests(0) <= 0 && m_TestRun.CompletedTests(1) <= 0)
         return true;
-    constexpr int kButtonsYesNo = 4;
-    constexpr int kHelpTopic = 128;
+    constexpr zv::MessageButtonSet kButtonsYesNo = zv::kButtonSetYesNo;
+    constexpr zv::HelpTopic kHelpTopic = zv::kHelpConfigurationDropsTestData;
     return zv::CMessageService::Show(TestInfoText(TiStr::ConfigurationDropsTestData), zv::kIconCaution, kButtonsYesNo,
                                      kHelpTopic, TiStr::ConfigurationDropsTestData)
            == zv::kIdYes;

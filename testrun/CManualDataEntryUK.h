@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "common/Globals.h"
+#include "platform/HelpTopics.h"
 
 class CFanCoefficients;
 class CFileTextIndex;
@@ -29,7 +30,7 @@ public:
     struct Problem {
         int stringId = 0;
         QString text;
-        int helpTopic = 255;
+        zv::HelpTopic helpTopic = zv::kNoHelpTopic;
         int row = 0;
         int column = BuildingPressureColumn;
         bool focusZeroFlowButton = false;

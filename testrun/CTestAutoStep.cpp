@@ -74,7 +74,7 @@ void CTestGraph1::StopTest(int t)
     }
     bool keep = false;
     if (m_bEndRequest && m_nStep > 0)
-        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, zv::kButtonSetYesNo, 133) == zv::kIdYes;
+        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpRetainTestData) == zv::kIdYes;
     if (keep) {
         m_bStopRequest = 0;
         EndTestSequence();
@@ -93,7 +93,7 @@ bool CTestGraph1::ConfirmEndOfTest()
         m_bSkipEndPrompt = 0;
         return true;
     }
-    const bool yes = AskEndOfRun(Str::AskEndTesting, 126) == zv::kIdYes;
+    const bool yes = AskEndOfRun(Str::AskEndTesting, zv::kHelpEndTesting) == zv::kIdYes;
     RestartFluctuationTimer();
     return yes;
 }
@@ -128,7 +128,7 @@ void CTestGraph1::ResumeTest()
 
 void CTestGraph1::StopCruise(int t)
 {
-    const bool yes = m_bEndConfirmed || AskEndOfRun(Str::AskEndCruising, 127) == zv::kIdYes;
+    const bool yes = m_bEndConfirmed || AskEndOfRun(Str::AskEndCruising, zv::kHelpEndCruising) == zv::kIdYes;
     if (!m_bEndConfirmed)
         RestartFluctuationTimer();
     if (yes) {
@@ -235,7 +235,7 @@ void CTestGraph1::ServePauseRequest(const AutoStepContext &s)
 {
     SetFanSpeed(0.0);
     const int id = s.cruise ? Str::CruisePaused : Str::TestPaused;
-    const int r = PauseDialog(id, 136, !s.cruise);
+    const int r = PauseDialog(id, zv::kHelpTestPaused, !s.cruise);
     RestartFluctuationTimer();
     if (r == 12) {
         m_bEndRequest = 1;
@@ -259,7 +259,7 @@ bool CTestGraph1::ServeTakeSampleRequest(const AutoStepContext &s)
     if (!s.semi && g_FanPressure < 0.2) {
         SetFanSpeed(0.0);
         SetStatus(Str::WaitingForOperatorResponse);
-        Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 117);
+        Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoFanPressure);
         m_bEndConfirmed = 1;
         m_bStopRequest = 1;
         m_bTakeSample = 0;
@@ -318,7 +318,7 @@ bool CTestGraph1::WatchBuildingPressure(const AutoStepContext &s)
         SetFanSpeed(0.0);
         SetStatus(Str::WaitingForOperatorResponse);
         bool turnOff = false;
-        Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 131, &turnOff);
+        Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure, &turnOff);
         if (turnOff)
             m_bWarnNoBuildingPressure = 0;
         RestartFluctuationTimer();
@@ -446,13 +446,13 @@ bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
     if (buildingSign || fanSign) {
         const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
         const QString text = Text(id) + QStringLiteral("\r\n\r\n") + Text(Str::AskTerminateTest);
-        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? 116 : 113) == zv::kIdYes) {
+        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? zv::kHelpWrongSignFanPressure : zv::kHelpWrongSignBuildingPressure) == zv::kIdYes) {
             m_bStopRequest = 1;
             m_bEndRequest = 1;
             return false;
         }
     } else if (limit) {
-        const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, true);
+        const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, true);
         if (r == 12) {
             m_bStopRequest = 1;
             m_bEndRequest = 1;
@@ -551,7 +551,7 @@ bool CTestGraph1::ServeFluctuationTimeout()
     ResetHistories();
     if (g_DecisionStatus == 1)
         g_DecisionStatus = 0;
-    const int r = PauseDialog(Str::WarnExcessiveFluctuation, 118, true);
+    const int r = PauseDialog(Str::WarnExcessiveFluctuation, zv::kHelpExcessiveFluctuation, true);
     RestartFluctuationTimer();
     if (r == 11) {
         SetFanPercent(m_Settings.fanStartPercent);

@@ -163,7 +163,7 @@ void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)
         text += QStringLiteral("\r\n\r\nThe test will be terminated");
     if (m_Settings.verboseWifiErrors && !detail.isEmpty())
         text += QStringLiteral("\r\n\r\n") + detail;
-    Ask(0, text, zv::kIconCaution, zv::kButtonSetOk, m_nCruiseMode != 0 ? 122 : 106);
+    Ask(0, text, zv::kIconCaution, zv::kButtonSetOk, m_nCruiseMode != 0 ? zv::kHelpCommunicationLostInCruise : zv::kHelpCommunicationLostInTest);
 }
 
 int CTestGraph1::IsSampleCountReached(int count)

@@ -252,13 +252,13 @@ public:
     // Stop presses (and Esc, Enter) still queued are spent on what an earlier one did.
     void SpendStopPresses();
     // "This will end testing" (or cruising): the presses given until the answer are its own.
-    int AskEndOfRun(int stringId, int helpTopic);
+    int AskEndOfRun(int stringId, zv::HelpTopic helpTopic);
     // The run has ended: its commands still queued go.
     void DropRunCommands();
     bool CheckEscapeKey();
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
-    void ShowMessageAndRestartTimer(int stringId, int helpTopic);
+    void ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTopic);
     int CheckBatteryVoltage();
     int CheckDevicesBeforeStart();
     void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
@@ -273,14 +273,15 @@ public:
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
     CEnvironmentalConditions *m_pEnvironment = nullptr;
-    int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
+    int Ask(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+            zv::HelpTopic helpTopic, bool *turnOffTicked = nullptr);
     void SetStatus(const RunStatus &status);
     void SetStatus(int stringId) { SetStatus(RunStatus::String(stringId)); }
     bool IsSemiAutomatic() const;
     // The test method of direction t as the engine takes it (see TestRunSettings::testMethod).
     QChar MethodLetter(int t) const;
     bool PauseEnabled() const;
-    int PauseDialog(int stringId, int helpTopic, bool test);
+    int PauseDialog(int stringId, zv::HelpTopic helpTopic, bool test);
     // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
     int ZoneOfChannel(int k) const;
 

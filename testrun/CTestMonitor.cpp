@@ -142,7 +142,7 @@ int CTestGraph1::CheckBatteryVoltage()
         if (volts < (m_pDevices->IsKM6200(low) ? 3.33 : 5.52)) {
             QString text = Text(Str::Km410BatteryTooLow);
             text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
-            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, zv::kButtonSetOk, 107);
+            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpBatteryLow);
             RestartFluctuationTimer();
             m_bBatteryTooLow = 1;
         } else {
@@ -157,7 +157,7 @@ int CTestGraph1::CheckBatteryVoltage()
     if (!m_bBoxBatteryWarned) {
         QString text = Text(Str::DabBatteryLow);
         text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
-        Ask(Str::DabBatteryLow, text, zv::kIconCaution, zv::kButtonSetOk, 107);
+        Ask(Str::DabBatteryLow, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpBatteryLow);
         RestartFluctuationTimer();
         result = 1;
     }
@@ -450,7 +450,7 @@ void CTestGraph1::MonitorStep()
         m_Live.fanPressure = m_dLiveFanPressure;
         m_Live.buildingPressure = mean;
         const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
-        Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? 113 : 130);
+        Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? zv::kHelpWrongSignBuildingPressure : zv::kHelpMaxBuildingPressure);
         RestartFluctuationTimer();
         SetFanSpeed(0.0);
         RestartIdleMonitoring();

@@ -165,7 +165,7 @@ void CTestGraph1::PrepareDirectionForStart(int t)
 bool CTestGraph1::CheckTestMayStart(int t)
 {
     if (m_dTargetPressure[t][0] == 0.0) {
-        ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, 112);
+        ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, zv::kHelpNoTestPressures);
         return false;
     }
     // A direction that is full takes no further test.
@@ -221,7 +221,7 @@ void CTestGraph1::MeasureCruiseZeroFlow()
     if (m_bStopRequest)
         return;
     SetStatus(Str::WaitingForOperatorResponse);
-    ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
+    ShowMessageAndRestartTimer(Str::RemoveFanInletCover, zv::kHelpRemoveFanInletCover);
 }
 
 bool CTestGraph1::AskForRing(int t)
@@ -302,7 +302,7 @@ void CTestGraph1::StopFanForEnd()
     m_dSliderCommand = 0.0;
     m_dGain = 1.0;
     SetStatus(Str::WaitingForOperatorResponse);
-    ShowMessageAndRestartTimer(Str::CoverFanInletEnd, 123);
+    ShowMessageAndRestartTimer(Str::CoverFanInletEnd, zv::kHelpCoverFanInletEnd);
 }
 
 void CTestGraph1::EndWithoutZeroFlow(int t, int n)

@@ -14,7 +14,7 @@ using namespace engine;
 // measurement into count. False, with a stop request, when the auto-zero failed.
 bool CTestGraph1::MeasureStartZeroFlow(int *count, double *mean, double *sd)
 {
-    ShowMessageAndRestartTimer(Str::CoverFanInletStart, 102);
+    ShowMessageAndRestartTimer(Str::CoverFanInletStart, zv::kHelpCoverFanInletStart);
     m_bMeasuringZeroFlow = 1;
     if (!AutoZeroSensors()) {
         m_bMeasuringZeroFlow = 0;
@@ -164,7 +164,7 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
         return false;
     }
     const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
-    const int answer = AskEndOfRun(id, m_nCruiseMode == 0 ? 126 : 127);
+    const int answer = AskEndOfRun(id, m_nCruiseMode == 0 ? zv::kHelpEndTesting : zv::kHelpEndCruising);
     if (m_pDevices)
         m_pDevices->DrainWifiInput();
     RestartFluctuationTimer();
@@ -223,7 +223,7 @@ bool CTestGraph1::ZeroFlowStoppedAtPressureLimit(double reading)
 {
     if (std::fabs(reading) <= m_Settings.highPressureLimit)
         return false;
-    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
+    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, m_nCruiseMode == 0);
     m_bPauseRequest = 0;
     RestartFluctuationTimer();
     if (r != 12)
@@ -297,13 +297,13 @@ void CTestGraph1::ShowZeroFlowResult(int pretest)
     const double minus = pretest ? m_dZeroFlowMinusPre[t][s] : m_dZeroFlowMinusPost[t][s];
     QString text = Text(Str::ZeroFlowPressureAverages);
     text = CNumberText::Format(text, {avg, plus, minus});
-    Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, 135);
+    Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpZeroFlowAverages);
     RestartFluctuationTimer();
     if (!pretest) {
         CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][s], m_dZeroFlowMinusPre[t][s], m_dZeroFlowPlusPost[t][s],
                               m_dZeroFlowMinusPost[t][s], t, s);
         RestartFluctuationTimer();
     } else {
-        ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
+        ShowMessageAndRestartTimer(Str::RemoveFanInletCover, zv::kHelpRemoveFanInletCover);
     }
 }

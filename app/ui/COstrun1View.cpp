@@ -322,7 +322,8 @@ void COstrun1View::ShowKeyringNoticeOnce()
 // --- messages -------------------------------------------------------------------------
 
 // A message of the string table, or the text given in its place.
-static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, int icon, int buttonSet)
+static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, zv::MessageIconId icon,
+                                           zv::MessageButtonSet buttonSet)
 {
     zv::MessageRequest request;
     request.stringId = stringId;
@@ -332,7 +333,8 @@ static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, in
     return request;
 }
 
-int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic)
+int COstrun1View::ShowMessage(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+                              zv::HelpTopic helpTopic)
 {
     zv::MessageRequest request = MessageRequestOf(stringId, text, icon, buttonSet);
     request.helpTopic = helpTopic;
@@ -344,7 +346,7 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
     return answer.result;
 }
 
-void COstrun1View::ShowHelpTopic(int topic)
+void COstrun1View::ShowHelpTopic(zv::HelpTopic topic)
 {
     CHelpDialog panel(this);
     panel.SetView(this);

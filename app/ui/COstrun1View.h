@@ -63,8 +63,9 @@ public:
 
     // --- message box -------------------------------------------------------------
     // The text of the id when text is empty. Returns the id of the button pressed.
-    int ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic);
-    void ShowHelpTopic(int topic) override;
+    int ShowMessage(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+                    zv::HelpTopic helpTopic);
+    void ShowHelpTopic(zv::HelpTopic topic) override;
 
     const QString &ProgramFolder() const { return m_strProgramFolder; }
     // The help PDFs beside the program, in the order of their Help menu items.

@@ -28,7 +28,7 @@ namespace {
 
 const QString kHostSetting = QStringLiteral("Preferences/LodgementHost");
 
-int Caution(const QString &text, int buttonSet = 0)
+int Caution(const QString &text, zv::MessageButtonSet buttonSet = zv::kButtonSetOk)
 {
     return zv::CMessageService::Show(text, zv::kIconCaution, buttonSet);
 }

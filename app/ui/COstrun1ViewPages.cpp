@@ -54,7 +54,7 @@
 #include "devices/ui/CDeviceDataDialog.h"
 
 namespace {
-constexpr int kSaveChangesHelpTopic = 119;
+constexpr zv::HelpTopic kSaveChangesHelpTopic = zv::kHelpSaveChanges;
 
 QString Filter(int nameId, const char *pattern)
 {
@@ -513,12 +513,12 @@ void COstrun1View::OnTestScreenDeviceInfo()
 {
     CTestScreenPause pause(*this);
     if (m_Timer.m_bOffLine) {
-        ShowHelpTopic(31);
+        ShowHelpTopic(zv::kHelpDevicesOffLine);
         return;
     }
     const int gauges = m_pTestGraph->Snapshot().gauges;
     if (gauges <= 0) {
-        ShowHelpTopic(104);
+        ShowHelpTopic(zv::kHelpNoGauge);
         return;
     }
     {

@@ -101,7 +101,7 @@ ReportContext MakeContext(int type, const QString &title, const QString &userFol
 void ShowProblems(COstrun1View &view, const CTestReport &report)
 {
     for (const QString &problem : report.Problems())
-        view.ShowMessage(0, problem, zv::kIconCaution, 0, zv::kNoHelpTopic);
+        view.ShowMessage(0, problem, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 
 // What the user is told when the printer (or the file printed to) refused the pages.
@@ -138,7 +138,7 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     bool cancelled = false;
     if ((!preview || CReportPrinter::Preview(printer, report, runModal))
         && !CReportPrinter::Print(printer, report, runModal, &cancelled) && !cancelled)
-        ShowMessage(0, PrintFailedText(printer), zv::kIconCaution, 0, zv::kNoHelpTopic); // a cancel is no failure
+        ShowMessage(0, PrintFailedText(printer), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic); // a cancel is no failure
     ShowProblems(*this, report);
     FocusOpenPage();
 }
@@ -180,7 +180,7 @@ void COstrun1View::PdfReport(int reportType)
                     cancelled ? error
                               : QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name "
                                                "may be open\n in another program such as the PDF Viewer."),
-                    zv::kIconCaution, 0, zv::kNoHelpTopic);
+                    zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     ShowProblems(*this, report);
     m_Timer.m_bPdfOutput = false;
     RecreateOpenPage(0);

@@ -70,14 +70,14 @@ void CTestRunHost::SyncSettings()
     graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
 }
 
-int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, bool test)
+int CTestRunHost::PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test)
 {
     (void)stringId;
     CTestPauseDialog dialog(test, text, helpTopic, &m_View);
     dialog.SetHelpService(&m_View);
     dialog.m_AdjustSettings = [this, &dialog] {
         CAdjustSettingsDialog settings(m_View.TestInfo().m_TestSettings, &dialog);
-        settings.m_ShowHelp = [this](int topic) { m_View.ShowHelpTopic(topic); };
+        settings.m_ShowHelp = [this](zv::HelpTopic topic) { m_View.ShowHelpTopic(topic); };
         if (m_View.RunModal(settings) == QDialog::Accepted)
             SyncSettings(); // the run goes on with the new settings
     };
@@ -86,7 +86,7 @@ int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, 
 }
 
 int CTestRunHost::ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                                   int helpTopic)
+                                   zv::HelpTopic helpTopic)
 {
     (void)ring;
     CChangeRingDialog dialog(continueCaption, endCaption, helpTopic, &m_View);
@@ -129,7 +129,7 @@ bool CTestRunHost::CruiseDialog(double highPressureLimit, double *target, bool *
                                       "or to proceed with the entered value. ");
         request.icon = zv::kIconQuestion;
         request.buttonSet = zv::kButtonSetReenterProceed;
-        request.helpTopic = 130;
+        request.helpTopic = zv::kHelpMaxBuildingPressure;
         if (zv::CMessageService::Ask(request).result != zv::kIdRetry)
             break;
     }

@@ -32,7 +32,7 @@ constexpr int Ok = 1;
 constexpr int NextEdit = 1391;
 } // namespace FanCalibCtl
 
-constexpr int kFanCalibrationHelpTopic = 13;
+constexpr zv::HelpTopic kFanCalibrationHelpTopic = zv::kHelpFanCalibration;
 
 class CFanCalibrationWindow : public CFieldDialog {
     Q_OBJECT

@@ -20,7 +20,7 @@ constexpr int NextLabel = 1673;
 constexpr int NoAction = 1809;
 } // namespace ResultsCtl
 
-constexpr int kResultsHelpTopic = 7;
+constexpr zv::HelpTopic kResultsHelpTopic = zv::kHelpResults;
 
 class CTestResultsWindow : public CPageWindow {
     Q_OBJECT

@@ -20,7 +20,7 @@ public:
         Test1 = 2182, Test2 = 2183, Test3 = 2184, Test4 = 2185, AuxGroup = 2322,
         ScanForDevices = 2177, Help = 1408, Ok = 1, Cancel = 2,
     };
-    static constexpr int kHelpTopic = 15;
+    static constexpr zv::HelpTopic kHelpTopic = zv::kHelpPortSelection;
 
     explicit CComPortSelectDialog(IDeviceDialogHost &host, QWidget *parent = nullptr);
 

@@ -10,7 +10,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 201;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpBuildingInfo;
 
 const QStringList kClassifications = {QStringLiteral("Dwelling"), QStringLiteral("Non-Dwelling")};
 const QStringList kBuildingTypes = {

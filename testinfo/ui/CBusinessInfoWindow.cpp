@@ -15,7 +15,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 0;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpBusinessInfo;
 
 struct FieldRow {
     int id;

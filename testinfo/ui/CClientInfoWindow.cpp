@@ -11,7 +11,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 200;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpClientInfo;
 
 struct FieldRow {
     int id;

@@ -80,7 +80,7 @@ CCommentsWindow::CCommentsWindow(CComments &page, bool observations, QWidget *pa
     connect(comments, &QTextEdit::textChanged, this, [this, comments] { LimitBox(comments, m_LastGood[0], m_LastCaret[0]); });
     connect(deviations, &QTextEdit::textChanged, this,
             [this, deviations] { LimitBox(deviations, m_LastGood[1], m_LastCaret[1]); });
-    SetHelpButton(help, [this] { return m_bObservations ? 43 : 4; });
+    SetHelpButton(help, [this] { return m_bObservations ? zv::kHelpObservations : zv::kHelpTestingConditions; });
     connect(clear, &QPushButton::clicked, this, &CCommentsWindow::OnClear);
     // Both pages leave with their own code.
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });

@@ -12,7 +12,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 8;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpCustomPressures;
 } // namespace
 
 int CCustomPressuresWindow::EditId(int entry)

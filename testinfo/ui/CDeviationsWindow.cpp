@@ -10,7 +10,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 205;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpDeviations;
 } // namespace
 
 CDeviationsWindow::CDeviationsWindow(CDeviationsFromStandard &page, std::function<std::array<int, 2>()> completedTests,

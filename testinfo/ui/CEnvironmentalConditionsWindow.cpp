@@ -74,7 +74,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::OnCancelOrClear);
-    SetHelpButton(help, [this] { return m_Page.m_nEntryMode == 3 ? 203 : 202; });
+    SetHelpButton(help, [this] { return m_Page.m_nEntryMode == 3 ? zv::kHelpManualEnvironmentalConditions : zv::kHelpEnvironmentalConditions; });
     auto *list = static_cast<QComboBox *>(Control(TestNumber));
     connect(list, &QComboBox::activated, this, &CEnvironmentalConditionsWindow::OnTestNumberChange);
 

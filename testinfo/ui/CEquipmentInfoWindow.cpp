@@ -17,9 +17,9 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 204;
-constexpr int kChangeHelpTopic = 105;
-constexpr int kButtonsOkCancel = 1;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpEquipmentInfo;
+constexpr zv::HelpTopic kChangeHelpTopic = zv::kHelpChangeClearsTestData;
+constexpr zv::MessageButtonSet kButtonsOkCancel = zv::kButtonSetOkCancel;
 
 struct ExpiryRow {
     int pickerId;

@@ -18,9 +18,9 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 5;
-constexpr int kChangeHelpTopic = 105;
-constexpr int kHighLimitHelpTopic = 132;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpTestSettings;
+constexpr zv::HelpTopic kChangeHelpTopic = zv::kHelpChangeClearsTestData;
+constexpr zv::HelpTopic kHighLimitHelpTopic = zv::kHelpHighPressureLimit;
 
 const QStringList kStandards = {QStringLiteral("TS1"), QStringLiteral("TSL1"), QStringLiteral("TSL2"), QStringLiteral("EN13829")};
 const QStringList kRegulations = {

@@ -33,7 +33,7 @@ constexpr int kCellIds[20][4] = {
     {1312, 1313, 1314, 1315}, {1316, 1317, 1318, 1319}, {1320, 1321, 1322, 1323}, {1238, 1275, 1276, 1277},
 };
 
-constexpr int kHelpTopic = 11;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpManualDataEntry;
 constexpr int kQuietPeriodMs = 150;
 constexpr int kMaxCellText = 31;
 constexpr int kBaseFontPixels = 13;

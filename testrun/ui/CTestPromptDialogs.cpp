@@ -59,7 +59,7 @@ QPushButton *CTestPromptDialog::Button(int id) const
     return nullptr;
 }
 
-void CTestPromptDialog::ShowHelp(int topic) const
+void CTestPromptDialog::ShowHelp(zv::HelpTopic topic) const
 {
     if (m_pHelp)
         m_pHelp->ShowHelpTopic(topic);
@@ -77,7 +77,7 @@ void CTestPromptDialog::keyPressEvent(QKeyEvent *event)
 
 // --- pause ----------------------------------------------------------------------------------
 
-CTestPauseDialog::CTestPauseDialog(bool test, const QString &message, int helpTopic, QWidget *parent)
+CTestPauseDialog::CTestPauseDialog(bool test, const QString &message, zv::HelpTopic helpTopic, QWidget *parent)
     : CTestPromptDialog(parent), m_bTest(test), m_strMessage(message), m_nHelpTopic(helpTopic)
 {
     setWindowTitle(S(Str::TestPause));
@@ -196,7 +196,7 @@ void CAdjustSettingsDialog::accept()
 
 // --- ring change ----------------------------------------------------------------------------
 
-CChangeRingDialog::CChangeRingDialog(const QString &continueCaption, const QString &endCaption, int helpTopic,
+CChangeRingDialog::CChangeRingDialog(const QString &continueCaption, const QString &endCaption, zv::HelpTopic helpTopic,
                                      QWidget *parent)
     : CTestPromptDialog(parent)
 {
@@ -242,7 +242,7 @@ CRingTypeDialog::CRingTypeDialog(QChar fanCode, int ring, bool cruise, QWidget *
     auto *row = new QHBoxLayout;
     row->addWidget(AddButton(Proceed, S(Str::ProceedWith) + QLatin1Char(' ') + what, [this] { done(1); }));
     row->addWidget(AddButton(Terminate, S(Str::Terminate) + QLatin1Char(' ') + what, [this] { done(kTerminate); }));
-    row->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(10); }));
+    row->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(zv::kHelpRingType); }));
     layout->addLayout(row);
 }
 
@@ -275,7 +275,7 @@ CCruiseDialog::CCruiseDialog(QWidget *parent) : CTestPromptDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(AddButton(Ok, S(Str::Ok), [this] { accept(); }));
     buttons->addWidget(AddButton(CancelCruise, S(Str::CancelCruise), [this] { Cancel(); }));
-    buttons->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(9); }));
+    buttons->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(zv::kHelpCruisePressure); }));
     layout->addLayout(buttons);
 }
 

@@ -31,8 +31,8 @@ constexpr int kRefreshMs = 100;
 // the column of the live values.
 constexpr int kZoneCellLeft = 8;
 constexpr int kZoneCellWidth = 125;
-constexpr int kHelpAutomatic = 6;
-constexpr int kHelpManual = 12;
+constexpr zv::HelpTopic kHelpAutomatic = zv::kHelpAutomaticTest;
+constexpr zv::HelpTopic kHelpManual = zv::kHelpManualTest;
 
 QString Fmt(const char *format, double value)
 {
@@ -934,7 +934,7 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     m_GraphView.DrawHollow(hits);
     update(GraphRect());
     CScreenActivePause pause(m_Links.setScreenActive, m_bClosed);
-    dialog.m_ShowHelp = [this](int topic) { ShowHelp(topic); };
+    dialog.m_ShowHelp = [this](zv::HelpTopic topic) { ShowHelp(topic); };
     // Beside the point clicked, every time.
     const QPoint click = mapToGlobal(position);
     dialog.m_ptPosition = click + QPoint(20, 20);

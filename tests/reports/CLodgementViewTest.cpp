@@ -215,7 +215,7 @@ TEST_F(LodgementView, PasswordIsMaskedUntilRevealedAndLineBreaksNeverEnter)
 
     struct CHelpRecorder : IHelpService {
         std::vector<int> topics;
-        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
     } help;
     d.SetHelpService(&help);
     static_cast<QAbstractButton *>(d.Control(Dialog::Help))->click();

@@ -178,12 +178,12 @@ TEST_F(ShellFixture, PressureWarningTurnOffBoxClearsTheFlagForTheRun)
     COstrun1View *view = frame.View();
     messages.Clear();
     messages.Answer(zv::kIdOk, true);
-    EXPECT_EQ(view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic), zv::kIdOk);
+    EXPECT_EQ(view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic), zv::kIdOk);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].showTurnOff);
     EXPECT_EQ(view->m_bShowPressureWarning, 0);
     messages.Answer(zv::kIdOk, false);
-    view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic);
+    view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     EXPECT_FALSE(messages.Asked()[1].showTurnOff);
     EXPECT_EQ(view->m_bShowPressureWarning, 0);
 }

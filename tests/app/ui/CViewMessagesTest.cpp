@@ -18,19 +18,19 @@ TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
     COstrun1View view;
     ASSERT_EQ(view.m_bShowPressureWarning, 1);
     script.Answer(1, false);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_TRUE(script.Asked().back().showTurnOff);
     EXPECT_EQ(view.m_bShowPressureWarning, 1);
     script.Answer(1, true);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_EQ(view.m_bShowPressureWarning, 0);
     script.Answer(1, false);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_FALSE(script.Asked().back().showTurnOff);
     EXPECT_EQ(view.m_bShowPressureWarning, 0);
     // Other messages never offer the box.
     script.Answer(1);
-    view.ShowMessage(4024, "", 176, 4, 255);
+    view.ShowMessage(4024, "", zv::kIconStop, zv::kButtonSetYesNo, zv::kNoHelpTopic);
     EXPECT_FALSE(script.Asked().back().showTurnOff);
     EXPECT_EQ(script.Asked().back().text, CStringTable::Get(4024));
 }

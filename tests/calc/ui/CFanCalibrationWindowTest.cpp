@@ -253,7 +253,7 @@ TEST(CFanCalibrationWindowTest, EscapeStaysAndEnterStepsToTheNextCoefficient)
     // Help asks for its topic; OK closes with the edit texts stored.
     struct : IHelpService {
         int topic = 0;
-        void ShowHelpTopic(int t) override { topic = t; }
+        void ShowHelpTopic(zv::HelpTopic t) override { topic = t; }
     } help;
     dialog.SetHelpService(&help);
     qobject_cast<QPushButton *>(dialog.Control(FanCalibCtl::Help))->click();

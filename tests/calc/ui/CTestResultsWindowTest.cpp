@@ -247,7 +247,7 @@ TEST_F(ResultsPage, CaptionsNavigationAndHelp)
     // Help goes to the help service the page host gives every page window.
     struct : IHelpService {
         std::vector<int> topics;
-        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
     } help;
     window->SetHelpService(&help);
     button(ResultsCtl::Help)->click();

@@ -71,7 +71,7 @@ struct Pages : PageArea {
 
 struct HelpRecorder : IHelpService {
     std::vector<int> topics;
-    void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+    void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
 };
 
 // Help reaches the help service that the host gives each page, with the page's own topic.

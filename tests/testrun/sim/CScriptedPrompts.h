@@ -24,7 +24,7 @@ public:
     void RunWithDevices(const std::function<void()> &work) override { work(); }
     CScriptedPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
 
-    int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override
+    int PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test) override
     {
         m_PauseIds.push_back(stringId);
         if (m_OnPauseDialog)
@@ -38,7 +38,7 @@ public:
         return r;
     }
     int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                         int helpTopic) override
+                         zv::HelpTopic helpTopic) override
     {
         m_RingsAsked.push_back(ring);
         m_RingCaptions.push_back(continueCaption);
