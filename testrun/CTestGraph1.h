@@ -23,8 +23,8 @@
 #include "testrun/CRunDataLock.h"
 #include "testrun/TestEngineSeams.h"
 #include "testrun/TestRunSnapshot.h"
-#include "testrun/TestScreenLink.h"
-#include "testrun/TestScreenWindowSeam.h"
+#include "testrun/ITestRunScreen.h"
+#include "testrun/ITestScreenWindowMaker.h"
 
 class CFileTextIndex;
 class CTextAppender;

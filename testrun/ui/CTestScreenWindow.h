@@ -15,7 +15,7 @@
 #include "common/ui/CPageWindow.h"
 #include "testrun/CLeakageGraph.h"
 #include "testrun/CTestScreenState.h"
-#include "testrun/TestScreenLink.h"
+#include "testrun/ITestRunScreen.h"
 #include "testrun/ui/CTestScreenGraph.h"
 #include "testrun/ui/CTestScreenZonePanel.h"
 

@@ -1,4 +1,4 @@
-#include "devices/CDeviceInfoTables.h"
+#include "devices/DeviceInfoTables.h"
 
 #include "devices/CZelCommunications.h"
 
