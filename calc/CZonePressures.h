@@ -8,14 +8,13 @@
 // from the zero-flow pressures of its own channel.
 #include <vector>
 
+#include "common/Zones.h"
+
 class CTestDataModel;
 class CTestSettings;
 
 class CZonePressures {
 public:
-    static constexpr int kFirstZone = 3;
-    static constexpr int kLastZone = 8;
-
     CZonePressures(const CTestDataModel &data, const CTestSettings &settings)
         : m_Data(data), m_Settings(settings)
     {

@@ -368,11 +368,12 @@ void CTestFile::TakeSettingsFromData(const CFileTextIndex &file, int direction, 
     const QStringList fields =
         file.GetValue(prefix + QStringLiteral("Data_pt_0:")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     constexpr int kFieldsBeforeZones = 7;
-    constexpr int kZones = 6;
-    if (fields.size() >= kFieldsBeforeZones + 2 * kZones + 1 && fields.back() == u"END") {
+    if (fields.size() >= kFieldsBeforeZones + 2 * kZoneCount + 1 && fields.back() == u"END") {
         settings.m_bZonalPressures = true;
-        for (int z = 0; z < kZones; ++z)
-            settings.m_bZoneActive[index][z + 3] = fields[kFieldsBeforeZones + 2 * z].startsWith(QLatin1Char('P')) ? 0 : 1;
+        for (int z = kFirstZone; z <= kLastZone; ++z) {
+            const QString &value = fields[kFieldsBeforeZones + 2 * (z - kFirstZone)];
+            settings.m_bZoneActive[index][z] = !value.startsWith(QLatin1Char('P'));
+        }
     }
 }
 

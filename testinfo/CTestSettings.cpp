@@ -100,11 +100,11 @@ void CTestSettings::ResetZones(int testIndex)
 {
     if (testIndex < 0 || testIndex > 1)
         return;
-    for (int slot = 3; slot < kZoneSlots; ++slot) {
+    for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
         m_bZoneActive[testIndex][slot] = false;
         m_nZoneReference[testIndex][slot] = 0;
         m_strUnknownZoneReference[testIndex][slot].clear();
-        m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - 3));
+        m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - kFirstZone));
     }
 }
 
@@ -182,7 +182,7 @@ QString CTestSettings::WriteSettingsSection(int testIndex, const QString &prefix
     text += line({}, u"Retest:", m_strRetest);
     text += line(prefix, u"Zonal_Pressures_Active:", QString::number(m_bZonalPressures ? 1 : 0));
     if (m_bZonalPressures) {
-        for (int slot = 3; slot < kZoneSlots; ++slot) {
+        for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
             text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot] ? 1 : 0);
             text += prefix + QStringLiteral("Zone%1_Name: ").arg(slot) + m_strZoneName[index][slot] + QLatin1Char('\n');
             text += prefix + QStringLiteral("Zone%1_Reference: ").arg(slot) + ZoneReferenceText(index, slot) +
@@ -225,7 +225,7 @@ void CTestSettings::ReadSettingsSection(const CFileTextIndex &file, int testInde
     if (m_pTestGraph)
         m_pTestGraph->RefreshFanRange(index);
     m_bZonalPressures = CNumberText::ParseInt(get(u"Zonal_Pressures_Active:")) != 0;
-    for (int slot = 3; slot < kZoneSlots; ++slot) {
+    for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
         m_bZoneActive[index][slot] = CNumberText::ParseInt(file.GetValue(ZoneKey("Active", slot))) != 0;
         m_strZoneName[index][slot] = file.GetValue(ZoneKey("Name", slot));
         m_nZoneReference[index][slot] =

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/Zones.h"
+
 class CFileTextIndex;
 class ITestRunLink;
 
@@ -45,12 +47,12 @@ public:
     static int PressureSetIndexFromLetter(QChar letter); // 'K' 0, 'U'/'E' 1, else -1
     static QChar PressureSetLetterFromIndex(int index);
 
-    static constexpr int kZoneSlots = 9;
+    static constexpr int kZoneSlots = ::kZoneSlots;
     // A zone's reference: 0 the building, 3 to 8 another zone. A reference read from a file
     // that is none of these ("abc", "4.5", "2147483648", an empty value) is unknown: it
     // holds kUnknownZoneReference, and the text read is kept to be written back unchanged.
     static constexpr int kUnknownZoneReference = -1;
-    static bool IsKnownZoneReference(int reference) { return reference == 0 || (reference >= 3 && reference <= 8); }
+    static bool IsKnownZoneReference(int reference) { return reference == 0 || (IsZone(reference)); }
     // The reference as the file holds it: the number, or an unknown one's text as read.
     QString ZoneReferenceText(int testIndex, int slot) const;
 

@@ -156,10 +156,10 @@ void CTestGraph1::StoreDataPoint()
     m_dFlow[t][n] = g_MeanFlow;
     m_dBuildingPressure[t][n] = g_MeanBuildingPressure;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             if (m_pPages->ZoneActive(t, z)) {
-                m_dZonePressure[t][z - 3][n] = g_ZoneMeanPressure[z];
-                m_dZonePressureSD[t][z - 3][n] = g_ZoneSdPressure[z];
+                m_dZonePressure[t][z][n] = g_ZoneMeanPressure[z];
+                m_dZonePressureSD[t][z][n] = g_ZoneSdPressure[z];
             }
     m_dFanPressure[t][n] = g_MeanFanPressure;
     m_nRingCode[t][n] = m_nRing[t];
@@ -336,7 +336,7 @@ void CTestGraph1::UpdateStepZoneMeans(AutoStepContext &s)
 {
     s.zones = m_pPages->ZonalPressuresInUse();
     if (s.zones)
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             if (m_pPages->ZoneActive(s.t, z))
                 m_dZoneLiveMean[z] = m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount,
                                                                m_dZoneReading[z]);
@@ -630,7 +630,7 @@ void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
     m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, s.building);
     m_pMath->RunningMeanAndDeviation(&g_MeanFlow, &g_SdFlow, m_nSampleCount, m_dFlowReading);
     if (s.zones)
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             if (m_pPages->ZoneActive(t, z))
                 m_pMath->RunningMeanAndDeviation(&g_ZoneMeanPressure[z], &g_ZoneSdPressure[z], m_nSampleCount,
                                                  m_dZoneReading[z]);

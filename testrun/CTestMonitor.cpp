@@ -49,7 +49,7 @@ bool CTestGraph1::AssignGaugeChannels()
     const int t = m_nCurrentDirection;
     int zones = 0;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = 3; z <= 8; ++z)
+        for (int z = kFirstZone; z <= kLastZone; ++z)
             zones += m_pPages->ZoneActive(t, z) ? 1 : 0;
     const int need = zones + 2;
     int remaining = zones;
@@ -285,9 +285,9 @@ void CTestGraph1::UpdateChannelLabels()
         connected = m_pDevices->SlotConnected(j);
     int slot = 0;
     int channel = 2;
-    for (int k = 0; k + 2 < std::min(m_nChannelsInUse, 8); ++k) {
+    for (int k = 0; k + 2 < std::min(m_nChannelsInUse, kLastZone); ++k) {
         const int z = ZoneOfChannel(k);
-        if (z < 3 || z > 8)
+        if (!IsZone(z))
             break;
         if (!connected || !live) {
             m_Live.zone[z].reset();
@@ -357,7 +357,7 @@ int CTestGraph1::ZonesHaveChannels() const
     if (!m_pPages || !m_pPages->ZonalPressuresInUse())
         return 1;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
         if (m_pPages->ZoneActive(t, z))
             return 0;
     return 1;
@@ -426,7 +426,7 @@ void CTestGraph1::MonitorStep()
         m_dLiveBuildingPressure = m_pMath->UpdateRunningMean(m_dLiveBuildingPressure, m_nZoneAverageCount, building);
         m_dLiveFlow = m_pMath->UpdateRunningMean(m_dLiveFlow, m_nZoneAverageCount, flow);
         if (m_pPages->ZonalPressuresInUse())
-            for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+            for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
                 if (m_pPages->ZoneActive(t, z))
                     m_dZoneLiveMean[z] =
                         m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount, m_dZoneReading[z]);
@@ -534,13 +534,6 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
 
 // --- zone value texts -------------------------------------------------------------------
 
-namespace {
-bool IsZone(int z)
-{
-    return z >= 3 && z <= 8;
-}
-} // namespace
-
 void CTestGraph1::ShowZoneAverage(int z, const double *values)
 {
     if (IsZone(z) && values)
@@ -560,7 +553,7 @@ void CTestGraph1::ShowZoneValue(int z)
 
 void CTestGraph1::ShowZoneValues()
 {
-    for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
         ShowZoneValue(z);
 }
 

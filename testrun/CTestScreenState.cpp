@@ -87,7 +87,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.crossHairFlow = m_dCrossHairFlow;
     if (m_bSampling)
         s.liveSamples = m_LiveSamples;
-    for (int z = 3; z <= 8; ++z) {
+    for (int z = kFirstZone; z <= kLastZone; ++z) {
         s.zoneName[z] = m_strZoneName[z];
         s.zoneDevice[z] = m_strZoneDevice[z];
         s.zoneChannel[z] = m_strZoneChannel[z];
@@ -204,7 +204,7 @@ bool ZoneChannelsSufficient(const CTestGraph1 &g)
         return true;
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
     int zones = 0;
-    for (int z = 3; z <= 8; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         zones += g.m_pPages->ZoneActive(t, z) ? 1 : 0;
     return g.m_nChannelsInUse - 2 >= zones;
 }
@@ -236,14 +236,14 @@ QString AirChangeRate(const std::optional<double> &rate)
 
 QString ZoneValue(const TestRunSnapshot &run, int z)
 {
-    if (z < 3 || z > 8 || !run.live.zone[z])
+    if (!IsZone(z) || !run.live.zone[z])
         return {};
     return CNumberText::Format("%3.1f", *run.live.zone[z]);
 }
 
 QString ZoneChannelText(const TestRunSnapshot &run, int z)
 {
-    if (z < 3 || z > 8 || run.zoneDevice[z].isEmpty())
+    if (!IsZone(z) || run.zoneDevice[z].isEmpty())
         return {};
     return QStringLiteral("%1 Ch %2").arg(run.zoneDevice[z], run.zoneChannel[z]);
 }

@@ -143,7 +143,7 @@ void CTestGraph1::ClearRunStartState(int t)
     // A ring picked while idle belongs to no run.
     m_nForcedRing = -1;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             m_dZoneZero[z] = 0.0;
     m_nLowPressureCount = 0;
 }

@@ -41,12 +41,12 @@ int CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot
             return 0;
         }
         sum += building;
-        for (int z = 3; z <= 8; ++z)
+        for (int z = kFirstZone; z <= kLastZone; ++z)
             zoneSum[z] += m_dZoneZero[z];
         ++readings;
     } while (Clock().NowMs() - m_AverageClock <= 1000);
     *buildingPressure = sum / readings;
-    for (int z = 3; z <= 8; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         m_dZoneZero[z] = zoneSum[z] / readings;
     return 1;
 }
@@ -129,8 +129,8 @@ void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
     run.entryP0 = *run.p0;
     run.entryCount = *run.count;
     run.zonesInUse = m_pPages->ZonalPressuresInUse();
-    run.zoneTop = std::min(m_nChannelsInUse, 8);
-    for (int z = 3; z <= 8; ++z)
+    run.zoneTop = std::min(m_nChannelsInUse, kLastZone);
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         run.zoneEntry[z] = m_dZoneZero[z];
     // A key pressed before the measurement does not end it.
     m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
@@ -146,7 +146,7 @@ void CTestGraph1::RestartZeroFlowRun(ZeroFlowRun &run)
     *run.p0 = run.entryP0;
     *run.count = run.entryCount;
     run.sum = run.entryCount * run.entryP0;
-    for (int z = 3; z <= 8; ++z) {
+    for (int z = kFirstZone; z <= kLastZone; ++z) {
         run.zoneSum[z] = run.entryCount * run.zoneEntry[z];
         run.zoneMean[z] = run.zoneSd[z] = 0.0;
     }
@@ -263,7 +263,7 @@ void CTestGraph1::AddZoneZeroFlowReadings(ZeroFlowRun &run)
 {
     if (!run.zonesInUse)
         return;
-    for (int z = 3; z <= run.zoneTop; ++z)
+    for (int z = kFirstZone; z <= run.zoneTop; ++z)
         if (m_pPages->ZoneActive(run.t, z)) {
             m_pMath->RunningMeanAndDeviation(&run.zoneMean[z], &run.zoneSd[z], run.i, m_dZoneZero[z]);
             run.zoneSum[z] += m_dZoneZero[z];
@@ -278,11 +278,11 @@ void CTestGraph1::StoreZoneZeroFlowResults(const ZeroFlowRun &run)
     const int n = m_nPointCount[t];
     if (!run.zonesInUse)
         return;
-    for (int z = 3; z <= run.zoneTop; ++z)
+    for (int z = kFirstZone; z <= run.zoneTop; ++z)
         if (m_pPages->ZoneActive(t, z)) {
             if (n < kMaxPoints) {
-                m_dZonePressureSD[t][z - 3][n] = run.zoneSd[z];
-                m_dZonePressure[t][z - 3][n] = run.zoneMean[z];
+                m_dZonePressureSD[t][z][n] = run.zoneSd[z];
+                m_dZonePressure[t][z][n] = run.zoneMean[z];
             }
             m_dZoneZero[z] = *run.count > 0 ? run.zoneSum[z] / *run.count : 0.0;
         }

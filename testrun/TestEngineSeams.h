@@ -227,7 +227,7 @@ struct TestRunSettings {
     double fanAdjust = 1.0;
     bool warnNoBuildingPressure = true;
     bool zonalSwitch = false;          // the zonal-pressure setting, whatever the port mode
-    QString zoneNames[2][9];           // zones 3..8 at their own index
+    QString zoneNames[2][kZoneSlots]; // zones at their own number
     bool verboseWifiErrors = false;
 
     // Data_samples as a count of readings: whole, at least 1 (a value of 0, below 0 or

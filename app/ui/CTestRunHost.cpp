@@ -55,7 +55,7 @@ void CTestRunHost::SyncSettings()
     run.verboseWifiErrors = g_bVerboseWifiErrors != 0;
     run.zonalSwitch = settings.m_bZonalPressures;
     for (int t = 0; t < kDirectionCount; ++t)
-        for (int z = 3; z <= 8; ++z)
+        for (int z = kFirstZone; z <= kLastZone; ++z)
             run.zoneNames[t][z] = settings.m_strZoneName[t][z];
     graph->m_nCurrentDirection = g_CurrentDirection == 1 ? 1 : 0;
     DeviceSlotsSettings slotSettings;

@@ -238,7 +238,7 @@ void CTestScreenWindow::BuildStatusLine()
 // Zone values above the graph; their names are painted to their left.
 void CTestScreenWindow::BuildZoneValues()
 {
-    for (int z = 0; z < 6; ++z) {
+    for (int z = 0; z < kZoneCount; ++z) {
         // Two rows of three cells across the panel, each value at its cell's right with the
         // zone's name and channel to its left.
         auto *zone = AddValue(ZoneValueFirst + z, QRect(kZoneCellLeft + kZoneCellWidth * (z % 3 + 1) - 44,
@@ -314,7 +314,7 @@ QString CTestScreenWindow::LayoutSignature(const TestRunSnapshot &run) const
     const int t = run.direction;
     QString s = QStringLiteral("%1%2%3").arg(t).arg(Method()).arg(pages ? pages->TestModeLetter(t) : QLatin1Char('P'));
     s += ZonePanelShown() ? QLatin1Char('Z') : QLatin1Char('-');
-    for (int z = 3; z <= 8; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         s += pages && pages->ZoneActive(t, z) ? QLatin1Char('1') : QLatin1Char('0');
     return s;
 }
@@ -520,7 +520,7 @@ void CTestScreenWindow::ShowLiveReading()
     SetText(FanValue, QString::number(static_cast<int>(run.fanCommand)));
     if (ZonePanelShown())
         for (int z = 0; z < ZonesInUse(); ++z)
-            SetText(ZoneValueFirst + z, TestScreenTexts::ZoneValue(run, z + 3));
+            SetText(ZoneValueFirst + z, TestScreenTexts::ZoneValue(run, kFirstZone + z));
     update(m_GraphView.FollowReading(run, LargeMeters()));
 }
 
@@ -603,7 +603,7 @@ int CTestScreenWindow::ZonesInUse() const
 {
     const ITestPages *pages = m_Run.Pages();
     int zones = 0;
-    while (pages && zones < 6 && pages->ZoneActive(m_Shown.direction, zones + 3))
+    while (pages && zones < kZoneCount && pages->ZoneActive(m_Shown.direction, kFirstZone + zones))
         ++zones;
     return zones;
 }

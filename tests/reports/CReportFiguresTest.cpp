@@ -79,7 +79,7 @@ void SetZone(CTestSession &s, int d, int zone, double share, const QString &name
     settings.m_bZoneActive[d][zone] = true;
     settings.m_strZoneName[d][zone] = name;
     for (int i = 0; i < s.graph.m_nPointCount[d]; ++i)
-        s.graph.m_dZonePressure[d][zone - 3][i] = share * s.graph.m_dBuildingPressure[d][i];
+        s.graph.m_dZonePressure[d][zone][i] = share * s.graph.m_dBuildingPressure[d][i];
 }
 
 // Both directions, 15 readings each. The pressurisation test reads no zone, the

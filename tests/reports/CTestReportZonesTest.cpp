@@ -59,7 +59,7 @@ TEST(TestReport, ZoneDataReportDrawsItsPages)
         settings.m_bZoneActive[0][z.zone] = true;
         settings.m_strZoneName[0][z.zone] = QString::fromLatin1(z.name);
         for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
-            s->graph.m_dZonePressure[0][z.zone - 3][i] = z.share * s->graph.m_dBuildingPressure[0][i];
+            s->graph.m_dZonePressure[0][z.zone][i] = z.share * s->graph.m_dBuildingPressure[0][i];
     }
     CTestReport report(*s, Context(ReportType::ZoneDataReport, folder));
     const QString path = WriteReport(report, folder, QStringLiteral("zones"));

@@ -224,7 +224,7 @@ TEST(ReportLongAnswers, TheZoneAndGraphReportsCarryOnTheirLongAnswers)
                 const bool longName = type == ReportType::ZoneDataReport && (length < 10000 || z == 3);
                 settings.m_strZoneName[0][z] = Answer(z, longName ? length : 20);
                 for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
-                    s->graph.m_dZonePressure[0][z - 3][i] = 0.1 * z * s->graph.m_dBuildingPressure[0][i];
+                    s->graph.m_dZonePressure[0][z][i] = 0.1 * z * s->graph.m_dBuildingPressure[0][i];
                 if (type == ReportType::ZoneDataReport)
                     texts << settings.m_strZoneName[0][z];
             }
