@@ -44,7 +44,7 @@ public:
     void ShowTimedMessage(int, const QString &, int) override {}
     bool ShowEnvironmentDialog() override
     {
-        CEnvironmentalConditions &page = *m_Graph.m_pEnvironment;
+        CEnvironmentalConditions &page = *m_Graph.EnvironmentPage();
         static const char *const values[] = {"20", "10", "20", "10", "1013.25", "1013.25", "2", "2"};
         for (int f = 0; f < CEnvironmentalConditions::kFieldCount; ++f) {
             page.m_strField[f] = QString::fromLatin1(values[f]);
@@ -81,7 +81,7 @@ void BM_WholeTestBothDirections(benchmark::State &state)
         CTestGraph1 &graph = session.graph;
         CBenchPrompts prompts(graph, sim);
         graph.SetEngineSeams(&sim, &sim, &prompts);
-        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.SetEnvironmentPage(&session.pages.m_Environment);
         graph.m_nGauges = 1;
         graph.m_nGaugeChannels[0] = 2;
         auto &settings = session.pages.m_TestSettings;

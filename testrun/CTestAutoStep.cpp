@@ -23,9 +23,9 @@ void CTestGraph1::ClearLoneZeroFlowPoint(int t)
 void CTestGraph1::FinishRun()
 {
     const int t = m_nCurrentDirection;
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
     ClearLoneZeroFlowPoint(t);
-    m_bRunning = 0;
+    EndRunPhase();
     UpdateStartCruiseCaptions();
     m_nCruiseMode = 0;
     DropRunCommands();
@@ -58,10 +58,10 @@ void CTestGraph1::EndRunStoppedByStep(int t)
         const QString detail = m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
         OnCommunicationLost(detail, 1);
     }
-    m_bReadFailed = 0;
+    m_bReadFailed = false;
     ClearLoneZeroFlowPoint(t);
     UpdateStartCruiseCaptions();
-    m_bRunning = 0;
+    EndRunPhase();
     m_nCruiseMode = 0;
     DropRunCommands();
 }
@@ -76,7 +76,7 @@ void CTestGraph1::StopTest(int t)
     if (m_bEndRequest && m_nStep > 0)
         keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpRetainTestData) == zv::kIdYes;
     if (keep) {
-        m_bStopRequest = 0;
+        m_bStopRequest = false;
         EndTestSequence();
     } else {
         DiscardRun(t);
@@ -90,7 +90,7 @@ bool CTestGraph1::ConfirmEndOfTest()
     if (m_bEndConfirmed)
         return true;
     if (m_bSkipEndPrompt) {
-        m_bSkipEndPrompt = 0;
+        m_bSkipEndPrompt = false;
         return true;
     }
     const bool yes = AskEndOfRun(Str::AskEndTesting, zv::kHelpEndTesting) == zv::kIdYes;
@@ -103,25 +103,25 @@ void CTestGraph1::DiscardRun(int t)
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;
     m_dGain = 1.0;
-    m_bSampling = 0;
+    LeaveSampling();
     // The points of this run and its opening reading go; never below the
     // stations already completed.
     m_nPointCount[t] = std::max(m_nStartPointCount[t], m_nPointCount[t] - (m_nStep + 1));
-    m_bShowFitCurves = (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
+    m_bShowFitCurves = (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0);
     m_nPrevRing = -1;
-    m_bOnTarget = 0;
+    m_bOnTarget = false;
     m_nHistoryIndex = m_nHistoryCount = 0;
-    m_bEndConfirmed = 0;
+    m_bEndConfirmed = false;
 }
 
 // The operator chose to go on: the test waits for its target again.
 void CTestGraph1::ResumeTest()
 {
-    m_bSampling = 0;
-    m_bOnTarget = 0;
+    LeaveSampling();
+    m_bOnTarget = false;
     m_nStartCaption = Str::StopTest;
-    m_bEndRequest = 0;
-    m_bStopRequest = 0;
+    m_bEndRequest = false;
+    m_bStopRequest = false;
     RestartFluctuationTimer();
     SetFanPercent(m_Settings.fanStartPercent);
 }
@@ -137,16 +137,16 @@ void CTestGraph1::StopCruise(int t)
         UpdateStartCruiseCaptions();
         m_nCruiseMode = 0;
         UpdateFanCalibration(t);
-        m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
-        m_bEndConfirmed = 0;
-        m_bRunning = 0;
-        m_bCrossHairHidden = 1;
+        m_bShowFitCurves = m_nCompletedTests[t] > 0;
+        m_bEndConfirmed = false;
+        EndRunPhase();
+        m_bCrossHairHidden = true;
         DropRunCommands();
         return;
     }
     SetFanSpeed(m_dRememberedCommand);
-    m_bEndRequest = 0;
-    m_bStopRequest = 0;
+    m_bEndRequest = false;
+    m_bStopRequest = false;
 }
 
 void CTestGraph1::StoreDataPoint()
@@ -227,7 +227,7 @@ void CTestGraph1::AutoTestStep()
 
 void CTestGraph1::StopStepSilently()
 {
-    m_bStopRequest = 1;
+    m_bStopRequest = true;
     UpdateStartCruiseCaptions();
 }
 
@@ -238,12 +238,12 @@ void CTestGraph1::ServePauseRequest(const AutoStepContext &s)
     const int r = PauseDialog(id, zv::kHelpTestPaused, !s.cruise);
     RestartFluctuationTimer();
     if (r == 12) {
-        m_bEndRequest = 1;
-        m_bStopRequest = 1;
+        m_bEndRequest = true;
+        m_bStopRequest = true;
     } else {
         SetFanPercent(m_Settings.fanStartPercent);
     }
-    m_bPauseRequest = 0;
+    m_bPauseRequest = false;
 }
 
 // The fan pressure of the previous reading decides whether a sample can be taken on this
@@ -251,30 +251,30 @@ void CTestGraph1::ServePauseRequest(const AutoStepContext &s)
 bool CTestGraph1::ServeTakeSampleRequest(const AutoStepContext &s)
 {
     if (g_FanPressure >= s.minFan) {
-        m_bOnTarget = 1;
+        m_bOnTarget = true;
         m_nSampleCount = 0;
-        m_bTakeSample = 0;
+        m_bTakeSample = false;
         return true;
     }
     if (!s.semi && g_FanPressure < 0.2) {
         SetFanSpeed(0.0);
         SetStatus(Str::WaitingForOperatorResponse);
         Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoFanPressure);
-        m_bEndConfirmed = 1;
-        m_bStopRequest = 1;
-        m_bTakeSample = 0;
+        m_bEndConfirmed = true;
+        m_bStopRequest = true;
+        m_bTakeSample = false;
         return false;
     }
     if (!s.semi)
         SetFanSpeed(0.0);
     if (HandleFlowTooSmall()) {
         UpdateFanCalibration(s.t);
-        m_bTakeSample = 0;
+        m_bTakeSample = false;
         return true;
     }
-    m_bTakeSample = 0;
+    m_bTakeSample = false;
     EndTestSequence();
-    m_bStopRequest = 1;
+    m_bStopRequest = true;
     return false;
 }
 
@@ -289,8 +289,8 @@ bool CTestGraph1::ReadStepChannels(AutoStepContext &s)
             if (ReconnectWifiGauge(s.failing) == gauges && gauges > 0) {
                 m_nGauges = gauges;
                 PumpMessages();
-                m_bSampling = 0;
-                m_bOnTarget = 0;
+                LeaveSampling();
+                m_bOnTarget = false;
                 ResumeFanAfterReconnect();
                 return false;
             }
@@ -320,10 +320,10 @@ bool CTestGraph1::WatchBuildingPressure(const AutoStepContext &s)
         bool turnOff = false;
         Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure, &turnOff);
         if (turnOff)
-            m_bWarnNoBuildingPressure = 0;
+            m_bWarnNoBuildingPressure = false;
         RestartFluctuationTimer();
-        m_bEndConfirmed = 1;
-        m_bStopRequest = 1;
+        m_bEndConfirmed = true;
+        m_bStopRequest = true;
         UpdateStartCruiseCaptions();
         return false;
     }
@@ -352,10 +352,10 @@ void CTestGraph1::KeepReadingHistories(AutoStepContext &s)
     g_FanCommandHistory[m_nHistoryIndex] = m_dFanCommand;
     m_nHistoryIndex = (m_nHistoryIndex + 1) % kHistory;
     if (m_nHistoryCount >= kHistory) {
-        g_bHistoryFull = 1;
+        g_bHistoryFull = true;
     } else {
         ++m_nHistoryCount;
-        g_bHistoryFull = 0;
+        g_bHistoryFull = false;
     }
     g_MeanDeltaP = m_pMath->Mean(g_DeltaPHistory, m_nHistoryCount);
     s.c = m_pFanCalibration ? m_pFanCalibration->m_dSelectedC : 0.0;
@@ -367,10 +367,10 @@ void CTestGraph1::KeepReadingHistories(AutoStepContext &s)
 // method), unless the reading is too small or a point is being collected.
 void CTestGraph1::ShowLiveReading(AutoStepContext &s)
 {
-    g_bReadingTooSmall = (m_dFlowReading < 0.1 || std::fabs(s.deltaP) < 0.1) ? 1 : 0;
+    g_bReadingTooSmall = (m_dFlowReading < 0.1 || std::fabs(s.deltaP) < 0.1);
     const int station = std::clamp(m_nCompletedTests[s.t], 0, kMaxTests - 1);
     s.factor = m_dFlowFactor[s.t][station];
-    if (g_bReadingTooSmall || m_bSampling)
+    if (g_bReadingTooSmall || m_Phase == RunPhase::Sampling)
         return;
     bool show = true;
     if (s.semi) {
@@ -379,7 +379,7 @@ void CTestGraph1::ShowLiveReading(AutoStepContext &s)
             RestartDisplayClock();
     }
     if (show) {
-        m_bCrossHairHidden = 0;
+        m_bCrossHairHidden = false;
         m_dCrossHairPressure = s.deltaP;
         m_dCrossHairFlow = m_dFlowReading * s.factor;
         ShowLiveValues(0, s.deltaP, m_dZeroFlowPressure, s.fan, m_dFlowReading * s.factor, s.cruise ? 1 : 0);
@@ -389,18 +389,18 @@ void CTestGraph1::ShowLiveReading(AutoStepContext &s)
 // Stop, Esc and the Sample key. False when the step ends here.
 bool CTestGraph1::ServeOperatorKeys(const AutoStepContext &s)
 {
-    if (m_bSampling && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
-        m_bEndRequest = 1;
-        m_bStopRequest = 1;
+    if (m_Phase == RunPhase::Sampling && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
+        m_bEndRequest = true;
+        m_bStopRequest = true;
         return false;
     }
-    if ((m_bSampling || (s.semi && !m_bOnTarget)) && CheckEscapeKey()) {
-        m_bStopRequest = 1;
-        m_bEndRequest = 1;
+    if ((m_Phase == RunPhase::Sampling || (s.semi && !m_bOnTarget)) && CheckEscapeKey()) {
+        m_bStopRequest = true;
+        m_bEndRequest = true;
         return false;
     }
     if (!s.cruise && s.semi && !m_bAutoZeroing && !m_bOnTarget && CheckSampleKey()) {
-        m_bTakeSample = 1;
+        m_bTakeSample = true;
         return false;
     }
     return true;
@@ -447,15 +447,15 @@ bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
         const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
         const QString text = Text(id) + QStringLiteral("\r\n\r\n") + Text(Str::AskTerminateTest);
         if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? zv::kHelpWrongSignFanPressure : zv::kHelpWrongSignBuildingPressure) == zv::kIdYes) {
-            m_bStopRequest = 1;
-            m_bEndRequest = 1;
+            m_bStopRequest = true;
+            m_bEndRequest = true;
             return false;
         }
     } else if (limit) {
         const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, true);
         if (r == 12) {
-            m_bStopRequest = 1;
-            m_bEndRequest = 1;
+            m_bStopRequest = true;
+            m_bEndRequest = true;
             return false;
         }
     }
@@ -490,7 +490,7 @@ bool CTestGraph1::AdjustFanAndDecide(const AutoStepContext &s)
         return false;
     if (g_DecisionStatus == 1 && m_dGain <= 1.4 &&
         (g_bCollectAtHighest || std::fabs(std::fabs(s.deltaP) - std::fabs(s.target)) <= m_Settings.targetTolerance)) {
-        m_bOnTarget = 1;
+        m_bOnTarget = true;
         m_nSampleCount = 0;
     }
     return true;
@@ -509,7 +509,7 @@ void CTestGraph1::PredictCommandForTarget(const AutoStepContext &s)
     m_nPrevTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
     m_dPrevFanCommand = m_dFanCommand;
     SetFanSpeed(m_dFanCommand);
-    m_bPredictCommand = 0;
+    m_bPredictCommand = false;
 }
 
 // A target that cannot be reached is collected at the highest pressure reached; the other
@@ -522,7 +522,7 @@ bool CTestGraph1::ServeDecisionStatus(int t)
             m_pPrompts->ShowTimedMessage(id, Text(id), 4000);
         RestartFluctuationTimer();
         g_DecisionStatus = 1;
-        g_bCollectAtHighest = 1;
+        g_bCollectAtHighest = true;
         ResetHistories();
         return true;
     }
@@ -532,13 +532,13 @@ bool CTestGraph1::ServeDecisionStatus(int t)
     if (g_DecisionStatus == 3) {
         ResetHistories();
         EndTestSequence();
-        m_bStopRequest = 1;
+        m_bStopRequest = true;
         return false;
     }
-    m_bShowFitCurves = 0;
-    m_bStopRequest = 1;
+    m_bShowFitCurves = false;
+    m_bStopRequest = true;
     UpdateStartCruiseCaptions();
-    m_bEndConfirmed = 1;
+    m_bEndConfirmed = true;
     return false;
 }
 
@@ -557,8 +557,8 @@ bool CTestGraph1::ServeFluctuationTimeout()
         SetFanPercent(m_Settings.fanStartPercent);
         return true;
     }
-    m_bStopRequest = 1;
-    m_bEndRequest = 1;
+    m_bStopRequest = true;
+    m_bEndRequest = true;
     return false;
 }
 
@@ -569,15 +569,15 @@ void CTestGraph1::ChangeToDecidedRing(int t)
     m_nPrevRing = m_nRing[t];
     if (!PromptRingChange(g_NextRing, m_Settings.fanCode)) {
         EndTestSequence();
-        m_bStopRequest = 1;
+        m_bStopRequest = true;
         return;
     }
     RestartFluctuationTimer();
     m_nRing[t] = g_NextRing;
     UpdateFanCalibration(t);
-    m_bShowFitCurves = m_nStep > 0 && (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0) ? 1 : 0;
+    m_bShowFitCurves = m_nStep > 0 && (m_nCompletedTests[0] > 0 || m_nCompletedTests[1] > 0);
     ResetHistories();
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
     SetFanPercent(m_Settings.fanStartPercent);
     g_NextRing = -1;
 }
@@ -604,9 +604,9 @@ void CTestGraph1::CollectReading(AutoStepContext &s)
 bool CTestGraph1::StartCollection(AutoStepContext &s)
 {
     if (!g_bReadingTooSmall)
-        m_bCrossHairHidden = 1;
+        m_bCrossHairHidden = true;
     m_LiveSamples.clear();
-    m_bSampling = 1;
+    EnterPhase(RunPhase::Sampling);
     if (!AutoZeroSensors()) {
         StopStepSilently();
         return false;
@@ -654,9 +654,9 @@ void CTestGraph1::CloseCollection()
     else
         TestViewServices::CheckAdjustedPressureLimit(std::fabs(g_MeanDeltaP), m_Settings.fanCode);
     RestartFluctuationTimer();
-    m_bSampling = 0;
+    LeaveSampling();
     ResetHistories();
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
 }
 
 void CTestGraph1::EndTestOnFullDirection()
@@ -666,9 +666,9 @@ void CTestGraph1::EndTestOnFullDirection()
                        "ending zero flow pressure; the readings of this target are not kept.")
             .arg(kMaxPoints),
         zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic);
-    m_bOnTarget = 0;
+    m_bOnTarget = false;
     EndTestSequence();
-    m_bStopRequest = 1;
+    m_bStopRequest = true;
 }
 
 // A target of 0 (or the end of the list) ends the test.
@@ -677,17 +677,17 @@ void CTestGraph1::StorePointAndMoveToNextTarget(int t)
     StoreDataPoint();
     ++m_nStep;
     ++m_nPointCount[t];
-    m_bOnTarget = 0;
+    m_bOnTarget = false;
     if (g_bCollectAtHighest) {
         m_nHistoryCount = std::max(m_nHistoryCount - 1, 0);
-        g_bHistoryFull = 0;
-        g_bCollectAtHighest = 0;
+        g_bHistoryFull = false;
+        g_bCollectAtHighest = false;
     }
     if (m_nStep >= kMaxTargetPressures || m_dTargetPressure[t][m_nStep] == 0.0) {
         EndTestSequence();
-        m_bStopRequest = 1;
+        m_bStopRequest = true;
         return;
     }
     if (!m_pDevices || m_pDevices->IsGauge(0))
-        m_bPredictCommand = 1;
+        m_bPredictCommand = true;
 }

@@ -20,8 +20,8 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
     for (int j = 0; j < gauges; ++j)
         channels[j] = std::clamp(m_nGaugeChannels[j], 0, kEngineChannels);
     if (gauges == 0 || !m_pDevices || !m_pDevices->ReadChannels(gauges, channels, values, failingSlot)) {
-        m_bStopRequest = 1;
-        m_bReadFailed = 1;
+        m_bStopRequest = true;
+        m_bReadFailed = true;
         m_nGauges = 0;
         return 0;
     }
@@ -75,14 +75,14 @@ int CTestGraph1::AutoZeroSensors()
         CheckBatteryVoltage();
         return 0;
     }
-    m_bAutoZeroing = 1;
+    m_bAutoZeroing = true;
     SetStatus(RunStatus::Of(RunStatus::kAutoZeroing));
     const bool ok = m_nGauges > 0 && m_pDevices && m_pDevices->AutoZero(m_nGauges);
-    m_bAutoZeroing = 0;
+    m_bAutoZeroing = false;
     RestartAutoZeroTimer();
     if (!ok) {
         m_nGauges = 0;
-        m_bReadFailed = 1;
+        m_bReadFailed = true;
         return 0;
     }
     DeviceExchangeSucceeded();
@@ -94,7 +94,7 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
     const int gauges = m_nGauges;
     if (!m_pDevices || !m_pDevices->IsGauge(slot))
         return 0;
-    m_bReconnectingWifi = 1;
+    m_bReconnectingWifi = true;
     int result = 0;
     for (int attempt = 0; attempt < 30 && result == 0; ++attempt) {
         // Time spent reconnecting does not count against reaching the target.
@@ -114,11 +114,11 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
         if (m_pDevices->ReconnectWifi(slot)) {
             m_pDevices->DrainWifiInput();
             result = gauges;
-            m_bReadFailed = 0; // the reading that failed no longer ends the run
+            m_bReadFailed = false; // the reading that failed no longer ends the run
         }
     }
-    m_bDeviceNotConnected = 0;
-    m_bReconnectingWifi = 0;
+    m_bDeviceNotConnected = false;
+    m_bReconnectingWifi = false;
     return result;
 }
 
@@ -129,7 +129,7 @@ void CTestGraph1::ResumeFanAfterReconnect()
     Clock().Delay(500);
     SetFanSpeed(m_dFanCommand);
     ResetHistories();
-    m_bStopRequest = 0;
+    m_bStopRequest = false;
     RestartFluctuationTimer();
 }
 

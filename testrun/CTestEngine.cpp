@@ -178,14 +178,14 @@ QChar CTestGraph1::MethodLetter(int t) const
 
 bool CTestGraph1::PauseEnabled() const
 {
-    return m_bRunning && !m_bSampling && !m_bZeroFlowPhase && !m_bAutoZeroing;
+    return m_bRunning && m_Phase != RunPhase::Sampling && m_Phase != RunPhase::ZeroFlow && !m_bAutoZeroing;
 }
 
 void CTestGraph1::AfterModalPrompt()
 {
     // A modal prompt takes the key-up and the button-up of whatever the operator held.
-    m_bFanKeyHeld = 0;
-    m_bSliderHeld = 0;
+    m_bFanKeyHeld = false;
+    m_bSliderHeld = false;
     m_nFanKeyStep = 1;
 }
 
@@ -226,11 +226,11 @@ void CTestGraph1::PumpMessages()
         switch (e.kind) {
         case OperatorEvent::kPause:
             if (PauseEnabled())
-                m_bPauseRequest = 1;
+                m_bPauseRequest = true;
             break;
         case OperatorEvent::kSample:
             if (m_bRunning && !m_bAutoZeroing && m_nCruiseMode == 0)
-                m_bTakeSample = 1;
+                m_bTakeSample = true;
             break;
         case OperatorEvent::kRingPicked: {
             // The ring picked is fitted from now on: its points carry it and its coefficients;
@@ -238,7 +238,7 @@ void CTestGraph1::PumpMessages()
             // A point is measured with one ring: a pick while its readings are collected is
             // refused.
             const int t = m_nCurrentDirection == 1 ? 1 : 0;
-            if ((m_bRunning || m_bStarting) && !m_bSampling && e.value >= 0 &&
+            if (m_Phase != RunPhase::Idle && m_Phase != RunPhase::Sampling && e.value >= 0 &&
                 e.value <= LargestRing(m_Settings.fanCode) && e.value != m_nRing[t]) {
                 m_nRing[t] = e.value;
                 UpdateFanCalibration(t);
@@ -255,7 +255,7 @@ void CTestGraph1::PumpMessages()
             ApplyFanInput(e);
             break;
         case OperatorEvent::kShowFitCurves:
-            m_bShowFitCurves = 1;
+            m_bShowFitCurves = true;
             break;
         default:
             break;
@@ -274,8 +274,8 @@ void CTestGraph1::TakeQueuedStop()
         SpendStopPresses();
         return;
     }
-    m_bEndRequest = 1;
-    m_bStopRequest = 1;
+    m_bEndRequest = true;
+    m_bStopRequest = true;
 }
 
 void CTestGraph1::SpendStopPresses()

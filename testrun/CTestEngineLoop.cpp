@@ -18,7 +18,7 @@ void CTestGraph1::EnginePass()
     if (m_TakeDeviceSettings)
         m_TakeDeviceSettings();
     TakeScreenCommands();
-    m_Cadence.m_bOffLine = m_View.offLine ? 1 : 0;
+    m_Cadence.m_bOffLine = m_View.offLine;
     m_Cadence.m_bTimersSuspended = m_View.held ? 1 : 0;
     TimerContext context;
     context.testScreen = this;
@@ -39,7 +39,7 @@ void CTestGraph1::EnginePass()
 void CTestGraph1::SetViewState(const ViewState &state)
 {
     m_View = state;
-    m_bOffLine = state.offLine ? 1 : 0;
+    m_bOffLine = state.offLine;
 }
 
 void CTestGraph1::CheckDevicesSoon()
@@ -64,7 +64,7 @@ void CTestGraph1::TakeScreenCommands()
         else
             work();
     }
-    if (m_bRunning || m_bStarting)
+    if (m_Phase != RunPhase::Idle)
         return; // the run's steps take their commands themselves
     OperatorEvent e;
     while (m_Input.TakeFirstOf({OperatorEvent::kResetDevices, OperatorEvent::kCheckDevices}, &e)) {
@@ -96,18 +96,18 @@ void CTestGraph1::ApplyFanInput(const OperatorEvent &e)
 {
     switch (e.kind) {
     case OperatorEvent::kFanKeyDown:
-        m_bFanKeyHeld = 1;
+        m_bFanKeyHeld = true;
         StepFanByKey(e.value);
         break;
     case OperatorEvent::kFanKeyUp:
-        m_bFanKeyHeld = 0;
+        m_bFanKeyHeld = false;
         m_nFanKeyStep = 1;
         break;
     case OperatorEvent::kSliderDown:
-        m_bSliderHeld = 1;
+        m_bSliderHeld = true;
         break;
     case OperatorEvent::kSliderUp:
-        m_bSliderHeld = 0;
+        m_bSliderHeld = false;
         break;
     case OperatorEvent::kSliderMoved:
         m_dSliderCommand = e.value;
@@ -181,7 +181,7 @@ bool CTestGraph1::AskCruise()
         return false;
     m_dCruiseTarget = target;
     m_nCruiseMode = zeroFlowFirst ? 2 : 1;
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
     return true;
 }
 
@@ -207,7 +207,7 @@ bool CTestGraph1::CheckZonesForStart(int t, bool *combine)
                 zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpTooFewChannelsForTestData) != zv::kIdYes)
             return false;
         ResetRunState();
-        m_bShowFitCurves = 0;
+        m_bShowFitCurves = false;
         *combine = false;
     }
     if (m_pPrompts)

@@ -7,6 +7,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/RingDecision.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
 
@@ -53,7 +54,7 @@ void CTestGraph1::SetFanPercent(double percent)
 
 void CTestGraph1::StepFanByKey(int key)
 {
-    if (m_bSampling || IsSemiAutomatic())
+    if (m_Phase == RunPhase::Sampling || IsSemiAutomatic())
         return;
     double value = m_dSliderCommand;
     const int step = std::max(m_nFanKeyStep, 1);
@@ -187,32 +188,32 @@ bool CTestGraph1::TakeAdjustmentRequest(int sampleBefore)
         return true;
     // The operator's buttons and keys.
     if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
-        m_bStopRequest = 1;
-        m_bEndRequest = 1;
+        m_bStopRequest = true;
+        m_bEndRequest = true;
         return true;
     }
     if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, nullptr) && PauseEnabled()) {
-        m_bPauseRequest = 1;
+        m_bPauseRequest = true;
         return true;
     }
     if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, nullptr)) {
         if (!m_bAutoZeroing && m_nCruiseMode == 0) {
-            m_bTakeSample = 1;
+            m_bTakeSample = true;
             return true;
         }
     }
     if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, nullptr)) {
         if (PauseEnabled()) {
-            m_bPauseRequest = 1;
+            m_bPauseRequest = true;
         } else {
-            m_bStopRequest = 1;
-            m_bEndRequest = 1;
+            m_bStopRequest = true;
+            m_bEndRequest = true;
         }
         return true;
     }
     m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, nullptr);
     if (CheckSampleKey() && !m_bAutoZeroing && m_nCruiseMode == 0) {
-        m_bTakeSample = 1;
+        m_bTakeSample = true;
         return true;
     }
     return false;
@@ -234,7 +235,7 @@ bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
             return false;
         }
     }
-    m_bStopRequest = 1;
+    m_bStopRequest = true;
     *result = 0;
     return false;
 }
@@ -258,13 +259,15 @@ CTestGraph1::AdjustmentSafety CTestGraph1::CheckAdjustmentSafety(double fanPress
     const bool fanSign = fanPressure < -20.0;
     if (!limit && !buildingSign && !fanSign)
         return AdjustmentSafety::kClear;
-    m_bSampling = 1;
+    // No sample is taken while the operator is asked.
+    if (m_Phase == RunPhase::Adjusting)
+        EnterPhase(RunPhase::Sampling);
     SetFanSpeed(0.0);
     const bool terminate = !buildingSign && !fanSign ? AskStopAtPressureLimit() : AskStopAtWrongSign(fanSign);
     RestartFluctuationTimer();
-    m_bSampling = 0;
+    LeaveSampling();
     if (terminate) {
-        m_bStopRequest = 1;
+        m_bStopRequest = true;
         SetFanSpeed(0.0);
         return AdjustmentSafety::kTerminate;
     }
@@ -276,8 +279,8 @@ bool CTestGraph1::AskStopAtPressureLimit()
     const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, m_nCruiseMode == 0);
     const bool terminate = r == 12;
     if (terminate)
-        m_bEndRequest = 1;
-    m_bPauseRequest = 0;
+        m_bEndRequest = true;
+    m_bPauseRequest = false;
     return terminate;
 }
 
@@ -289,15 +292,15 @@ bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
         text += Text(Str::AskTerminateTest);
         if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? zv::kHelpWrongSignFanPressure : zv::kHelpWrongSignBuildingPressure) != zv::kIdYes)
             return false;
-        m_bEndRequest = 1;
-        m_bSkipEndPrompt = 1;
+        m_bEndRequest = true;
+        m_bSkipEndPrompt = true;
         return true;
     }
     text += Text(Str::PressOkToTerminateCruise);
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;
     Ask(id, text, zv::kIconStop, zv::kButtonSetOk, fanSign ? zv::kNoHelpTopic : zv::kHelpWrongSignBuildingPressure);
-    m_bEndConfirmed = 1;
+    m_bEndConfirmed = true;
     return true;
 }
 
@@ -306,72 +309,26 @@ int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directi
                                   int *status, double minFanPressure)
 {
     (void)commands;
-    if (m_nForcedRing != -1) {
-        *status = 0;
-        m_nPrevRing = ring;
-        const int forced = m_nForcedRing;
-        m_nForcedRing = -1;
-        return forced;
-    }
-    const int largest = LargestRing(m_Settings.fanCode);
-    if (directionFlag == 1)
-        target = -target;
-    if (full) {
-        const double lo = MinOfValues(deltaPs, count);
-        const double hi = MaxOfValues(deltaPs, count);
-        if (lo >= target - tolerance && hi <= target + tolerance && lo < target && target < hi) {
-            if (fanPressure >= minFanPressure) {
-                *status = 1;
-                m_nPrevRing = -1;
-                return -1;
-            }
-            if (fanPressure < 2.0) {
-                *status = 6;
-                return -1;
-            }
-            if (ring == largest) {
-                *status = 3;
-                return -1;
-            }
-            if (ring + 1 == m_nPrevRing) {
-                *status = 1;
-                m_nPrevRing = -1;
-                return -1;
-            }
-            *status = 0;
-            m_nPrevRing = ring;
-            return ring + 1;
-        }
-    } else {
-        *status = 0;
-        return -1;
-    }
-    const double fullScale = FullScale();
-    if (m_dFanCommand > fullScale / 2.0 && std::fabs(fanPressure) < 2.0) {
-        *status = 9;
-        return -1;
-    }
-    if (m_dFanCommand > fullScale - 1.0) {
-        const bool noBuilding = directionFlag == 1 ? deltaP > -2.0 : deltaP < 2.0;
-        if (noBuilding) {
-            *status = std::fabs(fanPressure) < 10.0 ? 8 : 7;
-            return -1;
-        }
-        if (ring == 0) {
-            *status = 2;
-            return -1;
-        }
-        if (m_nPrevRing == ring - 1) {
-            *status = 2;
-            m_nPrevRing = -1;
-            return -1;
-        }
-        *status = 0;
-        m_nPrevRing = ring;
-        return ring - 1;
-    }
-    *status = 0;
-    return -1;
+    RingDecisionInput in;
+    in.fanPressure = fanPressure;
+    in.deltaP = deltaP;
+    in.directionFlag = directionFlag;
+    in.ring = ring;
+    in.target = target;
+    in.tolerance = tolerance;
+    in.deltaPs = deltaPs;
+    in.count = count;
+    in.full = full != 0;
+    in.minFanPressure = minFanPressure;
+    in.fanCommand = m_dFanCommand;
+    in.fullScale = FullScale();
+    in.largestRing = LargestRing(m_Settings.fanCode);
+    RingMemory memory{m_nPrevRing, m_nForcedRing};
+    const RingDecisionResult r = DecideRing(in, memory);
+    m_nPrevRing = memory.prevRing;
+    m_nForcedRing = memory.forcedRing;
+    *status = r.status;
+    return r.nextRing;
 }
 
 int CTestGraph1::HandleFlowTooSmall()

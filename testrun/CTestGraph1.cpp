@@ -42,20 +42,20 @@ void CTestGraph1::ResetRunState()
         }
     }
     m_nCruiseMode = 0;
-    m_bShowFitCurves = 0;
+    m_bShowFitCurves = false;
     m_Live.baseline.reset();
     m_Live.samples.reset();
-    m_bOnTarget = 0;
-    m_bSampling = 0;
+    m_bOnTarget = false;
+    LeaveSampling();
     m_nForcedRing = -1;
     m_nFanKeyStep = 0;
     m_nStartCaption = Str::StartTest;
     m_nCruiseCaption = Str::Cruise;
-    m_bSliderHeld = 0;
+    m_bSliderHeld = false;
     m_dZeroFlowPressure = 0.0;
     std::fill(std::begin(m_dZoneReading), std::end(m_dZoneReading), 0.0);
     m_strLastDeviceError.clear();
-    m_bStopRequest = 0;
+    m_bStopRequest = false;
 }
 
 void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8> &values)
@@ -233,8 +233,8 @@ void CTestGraph1::ZonalPressuresSwitched()
 {
     // Other channels carry the zones now: the device status is shown afresh and the
     // sensors are zeroed before the next idle reading.
-    m_bHadGauges = 0;
-    m_bAutoZeroRequest = 1;
+    m_nHadGauges = 0;
+    m_bAutoZeroRequest = true;
 }
 
 bool CTestGraph1::AutoZeroDue()
@@ -252,4 +252,41 @@ void CTestGraph1::RestartDisplayClock()
 bool CTestGraph1::DisplayClockElapsed()
 {
     return Clock().NowMs() - m_DisplayClock > 1000;
+}
+
+bool CTestGraph1::DropFanCommand()
+{
+    if (static_cast<int>(m_dFanCommand) <= 0)
+        return false;
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
+    return true;
+}
+
+void CTestGraph1::ForgetGauges()
+{
+    m_nGauges = 0;
+    m_nChannelsInUse = 0;
+}
+
+void CTestGraph1::CopyDirectionView(int to, int from, bool ring)
+{
+    m_dAxisPressureMin[to] = m_dAxisPressureMin[from];
+    m_dAxisPressureMax[to] = m_dAxisPressureMax[from];
+    m_dAxisFlowMin[to] = m_dAxisFlowMin[from];
+    m_dAxisFlowMax[to] = m_dAxisFlowMax[from];
+    m_nRing[to] = ring ? m_nRing[from] : 0;
+}
+
+void CTestGraph1::SetFlowAxis(int t, double minimum, double maximum)
+{
+    m_dAxisFlowMin[t] = minimum;
+    m_dAxisFlowMax[t] = maximum;
+}
+
+void CTestGraph1::FollowTestMethod(QChar method)
+{
+    m_Settings.testMethod[0] = m_Settings.testMethod[1] = method;
+    m_dFanCommand = 0.0;
+    m_dSliderCommand = 0.0;
 }

@@ -112,19 +112,23 @@ public:
     std::function<void()> m_TakeDeviceSettings;
 
     // --- what the view's timer drives ---------------------------------------------------
-    bool WindowExists() const override { return m_bWindowExists != 0; }
-    bool MarkedForRecreation() const override { return m_bRecreateWindow != 0; }
-    bool TestRunning() const override { return m_bRunning != 0; }
+    bool WindowExists() const override { return m_bWindowExists; }
+    bool MarkedForRecreation() const override { return m_bRecreateWindow; }
+    bool TestRunning() const override { return m_bRunning; }
     // A stop asked for, or a press of Start/Stop that no phase has taken yet.
     bool StopPending() const override
     {
-        return m_bRunning != 0 && (m_bStopRequest != 0 || m_Input.Holds(OperatorEvent::kStartStop));
+        return m_bRunning && (m_bStopRequest || m_Input.Holds(OperatorEvent::kStartStop));
     }
-    bool StartingSequence() const override { return m_bStarting != 0; }
-    bool RingListOpen() const override { return m_bRingListOpen != 0; }
-    void SetRingListOpen(bool open) { m_bRingListOpen = open ? 1 : 0; } // the view's timer waits meanwhile
-    void SetWindowExists(bool exists) { m_bWindowExists = exists ? 1 : 0; }
-    bool ReconnectingWifi() const override { return m_bReconnectingWifi != 0; }
+    // The start's checks, questions and zero flow (its zero flow shows as ZeroFlow).
+    bool StartingSequence() const override
+    {
+        return m_Phase == RunPhase::Starting || (m_Phase == RunPhase::ZeroFlow && !m_bRunning);
+    }
+    bool RingListOpen() const override { return m_bRingListOpen; }
+    void SetRingListOpen(bool open) { m_bRingListOpen = open; } // the view's timer waits meanwhile
+    void SetWindowExists(bool exists) { m_bWindowExists = exists; }
+    bool ReconnectingWifi() const override { return m_bReconnectingWifi; }
     int GaugeCount() const override { return m_nGauges; }
     void UpdateReadings(int force) override;
     // Gauges are in use and the device of every slot they use that has a port is connected.
@@ -138,7 +142,7 @@ public:
     bool AssignGaugeChannels() override;
     void SetStatusText(int stringId, const QString &text) override;
     void UpdateChannelLabels() override;
-    void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady ? 1 : 0; }
+    void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady; }
     void AutoTestStep() override;
     void MonitorStep() override;
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
@@ -154,13 +158,28 @@ public:
     {
         if (m_pWindowMaker)
             m_pWindowMaker->DropTestWindow();
-        m_bWindowExists = 0;
+        m_bWindowExists = false;
     }
     // Who builds the window (the view); null while the program shows none.
-    ITestScreenWindowMaker *m_pWindowMaker = nullptr;
+    void SetWindowMaker(ITestScreenWindowMaker *maker) { m_pWindowMaker = maker; }
+    ITestScreenWindowMaker *WindowMaker() const { return m_pWindowMaker; }
     // The live values of one reading (flow, pressures, baseline, air change rate).
     void ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
                         int bAirChange);
+
+    // --- what the view and the test data's owner change between runs (under the run's lock) --
+    // The view stops the devices: the fan's command goes to rest; true when it was above rest.
+    bool DropFanCommand();
+    // The view let the devices go: no gauge is counted until the next device check.
+    void ForgetGauges();
+    // Direction to takes from's graph ranges, and its ring when ring is set (else Open).
+    void CopyDirectionView(int to, int from, bool ring);
+    int Ring(int t) const { return m_nRing[t == 1 ? 1 : 0]; }
+    void SetFlowAxis(int t, double minimum, double maximum);
+    // Another test method for both directions: the screen's fan commands read rest at once.
+    void FollowTestMethod(QChar method);
+    // A cleared manual test keeps no gauge of the file it came from.
+    void ForgetFileGauges() { m_nFileGauges = 0; }
 
     // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();
@@ -268,11 +287,12 @@ public:
     void ShowZoneValue(int z);
     void ShowZoneValues();
     int DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot) ? 1 : 0; }
-    int m_bOffLine = 0; // the view's: communication with the devices is switched off
+    bool m_bOffLine = false; // the view's: communication with the devices is switched off
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
-    CEnvironmentalConditions *m_pEnvironment = nullptr;
+    void SetEnvironmentPage(CEnvironmentalConditions *page) { m_pEnvironment = page; }
+    CEnvironmentalConditions *EnvironmentPage() const { return m_pEnvironment; }
     int Ask(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
             zv::HelpTopic helpTopic, bool *turnOffTicked = nullptr);
     void SetStatus(const RunStatus &status);
@@ -292,23 +312,18 @@ public:
     bool AutoZeroDue();
     // The next idle monitoring step zeroes the sensors before it reads (after another port
     // was chosen, for one).
-    void RequestAutoZero() { m_bAutoZeroRequest = 1; }
+    void RequestAutoZero() { m_bAutoZeroRequest = true; }
     void ZonalPressuresSwitched();
     void RestartDisplayClock();
     bool DisplayClockElapsed();
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
-    // --- run state ----------------------------------------------------------------------------
-    int m_bRunning = 0;
+    // --- run state the window tests that step the engine still reach ---------------------
+    // (the engine's own tests drive it by commands and read its snapshot)
+    bool m_bRunning = false;
     int m_nCruiseMode = 0;
-    int m_bStopRequest = 0;
-    int m_bPauseRequest = 0;
-    int m_bEndRequest = 0;
-    int m_bEndConfirmed = 0;
-    int m_bSkipEndPrompt = 0;
-    int m_bTakeSample = 0;
-    int m_bOnTarget = 0;
-    int m_bSampling = 0;
+    bool m_bStopRequest = false;
+    bool m_bOnTarget = false;
     int m_nSampleCount = 0;
     int m_nStep = 0;
     int m_nRing[kDirectionCount] = {};
@@ -317,42 +332,68 @@ public:
     double m_dFanCommand = 0.0;
     double m_dPrevFanCommand = 0.0;
     double m_dGain = 1.0;
+    bool m_bPredictCommand = false;
+    double m_dZoneZero[9] = {};
+    // The readings of the point being collected, drawn on the graph while it is collected.
+    std::vector<LiveSample> m_LiveSamples;
+    double m_dCrossHairPressure = 0.0;
+    double m_dCrossHairFlow = 0.0;
+    bool m_bCrossHairHidden = true;
+    bool m_bShowFitCurves = false;
+    double m_dCruiseTarget = 0.0;
+    bool m_bFanKeyHeld = false;
+    int m_nFanKeyStep = 0;
+    double m_dAxisPressureMin[kDirectionCount] = {4, 4};
+    double m_dAxisPressureMax[kDirectionCount] = {70, 70};
+    double m_dAxisFlowMin[kDirectionCount] = {100, 100};
+    double m_dAxisFlowMax[kDirectionCount] = {6000, 6000};
+    double m_dZoneReading[9] = {};
+    int m_nZeroFlowCount = 0;
+    int m_nZoneAverageCount = 0;
+    double m_dLiveFlow = 0.0;
+    bool m_bAutoZeroRequest = true;
+    bool m_bBatteryBadgeShown = false;
+    bool m_bBatteryTooLow = false;
+    bool m_bInsufficientChannels = false;
+    // The zone panel: the names of the zones and the devices and channels that measure them.
+    QString m_strZoneName[9];
+    QString m_strVersionLabel;
+    int m_nGauges = 0;
+    int m_nChannelsInUse = 2;
+    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
+    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
+    int m_nFileGauges = 0;
+
+private:
+    ITestScreenWindowMaker *m_pWindowMaker = nullptr;
+    CEnvironmentalConditions *m_pEnvironment = nullptr;
+
+    // --- run state ----------------------------------------------------------------------------
+    bool m_bPauseRequest = false;
+    bool m_bEndRequest = false;
+    bool m_bEndConfirmed = false;
+    bool m_bSkipEndPrompt = false;
+    bool m_bTakeSample = false;
     int m_nTrend = 1;
     int m_nPrevTrend = 1;
-    int m_bPredictCommand = 0;
     double m_dZeroFlowPressure = 0.0;
-    double m_dZoneZero[9] = {};
     double m_dBuildingReading = 0.0;
     double m_dMaxAbsDeltaP = 0.0;
     int m_nLowPressureCount = 0;
     double m_dFlowReading = 0.0;
     double m_dSampleFlow = 0.0;
-    // The readings of the point being collected, drawn on the graph while it is collected.
-    std::vector<LiveSample> m_LiveSamples;
-    double m_dCrossHairPressure = 0.0;
-    double m_dCrossHairFlow = 0.0;
-    int m_bCrossHairHidden = 1;
-    int m_bShowFitCurves = 0;
     double m_dSliderCommand = 0.0;
-    double m_dCruiseTarget = 0.0;
     int m_nStartPointCount[kDirectionCount] = {};
     int m_nHistoryIndex = 0;
     int m_nHistoryCount = 0;
     std::int64_t m_timeFluctuationStart = 0; // seconds
     std::int64_t m_timeLastAutoZero = 0;     // seconds
     std::int64_t m_DisplayClock = 0;         // milliseconds
-    int m_bFanKeyHeld = 0;
-    int m_bSliderHeld = 0;
-    int m_nFanKeyStep = 0;
+    bool m_bSliderHeld = false;
     // What the screen shows of the run, and graph ranges, the reset returns to their defaults.
     LiveReadings m_Live;
     int m_nStartCaption = Str::StartTest; // string ids of the Start/Stop and Cruise captions
     int m_nCruiseCaption = Str::Cruise;
-    double m_dAxisPressureMin[kDirectionCount] = {4, 4};
-    double m_dAxisPressureMax[kDirectionCount] = {70, 70};
-    double m_dAxisFlowMin[kDirectionCount] = {100, 100};
-    double m_dAxisFlowMax[kDirectionCount] = {6000, 6000};
-    double m_dZoneReading[9] = {};
     QString m_strLastDeviceError;
     // The pre-test conditions last entered at a test start (indoor and outdoor temperature,
     // barometric pressure, wind speed), to refill the conditions at the test end.
@@ -364,12 +405,12 @@ public:
     double g_FanPressureHistory[10] = {};
     double g_BuildingPressureHistory[10] = {};
     double g_FanCommandHistory[10] = {};
-    int g_bHistoryFull = 0;
+    bool g_bHistoryFull = false;
     double g_MeanDeltaP = 0.0;
     int g_DecisionStatus = 0;
     int g_NextRing = -1;
-    int g_bCollectAtHighest = 0;
-    int g_bReadingTooSmall = 0;
+    bool g_bCollectAtHighest = false;
+    bool g_bReadingTooSmall = false;
     double g_MeanBuildingPressure = 0.0;
     double g_SdBuildingPressure = 0.0;
     double g_MeanFlow = 0.0;
@@ -379,53 +420,35 @@ public:
     double g_ZoneSdPressure[9] = {};
 
     // --- start, end and zero flow ------------------------------------------------------------
-    int m_bStarting = 0;
-    int m_bMeasuringZeroFlow = 0;
     int m_nRunStartPoints = 0;
-    int m_nZeroFlowCount = 0;
     int m_nCruiseZeroFlowCount = 0;
-    int m_bZeroFlowPhase = 0;
-    int m_bZeroFlowDeviceLost = 0;
+    bool m_bZeroFlowDeviceLost = false;
     double m_dZeroFlowPlus = 0.0;
     double m_dZeroFlowMinus = 0.0;
     double m_dZeroFlowAverage = 0.0;
     std::int64_t m_AverageClock = 0;
-    int m_bAutoZeroing = 0;
-    int m_nZoneAverageCount = 0;
+    bool m_bAutoZeroing = false;
     double m_dLiveFanPressure = 0.0;
     double m_dLiveBuildingPressure = 0.0;
-    double m_dLiveFlow = 0.0;
-    int m_bAutoZeroRequest = 1;
-    int m_bDeviceNotConnected = 0;
-    int m_bHaltMonitoring = 0;
-    int m_bHadGauges = 0;
-    int m_bDevicesJustReady = 0; // the view's: the devices have just become ready
-    int m_bBatteryBadgeShown = 0;
+    bool m_bDeviceNotConnected = false;
+    bool m_bHaltMonitoring = false;
+    int m_nHadGauges = 0; // the gauges the last monitoring step found
+    bool m_bDevicesJustReady = false; // the view's: the devices have just become ready
     int m_nBatteryBadgeSlot = -1;
-    int m_bBoxBatteryWarned = 0;
-    int m_bBatteryTooLow = 0;
-    int m_bInsufficientChannels = 0;
-    int m_bHasGauge = 0;
-    int m_bGaugeInUse[kDeviceCount] = {};
+    bool m_bBoxBatteryWarned = false;
+    bool m_bHasGauge = false;
+    bool m_bGaugeInUse[kDeviceCount] = {};
     double m_dSliderMax = 0.0;
     QString m_strLostDeviceError;
     double m_dZoneLiveMean[9] = {};
-    int m_bWarnNoBuildingPressure = 1;
+    bool m_bWarnNoBuildingPressure = true;
     RunStatus m_Status;
-    // The zone panel: the names of the zones and the devices and channels that measure them.
-    QString m_strZoneName[9];
+    // The devices and channels that measure the zones.
     QString m_strZoneDevice[9];
     QString m_strZoneChannel[9];
-    QString m_strVersionLabel;
 
     // --- devices of the test ------------------------------------------------------------------
-    int m_nGauges = 0;
-    int m_nChannelsInUse = 2;
-    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
-    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
-    int m_nFileGauges = 0;
 
-private:
     // --- the screen's commands while no run is under way ----------------------------------
     // Takes one of the idle screen's commands that change the test data or its curves (Clear,
     // the environmental data, a ring picked, the fitted curves, a point deleted); false when
@@ -499,18 +522,32 @@ private:
     void EndTestOnFullDirection();
     void StorePointAndMoveToNextTarget(int t);
 
+    // --- the phase of the run -----------------------------------------------------------------
+    // One value, changed where the run moves on; m_bRunning tells the closing zero flow (the
+    // fan has run) from the start's.
+    RunPhase m_Phase = RunPhase::Idle;
+    void EnterPhase(RunPhase phase) { m_Phase = phase; }
+    // The run's fan has started: Adjusting, or Cruising for a cruise.
+    void EnterRunPhase();
+    // The run is over (m_bRunning goes); a zero flow that measures now ends in Idle.
+    void EndRunPhase();
+    // A point's readings are no longer collected: the run adjusts again.
+    void LeaveSampling();
+    // Where the zero flow under way returns when it ends.
+    RunPhase m_PhaseAfterZeroFlow = RunPhase::Idle;
+
     ITestDevices *m_pDevices = nullptr;
     ITestClock *m_pClock = nullptr;
     ITestPrompts *m_pPrompts = nullptr;
     CSteadyTestClock m_SteadyClock;
     COperatorInput m_Input;
     double m_dRememberedCommand = 0.0;
-    int m_bReadFailed = 0; // the run stopped because a reading failed
+    bool m_bReadFailed = false; // the run stopped because a reading failed
 
-    int m_bWindowExists = 0;
-    int m_bRecreateWindow = 0;
-    int m_bRingListOpen = 0;
-    int m_bReconnectingWifi = 0;
+    bool m_bWindowExists = false;
+    bool m_bRecreateWindow = false;
+    bool m_bRingListOpen = false;
+    bool m_bReconnectingWifi = false;
 
     // --- the engine's thread and the window's ---------------------------------------------
     // The run's lock; m_Published is what it last let go of (under m_PublishedLock).

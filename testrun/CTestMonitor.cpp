@@ -55,7 +55,7 @@ bool CTestGraph1::AssignGaugeChannels()
     int remaining = zones;
     const bool autoSelect = m_pDevices->AutoSelect();
     const int slotCount = autoSelect ? 1 : kDeviceCount;
-    m_bHasGauge = 0;
+    m_bHasGauge = false;
     bool ok = true;
     for (int j = 0; j < slotCount; ++j) {
         if (!autoSelect && !m_pDevices->SlotConfigured(j))
@@ -65,8 +65,8 @@ bool CTestGraph1::AssignGaugeChannels()
             break;
         }
         if (m_pDevices->IsGauge(j))
-            m_bHasGauge = 1;
-        m_bGaugeInUse[j] = 1;
+            m_bHasGauge = true;
+        m_bGaugeInUse[j] = true;
         ++m_nGauges;
         if (j == 0) {
             if (m_nGaugeChannels[0] >= need) {
@@ -88,20 +88,20 @@ bool CTestGraph1::AssignGaugeChannels()
             remaining -= m_nGaugeChannels[j];
         }
     }
-    m_bInsufficientChannels = 0;
+    m_bInsufficientChannels = false;
     if (m_nChannelsInUse < need) {
         // Every device answered but their channels do not cover the test: say so, not that
         // a device is missing. A one-channel primary device counts nothing (its first two
         // channels are the building and the fan pressure) yet is connected all the same.
         if (ok && m_nGauges > 0)
-            m_bInsufficientChannels = 1;
+            m_bInsufficientChannels = true;
         ok = false;
     }
     if (!ok) {
         StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
-        m_bHasGauge = 0;
+        m_bHasGauge = false;
         return false;
     }
     for (int j = m_nGauges; j < kDeviceCount; ++j)
@@ -113,7 +113,7 @@ bool CTestGraph1::AssignGaugeChannels()
 
 int CTestGraph1::CheckBatteryVoltage()
 {
-    m_bBatteryTooLow = 0;
+    m_bBatteryTooLow = false;
     if (!m_pDevices)
         return 0;
     int low = -1;
@@ -129,12 +129,12 @@ int CTestGraph1::CheckBatteryVoltage()
         }
     }
     if (low < 0) {
-        m_bBatteryBadgeShown = 0;
+        m_bBatteryBadgeShown = false;
         m_nBatteryBadgeSlot = -1;
         return 0;
     }
     if (!m_bWindowExists) {
-        m_bBatteryBadgeShown = 0;
+        m_bBatteryBadgeShown = false;
         return 0;
     }
     if (m_pDevices->IsGauge(low)) {
@@ -144,14 +144,14 @@ int CTestGraph1::CheckBatteryVoltage()
             text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
             Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpBatteryLow);
             RestartFluctuationTimer();
-            m_bBatteryTooLow = 1;
+            m_bBatteryTooLow = true;
         } else {
-            m_bBatteryBadgeShown = 1;
+            m_bBatteryBadgeShown = true;
             m_nBatteryBadgeSlot = low;
         }
         return 0;
     }
-    m_bBatteryBadgeShown = 1;
+    m_bBatteryBadgeShown = true;
     m_nBatteryBadgeSlot = low;
     int result = 0;
     if (!m_bBoxBatteryWarned) {
@@ -161,7 +161,7 @@ int CTestGraph1::CheckBatteryVoltage()
         RestartFluctuationTimer();
         result = 1;
     }
-    m_bBoxBatteryWarned = 1;
+    m_bBoxBatteryWarned = true;
     return result;
 }
 
@@ -178,13 +178,13 @@ void CTestGraph1::UpdateReadings(int force)
     const int t = m_nCurrentDirection;
     const bool automatic = MethodLetter(t) == QLatin1Char('A') || IsSemiAutomatic();
     const int gauges = m_nGauges > 0 ? 1 : 0;
-    if (gauges == m_bHadGauges && !force) {
-        m_bHadGauges = gauges;
+    if (gauges == m_nHadGauges && !force) {
+        m_nHadGauges = gauges;
         return;
     }
     if (m_nGauges >= 1 && automatic) {
         SetStatus(Str::IdleMonitoring);
-        m_bHadGauges = gauges;
+        m_nHadGauges = gauges;
         return;
     }
     RunStatus status;
@@ -201,8 +201,8 @@ void CTestGraph1::UpdateReadings(int force)
             status = RunStatus::Of(m_pDevices->OverRange(j) ? RunStatus::kDeviceOverRange : RunStatus::kDeviceNotConnected,
                                    j);
             examined = j;
-            m_bHaltMonitoring = 1;
-            m_bDeviceNotConnected = 1;
+            m_bHaltMonitoring = true;
+            m_bDeviceNotConnected = true;
             break;
         }
     }
@@ -233,21 +233,20 @@ void CTestGraph1::UpdateReadings(int force)
         // What the run measured stays: it is offered for removal before the next test.
         UpdateStartCruiseCaptions();
         m_nCruiseMode = 0;
-        m_bRunning = 0;
+        EndRunPhase();
         m_nStep = 0;
         m_dSliderCommand = 0.0;
         m_dFanCommand = 0.0;
-        m_bSampling = 0;
-        m_bCrossHairHidden = 1;
-        m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
+        m_bCrossHairHidden = true;
+        m_bShowFitCurves = m_nCompletedTests[t] > 0;
         m_nPrevRing = -1;
-        m_bOnTarget = 0;
-        m_bStopRequest = 0;
-        m_bReadFailed = 0;
+        m_bOnTarget = false;
+        m_bStopRequest = false;
+        m_bReadFailed = false;
         ResetHistories();
         DropRunCommands();
     }
-    m_bHadGauges = gauges;
+    m_nHadGauges = gauges;
 }
 
 bool CTestGraph1::RequiredDevicesConnected() const
@@ -328,20 +327,20 @@ bool CTestGraph1::CreateTestWindow()
     // The current test's targets; the fitted curves wait for a test to fit.
     BuildTargetPressures();
     if (m_nCompletedTests[0] == 0 && m_nPointCount[1] == 0)
-        m_bShowFitCurves = 0;
-    if (!m_bRunning && !m_bStarting)
+        m_bShowFitCurves = false;
+    if (m_Phase == RunPhase::Idle)
         RestartIdleMonitoring();
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
     m_Live.seconds.reset();
-    m_bWindowExists = 1;
+    m_bWindowExists = true;
     if (!m_pWindowMaker || !m_pWindowMaker->MakeTestWindow()) {
-        m_bWindowExists = 0;
+        m_bWindowExists = false;
         return false;
     }
     if (ZonesHaveChannels())
         RestartAutoZeroTimer();
     else
-        m_bAutoZeroRequest = 1;
+        m_bAutoZeroRequest = true;
     return true;
 }
 
@@ -377,7 +376,7 @@ bool CTestGraph1::Settling(bool needed)
     if (now < m_SettleEndMs)
         return true;
     m_SettleEndMs = 0;
-    m_bDevicesJustReady = 0;
+    m_bDevicesJustReady = false;
     return false;
 }
 
@@ -389,8 +388,8 @@ void CTestGraph1::MonitorStep()
     if (m_bEndRequest || m_bHaltMonitoring) {
         SetFanSpeed(0.0);
         RestartIdleMonitoring();
-        m_bEndRequest = 0;
-        m_bHaltMonitoring = 0;
+        m_bEndRequest = false;
+        m_bHaltMonitoring = false;
         return;
     }
     m_nDirectionFlag[t] = IsDepressurization(t) ? 1 : 0;
@@ -400,8 +399,8 @@ void CTestGraph1::MonitorStep()
     if (zeroRequested) {
         if (!AutoZeroSensors())
             return;
-        m_bAutoZeroRequest = 0;
-        m_bDeviceNotConnected = 0;
+        m_bAutoZeroRequest = false;
+        m_bDeviceNotConnected = false;
     }
     if (AutoZeroDue() && !AutoZeroSensors())
         return;
@@ -411,8 +410,8 @@ void CTestGraph1::MonitorStep()
     if (!ReadAllChannels(&building, &fan, &failing, 0)) {
         if (m_pDevices)
             m_pDevices->ClearWifiLink(0);
-        m_bStopRequest = 1;
-        m_bReadFailed = 0; // idle: the device status tells the user
+        m_bStopRequest = true;
+        m_bReadFailed = false; // idle: the device status tells the user
         return;
     }
     m_dBuildingReading = building;
@@ -435,9 +434,9 @@ void CTestGraph1::MonitorStep()
         if (std::fabs(m_dLiveFanPressure) > minFan) {
             m_dCrossHairPressure = m_dLiveBuildingPressure;
             m_dCrossHairFlow = m_dLiveFlow;
-            m_bCrossHairHidden = 0;
+            m_bCrossHairHidden = false;
         } else {
-            m_bCrossHairHidden = 1;
+            m_bCrossHairHidden = true;
         }
         // Idle: no baseline, and the air change rate while the building is near 50 Pa.
         ShowLiveValues(1, m_dLiveBuildingPressure, 0.0, m_dLiveFanPressure, m_dLiveFlow, 1);
@@ -487,7 +486,7 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
         const bool ok = m_pPrompts->ShowEnvironmentDialog();
         AfterModalPrompt();
         if (!ok) {
-            m_bStopRequest = 1;
+            m_bStopRequest = true;
             return 0;
         }
         if (choose) {

@@ -73,11 +73,7 @@ void CTestRunLink::CopyTestIndex(int to, int from, int ringFlag)
     const CRunDataLock::Guard held(RunLock());
     if (!IsDirection(to) || !IsDirection(from))
         return;
-    m_Graph.m_dAxisPressureMin[to] = m_Graph.m_dAxisPressureMin[from];
-    m_Graph.m_dAxisPressureMax[to] = m_Graph.m_dAxisPressureMax[from];
-    m_Graph.m_dAxisFlowMin[to] = m_Graph.m_dAxisFlowMin[from];
-    m_Graph.m_dAxisFlowMax[to] = m_Graph.m_dAxisFlowMax[from];
-    m_Graph.m_nRing[to] = ringFlag ? m_Graph.m_nRing[from] : 0;
+    m_Graph.CopyDirectionView(to, from, ringFlag != 0);
 }
 
 void CTestRunLink::SelectFan(int fanIndex)
@@ -97,14 +93,12 @@ void CTestRunLink::RefreshFanRange(int testIndex)
     if (fan < 0 || fan >= kFanCount)
         return; // no fan model: the graph keeps its range rather than one of nothing
     const QChar fanCode = CFanCoefficients::FanCodeOfIndex(fan);
-    const int ring = m_Graph.m_nRing[testIndex];
+    const int ring = m_Graph.Ring(testIndex);
     double minimum = 0.0;
     double maximum = 0.0;
     m_Fans.GetFanFlowRange(fanCode, ring, &minimum, &maximum);
-    if (maximum > minimum) {
-        m_Graph.m_dAxisFlowMin[testIndex] = minimum;
-        m_Graph.m_dAxisFlowMax[testIndex] = maximum;
-    }
+    if (maximum > minimum)
+        m_Graph.SetFlowAxis(testIndex, minimum, maximum);
     m_Fans.SelectFanCoefficients(fanCode, ring);
 }
 
@@ -113,14 +107,12 @@ void CTestRunLink::FollowTestMethod(QChar method, bool testDataCleared)
     const CRunDataLock::Guard held(RunLock());
     const bool manual = method == QLatin1Char('M');
     if (manual && testDataCleared)
-        m_Graph.m_nFileGauges = 0;
+        m_Graph.ForgetFileGauges();
     m_bLargeMeters = manual ? 0 : m_bLargeMetersChosen;
-    m_Graph.m_Settings.testMethod[0] = m_Graph.m_Settings.testMethod[1] = method;
     // The fan is the engine's to stop (its thread owns the devices); the screen's commands
     // read 0 at once, and the semi-automatic method leaves the fan to the operator.
+    m_Graph.FollowTestMethod(method);
     m_Graph.Send({OperatorEvent::kFanStop});
-    m_Graph.m_dFanCommand = 0.0;
-    m_Graph.m_dSliderCommand = 0.0;
 }
 
 QString CTestRunLink::WriteTestDataSection(int direction, const QString &prefix)

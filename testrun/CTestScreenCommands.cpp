@@ -27,7 +27,7 @@ bool CTestGraph1::TakeIdleScreenCommand()
         PickRingWhileIdle(e.value);
         break;
     case OperatorEvent::kShowFitCurves:
-        m_bShowFitCurves = 1;
+        m_bShowFitCurves = true;
         break;
     case OperatorEvent::kDeletePoint:
         DeletePointFromScreen(e.detail, e.value);
@@ -49,7 +49,7 @@ void CTestGraph1::ClearFromScreen()
     m_Live.samples.reset();
     // The flow axis and the coefficients of the fan and its ring.
     UpdateFanCalibration(m_nCurrentDirection == 1 ? 1 : 0);
-    m_bShowFitCurves = 0;
+    m_bShowFitCurves = false;
     ++m_nScreenRevision;
 }
 
@@ -60,7 +60,7 @@ void CTestGraph1::PickRingWhileIdle(int ring)
         return;
     m_nRing[t] = ring;
     UpdateFanCalibration(t);
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
 }
 
 void CTestGraph1::DeletePointFromScreen(int t, int i)

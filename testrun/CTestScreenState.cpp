@@ -18,18 +18,28 @@ void CTestGraph1::SetStatusText(int stringId, const QString &text)
 
 RunPhase CTestGraph1::Phase() const
 {
-    // The start's auto-zero belongs to its start; the closing one to the closing zero flow.
-    if (m_bZeroFlowPhase)
-        return RunPhase::ZeroFlow;
-    if (m_bStarting)
-        return RunPhase::Starting;
-    if (m_bMeasuringZeroFlow)
-        return RunPhase::ZeroFlow;
-    if (!m_bRunning)
-        return RunPhase::Idle;
-    if (m_nCruiseMode != 0)
-        return RunPhase::Cruising;
-    return m_bSampling ? RunPhase::Sampling : RunPhase::Adjusting;
+    return m_Phase;
+}
+
+void CTestGraph1::EnterRunPhase()
+{
+    m_bRunning = true;
+    EnterPhase(m_nCruiseMode != 0 ? RunPhase::Cruising : RunPhase::Adjusting);
+}
+
+void CTestGraph1::EndRunPhase()
+{
+    m_bRunning = false;
+    if (m_Phase == RunPhase::ZeroFlow)
+        m_PhaseAfterZeroFlow = RunPhase::Idle;
+    else
+        EnterPhase(RunPhase::Idle);
+}
+
+void CTestGraph1::LeaveSampling()
+{
+    if (m_Phase == RunPhase::Sampling)
+        EnterPhase(RunPhase::Adjusting);
 }
 
 void CTestGraph1::NoteDeviceFacts()
@@ -75,7 +85,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     graph.runningDirection = m_bRunning ? s.direction : -1;
     graph.stepUnderWay = m_bRunning && m_nStep > 0 && m_nCruiseMode == 0;
     graph.runStartPoint = m_nRunStartPoints;
-    graph.showFitCurves = m_bShowFitCurves != 0;
+    graph.showFitCurves = m_bShowFitCurves;
     graph.cruising = m_bRunning && m_nCruiseMode != 0;
     graph.cruiseTarget = m_dCruiseTarget;
     for (int t = 0; t < kDirectionCount; ++t) {
@@ -85,7 +95,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.crossHairShown = !m_bCrossHairHidden;
     s.crossHairPressure = m_dCrossHairPressure;
     s.crossHairFlow = m_dCrossHairFlow;
-    if (m_bSampling)
+    if (m_Phase == RunPhase::Sampling)
         s.liveSamples = m_LiveSamples;
     for (int z = kFirstZone; z <= kLastZone; ++z) {
         s.zoneName[z] = m_strZoneName[z];
@@ -129,7 +139,8 @@ TestScreenButtons Buttons(const CTestGraph1 &g)
     const bool semi = method == QLatin1Char('S');
     const bool anyCompleted = g.m_nCompletedTests[0] + g.m_nCompletedTests[1] > 0;
     TestScreenButtons b;
-    if (!g.m_bRunning && !g.m_bStarting) {
+    const RunPhase phase = g.Phase();
+    if (phase == RunPhase::Idle) {
         b.start = g.m_nGauges > 0;
         b.cruise = !semi && g.m_nGauges > 0;
         b.clear = anyCompleted;
@@ -140,7 +151,7 @@ TestScreenButtons Buttons(const CTestGraph1 &g)
     }
     const bool cruise = g.m_nCruiseMode != 0;
     // Starting, measuring the zero flow, adjusting or sampling: no navigation meanwhile.
-    if (g.m_bStarting || g.m_bMeasuringZeroFlow || g.m_bZeroFlowPhase) {
+    if (phase == RunPhase::Starting || phase == RunPhase::ZeroFlow) {
         b.start = !cruise;
         b.cruise = cruise;
         return b;
@@ -151,7 +162,7 @@ TestScreenButtons Buttons(const CTestGraph1 &g)
         return b;
     }
     b.start = true;
-    if (!g.m_bSampling) {
+    if (phase != RunPhase::Sampling) {
         b.sample = true;
         b.pause = !semi;
     }

@@ -76,18 +76,18 @@ bool CTestGraph1::StationStatsSlot(int t) const
 int CTestGraph1::StartTestSequence()
 {
     const int t = m_nCurrentDirection;
-    m_bStarting = 1;
-    m_bReadFailed = 0;
+    EnterPhase(RunPhase::Starting);
+    m_bReadFailed = false;
     if (!DropUnclosedRun(t))
         return AbandonStart();
     ClearRunStartState(t);
     PrepareDirectionForStart(t);
     // The fan stops while the operator is asked.
     SetFanSpeed(0.0);
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
     m_nPrevRing = -1;
-    m_bStopRequest = 0;
-    m_bEndRequest = 0;
+    m_bStopRequest = false;
+    m_bEndRequest = false;
     SetStatus(Str::WaitingForOperatorResponse);
 
     // A test is checked and its zero flow measured; a cruise measures it too or only auto-zeroes.
@@ -102,7 +102,7 @@ int CTestGraph1::StartTestSequence()
         MeasureCruiseZeroFlow();
     } else {
         if (!AutoZeroSensors())
-            m_bStopRequest = 1;
+            m_bStopRequest = true;
     }
     SetStatus(Str::WaitingForOperatorResponse);
     if (m_bStopRequest)
@@ -119,14 +119,13 @@ int CTestGraph1::StartTestSequence()
     ResetStepState();
     // The fan starts and the run with it.
     SetFanPercent(m_Settings.fanStartPercent);
-    m_bRunning = 1;
-    m_bStarting = 0;
+    EnterRunPhase();
     return 1;
 }
 
 int CTestGraph1::AbandonStart()
 {
-    m_bStarting = 0;
+    EnterPhase(RunPhase::Idle);
     DropRunCommands();
     ShowIdleStatus();
     return 0;
@@ -134,9 +133,8 @@ int CTestGraph1::AbandonStart()
 
 void CTestGraph1::ClearRunStartState(int t)
 {
-    m_bEndConfirmed = 0;
-    m_bZeroFlowPhase = 0;
-    m_bTakeSample = 0;
+    m_bEndConfirmed = false;
+    m_bTakeSample = false;
     m_nStep = 0;
     m_dZeroFlowPressure = 0.0;
     m_nRunStartPoints = m_nPointCount[t];
@@ -233,7 +231,7 @@ bool CTestGraph1::AskForRing(int t)
     if (result == 6) {
         if (m_nCruiseMode != 0) {
             m_nCruiseMode = 0;
-            m_bShowFitCurves = m_nCompletedTests[t] > 0 ? 1 : 0;
+            m_bShowFitCurves = m_nCompletedTests[t] > 0;
         }
         return false;
     }
@@ -259,15 +257,15 @@ void CTestGraph1::ResetStepState()
     m_dBuildingReading = 0.1;
     m_dFlowReading = 0.1;
     m_dPrevFanCommand = 0.0;
-    m_bOnTarget = 0;
-    m_bSampling = 0;
+    m_bOnTarget = false;
+    LeaveSampling();
     m_dMaxAbsDeltaP = 0.0;
 }
 
 void CTestGraph1::EndTestSequence()
 {
     const int t = m_nCurrentDirection;
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
     // Only a run that measured after its opening zero-flow reading gets a closing one and a station.
     if (m_nPointCount[t] > m_nStartPointCount[t] + 1) {
         const int n = m_nPointCount[t];
@@ -309,7 +307,7 @@ void CTestGraph1::EndWithoutZeroFlow(int t, int n)
 {
     // Without a closing reading the station cannot be closed: say so and keep the
     // points measured, as an open station the operator may measure again.
-    m_bStopRequest = 1;
+    m_bStopRequest = true;
     m_dBuildingPressure[t][n] = 0.0;
     UpdateStartCruiseCaptions();
     Ask(0,
@@ -321,12 +319,14 @@ void CTestGraph1::EndWithoutZeroFlow(int t, int n)
 
 double CTestGraph1::MeasurePostTestZeroFlow(int t, int n)
 {
-    m_bMeasuringZeroFlow = 1;
+    const RunPhase before = m_Phase;
+    EnterPhase(RunPhase::ZeroFlow);
+    m_PhaseAfterZeroFlow = before;
     double sd = 1.0;
     const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, 0);
     m_dBuildingPressure[t][n] = mean;
     m_dBuildingPressureSD[t][n] = sd;
-    m_bMeasuringZeroFlow = 0;
+    EnterPhase(m_PhaseAfterZeroFlow);
     UpdateStartCruiseCaptions();
     return mean;
 }
@@ -380,9 +380,9 @@ void CTestGraph1::ResetLiveValuesAfterTest()
     m_nZoneAverageCount = 0;
     m_dLiveFanPressure = m_dLiveBuildingPressure = m_dLiveFlow = 0.0;
     std::fill(std::begin(m_dZoneLiveMean), std::end(m_dZoneLiveMean), 0.0);
-    m_bShowFitCurves = 1;
+    m_bShowFitCurves = true;
     m_nPrevRing = -1;
-    m_bOnTarget = 0;
+    m_bOnTarget = false;
     ResetHistories();
-    m_bCrossHairHidden = 1;
+    m_bCrossHairHidden = true;
 }

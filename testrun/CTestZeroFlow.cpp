@@ -15,15 +15,12 @@ using namespace engine;
 bool CTestGraph1::MeasureStartZeroFlow(int *count, double *mean, double *sd)
 {
     ShowMessageAndRestartTimer(Str::CoverFanInletStart, zv::kHelpCoverFanInletStart);
-    m_bMeasuringZeroFlow = 1;
     if (!AutoZeroSensors()) {
-        m_bMeasuringZeroFlow = 0;
-        m_bStopRequest = 1;
+        m_bStopRequest = true;
         return false;
     }
     *count = 0;
     *mean = MeasureZeroFlow(&m_dZeroFlowPressure, sd, count, 1);
-    m_bMeasuringZeroFlow = 0;
     return true;
 }
 
@@ -67,6 +64,8 @@ struct CTestGraph1::ZeroFlowRun {
     int zoneTop = 0;
     double zoneEntry[9] = {};
     RunStatus status;
+    // The phase the measurement returns to: the start's, or the closing zero flow's own.
+    RunPhase phaseAfter = RunPhase::Idle;
     int i = 0;
     double mean = 0.0;
     double sum = 0.0;
@@ -95,10 +94,13 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
             if (RestartZeroFlowAfterReconnect(run, failing))
                 continue;
             EndZeroFlowOnLostDevice();
+            EnterPhase(run.phaseAfter);
             return 0.0;
         }
-        if (ZeroFlowStoppedAtPressureLimit(reading))
+        if (ZeroFlowStoppedAtPressureLimit(reading)) {
+            EnterPhase(run.phaseAfter);
             return 0.0;
+        }
         // A test keeps one-second averages and p(+)/p(-); a cruise only single readings.
         const bool test = m_nCruiseMode != 2;
         AddZeroFlowReading(run, reading, test);
@@ -111,17 +113,18 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
             break;
     }
     StoreZoneZeroFlowResults(run);
-    m_bZeroFlowPhase = 0;
+    EnterPhase(run.phaseAfter);
     return run.mean;
 }
 
 void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
 {
     run.t = m_nCurrentDirection;
-    m_bZeroFlowDeviceLost = 0;
+    m_bZeroFlowDeviceLost = false;
     run.gauges = m_nGauges;
     SetStatus(Str::MeasuringZeroFlowPressure);
-    m_bZeroFlowPhase = 1;
+    run.phaseAfter = m_Phase;
+    EnterPhase(RunPhase::ZeroFlow);
     // The fan is covered: no flow, fan or building reading of before stays on screen.
     m_Live.ClearPressures();
     m_Live.airChangeRate.reset();
@@ -174,9 +177,9 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
     *run.p0 = 0.0;
     m_Live.baseline = 0.0;
     m_nCruiseMode = 0;
-    m_bShowFitCurves = m_nCompletedTests[run.t] > 0 ? 1 : 0;
-    m_bStopRequest = 1;
-    m_bZeroFlowPhase = 0;
+    m_bShowFitCurves = m_nCompletedTests[run.t] > 0;
+    m_bStopRequest = true;
+    EnterPhase(run.phaseAfter);
     return true;
 }
 
@@ -199,7 +202,7 @@ bool CTestGraph1::RestartZeroFlowAfterReconnect(ZeroFlowRun &run, int failing)
     RestartZeroFlowRun(run);
     AutoZeroSensors();
     m_nGauges = run.gauges;
-    m_bStopRequest = 0;
+    m_bStopRequest = false;
     Clock().Delay(500);
     RestartFluctuationTimer();
     SetStatus(run.status);
@@ -214,9 +217,8 @@ void CTestGraph1::EndZeroFlowOnLostDevice()
         m_pDevices->ClearWifiLink(0);
         m_pDevices->DrainWifiInput();
     }
-    m_bStopRequest = 1;
-    m_bZeroFlowDeviceLost = 1;
-    m_bZeroFlowPhase = 0;
+    m_bStopRequest = true;
+    m_bZeroFlowDeviceLost = true;
 }
 
 bool CTestGraph1::ZeroFlowStoppedAtPressureLimit(double reading)
@@ -224,13 +226,12 @@ bool CTestGraph1::ZeroFlowStoppedAtPressureLimit(double reading)
     if (std::fabs(reading) <= m_Settings.highPressureLimit)
         return false;
     const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, m_nCruiseMode == 0);
-    m_bPauseRequest = 0;
+    m_bPauseRequest = false;
     RestartFluctuationTimer();
     if (r != 12)
         return false;
-    m_bEndRequest = 1;
-    m_bStopRequest = 1;
-    m_bZeroFlowPhase = 0;
+    m_bEndRequest = true;
+    m_bStopRequest = true;
     UpdateStartCruiseCaptions();
     return true;
 }

@@ -67,7 +67,7 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
             .value_or(-1);
     };
     m_pTestGraph->SetEngineSeams(&m_pRunHost->m_Devices, &m_pRunHost->m_Clock, &m_pEngineThread->Prompts());
-    m_pTestGraph->m_pEnvironment = &m_pTestInfo->m_Environment;
+    m_pTestGraph->SetEnvironmentPage(&m_pTestInfo->m_Environment);
     m_pRunHost->SyncSettings();
 
     InitProgramFolder();
@@ -373,9 +373,7 @@ void COstrun1View::StopAllDevices()
     // The fan is stopped through the test screen, which knows its command.
     {
         const CRunDataLock::Guard held(m_pTestGraph->DataLock());
-        if (static_cast<int>(m_pTestGraph->m_dFanCommand) > 0) {
-            m_pTestGraph->m_dFanCommand = 0.0;
-            m_pTestGraph->m_dSliderCommand = 0.0;
+        if (m_pTestGraph->DropFanCommand()) {
             if (CZelCommunications *primary = Device(0); primary && primary->m_bConnected && !primary->IsWorkerActive())
                 primary->SetFanSpeedControl(0);
         }
@@ -436,8 +434,7 @@ void COstrun1View::ResetDeviceScan()
     // No engine runs: the devices are this thread's.
     StopAllDevices();
     const CRunDataLock::Guard held(m_pTestGraph->DataLock());
-    m_pTestGraph->m_nGauges = 0;
-    m_pTestGraph->m_nChannelsInUse = 0;
+    m_pTestGraph->ForgetGauges();
     m_pRunHost->m_Devices.ForgetAutoSelection();
 }
 

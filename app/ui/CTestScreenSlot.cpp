@@ -6,13 +6,13 @@
 CTestScreenSlot::CTestScreenSlot(CPageHost &host, CTestGraph1 &graph, Factory factory)
     : m_Host(host), m_Graph(graph), m_Factory(std::move(factory))
 {
-    m_Graph.m_pWindowMaker = this;
+    m_Graph.SetWindowMaker(this);
 }
 
 CTestScreenSlot::~CTestScreenSlot()
 {
-    if (m_Graph.m_pWindowMaker == this)
-        m_Graph.m_pWindowMaker = nullptr;
+    if (m_Graph.WindowMaker() == this)
+        m_Graph.SetWindowMaker(nullptr);
     m_pWindow.reset();
 }
 

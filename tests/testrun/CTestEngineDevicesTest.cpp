@@ -51,7 +51,7 @@ struct PtyRig {
         devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
         building.m_nReadMs = 150; // fewer readings to a one-second average
         graph.SetEngineSeams(&devices, &building, &prompts);
-        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.SetEnvironmentPage(&session.pages.m_Environment);
         auto &settings = session.pages.m_TestSettings;
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_chTestMethod[0] = QLatin1Char('A');

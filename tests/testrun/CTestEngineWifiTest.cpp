@@ -92,7 +92,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     prompts.m_nStartRing = 3;
     prompts.m_bFitEveryRing = false;
     graph.SetEngineSeams(&devices, &building, &prompts);
-    graph.m_pEnvironment = &session.pages.m_Environment;
+    graph.SetEnvironmentPage(&session.pages.m_Environment);
     auto &settings = session.pages.m_TestSettings;
     settings.m_chTestMode[0] = QLatin1Char('P');
     settings.m_chTestMethod[0] = QLatin1Char('A');

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/testrun/EngineOnThread.h"
+#include "testrun/RingDecision.h"
 #include "tests/testrun/EngineRig.h"
 
 // The ring decision over ten readings of building pressure minus p0.
@@ -41,33 +42,49 @@ TEST(TestEngine, RingDecisionTable)
         {"depressurisation straddles -50", 1, 2, -1, 6000, 100, -50, true, 1, 1, -1, -1},
         {"depressurisation at +50 is no match", 1, 2, -1, 6000, 100, 50, true, 1, 0, -1, -1},
     };
+    // A gauge's full scale, a fan whose smallest opening is ring 5; target 50 Pa within 2 Pa,
+    // the ring usable from 25 Pa of fan pressure.
+    const auto input = [](const Case &c, const double *history) {
+        RingDecisionInput in;
+        in.fanPressure = c.fan;
+        in.deltaP = c.deltaP;
+        in.directionFlag = c.direction;
+        in.ring = c.ring;
+        in.target = 50.0;
+        in.tolerance = 2.0;
+        in.deltaPs = history;
+        in.count = 10;
+        in.full = c.full != 0;
+        in.minFanPressure = 25.0;
+        in.fanCommand = c.command;
+        in.fullScale = 16127.0;
+        in.largestRing = 5;
+        return in;
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EngineRig rig;
-        CTestGraph1 &g = rig.graph;
-        g.m_nPrevRing = c.prevRing;
-        g.m_dFanCommand = c.command;
         double history[10];
         for (int i = 0; i < 10; ++i)
             history[i] = c.deltaP + (c.straddle ? (i % 2 ? 0.5 : -0.5) : 0.0);
-        int status = -1;
-        const int next = g.DecideRingChange(c.fan, c.deltaP, c.direction, c.ring, 50.0, 2.0, history, history, 10,
-                                            c.full, &status, 25.0);
-        EXPECT_EQ(status, c.status);
-        EXPECT_EQ(next, c.next);
+        RingMemory memory;
+        memory.prevRing = c.prevRing;
+        const RingDecisionResult r = DecideRing(input(c, history), memory);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.nextRing, c.next);
         if (c.prevAfter != -1 || c.status == 1) {
-            EXPECT_EQ(g.m_nPrevRing, c.prevAfter);
+            EXPECT_EQ(memory.prevRing, c.prevAfter);
         }
     }
-    // A ring the operator picked wins over everything.
-    EngineRig rig;
-    rig.graph.m_nForcedRing = 4;
+    // A ring the operator picked wins over everything, once.
     double history[10] = {};
-    int status = -1;
-    EXPECT_EQ(rig.graph.DecideRingChange(0, 0, 0, 1, 50, 2, history, history, 10, 1, &status, 25), 4);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(rig.graph.m_nForcedRing, -1);
-    EXPECT_EQ(rig.graph.m_nPrevRing, 1);
+    RingMemory memory;
+    memory.forcedRing = 4;
+    const Case anything{"", 0, 1, -1, 0, 0, 0, false, 1, 0, 4, 1};
+    const RingDecisionResult r = DecideRing(input(anything, history), memory);
+    EXPECT_EQ(r.nextRing, 4);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(memory.forcedRing, -1);
+    EXPECT_EQ(memory.prevRing, 1);
 }
 
 // One adjustment: pass 1 measures, passes 2 to 10 move the command by the rate times
@@ -197,7 +214,7 @@ TEST(TestEngineLimits, GainCaps)
         g.m_nCurrentDirection = 0;
         ASSERT_TRUE(g.StartTestSequence());
         const auto adjusting = [&] {
-            return g.m_bRunning && !g.m_bMeasuringZeroFlow && !g.m_bOnTarget && !g.m_bSampling &&
+            return g.m_bRunning && g.Phase() != RunPhase::ZeroFlow && !g.m_bOnTarget && g.Phase() != RunPhase::Sampling &&
                    g.m_dFanCommand > 0 && (c.cruise || g.m_nStep >= 1);
         };
         for (int i = 0; i < 20000 && g.m_bRunning && !adjusting(); ++i)

@@ -29,7 +29,7 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         rig.session.pagesLink.m_bAutoSelect = false;
         rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = true;
         g.m_nChannelsInUse = c.channels;
-        g.m_pWindowMaker = &maker;
+        g.SetWindowMaker(&maker);
         g.m_bAutoZeroRequest = 0;
         g.m_dLiveFlow = 812.0;
         g.m_nZoneAverageCount = 7;
@@ -37,7 +37,7 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         EXPECT_EQ(g.m_bAutoZeroRequest, c.request);
         EXPECT_EQ(g.m_dLiveFlow, 0.0);
         EXPECT_EQ(g.m_nZoneAverageCount, 0);
-        g.m_pWindowMaker = nullptr;
+        g.SetWindowMaker(nullptr);
     }
 }
 
@@ -390,7 +390,7 @@ TEST(TestEngine, DeviceFaults)
     {
         SCOPED_TRACE("the device is lost during the closing zero flow");
         EngineRig rig;
-        rig.GaugeFailsWhen([&] { return rig.graph.m_bMeasuringZeroFlow && rig.graph.m_nStep == 10; }, 20);
+        rig.GaugeFailsWhen([&] { return rig.graph.Phase() == RunPhase::ZeroFlow && rig.graph.m_nStep == 10; }, 20);
         ASSERT_TRUE(rig.RunTest(0));
         EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
         EXPECT_EQ(rig.graph.m_nPointCount[0], 11);

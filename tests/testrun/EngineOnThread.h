@@ -33,7 +33,7 @@ struct EngineOnThread {
     {
         messages.AnswerAllWith(zv::kIdOk);
         // What the view wires and hands over before its screen opens.
-        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.SetEnvironmentPage(&session.pages.m_Environment);
         auto &settings = session.pages.m_TestSettings;
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_chTestMode[1] = QLatin1Char('D');

@@ -26,7 +26,7 @@ struct EngineRig {
     {
         messages.AnswerAllWith(zv::kIdOk);
         graph.SetEngineSeams(&sim, &sim, &prompts);
-        graph.m_pEnvironment = &session.pages.m_Environment;
+        graph.SetEnvironmentPage(&session.pages.m_Environment);
         graph.m_nGauges = 1;
         graph.m_nGaugeChannels[0] = 2;
         graph.m_nChannelsInUse = 2;

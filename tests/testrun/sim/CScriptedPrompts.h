@@ -68,7 +68,7 @@ public:
     // The operator types the conditions of the test the dialog shows and presses OK.
     bool ShowEnvironmentDialog() override
     {
-        CEnvironmentalConditions *page = m_Graph.m_pEnvironment;
+        CEnvironmentalConditions *page = m_Graph.EnvironmentPage();
         m_EnvModes.push_back(page ? page->m_nEntryMode : -1);
         if (m_bCancelEnvironment || !page)
             return false;

@@ -17,20 +17,20 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
     Open();
     Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
-    StepUntil([this] { return graph.m_bSampling && graph.m_nSampleCount >= 2; });
-    ASSERT_TRUE(graph.m_bSampling);
+    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && graph.m_nSampleCount >= 2; });
+    ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
     const int readingsBefore = sim.m_nReadings;
     const std::int64_t start = sim.NowMs();
     int changes = 0;
     QString shown = Text(Win::BuildingPressure);
-    for (int i = 0; i < 40 && graph.m_bSampling; ++i) {
+    for (int i = 0; i < 40 && graph.Phase() == RunPhase::Sampling; ++i) {
         Step(1);
         if (Text(Win::BuildingPressure) != shown) {
             shown = Text(Win::BuildingPressure);
             ++changes;
         }
     }
-    ASSERT_TRUE(graph.m_bSampling);
+    ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
     const int seconds = static_cast<int>((sim.NowMs() - start) / 1000);
     EXPECT_GT(sim.m_nReadings - readingsBefore, 2 * (seconds + 1));
     EXPECT_LE(changes, seconds + 1);
@@ -89,7 +89,7 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
     Open();
     Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
-    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
+    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && graph.Phase() != RunPhase::Sampling; });
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
     StepUntil([this] { return graph.m_nRing[0] == 4; }, 2000);
     ASSERT_EQ(graph.m_nRing[0], 4);

@@ -65,7 +65,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_TRUE(graph.m_bRunning);
 
     // A ring picked by key during the run is handed to the engine.
-    StepUntil([this] { return !graph.m_bSampling; });
+    StepUntil([this] { return graph.Phase() != RunPhase::Sampling; });
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
     graph.PumpMessages();
     EXPECT_EQ(graph.m_nForcedRing, 4);
@@ -140,7 +140,7 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     Open();
     Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
-    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && !graph.m_bSampling; });
+    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && graph.Phase() != RunPhase::Sampling; });
     const int picked = graph.m_nPointCount[0];
     sim.m_nRing = 4; // the operator fits ring D and says so by key
     lastStep = -1;
@@ -167,15 +167,15 @@ TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
     Open();
     Press(Win::StartStop);
     ASSERT_TRUE(graph.m_bRunning);
-    StepUntil([this] { return graph.m_bSampling != 0 && graph.m_nSampleCount >= 1; });
-    ASSERT_TRUE(graph.m_bSampling);
+    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && graph.m_nSampleCount >= 1; });
+    ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
     window->RefreshFromEngine();
     EXPECT_FALSE(Enabled(Win::RingCombo));
     EXPECT_FALSE(Enabled(Win::Slider));
     const int ring = graph.m_nRing[0];
     const int point = graph.m_nPointCount[0];
     graph.OperatorInput().Push(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
-    StepUntil([this] { return graph.m_bSampling == 0; });
+    StepUntil([this] { return graph.Phase() != RunPhase::Sampling; });
     EXPECT_EQ(graph.m_nRing[0], ring);
     ASSERT_GT(graph.m_nPointCount[0], point);
     EXPECT_EQ(graph.m_nRingCode[0][point], ring);

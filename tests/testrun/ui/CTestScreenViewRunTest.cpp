@@ -128,7 +128,7 @@ struct ViewRun : ViewScreen {
     {
         screen->RefreshFromEngine();
         statuses.insert(Shown(CTestScreenWindow::Status));
-        if (Graph().m_bSampling && !Shown(CTestScreenWindow::ZoneValueFirst).isEmpty())
+        if (Graph().Phase() == RunPhase::Sampling && !Shown(CTestScreenWindow::ZoneValueFirst).isEmpty())
             zonePairs << Shown(CTestScreenWindow::BuildingPressure) + QLatin1Char(' ') +
                              Shown(CTestScreenWindow::ZoneValueFirst);
     }
@@ -247,7 +247,7 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
     int lastStep = -1;
     bool press = false;
     sim.m_OnReading = [&](int) {
-        if (!g.m_bRunning || g.m_bOnTarget || g.m_bMeasuringZeroFlow)
+        if (!g.m_bRunning || g.m_bOnTarget || g.Phase() == RunPhase::ZeroFlow)
             return;
         if (g.m_nStep != lastStep) {
             lastStep = g.m_nStep;
@@ -260,7 +260,7 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
     // Asked to cover the fan inlet at the end, the operator switches the fan off (the other
     // auto-zeroes are the start's, with the fan off, and each point's, while sampling).
     sim.m_OnAutoZero = [&] {
-        if (g.m_bRunning && !g.m_bSampling)
+        if (g.m_bRunning && g.Phase() != RunPhase::Sampling)
             sim.m_nFanCommand = 0;
         NoteScreen();
     };
