@@ -459,8 +459,8 @@ void COstrun1View::RelabelTestScreen()
 
 void COstrun1View::ApplyPendingPortSettings()
 {
-    PendingPortSettings s{m_bAutoSelect, m_Timer.m_bOffLine, m_bPendingAutoSelect, m_bPendingOffLine,
-                          m_bPendingPortSettings};
+    PendingPortSettings s{m_bAutoSelect != 0, m_Timer.m_bOffLine, m_bPendingAutoSelect != 0, m_bPendingOffLine != 0,
+                          m_bPendingPortSettings != 0};
     DeviceServices::ApplyPendingPortSettings(s);
     m_bAutoSelect = s.m_bAutoSelect;
     m_Timer.m_bOffLine = s.m_bOffLine;

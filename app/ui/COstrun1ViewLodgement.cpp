@@ -43,7 +43,7 @@ private:
     int m_nOld;
 };
 
-constexpr int kYesNo = 4;
+constexpr zv::MessageButtonSet kYesNo = zv::kButtonSetYesNo;
 
 } // namespace
 

@@ -142,7 +142,7 @@ void COstrun1View::InitTestInformation()
     host.m_AskVerboseWifi = [this] {
         zv::MessageRequest request;
         request.text = QStringLiteral("Do you wish to enable Verbose WIFI Error Messages?");
-        request.buttonSet = 4;
+        request.buttonSet = zv::kButtonSetYesNo;
         request.standardBox = true;
         if (zv::CMessageService::Ask(request).result == zv::kIdYes)
             g_bVerboseWifiErrors = 1;

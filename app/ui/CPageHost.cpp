@@ -98,7 +98,7 @@ void CWindowPageSlot::RestoreFocus()
 
 // --- host -------------------------------------------------------------------------------
 
-CPageHost::CPageHost(QWidget *area, int &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area)
+CPageHost::CPageHost(QWidget *area, bool &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area)
 {
     if (area) {
         area->installEventFilter(this);

@@ -61,7 +61,7 @@ class CPageHost : public QObject {
 public:
     // area: the widget the pages are shown in; relabelFlag: the view's flag that makes
     // the next page shown re-read its captions and rescale.
-    CPageHost(QWidget *area, int &relabelFlag);
+    CPageHost(QWidget *area, bool &relabelFlag);
     ~CPageHost() override;
 
     QWidget *Area() const { return m_pArea; }

@@ -125,13 +125,13 @@ TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
         return dialog.result();
     };
     pressed = CTestPauseDialog::Proceed;
-    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 11);
+    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), zv::kHelpTestPaused, true), 11);
     pressed = CTestPauseDialog::Stop;
-    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 12);
+    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), zv::kHelpTestPaused, true), 12);
     pressed = CChangeRingDialog::Continue;
-    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 1);
+    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), zv::kHelpInstallRing), 1);
     pressed = CChangeRingDialog::End;
-    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 0);
+    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), zv::kHelpInstallRing), 0);
     int ring = 2;
     pressed = CRingTypeDialog::Terminate;
     EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), false, &ring), 6);
