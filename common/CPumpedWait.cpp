@@ -5,16 +5,30 @@
 #include <mutex>
 #include <thread>
 
+#include <QtGlobal>
+
 namespace CPumpedWait {
 
 namespace {
 // When this thread last handled its window's events from a pumped wait: a run of short
 // exchanges back to back (a second of readings) pumps as often as one long one does.
 thread_local std::chrono::steady_clock::time_point t_LastPump;
+thread_local bool t_bForbidden = false;
 } // namespace
+
+void ForbidOnThisThread()
+{
+    t_bForbidden = true;
+}
+
+bool ForbiddenOnThisThread()
+{
+    return t_bForbidden;
+}
 
 void Run(const std::function<void()> &work, const std::function<void()> &pump, int intervalMs)
 {
+    Q_ASSERT_X(!t_bForbidden, "CPumpedWait::Run", "a pumped wait on a thread that never handles the window's events");
     if (!pump) {
         work();
         return;

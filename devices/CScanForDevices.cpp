@@ -44,7 +44,10 @@ QString CScanForDevices::FormatWifiDeviceLine(const QString &host, int port, con
 
 int CScanForDevices::ScanForDevices()
 {
-    CPumpedWait::Run([this] { Body(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    if (m_Pump)
+        CPumpedWait::Run([this] { Body(); }, m_Pump, CPumpedWait::kPumpIntervalMs);
+    else
+        Body(); // the test engine's selection, on the thread that owns the devices
     return m_nComDeviceCount;
 }
 

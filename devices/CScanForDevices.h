@@ -35,9 +35,9 @@ public:
     static QString FormatWifiDeviceLine(const QString &host, int port, const QString &label);
 
     // --- set before a scan --------------------------------------------------------------
-    // Called on the scanning thread every CPumpedWait::kPumpIntervalMs while the scan waits for its
-    // workers, the WiFi announcements and the test connections (the window's messages).
-    // Without it the caller simply blocks.
+    // The scan dialog's: called on the window's thread every CPumpedWait::kPumpIntervalMs while
+    // the scan waits for its workers, the WiFi announcements and the test connections (the
+    // window's messages). Without it the caller simply blocks.
     std::function<void()> m_Pump;
     // The report is always written. Without a window (the test screen's selection) the
     // discovery's error text also goes to m_strWifiError[0], when verbose WiFi errors are on.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "devices/CDeviceServices.h"
-#include "common/CPumpedWait.h"
 #include "devices/CScanForDevices.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CZelCommThreads.h"
@@ -17,58 +16,30 @@ CDeviceSlotsAdapter::CDeviceSlotsAdapter(DeviceScanSeams scan) : m_Scan(scan)
 
 CDeviceSlotsAdapter::~CDeviceSlotsAdapter() = default;
 
-void CDeviceSlotsAdapter::SetSlots(const DeviceSlotsSettings &settings)
+CDeviceSlotsAdapter::SlotFacts CDeviceSlotsAdapter::Facts(int slot) const
 {
-    if (m_nExchanges > 0) {
-        m_PendingSlots = settings; // an exchange's thread reads the slots
-        return;
-    }
-    m_Slots = settings;
-}
-
-void CDeviceSlotsAdapter::RunExchange(const std::function<void()> &exchange)
-{
-    if (m_bClosed)
-        return;
-    for (int j = 0; j < kEngineSlots; ++j)
-        View(j);
-    ++m_nExchanges;
-    CPumpedWait::Run(exchange, m_Pump, CPumpedWait::kPumpIntervalMs);
-    if (--m_nExchanges > 0)
-        return;
-    if (m_PendingSlots) {
-        m_Slots = *m_PendingSlots;
-        m_PendingSlots.reset();
-    }
-}
-
-const CDeviceSlotsAdapter::SlotView &CDeviceSlotsAdapter::View(int slot) const
-{
-    static const SlotView kNone;
     if (slot < 0 || slot >= kEngineSlots)
-        return kNone;
+        return {};
     const CZelCommunications *d = m_Slots.devices[slot];
-    if (m_nExchanges == 0 && !(d && d->IsWorkerActive()))
-        Publish(slot);
-    return m_Published[slot];
+    if (!d)
+        return {};
+    if (d->IsWorkerActive())
+        return m_SentFacts[slot];
+    SlotFacts facts;
+    facts.gauge = d->m_bGauge != 0;
+    facts.wifi = d->m_bWifiLink != 0;
+    facts.km6200 = d->m_bKM6200 != 0;
+    facts.connected = d->m_bPortOpen && d->m_bConnected;
+    facts.fault = d->m_bFault != 0;
+    facts.overRange = d->m_bOverRange != 0;
+    facts.label = d->m_strModelSerial;
+    facts.lastError = d->m_strLastError;
+    return facts;
 }
 
-void CDeviceSlotsAdapter::Publish(int slot) const
+void CDeviceSlotsAdapter::NoteFacts(int slot)
 {
-    const CZelCommunications *d = m_Slots.devices[slot];
-    SlotView &view = m_Published[slot];
-    if (!d) {
-        view = SlotView();
-        return;
-    }
-    view.gauge = d->m_bGauge != 0;
-    view.wifi = d->m_bWifiLink != 0;
-    view.km6200 = d->m_bKM6200 != 0;
-    view.connected = d->m_bPortOpen && d->m_bConnected;
-    view.fault = d->m_bFault != 0;
-    view.overRange = d->m_bOverRange != 0;
-    view.label = d->m_strModelSerial;
-    view.lastError = d->m_strLastError;
+    m_SentFacts[slot] = Facts(slot);
 }
 
 CZelCommunications *CDeviceSlotsAdapter::Device(int slot) const
@@ -76,23 +47,23 @@ CZelCommunications *CDeviceSlotsAdapter::Device(int slot) const
     if (slot < 0 || slot >= kEngineSlots)
         return nullptr;
     CZelCommunications *device = m_Slots.devices[slot];
-    // A device a late worker still holds is not ours to touch.
-    return device && !device->IsWorkerActive() ? device : nullptr;
+    // A device a late worker still holds is not ours to touch; none is once closed.
+    return device && !device->IsWorkerActive() && !m_bClosed ? device : nullptr;
 }
 
 bool CDeviceSlotsAdapter::IsGauge(int slot) const
 {
-    return View(slot).gauge;
+    return Facts(slot).gauge;
 }
 
 bool CDeviceSlotsAdapter::IsWifi(int slot) const
 {
-    return View(slot).wifi;
+    return Facts(slot).wifi;
 }
 
 bool CDeviceSlotsAdapter::IsKM6200(int slot) const
 {
-    return View(slot).km6200;
+    return Facts(slot).km6200;
 }
 
 bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
@@ -100,6 +71,8 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
 {
     *failingSlot = 0;
     gauges = std::clamp(gauges, 0, kEngineSlots);
+    if (m_bClosed && gauges > 0)
+        return false;
     CZelCommJob job;
     for (int j = 0; j < gauges; ++j) {
         CZelCommThreads &worker = *m_Workers[j];
@@ -111,14 +84,15 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
         // The error a failure reports is this exchange's, never one left from before.
         if (m_Slots.devices[j])
             m_Slots.devices[j]->m_strLastError.clear();
+        NoteFacts(j);
         worker.m_pDevice = m_Slots.devices[j];
         worker.m_nTask = CZelCommThreads::kReadChannels;
         worker.m_nChannelCount = std::clamp(channels[j], 0, CZelCommThreads::kMaxReadings);
         worker.m_Readings.fill(0.0);
         job.Add(m_Workers[j]);
     }
-    // A silent gauge keeps this waiting for the whole wait: the window answers meanwhile.
-    Pumped([&] { job.Run(m_nWaitMs); });
+    // A silent gauge keeps this waiting for the whole wait.
+    job.Run(m_nWaitMs);
     for (int j = 0; j < gauges; ++j) {
         CZelCommunications *d = m_Slots.devices[j];
         // A worker that did not end in time still writes its results: none are taken.
@@ -137,19 +111,22 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
 bool CDeviceSlotsAdapter::AutoZero(int gauges)
 {
     gauges = std::clamp(gauges, 0, kEngineSlots);
+    if (m_bClosed && gauges > 0)
+        return false;
     CZelCommJob job;
     for (int j = 0; j < gauges; ++j) {
         CZelCommThreads &worker = *m_Workers[j];
         if (worker.IsRunning() || !m_Slots.devices[j])
             return false;
         m_Slots.devices[j]->m_strLastError.clear();
+        NoteFacts(j);
         worker.m_pDevice = m_Slots.devices[j];
         worker.m_nTask = CZelCommThreads::kAutoZero;
         worker.m_bEnableDashFirst = m_bEnableDashFirst;
         worker.m_nChannelCount = 2;
         job.Add(m_Workers[j]);
     }
-    Pumped([&] { job.Run(m_nWaitMs); });
+    job.Run(m_nWaitMs);
     for (int j = 0; j < gauges; ++j) {
         const CZelCommunications *d = m_Slots.devices[j];
         if (!job.Ended(j) || d->m_bFault || d->m_bOverRange)
@@ -162,18 +139,10 @@ void CDeviceSlotsAdapter::SetFanSpeedControl(int counts)
 {
     // A silent gauge keeps the command waiting for its echoes.
     if (CZelCommunications *d = Device(0))
-        Pumped([d, counts] { d->SetFanSpeedControl(static_cast<short>(std::clamp(counts, 0, 32767))); });
+        d->SetFanSpeedControl(static_cast<short>(std::clamp(counts, 0, 32767)));
 }
 
 bool CDeviceSlotsAdapter::ReconnectWifi(int slot)
-{
-    // The gauge's announcement is listened for, and its link opened, beside the window.
-    bool reconnected = false;
-    Pumped([&] { reconnected = ReconnectWifiNow(slot); });
-    return reconnected;
-}
-
-bool CDeviceSlotsAdapter::ReconnectWifiNow(int slot)
 {
     CZelCommunications *d = Device(slot);
     if (!d || !d->m_bGauge || !d->m_bWifiLink)
@@ -202,11 +171,6 @@ bool CDeviceSlotsAdapter::ReconnectWifiNow(int slot)
 
 void CDeviceSlotsAdapter::DrainWifiInput()
 {
-    Pumped([this] { DrainWifiInputNow(); });
-}
-
-void CDeviceSlotsAdapter::DrainWifiInputNow()
-{
     for (int j = 0; j < kEngineSlots; ++j) {
         CZelCommunications *d = Device(j);
         if (!d || !d->m_bWifiLink || !d->m_bPortOpen)
@@ -225,14 +189,12 @@ double CDeviceSlotsAdapter::BatteryVoltage(int slot)
     CZelCommunications *d = Device(slot);
     if (!d)
         return 0.0;
-    double volts = 0.0;
-    Pumped([&] { volts = d->ReadBatteryVoltage(); });
-    return volts;
+    return d->ReadBatteryVoltage();
 }
 
 QString CDeviceSlotsAdapter::LastError(int slot) const
 {
-    return View(slot).lastError;
+    return Facts(slot).lastError;
 }
 
 void CDeviceSlotsAdapter::ClearWifiLink(int slot)
@@ -250,7 +212,7 @@ bool CDeviceSlotsAdapter::SlotConfigured(int slot) const
 
 bool CDeviceSlotsAdapter::SlotConnected(int slot) const
 {
-    return View(slot).connected;
+    return Facts(slot).connected;
 }
 
 int CDeviceSlotsAdapter::ReportedChannels(int slot)
@@ -258,10 +220,8 @@ int CDeviceSlotsAdapter::ReportedChannels(int slot)
     CZelCommunications *d = Device(slot);
     if (!d)
         return 0;
-    // A silent gauge keeps this waiting for its reply: the window answers meanwhile.
-    int type = 0;
-    Pumped([&] { type = d->GetDeviceType(); });
-    return type;
+    // A silent gauge keeps this waiting for its reply.
+    return d->GetDeviceType();
 }
 
 bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *error)
@@ -283,6 +243,7 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
             return false;
         d->m_nLastGoodPort = m_Slots.portNumbers[j] - 1;
         d->m_bInfoFormatted = 0;
+        NoteFacts(j);
         CZelCommThreads &worker = *m_Workers[j];
         worker.m_pDevice = d;
         worker.m_nTask = CZelCommThreads::kConnect;
@@ -290,7 +251,7 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
         jobIndex[j] = job.Count();
         job.Add(m_Workers[j]);
     }
-    Pumped([&] { job.Run(m_nWaitMs); });
+    job.Run(m_nWaitMs);
     for (int j = 0; j < kEngineSlots; ++j) {
         if (jobIndex[j] < 0)
             continue;
@@ -340,7 +301,7 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
     if (!d->m_bWifiLink)
         d->m_nLastGoodPort = port - 1;
     d->m_bInfoFormatted = 0;
-    Pumped([d] { d->Connect(); });
+    d->Connect();
     if (!d->m_bConnected)
         return false;
     if (d->m_bWifiLink)
@@ -354,7 +315,6 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
 bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QString *error)
 {
     CScanForDevices scan;
-    scan.m_Pump = m_Pump;
     scan.m_bVerboseWifiErrors = m_Slots.verboseWifiErrors;
     if (m_Scan.udpPort >= 0)
         scan.m_nUdpPort = m_Scan.udpPort;
@@ -404,19 +364,19 @@ void CDeviceSlotsAdapter::Disconnect(int slot)
 {
     if (CZelCommunications *d = Device(slot))
         if (d->m_bPortOpen) // a silent gauge makes the goodbye wait for its replies
-            Pumped([d] { d->Disconnect(); });
+            d->Disconnect();
 }
 
 void CDeviceSlotsAdapter::StopAll()
 {
+    if (m_bClosed)
+        return; // the closing program stops the devices itself
     DeviceSlots devices{};
     for (int j = 0; j < kEngineSlots; ++j)
         devices[j] = m_Slots.devices[j];
-    Pumped([this, devices] {
-        DeviceServices::StopAllDevices(devices, 1, [this] {
-            if (CZelCommunications *d = Device(0))
-                d->SetFanSpeedControl(0);
-        });
+    DeviceServices::StopAllDevices(devices, 1, [this] {
+        if (CZelCommunications *d = Device(0))
+            d->SetFanSpeedControl(0);
     });
 }
 
@@ -425,13 +385,13 @@ bool CDeviceSlotsAdapter::BoxBatteryLow(int slot)
     CZelCommunications *d = Device(slot);
     if (!d || d->m_bGauge)
         return false;
-    Pumped([d] { d->ReadChannel(&d->m_Channels[0]); });
+    d->ReadChannel(&d->m_Channels[0]);
     return d->m_bBoxStatus != 0;
 }
 
 QString CDeviceSlotsAdapter::DeviceLabel(int slot) const
 {
-    return View(slot).label;
+    return Facts(slot).label;
 }
 
 DeviceInfoTexts CDeviceSlotsAdapter::DeviceInfo(int slot)
@@ -463,13 +423,13 @@ DeviceInfoTexts CDeviceSlotsAdapter::DeviceInfo(int slot)
 
 bool CDeviceSlotsAdapter::HasFault(int slot) const
 {
-    const SlotView &view = View(slot);
-    return view.fault || view.overRange;
+    const SlotFacts facts = Facts(slot);
+    return facts.fault || facts.overRange;
 }
 
 bool CDeviceSlotsAdapter::OverRange(int slot) const
 {
-    return View(slot).overRange;
+    return Facts(slot).overRange;
 }
 
 void CDeviceSlotsAdapter::KeepAliveWifiGauges()

@@ -1,12 +1,12 @@
 #pragma once
-// The test engine's devices over the four device objects of the view: readings and
-// auto-zeros run on one worker per slot, all waited for together at most 10 s; a worker
+// The test engine's devices over the four device objects of the view, used only by the
+// thread that owns them (the engine's). Readings, auto-zeros and connections of several slots
+// run on one worker per slot, side by side, and are waited for together at most 10 s; a worker
 // still running after the wait counts as a failed read and its device is left to it.
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <QStringList>
 
@@ -32,22 +32,15 @@ struct DeviceScanSeams {
     int discoverySeconds = -1; // -1: the scan's own listening time
 };
 
-// An exchange runs on a thread of its own while the window's events are pumped. What the
-// window asks meanwhile of a slot (connected, fault, label, ...) is answered from a copy the
-// adapter took of the device before the exchange began and takes again when it has ended,
-// never from the device the exchange holds; the same for a device a late worker still holds.
-// New settings handed in during an exchange take effect when it has ended.
 class CDeviceSlotsAdapter : public ITestDevices {
 public:
     explicit CDeviceSlotsAdapter(DeviceScanSeams scan = {});
     ~CDeviceSlotsAdapter() override;
 
-    void SetSlots(const DeviceSlotsSettings &settings);
+    void SetSlots(const DeviceSlotsSettings &settings) { m_Slots = settings; }
     // While closed (the program closes), no exchange with a device begins: each fails at once.
+    // Any thread.
     void SetClosed(bool closed) { m_bClosed = closed; }
-    // Runs an exchange with the slots' devices beside the window (see above); anyone's
-    // exchange with these devices that pumps the window's events runs through here.
-    void RunExchange(const std::function<void()> &exchange);
 
     bool IsGauge(int slot) const override;
     bool IsWifi(int slot) const override;
@@ -88,15 +81,12 @@ public:
     // With several WiFi gauges and no COM device the user picks one ("KM410-1234", ...);
     // the index picked, or -1 for none. Without it the first is taken.
     std::function<int(const QStringList &labels)> m_ChooseWifiGauge;
-    // The window's messages while an exchange waits for the devices (and the scan for its
-    // answers); it pumps only while the caller holds its timers off and its commands back.
-    std::function<void()> m_Pump;
     // A reset of the device scan, or a lost device: the next selection scans again.
     void ForgetAutoSelection() override;
 
 private:
-    // What the window reads of one slot's device.
-    struct SlotView {
+    // What the engine reads of one slot's device.
+    struct SlotFacts {
         bool gauge = true; // an empty slot counts as a gauge
         bool wifi = false;
         bool km6200 = false;
@@ -107,13 +97,11 @@ private:
         QString lastError;
     };
     CZelCommunications *Device(int slot) const;
-    // The slot as the window may read it now: the device itself while no exchange and no
-    // late worker holds it (and the copy is taken again), else the copy.
-    const SlotView &View(int slot) const;
-    void Publish(int slot) const;
-    void Pumped(const std::function<void()> &exchange) { RunExchange(exchange); }
-    bool ReconnectWifiNow(int slot);
-    void DrainWifiInputNow();
+    // The slot as it stands: read from the device while no late worker holds it, else as it
+    // stood when the worker was sent (the worker still writes to the device).
+    SlotFacts Facts(int slot) const;
+    // Notes what a slot's device is before a worker is sent to it.
+    void NoteFacts(int slot);
     bool SelectAutoDevice(int channels[kEngineSlots], QString *error);
     bool ScanForAutoDevice(CZelCommunications &d, int *port, QString *error);
     // Opens the primary device's link to the gauge and notes it as the gauge auto-select uses.
@@ -124,9 +112,7 @@ private:
     // forgets its own.
     std::array<WifiDeviceInfo, kEngineSlots> m_LastWifiDevice{};
     DeviceSlotsSettings m_Slots;
-    std::optional<DeviceSlotsSettings> m_PendingSlots; // handed in during an exchange
     DeviceScanSeams m_Scan;
-    int m_nExchanges = 0; // interface thread only
     std::atomic<bool> m_bClosed{false};
-    mutable std::array<SlotView, kEngineSlots> m_Published;
+    std::array<SlotFacts, kEngineSlots> m_SentFacts;
 };

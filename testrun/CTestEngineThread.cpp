@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/CPumpedWait.h"
 #include "common/CViewTimer.h"
 #include "platform/CMessageService.h"
 #include "testrun/CTestGraph1.h"
@@ -58,7 +59,9 @@ bool CTestEngineThread::Stop(int limitMs)
 
 void CTestEngineThread::Run()
 {
-    // The devices are this thread's until it ends.
+    // The devices are this thread's until it ends. It handles no window's events: it waits on
+    // its gauges and its command queue, never in a pumped wait.
+    CPumpedWait::ForbidOnThisThread();
     m_Engine.SetDevicesOwner(std::this_thread::get_id());
     // Every question asked on this thread (the engine's own, and those of the checks it calls)
     // is asked on the window's thread.

@@ -1,7 +1,5 @@
 #include "app/ui/CCommandTable.h"
 
-#include "common/CCommandGate.h"
-
 void CCommandTable::Register(int id, Handler handler, Rule enabled, Rule checked)
 {
     m_Entries[id] = Entry{std::move(handler), std::move(enabled), std::move(checked)};
@@ -42,19 +40,8 @@ bool CCommandTable::Execute(int id) const
 {
     if (!IsEnabled(id))
         return false;
-    if (m_pGate)
-        m_pGate->Run([this, id] { RunNow(id); });
-    else
-        RunNow(id);
-    return true;
-}
-
-void CCommandTable::RunNow(int id) const
-{
-    // What was enabled when chosen may not be by the time it runs (a run has started).
-    if (!IsEnabled(id))
-        return;
     // Copy: the handler may replace the table's entries.
     const Handler handler = m_Entries.at(id).handler;
     handler();
+    return true;
 }

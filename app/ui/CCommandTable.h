@@ -4,8 +4,6 @@
 #include <functional>
 #include <map>
 
-class CCommandGate;
-
 class CCommandTable {
 public:
     using Handler = std::function<void()>;
@@ -18,10 +16,8 @@ public:
     bool IsEnabled(int id) const;
     bool IsChecked(int id) const;
     bool IsCheckable(int id) const;
-    // Runs the command when it is enabled, through the gate when there is one (it may then
-    // run a moment later, when it is still enabled); false when it is not enabled.
+    // Runs the command when it is enabled; false when it is not enabled.
     bool Execute(int id) const;
-    void SetGate(CCommandGate *gate) { m_pGate = gate; }
 
 private:
     struct Entry {
@@ -29,7 +25,5 @@ private:
         Rule enabled;
         Rule checked;
     };
-    void RunNow(int id) const;
     std::map<int, Entry> m_Entries;
-    CCommandGate *m_pGate = nullptr;
 };

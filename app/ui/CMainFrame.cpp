@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSettings>
 #include <QWhatsThis>
 
@@ -17,7 +16,6 @@
 #include "app/ui/CPageHost.h"
 #include "app/ui/CWelcomePanel.h"
 #include "common/Globals.h"
-#include "common/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CStandardFolders.h"
 #include "platform/CStoreFailure.h"
@@ -143,17 +141,6 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::closeEvent(QCloseEvent *event)
 {
-    // The test screen waits for a gauge and the wait is still on the stack: the window
-    // closes once the wait has ended (unless it has closed meanwhile).
-    if (m_pView && m_pView->CommandGate().Waiting()) {
-        event->ignore();
-        QPointer<CMainFrame> frame = this;
-        m_pView->CommandGate().Run([frame] {
-            if (frame && frame->isVisible())
-                frame->close();
-        });
-        return;
-    }
     if (m_pView) {
         m_pView->StopDevicesForClose();
         m_pView->CommitOpenPages();

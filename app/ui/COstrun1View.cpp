@@ -19,7 +19,6 @@
 #include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "common/Globals.h"
-#include "common/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"

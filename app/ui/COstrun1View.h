@@ -24,7 +24,6 @@ class CTestGraph1;
 class CTestSession;
 class QSettings;
 class QDialog;
-class CCommandGate;
 class CCommandTable;
 class CPageHost;
 class CTestInfoPages;
@@ -116,7 +115,6 @@ public:
     const ITestRunLink *TestRunLink() const;
     CPageHost &Pages() const { return *m_pPageHost; }
     CCommandTable &Commands() const { return *m_pCommands; }
-    CCommandGate &CommandGate() const { return *m_pCommandGate; }
     CTestInfoPages &TestInfo() const { return *m_pTestInfo; }
     CTestFile &TestFile() const { return *m_pTestFile; }
     // The test itself: its records, pages, file, calculations and fans.
@@ -266,7 +264,6 @@ private:
     CTestRunLink *m_pTestRunLink = nullptr;
     CTestFile *m_pTestFile = nullptr;
     // Holds the user's commands back while the test screen waits for its devices.
-    std::unique_ptr<CCommandGate> m_pCommandGate;
     std::unique_ptr<CCommandTable> m_pCommands;
     // Last: its page windows refer to the pages above and go first.
     std::unique_ptr<CPageHost> m_pPageHost;

@@ -25,8 +25,6 @@
 #include "calc/ui/CTestResultsWindow.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
-#include "common/CCommandGate.h"
-#include "common/ui/CommandGateWindows.h"
 #include "common/ui/CFieldDialog.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
@@ -86,10 +84,8 @@ void COstrun1View::InitTestInformation()
     m_pTestFile = &m_pSession->file;
     m_pManualEntryPage = &m_pSession->manualEntry;
 
-    // The test screen's engine waits for its gauges on its own thread: no command waits for it.
-    m_pCommandGate = std::make_unique<CCommandGate>(zv::WindowGateSurroundings([] { return false; }));
+    // The test screen's engine waits for its gauges on its own thread: every command runs at once.
     m_pCommands = std::make_unique<CCommandTable>();
-    m_pCommands->SetGate(m_pCommandGate.get());
     m_pPageHost = std::make_unique<CPageHost>(this, m_Timer.m_bRelabelPages);
     CPageHost &host = *m_pPageHost;
     host.m_pHelp = this;
@@ -470,7 +466,6 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.math = m_pMath;
         links.runModal = [this](QDialog &dialog) { return RunModal(dialog); };
         links.setScreenActive = [this](int active) { return SetTestScreenActive(active); };
-        links.commandGate = m_pCommandGate.get();
         links.checkDevicesNow = [this] { m_pTestGraph->CheckDevicesSoon(); };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };

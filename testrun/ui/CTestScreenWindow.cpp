@@ -15,7 +15,6 @@
 #include <QSlider>
 
 #include "calc/CZelMathFunctions.h"
-#include "common/CCommandGate.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
@@ -100,34 +99,8 @@ QPushButton *CTestScreenWindow::AddButton(int id, const QRect &rect, void (CTest
     b->setDefault(false);
     if (!handler)
         return b;
-    // A command for the engine goes into its queue at once, also while the engine waits for a
-    // gauge; the shell's own commands (the device viewer, the grid) wait for the devices.
-    const bool command = id == StartStop || id == Cruise || id == Clear || id == Sample || id == Pause ||
-                         id == EditEnvData;
-    connect(b, &QPushButton::clicked, this, [this, handler, command] {
-        if (command)
-            (this->*handler)();
-        else
-            WhenDevicesFree([this, handler] { (this->*handler)(); });
-    });
+    connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     return b;
-}
-
-void CTestScreenWindow::WhenDevicesFree(std::function<void()> command)
-{
-    // While the screen waits for its devices the window answers, but a command runs only once
-    // the wait has ended. One given between runs that finds a run under way by then has lost
-    // its meaning.
-    const bool idle = !m_Run.Snapshot().Busy();
-    auto guarded = [this, idle, command = std::move(command)] {
-        if (idle && m_Run.Snapshot().Busy())
-            return;
-        command();
-    };
-    if (m_Links.commandGate)
-        m_Links.commandGate->Run(std::move(guarded), this);
-    else
-        guarded();
 }
 
 QLabel *CTestScreenWindow::AddLabel(int id, const QRect &rect, Qt::Alignment align)
@@ -159,12 +132,7 @@ void CTestScreenWindow::BuildLiveValues()
     m_pDirectionList->addItem(TestScreenState::DirectionText(QLatin1Char('D')));
     m_pDirectionList->hide();
     connect(m_pDirectionList, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        // The choice stays shown while it waits for the devices, and is taken after them.
-        m_nPendingDirection = index;
-        WhenDevicesFree([this, index] {
-            m_nPendingDirection = -1;
-            OnDirectionSelected(index);
-        });
+        OnDirectionSelected(index);
     });
     AddLabel(FanType, QRect(392, 28, 238, 18));
     // The seconds the engine counts, shown only while it gives them.
@@ -210,9 +178,9 @@ void CTestScreenWindow::BuildNavigation()
     AddButton(Next, QRect(392, 330, 70, 22), nullptr);
     AddLabel(NextText, QRect(466, 330, 164, 22));
     connect(static_cast<QPushButton *>(Control(Previous)), &QPushButton::clicked, this,
-            [this] { WhenDevicesFree([this] { OnNextPrevious(NavKind::Previous); }); });
+            [this] { OnNextPrevious(NavKind::Previous); });
     connect(static_cast<QPushButton *>(Control(Next)), &QPushButton::clicked, this,
-            [this] { WhenDevicesFree([this] { OnNextPrevious(NavKind::Next); }); });
+            [this] { OnNextPrevious(NavKind::Next); });
 }
 
 // The buttons of a run under the graph.
@@ -557,9 +525,7 @@ void CTestScreenWindow::ShowDirection()
     const ITestPages *pages = m_Run.Pages();
     const QChar letter = pages ? pages->TestModeLetter(m_Shown.direction) : QLatin1Char('P');
     const bool list = m_Links.setTestMode && !m_Shown.Busy();
-    if (m_nPendingDirection >= 0 && !(m_Links.commandGate && m_Links.commandGate->Pending()))
-        m_nPendingDirection = -1; // dropped: a run began before its turn
-    const int index = m_nPendingDirection >= 0 ? m_nPendingDirection : (letter == QLatin1Char('P') ? 0 : 1);
+    const int index = letter == QLatin1Char('P') ? 0 : 1;
     if (!m_pDirectionList->view()->isVisible() && m_pDirectionList->currentIndex() != index) {
         QSignalBlocker block(m_pDirectionList);
         m_pDirectionList->setCurrentIndex(index);
@@ -817,7 +783,7 @@ void CTestScreenWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && GraphRect().contains(event->position().toPoint())) {
         const QPoint position = event->position().toPoint();
-        WhenDevicesFree([this, position] { OnGraphClick(position); });
+        OnGraphClick(position);
     }
     CPageWindow::mousePressEvent(event);
 }

@@ -19,7 +19,6 @@
 #include "testrun/ui/CTestScreenGraph.h"
 #include "testrun/ui/CTestScreenZonePanel.h"
 
-class CCommandGate;
 class CZelMathFunctions;
 class QComboBox;
 class QDialog;
@@ -61,9 +60,6 @@ public:
         // The ring list is dropped down (the view's timer waits meanwhile) or closed again.
         std::function<void(bool open)> ringListOpen;
         QString flowUnitLabel;
-        // Holds the commands back while the screen waits for its devices; without it they
-        // run at once.
-        CCommandGate *commandGate = nullptr;
     };
 
     CTestScreenWindow(ITestRunScreen &run, Links links, QWidget *parent = nullptr);
@@ -131,9 +127,6 @@ private:
     QPushButton *AddButton(int id, const QRect &rect, void (CTestScreenWindow::*handler)());
     QLabel *AddLabel(int id, const QRect &rect, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     QLabel *AddValue(int id, const QRect &rect);
-    // Runs a command at once, or through the shell's gate once the screen no longer waits
-    // for its devices.
-    void WhenDevicesFree(std::function<void()> command);
     void BuildLiveValues();
     void BuildRingAndFanControls();
     void BuildNavigation();
@@ -183,7 +176,6 @@ private:
     bool m_bClosed = false; // the page was left
     QComboBox *m_pRingCombo = nullptr;
     QComboBox *m_pDirectionList = nullptr;
-    int m_nPendingDirection = -1; // the list's choice waiting for the devices, -1 none
     QSlider *m_pSlider = nullptr;
     QObject *m_pRingPopup = nullptr;
     bool m_bDeviceAreasLive = false;

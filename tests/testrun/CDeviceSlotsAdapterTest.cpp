@@ -1,105 +1,146 @@
-// The device slots while an exchange runs beside the window: what the window reads of a slot
-// is the copy taken before the exchange, never the device the exchange holds, and slots handed
-// in meanwhile take effect once it has ended.
+// The device slots on the thread that owns them: a gauge too slow for the wait of its
+// reading fails that reading, its worker keeps the device until it has ended, and meanwhile
+// the slot answers as it stood when the reading was sent, never from the device the late
+// worker writes to.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include "devices/CZelCommunications.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/WaitFor.h"
+#include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/sim/CSimBuilding.h"
 #include "testrun/CDeviceSlotsAdapter.h"
+#include "testrun/CTestEngineThread.h"
+#include "testrun/CTestSession.h"
+
+TEST(DeviceSlots, AGaugeLateForTheWaitFailsItsReadingAndItsSlotAnswersAsItWasSent)
+{
+    CSimPorts ports;
+    CSimGauge gauge;
+    gauge.SetEeprom(248, 2);
+    gauge.Start();
+    CZelCommunications device;
+    device.InitChannelTable();
+    CDeviceSlotsAdapter devices;
+    devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
+    int channels[kEngineSlots] = {};
+    QString error;
+    ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();
+    ASSERT_TRUE(devices.SlotConnected(0));
+    const QString label = devices.DeviceLabel(0);
+
+    // Every byte of a reading comes 150 ms late: within the wait for a byte, but two channels
+    // take longer than the reading's whole wait.
+    gauge.SetReadingPace(150);
+    devices.m_nWaitMs = 300;
+    double values[kEngineSlots][kEngineChannels] = {};
+    int failing = -1;
+    const int wanted[kEngineSlots] = {2, 0, 0, 0};
+    EXPECT_FALSE(devices.ReadChannels(1, wanted, values, &failing));
+    EXPECT_EQ(failing, 0);
+    ASSERT_TRUE(device.IsWorkerActive()) << "the late worker keeps its device";
+    EXPECT_TRUE(devices.SlotConnected(0));
+    EXPECT_FALSE(devices.HasFault(0));
+    EXPECT_EQ(devices.DeviceLabel(0), label);
+    // A reading asked while the worker is still late fails on it at once.
+    failing = -1;
+    EXPECT_FALSE(devices.ReadChannels(1, wanted, values, &failing));
+    EXPECT_EQ(failing, 0);
+
+    // Once the worker has ended the device is the slot's again, and a gauge back to its pace
+    // is read.
+    ASSERT_TRUE(WaitFor([&] { return !device.IsWorkerActive(); }, 15000));
+    gauge.SetReadingPace(0);
+    gauge.SetReading(1, 12.5);
+    devices.m_nWaitMs = 10000;
+    ASSERT_TRUE(devices.ReadChannels(1, wanted, values, &failing)) << devices.LastError(0).toStdString();
+    EXPECT_NEAR(values[0][0], 12.5, 0.05);
+}
 
 namespace {
 
-// Until flag is set, at most ten seconds: on the exchange's thread, where no event loop runs
-// for WaitFor to turn.
-void AwaitFlag(const std::atomic<bool> &flag)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!flag.load() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+// The slots as the view has them, with the building behind the gauge: before each reading
+// the gauge is given what the building holds for the fan speed the gauge last received.
+class CBuildingBehindGauge : public CDeviceSlotsAdapter {
+public:
+    CBuildingBehindGauge(CSimBuilding &building, CSimGauge &gauge)
+        : CDeviceSlotsAdapter({.udpPort = 0, .discoverySeconds = 1}), m_Building(building), m_Gauge(gauge)
+    {
+    }
 
-void MarkConnected(CZelCommunications &device, const QString &label)
-{
-    device.m_bPortOpen = true;
-    device.m_bConnected = true;
-    device.m_bGauge = true;
-    device.m_strModelSerial = label;
-}
+    bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
+                      int *failingSlot) override
+    {
+        const int speed = m_Gauge.FanSpeed();
+        m_Building.SetFanSpeedControl(speed <= 40 ? 0 : speed);
+        double building = 0.0;
+        double fan = 0.0;
+        m_Building.Sample(&building, &fan);
+        m_Gauge.SetReading(1, building);
+        m_Gauge.SetReading(2, fan);
+        return CDeviceSlotsAdapter::ReadChannels(gauges, channels, values, failingSlot);
+    }
+
+private:
+    CSimBuilding &m_Building;
+    CSimGauge &m_Gauge;
+};
 
 } // namespace
 
-TEST(DeviceSlots, TheWindowReadsTheCopyTakenBeforeAnExchangeAndTheDeviceAfterIt)
+// The engine's thread finds its gauge by a scan (auto-select) and runs a test over the
+// gauge's protocol with the slots above: every wait of it is on the gauge or on its commands.
+// A pumped wait reached on that thread stops the test at once.
+TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait)
 {
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    CSimPorts ports;
+    CSimGauge gauge;
+    gauge.SetEeprom(248, 2);
+    gauge.SetBatteryByte(212); // 9 V: a run refuses a gauge whose battery is low
+    gauge.Start();
+    ports.Add(gauge);
     CZelCommunications device;
-    MarkConnected(device, QStringLiteral("KM410 - 1234"));
-    CDeviceSlotsAdapter devices;
-    devices.SetSlots({.devices = {&device}, .portNumbers = {3, 0, 0, 0}});
+    device.InitChannelTable();
+    CSimBuilding building;
+    building.m_nReadMs = 150;
+    CBuildingBehindGauge devices{building, gauge};
+    devices.SetSlots({.devices = {&device}, .autoSelect = true});
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CScriptedPrompts prompts{graph, building};
+    prompts.m_nStartRing = 3;
+    prompts.m_bFitEveryRing = false;
+    prompts.m_Recalculate = [&session](int t) { session.runLink.RecalculateResults(t); };
+    CTestEngineThread thread{graph, prompts};
+    graph.SetEngineSeams(&devices, &building, &thread.Prompts());
+    graph.SetEnvironmentPage(&session.pages.m_Environment);
+    auto &settings = session.pages.m_TestSettings;
+    settings.m_chTestMode[0] = QLatin1Char('P');
+    settings.m_chTestMethod[0] = QLatin1Char('A');
+    settings.m_nTestMethod = 1;
+    graph.m_Settings.pressureSet = QLatin1Char('U');
+    graph.m_Settings.customTargets[0][0] = 30;
+    graph.m_Settings.customTargets[0][1] = 50;
+    graph.m_Settings.dataSamples = 10;
+    CTestGraph1::ViewState view;
+    view.screenActive = true;
+    view.methodLetter = 'A';
+    graph.SetViewState(view);
+    graph.SetWindowExists(true);
+    thread.SetPassPeriod(1);
 
-    // The gauge goes silent during the exchange; the window refreshes meanwhile.
-    std::atomic<bool> gone{false};
-    std::atomic<bool> read{false};
-    bool connectedDuring = false;
-    bool faultDuring = true;
-    QString labelDuring;
-    devices.m_Pump = [&] {
-        if (!gone.load() || read.load())
-            return;
-        connectedDuring = devices.SlotConnected(0);
-        faultDuring = devices.HasFault(0);
-        labelDuring = devices.DeviceLabel(0);
-        read = true;
-    };
-    devices.RunExchange([&] {
-        device.m_bPortOpen = false;
-        device.m_bConnected = false;
-        device.m_bFault = true;
-        device.m_strModelSerial.clear();
-        gone = true;
-        AwaitFlag(read);
-    });
-    ASSERT_TRUE(read.load());
-    EXPECT_TRUE(connectedDuring);
-    EXPECT_FALSE(faultDuring);
-    EXPECT_EQ(labelDuring, QStringLiteral("KM410 - 1234"));
-    // Once it has ended, the window sees what the exchange left.
-    EXPECT_FALSE(devices.SlotConnected(0));
-    EXPECT_TRUE(devices.HasFault(0));
-    EXPECT_EQ(devices.DeviceLabel(0), QString());
-}
-
-TEST(DeviceSlots, SlotsHandedInDuringAnExchangeTakeEffectWhenItEnds)
-{
-    CZelCommunications first;
-    CZelCommunications second;
-    MarkConnected(first, QStringLiteral("KM410 - 1"));
-    MarkConnected(second, QStringLiteral("KM410 - 2"));
-    CDeviceSlotsAdapter devices;
-    devices.SetSlots({.devices = {&first}, .portNumbers = {3, 0, 0, 0}});
-
-    std::atomic<bool> handedIn{false};
-    QString labelAfterHandingIn;
-    bool configuredAfterHandingIn = true;
-    devices.m_Pump = [&] {
-        if (handedIn.load())
-            return;
-        devices.SetSlots({.devices = {&second}});
-        labelAfterHandingIn = devices.DeviceLabel(0);
-        configuredAfterHandingIn = devices.SlotConfigured(0);
-        handedIn = true;
-    };
-    first.m_bWifiLink = second.m_bWifiLink = true;
-    devices.RunExchange([&] {
-        AwaitFlag(handedIn);
-        devices.ClearWifiLink(0); // the exchange still works on the slots it began with
-    });
-    ASSERT_TRUE(handedIn.load());
-    EXPECT_EQ(labelAfterHandingIn, QStringLiteral("KM410 - 1"));
-    EXPECT_TRUE(configuredAfterHandingIn);
-    EXPECT_EQ(first.m_bWifiLink, 0);
-    EXPECT_EQ(second.m_bWifiLink, 1);
-    EXPECT_EQ(devices.DeviceLabel(0), QStringLiteral("KM410 - 2"));
-    EXPECT_FALSE(devices.SlotConfigured(0));
+    thread.Start();
+    graph.Send({OperatorEvent::kCheckDevices, 0, 0});
+    ASSERT_TRUE(WaitFor([&] { return graph.Snapshot().gauges == 1 && graph.Snapshot().devicesLive; }, 60000))
+        << "the scan found no gauge";
+    graph.Send({OperatorEvent::kStartTest, 0, 0});
+    ASSERT_TRUE(WaitFor([&] { return graph.Snapshot().Busy(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !graph.Snapshot().Busy(); }, 240000));
+    ASSERT_TRUE(thread.Stop());
+    EXPECT_EQ(graph.Snapshot().completedTests[0], 1);
+    EXPECT_GT(gauge.FanCommands(), 10);
 }

@@ -9,8 +9,12 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/support/WaitFor.h"
 #include "testrun/CDeviceSlotsAdapter.h"
+#include "testrun/CTestEngineThread.h"
 #include "testrun/CTestSession.h"
+
+#include <atomic>
 
 namespace {
 
@@ -42,8 +46,10 @@ public:
         return ok;
     }
 
-    int m_nCloseAt = 0;
-    int m_nReads = 0;
+    // The reads the engine's thread has made, and the one at which the gauge closes the link
+    // (set from the test's thread).
+    std::atomic<int> m_nCloseAt{0};
+    std::atomic<int> m_nReads{0};
 
 private:
     CSimBuilding &m_Building;
@@ -91,32 +97,51 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     CScriptedPrompts prompts(graph, building);
     prompts.m_nStartRing = 3;
     prompts.m_bFitEveryRing = false;
-    graph.SetEngineSeams(&devices, &building, &prompts);
     graph.SetEnvironmentPage(&session.pages.m_Environment);
     auto &settings = session.pages.m_TestSettings;
     settings.m_chTestMode[0] = QLatin1Char('P');
     settings.m_chTestMethod[0] = QLatin1Char('A');
+    settings.m_nTestMethod = 1;
+    prompts.m_Recalculate = [&session](int t) { session.runLink.RecalculateResults(t); };
+    graph.m_nCurrentDirection = 0;
     graph.m_Settings.pressureSet = QLatin1Char('U');
     graph.m_Settings.customTargets[0][0] = 30;
     graph.m_Settings.customTargets[0][1] = 50;
     graph.m_Settings.dataSamples = 10;
 
-    ASSERT_TRUE(graph.AssignGaugeChannels());
-    EXPECT_EQ(graph.m_nChannelsInUse, 2);
-    ASSERT_TRUE(graph.StartTestSequence());
+    // The engine on its own thread, as the view runs it with its screen open; the view has
+    // it find the devices, then Start Test is pressed.
+    CTestEngineThread thread{graph, prompts};
+    graph.SetEngineSeams(&devices, &building, &thread.Prompts());
+    CTestGraph1::ViewState view;
+    view.screenActive = true;
+    graph.SetViewState(view);
+    graph.SetWindowExists(true);
+    thread.SetPassPeriod(1);
+    devices.m_nCloseAt = -1;
+    thread.Start();
+    const auto run = [&graph] { return graph.Snapshot(); };
+    graph.Send({OperatorEvent::kCheckDevices});
+    ASSERT_TRUE(WaitFor([&] { return run().gauges == 1 && run().devicesLive; }));
+    const unsigned passes = thread.Passes();
+    graph.Send({OperatorEvent::kStartTest});
+    ASSERT_TRUE(WaitFor([&] { return thread.Passes() >= passes + 2; }));
+    ASSERT_TRUE(run().Busy());
     // The link drops while the engine adjusts for the first target.
     devices.m_nCloseAt = devices.m_nReads + 5;
-    for (int i = 0; i < 400 && graph.m_bRunning; ++i)
-        graph.AutoTestStep();
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_TRUE(WaitFor([&] { return !run().Busy(); }, 240000));
+    ASSERT_TRUE(thread.Stop());
     EXPECT_GE(gauge.Connections(), 2); // opened again after the gauge closed it
     bool lost = false;
+    for (const auto &m : prompts.m_Messages)
+        lost |= m.text.startsWith(QStringLiteral("Communication lost."));
     for (const auto &m : messages.Asked())
         lost |= m.text.startsWith(QStringLiteral("Communication lost."));
     EXPECT_FALSE(lost);
-    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
-    ASSERT_EQ(graph.m_nPointCount[0], 4);
-    EXPECT_NEAR(graph.m_dBuildingPressure[0][2] - building.m_dBaseline, 50.0, 3.0);
+    const TestRunSnapshot after = run();
+    EXPECT_EQ(after.completedTests[0], 1);
+    ASSERT_EQ(after.pointCount[0], 4);
+    EXPECT_NEAR(graph.TestData().m_dBuildingPressure[0][2] - building.m_dBaseline, 50.0, 3.0);
 }
 
 // Auto-select with no device remembered: the scan hears two WiFi gauges and no COM device,

@@ -2,10 +2,14 @@
 // warnings, the battery check, the channels and zones a test uses and their texts, the
 // air change rate shown, and devices that fail or are lost during a run.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "testrun/CTestScreenState.h"
+#include "tests/testrun/EngineOnThread.h"
 #include "tests/testrun/EngineRig.h"
 
 // A new test window starts the idle means again, and asks for an auto-zero at the next
@@ -59,41 +63,46 @@ TEST(TestEngine, IdleWarnings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pressure);
-        EngineRig rig;
+        // The screen is open between runs, with this direction shown.
+        EngineOnThread rig;
         rig.sim.m_dNoise = 0.0;
         rig.sim.m_dBaseline = c.pressure;
-        rig.graph.m_nCurrentDirection = c.direction;
-        rig.graph.m_bAutoZeroRequest = 0;
-        rig.graph.RestartDisplayClock();
-        // Ten readings fill the first second; the eleventh shows the values and clears them.
-        for (int i = 0; i < 10; ++i)
-            rig.graph.MonitorStep();
-        const bool warned = c.warning ? rig.messages.AskedId(c.warning)
-                                      : (rig.messages.AskedId(Str::WarnWrongSignBuildingPressure) ||
-                                         rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
+        rig.ShowDirection(c.direction);
+        rig.Start();
+        // Two seconds of idle readings: their means are checked once a second.
+        ASSERT_TRUE(rig.WaitForReadings(20));
+        rig.Stop();
+        const bool warned = c.warning ? rig.Asked(c.warning)
+                                      : (rig.Asked(Str::WarnWrongSignBuildingPressure) ||
+                                         rig.Asked(Str::WarnMaxBuildingPressureExceeded));
         EXPECT_EQ(warned, c.warning != 0);
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
-    EngineRig rig;
+    // The fan set by the slider between runs: the screen shows the building's pressure, with
+    // no warning below the limit, and the sensors are zeroed again 61 s after the last time.
+    EngineOnThread rig;
     rig.sim.m_dNoise = 0.0;
     rig.sim.m_dBaseline = 0.0;
-    rig.graph.m_bAutoZeroRequest = 0;
-    rig.graph.RestartDisplayClock();
-    rig.graph.UpdateFanCalibration(0);
     rig.sim.m_nRing = 0;
+    std::vector<std::int64_t> zeroedAtMs; // on the engine's thread, read once it has stopped
+    rig.sim.m_OnAutoZero = [&] {
+        zeroedAtMs.push_back(rig.sim.NowMs());
+        ++rig.autoZeros;
+    };
+    rig.Start();
+    ASSERT_TRUE(WaitFor([&] { return rig.autoZeros >= 1; }));
     const double command = std::floor(rig.sim.CommandFor(30.0, 0));
-    rig.graph.SetFanSpeed(command);
-    rig.sim.Delay(5000);
-    for (int i = 0; i < 12; ++i)
-        rig.graph.MonitorStep();
-    EXPECT_EQ(TestScreenTexts::Pressure(RunNow(rig.graph).live.buildingPressure),
-              QString::asprintf("%3.1f", rig.sim.SteadyDeltaP(command, 0)).trimmed());
-    EXPECT_FALSE(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded));
-    EXPECT_EQ(rig.sim.m_nAutoZeros, 0);
-    // The sensors are auto-zeroed 61 s after the last time.
-    rig.sim.Delay(61000);
-    rig.graph.MonitorStep();
-    EXPECT_EQ(rig.sim.m_nAutoZeros, 1);
+    ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kSliderMoved, static_cast<int>(command)));
+    const QString steady = QString::asprintf("%3.1f", rig.sim.SteadyDeltaP(command, 0)).trimmed();
+    ASSERT_TRUE(WaitFor([&] { return TestScreenTexts::Pressure(rig.Run().live.buildingPressure) == steady; },
+                        kWholeRunWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return rig.autoZeros >= 2; }, kWholeRunWaitMs));
+    rig.Stop();
+    EXPECT_FALSE(rig.Asked(Str::WarnMaxBuildingPressureExceeded));
+    ASSERT_GE(zeroedAtMs.size(), 2u);
+    const std::int64_t apart = zeroedAtMs[1] - zeroedAtMs[0];
+    EXPECT_GT(apart, 60000);
+    EXPECT_LE(apart, 63000);
 }
 
 // Idle monitoring stops the fan and warns above the high pressure limit (strictly) and at
@@ -112,16 +121,17 @@ TEST(TestEngineLimits, IdlePressureChecks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::number(c.pressure).toStdString());
-        EngineRig rig;
-        rig.graph.m_Settings.highPressureLimit = 90.0;
-        rig.graph.m_nCurrentDirection = c.direction;
+        EngineOnThread rig;
+        rig.Settings([](TestRunSettings &s) { s.highPressureLimit = 90.0; });
+        rig.ShowDirection(c.direction);
         rig.sim.m_dNoise = 0.0;
         rig.sim.m_dBaseline = c.pressure;
-        for (int i = 0; i < 5; ++i)
-            rig.graph.MonitorStep();
-        EXPECT_EQ(rig.messages.AskedId(Str::WarnMaxBuildingPressureExceeded),
-                  c.warning == Str::WarnMaxBuildingPressureExceeded);
-        EXPECT_EQ(rig.messages.AskedId(Str::WarnWrongSignBuildingPressure), c.warning == Str::WarnWrongSignBuildingPressure);
+        rig.Start();
+        ASSERT_TRUE(rig.WaitForReadings(20));
+        rig.Stop();
+        EXPECT_EQ(rig.Asked(Str::WarnMaxBuildingPressureExceeded), c.warning == Str::WarnMaxBuildingPressureExceeded);
+        EXPECT_EQ(rig.Asked(Str::WarnWrongSignBuildingPressure), c.warning == Str::WarnWrongSignBuildingPressure);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
 }
 
