@@ -36,9 +36,9 @@ int CTestDataModel::GetTestsPresent() const
     return -1;
 }
 
-int CTestDataModel::OtherDirectionHasTests() const
+int CTestDataModel::OtherDirectionHasTests(int currentDirection) const
 {
-    const int other = g_CurrentDirection == 0 ? 1 : 0;
+    const int other = currentDirection == 0 ? 1 : 0;
     return m_nCompletedTests[other] > 0 ? 1 : 0;
 }
 

@@ -47,7 +47,7 @@ public:
 
     // --- presence and station tables ------------------------------------------------------
     int GetTestsPresent() const;
-    int OtherDirectionHasTests() const;
+    int OtherDirectionHasTests(int currentDirection) const;
     void FindStations();
     void NumberStations(int t);
     static QString GetRingLabel(int ring, QChar fanCode);

@@ -9,6 +9,11 @@ int Direction(int t)
 }
 } // namespace
 
+int CTestInfoPagesLink::CurrentDirection() const
+{
+    return m_Pages.m_TestSettings.CurrentDirection();
+}
+
 QChar CTestInfoPagesLink::TestModeLetter(int t) const
 {
     return m_Pages.m_TestSettings.m_chTestMode[Direction(t)];

@@ -11,6 +11,7 @@ class CTestInfoPagesLink : public ITestPages {
 public:
     explicit CTestInfoPagesLink(CTestInfoPages &pages) : m_Pages(pages) {}
 
+    int CurrentDirection() const override;
     QChar TestModeLetter(int t) const override;
     QChar TestMethodLetter(int t) const override;
     int TestMethodIndex() const override;

@@ -16,6 +16,8 @@ class ITestPages {
 public:
     virtual ~ITestPages() = default;
 
+    // The test the program works on: 0 pressurisation, 1 depressurisation.
+    virtual int CurrentDirection() const = 0;
     // Test settings, per test direction t.
     virtual QChar TestModeLetter(int t) const = 0;   // 'P' or 'D'
     virtual QChar TestMethodLetter(int t) const = 0; // 'A', 'S' or 'M'
@@ -53,6 +55,7 @@ class CTestPageValues : public ITestPages {
 public:
     CTestPageValues();
 
+    int CurrentDirection() const override { return m_nCurrentDirection; }
     QChar TestModeLetter(int t) const override { return m_chTestMode[Clamp(t)]; }
     QChar TestMethodLetter(int t) const override { return m_chTestMethod[Clamp(t)]; }
     int TestMethodIndex() const override { return m_nTestMethod; }
@@ -76,6 +79,7 @@ public:
     QString Deviation(int code, int t, int test) const;
     int CountDeviations(int t, int test) const;
 
+    int m_nCurrentDirection = 0;
     QChar m_chTestMode[kDirectionCount] = {QLatin1Char('P'), QLatin1Char('D')};
     QChar m_chTestMethod[kDirectionCount] = {QLatin1Char('A'), QLatin1Char('A')};
     int m_nTestMethod = 1;

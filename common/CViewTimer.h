@@ -34,13 +34,20 @@ constexpr int kTimer1PeriodMs = 10;
 constexpr int kTimer2PeriodMs = 6000;
 constexpr int kDeviceCheckTick = 240;
 
+// A dialog, a report or the view itself holds the timers: the engine starts no step and no
+// device check.
+inline bool TimersHeld(const ViewTimerState &t)
+{
+    return t.m_bTimersSuspended || t.m_bTimer1Held || t.m_bPdfOutput || t.m_bDeviceViewerOpen || t.m_bPortDialogOpen;
+}
+
 struct TimerContext {
     ITimerTestScreen *testScreen = nullptr; // null while the program has no test screen
     std::array<IKeepAliveDevice *, 4> devices{};
     bool primaryDeviceExists = false;
     char methodLetter = 'A';                  // of the current direction: 'A', 'S' or 'M'
     bool allRequiredDevicesConnected = false; // the view's AllRequiredDevicesConnected
-    bool testScreenActive = false;            // g_TestScreenActive
+    bool testScreenActive = false;            // the view lets the test screen be stepped
 };
 
 // One tick of timer 1 or 2, with every guard, in the order the program relies on.

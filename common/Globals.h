@@ -25,8 +25,6 @@ extern const QString g_SettingDefault100;
 extern const QString g_SettingDefault2_0;
 extern const QString g_SettingDefault0_0;
 
-extern int g_CurrentDirection;   // 0 pressurisation, 1 depressurisation
-extern int g_TestScreenActive;   // the timer may step the test screen
 extern int g_bVerboseWifiErrors;
 extern int g_UkEdition;
 

@@ -17,21 +17,6 @@ namespace CLodgementCsv {
 
 namespace {
 
-// A session under construction and the loads set program-wide values of the open test.
-class CGlobalsKeeper {
-public:
-    CGlobalsKeeper() : m_nDirection(g_CurrentDirection), m_nScreenActive(g_TestScreenActive) {}
-    ~CGlobalsKeeper()
-    {
-        g_CurrentDirection = m_nDirection;
-        g_TestScreenActive = m_nScreenActive;
-    }
-
-private:
-    int m_nDirection;
-    int m_nScreenActive;
-};
-
 QString Named(const QString &text, const QString &path)
 {
     return text + QStringLiteral("\n\n") + path;
@@ -128,14 +113,14 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     const int direction = press > 0 ? 0 : 1;
     CTestFile &test = session.file;
     test.m_nFileVersion = version;
-    test.m_bNewFileFormat = version > CTestFile::kVersion3709;
-    g_CurrentDirection = direction;
-    test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
+    test.m_bNewFileFormat = version > CTestFile::kVersion3709 ? 1 : 0;
     CTestSettings &settings = session.pages.m_TestSettings;
+    settings.SetCurrentDirection(direction);
+    test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
     if (direction == 1)
         settings.CopyTestSettings(0, 1, 0);
     // The row is the test of this direction, whatever mode the settings were saved in.
-    g_CurrentDirection = direction;
+    settings.SetCurrentDirection(direction);
     settings.m_nTestIndex = direction;
     session.runLink.ResetAllFanCalibrations();
     session.runLink.LoadFanCalibrations(index);
@@ -159,7 +144,6 @@ Result Collect(const QStringList &paths, const Services &services)
         }
         QString row;
         {
-            CGlobalsKeeper keep;
             auto session = std::make_unique<CTestSession>();
             QString problem;
             const Load load = LoadForRow(*session, path, &problem);

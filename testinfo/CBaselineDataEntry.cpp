@@ -94,9 +94,10 @@ QString CBaselineDataEntry::WriteManualBaselineLines(int direction) const
     return text;
 }
 
-void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFileFormat, ITestRunLink *testRun)
+void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFileFormat, int currentDirection,
+                                          ITestRunLink *testRun)
 {
-    const int first = newFileFormat ? 0 : (g_CurrentDirection == 1 ? 1 : 0);
+    const int first = newFileFormat ? 0 : (currentDirection == 1 ? 1 : 0);
     const int last = newFileFormat ? 1 : first;
     for (int direction = first; direction <= last; ++direction) {
         const QString prefix = newFileFormat ? CFileText::MakeDirectionKey(direction, {}) : QString();

@@ -97,7 +97,7 @@ QString CEnvironmentalConditions::WriteEnvironmentLines(int direction, int test)
 }
 
 void CEnvironmentalConditions::ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat,
-                                                         ITestRunLink &testRun)
+                                                         int currentDirection, ITestRunLink &testRun)
 {
     for (int direction = 0; direction < kDirectionCount; ++direction) {
         const int tests = qBound(0, testRun.CompletedTests(direction), kMaxTests);
@@ -143,7 +143,7 @@ void CEnvironmentalConditions::ReadEnvironmentData(const CFileTextIndex &file, i
             testRun.SetStationEnvironment(direction, test, values);
         }
     }
-    m_nDirection = g_CurrentDirection == 1 ? 1 : 0;
+    m_nDirection = currentDirection == 1 ? 1 : 0;
     m_nTest = 0;
     for (int field = 0; field < kFieldCount; ++field)
         m_strField[field] = Text(field, m_nDirection, m_nTest);

@@ -75,7 +75,7 @@ bool HasManualRows(const CFileTextIndex &file, const QString &prefix)
     return false;
 }
 
-int ChosenDirection(const std::array<int, 2> &counts)
+int ChosenDirection(const std::array<int, 2> &counts, int current)
 {
     if (counts[0] > 0 && counts[1] > 0)
         return 1;
@@ -83,7 +83,7 @@ int ChosenDirection(const std::array<int, 2> &counts)
         return 0;
     if (counts[1] > 0)
         return 1;
-    return g_CurrentDirection == 1 ? 1 : 0;
+    return current;
 }
 
 } // namespace
@@ -106,7 +106,7 @@ QString CTestFile::BuildTestFileText(int configuration)
     std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
     for (int &count : counts)
         count = qBound(0, count, kMaxTests);
-    const int chosen = ChosenDirection(counts);
+    const int chosen = ChosenDirection(counts, m_Pages.m_TestSettings.CurrentDirection());
     CTestInfoPages &p = m_Pages;
 
     QString text;
@@ -348,9 +348,9 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
     if (!problem.isEmpty() && !m_LoadProblems.contains(problem))
         m_LoadProblems += problem;
     if (p.m_TestSettings.m_nTestMethod == 0)
-        p.m_Baseline.ReadBaselineData(file, m_bNewFileFormat, &m_TestRun);
+        p.m_Baseline.ReadBaselineData(file, m_bNewFileFormat, p.m_TestSettings.CurrentDirection(), &m_TestRun);
     if (parts & kLoadEnvironment)
-        p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, m_TestRun);
+        p.m_Environment.ReadEnvironmentData(file, m_bNewFileFormat, p.m_TestSettings.CurrentDirection(), m_TestRun);
     m_TestRun.ReadReferencePressure(file);
 }
 
@@ -498,9 +498,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     CTestSettings &settings = m_Pages.m_TestSettings;
     if (isConfiguration) {
         const int direction = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"D" ? 1 : 0;
-        g_CurrentDirection = direction;
+        settings.SetCurrentDirection(direction);
         LoadAllSections(index, 0, direction, {});
-        if (g_CurrentDirection == 1)
+        if (settings.CurrentDirection() == 1)
             settings.CopyTestSettings(0, 1, 0);
         else
             settings.CopyTestSettings(1, 0, 0);
@@ -511,20 +511,21 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
                 m_bOpenOffLine = true;
         m_TestRun.SetCompletedTests(0, counts[0]);
         m_TestRun.SetCompletedTests(1, counts[1]);
-        g_CurrentDirection = (counts[1] == 0 && counts[0] > 0) ? 0 : 1;
+        settings.SetCurrentDirection((counts[1] == 0 && counts[0] > 0) ? 0 : 1);
         LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadSharedRecords);
         LoadAllSections(index, 1, 1, QStringLiteral("D_"), kLoadDirectionOnly | kLoadEnvironment);
-        if (!(counts[0] > 0 && counts[1] > 0) && g_CurrentDirection == 1)
+        if (!(counts[0] > 0 && counts[1] > 0) && settings.CurrentDirection() == 1)
             settings.CopyTestSettings(0, 1, 0);
         m_strFileTitle = TitleOf(path);
     } else {
         const bool twoTests = !index.GetValue(QStringLiteral("P_Build_Test_Mode:")).isEmpty();
         if (twoTests)
-            g_CurrentDirection = 1;
+            settings.SetCurrentDirection(1);
         else
-            g_CurrentDirection = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"P" ? 0 : 1;
-        LoadAllSections(index, 1, g_CurrentDirection, {}, twoTests ? kLoadDirectionOnly | kLoadSharedRecords : kLoadAll);
-        if (!twoTests && g_CurrentDirection == 1)
+            settings.SetCurrentDirection(index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"P" ? 0 : 1);
+        LoadAllSections(index, 1, settings.CurrentDirection(), {},
+                        twoTests ? kLoadDirectionOnly | kLoadSharedRecords : kLoadAll);
+        if (!twoTests && settings.CurrentDirection() == 1)
             settings.CopyTestSettings(0, 1, 0);
         if (twoTests)
             LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadEnvironment);
@@ -538,14 +539,14 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     m_LoadProblems += calibrationProblems;
     m_bTestOpen = true;
 
-    const int current = g_CurrentDirection == 1 ? 1 : 0;
+    const int current = settings.CurrentDirection();
     if (m_TestRun.CompletedTests(current) > 0) {
         if (m_TestRun.CompletedTests(0) > 0 && m_TestRun.CompletedTests(1) > 0) {
             m_TestRun.RecalculateResults(0);
             settings.m_chTestMode[0] = QLatin1Char('P');
             m_TestRun.RecalculateResults(1);
             settings.m_chTestMode[1] = QLatin1Char('D');
-            g_CurrentDirection = 1;
+            settings.SetCurrentDirection(1);
             settings.m_nTestIndex = 1;
         } else {
             m_TestRun.RecalculateResults(current);
@@ -570,7 +571,7 @@ void CTestFile::CheckDirectionLetter(const CFileTextIndex &file)
     if (m_TestRun.CompletedTests(0) > 0 && m_TestRun.CompletedTests(1) > 0)
         return; // both letters are set from the tests themselves
     CTestSettings &settings = m_Pages.m_TestSettings;
-    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    const int direction = m_Pages.m_TestSettings.CurrentDirection();
     const QChar letter = CTestSettings::ModeLetterFromIndex(direction);
     if (settings.m_chTestMode[0] == letter && settings.m_chTestMode[1] == letter)
         return;

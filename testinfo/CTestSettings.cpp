@@ -114,7 +114,7 @@ void CTestSettings::ResetTestSettings()
     m_chTestMethod[0] = m_chTestMethod[1] = QLatin1Char('A');
     m_chTestMode[0] = QLatin1Char('D');
     m_chTestMode[1] = QLatin1Char('P');
-    g_CurrentDirection = 1;
+    SetCurrentDirection(1);
     m_nTestIndex = 1;
     m_strTargetTolerance = kFactoryTolerance;
     m_strDataSamples = kFactorySamples;
@@ -145,7 +145,7 @@ int CTestSettings::SyncSettingsIndices(int testIndex)
 
 void CTestSettings::StoreIndicesAsLetters()
 {
-    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    const int direction = m_nCurrentDirection;
     m_chPressureSet = PressureSetLetterFromIndex(m_nPressureSet);
     m_chTestMethod[direction] = MethodLetterFromIndex(m_nTestMethod);
     m_chTestMode[direction] = ModeLetterFromIndex(m_nTestIndex);
@@ -203,7 +203,7 @@ void CTestSettings::ReadSettingsSection(const CFileTextIndex &file, int testInde
     const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
     if (modeIndex >= 0) {
         m_chTestMode[0] = m_chTestMode[1] = mode[0];
-        g_CurrentDirection = modeIndex;
+        SetCurrentDirection(modeIndex);
         m_nTestIndex = modeIndex;
     }
     const QString standard = get(u"Build_Standard:");
@@ -269,14 +269,14 @@ QString CTestSettings::ZoneReferenceText(int testIndex, int slot) const
 
 bool CTestSettings::SetTestMode(QChar letter)
 {
-    const int current = g_CurrentDirection == 1 ? 1 : 0;
+    const int current = m_nCurrentDirection;
     if (m_chTestMode[current] == letter)
         return false;
     const bool press = letter == QLatin1Char('P');
     const int reminder = press ? TiStr::ReminderPressurize : TiStr::ReminderDepressurize;
     zv::CMessageService::Show(TestInfoText(reminder), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic, reminder);
     const int direction = press ? 0 : 1;
-    g_CurrentDirection = direction;
+    SetCurrentDirection(direction);
     m_chTestMode[direction] = press ? QLatin1Char('P') : QLatin1Char('D');
     CopyTestSettings(direction, 1 - direction, 1);
     // The page's radio buttons follow the new current test, so that storing them later
@@ -287,7 +287,7 @@ bool CTestSettings::SetTestMode(QChar letter)
 
 QString CTestSettings::BuildDefaultSettingsText() const
 {
-    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    const int direction = m_nCurrentDirection;
     QString text = QStringLiteral("Default Settings\r\n");
     text += CFileText::MakeFileLine({}, QStringLiteral("Test_Standard_UK:"), GetTestStandardUK());
     text += CFileText::MakeFileLine({}, QStringLiteral("Build_Test_Mode:"), QString(m_chTestMode[direction]));
@@ -319,13 +319,13 @@ void CTestSettings::ApplyDefaultSettingsText(const QString &text)
     const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
     if (modeIndex >= 0) {
         m_chTestMode[0] = m_chTestMode[1] = mode[0];
-        g_CurrentDirection = modeIndex;
+        SetCurrentDirection(modeIndex);
         m_nTestIndex = modeIndex;
     }
     const QString method = get(u"Build_Test_Method:");
     if (!method.isEmpty()) {
         m_chTestMethod[0] = m_chTestMethod[1] = method[0];
-        m_nTestMethod = MethodIndexFromLetter(m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0]);
+        m_nTestMethod = MethodIndexFromLetter(m_chTestMethod[m_nCurrentDirection]);
     }
     m_strDataSamples = get(u"Data_samples:");
     m_strTargetTolerance = get(u"Target_Tolerance:");

@@ -26,6 +26,12 @@ public:
     // Switches the current test to 'P' or 'D' after the reminder; false when the letter
     // already was the current mode.
     bool SetTestMode(QChar letter);
+    // The test the program works on: 0 pressurisation, 1 depressurisation. The settings, the
+    // file and the pages of this test read and change it here.
+    int CurrentDirection() const { return m_nCurrentDirection; }
+    void SetCurrentDirection(int direction) { m_nCurrentDirection = direction == 1 ? 1 : 0; }
+    // The method letter of the current direction ('A', 'S' or 'M').
+    QChar CurrentMethodLetter() const { return m_chTestMethod[m_nCurrentDirection]; }
     QString GetTestStandardUK() const { return m_strTestStandardUK; }
     bool IsStandard1Or3() const { return m_nStandardIndex == 1 || m_nStandardIndex == 3; }
     void ResetZones(int testIndex);
@@ -94,4 +100,7 @@ public:
     int m_nFocusControlId = 0;
     int m_nStandardIndex = 1;
     bool m_bSetAsDefaults = false;
+
+private:
+    int m_nCurrentDirection = 0;
 };

@@ -114,7 +114,7 @@ void CManualDataEntryUK::TakeZeroFlowTexts()
 {
     if (!m_pPages)
         return;
-    const ManualZeroFlowRecord &record = m_pPages->m_Baseline.m_Record[g_CurrentDirection == 1 ? 1 : 0];
+    const ManualZeroFlowRecord &record = m_pPages->m_Baseline.m_Record[CurrentDirection()];
     m_strPreZeroFlow = record.PretestZeroFlowAverage;
     m_strPostZeroFlow = record.PosttestZeroFlowAverage;
 }
@@ -136,16 +136,21 @@ void CManualDataEntryUK::TakeEnvironmentValues()
     const F &page = m_pPages->m_Environment;
     const auto number = [&page](int field) { return CNumberText::ParseDouble(page.m_strField[field]); };
     m_pTestGraph->SetStationEnvironment(
-        g_CurrentDirection == 1 ? 1 : 0, 0,
+        CurrentDirection(), 0,
         {number(F::PretestIndoorTemperature), number(F::PosttestIndoorTemperature),
          number(F::PretestOutdoorTemperature), number(F::PosttestOutdoorTemperature),
          number(F::PretestBarometricPressure) * 100.0, number(F::PosttestBarometricPressure) * 100.0,
          number(F::PretestWindSpeed), number(F::PosttestWindSpeed)});
 }
 
+int CManualDataEntryUK::CurrentDirection() const
+{
+    return m_pPages ? m_pPages->m_TestSettings.CurrentDirection() : 0;
+}
+
 void CManualDataEntryUK::PrepareForOpening()
 {
-    const int current = g_CurrentDirection == 1 ? 1 : 0;
+    const int current = CurrentDirection();
     if (m_pPages) {
         m_chFanCode = m_pPages->m_EquipmentInfo.m_chFanCode;
         m_chTestMode = m_pPages->m_TestSettings.m_chTestMode[current];
@@ -433,7 +438,7 @@ void CManualDataEntryUK::ImportIntoTestData()
         return;
     // The grid's readings become the run's test data, which the engine's thread reads.
     const CRunDataLock::Guard held(m_pTestGraph->DataLock());
-    const int current = g_CurrentDirection == 1 ? 1 : 0;
+    const int current = CurrentDirection();
     // The other direction is rebuilt only from a grid that holds its readings: its test data
     // may come from an automatic test or an older file that kept no grid rows.
     for (int t = 0; t < kDirectionCount; ++t)
@@ -443,9 +448,10 @@ void CManualDataEntryUK::ImportIntoTestData()
     if (BuildingPressurePresent(m_strBuildingPressure[other][kFirstReading]) && m_pTestGraph->m_nPointCount[other] > 0) {
         m_pTestGraph->m_nCompletedTests[other] = 1;
         if (m_nRowCount[current] <= 0 && m_nRowCount[other] > 0) {
-            g_CurrentDirection = other;
-            if (m_pPages)
+            if (m_pPages) {
+                m_pPages->m_TestSettings.SetCurrentDirection(other);
                 m_pPages->m_TestSettings.m_nTestIndex = other;
+            }
         }
     }
 }
@@ -490,7 +496,7 @@ void CManualDataEntryUK::LoadManualData(const CFileTextIndex &file, int fileVers
     const QChar fanCode = m_pPages ? m_pPages->m_EquipmentInfo.m_chFanCode : m_chFanCode;
     for (int t = 0; t < kDirectionCount; ++t) {
         // The older key set has the current direction only.
-        if (!newKeys && t != (g_CurrentDirection == 1 ? 1 : 0))
+        if (!newKeys && t != (CurrentDirection()))
             continue;
         for (int row = 0; row < kRows; ++row) {
             const QString value = file.GetValue(MakeManualDataKey(t, row, newKeys));

@@ -51,6 +51,8 @@ public:
     void PrepareForOpening();
     // The zero-flow averages of the current direction from the zero-flow page.
     void TakeZeroFlowTexts();
+    // The current direction of the test's settings (pressurisation while none are linked).
+    int CurrentDirection() const;
     // Before the environmental page opens for all eight values of the current direction.
     void PrepareEnvironmentEntry();
     // After it was confirmed: its eight values into the test data at station 0 of the

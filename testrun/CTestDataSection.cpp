@@ -362,7 +362,7 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
 
     const bool cruiseWithZeroFlow = m_nCruiseMode == 2;
     const bool averagesWritten = m_pPages->TestMethodLetter(t) == QLatin1Char('A') ||
-                                 m_pPages->TestMethodLetter(g_CurrentDirection) == QLatin1Char('S');
+                                 m_pPages->TestMethodLetter(m_pPages->CurrentDirection()) == QLatin1Char('S');
     // A station line the file held with text where a number belongs is written back whatever
     // the method.
     const auto keptLine = [&](QStringView stem, int station) {

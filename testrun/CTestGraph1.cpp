@@ -13,7 +13,6 @@
 CTestGraph1::CTestGraph1()
 {
     ResetRunState();
-    g_TestScreenActive = 0;
     SetEngineSeams(nullptr, nullptr, nullptr);
     m_DataLock.m_Publish = [this] { Publish(); };
 }

@@ -93,7 +93,7 @@ public:
     void TakeScreenCommands();
     // What the view tells the engine about its screen on each of its ticks.
     struct ViewState {
-        bool screenActive = false; // g_TestScreenActive: the screen may be stepped
+        bool screenActive = false; // the screen is shown and may be stepped
         char methodLetter = 'A';   // of the current direction
         bool offLine = false;
         bool held = false;         // a dialog or a report holds the timers

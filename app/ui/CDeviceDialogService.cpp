@@ -75,7 +75,7 @@ void CDeviceDialogService::OnComPortSelection()
         }
         m_View.ResetDeviceScan();
     }
-    const int wasActive = m_View.SetTestScreenActive(0);
+    const bool wasActive = m_View.SetTestScreenActive(false);
 
     const int keptAutoSelect = m_View.m_bAutoSelect;
     const int keptOffLine = timer.m_bOffLine;

@@ -131,12 +131,12 @@ void CMainFrame::StorePlacement()
 
 void CMainFrame::OnAppAbout()
 {
-    const int active = g_TestScreenActive;
-    g_TestScreenActive = 0;
+    const bool active = m_pView && m_pView->SetTestScreenActive(false);
     CWelcomePanel panel(this);
     panel.SetAboutMode(true);
     panel.exec();
-    g_TestScreenActive = active;
+    if (m_pView)
+        m_pView->SetTestScreenActive(active);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event)

@@ -75,7 +75,7 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
     CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
     m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
-    m_bUserFolderUnusable = CUserDataFolder::IsUsable(m_strUserFolder) ? 0 : 1;
+    m_bUserFolderUnusable = !CUserDataFolder::IsUsable(m_strUserFolder);
     TransferPreferences(false);
     g_UkEdition = 1;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -147,7 +147,7 @@ void COstrun1View::TransferPreferences(bool write)
     m_LodgementCredentials = prefs.credentials;
     // The equipment page's model carries over from run to run (and from test to test).
     m_pTestInfo->m_EquipmentInfo.m_strMicromanometerModel = prefs.micromanometerModel;
-    m_bKeyringNoticePending = result.keyringUnavailable ? 1 : 0;
+    m_bKeyringNoticePending = result.keyringUnavailable;
     m_strKeyringError = result.keyringError;
 }
 
@@ -157,7 +157,7 @@ KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
     const KeyringWrite write =
         CPreferences::StorePassword(keyring.get(), m_strUserFolder, m_LodgementCredentials, password);
     // This is the moment the user hears about the keyring, whatever it said at start.
-    m_bKeyringNoticePending = 0;
+    m_bKeyringNoticePending = false;
     m_strRefusedPassword = write.ok ? QString() : password;
     if (!write.ok) {
         QString text = QStringLiteral("The lodgement password could not be stored in the keyring (Secret Service):\r\n\r\n")
@@ -189,32 +189,27 @@ const ITestRunLink *COstrun1View::TestRunLink() const
     return m_pTestRunLink;
 }
 
-int COstrun1View::SetTestScreenActive(int active)
+int COstrun1View::CurrentDirection() const
 {
-    const int old = g_TestScreenActive;
-    g_TestScreenActive = active;
-    return old;
+    return m_pTestInfo->m_TestSettings.CurrentDirection();
+}
+
+bool COstrun1View::SetTestScreenActive(bool active)
+{
+    return std::exchange(m_bTestScreenActive, active);
 }
 
 // --- timers ---------------------------------------------------------------------------
 
-bool COstrun1View::EngineRunning() const
-{
-    return m_pEngineThread && m_pEngineThread->Running();
-}
-
 CTestGraph1::ViewState COstrun1View::MakeViewState() const
 {
     CTestGraph1::ViewState state;
-    state.screenActive = g_TestScreenActive != 0;
+    state.screenActive = m_bTestScreenActive;
     // The method of the current direction decides whether the engine steps the test.
-    if (m_pTestInfo) {
-        const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
-        state.methodLetter = static_cast<char>(method.toLatin1());
-    }
-    state.offLine = m_Timer.m_bOffLine;
-    state.held = m_Timer.m_bTimersSuspended || m_Timer.m_bTimer1Held || m_Timer.m_bPdfOutput ||
-                 m_Timer.m_bDeviceViewerOpen || m_Timer.m_bPortDialogOpen;
+    if (m_pTestInfo)
+        state.methodLetter = static_cast<char>(m_pTestInfo->m_TestSettings.CurrentMethodLetter().toLatin1());
+    state.offLine = m_Timer.m_bOffLine != 0;
+    state.held = TimersHeld(m_Timer);
     return state;
 }
 
@@ -248,8 +243,7 @@ void COstrun1View::timerEvent(QTimerEvent *event)
 void COstrun1View::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const bool first = m_bFirstPaint != 0;
-    m_bFirstPaint = 0;
+    const bool first = std::exchange(m_bFirstPaint, false);
     if (first) {
         // Not from inside the paint: opening may ask questions.
         QMetaObject::invokeMethod(this, &COstrun1View::StartTimers, Qt::QueuedConnection);
@@ -288,7 +282,7 @@ void COstrun1View::PaintBackgroundImage(QPainter &painter)
 void COstrun1View::TellDamagedDataFiles()
 {
     // Told as the first store that fails would tell it, so the close does not tell it again.
-    if (std::exchange(m_bUserFolderUnusable, 0)) {
+    if (std::exchange(m_bUserFolderUnusable, false)) {
         // A data root that could not be made leaves no user folder: the folder meant is named.
         QString folder = m_strUserFolder;
         if (folder.isEmpty())
@@ -306,7 +300,7 @@ void COstrun1View::ShowKeyringNoticeOnce()
 {
     if (!m_bKeyringNoticePending)
         return;
-    m_bKeyringNoticePending = 0;
+    m_bKeyringNoticePending = false;
     QString text = QStringLiteral("The keyring (Secret Service) is not available");
     text += m_strKeyringError.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\r\n\r\n") + m_strKeyringError;
     if (!m_LodgementCredentials.filePassword.isEmpty())
@@ -341,7 +335,7 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, zv::MessageIcon
     request.showTurnOff = pressureWarning && m_bShowPressureWarning;
     const zv::MessageAnswer answer = zv::CMessageService::Ask(request);
     if (pressureWarning && m_bShowPressureWarning)
-        m_bShowPressureWarning = answer.turnOffTicked ? 0 : 1;
+        m_bShowPressureWarning = !answer.turnOffTicked;
     return answer.result;
 }
 
@@ -382,7 +376,7 @@ void COstrun1View::StopAllDevices()
 
 void COstrun1View::StopDevicesForClose()
 {
-    m_bClosing = 1;
+    m_bClosing = true;
     // The engine lets the devices go: its open question is given up, and it ends before they
     // are stopped here.
     if (m_pEngineThread && !m_pEngineThread->Stop())
@@ -412,7 +406,7 @@ void COstrun1View::ResumeDevicesAfterCancelledClose()
 {
     if (!m_bClosing)
         return;
-    m_bClosing = 0;
+    m_bClosing = false;
     for (auto &device : m_pDevices)
         if (device)
             device->ClearNoDeviceMark();

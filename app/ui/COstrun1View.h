@@ -47,8 +47,9 @@ public:
     ~COstrun1View() override;
 
     void OnInitialUpdate();
-    // Stores a new value of g_TestScreenActive and returns the old one.
-    int SetTestScreenActive(int active);
+    // Whether the engine may step the test screen (it is shown and no command or dialog of
+    // the window holds it); returns the value it had.
+    bool SetTestScreenActive(bool active);
     // Runs wait (a modal dialog, a message box) with the run's data let go, when this thread
     // holds it: the engine goes on meanwhile.
     template <class Wait> decltype(auto) WithoutRunLock(Wait &&wait)
@@ -90,10 +91,11 @@ public:
     void RelabelTestScreen();
     // Timer guards and counters (public: the test screen and the commands set them).
     ViewTimerState m_Timer;
+    // As stored in the settings (written back as read).
     int m_bAutoSelect = 1;
     std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
     // An opened export holds the user's own device settings back until the next test.
-    int m_bPendingPortSettings = 0;
+    bool m_bPendingPortSettings = false;
 
     // --- shut-down ----------------------------------------------------------------
     void CommitOpenPages();
@@ -128,36 +130,35 @@ public:
     KeyringWrite StoreLodgementPassword(const QString &password) override;
     QString LodgementPassword() override;
 
-    // --- reached from outside by the tests only, so far ----------------------------------
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
     // One tick of timer 1: the engine's thread is told the settings and what the view's screen
     // does now (it keeps the rhythm of the view's timers itself); a test screen whose devices
     // were chosen again is built anew.
     void OnTimer(int timerId);
     // What the engine's next pass will see of the view.
     CTestGraph1::ViewState MakeViewState() const;
-    // The engine's thread runs (from just after the first paint until the program closes).
-    bool EngineRunning() const;
     // Opens the grid of the current direction modally (the test screen's Data Table).
     int ShowManualEntryPage();
-    // The test engine's devices, clock and prompts on the window's thread.
-    CTestRunHost &RunHost() const { return *m_pRunHost; }
     // The file named on the command line, opened once after the first paint.
     void OpenCommandLineFile();
     // The type of the last report command; Ctrl+P prints it again (the test report at first).
     int m_ReportType = 1;
-    int m_bFirstPaint = 1;
-    int m_bShowPressureWarning = 1;
+    bool m_bFirstPaint = true;
+    // The engine may step the test screen (see SetTestScreenActive).
+    bool m_bTestScreenActive = false;
+    bool m_bShowPressureWarning = true;
     QString m_strFileTitle;
     QString m_strOpenSaveFolder;
     QString m_strPdfSaveFolder;
     LodgementCredentials m_LodgementCredentials;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
-private:
     static QString GetAppTitle();
+    // The current direction of the test's settings (0 pressurisation, 1 depressurisation).
+    int CurrentDirection() const;
     ViewServices m_Services;
     void TransferPreferences(bool write);
     void ApplyPendingPortSettings();
@@ -212,12 +213,12 @@ private:
     bool CanPrintZoneDataReport() const;
     QString m_strPdfFileName;
 
-    int m_bClosing = 0;
-    // The user's own device settings while an opened export has them held back.
+    bool m_bClosing = false;
+    // The user's own device settings while an opened export has them held back (as stored).
     int m_bPendingAutoSelect = 1;
     int m_bPendingOffLine = 0;
-    int m_bTestOpen = 0; // the file's, as last synchronised
-    int m_bPdfDriverAvailable = 1;
+    bool m_bTestOpen = false; // the file's, as last synchronised
+    bool m_bPdfDriverAvailable = true;
 
     void PaintBackgroundImage(class QPainter &painter);
     void StartTimers();
@@ -225,11 +226,11 @@ private:
     // Said once per run, when a password is entered or needed, if the keyring could not
     // be used at start-up; never over the first paint.
     void ShowKeyringNoticeOnce();
-    int m_bKeyringNoticePending = 0;
+    bool m_bKeyringNoticePending = false;
     // Data files found damaged at start, told once when the window is first shown.
     void TellDamagedDataFiles();
     QList<CUserDataFolder::DamagedFile> m_DamagedDataFiles;
-    int m_bUserFolderUnusable = 0; // told once with the damaged files
+    bool m_bUserFolderUnusable = false; // told once with the damaged files
     QString m_strKeyringError;
     QString m_strRefusedPassword; // the keyring refused it and the user was told
 

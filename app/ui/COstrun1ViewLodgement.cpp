@@ -35,12 +35,12 @@ int Caution(const QString &text, zv::MessageButtonSet buttonSet = zv::kButtonSet
 
 class CScreenPause {
 public:
-    explicit CScreenPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
-    ~CScreenPause() { m_View.SetTestScreenActive(m_nOld); }
+    explicit CScreenPause(COstrun1View &view) : m_View(view), m_bWasActive(view.SetTestScreenActive(false)) {}
+    ~CScreenPause() { m_View.SetTestScreenActive(m_bWasActive); }
 
 private:
     COstrun1View &m_View;
-    int m_nOld;
+    bool m_bWasActive;
 };
 
 constexpr zv::MessageButtonSet kYesNo = zv::kButtonSetYesNo;

@@ -59,15 +59,15 @@ QString Filter(int nameId, const char *pattern)
     return CStringTable::Get(nameId) + QStringLiteral(" (") + QString::fromLatin1(pattern) + QLatin1Char(')');
 }
 
-// Clears g_TestScreenActive for the life of a command and restores it on every way out.
+// Holds the test screen's stepping for the life of a command and lets it go on every way out.
 class CTestScreenPause {
 public:
-    explicit CTestScreenPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
-    ~CTestScreenPause() { m_View.SetTestScreenActive(m_nOld); }
+    explicit CTestScreenPause(COstrun1View &view) : m_View(view), m_bWasActive(view.SetTestScreenActive(false)) {}
+    ~CTestScreenPause() { m_View.SetTestScreenActive(m_bWasActive); }
 
 private:
     COstrun1View &m_View;
-    int m_nOld;
+    bool m_bWasActive;
 };
 } // namespace
 
@@ -111,7 +111,7 @@ void COstrun1View::InitTestInformation()
             pages.m_CustomPressures.ParsePressures();
             // The test screen checks the new plan against the standard.
             if (pages.m_TestSettings.m_nStandardIndex == 1) {
-                const int direction = g_CurrentDirection == 1 ? 1 : 0;
+                const int direction = CurrentDirection();
                 m_pTestGraph->CheckTargetPlan(pages.m_CustomPressures.m_dTargetPressure[direction],
                                               pages.m_CustomPressures.CountTargetPressures(direction));
             }
@@ -122,7 +122,7 @@ void COstrun1View::InitTestInformation()
     host.AddWindowPage(PageCode::TestResults, [this](QWidget *parent) {
         // The page computes the results as it opens, into the test data the engine reads.
         const CRunDataLock::Guard held(m_pTestGraph->DataLock());
-        return std::make_unique<CTestResultsWindow>(*m_pTestResults, parent);
+        return std::make_unique<CTestResultsWindow>(*m_pTestResults, CurrentDirection(), parent);
     });
     host.AddWindowPage(PageCode::Deviations, [this, &pages](QWidget *parent) {
         return std::make_unique<CDeviationsWindow>(
@@ -132,8 +132,8 @@ void COstrun1View::InitTestInformation()
     host.m_PrepareTestGraph = [this] {
         // Fan coefficients of the current direction are taken when it has no test yet.
         const CRunDataLock::Guard held(m_pTestGraph->DataLock());
-        if (m_pTestRunLink->CompletedTests(g_CurrentDirection) == 0)
-            m_pTestRunLink->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
+        if (m_pTestRunLink->CompletedTests(CurrentDirection()) == 0)
+            m_pTestRunLink->RefreshFanRange(CurrentDirection());
     };
     host.m_AskVerboseWifi = [this] {
         zv::MessageRequest request;
@@ -144,8 +144,8 @@ void COstrun1View::InitTestInformation()
             g_bVerboseWifiErrors = 1;
     };
     host.m_AfterCommit = [this] {
-        if (m_pTestRunLink->CompletedTests(g_CurrentDirection) > 0)
-            m_pTestRunLink->RecalculateResults(g_CurrentDirection == 1 ? 1 : 0);
+        if (m_pTestRunLink->CompletedTests(CurrentDirection()) > 0)
+            m_pTestRunLink->RecalculateResults(CurrentDirection());
     };
     RegisterTestCommands();
 }
@@ -185,7 +185,7 @@ void COstrun1View::RegisterTestCommands()
         },
         [this] {
             // The meters show live readings: only the automatic and semi-automatic methods have them.
-            const QChar method = m_pTestInfo->m_TestSettings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0];
+            const QChar method = m_pTestInfo->m_TestSettings.CurrentMethodLetter();
             return method == QLatin1Char('A') || method == QLatin1Char('S');
         },
         [this] { return m_pTestRunLink->m_bLargeMeters; });
@@ -274,7 +274,7 @@ void COstrun1View::OnFrameSize(int type, int, int)
 void COstrun1View::SyncFileState()
 {
     const CTestFile &file = *m_pTestFile;
-    m_bTestOpen = file.m_bTestOpen;
+    m_bTestOpen = file.m_bTestOpen != 0;
     m_strOpenSaveFolder = file.m_strOpenSaveFolder;
     m_strFileTitle = file.m_strFileTitle;
     UpdateTitle();
@@ -303,7 +303,7 @@ void COstrun1View::OnNewTest()
 {
     m_pTestFile->m_strFileVersionText.clear();
     ClearViewArea();
-    const int wasActive = SetTestScreenActive(0); // the test screen sets it again when it opens
+    const bool wasActive = SetTestScreenActive(false); // the test screen sets it again when it opens
     CommitOpenPages();
     // A test whose save was asked for and did not happen is kept, with its screen working.
     if (!PromptSaveChanges()) {
@@ -397,7 +397,7 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
         if (!m_bPendingPortSettings) {
             m_bPendingAutoSelect = m_bAutoSelect;
             m_bPendingOffLine = m_Timer.m_bOffLine;
-            m_bPendingPortSettings = 1;
+            m_bPendingPortSettings = true;
         }
         m_bAutoSelect = 0;
         m_Timer.m_bOffLine = true;
@@ -492,7 +492,7 @@ void COstrun1View::OnTestScreenDataTable()
     CTestScreenPause pause(*this);
     if (!m_pRunHost->CheckPreparationFields() || !m_pRunHost->CheckEquipmentComplete(0))
         return;
-    const int t = g_CurrentDirection == 1 ? 1 : 0;
+    const int t = CurrentDirection();
     m_pRunHost->CheckAllCalibrations(t, 0);
     ShowManualEntryPage();
     // The grid's last station is checked as the end of a measured test checks it.
@@ -538,11 +538,12 @@ int COstrun1View::ShowManualEntryPage()
     m_pManualEntryPage->PrepareForOpening();
     CManualDataEntryWindow::Links links;
     links.editZeroFlow = [this] {
-        CBaselineDataEntryWindow window(m_pTestInfo->m_Baseline, m_pTestRunLink, this);
+        CBaselineDataEntryWindow window(m_pTestInfo->m_Baseline, m_pTestRunLink, CurrentDirection(), this);
         RunModal(window);
     };
     links.editEnvironment = [this] {
-        CEnvironmentalConditionsWindow window(m_pTestInfo->m_Environment, m_pTestRunLink, true, this);
+        CEnvironmentalConditionsWindow window(m_pTestInfo->m_Environment, m_pTestRunLink, true, CurrentDirection(),
+                                              this);
         return RunModal(window) == QDialog::Accepted;
     };
     CManualDataEntryWindow window(*m_pManualEntryPage, links, this);
@@ -585,6 +586,7 @@ int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
     links.testRun = m_pTestRunLink;
     links.fanCalibration = &fanCalibration;
     links.testDate = m_pTestInfo->m_ClientInfo.m_strTestDate;
+    links.direction = CurrentDirection();
     links.refreshDeviations = [this] {
         if (auto *page = static_cast<CDeviationsWindow *>(m_pPageHost->Window(PageCode::Deviations)))
             page->RefreshListing();

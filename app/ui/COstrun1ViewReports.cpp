@@ -21,17 +21,17 @@
 #include "testrun/CTestSession.h"
 
 namespace {
-// Clears g_TestScreenActive while a report command runs, so no test step runs behind it.
+// Holds the test screen's stepping while a report command runs, so no test step runs behind it.
 class CReportPause {
 public:
-    explicit CReportPause(COstrun1View &view) : m_View(view), m_nOld(view.SetTestScreenActive(0)) {}
-    ~CReportPause() { m_View.SetTestScreenActive(m_nOld); }
+    explicit CReportPause(COstrun1View &view) : m_View(view), m_bWasActive(view.SetTestScreenActive(false)) {}
+    ~CReportPause() { m_View.SetTestScreenActive(m_bWasActive); }
     CReportPause(const CReportPause &) = delete;
     CReportPause &operator=(const CReportPause &) = delete;
 
 private:
     COstrun1View &m_View;
-    int m_nOld;
+    bool m_bWasActive;
 };
 
 // A report job (print, preview, PDF): timer 1 rests as well while its pages are drawn and
@@ -59,8 +59,8 @@ void COstrun1View::RegisterReportCommands()
     CCommandTable &c = *m_pCommands;
     auto data = [this] { return HasTestData(); };
     auto zone = [this] { return CanPrintZoneDataReport(); };
-    auto pdfData = [this] { return m_bPdfDriverAvailable != 0 && HasTestData(); };
-    auto pdfZone = [this] { return m_bPdfDriverAvailable != 0 && CanPrintZoneDataReport(); };
+    auto pdfData = [this] { return m_bPdfDriverAvailable && HasTestData(); };
+    auto pdfZone = [this] { return m_bPdfDriverAvailable && CanPrintZoneDataReport(); };
     c.Register(Cmd::PrintTestReport, [this] { PrintReport(ReportType::TestReport); }, data);
     c.Register(Cmd::PrintZoneReport, [this] { PrintReport(ReportType::ZoneDataReport); }, zone);
     c.Register(Cmd::PrintGraphReport, [this] { PrintReport(ReportType::GraphReport); }, data);
@@ -79,14 +79,15 @@ bool COstrun1View::CanPrintZoneDataReport() const
         return false;
     int d = m_pTestGraph->GetTestsPresent();
     if (d == 2 || d < 0)
-        d = g_CurrentDirection == 1 ? 1 : 0;
+        d = CurrentDirection();
     const CTestSettings &settings = m_pTestInfo->m_TestSettings;
     const QChar method = settings.m_chTestMethod[d];
     return settings.m_bZonalPressures && (method == u'A' || method == u'S');
 }
 
 namespace {
-ReportContext MakeContext(int type, const QString &title, const QString &userFolder, bool pendingPortSettings)
+ReportContext MakeContext(int type, const QString &title, const QString &userFolder, bool pendingPortSettings,
+                          int currentDirection)
 {
     ReportContext context;
     context.pendingPortSettings = pendingPortSettings;
@@ -94,7 +95,7 @@ ReportContext MakeContext(int type, const QString &title, const QString &userFol
     context.fileTitle = title;
     context.userFolder = userFolder;
     context.versionText = g_VersionText;
-    context.currentDirection = g_CurrentDirection == 1 ? 1 : 0;
+    context.currentDirection = currentDirection;
     return context;
 }
 
@@ -130,7 +131,8 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     const CReportJobPause pause(*this);
     m_ReportType = reportType;
     CommitOpenPages();
-    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings,
+                                                CurrentDirection()));
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_strFileTitle);
     const auto runModal = [this](QDialog &dialog) { return RunModal(dialog); };
@@ -171,7 +173,8 @@ void COstrun1View::PdfReport(int reportType)
     m_Timer.m_bPdfOutput = true;
     m_ReportType = reportType;
     CommitOpenPages();
-    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings != 0));
+    CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings,
+                                                CurrentDirection()));
     const QString path = QDir(QDir::fromNativeSeparators(m_strPdfSaveFolder)).filePath(m_strPdfFileName);
     QString error;
     bool cancelled = false;

@@ -57,7 +57,7 @@ void CTestRunHost::SyncSettings()
     for (int t = 0; t < kDirectionCount; ++t)
         for (int z = kFirstZone; z <= kLastZone; ++z)
             run.zoneNames[t][z] = settings.m_strZoneName[t][z];
-    graph->m_nCurrentDirection = g_CurrentDirection == 1 ? 1 : 0;
+    graph->m_nCurrentDirection = settings.CurrentDirection();
     DeviceSlotsSettings slotSettings;
     for (int j = 0; j < kEngineSlots; ++j) {
         slotSettings.devices[j] = m_View.Device(j);
@@ -201,8 +201,9 @@ bool CTestRunHost::ShowEnvironmentDialog()
     // The "Test Number" list offers the completed tests; the manual method clears instead of
     // cancelling.
     const CTestSettings &settings = m_View.TestInfo().m_TestSettings;
-    const bool manual = settings.m_chTestMethod[g_CurrentDirection == 1 ? 1 : 0] == QLatin1Char('M');
-    CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, m_View.TestRunLink(), manual, &m_View);
+    const bool manual = settings.CurrentMethodLetter() == QLatin1Char('M');
+    CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, m_View.TestRunLink(), manual,
+                                          settings.CurrentDirection(), &m_View);
     window.TransferData(false);
     return m_View.RunModal(window) == QDialog::Accepted;
 }

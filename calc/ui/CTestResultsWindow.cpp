@@ -37,7 +37,7 @@ QRect Edges(int left, int top, int right, int bottom)
 
 } // namespace
 
-CTestResultsWindow::CTestResultsWindow(CTestResults &page, QWidget *parent)
+CTestResultsWindow::CTestResultsWindow(CTestResults &page, int currentDirection, QWidget *parent)
     : CPageWindow(PageCode::TestResults, QSize(590, 380), parent), m_Page(page)
 {
     QPushButton *noAction = MakeNoActionButton(this);
@@ -72,7 +72,7 @@ CTestResultsWindow::CTestResultsWindow(CTestResults &page, QWidget *parent)
             m_Page.ComputeTestResults(0);
             m_Page.ComputeTestResults(1);
         } else {
-            m_Page.ComputeTestResults(present >= 0 ? present : g_CurrentDirection);
+            m_Page.ComputeTestResults(present >= 0 ? present : currentDirection);
         }
     }
     m_Page.BuildResultTexts();

@@ -27,7 +27,8 @@ class CTestResultsWindow : public CPageWindow {
 public:
     // Computes the results of the tests present and builds their texts, as the page
     // does each time it opens.
-    explicit CTestResultsWindow(CTestResults &page, QWidget *parent = nullptr);
+    // currentDirection: the test whose results are computed when no test is complete.
+    CTestResultsWindow(CTestResults &page, int currentDirection, QWidget *parent = nullptr);
     ~CTestResultsWindow() override;
 
     void TransferData(bool save) override {}

@@ -43,8 +43,8 @@ bool AnyStatistic(const ManualZeroFlowRecord &r)
 } // namespace
 
 CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, const ITestRunLink *testRun,
-                                                   QWidget *parent)
-    : CFieldDialog(parent), m_Page(page), m_nDirection(g_CurrentDirection == 1 ? 1 : 0)
+                                                   int direction, QWidget *parent)
+    : CFieldDialog(parent), m_Page(page), m_nDirection(direction == 1 ? 1 : 0)
 {
     using namespace PageUi;
     setWindowTitle(QStringLiteral("Zero Flow Pressure Data Entry"));

@@ -20,7 +20,9 @@ public:
         PostAverage = 2049, PostPlus = 2047, PostMinus = 2048, Help = 2040, ClearData = 2041, Ok = 1, Cancel = 2,
     };
 
-    CBaselineDataEntryWindow(CBaselineDataEntry &page, const ITestRunLink *testRun, QWidget *parent = nullptr);
+    // direction: the test the window opens on (0 pressurisation, 1 depressurisation).
+    CBaselineDataEntryWindow(CBaselineDataEntry &page, const ITestRunLink *testRun, int direction,
+                             QWidget *parent = nullptr);
 
     QLineEdit *StatEdit(int id) const;
     QPlainTextEdit *Readings(bool pretest) const;

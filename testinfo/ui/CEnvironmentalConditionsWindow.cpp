@@ -37,7 +37,7 @@ int CEnvironmentalConditionsWindow::EditId(int field)
 
 CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditions &page,
                                                                const ITestRunLink *testRun, bool manualMethod,
-                                                               QWidget *parent)
+                                                               int direction, QWidget *parent)
     : CFieldDialog(parent), m_Page(page), m_pTestRun(testRun), m_bManual(manualMethod)
 {
     using namespace PageUi;
@@ -80,7 +80,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
 
     // Opening: the manual method and the test list start at test 1 of the direction.
     if (m_bManual || m_Page.m_bSelectTest) {
-        m_Page.m_nDirection = g_CurrentDirection;
+        m_Page.m_nDirection = direction == 1 ? 1 : 0;
         m_Page.m_nTest = 0;
     }
     TransferData(false);

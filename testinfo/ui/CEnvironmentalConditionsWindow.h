@@ -24,8 +24,9 @@ public:
 
     // testRun: the completed tests for the "Test Number" list; manualMethod: the test
     // settings' method is manual (Cancel then clears the entries).
+    // direction: the current test, where the manual method and the test list start.
     CEnvironmentalConditionsWindow(CEnvironmentalConditions &page, const ITestRunLink *testRun,
-                                   bool manualMethod, QWidget *parent = nullptr);
+                                   bool manualMethod, int direction, QWidget *parent = nullptr);
 
     // Field texts to the page's fields (save) or the selected test's texts to the edits.
     void TransferData(bool save);

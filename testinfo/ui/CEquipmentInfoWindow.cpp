@@ -191,7 +191,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfo &page, Links links, QW
 
 int CEquipmentInfoWindow::CompletedInCurrentDirection() const
 {
-    return m_Links.testRun ? m_Links.testRun->CompletedTests(g_CurrentDirection) : 0;
+    return m_Links.testRun ? m_Links.testRun->CompletedTests(m_Links.direction) : 0;
 }
 
 void CEquipmentInfoWindow::TransferData(bool save)
@@ -304,7 +304,7 @@ void CEquipmentInfoWindow::OnExpiryChanged(int row)
         return;
     const QDate asOf = CEquipmentInfo::CalibrationReferenceDate(m_Links.testDate, QDate::currentDate());
     m_Page.CheckCalibrationExpiry(0, QString::fromUtf8(expiry.name), m_Page.*expiry.stored, expiry.slot,
-                                  g_CurrentDirection, CompletedInCurrentDirection() - 1, asOf);
+                                  m_Links.direction, CompletedInCurrentDirection() - 1, asOf);
     if (m_Links.refreshDeviations)
         m_Links.refreshDeviations();
 }

@@ -33,6 +33,7 @@ public:
         IFanCalibrationService *fanCalibration = nullptr; // the fan in use, the custom calibration
         QString testDate;                      // stored form; the calibrations are judged on it
         std::function<void()> refreshDeviations;   // the deviations page shows the new slots
+        int direction = 0;                         // the current test (0 pressurisation)
     };
 
     CEquipmentInfoWindow(CEquipmentInfo &page, Links links, QWidget *parent = nullptr);

@@ -216,7 +216,7 @@ void CTestSettingsWindow::Relabel()
     SetCaption(Help, Text(Str::Help));
 
     // The pressure set and the automatic parameters mean nothing to a manual test.
-    const int direction = g_CurrentDirection == 1 ? 1 : 0;
+    const int direction = m_Settings.CurrentDirection();
     const bool enable = m_Settings.m_chTestMethod[direction] != QLatin1Char('M');
     for (int id : {PressureGroup, DefaultSet, CustomSet, ParametersGroup, Samples, FanAdjust, Tolerance, HighLimit, FanStart,
                    SamplesLabel, FanAdjustLabel, ToleranceLabel, HighLimitLabel, FanStartLabel, RestoreFactory})
@@ -237,20 +237,21 @@ void CTestSettingsWindow::OnTestMode(int index)
     // group shows the mode in force, not two.
     ShowRadioChoices();
     if (index != m_Settings.m_nTestIndex) {
-        if (CompletedTests(g_CurrentDirection) == 0) {
+        if (CompletedTests(m_Settings.CurrentDirection()) == 0) {
             m_Settings.m_nTestIndex = index;
-            g_CurrentDirection = index;
+            m_Settings.SetCurrentDirection(index);
         } else if (PageUi::Ask(Str::WarnChangeClearsTestData, zv::kIconCaution, PageUi::kButtonsYesNo, kChangeHelpTopic,
                                ChangeQuestion(Str::TestMode)) == zv::kIdYes) {
             if (m_Settings.m_pTestGraph)
                 m_Settings.m_pTestGraph->ResetTest();
             m_Settings.m_nTestIndex = index;
-            g_CurrentDirection = index;
+            m_Settings.SetCurrentDirection(index);
         }
     }
     TransferData(false);
     FocusControl(Next);
-    m_Settings.m_chTestMode[g_CurrentDirection == 1 ? 1 : 0] = CTestSettings::ModeLetterFromIndex(m_Settings.m_nTestIndex);
+    m_Settings.m_chTestMode[m_Settings.CurrentDirection()] =
+        CTestSettings::ModeLetterFromIndex(m_Settings.m_nTestIndex);
     Relabel();
 }
 
@@ -375,6 +376,6 @@ void CTestSettingsWindow::OnNextOrPrevious(int kind)
     m_Settings.StoreIndicesAsLetters();
     m_Settings.ParseNumericSettings();
     if (kind == NavKind::Next && m_Settings.m_pTestGraph)
-        m_Settings.m_pTestGraph->RefreshFanRange(g_CurrentDirection == 1 ? 1 : 0);
+        m_Settings.m_pTestGraph->RefreshFanRange(m_Settings.CurrentDirection());
     Navigate(kind);
 }

@@ -77,7 +77,7 @@ QString FlowHeading()
 } // namespace
 
 CManualDataEntryWindow::CManualDataEntryWindow(CManualDataEntryUK &page, Links links, QWidget *parent)
-    : CFieldDialog(parent), m_Page(page), m_Links(std::move(links)), m_nDirection(g_CurrentDirection == 1 ? 1 : 0)
+    : CFieldDialog(parent), m_Page(page), m_Links(std::move(links)), m_nDirection(page.CurrentDirection())
 {
     using namespace PageUi;
     setWindowTitle(Text(Str::ManualTextDataEntry));

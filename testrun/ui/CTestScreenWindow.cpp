@@ -38,7 +38,7 @@ QString Fmt(const char *format, double value)
     return CNumberText::Format(format, value).trimmed();
 }
 
-// Clears g_TestScreenActive for the life of a command, so that the view's timer does not
+// Holds the screen's stepping for the life of a command, so that the view's timer does not
 // step the screen from inside it, and sets it again on every way out while the screen is
 // still open (a command may have led to another page).
 class CScreenActivePause {

@@ -45,7 +45,7 @@ public:
         const CZelMathFunctions *math = nullptr;
         // Runs a dialog modally (tests replace it); returns its result.
         std::function<int(QDialog &)> runModal;
-        // Sets g_TestScreenActive and returns the value it had.
+        // Says whether the engine may step the screen; returns what it said before.
         std::function<int(int)> setScreenActive;
         // Has the view's timer check the devices at its next tick.
         std::function<void()> checkDevicesNow;

@@ -161,16 +161,11 @@ TEST_F(LodgementCsv, RowsOfGoodFilesAndSkippedFilesNamed)
                                  [](CTestSession &s) { s.pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('B'); });
     const QString foreign = WriteText("foreign.bld", QStringLiteral("Some other program's file\n"));
     const QString noData = Save("nodata.bld", false, false);
-    const int direction = g_CurrentDirection;
-    g_TestScreenActive = 1;
 
     const Result result = Collect({press, foreign, both, depress, noData}, services);
     ASSERT_EQ(result.outcome, Outcome::Collected);
     EXPECT_EQ(result.rows, 3);
     EXPECT_EQ(result.skipped, QStringList({foreign, noData}));
-    EXPECT_EQ(g_CurrentDirection, direction);
-    EXPECT_EQ(g_TestScreenActive, 1);
-    g_TestScreenActive = 0;
     // Each skipped file was named in its message.
     std::vector<QString> texts;
     for (const auto &r : messages.Asked())

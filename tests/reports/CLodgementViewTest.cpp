@@ -15,7 +15,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStandardPaths>
 
+#include "app/CPreferences.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
@@ -84,6 +86,9 @@ struct LodgementView : ::testing::Test {
             fileAnswers.pop_front();
             return answer;
         });
+        // The lodgement user details of an earlier start are not this test's.
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                      + QStringLiteral("/Brimwold/ZELVORN Vovedor UK 4.0/") + CPreferences::kLodgementFile);
         ViewServices services;
         services.makeSecretStore = [this] { return std::unique_ptr<zv::ISecretStore>(new CMemoryKeyring(secrets)); };
         services.prepareUpload = [this](CLodgementUpload &upload) {
@@ -100,7 +105,6 @@ struct LodgementView : ::testing::Test {
             }
             return int(QDialog::Accepted);
         };
-        view->m_LodgementCredentials = {};
     }
     void TearDown() override
     {
@@ -122,6 +126,37 @@ struct LodgementView : ::testing::Test {
             static_cast<QLineEdit *>(page->Control(CClientInfoWindow::LodgementUserId))->setText(id);
     }
     static QLineEdit *Edit(Dialog &d, int id) { return static_cast<QLineEdit *>(d.Control(id)); }
+    // The lodgement user details typed into the accreditation dialog and confirmed.
+    void EnterCredentials(const QString &companyId, const QString &userName = {}, const QString &password = {})
+    {
+        const auto kept = std::exchange(onAccreditation, [&](Dialog &d) {
+            Edit(d, Dialog::CompanyId)->setText(companyId);
+            Edit(d, Dialog::UserName)->setText(userName);
+            Edit(d, Dialog::UserPassword)->setText(password);
+            d.accept();
+            return d.result();
+        });
+        const int shown = accreditationShown;
+        EXPECT_TRUE(view->Commands().Execute(Cmd::AccreditationInfo));
+        accreditationShown = shown;
+        onAccreditation = kept;
+    }
+    // The lodgement user details as the accreditation dialog opens with them (then cancelled).
+    LodgementCredentials ShownCredentials()
+    {
+        LodgementCredentials shown;
+        const auto kept = std::exchange(onAccreditation, [&shown](Dialog &d) {
+            shown.companyId = d.m_strCompanyId;
+            shown.userName = d.m_strUserName;
+            shown.userPassword = d.m_strUserPassword;
+            return int(QDialog::Rejected);
+        });
+        const int count = accreditationShown;
+        EXPECT_TRUE(view->Commands().Execute(Cmd::AccreditationInfo));
+        accreditationShown = count;
+        onAccreditation = kept;
+        return shown;
+    }
     int AskedText(const QString &text) const
     {
         int n = 0;
@@ -153,7 +188,7 @@ TEST_F(LodgementView, CommandsFollowTheEnablingRules)
 TEST_F(LodgementView, AccreditationOkTakesTheTextsAndCancelLeavesThem)
 {
     NewTestWithUserId();
-    view->m_LodgementCredentials.companyId = QStringLiteral("C-1");
+    EnterCredentials(QStringLiteral("C-1"));
     onAccreditation = [](Dialog &d) {
         auto *scheme = static_cast<QComboBox *>(d.Control(Dialog::CpsScheme));
         scheme->setEditText(QStringLiteral("Own Scheme Ltd")); // not in the list
@@ -169,9 +204,10 @@ TEST_F(LodgementView, AccreditationOkTakesTheTextsAndCancelLeavesThem)
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strAccreditationBody, QStringLiteral("Own Scheme Ltd"));
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strRegistrationNumber, QStringLiteral("R-42"));
     EXPECT_EQ(view->TestInfo().m_strUkasRegistered, QStringLiteral("Yes"));
-    EXPECT_EQ(view->m_LodgementCredentials.companyId, QStringLiteral("C-2"));
-    EXPECT_EQ(view->m_LodgementCredentials.userName, QStringLiteral("bob"));
-    EXPECT_EQ(view->m_LodgementCredentials.userPassword, QStringLiteral("s&cret<1>"));
+    const LodgementCredentials taken = ShownCredentials();
+    EXPECT_EQ(taken.companyId, QStringLiteral("C-2"));
+    EXPECT_EQ(taken.userName, QStringLiteral("bob"));
+    EXPECT_EQ(taken.userPassword, QStringLiteral("s&cret<1>"));
     // The scheme goes into the test file exactly as typed.
     const QString text = view->TestFile().BuildTestFileText(0);
     EXPECT_TRUE(text.contains(QStringLiteral("\nAccreditation_Body: Own Scheme Ltd\n")));
@@ -194,8 +230,9 @@ TEST_F(LodgementView, AccreditationOkTakesTheTextsAndCancelLeavesThem)
             return d.result();
         };
         ASSERT_TRUE(view->Commands().Execute(Cmd::AccreditationInfo));
-        EXPECT_EQ(view->m_LodgementCredentials.companyId, QStringLiteral("C-2"));
-        EXPECT_EQ(view->m_LodgementCredentials.userPassword, QStringLiteral("s&cret<1>"));
+        const LodgementCredentials kept = ShownCredentials();
+        EXPECT_EQ(kept.companyId, QStringLiteral("C-2"));
+        EXPECT_EQ(kept.userPassword, QStringLiteral("s&cret<1>"));
     }
 }
 
@@ -278,7 +315,7 @@ TEST_F(LodgementView, ExportXmlRefusesWithoutUserIdAndKeepsAFileItCannotReplace)
     ASSERT_TRUE(view->Commands().Execute(Cmd::ExportXml));
     EXPECT_TRUE(fileRequests.empty());
 
-    view->m_LodgementCredentials.companyId = QStringLiteral("C-1");
+    EnterCredentials(QStringLiteral("C-1"));
     fileAnswers.push_back(folder + QStringLiteral("/missing-folder/test.xml"));
     messages.Clear();
     ASSERT_TRUE(view->Commands().Execute(Cmd::ExportXml));
@@ -296,9 +333,7 @@ TEST_F(LodgementView, UploadRefusesBeforeSendingWhenItCannot)
     ASSERT_TRUE(view->Commands().Execute(Cmd::UploadTest));
     EXPECT_EQ(AskedText(LodgementText::kAskCredentials), 1);
 
-    view->m_LodgementCredentials.companyId = QStringLiteral("C-1");
-    view->m_LodgementCredentials.userName = QStringLiteral("bob");
-    view->m_LodgementCredentials.userPassword = QStringLiteral("pw");
+    EnterCredentials(QStringLiteral("C-1"), QStringLiteral("bob"), QStringLiteral("pw"));
     ASSERT_TRUE(view->Commands().Execute(Cmd::UploadTest));
     EXPECT_EQ(AskedText(LodgementText::kNoService), 1);
 
@@ -327,7 +362,7 @@ TEST_F(LodgementView, CsvExportLeavesTheOpenTestAsItIs)
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
     SetUserId(QStringLiteral("OPEN"));
     CommentsOf(view).m_strComments = QStringLiteral("Open test\r\ncomments");
-    view->m_LodgementCredentials.companyId = QStringLiteral("C-3");
+    EnterCredentials(QStringLiteral("C-3"));
     fileRequests.clear();
 
     manyAnswers.push_back({saved});
@@ -386,9 +421,9 @@ TEST_F(LodgementView, UploadSendsTheDocumentWithTheUserDetailsAndShowsTheReply)
     NewTestWithUserId(QStringLiteral("U-5"));
     view->TestInfo().m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     view->TestInfo().m_TestSettings.m_nTestIndex = 0;
-    g_CurrentDirection = 0;
+    view->TestInfo().m_TestSettings.SetCurrentDirection(0);
     AddLodgementStation(*view->TestGraph(), view->TestInfo().m_Environment, 0);
-    view->m_LodgementCredentials = {QString(), QStringLiteral("C-5"), QStringLiteral("bob"), QStringLiteral("a&b<c")};
+    EnterCredentials(QStringLiteral("C-5"), QStringLiteral("bob"), QStringLiteral("a&b<c"));
     messages.Clear();
     ASSERT_TRUE(view->Commands().Execute(Cmd::UploadTest));
     QSettings().remove(QStringLiteral("Preferences/LodgementHost"));

@@ -135,7 +135,6 @@ protected:
     void SetUp() override
     {
         g_VersionText = QStringLiteral("4.0.60.2");
-        g_CurrentDirection = 0;
         m_folder = CTestEnvironment::NewFolder(QStringLiteral("files"));
     }
     QString PathOf(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
@@ -183,7 +182,7 @@ TEST_F(TestFileTest, FilledTestMatchesGoldenAndRoundTrips)
     EXPECT_EQ(back.pages.m_ClientInfo.m_strClientName, QStringLiteral("Zoë Brontë"));
     EXPECT_EQ(back.pages.m_Observations.m_strComments, s.pages.m_Observations.m_strComments);
     EXPECT_EQ(back.run.m_nCompletedTests, (std::array<int, 2>{2, 1}));
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(back.pages.m_TestSettings.CurrentDirection(), 1);
     EXPECT_EQ(back.run.recalculated[0], 1);
     EXPECT_EQ(back.run.recalculated[1], 1);
     EXPECT_FALSE(back.file.IsTestChanged());
@@ -261,7 +260,7 @@ TEST_F(TestFileTest, OldVersionFileWithTwoTests)
     EXPECT_EQ(s.file.m_bNewFileFormat, 0);
     EXPECT_EQ(s.file.m_strFileVersionText, QStringLiteral("ZVE 3.7.8.0"));
     EXPECT_EQ(s.run.m_nCompletedTests, (std::array<int, 2>{1, 1}));
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(s.pages.m_TestSettings.CurrentDirection(), 1);
     // The older single-record environmental data serve every test.
     EXPECT_EQ(s.pages.m_Environment.Text(CEnvironmentalConditions::PretestOutdoorTemperature, 0, 0), QStringLiteral("12"));
     ASSERT_TRUE(s.file.SaveFile(PathOf(QStringLiteral("saved.bld")), 1));
@@ -441,14 +440,14 @@ TEST_F(TestFileTest, DirectionChosenOnOpen)
     };
     for (const auto &c : cases) {
         Session s;
-        g_CurrentDirection = 0;
+        s.pages.m_TestSettings.SetCurrentDirection(0);
         CScriptedMessages messages;
         const bool unknownLetter = c.body.contains(QStringLiteral("Mode: Q"));
         if (unknownLetter)
             messages.Answer(zv::kIdOk);
         const QString path = WriteFixture(QString::fromUtf8(c.file), CTestFile::EncodeFileText(head + c.body));
         ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded) << c.name;
-        EXPECT_EQ(g_CurrentDirection, c.direction) << c.name;
+        EXPECT_EQ(s.pages.m_TestSettings.CurrentDirection(), c.direction) << c.name;
         EXPECT_EQ(s.run.m_nCompletedTests, c.counts) << c.name;
         EXPECT_GE(s.pages.m_TestSettings.m_nTestIndex, 0) << c.name;
         // The letters name the direction taken; a letter naming none is reported.

@@ -20,10 +20,11 @@ TEST(TestSettings, ResetGivesTheFactoryRecord)
 {
     CTestSettings settings;
     settings.m_strTestStandardUK = QStringLiteral("TSL2");
+    settings.SetCurrentDirection(0);
     settings.ResetTestSettings();
     EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('D'));
     EXPECT_EQ(settings.m_chTestMode[1], QLatin1Char('P'));
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.CurrentDirection(), 1);
     EXPECT_EQ(settings.m_nTestIndex, 1);
     EXPECT_EQ(settings.m_nTestMethod, 1);
     EXPECT_TRUE(settings.m_strTestStandardUK.isEmpty());
@@ -44,11 +45,11 @@ TEST(TestSettings, PrefixedKeysReadAsMissing)
 TEST(TestSettings, ReadsLettersAndKeepsUnknownOnes)
 {
     CTestSettings settings;
-    g_CurrentDirection = 0;
+    settings.SetCurrentDirection(0);
     settings.ReadSettingsSection(Index(QStringLiteral("Build_Test_Mode: D\nBuild_Standard: E\nBuild_Test_Method: X\n")), 1, {});
     EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('D'));
     EXPECT_EQ(settings.m_chTestMode[1], QLatin1Char('D'));
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.CurrentDirection(), 1);
     EXPECT_EQ(settings.m_nPressureSet, 1); // 'E' counts as custom
     EXPECT_EQ(settings.m_nTestMethod, -1);
     EXPECT_TRUE(settings.WriteSettingsSection(1, {}).contains(QStringLiteral("Build_Standard: E\n")));
@@ -59,16 +60,16 @@ TEST(TestSettings, UnknownModeLetterLeavesTheDirection)
 {
     CTestSettings settings;
     for (const char *mode : {"X", "p", "?"}) {
-        g_CurrentDirection = 0;
+        settings.SetCurrentDirection(0);
         settings.m_chTestMode[0] = settings.m_chTestMode[1] = QLatin1Char('P');
         settings.ReadSettingsSection(Index(QStringLiteral("Build_Test_Mode: %1\n").arg(QLatin1String(mode))), 0, {});
-        EXPECT_EQ(g_CurrentDirection, 0) << mode;
+        EXPECT_EQ(settings.CurrentDirection(), 0) << mode;
         EXPECT_EQ(settings.m_nTestIndex, 0) << mode;
         EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('P')) << mode;
     }
-    g_CurrentDirection = 1;
+    settings.SetCurrentDirection(1);
     settings.ApplyDefaultSettingsText(QStringLiteral("Default Settings\r\nBuild_Test_Mode: Z\n"));
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.CurrentDirection(), 1);
 }
 
 TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
@@ -76,7 +77,7 @@ TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     CTestSettings settings;
-    g_CurrentDirection = 0;
+    settings.SetCurrentDirection(0);
     settings.m_chTestMode[0] = QLatin1Char('P');
     EXPECT_FALSE(settings.SetTestMode(QLatin1Char('P')));
     EXPECT_TRUE(messages.Asked().empty());
@@ -86,7 +87,7 @@ TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].stringId, 4502);
     EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Reminder:  You have chosen Depressurize mode.")));
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(settings.CurrentDirection(), 1);
     EXPECT_EQ(settings.m_chTestMode[1], QLatin1Char('D'));
     EXPECT_EQ(settings.m_chTestMethod[1], QLatin1Char('M'));
     EXPECT_EQ(settings.m_bZoneActive[1][4], 1);
@@ -110,7 +111,7 @@ TEST(TestSettings, DefaultSettingsFileRoundTrip)
 {
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("defaults"));
     CTestSettings settings;
-    g_CurrentDirection = 1;
+    settings.SetCurrentDirection(1);
     settings.m_chTestMode[1] = QLatin1Char('D');
     settings.m_nTestMethod = 0;
     settings.m_strTestStandardUK = QStringLiteral("TSL1");
@@ -122,13 +123,13 @@ TEST(TestSettings, DefaultSettingsFileRoundTrip)
 
     CTestSettings fresh;
     fresh.ResetTestSettings();
-    g_CurrentDirection = 0;
+    fresh.SetCurrentDirection(0);
     fresh.LoadDefaultSettings(folder);
     EXPECT_EQ(fresh.m_chTestMode[0], QLatin1Char('D'));
     EXPECT_EQ(fresh.m_chTestMethod[0], QLatin1Char('M'));
     EXPECT_EQ(fresh.m_chTestMethod[1], QLatin1Char('M'));
     EXPECT_EQ(fresh.m_nTestMethod, 0);
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(fresh.CurrentDirection(), 1);
     EXPECT_EQ(fresh.m_strTestStandardUK, QStringLiteral("TSL1"));
 }
 
@@ -333,7 +334,7 @@ TEST(Baseline, ReadingListRoundTrip)
                                     "D_Manual_Entry_Pretest_Baseline_Data: 1.0\r\n2.0\r\n-0.5\n\f\r\n"));
     CBaselineDataEntry back;
     CTestRunLinkStub run;
-    back.ReadBaselineData(Index(lines), 1, &run);
+    back.ReadBaselineData(Index(lines), 1, 0, &run);
     EXPECT_EQ(back.m_Record[1].PretestZeroFlowReadings, baseline.m_Record[1].PretestZeroFlowReadings);
     EXPECT_EQ(back.m_Record[1].PretestZeroFlowAverage, QStringLiteral("0.83"));
     EXPECT_TRUE(back.m_Record[1].PosttestZeroFlowReadings.isEmpty());
@@ -342,7 +343,7 @@ TEST(Baseline, ReadingListRoundTrip)
 TEST(Baseline, ListWithoutFormFeedIsEmpty)
 {
     CBaselineDataEntry baseline;
-    baseline.ReadBaselineData(Index(QStringLiteral("P_Manual_Entry_Pretest_Baseline_Data: 1.0\n")), 1, nullptr);
+    baseline.ReadBaselineData(Index(QStringLiteral("P_Manual_Entry_Pretest_Baseline_Data: 1.0\n")), 1, 0, nullptr);
     EXPECT_TRUE(baseline.m_Record[0].PretestZeroFlowReadings.isEmpty());
 }
 
@@ -427,7 +428,7 @@ TEST(Environment, ReadsEveryCompletedTest)
         Index(QStringLiteral("D_Manual_Entry_Pretest_Wind_Speed: 4\r\n"
                              "P_Manual_Entry_Pretest_Barometric_Pressure_Source_for_Test_1: 0\r\n"
                              "P_Manual_Entry_Pretest_Barometric_Pressure_for_Test_1: 990\r\n")),
-        1, run);
+        1, 0, run);
     EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestWindSpeed, 1, 1), QStringLiteral("4"));
     EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestBarometricPressure, 0, 0), QStringLiteral("1013.25"));
     EXPECT_DOUBLE_EQ(run.last[0][0][4], 101325.0);

@@ -26,11 +26,11 @@ struct ManualGrid : ::testing::Test {
     CTestSession s;
     Grid &grid = s.manualEntry;
 
-    void SetUp() override { g_CurrentDirection = 0; }
+    void SetUp() override { s.pages.m_TestSettings.SetCurrentDirection(0); }
     // The grid as the Data Table command opens it for direction t.
     void Open(int t, QChar fan, QChar mode)
     {
-        g_CurrentDirection = t;
+        s.pages.m_TestSettings.SetCurrentDirection(t);
         s.pages.m_EquipmentInfo.m_chFanCode = fan;
         s.pages.m_TestSettings.m_chTestMode[t] = mode;
         grid.PrepareForOpening();
@@ -299,13 +299,13 @@ TEST_F(ManualGrid, BothDirectionsGoToTheTestDataAndAnEmptyOneHandsOver)
     grid.ImportIntoTestData();
     EXPECT_EQ(s.graph.m_nPointCount[0], 3);
     EXPECT_EQ(s.graph.m_nPointCount[1], 4);
-    g_CurrentDirection = 1;
+    s.pages.m_TestSettings.SetCurrentDirection(1);
     grid.ClearManualData(1);
     ASSERT_EQ(grid.ValidateManualData(1, &problem), 0);
     grid.ImportIntoTestData();
     EXPECT_EQ(s.graph.m_nPointCount[1], 0);
     EXPECT_EQ(s.graph.m_nCompletedTests[0], 1);
-    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_EQ(s.pages.m_TestSettings.CurrentDirection(), 0);
 }
 
 TEST_F(ManualGrid, DeletedPointTakesItsRowAlong)
@@ -371,7 +371,7 @@ TEST_F(ManualGrid, FileLinesWrittenAndReadBack)
 TEST_F(ManualGrid, DamagedAndOlderRowsInAFile)
 {
     // Older key set: the current direction only, no prefix.
-    g_CurrentDirection = 0;
+    s.pages.m_TestSettings.SetCurrentDirection(0);
     const QString older = QStringLiteral("Manual_Entry_Data_1: 2 25 100 700\nManual_Entry_Data_2: 1 30 110 720\n"
                                          "Manual_Gauge: 0\nD_Manual_Entry_Data_Row_1: 1 -5 100 1\n");
     grid.LoadManualData(CFileTextIndex(older), 3070900);
@@ -484,7 +484,7 @@ TEST(ValueFormat, DuctFanOnRingFourAloneShowsOneDecimal)
     s.pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     s.pages.m_DwellingInfo.m_dVolume[0] = 20;
     s.pages.m_DwellingInfo.m_dEnvelopeArea[0] = 60;
-    g_CurrentDirection = 0;
+    s.pages.m_TestSettings.SetCurrentDirection(0);
     s.pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('B');
     s.graph.m_nPointCount[0] = 0;
     const double pressures[] = {20, 30, 40, 50, 60};

@@ -31,10 +31,8 @@ TEST(TestDataModel, PresenceOfTheDirections)
     CTestGraph1 graph;
     TwoStations(graph);
     EXPECT_EQ(graph.GetTestsPresent(), 0);
-    g_CurrentDirection = 1;
-    EXPECT_EQ(graph.OtherDirectionHasTests(), 1);
-    g_CurrentDirection = 0;
-    EXPECT_EQ(graph.OtherDirectionHasTests(), 0);
+    EXPECT_EQ(graph.OtherDirectionHasTests(1), 1);
+    EXPECT_EQ(graph.OtherDirectionHasTests(0), 0);
     graph.m_nCompletedTests[1] = 1;
     EXPECT_EQ(graph.GetTestsPresent(), 2);
     graph.m_nCompletedTests[0] = 0;

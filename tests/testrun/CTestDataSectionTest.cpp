@@ -13,7 +13,6 @@ class TestDataSection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_CurrentDirection = 0;
         m_pages.m_strExtras = QStringLiteral("P_Pretest_Indoor_Temperature_for_Test_1: 20.0\r\n");
         m_graph.m_pPages = &m_pages;
         CTestDataBuilder(m_graph).Station(0, 0.25, {{25.5, 812.345678, 25}, {50.125, 1234.5, 50}}, -0.125);
@@ -230,7 +229,7 @@ TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
 
     for (int current : {0, 1}) {
         SCOPED_TRACE(current);
-        g_CurrentDirection = current;
+        m_pages.m_nCurrentDirection = current;
         CTestGraph1 back;
         back.m_pPages = &m_pages;
         ASSERT_TRUE(back.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
@@ -241,7 +240,7 @@ TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
         EXPECT_TRUE(back.WriteTestDataSection(0, "P_").contains(
             QStringLiteral("P_Data_pt_1: 0 25.000000 25.500000 100.000000 812.345678 0.400000 12.250000 12.500000 0.500000")));
     }
-    g_CurrentDirection = 0;
+    m_pages.m_nCurrentDirection = 0;
 
     // Without zonal pressures the zone fields of a line are passed over.
     m_pages.m_bZonalPressures = false;

@@ -10,10 +10,13 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CTestRunHost.h"
 #include "common/Globals.h"
+#include "common/ui/CFileDialogService.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
@@ -24,6 +27,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -48,7 +52,15 @@ TEST_F(ShellFixture, StartUpPreparesTheUserFolderAndBuildsTheView)
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultUnits.dat"));
     EXPECT_TRUE(QFile::exists(UserFolder() + "DefaultSettings.dat"));
     EXPECT_TRUE(frame->windowTitle().startsWith("Test File Not Open"));
-    EXPECT_EQ(view->m_strOpenSaveFolder, g_DocumentsFolder);
+    // With no folder chosen before, the open dialog starts in the documents folder.
+    FileDialogRequest asked;
+    const auto oldChooser = CFileDialogService::SetChooser([&asked](const FileDialogRequest &request) {
+        asked = request;
+        return QString(); // cancelled
+    });
+    EXPECT_TRUE(view->Commands().Execute(Cmd::RetrieveExistingTest));
+    CFileDialogService::SetChooser(oldChooser);
+    EXPECT_EQ(asked.folder, g_DocumentsFolder);
     // The version the start-up panel gives is the one a saved file carries.
     EXPECT_EQ(g_VersionText, QStringLiteral("4.0.60.2"));
     frame.reset();
@@ -114,7 +126,7 @@ TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
     CMainFrame frame(modals.Services());
     ASSERT_TRUE(frame.Create());
     COstrun1View *view = frame.View();
-    CTestRunHost &host = view->RunHost();
+    CTestRunHost host(*view);
     // The prompts are the test screen's own dialogs; the operator presses one of their buttons.
     int pressed = 0;
     modals.answer = [&pressed](QDialog &dialog) {
@@ -157,17 +169,26 @@ TEST_F(ShellFixture, FirstPaintStartsTheEngineAfterThePaint)
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
     COstrun1View *view = frame.View();
-    EXPECT_EQ(view->m_bFirstPaint, 1);
+    // While no engine's thread runs, the devices are the window's: the view's work with them
+    // runs at once.
+    bool worked = false;
+    view->RunWithDevices([&worked] { worked = true; });
+    EXPECT_TRUE(worked);
     frame.resize(800, 600);
     frame.show();
     view->grab(); // paints the view once
-    EXPECT_EQ(view->m_bFirstPaint, 0);
     // Not inside the paint: opening may ask questions, and a repaint from there would paint
     // into the paint under way.
-    EXPECT_FALSE(view->EngineRunning());
-    // Right after it the engine's thread runs, its first pass a device check.
+    worked = false;
+    view->RunWithDevices([&worked] { worked = true; });
+    EXPECT_TRUE(worked);
+    // Right after it the engine's thread runs and owns the devices: the view's work waits for
+    // its next pass.
     QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
-    EXPECT_TRUE(view->EngineRunning());
+    worked = false;
+    view->RunWithDevices([&worked] { worked = true; });
+    EXPECT_FALSE(worked);
+    EXPECT_TRUE(WaitFor([&worked] { return worked; }));
     frame.hide();
 }
 
@@ -181,11 +202,12 @@ TEST_F(ShellFixture, PressureWarningTurnOffBoxClearsTheFlagForTheRun)
     EXPECT_EQ(view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic), zv::kIdOk);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].showTurnOff);
-    EXPECT_EQ(view->m_bShowPressureWarning, 0);
     messages.Answer(zv::kIdOk, false);
     view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     EXPECT_FALSE(messages.Asked()[1].showTurnOff);
-    EXPECT_EQ(view->m_bShowPressureWarning, 0);
+    messages.Answer(zv::kIdOk, false);
+    view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
+    EXPECT_FALSE(messages.Asked()[2].showTurnOff) << "off for the rest of the run";
 }
 
 TEST_F(ShellFixture, ClosingStoresTheWindowPlacement)
@@ -235,9 +257,8 @@ TEST_F(ShellFixture, TimerFollowsTheMethodOfTheCurrentDirection)
     auto &settings = view->TestInfo().m_TestSettings;
     settings.m_chTestMethod[0] = QLatin1Char('M');
     settings.m_chTestMethod[1] = QLatin1Char('S');
-    g_CurrentDirection = 0;
-    EXPECT_EQ(view->MakeViewState().methodLetter, 'M');
-    g_CurrentDirection = 1;
-    EXPECT_EQ(view->MakeViewState().methodLetter, 'S');
-    g_CurrentDirection = 0;
+    settings.SetCurrentDirection(0);
+    EXPECT_EQ(settings.CurrentMethodLetter(), QLatin1Char('M'));
+    settings.SetCurrentDirection(1);
+    EXPECT_EQ(settings.CurrentMethodLetter(), QLatin1Char('S'));
 }

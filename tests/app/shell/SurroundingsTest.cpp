@@ -11,18 +11,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 
+#include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "app/CPreferences.h"
 #include "common/ui/CMessageDialog.h"
 #include "common/ui/CDrawButton.h"
+#include "common/ui/CommandIds.h"
 #include "platform/CAtomicFile.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
 #include "platform/CStoreFailure.h"
+#include "reports/ui/CAccreditationAndSchemeInfo.h"
 #include "testinfo/CTestFile.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/shell/UserFolder.h"
@@ -77,9 +81,8 @@ TEST_F(SurroundingsFixture, NoKeyringIsToldWhenAPasswordIsNeededNotAtStart)
     COstrun1View *view = frame.View();
     frame.resize(800, 600);
     frame.show();
-    view->grab();
+    view->grab(); // the first paint
     QApplication::processEvents();
-    EXPECT_EQ(view->m_bFirstPaint, 0);
     EXPECT_TRUE(messages.Asked().empty()) << "nothing over the first paint";
 
     // As the accreditation dialog and the upload see it.
@@ -113,19 +116,30 @@ TEST_F(SurroundingsFixture, EnteringAPasswordFirstIsTheOneNotice)
     EXPECT_EQ(messages.Asked().size(), 1u);
 }
 
-// A password put into the credentials by other means is still tried at close, and a
-// refusal is told then; one the user was already told about is not told twice.
-TEST_F(SurroundingsFixture, APasswordNotYetInTheKeyringIsTriedAtClose)
+// A password typed into the accreditation dialog that the keyring refuses is told as it is
+// entered, and kept for the session; one the user was already told about is not told again
+// at close.
+TEST_F(SurroundingsFixture, APasswordTheKeyringRefusedIsToldOnceNotAgainAtClose)
 {
     {
         CMainFrame frame(Services());
         ASSERT_TRUE(frame.Create());
-        frame.View()->m_LodgementCredentials.userPassword = QStringLiteral("typed");
+        modals.answer = [](QDialog &dialog) {
+            if (auto *accreditation = qobject_cast<CAccreditationAndSchemeInfo *>(&dialog)) {
+                static_cast<QLineEdit *>(accreditation->Control(CAccreditationAndSchemeInfo::UserPassword))
+                    ->setText(QStringLiteral("typed"));
+                accreditation->accept();
+            }
+            return dialog.result();
+        };
         messages.AnswerAllWith(zv::kIdOk);
+        ASSERT_TRUE(frame.View()->Commands().Execute(Cmd::AccreditationInfo));
+        ASSERT_EQ(messages.Asked().size(), 1u);
+        EXPECT_TRUE(messages.Asked()[0].text.contains("could not be stored in the keyring"));
+        EXPECT_EQ(frame.View()->LodgementPassword(), "typed") << "kept for the session";
         frame.close();
     }
-    ASSERT_EQ(messages.Asked().size(), 1u);
-    EXPECT_TRUE(messages.Asked()[0].text.contains("could not be stored in the keyring"));
+    EXPECT_EQ(messages.Asked().size(), 1u);
 
     messages.Clear();
     messages.AnswerAllWith(zv::kIdOk);
@@ -334,7 +348,7 @@ TEST_F(SurroundingsFixture, SettingsThatCannotBeStoredAreToldOnce)
         auto frame = std::make_unique<CMainFrame>(Services());
         ASSERT_TRUE(frame->Create());
         frame->show();
-        WaitUntil([&frame] { return frame->View()->m_bFirstPaint == 0; }, 30000);
+        frame->View()->grab(); // the first paint
         if (c.folderAsSettings) {
             QSettings().sync();
             QFile::remove(settingsFile);
@@ -411,7 +425,7 @@ TEST_F(SurroundingsFixture, EveryStoreThatCannotBeWrittenIsToldOnce)
         ASSERT_TRUE(frame->Create());
         frame->resize(1000, 700);
         frame->show();
-        ASSERT_TRUE(WaitUntil([&frame] { return frame->View()->m_bFirstPaint == 0; }, 30000));
+        frame->View()->grab(); // the first paint
         if (c.noDataFolder) { // told after the first paint
             ASSERT_TRUE(WaitUntil([&] { return messages.Asked().size() == 1; }, 30000));
         }

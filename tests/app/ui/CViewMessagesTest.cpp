@@ -16,18 +16,17 @@ TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
 {
     CScriptedMessages script;
     COstrun1View view;
-    ASSERT_EQ(view.m_bShowPressureWarning, 1);
     script.Answer(1, false);
     view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_TRUE(script.Asked().back().showTurnOff);
-    EXPECT_EQ(view.m_bShowPressureWarning, 1);
-    script.Answer(1, true);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
-    EXPECT_EQ(view.m_bShowPressureWarning, 0);
-    script.Answer(1, false);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
-    EXPECT_FALSE(script.Asked().back().showTurnOff);
-    EXPECT_EQ(view.m_bShowPressureWarning, 0);
+    script.Answer(1, true); // offered again, and ticked this time
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    EXPECT_TRUE(script.Asked().back().showTurnOff);
+    for (int again = 0; again < 2; ++again) {
+        script.Answer(1, false);
+        view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+        EXPECT_FALSE(script.Asked().back().showTurnOff);
+    }
     // Other messages never offer the box.
     script.Answer(1);
     view.ShowMessage(4024, "", zv::kIconStop, zv::kButtonSetYesNo, zv::kNoHelpTopic);

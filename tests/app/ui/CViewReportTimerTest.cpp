@@ -1,5 +1,6 @@
-// The engine's timer rests while a report job draws its pages: the view tells the engine its
-// timers are held on each of its own ticks, so no test step or device check starts inside it.
+// The engine's timer rests while a report job draws its pages: the view's timers are held
+// while it runs, and the view tells the engine so on each of its own ticks, so no test step
+// or device check starts inside it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,9 +20,9 @@
 
 namespace {
 
-// Print, preview and PDF of a test with a station: timer 1 ticks as fast as the event loop
-// lets it, and each of its ticks while the job runs tells the engine its timers are held; once
-// the job is over they are not.
+// Print, preview and PDF of a test with a station: a timer ticks as fast as the event loop
+// lets it, and on each of its ticks while the job runs the view's timers are held; once the
+// job is over they are not.
 TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
 {
     CScriptedMessages script;
@@ -33,8 +34,6 @@ TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
     view.TestFile().m_bTestOpen = true;
     ReportFixture::FillInformation(view.TestInfo());
     ReportFixture::AddStation(*view.TestGraph(), 0, 10);
-    view.m_strFileTitle = QStringLiteral("AT-1");
-    view.m_strPdfSaveFolder = folder;
     const auto oldChooser = CFileDialogService::SetChooser([&](const FileDialogRequest &) {
         return folder + QStringLiteral("/AT-1.pdf");
     });
@@ -51,10 +50,7 @@ TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
     int ticksThatWorked = 0;
     QTimer timer1;
     timer1.setInterval(0);
-    QObject::connect(&timer1, &QTimer::timeout, [&] {
-        view.OnTimer(kTimer1Id);
-        ticksThatWorked += !view.MakeViewState().held;
-    });
+    QObject::connect(&timer1, &QTimer::timeout, [&] { ticksThatWorked += !TimersHeld(view.m_Timer); });
     timer1.start();
     for (int command : {Cmd::PrintTestReport, Cmd::PreviewTestReport, Cmd::PdfTestReport, Cmd::PrintGraphReport}) {
         SCOPED_TRACE(command);

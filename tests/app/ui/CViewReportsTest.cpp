@@ -24,49 +24,73 @@ TEST(ViewReports, PdfCommandAsksForTheFileWritesItAndReportsAFolderItCannotWrite
 {
     CScriptedMessages script;
     script.AnswerAllWith(zv::kIdOk);
-    COstrun1View view;
+    ScriptedModals modals;
+    COstrun1View view(modals.Services());
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("viewpdf"));
+    const QString pdfFolder = CTestEnvironment::NewFolder(QStringLiteral("viewpdf-reports"));
     EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PdfTestReport));
     view.TestFile().NewTest(folder);
     view.TestFile().m_bTestOpen = true;
     ReportFixture::FillInformation(view.TestInfo());
     EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PrintTestReport)); // no completed test yet
     ReportFixture::AddStation(*view.TestGraph(), 0, 10);
-    view.m_strFileTitle = QStringLiteral("AT-1");
-    view.m_strPdfSaveFolder = folder;
     for (int id : {Cmd::PrintTestReport, Cmd::PreviewTestReport, Cmd::PdfTestReport, Cmd::PrintGraphReport,
                    Cmd::PreviewGraphReport, Cmd::PdfGraphReport, Cmd::FilePrint})
         EXPECT_TRUE(view.Commands().IsEnabled(id)) << id;
     EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PdfZoneReport)); // zonal pressures are off
 
     FileDialogRequest asked;
-    QString answer = folder + QStringLiteral("/AT-1.pdf");
+    QString answer = folder + QStringLiteral("/AT-1.bld");
     const auto old = CFileDialogService::SetChooser([&](const FileDialogRequest &request) {
         asked = request;
         return answer;
     });
+    // The test saved as "AT-1" names its reports.
+    ASSERT_TRUE(view.Commands().Execute(Cmd::SaveCurrentTestFile));
+    answer = pdfFolder + QStringLiteral("/AT-1.pdf");
     ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
     EXPECT_TRUE(asked.save);
     EXPECT_EQ(asked.title, QStringLiteral("Save Building Test Report PDF File"));
     EXPECT_EQ(asked.filter, QStringLiteral("Building Test Report PDF File (*.pdf)"));
     EXPECT_EQ(asked.fileName, QStringLiteral("AT-1"));
-    EXPECT_EQ(asked.folder, folder);
     EXPECT_EQ(ReportFixture::PdfPageCount(answer), 4);
-    EXPECT_EQ(view.m_ReportType, 1);
     EXPECT_TRUE(script.Asked().empty());
 
+    // Ctrl+P prints the report of the last report command, here to a PDF file.
+    const QString printed = folder + QStringLiteral("/printed.pdf");
+    modals.answer = [&printed](QDialog &dialog) {
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(printed);
+        }
+        return int(QDialog::Accepted);
+    };
+    const auto printedPages = [&] {
+        QFile::remove(printed);
+        EXPECT_TRUE(view.Commands().Execute(Cmd::FilePrint));
+        return ReportFixture::PdfPageCount(printed);
+    };
+    EXPECT_EQ(printedPages(), 4);
+
     // The graph to a folder that does not exist: the message, and Ctrl+P keeps the type.
-    answer = folder + QStringLiteral("/gone/graph.pdf");
+    answer = pdfFolder + QStringLiteral("/gone/graph.pdf");
     ASSERT_TRUE(view.Commands().Execute(Cmd::PdfGraphReport));
+    EXPECT_EQ(asked.folder, pdfFolder) << "the folder of the last PDF";
     ASSERT_EQ(script.Asked().size(), 1u);
     EXPECT_TRUE(script.Asked().back().text.startsWith(QStringLiteral("There is an error in saving the PDF file.")));
     EXPECT_FALSE(QFileInfo::exists(answer));
-    EXPECT_EQ(view.m_ReportType, 2);
+    const int graphPages = printedPages();
+    EXPECT_NE(graphPages, 4);
 
     // Cancelled: nothing happens.
     answer.clear();
     ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
-    EXPECT_EQ(view.m_ReportType, 2);
+    EXPECT_EQ(printedPages(), graphPages);
+    // What Ctrl+P printed was the graph report.
+    answer = pdfFolder + QStringLiteral("/graph.pdf");
+    ASSERT_TRUE(view.Commands().Execute(Cmd::PdfGraphReport));
+    EXPECT_EQ(ReportFixture::PdfPageCount(answer), graphPages);
+    EXPECT_EQ(script.Asked().size(), 1u);
     CFileDialogService::SetChooser(old);
 }
 
@@ -123,8 +147,7 @@ TEST(ViewReports, ALoggingProductExportPrintsWithoutFanColumns)
     QString answer = exported;
     const auto old = CFileDialogService::SetChooser([&](const FileDialogRequest &) { return answer; });
     ASSERT_TRUE(view.Commands().Execute(Cmd::RetrieveExistingTest));
-    EXPECT_EQ(view.m_bPendingPortSettings, 1);
-    view.m_strPdfSaveFolder = folder;
+    EXPECT_TRUE(view.m_bPendingPortSettings);
     answer = folder + QStringLiteral("/export.pdf");
     ASSERT_TRUE(view.Commands().Execute(Cmd::PdfTestReport));
     CFileDialogService::SetChooser(old);

@@ -120,7 +120,7 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
         // The results and the deviations, of one completed pressurisation test.
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_nTestIndex = 0;
-        g_CurrentDirection = 0;
+        settings.SetCurrentDirection(0);
         AddLodgementStation(*view->TestGraph(), view->TestInfo().m_Environment, 0);
         for (const Page &page : {Page{Cmd::GotoTestResults, PageCode::TestResults, "results"},
                                  Page{Cmd::GotoDeviations, PageCode::Deviations, "deviations"}})

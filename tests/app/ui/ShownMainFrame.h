@@ -36,6 +36,14 @@ inline CTestScreenWindow *ShownTestScreen(const COstrun1View *view)
     return nullptr;
 }
 
+// Whether the view lets the engine step its test screen now (the value is left as it is).
+inline bool TestScreenActive(COstrun1View &view)
+{
+    const bool active = view.SetTestScreenActive(false);
+    view.SetTestScreenActive(active);
+    return active;
+}
+
 // The preparation a test needs before its screen runs it: testing conditions and every
 // equipment field (each only needing a text).
 inline void CompletePreparation(CTestInfoPages &pages)

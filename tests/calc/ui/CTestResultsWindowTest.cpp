@@ -44,7 +44,7 @@ protected:
     // The page as the view shows it in an 800 × 515 area.
     std::unique_ptr<CTestResultsWindow> Open()
     {
-        auto window = std::make_unique<CTestResultsWindow>(m_results);
+        auto window = std::make_unique<CTestResultsWindow>(m_results, 0);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(14);
         window->Relabel();

@@ -52,7 +52,7 @@ struct PortCommandFixture : ::testing::Test {
             if (!ports)
                 return int(QDialog::Accepted);
             m_nPortDialogOpen = view->m_Timer.m_bPortDialogOpen;
-            m_nActiveInside = g_TestScreenActive;
+            m_nActiveInside = TestScreenActive(*view);
             ports->setResult(QDialog::Rejected);
             ports->show();
             if (m_Inside)
@@ -90,9 +90,9 @@ TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
     ASSERT_EQ(primary.m_bConnected, 1);
     EXPECT_TRUE(view->Commands().IsEnabled(Cmd::ComPortSelection)) << "enabled while no test runs";
 
-    view->m_bAutoSelect = true;
-    view->m_Timer.m_bOffLine = false;
-    g_TestScreenActive = 1;
+    view->m_bAutoSelect = 1;
+    view->m_Timer.m_bOffLine = 0;
+    view->SetTestScreenActive(true);
     m_Inside = [&](CComPortSelectDialog &d) {
         // The gauge saw its fan stopped and its link given up before the user did anything.
         EXPECT_EQ(gauge.FanSpeed(), 40);
@@ -116,7 +116,7 @@ TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
     EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
     EXPECT_EQ(view->m_bAutoSelect, 1);
     EXPECT_EQ(view->m_Timer.m_bPortDialogOpen, 0);
-    EXPECT_EQ(g_TestScreenActive, 1);
+    EXPECT_TRUE(TestScreenActive(*view));
 }
 
 TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)

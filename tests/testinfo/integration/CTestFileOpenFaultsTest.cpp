@@ -70,7 +70,7 @@ QString SaveTest(const QString &folder, const QString &name, const TestPlan &pla
         s.fans.m_strCText[equipment.m_nFanIndex][1] = QStringLiteral("70.500");
     const QChar letter = plan.depressurisation && !plan.pressurisation ? QLatin1Char('D') : QLatin1Char('P');
     s.pages.m_TestSettings.m_chTestMode[0] = s.pages.m_TestSettings.m_chTestMode[1] = letter;
-    g_CurrentDirection = letter == QLatin1Char('D') ? 1 : 0;
+    s.pages.m_TestSettings.SetCurrentDirection(letter == QLatin1Char('D') ? 1 : 0);
     if (plan.pressurisation)
         AddStation(s.graph, 0, 1);
     if (plan.depressurisation)
@@ -251,7 +251,7 @@ TEST_F(OpenFaults, UnknownDirectionLetterIsTakenFromTheCounts)
     WriteText(path, text);
     CTestSession s;
     ASSERT_EQ(s.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(s.pages.m_TestSettings.CurrentDirection(), 1);
     EXPECT_EQ(s.pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
     EXPECT_TRUE(s.graph.IsDepressurization(1));
     EXPECT_EQ(s.pages.m_TestSettings.m_nTestIndex, 1);

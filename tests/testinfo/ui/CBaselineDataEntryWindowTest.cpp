@@ -23,10 +23,10 @@ struct BaselineFixture : ::testing::Test {
     CBaselineDataEntry record;
     CTestRunLinkStub testRun;
     CScriptedMessages messages;
-    void SetUp() override { g_CurrentDirection = 0; }
+    int direction = 0; // the current test the window is opened for
     std::unique_ptr<Win> Open()
     {
-        auto window = std::make_unique<Win>(record, &testRun);
+        auto window = std::make_unique<Win>(record, &testRun, direction);
         window->open();
         QApplication::setActiveWindow(window.get());
         return window;
@@ -137,7 +137,7 @@ TEST_F(BaselineFixture, ClearDataAsksAndTheSecondDirectionTakesTheFirstOnesSourc
     record.m_Record[0].ZeroFlowDataSource = 1;
     record.m_Record[0].PretestZeroFlowAverage = QStringLiteral("0.5");
     testRun.m_nCompletedTests = {1, 0};
-    g_CurrentDirection = 1;
+    direction = 1;
     auto window = Open();
     EXPECT_TRUE(static_cast<QRadioButton *>(window->Control(Win::SourceGauge))->isChecked());
     window->StatEdit(Win::PreAverage)->setText(QStringLiteral("0.1"));
@@ -154,7 +154,7 @@ TEST_F(BaselineFixture, ClearDataAsksAndTheSecondDirectionTakesTheFirstOnesSourc
     PressKey(window->StatEdit(Win::PreAverage), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("zero-flow-entry-gauge")).isEmpty());
-    g_CurrentDirection = 0;
+    direction = 0;
 }
 
 TEST_F(BaselineFixture, Screenshot)

@@ -24,12 +24,12 @@ struct EnvironmentFixture : ::testing::Test {
     CTestRunLinkStub testRun;
     CScriptedMessages messages;
 
-    void SetUp() override { g_CurrentDirection = 0; }
+    int direction = 0; // the current test the window is opened for
     std::unique_ptr<Win> Open(int mode, bool manual = false, bool select = false)
     {
         record.m_nEntryMode = mode;
-        record.m_bSelectTest = select;
-        auto window = std::make_unique<Win>(record, &testRun, manual);
+        record.m_bSelectTest = select ? 1 : 0;
+        auto window = std::make_unique<Win>(record, &testRun, manual, direction);
         window->open();
         QApplication::setActiveWindow(window.get());
         return window;
@@ -126,7 +126,7 @@ TEST_F(EnvironmentFixture, EntryModesSetTheEditsTheCancelButtonAndTheMessageLine
 
 TEST_F(EnvironmentFixture, ClearEntriesInTheManualMethodEmptiesTheDirectionAndStaysOpen)
 {
-    g_CurrentDirection = 1;
+    direction = 1;
     record.Text(Env::PretestOutdoorTemperature, 1, 0) = QStringLiteral("9");
     record.Text(Env::PretestOutdoorTemperature, 1, 4) = QStringLiteral("8");
     record.Text(Env::PretestOutdoorTemperature, 0, 0) = QStringLiteral("7");
@@ -141,7 +141,7 @@ TEST_F(EnvironmentFixture, ClearEntriesInTheManualMethodEmptiesTheDirectionAndSt
     EXPECT_EQ(record.Text(Env::PretestOutdoorTemperature, 1, 4), QString());
     EXPECT_EQ(record.Text(Env::PretestOutdoorTemperature, 0, 0), QStringLiteral("7"));
     EXPECT_TRUE(messages.Asked().empty());
-    g_CurrentDirection = 0;
+    direction = 0;
 }
 
 TEST_F(EnvironmentFixture, AChangeToAListedTestIsKeptOnlyWhenTheUserSaysSo)

@@ -40,10 +40,10 @@ struct EquipmentFixture : ::testing::Test {
     std::function<void()> calibrationEdit = [] {};
     CFanCalibrationService fanCalibration{store, [this] { calibrationEdit(); }};
     int refreshes = 0;
+    int direction = 0; // the current test the window is opened for
 
     void SetUp() override
     {
-        g_CurrentDirection = 0;
         record.ClearEquipmentInfo();
         record.m_pDeviations = &deviations;
         record.m_strModelV230VSerial = QStringLiteral("V-230");
@@ -58,6 +58,7 @@ struct EquipmentFixture : ::testing::Test {
         links.testRun = &testRun;
         links.fanCalibration = &fanCalibration;
         links.refreshDeviations = [this] { ++refreshes; };
+        links.direction = direction;
         auto window = std::make_unique<CEquipmentInfoWindow>(record, links);
         window->open();
         return window;
@@ -153,7 +154,7 @@ TEST_F(EquipmentFixture, AnExpiryDateChangeSetsOrClearsItsDeviationAtOnce)
 {
     record.m_strThermometerExpiryUniv = QStringLiteral("20300101");
     testRun.m_nCompletedTests = {0, 3};
-    g_CurrentDirection = 1;
+    direction = 1;
     auto window = Open();
     auto *picker = Get<QDateEdit>(*window, CEquipmentInfoWindow::ThermoExpiry);
     picker->setDate(QDate::currentDate().addDays(-1));
@@ -163,7 +164,7 @@ TEST_F(EquipmentFixture, AnExpiryDateChangeSetsOrClearsItsDeviationAtOnce)
     picker->setDate(QDate::currentDate().addDays(30));
     EXPECT_TRUE(deviations.OwnDeviation(DeviationSlot::ThermometerCalibration, 0, 0).isEmpty());
     EXPECT_TRUE(messages.Asked().empty());
-    g_CurrentDirection = 0;
+    direction = 0;
 }
 
 // An expiry date typed whole, key by key, is the date stored; one that does not exist is

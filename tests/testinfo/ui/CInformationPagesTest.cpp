@@ -449,14 +449,13 @@ struct SettingsPage : Pages {
     CScriptedMessages messages;
     SettingsPage(QChar method, QChar pressureSet)
     {
-        g_CurrentDirection = 0;
         settings.ResetTestSettings();
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
         settings.m_chPressureSet = pressureSet;
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_chTestMode[1] = QLatin1Char('D');
         settings.SyncSettingsIndices(0);
-        g_CurrentDirection = 0;
+        settings.SetCurrentDirection(0);
         settings.m_strHighPressureLimit = QStringLiteral("90");
         settings.m_dHighPressureLimit = 90;
         settings.m_strFanStartPercent = QStringLiteral("0.0");
@@ -601,13 +600,12 @@ TEST(TestSettingsWindow, ModeChangeWithTestsAsksAndNoKeepsTheDirection)
     s.messages.Answer(zv::kIdNo);
     Find<QRadioButton>(s.page, CTestSettingsWindow::Depressurize)->click();
     EXPECT_TRUE(s.messages.AskedId(4342));
-    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_EQ(s.settings.CurrentDirection(), 0);
     EXPECT_TRUE(Find<QRadioButton>(s.page, CTestSettingsWindow::Pressurize)->isChecked());
     s.testRun.m_nCompletedTests = {0, 0};
     Find<QRadioButton>(s.page, CTestSettingsWindow::Depressurize)->click();
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(s.settings.CurrentDirection(), 1);
     EXPECT_EQ(s.settings.m_chTestMode[1], QLatin1Char('D'));
-    g_CurrentDirection = 0;
 }
 
 TEST(TestSettingsWindow, TypedListTextsSurviveARescale)

@@ -107,6 +107,20 @@ struct ViewFixture : ::testing::Test {
         return page ? static_cast<QLineEdit *>(page->Control(id)) : nullptr;
     }
     QString Path(const char *name) { return folder + QLatin1Char('/') + QString::fromLatin1(name); }
+    // The program started again with the file named on its command line, as main() hands it
+    // over: it is opened once after the first paint. The messages are those of the new start.
+    void StartWithCommandLineFile(const QString &path)
+    {
+        view->TestFile().m_bTestOpen = 0; // nothing to ask as the old frame goes
+        frame.reset();
+        messages.Clear();
+        g_CommandLineFile = path;
+        view = ShowMainFrame(frame, QSize(1000, 700), dialogs.Services());
+        ASSERT_TRUE(view);
+        view->grab();
+        ASSERT_TRUE(WaitFor([] { return g_CommandLineFile.isEmpty(); }));
+        QCoreApplication::processEvents();
+    }
     int Asked(int id)
     {
         int n = 0;
@@ -171,11 +185,14 @@ TEST_F(ViewFixture, SaveWritesTheFileAndMarksTheTestSaved)
     EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
     EXPECT_TRUE(CTestFile::DecodeFileBytes(bytes).contains(QStringLiteral("\nName: Harbour View Flats\n")));
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Plot 12")));
-    EXPECT_EQ(view->m_strOpenSaveFolder, folder);
     messages.Clear();
     EXPECT_TRUE(view->PromptSaveChanges());
     EXPECT_EQ(Asked(4212), 0);
     EXPECT_EQ(view->Pages().OpenPageCode(), PageCode::ClientInfo) << "the page stays open";
+    // The next file dialog starts in the folder the test was saved in.
+    files.Answer(QString()); // cancelled
+    Run(Cmd::RetrieveExistingTest);
+    EXPECT_EQ(files.m_requests.back().folder, folder);
 }
 
 TEST_F(ViewFixture, CancelledOrFailedSaveLeavesTheTestUnsaved)
@@ -281,11 +298,8 @@ TEST_F(ViewFixture, CommandLineFileOpensWithoutQuestions)
     ClientEdit(CClientInfoWindow::ClientName)->setText(QStringLiteral("From The Command Line"));
     files.Answer(Path("cmdline.bld"));
     Run(Cmd::SaveCurrentTestFile);
-    view->TestFile().m_bTestOpen = false;
-    g_CommandLineFile = Path("cmdline.bld");
-    messages.Clear();
     const size_t dialogs = files.m_requests.size();
-    view->OpenCommandLineFile();
+    StartWithCommandLineFile(Path("cmdline.bld"));
     EXPECT_EQ(files.m_requests.size(), dialogs);
     EXPECT_TRUE(messages.Asked().empty());
     EXPECT_EQ(view->TestInfo().m_ClientInfo.m_strClientName, QStringLiteral("From The Command Line"));
@@ -485,9 +499,7 @@ TEST_F(ViewFixture, OnlyACommandLineFileThatOpensJoinsTheRecentFiles)
     } cases[] = {{"missing.bld", false}, {"garbage.bld", false}, {"recent.bld", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        g_CommandLineFile = Path(c.name);
-        messages.Clear();
-        view->OpenCommandLineFile();
+        StartWithCommandLineFile(Path(c.name));
         EXPECT_EQ(messages.Asked().empty(), c.opens) << "a file that does not open is told";
         QSettings settings;
         CRecentFileList recent;

@@ -98,7 +98,7 @@ struct GridWindow : ::testing::Test {
 
     void Open(int t, QChar fan, QChar mode)
     {
-        g_CurrentDirection = t;
+        s.pages.m_TestSettings.SetCurrentDirection(t);
         s.pages.m_EquipmentInfo.m_chFanCode = fan;
         s.pages.m_TestSettings.m_chTestMode[t] = mode;
         s.manualEntry.PrepareForOpening();
@@ -346,6 +346,7 @@ struct ViewGrid : ::testing::Test {
     std::function<void(Win &)> typeIntoGrid;
     CFileDialogService::Chooser previousChooser;
     QString saveAs;
+    int gridResult = -1; // of the grid last typed into
 
     void SetUp() override
     {
@@ -357,7 +358,8 @@ struct ViewGrid : ::testing::Test {
                 QApplication::setActiveWindow(grid);
                 WaitFor([grid] { return QApplication::focusWidget() == grid->Edit(1, Grid::BuildingPressureColumn); });
                 typeIntoGrid(*grid);
-                return grid->result();
+                gridResult = grid->result();
+                return gridResult;
             }
             if (auto *zeroFlow = qobject_cast<CBaselineDataEntryWindow *>(&dialog)) {
                 zeroFlow->StatEdit(CBaselineDataEntryWindow::PreAverage)->setText(QStringLiteral("0.3"));
@@ -378,6 +380,21 @@ struct ViewGrid : ::testing::Test {
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
         pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
         return pages;
+    }
+    // The test screen's Data Table clicked as the tester does, the preparation complete;
+    // returns the grid's result (-1: no grid opened).
+    int OpenGridFromTheScreen()
+    {
+        CompletePreparation(view->TestInfo());
+        gridResult = -1;
+        if (!view->Commands().Execute(Cmd::GotoTestGraph))
+            return -1;
+        WaitFor([this] { return ShownTestScreen(view) != nullptr; });
+        CTestScreenWindow *screen = ShownTestScreen(view);
+        if (!screen)
+            return -1;
+        Click(screen->Control(CTestScreenWindow::DataTable));
+        return gridResult;
     }
     // The environmental conditions page as a tester fills it: its message line and Cancel
     // caption noted, every edit typed in tab order from the first, then OK.
@@ -409,7 +426,7 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
     CTestInfoPages &pages = ManualPressurisationTest();
     for (QString &field : pages.m_Environment.m_strField)
         field = QStringLiteral("12");
-    g_CurrentDirection = 0;
+    pages.m_TestSettings.SetCurrentDirection(0);
     typeIntoGrid = [this](Win &grid) {
         TypeRow(grid, 1, QStringLiteral("22"), 1, QStringLiteral("140"));
         TypeRow(grid, 2, QStringLiteral("38.5"), 2, QStringLiteral("95"));
@@ -424,7 +441,7 @@ TEST_F(ViewGrid, AManualTestTypedIntoTheGridIsSavedAndComesBack)
         page.TakeZeroFlowTexts();
         Click(grid.Control(Win::Ok));
     };
-    EXPECT_EQ(view->ShowManualEntryPage(), int(QDialog::Accepted));
+    EXPECT_EQ(OpenGridFromTheScreen(), int(QDialog::Accepted));
     EXPECT_EQ(view->TestGraph()->m_nPointCount[0], 4);
     EXPECT_TRUE(view->TestFile().IsTestChanged());
 
@@ -452,7 +469,7 @@ TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
 {
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
     CTestInfoPages &pages = ManualPressurisationTest();
-    g_CurrentDirection = 0;
+    pages.m_TestSettings.SetCurrentDirection(0);
     QStringList pageTexts;
     const auto gridModal = modals.answer;
     modals.answer = [&](QDialog &dialog) {
@@ -474,7 +491,7 @@ TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
         Click(grid.Control(Win::EnvironmentalConditions));
         Click(grid.Control(Win::Ok));
     };
-    EXPECT_EQ(view->ShowManualEntryPage(), int(QDialog::Accepted));
+    EXPECT_EQ(OpenGridFromTheScreen(), int(QDialog::Accepted));
     EXPECT_GE(refused, 1);
     EXPECT_EQ(pageTexts, (QStringList{QStringLiteral("All Environmental Conditions must be entered."),
                                       QStringLiteral("Clear Entries")}));
@@ -500,8 +517,8 @@ TEST_F(ViewGrid, AWholeManualTestThroughTheView)
     CompletePreparation(pages);
     pages.m_DwellingInfo.m_dVolume[0] = 200;
     pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
-    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = false;
-    g_CurrentDirection = 0;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    pages.m_TestSettings.SetCurrentDirection(0);
     const auto gridModal = modals.answer;
     modals.answer = [&](QDialog &dialog) {
         auto *page = qobject_cast<CEnvironmentalConditionsWindow *>(&dialog);
@@ -527,7 +544,6 @@ TEST_F(ViewGrid, AWholeManualTestThroughTheView)
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
     EXPECT_EQ(g.m_nPointCount[0], 6);
     EXPECT_DOUBLE_EQ(g.m_dIndoorTempPre[0][0], 21.0);
-    EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
     EXPECT_EQ(pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
     screen->grab();
     EXPECT_GE(screen->Graph().points.size(), 4u);

@@ -53,6 +53,8 @@ struct ViewRun : ViewScreen {
     QSet<QString> statuses;  // the status line as the operator sees it
     QStringList zonePairs;   // "building zone" as shown together while a point is collected
     QString savedPath;
+    // The view's side of the run, asked directly on this thread (the test steps the run).
+    std::unique_ptr<CTestRunHost> host;
 
     CTestGraph1 &Graph() const { return *view->TestGraph(); }
     QString Shown(int id) const { return static_cast<QLabel *>(screen->Control(id))->text(); }
@@ -76,7 +78,8 @@ struct ViewRun : ViewScreen {
             // The engine's thread runs beside the test: the run is changed under its lock, and
             // published as the lock is let go.
             const CRunDataLock::Guard held(g.DataLock());
-            g.SetEngineSeams(&sim, &sim, &view->RunHost());
+            host = std::make_unique<CTestRunHost>(*view);
+            g.SetEngineSeams(&sim, &sim, host.get());
             g.m_nGauges = 1;
             g.m_nGaugeChannels[0] = 3;
             g.m_nChannelsInUse = 3;
@@ -163,7 +166,7 @@ struct ViewRun : ViewScreen {
     // Saves the test under name and returns the file's text.
     QString SaveAndRead(const QString &name)
     {
-        Graph().SetEngineSeams(nullptr, nullptr, &view->RunHost());
+        Graph().SetEngineSeams(nullptr, nullptr, host.get());
         const QString path = savedPath = CTestEnvironment::NewFolder(QStringLiteral("measured")) + QLatin1Char('/') + name;
         const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
         EXPECT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));

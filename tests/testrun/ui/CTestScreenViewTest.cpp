@@ -67,16 +67,16 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
 // the gauges it reads.
 TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
 {
-    EXPECT_EQ(g_TestScreenActive, 0); // New Test
+    EXPECT_FALSE(TestScreenActive(*view)); // New Test
     ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
-    EXPECT_EQ(g_TestScreenActive, 1);
+    EXPECT_TRUE(TestScreenActive(*view));
 
     view->TestGraph()->m_nGauges = 1;
     int activeInside = -1, viewerOpenInside = -1;
     modals.answer = [&](QDialog &dialog) {
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CDeviceDataDialog")) {
-            activeInside = g_TestScreenActive;
+            activeInside = TestScreenActive(*view);
             viewerOpenInside = view->m_Timer.m_bDeviceViewerOpen;
         }
         return int(QDialog::Accepted);
@@ -85,17 +85,17 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
     EXPECT_EQ(activeInside, 0);
     EXPECT_EQ(viewerOpenInside, 1);
     EXPECT_EQ(view->m_Timer.m_bDeviceViewerOpen, 0);
-    EXPECT_EQ(g_TestScreenActive, 1);
+    EXPECT_TRUE(TestScreenActive(*view));
 
     Click(screen->Control(CTestScreenWindow::Previous));
     WaitFor([this] { return !view->TestGraph()->WindowExists(); });
     EXPECT_FALSE(view->TestGraph()->WindowExists());
-    EXPECT_EQ(g_TestScreenActive, 0);
+    EXPECT_FALSE(TestScreenActive(*view));
     ASSERT_NO_FATAL_FAILURE(GoToScreen());
-    EXPECT_EQ(g_TestScreenActive, 1);
+    EXPECT_TRUE(TestScreenActive(*view));
     ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
     WaitFor([this] { return !view->TestGraph()->WindowExists(); });
-    EXPECT_EQ(g_TestScreenActive, 0);
+    EXPECT_FALSE(TestScreenActive(*view));
 }
 
 // Data Table with an empty equipment field: the message says the readings are about to be
@@ -193,7 +193,6 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
     CTestScreenWindow *screen = Screen();
     Click(screen->Control(CTestScreenWindow::DataTable));
     EXPECT_EQ(pages.m_Deviations.OwnDeviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
-    EXPECT_FALSE(view->RunHost().m_strVersionLabel.isEmpty());
 }
 
 // Another fan chosen on the equipment page: the ring list starts again at Open with the new
@@ -314,7 +313,7 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     PickFromList(list, 1);
     EXPECT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderDepressurize);
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.CurrentDirection(), 1);
     EXPECT_EQ(g.m_nCurrentDirection, 1);
     EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
     EXPECT_EQ(pages.m_TestSettings.m_nTestIndex, 1);
@@ -326,7 +325,7 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     WaitFor([this] { return Screen() == nullptr; });
     view->Pages().OnPageNavigate(PageCode::TestSettings, NavKind::Next);
     WaitFor([this] { return Screen() != nullptr; });
-    EXPECT_EQ(g_CurrentDirection, 1);
+    EXPECT_EQ(pages.m_TestSettings.CurrentDirection(), 1);
     EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
     screen = Screen();
     ASSERT_NE(screen, nullptr);
@@ -338,7 +337,7 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     PickFromList(list, 0);
     ASSERT_EQ(messages.Asked().size(), 2u);
     EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderPressurize);
-    EXPECT_EQ(g_CurrentDirection, 0);
+    EXPECT_EQ(pages.m_TestSettings.CurrentDirection(), 0);
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
 }
 
@@ -401,7 +400,7 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     CTestInfoPages &pages = view->TestInfo();
     pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
-    g_CurrentDirection = 1;
+    pages.m_TestSettings.SetCurrentDirection(1);
     CTestGraph1 &g = *view->TestGraph();
     for (const int t : {0, 0, 1}) {
         const double sign = t == 0 ? 1.0 : -1.0;

@@ -246,7 +246,7 @@ struct ViewScreen : ::testing::Test {
         CTestInfoPages &pages = view->TestInfo();
         pages.m_TestSettings.m_nTestMethod = 1;
         pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('A');
-        g_CurrentDirection = 0;
+        pages.m_TestSettings.SetCurrentDirection(0);
     }
     void TearDown() override
     {
