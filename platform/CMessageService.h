@@ -19,15 +19,16 @@ enum MessageResult {
     kIdNo = 7,
 };
 
-// Icon resource ids used by callers.
-enum MessageIconId {
+// Icon resource ids used by callers. The kinds below are ints underneath, so a value no
+// enumerator names (an unknown set, a topic missing here) is still a valid value.
+enum MessageIconId : int {
     kIconCaution = 175,
     kIconStop = 176,
     kIconQuestion = 177, // the program's question mark, for questions that warn of nothing
 };
 
 // The button sets a message box offers (the buttons' results: ResultsOfButtonSet).
-enum MessageButtonSet {
+enum MessageButtonSet : int {
     kButtonSetOk = 0,
     kButtonSetOkCancel = 1,
     kButtonSetYesNo = 4,

@@ -3,7 +3,7 @@
 // message box and a prompt name one of these; kNoHelpTopic hides the Help button.
 namespace zv {
 
-enum HelpTopic {
+enum HelpTopic : int {
     kHelpBusinessInfo = 0,
     kHelpTestingConditions = 4,
     kHelpTestSettings = 5,
