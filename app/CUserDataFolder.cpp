@@ -11,7 +11,7 @@
 #include "platform/CAtomicFile.h"
 #include "platform/CSafeFile.h"
 #include "platform/CStandardFolders.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 namespace CUserDataFolder {
 
@@ -69,7 +69,7 @@ const QList<DataFileRule> &Rules()
                                            u"Temperature_Units:"});
          }},
         {QStringLiteral("DefaultEquipmentInfo.dat"), true, [](const QString &) { return true; }},
-        {QStringLiteral("DefaultSettings.dat"), true, &CTestSettingsDialog::IsDefaultSettingsText},
+        {QStringLiteral("DefaultSettings.dat"), true, &CTestSettings::IsDefaultSettingsText},
         {QStringLiteral("OpenSaveDirectoryPath.dat"), false, &OneLine},
         {QStringLiteral("PdfSaveDirectoryPath.dat"), false, &OneLine},
         {QStringLiteral("LodgementUserData.dat"), false,

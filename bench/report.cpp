@@ -104,12 +104,12 @@ QString LongAnswer(int length, const QString &name)
 // Every typed text field of the pages a report prints, numbers, dates and choices aside.
 std::vector<std::pair<QString *, QString>> TypedTextFields(CTestInfoPages &p)
 {
-    CBuildingInfoDialogUK &c = p.m_ClientInfo;
-    CBusinessInfoDialog &b = p.m_BusinessInfo;
-    CDwellingInfoDialog &d = p.m_DwellingInfo;
-    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
-    CCommentsDialog &t = p.m_TestingConditions;
-    CTestSettingsDialog &s = p.m_TestSettings;
+    CClientInfo &c = p.m_ClientInfo;
+    CBusinessInfo &b = p.m_BusinessInfo;
+    CBuildingInfo &d = p.m_DwellingInfo;
+    CEquipmentInfo &e = p.m_EquipmentInfo;
+    CComments &t = p.m_TestingConditions;
+    CTestSettings &s = p.m_TestSettings;
     const std::vector<std::pair<QString *, const char *>> fields = {
         {&c.m_strTestIssuer, "issuer"}, {&c.m_strTechnician, "technician"},
         {&c.m_strAccreditationBody, "body"}, {&c.m_strRegistrationNumber, "registration"},

@@ -5,7 +5,7 @@
 
 #include "bench/BenchStats.h"
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 
 namespace {
 void FillDirection(CTestDataModel &data, int t)
@@ -38,7 +38,7 @@ void BM_ResultsOfBothDirections(benchmark::State &state)
     pages.m_dEnvelopeArea[0] = pages.m_dEnvelopeArea[1] = 260.0;
     CTestDataModel data;
     data.m_pPages = &pages;
-    CTestResultsDialog results;
+    CTestResults results;
     results.m_pTestGraph = &data;
     FillDirection(data, 0);
     FillDirection(data, 1);

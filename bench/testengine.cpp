@@ -29,7 +29,7 @@ public:
     void SwitchZonalTestingOff() override {}
     void RunWithDevices(const std::function<void()> &work) override { work(); }
     bool CruiseDialog(double, double *, bool *) override { return false; }
-    int PauseDialog(int, const QString &, int, bool) override { return 11; }
+    int PauseDialog(int, const QString &, zv::HelpTopic, bool) override { return 11; }
     int ChangeRingDialog(int ring, const QString &, const QString &, int) override
     {
         m_Sim.m_nRing = ring;
@@ -44,9 +44,9 @@ public:
     void ShowTimedMessage(int, const QString &, int) override {}
     bool ShowEnvironmentDialog() override
     {
-        CEnvironmentalConditionsDialog &page = *m_Graph.EnvironmentPage();
+        CEnvironmentalConditions &page = *m_Graph.EnvironmentPage();
         static const char *const values[] = {"20", "10", "20", "10", "1013.25", "1013.25", "2", "2"};
-        for (int f = 0; f < CEnvironmentalConditionsDialog::kFieldCount; ++f) {
+        for (int f = 0; f < CEnvironmentalConditions::kFieldCount; ++f) {
             page.m_strField[f] = QString::fromLatin1(values[f]);
             page.Text(f, page.m_nDirection, page.m_nTest) = page.m_strField[f];
         }

@@ -17,9 +17,9 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchStats.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
@@ -53,7 +53,7 @@ struct Fixture {
         pages.m_DwellingInfo.m_strVolume = QStringLiteral("250.5");
         pages.m_DwellingInfo.m_strEnvelopeArea = QStringLiteral("310");
         pages.m_DwellingInfo.SavePage(1);
-        pages.m_TestSettings.m_bZonalPressures = 1;
+        pages.m_TestSettings.m_bZonalPressures = true;
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
         pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
         for (int t = 0; t < kDirectionCount; ++t) {
@@ -77,7 +77,7 @@ struct Fixture {
                 graph.m_dStationR[t][s] = 0.999;
                 for (int k = 0; k < kBaselineAverages; ++k)
                     graph.m_dBaselinePre[t][s][k] = graph.m_dBaselinePost[t][s][k] = 0.1 * k;
-                for (int field = 0; field < CEnvironmentalConditionsDialog::kFieldCount; ++field)
+                for (int field = 0; field < CEnvironmentalConditions::kFieldCount; ++field)
                     pages.m_Environment.Text(field, t, s) = QStringLiteral("21.5");
                 for (int slot = 0; slot < kMaxDeviations; ++slot)
                     pages.m_Deviations.AddDeviation(slot, QStringLiteral("Deviation text number %1 of a test of some length.").arg(slot), t, s);
@@ -91,7 +91,7 @@ struct Fixture {
     QTemporaryDir folder;
     CTestSession session;
     CTestInfoPages &pages = session.pages;
-    CFanCalibrationDialog &fans = session.fans;
+    CFanCoefficients &fans = session.fans;
     CTestGraph1 &graph = session.graph;
     CTestFile &file = session.file;
     QString path;

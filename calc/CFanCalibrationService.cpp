@@ -2,7 +2,7 @@
 
 #include <utility>
 
-CFanCalibrationService::CFanCalibrationService(CFanCalibrationDialog &store, std::function<void()> showDialog)
+CFanCalibrationService::CFanCalibrationService(CFanCoefficients &store, std::function<void()> showDialog)
     : m_Store(store), m_ShowDialog(std::move(showDialog))
 {
 }

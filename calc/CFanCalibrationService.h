@@ -6,20 +6,20 @@
 
 #include <QString>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "testinfo/IFanCalibrationService.h"
 
 class CFanCalibrationService : public IFanCalibrationService {
 public:
     // showDialog shows the store's calibration window, modal; an empty one shows nothing.
-    CFanCalibrationService(CFanCalibrationDialog &store, std::function<void()> showDialog);
+    CFanCalibrationService(CFanCoefficients &store, std::function<void()> showDialog);
 
     void SetCalibrationFan(int fanIndex) override;
     bool EditCustomCalibration() override;
     void RevertCustomCalibration() override;
 
 private:
-    CFanCalibrationDialog &m_Store;
+    CFanCoefficients &m_Store;
     std::function<void()> m_ShowDialog;
     // The store's texts, numbers and custom marks when the last edit began: put back
     // exactly as they were.
@@ -27,6 +27,6 @@ private:
     QString m_strNText[kFanCount][kRingCount];
     double m_dC[kFanCount][kRingCount] = {};
     double m_dN[kFanCount][kRingCount] = {};
-    int m_bCustomC[kFanCount][kRingCount] = {};
-    int m_bCustomN[kFanCount][kRingCount] = {};
+    bool m_bCustomC[kFanCount][kRingCount] = {};
+    bool m_bCustomN[kFanCount][kRingCount] = {};
 };

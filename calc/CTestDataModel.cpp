@@ -110,7 +110,7 @@ void CTestDataModel::MarkUnread(int t, int i, PointState state, const QString &t
     for (double *value : {&m_dPointTarget[t][i], &m_dBuildingPressure[t][i], &m_dFanPressure[t][i], &m_dFlow[t][i],
                           &m_dBuildingPressureSD[t][i], &m_dFlowSD[t][i]})
         *value = kUnknown;
-    for (int z = 0; z < kZoneCount; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         m_dZonePressure[t][z][i] = m_dZonePressureSD[t][z][i] = kUnknown;
 }
 

@@ -11,11 +11,11 @@
 #include "calc/CZelMathFunctions.h"
 #include "calc/ITestPages.h"
 #include "common/Globals.h"
+#include "common/Zones.h"
 
-class CFanCalibrationDialog;
-class CTestResultsDialog;
+class CFanCoefficients;
+class CTestResults;
 
-constexpr int kZoneCount = 6;              // zones 3..8 at index zone − 3
 constexpr int kBaselineAverages = 30;      // one-second zero-flow averages per phase
 constexpr int kMaxDeletedPoints = 12;      // deleted-point records per direction
 constexpr double kNoBaselineValue = 10000.0;
@@ -105,8 +105,8 @@ public:
     // --- links ----------------------------------------------------------------------------
     CZelMathFunctions *m_pMath = nullptr;
     ITestPages *m_pPages = nullptr;
-    CFanCalibrationDialog *m_pFanCalibration = nullptr;
-    CTestResultsDialog *m_pResults = nullptr;
+    CFanCoefficients *m_pFanCalibration = nullptr;
+    CTestResults *m_pResults = nullptr;
 
     // --- test data, [t] test direction, [i] point, [s] station ------------------------------
     int m_nLastDeletedPoint[kDirectionCount] = {-1, -1};
@@ -122,12 +122,12 @@ public:
     double m_dFlow[kDirectionCount][kMaxPoints] = {};
     double m_dFanPressure[kDirectionCount][kMaxPoints] = {};
     int m_nRingCode[kDirectionCount][kMaxPoints] = {};
-    double m_dZonePressure[kDirectionCount][kZoneCount][kMaxPoints] = {};
+    ZoneArray<double[kMaxPoints]> m_dZonePressure[kDirectionCount] = {};
     int m_nPointCount[kDirectionCount] = {};
     double m_dFlowFactor[kDirectionCount][kMaxTests] = {};
     double m_dBuildingPressureSD[kDirectionCount][kMaxPoints] = {};
     int m_nCompletedTests[kDirectionCount] = {};
-    double m_dZonePressureSD[kDirectionCount][kZoneCount][kMaxPoints] = {};
+    ZoneArray<double[kMaxPoints]> m_dZonePressureSD[kDirectionCount] = {};
     double m_dFlowSD[kDirectionCount][kMaxPoints] = {};
     double m_dPointTarget[kDirectionCount][kMaxPoints] = {};
     double m_dZeroFlowPlusPre[kDirectionCount][kMaxTests] = {};

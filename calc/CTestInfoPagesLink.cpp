@@ -31,14 +31,14 @@ int CTestInfoPagesLink::TestMethodIndex() const
 
 bool CTestInfoPagesLink::ZonalPressuresInUse() const
 {
-    return m_Pages.m_TestSettings.m_bZonalPressures != 0 && !m_bAutoSelect;
+    return m_Pages.m_TestSettings.m_bZonalPressures && !m_bAutoSelect;
 }
 
 bool CTestInfoPagesLink::ZoneActive(int t, int zone) const
 {
-    if (zone < 0 || zone >= CTestSettingsDialog::kZoneSlots)
+    if (zone < 0 || zone >= CTestSettings::kZoneSlots)
         return false;
-    return m_Pages.m_TestSettings.m_bZoneActive[Direction(t)][zone] != 0;
+    return m_Pages.m_TestSettings.m_bZoneActive[Direction(t)][zone];
 }
 
 QChar CTestInfoPagesLink::FanCode() const
@@ -58,7 +58,7 @@ double CTestInfoPagesLink::EnvelopeArea(int t) const
 
 bool CTestInfoPagesLink::EnvelopeAreaVerified() const
 {
-    return m_Pages.m_DwellingInfo.m_bEnvelopeAreaVerified > 0;
+    return m_Pages.m_DwellingInfo.m_bEnvelopeAreaVerified;
 }
 
 QString CTestInfoPagesLink::AccreditationScheme() const

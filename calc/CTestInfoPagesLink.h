@@ -32,7 +32,7 @@ public:
     void DeleteManualRow(int t, int point) override;
 
     // The view's auto-select mode: a test then uses the primary gauge only, no zones.
-    int m_bAutoSelect = 0;
+    bool m_bAutoSelect = false;
     // Supplied by the view and the manual grid.
     std::function<QString(int t, int test)> m_BuildTestDataExtras;
     std::function<void(int t)> m_ClearManualData;

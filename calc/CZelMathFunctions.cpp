@@ -60,11 +60,11 @@ int CZelMathFunctions::EquivalentLeakageAreaUk(double *area, double q) const
     return 1;
 }
 
-int CZelMathFunctions::IsValidPowerLaw(double c, double n) const
+bool CZelMathFunctions::IsValidPowerLaw(double c, double n) const
 {
     if (n < 0.1 || n > 10.0 || c <= 0.0001 || std::isnan(n) || std::isnan(c) || std::isinf(c))
-        return 0;
-    return 1;
+        return false;
+    return true;
 }
 
 double CZelMathFunctions::UpdateRunningMean(double mean, int count, double value) const

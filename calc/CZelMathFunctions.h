@@ -24,7 +24,7 @@ public:
                                    double outdoorDensity) const;
     int EffectiveOpeningArea(double *area, double c, double n) const;
     int EquivalentLeakageAreaUk(double *area, double q) const;
-    int IsValidPowerLaw(double c, double n) const;
+    bool IsValidPowerLaw(double c, double n) const;
 
     double UpdateRunningMean(double mean, int count, double value) const;
     void RunningMeanAndDeviation(double *mean, double *deviation, int count, double value) const;

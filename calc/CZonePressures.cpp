@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calc/CTestDataModel.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 int CZonePressures::Count(int d) const
 {
@@ -14,7 +14,7 @@ int CZonePressures::Count(int d) const
 std::vector<int> CZonePressures::ActiveZones(int d) const
 {
     std::vector<int> zones;
-    for (int z = kFirstZone; z <= kLastZone && z < CTestSettingsDialog::kZoneSlots; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         if (m_Settings.m_bZoneActive[d][z])
             zones.push_back(z);
     return zones;
@@ -24,7 +24,7 @@ bool CZonePressures::ZoneMeasured(int d, int zone) const
 {
     if (zone < kFirstZone || zone > kLastZone || !m_Settings.m_bZoneActive[d][zone])
         return false;
-    const double *values = m_Data.m_dZonePressure[d][zone - kFirstZone];
+    const double *values = m_Data.m_dZonePressure[d][zone];
     return std::any_of(values, values + Count(d), [](double v) { return v != 0.0 && std::isfinite(v); });
 }
 
@@ -36,7 +36,7 @@ bool CZonePressures::BuildingToZone(int d, int zone, int i, double *difference) 
     for (int step = 0; step <= kLastZone - kFirstZone; ++step) {
         if (!ZoneMeasured(d, z))
             return false;
-        const double *values = m_Data.m_dZonePressure[d][z - kFirstZone];
+        const double *values = m_Data.m_dZonePressure[d][z];
         sum += values[i] - CTestDataModel::ZeroFlowBaseline(m_Data.m_nRingCode[d], values, 0, count, i);
         const int reference = m_Settings.m_nZoneReference[d][z];
         if (reference == 0) {

@@ -8,15 +8,14 @@
 // from the zero-flow pressures of its own channel.
 #include <vector>
 
+#include "common/Zones.h"
+
 class CTestDataModel;
-class CTestSettingsDialog;
+class CTestSettings;
 
 class CZonePressures {
 public:
-    static constexpr int kFirstZone = 3;
-    static constexpr int kLastZone = 8;
-
-    CZonePressures(const CTestDataModel &data, const CTestSettingsDialog &settings)
+    CZonePressures(const CTestDataModel &data, const CTestSettings &settings)
         : m_Data(data), m_Settings(settings)
     {
     }
@@ -46,5 +45,5 @@ public:
 private:
     int Count(int d) const;
     const CTestDataModel &m_Data;
-    const CTestSettingsDialog &m_Settings;
+    const CTestSettings &m_Settings;
 };

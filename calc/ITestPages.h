@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "common/Globals.h"
+#include "common/Zones.h"
 
 // The temperature unit index of Celsius (0 is Fahrenheit, which the program never uses).
 constexpr int kTemperatureCelsius = 1;
@@ -84,7 +85,7 @@ public:
     int m_nTestMethod = 1;
     QChar m_chFanCode = QLatin1Char('4');
     bool m_bZonalPressures = false;
-    bool m_bZoneActive[kDirectionCount][9] = {};
+    bool m_bZoneActive[kDirectionCount][kZoneSlots] = {};
     double m_dVolume[kDirectionCount] = {0, 0};
     double m_dEnvelopeArea[kDirectionCount] = {0, 0};
     bool m_bEnvelopeAreaVerified = true;

@@ -17,13 +17,13 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
         || !context.primaryDeviceExists)
         return;
 
-    state.m_bDeviceCheckBusy = 1;
+    state.m_bDeviceCheckBusy = true;
     const bool hadGauges = screen->GaugeCount() > 0;
     ready = screen->DevicesReady();
     if (!ready) {
         if (state.m_bShowScanningStatus) {
             screen->SetStatusText(Str::ScanningForDevices, QString());
-            state.m_bShowScanningStatus = 0;
+            state.m_bShowScanningStatus = false;
         }
         ready = screen->AssignGaugeChannels();
     }
@@ -31,11 +31,11 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
     screen->SetDevicesJustReady(ready && !hadGauges);
     if (ready && !hadGauges) {
         screen->UpdateChannelLabels();
-        state.m_bChannelsAssigned = 1;
+        state.m_bChannelsAssigned = true;
     } else {
-        state.m_bChannelsAssigned = 0;
+        state.m_bChannelsAssigned = false;
     }
-    state.m_bDeviceCheckBusy = 0;
+    state.m_bDeviceCheckBusy = false;
 }
 
 } // namespace
@@ -58,7 +58,7 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
     if (state.m_bPdfOutput || state.m_bTimer1Held)
         return;
     if (state.m_bSkipNextTick) {
-        state.m_bSkipNextTick = 0;
+        state.m_bSkipNextTick = false;
         return;
     }
     const bool windowExists = screen && screen->WindowExists();
@@ -74,9 +74,9 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
     if (windowExists) {
         if (state.m_bRestartAcquisition) {
             screen->DestroyTestWindow();
-            state.m_bRelabelPages = 1;
+            state.m_bRelabelPages = true;
             screen->CreateTestWindow();
-            state.m_bRestartAcquisition = 0;
+            state.m_bRestartAcquisition = false;
             state.m_nTimerTick = kDeviceCheckTick;
         } else {
             screen->UpdateReadings(0);
@@ -90,18 +90,18 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
         const bool automatic = IsAutomaticMethod(context.methodLetter);
         const bool stepReady = ready || (screen->TestRunning() && screen->StopPending());
         if (stepReady && screen->TestRunning() && context.testScreenActive && automatic && !screen->RingListOpen()) {
-            state.m_bAutoStepBusy = 1;
+            state.m_bAutoStepBusy = true;
             screen->AutoTestStep();
         } else if (ready && !screen->TestRunning() && screen->WindowExists() && automatic && context.testScreenActive
                    && !screen->RingListOpen() && context.primaryDeviceExists) {
-            state.m_bMonitorStepBusy = 1;
+            state.m_bMonitorStepBusy = true;
             screen->MonitorStep();
-            state.m_bSkipNextTick = 1;
+            state.m_bSkipNextTick = true;
         }
     }
 
-    state.m_bMonitorStepBusy = 0;
-    state.m_bAutoStepBusy = 0;
+    state.m_bMonitorStepBusy = false;
+    state.m_bAutoStepBusy = false;
     if (++state.m_nTimerTick > kDeviceCheckTick)
         state.m_nTimerTick = 0;
 }

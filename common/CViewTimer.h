@@ -11,20 +11,20 @@
 
 // The view's timer guards and counters.
 struct ViewTimerState {
-    int m_bTimersSuspended = 0;
-    int m_bTimer1Held = 0;
-    int m_bPdfOutput = 0;
-    int m_bSkipNextTick = 0;
-    int m_bOffLine = 0;
-    int m_bDeviceCheckBusy = 0;
-    int m_bMonitorStepBusy = 0;
-    int m_bAutoStepBusy = 0;
-    int m_bDeviceViewerOpen = 0;
-    int m_bPortDialogOpen = 0;
-    int m_bRestartAcquisition = 0;
-    int m_bShowScanningStatus = 1;
-    int m_bChannelsAssigned = 0;
-    int m_bRelabelPages = 0;
+    bool m_bTimersSuspended = false;
+    bool m_bTimer1Held = false;
+    bool m_bPdfOutput = false;
+    bool m_bSkipNextTick = false;
+    bool m_bOffLine = false;
+    bool m_bDeviceCheckBusy = false;
+    bool m_bMonitorStepBusy = false;
+    bool m_bAutoStepBusy = false;
+    bool m_bDeviceViewerOpen = false;
+    bool m_bPortDialogOpen = false;
+    bool m_bRestartAcquisition = false;
+    bool m_bShowScanningStatus = true;
+    bool m_bChannelsAssigned = false;
+    bool m_bRelabelPages = false;
     int m_nTimerTick = 0;
 };
 

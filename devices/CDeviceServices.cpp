@@ -43,7 +43,7 @@ void ApplyPendingPortSettings(PendingPortSettings &settings)
         return;
     settings.m_bAutoSelect = settings.m_bPendingAutoSelect;
     settings.m_bOffLine = settings.m_bPendingOffLine;
-    settings.m_bPendingPortSettings = 0;
+    settings.m_bPendingPortSettings = false;
 }
 
 void Delay(int ms)

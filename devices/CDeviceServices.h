@@ -13,11 +13,11 @@ using DeviceSlots = std::array<CZelCommunications *, 4>;
 
 // Port preferences with the copies held back while a file was loading.
 struct PendingPortSettings {
-    int m_bAutoSelect = 1;
-    int m_bOffLine = 0;
-    int m_bPendingAutoSelect = 1;
-    int m_bPendingOffLine = 0;
-    int m_bPendingPortSettings = 0;
+    bool m_bAutoSelect = true;
+    bool m_bOffLine = false;
+    bool m_bPendingAutoSelect = true;
+    bool m_bPendingOffLine = false;
+    bool m_bPendingPortSettings = false;
 };
 
 namespace DeviceServices {

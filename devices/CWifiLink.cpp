@@ -48,13 +48,13 @@ bool IsHexDigit(char c)
 // Keeps the busy flag set for the life of one exchange.
 class CBusyScope {
 public:
-    explicit CBusyScope(std::atomic<int> &flag) : m_flag(flag) { m_flag.store(1); }
-    ~CBusyScope() { m_flag.store(0); }
+    explicit CBusyScope(std::atomic<bool> &flag) : m_flag(flag) { m_flag.store(true); }
+    ~CBusyScope() { m_flag.store(false); }
     CBusyScope(const CBusyScope &) = delete;
     CBusyScope &operator=(const CBusyScope &) = delete;
 
 private:
-    std::atomic<int> &m_flag;
+    std::atomic<bool> &m_flag;
 };
 
 } // namespace
@@ -132,8 +132,8 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
     const int one = 1;
     ::setsockopt(connected, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     m_nSocket = connected;
-    m_bFault = 0;
-    m_bOverRange = 0;
+    m_bFault = false;
+    m_bOverRange = false;
     if (settleMs > 0)
         zv::SleepMs(settleMs);
     return true;
@@ -385,12 +385,12 @@ int CWifiLink::Query(const QByteArray &name, int number, QByteArray &value)
 
 int CWifiLink::ReadChannels(bool km6200, float *channelA, float *channelB)
 {
-    m_bFault = 0;
-    m_bOverRange = 0;
+    m_bFault = false;
+    m_bOverRange = false;
     QByteArray value;
     const int length = Query("G0", -1, value);
     if (length == 0 || length == kFailed) {
-        m_bFault = 1;
+        m_bFault = true;
         return 0;
     }
     double a = 0.0;
@@ -398,7 +398,7 @@ int CWifiLink::ReadChannels(bool km6200, float *channelA, float *channelB)
     if (!DecodeReadingValue(value, &a, &b)) {
         SetError(QStringLiteral("Reading %1 not valid in ReadWifiChannels().").arg(QString::fromLatin1(value.left(32))));
         Close();
-        m_bFault = 1;
+        m_bFault = true;
         return 0;
     }
     if (channelA)
@@ -409,11 +409,11 @@ int CWifiLink::ReadChannels(bool km6200, float *channelA, float *channelB)
     const double overRange = km6200 ? kOverRangeKM6200 : kOverRangeKM410;
     if (std::fabs(a) > faultLimit || std::fabs(b) > faultLimit) {
         Close();
-        m_bFault = 1;
+        m_bFault = true;
         return 0;
     }
     if (std::fabs(a) > overRange || std::fabs(b) > overRange) {
-        m_bOverRange = 1;
+        m_bOverRange = true;
         return 0;
     }
     return 1;
@@ -449,8 +449,8 @@ bool CWifiLink::ReadFirmwareVersion(int *version)
 
 int CWifiLink::ReadEeprom(int address)
 {
-    m_bFault = 0;
-    m_bOverRange = 0;
+    m_bFault = false;
+    m_bOverRange = false;
     QByteArray value;
     const int length = Query("GE", address, value);
     if (length == 0 || length == kFailed)
@@ -461,12 +461,12 @@ int CWifiLink::ReadEeprom(int address)
 
 QByteArray CWifiLink::ReadSettings()
 {
-    m_bFault = 0;
-    m_bOverRange = 0;
+    m_bFault = false;
+    m_bOverRange = false;
     QByteArray value;
     const int length = Query("GW", -1, value);
     if (length == 0 || length == kFailed) {
-        m_bFault = 1;
+        m_bFault = true;
         return {};
     }
     return value;
@@ -477,7 +477,7 @@ QByteArray CWifiLink::ReadCalibrationJson()
     QByteArray value;
     const int length = Query("CG", -1, value);
     if (length == 0 || length == kFailed) {
-        m_bFault = 1;
+        m_bFault = true;
         return {};
     }
     return value;

@@ -122,8 +122,8 @@ public:
     bool IsBusy() const { return m_bBusy.load(); }
 
     // State of the last operation.
-    int m_bFault = 0;
-    int m_bOverRange = 0;
+    bool m_bFault = false;
+    bool m_bOverRange = false;
     QString m_strLastError;
 
     // --- Texts of the protocol ---
@@ -162,5 +162,5 @@ private:
 
     int m_nSocket = -1;
     int m_nReplyTimeoutMs = kReplyTimeoutMs;
-    std::atomic<int> m_bBusy {0};
+    std::atomic<bool> m_bBusy {false};
 };

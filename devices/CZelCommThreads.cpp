@@ -45,7 +45,7 @@ int CZelCommThreads::AutoZero()
         return kExitDashFailed;
     const int entries = d.m_bGauge ? 1 : m_nChannelCount;
     if (entries < 0 || entries > kChannelTableSize) {
-        d.m_bFault = 1;
+        d.m_bFault = true;
         return kExitDone;
     }
     for (int i = 0; i < entries; ++i) {
@@ -74,7 +74,7 @@ int CZelCommThreads::ReadChannels()
     }
     // More channels than readings: a caller's mistake, refused rather than written past.
     if (m_nChannelCount < 0 || m_nChannelCount > kMaxReadings) {
-        d.m_bFault = 1;
+        d.m_bFault = true;
         return kExitDone;
     }
     for (int i = 0; i < m_nChannelCount; ++i) {

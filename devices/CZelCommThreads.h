@@ -36,7 +36,7 @@ public:
     int m_nPortStatus = 0;
     int m_nChannelCount = 0;
     int m_nFoundType = 0;
-    int m_bEnableDashFirst = 0;
+    bool m_bEnableDashFirst = false;
     int m_nTask = kAutoZero;
     std::array<double, kMaxReadings> m_Readings{};
     int m_nPortIndex = 0; // kept for the caller

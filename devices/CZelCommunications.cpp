@@ -187,7 +187,7 @@ int CZelCommunications::SearchComPorts()
 
 bool CZelCommunications::ProbeOpenPort()
 {
-    m_bGauge = 0;
+    m_bGauge = false;
     Purge();
     sendbyte(kCmdProbe);
     ReadByte(kProbeTimeoutMs);
@@ -202,7 +202,7 @@ bool CZelCommunications::ProbeOpenPort()
         SendCommandByte(kEepromMarkerAddress, m_nByteTimeout, "EEPROM 240");
         if (ReadByte(m_nByteTimeout) != kEepromMarker)
             return false;
-        m_bGauge = 1;
+        m_bGauge = true;
         return ReadDeviceIdentity() != 0;
     }
     PurgeInput();
@@ -233,7 +233,7 @@ int CZelCommunications::PortExists(int portIndex)
 int CZelCommunications::ClosePort()
 {
     ReleaseComPort();
-    m_bPortOpen = 0;
+    m_bPortOpen = false;
     return 1;
 }
 
@@ -261,13 +261,13 @@ void CZelCommunications::Connect()
         }
     }
     if (m_bPortOpen) {
-        m_bConnected = 1;
+        m_bConnected = true;
         // A new identification makes the shown texts stale.
-        m_bInfoFormatted = 0;
+        m_bInfoFormatted = false;
         FormatDeviceInfo();
     } else {
         m_nLastGoodPort = -1;
-        m_bConnected = 0;
+        m_bConnected = false;
     }
 }
 
@@ -278,7 +278,7 @@ int CZelCommunications::Disconnect()
             DisableDashKM410Display();
         if (!CloseWifiConnection())
             return 0;
-        m_bPortOpen = 0;
+        m_bPortOpen = false;
         return 1;
     }
     if (m_bGauge && !m_bKM6200 && m_hComPort.IsOpen()) {
@@ -286,13 +286,13 @@ int CZelCommunications::Disconnect()
         SendCommandByte(kCmdOwnAutoZeroOn, m_nByteTimeout, "own auto-zero on");
     }
     ReleaseComPort();
-    m_bPortOpen = 0;
+    m_bPortOpen = false;
     return 1;
 }
 
 int CZelCommunications::ClearConnected()
 {
-    m_bConnected = 0;
+    m_bConnected = false;
     return 0;
 }
 
@@ -503,7 +503,7 @@ void CZelCommunications::FormatDeviceInfo()
         m_strFirmware = QString::number(m_nFirmware);
         for (int i = 0; i < 12; ++i)
             m_strCoefficients[i] = CNumberText::Format(i % 3 == 0 ? "%0.6f" : "%0.6e", static_cast<double>(m_Coefficients[i]));
-        m_bInfoFormatted = 1;
+        m_bInfoFormatted = true;
         return;
     }
     if (!m_bPortOpen) {
@@ -528,7 +528,7 @@ void CZelCommunications::FormatDeviceInfo()
         m_strChannelGains[2 * k - 2] = shown ? CNumberText::Format("%f", c.m_Gain2) : QString();
         m_strChannelGains[2 * k - 1] = shown ? CNumberText::Format("%f", c.m_Gain1) : QString();
     }
-    m_bInfoFormatted = 1;
+    m_bInfoFormatted = true;
 }
 
 // --- measurements --------------------------------------------------------------------------
@@ -537,11 +537,11 @@ double CZelCommunications::ApplyGaugeLimits(double value)
 {
     const double magnitude = std::fabs(value);
     if (!std::isfinite(value) || magnitude > kFaultLimitPa) {
-        m_bFault = 1;
+        m_bFault = true;
         return 0.0;
     }
     if (magnitude > (m_bKM6200 ? kOverRangeKM6200Pa : kOverRangeKM410Pa)) {
-        m_bOverRange = 1;
+        m_bOverRange = true;
         return 0.0;
     }
     return value;
@@ -551,13 +551,13 @@ double CZelCommunications::ReadChannel(ChannelDescriptor *channel)
 {
     ClearFlags();
     if (!channel) {
-        m_bFault = 1;
+        m_bFault = true;
         return 0.0;
     }
     if (OverWifi()) {
         float value = 0.0f;
         if (!ReadWifiChannel(channel->m_nCode == 1 ? 1 : 2, &value)) {
-            m_bFault = 1;
+            m_bFault = true;
             return 0.0;
         }
         return ApplyGaugeLimits(value);
@@ -573,20 +573,20 @@ double CZelCommunications::ReadGaugeChannel(const ChannelDescriptor &channel)
     else if (channel.m_nCode == 2)
         command = kCmdReadChannelB;
     else {
-        m_bFault = 1;
+        m_bFault = true;
         return 0.0;
     }
     // The echo and three bytes of the reading come back to back.
     m_hComPort.ExpectReply(4);
     if (!SendCommandByte(command, m_nByteTimeout, "reading")) {
-        m_bFault = 1;
+        m_bFault = true;
         return 0.0;
     }
     std::uint16_t b[3];
     for (auto &byte : b) {
         byte = ReadByte(m_nByteTimeout);
         if (byte == kNoByte) {
-            m_bFault = 1;
+            m_bFault = true;
             return 0.0;
         }
     }
@@ -604,29 +604,29 @@ double CZelCommunications::ReadBoxChannel(const ChannelDescriptor &channel)
 {
     const int c = BoxChannelOf(channel.m_nCode);
     if (c < 1 || c > 32) {
-        m_bFault = 1;
+        m_bFault = true;
         return 0.0;
     }
     const std::uint8_t request = static_cast<std::uint8_t>(channel.m_nRange == 0 ? ((c - 1) | 0x08) : (c - 1));
     sendbyte(request);
     const std::uint16_t first = ReadByte(m_nByteTimeout);
     if (first == kNoByte) {
-        m_bFault = 1;
+        m_bFault = true;
         DrainInput(kDrainByteMs);
         return 0.0;
     }
     sendbyte(kBoxNextByte);
     const std::uint16_t second = ReadByte(m_nSecondByteTimeout);
     if (second == kNoByte) {
-        m_bFault = 1;
+        m_bFault = true;
         DrainInput(kDrainByteMs);
         return 0.0;
     }
     int count = (first & 0x0F) * 256 + second;
     if (count > kBoxOverRangeCount)
-        m_bOverRange = 1;
+        m_bOverRange = true;
     if (first & 0x40)
-        m_bBoxStatus = 1;
+        m_bBoxStatus = true;
     if (first & 0x80)
         count = -count;
     return count;
@@ -644,7 +644,7 @@ void CZelCommunications::StartAutoZero(ChannelDescriptor *channel)
 {
     ClearFlags();
     if (!channel) {
-        m_bFault = 1;
+        m_bFault = true;
         return;
     }
     if (OverWifi()) {
@@ -665,18 +665,18 @@ void CZelCommunications::GaugeAutoZero(ChannelDescriptor &channel)
         return; // one command zeroes the whole gauge
     Purge();
     if (!SendCommandByte(kCmdAutoZero, m_nByteTimeout, "auto-zero")) {
-        m_bFault = 1;
+        m_bFault = true;
         return;
     }
     if (ReadByte(kAutoZeroFirstByteMs) == kNoByte) {
         DrainInput(m_nByteTimeout);
-        m_bFault = 1;
+        m_bFault = true;
         return;
     }
     for (int i = 0; i < 3; ++i) {
         if (ReadByte(m_nByteTimeout) == kNoByte) {
             Purge();
-            m_bFault = 1;
+            m_bFault = true;
             return;
         }
     }
@@ -686,27 +686,27 @@ void CZelCommunications::BoxAutoZero(ChannelDescriptor &channel)
 {
     const int c = BoxChannelOf(channel.m_nCode);
     if (c < 1 || c > 8) {
-        m_bFault = 1;
+        m_bFault = true;
         return;
     }
     const std::uint8_t request = static_cast<std::uint8_t>((c - 1) | (channel.m_nRange == 0 ? 0x28 : 0x20));
     sendbyte(request);
     const std::uint16_t first = ReadByte(kBoxAutoZeroFirstByteMs);
     if (first == kNoByte) {
-        m_bFault = 1;
+        m_bFault = true;
         DrainInput(kDrainByteMs);
         return;
     }
     sendbyte(kBoxNextByte);
     const std::uint16_t second = ReadByte(m_nSecondByteTimeout);
     if (second == kNoByte) {
-        m_bFault = 1;
+        m_bFault = true;
         DrainInput(kDrainByteMs);
         return;
     }
     double value = ((first & 0x3F) * 256 + second) / 10.0;
     if (first & 0x40)
-        m_bBoxStatus = 1;
+        m_bBoxStatus = true;
     if (first & 0x80)
         value = -value;
     (channel.m_nRange == 0 ? channel.m_Offset1 : channel.m_Offset2) = value;

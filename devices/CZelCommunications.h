@@ -85,7 +85,7 @@ public:
     static QString FormatJsonDate(const QString &digits);
 
     // --- what the view and its timers use ---------------------------------------------
-    bool IsPortOpen() const { return m_bPortOpen != 0; }
+    bool IsPortOpen() const { return m_bPortOpen; }
     bool NeedsKeepAlive() const override
     {
         // A worker's object is not ours to look at until it ends.
@@ -93,9 +93,9 @@ public:
     }
     void SendKeepAlive() override;
     // From now on identification, type queries and fan commands return at once.
-    void MarkNoDevice() { m_bDisabled = 1; }
+    void MarkNoDevice() { m_bDisabled = true; }
     // A close that marked it was given up: it answers again.
-    void ClearNoDeviceMark() { m_bDisabled = 0; }
+    void ClearNoDeviceMark() { m_bDisabled = false; }
     // A worker still runs a task on this object (it may have outlived its job's wait).
     bool IsWorkerActive() const { return m_nActiveWorkers.load(std::memory_order_acquire) > 0; }
     void BeginWorker() { m_nActiveWorkers.fetch_add(1, std::memory_order_acq_rel); }
@@ -104,7 +104,7 @@ public:
     // caller marks the object with BeginWorker first and the task ends with EndWorker.
     void RunOnWorker(std::function<void()> task);
     // True while the gauge is one with the wider range (KM-6200).
-    bool IsKM6200() const { return m_bKM6200 != 0; }
+    bool IsKM6200() const { return m_bKM6200; }
 
     // --- data (names as the device dialogs and the test run use them) ---------------------
     QString m_strDeviceType;
@@ -113,8 +113,8 @@ public:
     QString m_strCalDateShort;
     std::array<float, 12> m_Coefficients{};
     std::array<QString, 12> m_strCoefficients;
-    int m_bGauge = 0;
-    int m_bKM6200 = 0;
+    bool m_bGauge = false;
+    bool m_bKM6200 = false;
     int m_nPortCount = 256;
     short m_nFirstPort = -1;
     short m_nLastPort = -1;
@@ -134,25 +134,25 @@ public:
     double m_Battery = 0.0;
     std::uint16_t m_nFirmware = 0;
     QString m_strFirmware;
-    int m_bDisabled = 0;
+    bool m_bDisabled = false;
     std::array<ChannelDescriptor, kChannelTableSize> m_Channels{};
     int m_nLastGoodPort = -1;
-    int m_bPortOpen = 0;
-    int m_bFault = 0;
-    int m_bBoxStatus = 0;
-    int m_bOverRange = 0;
-    int m_bConnected = 0;
-    int m_bInfoFormatted = 0;
+    bool m_bPortOpen = false;
+    bool m_bFault = false;
+    bool m_bBoxStatus = false;
+    bool m_bOverRange = false;
+    bool m_bConnected = false;
+    bool m_bInfoFormatted = false;
     short m_nDeviceType = -1;
     int m_nBoxSerial = 0;
     int m_nCalDateNumber = 0;
     double m_BoxSupply = 0.0;
     double m_BoxFactorA = 0.0;
     double m_BoxFactorB = 0.0;
-    int m_bWifiLink = 0;
-    int m_bWifiConnected = 0;
+    bool m_bWifiLink = false;
+    bool m_bWifiConnected = false;
     WifiDeviceInfo m_WifiDevice;
-    int m_bBusy = 0;
+    bool m_bBusy = false;
     QString m_strLastError;
     // The paths of COM1 to COM256 when a caller resolved them for many devices at once (the
     // scan for its workers); while empty, every port look-up resolves them afresh.
@@ -161,11 +161,11 @@ public:
 private:
     // The device path of the COM port with this index (COM1 is 0), or empty.
     QString PortPath(int index) const;
-    bool OverWifi() const { return m_bWifiLink != 0; }
+    bool OverWifi() const { return m_bWifiLink; }
     int SearchComPorts();
     bool OpenWithLinkSettings(const QString &path);
     bool ProbeOpenPort();
-    void ClearFlags() { m_bFault = m_bOverRange = m_bBoxStatus = 0; }
+    void ClearFlags() { m_bFault = m_bOverRange = m_bBoxStatus = false; }
     void ClearGaugeIdentity();
     void SetCalDate(int year, int month, int day);
     double ApplyGaugeLimits(double value);

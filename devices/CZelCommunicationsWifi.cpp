@@ -11,11 +11,11 @@ namespace {
 // Marks the device busy for the keep-alive while a query waits for its reply.
 class CBusyScope {
 public:
-    explicit CBusyScope(int &flag) : m_flag(flag) { m_flag = 1; }
-    ~CBusyScope() { m_flag = 0; }
+    explicit CBusyScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~CBusyScope() { m_flag = false; }
 
 private:
-    int &m_flag;
+    bool &m_flag;
 };
 
 } // namespace
@@ -43,8 +43,8 @@ void CZelCommunications::SyncWifiState()
     if (!m_pWifiLink->m_strLastError.isEmpty())
         m_strLastError = m_pWifiLink->m_strLastError;
     if (m_bWifiConnected && !m_pWifiLink->IsOpen()) {
-        m_bWifiConnected = 0;
-        m_bPortOpen = 0;
+        m_bWifiConnected = false;
+        m_bPortOpen = false;
         m_WifiDevice.Clear();
     }
 }
@@ -58,13 +58,13 @@ int CZelCommunications::OpenWifiConnection(WifiDeviceInfo device)
         return 0;
     }
     m_WifiDevice = device;
-    m_bWifiConnected = 1;
-    m_bWifiLink = 1;
-    m_bPortOpen = 1;
-    m_bGauge = 1;
-    m_bFault = 0;
-    m_bBoxStatus = 0;
-    m_bKM6200 = device.m_nModel == kWifiModelKM6200 ? 1 : 0;
+    m_bWifiConnected = true;
+    m_bWifiLink = true;
+    m_bPortOpen = true;
+    m_bGauge = true;
+    m_bFault = false;
+    m_bBoxStatus = false;
+    m_bKM6200 = device.m_nModel == kWifiModelKM6200;
     return 1;
 }
 
@@ -74,8 +74,8 @@ int CZelCommunications::CloseWifiConnection()
         m_strLastError = m_pWifiLink->m_strLastError;
         return 0;
     }
-    m_bWifiConnected = 0;
-    m_bPortOpen = 0;
+    m_bWifiConnected = false;
+    m_bPortOpen = false;
     m_WifiDevice.Clear();
     return 1;
 }
@@ -117,7 +117,7 @@ int CZelCommunications::ReadWifiChannels(float *channelA, float *channelB)
     int result;
     {
         CBusyScope busy(m_bBusy);
-        result = m_pWifiLink->ReadChannels(m_bKM6200 != 0, &a, &b);
+        result = m_pWifiLink->ReadChannels(m_bKM6200, &a, &b);
     }
     m_bFault = m_pWifiLink->m_bFault;
     m_bOverRange = m_pWifiLink->m_bOverRange;
@@ -190,7 +190,7 @@ std::uint16_t CZelCommunications::ReadWifiIdentity()
     int type;
     {
         CBusyScope busy(m_bBusy);
-        type = m_pWifiLink->ReadIdentity(m_bKM6200 != 0, &id);
+        type = m_pWifiLink->ReadIdentity(m_bKM6200, &id);
     }
     SyncWifiState();
     if (type <= 0 || type == CWifiLink::kFailed) {

@@ -13,7 +13,7 @@ struct WifiDeviceInfo {
     QString m_strHost;  // the announcing datagram's source address, never a text it carried
     int m_nPort = 0;    // TCP port of the gauge's WiFi module
     int m_nSerial = 0;  // 0: no device
-    int m_bInUse = 0;   // 1 when the gauge serves another client
+    bool m_bInUse = false;   // the gauge serves another client
     int m_nStatus = 0;  // status byte of a fixed-position announcement
     int m_nModel = 0;   // WifiModelCode
 

@@ -15,7 +15,7 @@ CMessageService::Presenter &PresenterSlot()
 thread_local CMessageService::Presenter t_asker;
 } // namespace
 
-ButtonSetResults ResultsOfButtonSet(int buttonSet)
+ButtonSetResults ResultsOfButtonSet(MessageButtonSet buttonSet)
 {
     switch (buttonSet) {
     case kButtonSetOkCancel: return {kIdOk, kIdCancel};
@@ -61,7 +61,8 @@ MessageAnswer CMessageService::Ask(const MessageRequest &request)
     return {results.second != 0 ? results.second : results.first, false};
 }
 
-int CMessageService::Show(const QString &text, int icon, int buttonSet, int helpTopic, int stringId)
+int CMessageService::Show(const QString &text, MessageIconId icon, MessageButtonSet buttonSet, HelpTopic helpTopic,
+                          int stringId)
 {
     MessageRequest request;
     request.stringId = stringId;

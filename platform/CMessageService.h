@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "platform/HelpTopics.h"
+
 namespace zv {
 
 // Button ids returned by a message box.
@@ -17,17 +19,16 @@ enum MessageResult {
     kIdNo = 7,
 };
 
-// Icon resource ids used by callers.
-enum MessageIconId {
+// Icon resource ids used by callers. The kinds below are ints underneath, so a value no
+// enumerator names (an unknown set, a topic missing here) is still a valid value.
+enum MessageIconId : int {
     kIconCaution = 175,
     kIconStop = 176,
     kIconQuestion = 177, // the program's question mark, for questions that warn of nothing
 };
 
-constexpr int kNoHelpTopic = 255;
-
 // The button sets a message box offers (the buttons' results: ResultsOfButtonSet).
-enum MessageButtonSet {
+enum MessageButtonSet : int {
     kButtonSetOk = 0,
     kButtonSetOkCancel = 1,
     kButtonSetYesNo = 4,
@@ -41,9 +42,9 @@ enum MessageButtonSet {
 struct MessageRequest {
     int stringId = 0;        // string-table id; also identifies the message for scripts
     QString text;            // the text shown (already resolved from the id when empty)
-    int icon = kIconCaution;
-    int buttonSet = 0;       // see ButtonSetResults
-    int helpTopic = kNoHelpTopic;
+    MessageIconId icon = kIconCaution;
+    MessageButtonSet buttonSet = kButtonSetOk; // see ButtonSetResults
+    HelpTopic helpTopic = kNoHelpTopic;
     bool showTurnOff = false; // the "Turn off this warning" box
     bool standardBox = false; // one of the few places that use the plain system box
     bool sizable = false;     // the small box that opens at a screen position
@@ -61,7 +62,7 @@ struct ButtonSetResults {
     int first;
     int second;
 };
-ButtonSetResults ResultsOfButtonSet(int buttonSet);
+ButtonSetResults ResultsOfButtonSet(MessageButtonSet buttonSet);
 
 class CMessageService {
 public:
@@ -74,8 +75,8 @@ public:
     static Presenter SetThisThreadsAsker(Presenter asker);
     static MessageAnswer Ask(const MessageRequest &request);
     // Convenience for callers that only need the button id.
-    static int Show(const QString &text, int icon = kIconCaution, int buttonSet = 0, int helpTopic = kNoHelpTopic,
-                    int stringId = 0);
+    static int Show(const QString &text, MessageIconId icon = kIconCaution, MessageButtonSet buttonSet = kButtonSetOk,
+                    HelpTopic helpTopic = kNoHelpTopic, int stringId = 0);
 };
 
 } // namespace zv

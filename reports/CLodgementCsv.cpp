@@ -24,7 +24,7 @@ QString Named(const QString &text, const QString &path)
 
 void ShowCaution(const QString &text)
 {
-    zv::CMessageService::Show(text, zv::kIconCaution, 0);
+    zv::CMessageService::Show(text, zv::kIconCaution, zv::kButtonSetOk);
 }
 
 } // namespace
@@ -114,7 +114,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     CTestFile &test = session.file;
     test.m_nFileVersion = version;
     test.m_bNewFileFormat = version > CTestFile::kVersion3709 ? 1 : 0;
-    CTestSettingsDialog &settings = session.pages.m_TestSettings;
+    CTestSettings &settings = session.pages.m_TestSettings;
     settings.SetCurrentDirection(direction);
     test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
     if (direction == 1)
@@ -124,7 +124,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     settings.m_nTestIndex = direction;
     session.runLink.ResetAllFanCalibrations();
     session.runLink.LoadFanCalibrations(index);
-    test.m_bTestOpen = 1;
+    test.m_bTestOpen = true;
     session.runLink.RecalculateResults(direction);
     test.RecheckDeviations(0);
     return Load::Loaded;

@@ -1,8 +1,8 @@
 #include "reports/CLodgementXml.h"
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
 #include "common/CNumberText.h"
@@ -103,11 +103,11 @@ QString GetCalibrationCoefficientText(const LodgementSources &s)
 
 LodgementFields CollectFields(const LodgementSources &s, const QString &companyId)
 {
-    const CBuildingInfoDialogUK &client = s.pages.m_ClientInfo;
-    const CDwellingInfoDialog &building = s.pages.m_DwellingInfo;
-    const CCommentsDialog &conditions = s.pages.m_TestingConditions;
-    const CTestSettingsDialog &settings = s.pages.m_TestSettings;
-    const CTestResultsDialog &results = s.results;
+    const CClientInfo &client = s.pages.m_ClientInfo;
+    const CBuildingInfo &building = s.pages.m_DwellingInfo;
+    const CComments &conditions = s.pages.m_TestingConditions;
+    const CTestSettings &settings = s.pages.m_TestSettings;
+    const CTestResults &results = s.results;
     return {
         client.m_strLodgementUserId,
         companyId,
@@ -142,7 +142,7 @@ LodgementFields CollectFields(const LodgementSources &s, const QString &companyI
         building.m_strHeating,
         building.m_strAirConditioning,
         building.m_strStoreys,
-        building.m_bWarmRoof > 0 ? QStringLiteral("Yes") : QStringLiteral("No"),
+        building.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No"),
         settings.m_nTestIndex == 0 ? QStringLiteral("Pressurize") : QStringLiteral("Depressurize"),
         settings.m_nTestMethod == 0 ? QStringLiteral("Manual") : QStringLiteral("Automatic"),
         FirstWord(results.m_strFlowText),

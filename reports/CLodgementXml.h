@@ -9,8 +9,8 @@
 #include <QString>
 
 class CTestInfoPages;
-class CTestResultsDialog;
-class CFanCalibrationDialog;
+class CTestResults;
+class CFanCoefficients;
 class CTestDataModel;
 class CTestSession;
 
@@ -33,14 +33,14 @@ constexpr int CustomerReferences = 23;
 // What one document is made of: the records of a test and the user's lodgement login.
 struct LodgementSources {
     explicit LodgementSources(const CTestSession &session);
-    LodgementSources(const CTestInfoPages &pages, const CTestResultsDialog &results, const CFanCalibrationDialog &fans,
+    LodgementSources(const CTestInfoPages &pages, const CTestResults &results, const CFanCoefficients &fans,
                      const CTestDataModel &graph)
         : pages(pages), results(results), fans(fans), graph(graph)
     {
     }
     const CTestInfoPages &pages;
-    const CTestResultsDialog &results;
-    const CFanCalibrationDialog &fans;
+    const CTestResults &results;
+    const CFanCoefficients &fans;
     const CTestDataModel &graph;
 };
 

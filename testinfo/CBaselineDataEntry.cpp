@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "common/Globals.h"
-#include "testinfo/CCommentsDialog.h"
+#include "testinfo/CComments.h"
 #include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -84,11 +84,11 @@ QString CBaselineDataEntry::WriteManualBaselineLines(int direction) const
         // Each list: its lines, a line feed from the line maker, then form feed and line end.
         if (!r.PretestZeroFlowReadings.isEmpty())
             text += CFileText::MakeDirectionFileLine(direction, QStringLiteral("Manual_Entry_Pretest_Baseline_Data:"),
-                                                     CCommentsDialog::FormFeedSafe(r.PretestZeroFlowReadings))
+                                                     CComments::FormFeedSafe(r.PretestZeroFlowReadings))
                     + QStringLiteral("\f\r\n");
         if (!r.PosttestZeroFlowReadings.isEmpty())
             text += CFileText::MakeDirectionFileLine(direction, QStringLiteral("Manual_Entry_Posttest_Baseline_Data:"),
-                                                     CCommentsDialog::FormFeedSafe(r.PosttestZeroFlowReadings))
+                                                     CComments::FormFeedSafe(r.PosttestZeroFlowReadings))
                     + QStringLiteral("\f\r\n");
     }
     return text;

@@ -171,7 +171,7 @@ void CDeviationsFromStandard::AppendDeviationsSection(QString &lines, int direct
 void CDeviationsFromStandard::ReadIncludeFlag(const CFileTextIndex &file)
 {
     const QString value = file.GetValue(QStringLiteral("IncludeDeviationsInTestReport:"));
-    m_bIncludeInReport = (value.isEmpty() || value == u"1" || value == u"Yes" || value == u"Ja" || value == u"Oui") ? 1 : 0;
+    m_bIncludeInReport = (value.isEmpty() || value == u"1" || value == u"Yes" || value == u"Ja" || value == u"Oui");
 }
 
 void CDeviationsFromStandard::RecheckDeviations(int /*recompute*/, const std::array<int, 2> &completedTests,

@@ -56,9 +56,9 @@ public:
     void RecheckDeviations(int recompute, const std::array<int, 2> &completedTests, const TestCheck &check);
 
     QString m_strDeviationText;   // the composed listing shown on the page
-    int m_bIncludeInReport = 1;
-    int m_bWindowExists = 0;
-    int m_bRecreatePending = 0;
+    bool m_bIncludeInReport = true;
+    bool m_bWindowExists = false;
+    bool m_bRecreatePending = false;
     int m_nFocusId = 0;
 
     static constexpr int kSlotCount = kMaxDeviations;

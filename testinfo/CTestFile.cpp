@@ -356,7 +356,7 @@ void CTestFile::LoadAllSections(const CFileTextIndex &file, int testData, int di
 
 void CTestFile::TakeSettingsFromData(const CFileTextIndex &file, int direction, const QString &prefix)
 {
-    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    CTestSettings &settings = m_Pages.m_TestSettings;
     const int index = direction == 1 ? 1 : 0;
     const QString directionPrefix = CFileText::MakeDirectionKey(index, {});
     if (HasManualRows(file, directionPrefix)) {
@@ -368,15 +368,16 @@ void CTestFile::TakeSettingsFromData(const CFileTextIndex &file, int direction, 
     const QStringList fields =
         file.GetValue(prefix + QStringLiteral("Data_pt_0:")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     constexpr int kFieldsBeforeZones = 7;
-    constexpr int kZones = 6;
-    if (fields.size() >= kFieldsBeforeZones + 2 * kZones + 1 && fields.back() == u"END") {
-        settings.m_bZonalPressures = 1;
-        for (int z = 0; z < kZones; ++z)
-            settings.m_bZoneActive[index][z + 3] = fields[kFieldsBeforeZones + 2 * z].startsWith(QLatin1Char('P')) ? 0 : 1;
+    if (fields.size() >= kFieldsBeforeZones + 2 * kZoneCount + 1 && fields.back() == u"END") {
+        settings.m_bZonalPressures = true;
+        for (int z = kFirstZone; z <= kLastZone; ++z) {
+            const QString &value = fields[kFieldsBeforeZones + 2 * (z - kFirstZone)];
+            settings.m_bZoneActive[index][z] = !value.startsWith(QLatin1Char('P'));
+        }
     }
 }
 
-void CTestFile::TellDamage(const CFileTextIndex &file, int isConfiguration)
+void CTestFile::TellDamage(const CFileTextIndex &file, bool isConfiguration)
 {
     CTestInfoPages &p = m_Pages;
     if (!HasSettingsSection(file)) {
@@ -404,7 +405,7 @@ void CTestFile::TellDamage(const CFileTextIndex &file, int isConfiguration)
 
 void CTestFile::RecheckDeviations(int recompute)
 {
-    const QDate asOf = CEquipmentInfoDialogUK::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
+    const QDate asOf = CEquipmentInfo::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
     const std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
     m_Pages.m_Deviations.RecheckDeviations(recompute, counts, [&](int direction, int test, bool resultsCurrent) {
         m_TestRun.CheckTestDeviations(direction, test, resultsCurrent);
@@ -413,7 +414,7 @@ void CTestFile::RecheckDeviations(int recompute)
     m_Pages.m_Deviations.ComposeDeviationText(counts);
 }
 
-bool CTestFile::CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2])
+bool CTestFile::CheckCounts(const CFileTextIndex &file, bool isConfiguration, int version, int counts[2])
 {
     counts[0] = counts[1] = 0;
     if (isConfiguration)
@@ -470,7 +471,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         ShowCaution(TestInfoText(TiStr::FileFormatInvalid) + TestFileText::kNoVersionLine, TiStr::FileFormatInvalid);
         return OpenResult::Refused;
     }
-    const int isConfiguration = IsConfigurationPath(path) ? 1 : 0;
+    const bool isConfiguration = IsConfigurationPath(path);
     int counts[2];
     if (!CheckCounts(index, isConfiguration, version, counts))
         return OpenResult::Refused;
@@ -484,9 +485,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     m_strOpenedText = text;
     m_strFileVersionText = versionText;
     m_nFileVersion = version;
-    m_bNewFileFormat = version > kVersion3709 ? 1 : 0;
+    m_bNewFileFormat = version > kVersion3709;
     m_strOpenSaveFolder = FolderOf(path);
-    m_bOpenOffLine = 0;
+    m_bOpenOffLine = false;
     m_TestRun.ResetTest();
     ResetAllDialogs();
     m_LoadProblems.clear();
@@ -494,7 +495,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     if (!truncation.isEmpty())
         m_LoadProblems += truncation;
 
-    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    CTestSettings &settings = m_Pages.m_TestSettings;
     if (isConfiguration) {
         const int direction = index.GetValue(QStringLiteral("Build_Test_Mode:")) == u"D" ? 1 : 0;
         settings.SetCurrentDirection(direction);
@@ -507,7 +508,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     } else if (version > kVersion3708) {
         for (const char16_t *key : {u"Zeldurn2_Export:", u"ZELDURN3_Export:", u"ZELDURN_Export:"})
             if (index.GetValue(QString::fromUtf16(key)) == u"True")
-                m_bOpenOffLine = 1;
+                m_bOpenOffLine = true;
         m_TestRun.SetCompletedTests(0, counts[0]);
         m_TestRun.SetCompletedTests(1, counts[1]);
         settings.SetCurrentDirection((counts[1] == 0 && counts[0] > 0) ? 0 : 1);
@@ -536,7 +537,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
     const QStringList calibrationProblems = m_TestRun.LoadFanCalibrations(index);
     TellDamage(index, isConfiguration);
     m_LoadProblems += calibrationProblems;
-    m_bTestOpen = 1;
+    m_bTestOpen = true;
 
     const int current = settings.CurrentDirection();
     if (m_TestRun.CompletedTests(current) > 0) {
@@ -561,7 +562,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
 void CTestFile::CheckDirectionLetter(const CFileTextIndex &file)
 {
     const QString mode = file.GetValue(QStringLiteral("Build_Test_Mode:"));
-    if (!mode.isEmpty() && CTestSettingsDialog::ModeIndexFromLetter(mode[0]) >= 0)
+    if (!mode.isEmpty() && CTestSettings::ModeIndexFromLetter(mode[0]) >= 0)
         return;
     // No direction letter, or one that names none: the loader has taken the direction from
     // the counts of completed tests (else its default); the letters follow it, as they
@@ -569,9 +570,9 @@ void CTestFile::CheckDirectionLetter(const CFileTextIndex &file)
     // direction it was measured in.
     if (m_TestRun.CompletedTests(0) > 0 && m_TestRun.CompletedTests(1) > 0)
         return; // both letters are set from the tests themselves
-    CTestSettingsDialog &settings = m_Pages.m_TestSettings;
+    CTestSettings &settings = m_Pages.m_TestSettings;
     const int direction = m_Pages.m_TestSettings.CurrentDirection();
-    const QChar letter = CTestSettingsDialog::ModeLetterFromIndex(direction);
+    const QChar letter = CTestSettings::ModeLetterFromIndex(direction);
     if (settings.m_chTestMode[0] == letter && settings.m_chTestMode[1] == letter)
         return;
     settings.m_chTestMode[0] = settings.m_chTestMode[1] = letter;
@@ -585,8 +586,8 @@ bool CTestFile::ConfirmConfigurationSave()
 {
     if (m_TestRun.CompletedTests(0) <= 0 && m_TestRun.CompletedTests(1) <= 0)
         return true;
-    constexpr int kButtonsYesNo = 4;
-    constexpr int kHelpTopic = 128;
+    constexpr zv::MessageButtonSet kButtonsYesNo = zv::kButtonSetYesNo;
+    constexpr zv::HelpTopic kHelpTopic = zv::kHelpConfigurationDropsTestData;
     return zv::CMessageService::Show(TestInfoText(TiStr::ConfigurationDropsTestData), zv::kIconCaution, kButtonsYesNo,
                                      kHelpTopic, TiStr::ConfigurationDropsTestData)
            == zv::kIdYes;
@@ -620,11 +621,11 @@ void CTestFile::NewTest(const QString &userFolder)
     ResetAllDialogs();
     m_Pages.m_TestSettings.LoadDefaultSettings(userFolder);
     m_Pages.m_CustomPressures.SetDefaultPressures();
-    m_Pages.m_TestingConditions.m_bFirstShow = 1;
+    m_Pages.m_TestingConditions.m_bFirstShow = true;
     m_strFileTitle = TestInfoText(TiStr::Untitled);
     m_strFileVersionText.clear();
-    m_bNewFileFormat = 1;
-    m_bTestOpen = 1;
+    m_bNewFileFormat = true;
+    m_bTestOpen = true;
     m_strSavedText = BuildTestFileText(0);
 }
 

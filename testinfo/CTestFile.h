@@ -77,10 +77,10 @@ public:
     QString m_strOpenSaveFolder;
     QString m_strFileVersionText;
     int m_nFileVersion = 0;
-    int m_bNewFileFormat = 1;
-    int m_bTestOpen = 0;
+    bool m_bNewFileFormat = true;
+    bool m_bTestOpen = false;
     // The last file opened was exported by the logging product: view it off line.
-    int m_bOpenOffLine = 0;
+    bool m_bOpenOffLine = false;
     // Today's date for the calibration checks of a test without a date (tests replace it).
     QDate (*m_pToday)() = &QDate::currentDate;
 
@@ -88,12 +88,12 @@ public:
     static constexpr int kVersion3708 = 3070800;
 
 private:
-    bool CheckCounts(const CFileTextIndex &file, int isConfiguration, int version, int counts[2]);
+    bool CheckCounts(const CFileTextIndex &file, bool isConfiguration, int version, int counts[2]);
     // A file without its settings section: the method and the zones its data show.
     void TakeSettingsFromData(const CFileTextIndex &file, int direction, const QString &prefix);
     // After a load: the sections the file lacks and the number fields that hold text, among
     // the problems of the load.
-    void TellDamage(const CFileTextIndex &file, int isConfiguration);
+    void TellDamage(const CFileTextIndex &file, bool isConfiguration);
     // After a load: a direction letter that names no direction is replaced by the letter of
     // the direction the loader chose (noted among the problems of the load).
     void CheckDirectionLetter(const CFileTextIndex &file);

@@ -4,15 +4,15 @@
 #include <QString>
 
 #include "testinfo/CBaselineDataEntry.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CBusinessInfoDialog.h"
-#include "testinfo/CCommentsDialog.h"
-#include "testinfo/CCustomPressuresDialogUK.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CBusinessInfo.h"
+#include "testinfo/CComments.h"
+#include "testinfo/CCustomPressures.h"
 #include "testinfo/CDeviationsFromStandard.h"
-#include "testinfo/CDwellingInfoDialog.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
-#include "testinfo/CEquipmentInfoDialogUK.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CBuildingInfo.h"
+#include "testinfo/CEnvironmentalConditions.h"
+#include "testinfo/CEquipmentInfo.h"
+#include "testinfo/CTestSettings.h"
 
 class CTestInfoPages {
 public:
@@ -20,16 +20,16 @@ public:
     CTestInfoPages(const CTestInfoPages &) = delete;
     CTestInfoPages &operator=(const CTestInfoPages &) = delete;
 
-    CBuildingInfoDialogUK m_ClientInfo;
-    CDwellingInfoDialog m_DwellingInfo;
-    CCommentsDialog m_TestingConditions{0};
-    CCommentsDialog m_Observations{1};
-    CTestSettingsDialog m_TestSettings;
-    CEquipmentInfoDialogUK m_EquipmentInfo;
-    CBusinessInfoDialog m_BusinessInfo;
-    CEnvironmentalConditionsDialog m_Environment;
+    CClientInfo m_ClientInfo;
+    CBuildingInfo m_DwellingInfo;
+    CComments m_TestingConditions{false};
+    CComments m_Observations{true};
+    CTestSettings m_TestSettings;
+    CEquipmentInfo m_EquipmentInfo;
+    CBusinessInfo m_BusinessInfo;
+    CEnvironmentalConditions m_Environment;
     CBaselineDataEntry m_Baseline;
-    CCustomPressuresDialogUK m_CustomPressures;
+    CCustomPressures m_CustomPressures;
     CDeviationsFromStandard m_Deviations;
 
     // Held by the view's lodgement credentials; written with the client's lines.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
 #include "platform/CMessageService.h"
@@ -13,8 +13,8 @@
 #include "testrun/CTestGraph1.h"
 
 namespace {
-constexpr int kRangeHelpTopic = 111;
-constexpr int kMinimumHelpTopic = 110;
+constexpr zv::HelpTopic kRangeHelpTopic = zv::kHelpPressureOutOfRange;
+constexpr zv::HelpTopic kMinimumHelpTopic = zv::kHelpFlowBelowMinimum;
 constexpr int kNewKeyVersion = 3070900;
 constexpr int kMaxCellText = 31;
 
@@ -48,7 +48,7 @@ QString WithoutLeadingBlanks(const QString &text)
     return text.mid(i);
 }
 
-CManualDataEntryUK::Problem MakeProblem(int stringId, const QString &text, int helpTopic, int row, int column)
+CManualDataEntryUK::Problem MakeProblem(int stringId, const QString &text, zv::HelpTopic helpTopic, int row, int column)
 {
     CManualDataEntryUK::Problem p;
     p.stringId = stringId;
@@ -123,16 +123,16 @@ void CManualDataEntryUK::PrepareEnvironmentEntry()
 {
     if (!m_pPages)
         return;
-    CEnvironmentalConditionsDialog &page = m_pPages->m_Environment;
+    CEnvironmentalConditions &page = m_pPages->m_Environment;
     page.m_nEntryMode = 3;
-    page.m_bSelectTest = 0;
+    page.m_bSelectTest = false;
 }
 
 void CManualDataEntryUK::TakeEnvironmentValues()
 {
     if (!m_pPages || !m_pTestGraph)
         return;
-    using F = CEnvironmentalConditionsDialog;
+    using F = CEnvironmentalConditions;
     const F &page = m_pPages->m_Environment;
     const auto number = [&page](int field) { return CNumberText::ParseDouble(page.m_strField[field]); };
     m_pTestGraph->SetStationEnvironment(
@@ -258,10 +258,10 @@ CManualDataEntryUK::Problem CManualDataEntryUK::CheckBuildingPressureSign(int t,
     const double value = CellNumber(WithoutLeadingBlanks(m_strBuildingPressure[t][row]));
     if (m_chTestMode == QLatin1Char('P') && value < 0.0)
         return MakeProblem(Str::BuildingPressureMustBePositive, CStringTable::Get(Str::BuildingPressureMustBePositive),
-                           255, row, BuildingPressureColumn);
+                           zv::kNoHelpTopic, row, BuildingPressureColumn);
     if (m_chTestMode == QLatin1Char('D') && value > 0.0)
         return MakeProblem(Str::BuildingPressureMustBeNegative, CStringTable::Get(Str::BuildingPressureMustBeNegative),
-                           255, row, BuildingPressureColumn);
+                           zv::kNoHelpTopic, row, BuildingPressureColumn);
     return {};
 }
 
@@ -280,7 +280,7 @@ bool CManualDataEntryUK::ComputeRowFlow(int t, int row, Problem *problem)
         pressure.clear();
         if (problem)
             *problem = MakeProblem(Str::RingConfigurationMustBeSet, CStringTable::Get(Str::RingConfigurationMustBeSet),
-                                   255, row, FanConfigColumn);
+                                   zv::kNoHelpTopic, row, FanConfigColumn);
         return false;
     }
     double c = 0.0;
@@ -357,7 +357,7 @@ int CManualDataEntryUK::ValidateManualData(int t, Problem *problem)
             const int column = state == 1 ? BuildingPressureColumn : state == 2 ? FanConfigColumn : FanPressureColumn;
             return refuse(MakeProblem(Str::RowIncomplete,
                                       CStringTable::Get(Str::RowIncomplete).replace(QStringLiteral("%d"), QString::number(row)),
-                                      255, row, column));
+                                      zv::kNoHelpTopic, row, column));
         }
         // A value whose cell check failed stays in its cell; it must not be taken now.
         Problem bad;

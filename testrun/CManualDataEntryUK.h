@@ -8,8 +8,9 @@
 #include <QString>
 
 #include "common/Globals.h"
+#include "platform/HelpTopics.h"
 
-class CFanCalibrationDialog;
+class CFanCoefficients;
 class CFileTextIndex;
 class CTestGraph1;
 class CTestInfoPages;
@@ -29,7 +30,7 @@ public:
     struct Problem {
         int stringId = 0;
         QString text;
-        int helpTopic = 255;
+        zv::HelpTopic helpTopic = zv::kNoHelpTopic;
         int row = 0;
         int column = BuildingPressureColumn;
         bool focusZeroFlowButton = false;
@@ -111,7 +112,7 @@ public:
     double m_dZeroFlowPost[kDirectionCount] = {0, 0};
 
     // --- links (set once by whoever builds the test) ------------------------------------------
-    CFanCalibrationDialog *m_pFanCalibration = nullptr;
+    CFanCoefficients *m_pFanCalibration = nullptr;
     CTestGraph1 *m_pTestGraph = nullptr;
     CTestInfoPages *m_pPages = nullptr;
 

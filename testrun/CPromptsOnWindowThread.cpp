@@ -10,7 +10,7 @@ zv::MessageAnswer CPromptsOnWindowThread::AskMessage(const zv::MessageRequest &r
     return OnWindow<zv::MessageAnswer>([&w = m_Window, request] { return w.AskMessage(request); }, safe);
 }
 
-int CPromptsOnWindowThread::PauseDialog(int stringId, const QString &text, int helpTopic, bool test)
+int CPromptsOnWindowThread::PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test)
 {
     return OnWindow<int>([&w = m_Window, stringId, text, helpTopic, test] {
         return w.PauseDialog(stringId, text, helpTopic, test);
@@ -18,7 +18,7 @@ int CPromptsOnWindowThread::PauseDialog(int stringId, const QString &text, int h
 }
 
 int CPromptsOnWindowThread::ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                                             int helpTopic)
+                                             zv::HelpTopic helpTopic)
 {
     return OnWindow<int>([&w = m_Window, ring, continueCaption, endCaption, helpTopic] {
         return w.ChangeRingDialog(ring, continueCaption, endCaption, helpTopic);

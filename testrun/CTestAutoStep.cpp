@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
@@ -74,7 +74,7 @@ void CTestGraph1::StopTest(int t)
     }
     bool keep = false;
     if (m_bEndRequest && m_nStep > 0)
-        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, zv::kButtonSetYesNo, 133) == zv::kIdYes;
+        keep = Ask(Str::AskRetainTestData, {}, zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpRetainTestData) == zv::kIdYes;
     if (keep) {
         m_bStopRequest = false;
         EndTestSequence();
@@ -93,7 +93,7 @@ bool CTestGraph1::ConfirmEndOfTest()
         m_bSkipEndPrompt = false;
         return true;
     }
-    const bool yes = AskEndOfRun(Str::AskEndTesting, 126) == zv::kIdYes;
+    const bool yes = AskEndOfRun(Str::AskEndTesting, zv::kHelpEndTesting) == zv::kIdYes;
     RestartFluctuationTimer();
     return yes;
 }
@@ -128,7 +128,7 @@ void CTestGraph1::ResumeTest()
 
 void CTestGraph1::StopCruise(int t)
 {
-    const bool yes = m_bEndConfirmed || AskEndOfRun(Str::AskEndCruising, 127) == zv::kIdYes;
+    const bool yes = m_bEndConfirmed || AskEndOfRun(Str::AskEndCruising, zv::kHelpEndCruising) == zv::kIdYes;
     if (!m_bEndConfirmed)
         RestartFluctuationTimer();
     if (yes) {
@@ -156,10 +156,10 @@ void CTestGraph1::StoreDataPoint()
     m_dFlow[t][n] = g_MeanFlow;
     m_dBuildingPressure[t][n] = g_MeanBuildingPressure;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             if (m_pPages->ZoneActive(t, z)) {
-                m_dZonePressure[t][z - 3][n] = g_ZoneMeanPressure[z];
-                m_dZonePressureSD[t][z - 3][n] = g_ZoneSdPressure[z];
+                m_dZonePressure[t][z][n] = g_ZoneMeanPressure[z];
+                m_dZonePressureSD[t][z][n] = g_ZoneSdPressure[z];
             }
     m_dFanPressure[t][n] = g_MeanFanPressure;
     m_nRingCode[t][n] = m_nRing[t];
@@ -235,7 +235,7 @@ void CTestGraph1::ServePauseRequest(const AutoStepContext &s)
 {
     SetFanSpeed(0.0);
     const int id = s.cruise ? Str::CruisePaused : Str::TestPaused;
-    const int r = PauseDialog(id, 136, !s.cruise);
+    const int r = PauseDialog(id, zv::kHelpTestPaused, !s.cruise);
     RestartFluctuationTimer();
     if (r == 12) {
         m_bEndRequest = true;
@@ -259,7 +259,7 @@ bool CTestGraph1::ServeTakeSampleRequest(const AutoStepContext &s)
     if (!s.semi && g_FanPressure < 0.2) {
         SetFanSpeed(0.0);
         SetStatus(Str::WaitingForOperatorResponse);
-        Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 117);
+        Ask(Str::WarnNotDetectingFanPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoFanPressure);
         m_bEndConfirmed = true;
         m_bStopRequest = true;
         m_bTakeSample = false;
@@ -318,7 +318,7 @@ bool CTestGraph1::WatchBuildingPressure(const AutoStepContext &s)
         SetFanSpeed(0.0);
         SetStatus(Str::WaitingForOperatorResponse);
         bool turnOff = false;
-        Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, 131, &turnOff);
+        Ask(Str::WarnNotDetectingBuildingPressure, {}, zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure, &turnOff);
         if (turnOff)
             m_bWarnNoBuildingPressure = false;
         RestartFluctuationTimer();
@@ -336,7 +336,7 @@ void CTestGraph1::UpdateStepZoneMeans(AutoStepContext &s)
 {
     s.zones = m_pPages->ZonalPressuresInUse();
     if (s.zones)
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             if (m_pPages->ZoneActive(s.t, z))
                 m_dZoneLiveMean[z] = m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount,
                                                                m_dZoneReading[z]);
@@ -446,13 +446,13 @@ bool CTestGraph1::CheckOperatorAdjustment(const AutoStepContext &s)
     if (buildingSign || fanSign) {
         const int id = fanSign ? Str::WarnWrongSignFanPressure : Str::WarnWrongSignBuildingPressure;
         const QString text = Text(id) + QStringLiteral("\r\n\r\n") + Text(Str::AskTerminateTest);
-        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? 116 : 113) == zv::kIdYes) {
+        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? zv::kHelpWrongSignFanPressure : zv::kHelpWrongSignBuildingPressure) == zv::kIdYes) {
             m_bStopRequest = true;
             m_bEndRequest = true;
             return false;
         }
     } else if (limit) {
-        const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, true);
+        const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, true);
         if (r == 12) {
             m_bStopRequest = true;
             m_bEndRequest = true;
@@ -551,7 +551,7 @@ bool CTestGraph1::ServeFluctuationTimeout()
     ResetHistories();
     if (g_DecisionStatus == 1)
         g_DecisionStatus = 0;
-    const int r = PauseDialog(Str::WarnExcessiveFluctuation, 118, true);
+    const int r = PauseDialog(Str::WarnExcessiveFluctuation, zv::kHelpExcessiveFluctuation, true);
     RestartFluctuationTimer();
     if (r == 11) {
         SetFanPercent(m_Settings.fanStartPercent);
@@ -630,7 +630,7 @@ void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
     m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, s.building);
     m_pMath->RunningMeanAndDeviation(&g_MeanFlow, &g_SdFlow, m_nSampleCount, m_dFlowReading);
     if (s.zones)
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             if (m_pPages->ZoneActive(t, z))
                 m_pMath->RunningMeanAndDeviation(&g_ZoneMeanPressure[z], &g_ZoneSdPressure[z], m_nSampleCount,
                                                  m_dZoneReading[z]);

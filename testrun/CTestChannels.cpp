@@ -35,7 +35,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
                 *fanPressure = -values[0][1];
             } else {
                 const int zone = ZoneOfChannel(zoneChannel++);
-                if (zone >= 3 && zone <= 8)
+                if (IsZone(zone))
                     zones[zone] = values[j][c];
             }
         }
@@ -53,7 +53,7 @@ int CTestGraph1::ZoneOfChannel(int k) const
     const int t = m_nCurrentDirection;
     const bool zonal = m_pPages->ZonalPressuresInUse();
     int seen = 0;
-    for (int z = 3; z <= 8; ++z) {
+    for (int z = kFirstZone; z <= kLastZone; ++z) {
         if (zonal && !m_pPages->ZoneActive(t, z))
             continue;
         if (seen++ == k)
@@ -163,7 +163,7 @@ void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)
         text += QStringLiteral("\r\n\r\nThe test will be terminated");
     if (m_Settings.verboseWifiErrors && !detail.isEmpty())
         text += QStringLiteral("\r\n\r\n") + detail;
-    Ask(0, text, zv::kIconCaution, zv::kButtonSetOk, m_nCruiseMode != 0 ? 122 : 106);
+    Ask(0, text, zv::kIconCaution, zv::kButtonSetOk, m_nCruiseMode != 0 ? zv::kHelpCommunicationLostInCruise : zv::kHelpCommunicationLostInTest);
 }
 
 int CTestGraph1::IsSampleCountReached(int count)

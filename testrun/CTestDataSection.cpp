@@ -193,7 +193,7 @@ void ClearDirectionData(CTestGraph1 &g, int t)
     for (auto *points : {&g.m_dPointTarget[t], &g.m_dBuildingPressure[t], &g.m_dFanPressure[t], &g.m_dFlow[t],
                          &g.m_dBuildingPressureSD[t], &g.m_dFlowSD[t]})
         std::fill(std::begin(*points), std::end(*points), 0.0);
-    for (int z = 0; z < kZoneCount; ++z) {
+    for (int z = kFirstZone; z <= kLastZone; ++z) {
         std::fill(std::begin(g.m_dZonePressure[t][z]), std::end(g.m_dZonePressure[t][z]), 0.0);
         std::fill(std::begin(g.m_dZonePressureSD[t][z]), std::end(g.m_dZonePressureSD[t][z]), 0.0);
     }
@@ -291,15 +291,15 @@ void CTestGraph1::AppendDataPointLine(CTextAppender &out, int t, int i) const
                          m_dBuildingPressureSD[t][i], m_dFlowSD[t][i]})
         out.Fixed(value);
     if (m_pPages->ZonalPressuresInUse()) {
-        static const QStringView kInactive[] = {u" P3-Inactive P3-Inactive", u" P4-Inactive P4-Inactive",
-                                                u" P5-Inactive P5-Inactive", u" P6-Inactive P6-Inactive",
-                                                u" P7-Inactive P7-Inactive", u" P8-Inactive P8-Inactive"};
-        for (int zone = 3; zone <= 8; ++zone) {
+        static const ZoneArray<QStringView> kInactive = {{u" P3-Inactive P3-Inactive", u" P4-Inactive P4-Inactive",
+                                                          u" P5-Inactive P5-Inactive", u" P6-Inactive P6-Inactive",
+                                                          u" P7-Inactive P7-Inactive", u" P8-Inactive P8-Inactive"}};
+        for (int zone = kFirstZone; zone <= kLastZone; ++zone) {
             if (m_pPages->ZoneActive(t, zone)) {
-                out.Fixed(m_dZonePressure[t][zone - 3][i]);
-                out.Fixed(m_dZonePressureSD[t][zone - 3][i]);
+                out.Fixed(m_dZonePressure[t][zone][i]);
+                out.Fixed(m_dZonePressureSD[t][zone][i]);
             } else
-                out << kInactive[zone - 3];
+                out << kInactive[zone];
         }
     }
     out << u" END";
@@ -667,7 +667,7 @@ QString CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRe
             return fault(read, kFieldNames[5], field);
         if (read == FieldReader::Field::Missing)
             return {}; // a line of a file without zone values
-        for (int z = 0; z < kZoneCount; ++z) {
+        for (int z = kFirstZone; z <= kLastZone; ++z) {
             for (int part = 0; part < 2; ++part) {
                 double number = 0.0;
                 const FieldReader::Field zoneRead = fields.NextNumber(&number, &field);
@@ -676,7 +676,7 @@ QString CTestGraph1::ReadDataPoint(QStringView value, int t, int i, bool zonesRe
                 // An inactive zone's marker ("P5-Inactive") reads as 0.
                 const bool inactive = field.startsWith(QLatin1Char('P')) && field.endsWith(u"-Inactive");
                 if (zoneRead == FieldReader::Field::NotANumber && !inactive)
-                    return QStringLiteral("its zone %1 value \"%2\" is not a number").arg(z + 3).arg(Shortened(field));
+                    return QStringLiteral("its zone %1 value \"%2\" is not a number").arg(z).arg(Shortened(field));
                 if (zoneRead == FieldReader::Field::NotANumber)
                     number = 0.0;
                 if (part == 0)

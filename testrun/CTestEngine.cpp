@@ -144,7 +144,8 @@ void CTestGraph1::Publish()
     m_Published = std::move(now);
 }
 
-int CTestGraph1::Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked)
+int CTestGraph1::Ask(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+                     zv::HelpTopic helpTopic, bool *turnOffTicked)
 {
     zv::MessageRequest request;
     request.stringId = stringId;
@@ -188,7 +189,7 @@ void CTestGraph1::AfterModalPrompt()
     m_nFanKeyStep = 1;
 }
 
-int CTestGraph1::PauseDialog(int stringId, int helpTopic, bool test)
+int CTestGraph1::PauseDialog(int stringId, zv::HelpTopic helpTopic, bool test)
 {
     const int r = m_pPrompts ? m_pPrompts->PauseDialog(stringId, Text(stringId), helpTopic, test) : 12;
     AfterModalPrompt();
@@ -202,7 +203,7 @@ void CTestGraph1::SetStatus(const RunStatus &status)
         m_pPrompts->ShowStatus(status);
 }
 
-void CTestGraph1::ShowMessageAndRestartTimer(int stringId, int helpTopic)
+void CTestGraph1::ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTopic)
 {
     Ask(stringId, {}, zv::kIconCaution, zv::kButtonSetOk, helpTopic);
     RestartFluctuationTimer();
@@ -284,7 +285,7 @@ void CTestGraph1::SpendStopPresses()
     m_Input.Drop({OperatorEvent::kStartStop, OperatorEvent::kEscape, OperatorEvent::kEnter});
 }
 
-int CTestGraph1::AskEndOfRun(int stringId, int helpTopic)
+int CTestGraph1::AskEndOfRun(int stringId, zv::HelpTopic helpTopic)
 {
     const int answer = Ask(stringId, {}, zv::kIconCaution, zv::kButtonSetYesNo, helpTopic);
     // Every press given until the answer was about this question.

@@ -153,7 +153,7 @@ void CTestGraph1::StartFromScreen(bool cruise)
     if (combine) {
         SetStatusText(Str::WaitingForOperatorResponse, {});
         if (Ask(0, QStringLiteral("Data from more than one test\r\nwill be combined on the graph."), zv::kIconCaution,
-                zv::kButtonSetProceedCancelTest, 129) != zv::kIdYes) {
+                zv::kButtonSetProceedCancelTest, zv::kHelpCombineTests) != zv::kIdYes) {
             ShowIdleStatus();
             return;
         }
@@ -196,7 +196,7 @@ bool CTestGraph1::CheckZonesForStart(int t, bool *combine)
                 QStringLiteral("Cannot start the test because there are not enough\npressure channels for the "
                                "specified Zonal testing.\n\nDo you wish to deactivate Zonal testing\nand proceed "
                                "with the test?"),
-                zv::kIconCaution, zv::kButtonSetYesNo, 30) != zv::kIdYes)
+                zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpTooFewChannelsForZones) != zv::kIdYes)
             return false;
     } else {
         SetStatusText(Str::WaitingForOperatorResponse, {});
@@ -204,7 +204,7 @@ bool CTestGraph1::CheckZonesForStart(int t, bool *combine)
                 QStringLiteral("Cannot start the test because\r\nthere are not enough pressure channels\r\n for the "
                                "existing test data.\r\n\r\nDo you wish to clear the data, deactivate\r\nZonal "
                                "testing, and proceed with the test?"),
-                zv::kIconCaution, zv::kButtonSetYesNo, 18) != zv::kIdYes)
+                zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpTooFewChannelsForTestData) != zv::kIdYes)
             return false;
         ResetRunState();
         m_bShowFitCurves = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
@@ -276,7 +276,7 @@ CTestGraph1::AdjustmentSafety CTestGraph1::CheckAdjustmentSafety(double fanPress
 
 bool CTestGraph1::AskStopAtPressureLimit()
 {
-    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
+    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, m_nCruiseMode == 0);
     const bool terminate = r == 12;
     if (terminate)
         m_bEndRequest = true;
@@ -290,7 +290,7 @@ bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
     QString text = Text(id) + QStringLiteral("\r\n\r\n");
     if (m_nCruiseMode == 0) {
         text += Text(Str::AskTerminateTest);
-        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? 116 : 113) != zv::kIdYes)
+        if (Ask(id, text, zv::kIconStop, zv::kButtonSetYesNo, fanSign ? zv::kHelpWrongSignFanPressure : zv::kHelpWrongSignBuildingPressure) != zv::kIdYes)
             return false;
         m_bEndRequest = true;
         m_bSkipEndPrompt = true;
@@ -299,7 +299,7 @@ bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
     text += Text(Str::PressOkToTerminateCruise);
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;
-    Ask(id, text, zv::kIconStop, zv::kButtonSetOk, fanSign ? zv::kNoHelpTopic : 113);
+    Ask(id, text, zv::kIconStop, zv::kButtonSetOk, fanSign ? zv::kNoHelpTopic : zv::kHelpWrongSignBuildingPressure);
     m_bEndConfirmed = true;
     return true;
 }
@@ -338,7 +338,7 @@ int CTestGraph1::HandleFlowTooSmall()
         SetStatus(Str::WaitingForOperatorResponse);
         const QString text =
             Text(Str::WarnFlowTooSmall) + QStringLiteral("\r\n\r\n") + Text(Str::PressOkToTerminateTest);
-        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, zv::kButtonSetOk, 114) == zv::kIdOk ? 0 : 1;
+        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, zv::kButtonSetOk, zv::kHelpFlowTooSmall) == zv::kIdOk ? 0 : 1;
     }
     if (!PromptRingChange(m_nRing[t] + 1, m_Settings.fanCode))
         return 0;
@@ -350,13 +350,13 @@ int CTestGraph1::HandleFlowTooSmall()
 void CTestGraph1::ShowTerminateWarning(int status)
 {
     int id = 0;
-    int help = 0;
+    zv::HelpTopic help = zv::kNoHelpTopic;
     switch (status) {
-    case 3: id = Str::WarnFlowTooSmall, help = 114; break;
-    case 6: id = Str::WarnNotDetectingFanPressure, help = 117; break;
-    case 7: id = Str::WarnFullFanSpeedLowPressure, help = 121; break;
-    case 8: id = Str::WarnNotDetectingFanOrBuilding, help = 120; break;
-    case 9: id = Str::WarnNotDetectingFanPressure, help = 117; break;
+    case 3: id = Str::WarnFlowTooSmall, help = zv::kHelpFlowTooSmall; break;
+    case 6: id = Str::WarnNotDetectingFanPressure, help = zv::kHelpNoFanPressure; break;
+    case 7: id = Str::WarnFullFanSpeedLowPressure, help = zv::kHelpFullFanSpeedLowPressure; break;
+    case 8: id = Str::WarnNotDetectingFanOrBuilding, help = zv::kHelpNotDetectingFanOrBuilding; break;
+    case 9: id = Str::WarnNotDetectingFanPressure, help = zv::kHelpNoFanPressure; break;
     default: return;
     }
     SetFanSpeed(0.0);
@@ -384,7 +384,7 @@ int CTestGraph1::PromptRingChange(int ring, QChar fanCode)
     SetStatus(Str::WaitingForOperatorResponse);
     if (!m_pPrompts)
         return 0;
-    const int r = m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? 125 : 124);
+    const int r = m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? zv::kHelpRemoveRings : zv::kHelpInstallRing);
     AfterModalPrompt();
     return r == 1 ? 1 : 0;
 }

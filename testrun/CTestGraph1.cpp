@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/CNumberText.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
 #include "platform/CSteadyClock.h"
 #include "resources/CStringTable.h"
@@ -169,7 +169,7 @@ void CTestGraph1::DeleteDataPoint(int t, int i)
         m_PointState[t][k] = m_PointState[t][k + 1];
         m_strUnreadPoint[t][k] = m_strUnreadPoint[t][k + 1];
         if (zones)
-            for (int z = 0; z < kZoneCount; ++z) {
+            for (int z = kFirstZone; z <= kLastZone; ++z) {
                 m_dZonePressure[t][z][k] = m_dZonePressure[t][z][k + 1];
                 m_dZonePressureSD[t][z][k] = m_dZonePressureSD[t][z][k + 1];
             }

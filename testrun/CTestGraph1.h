@@ -17,14 +17,14 @@
 
 #include "calc/CTestDataModel.h"
 #include "common/CViewTimer.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 #include "common/ViewTimerContracts.h"
 #include "resources/StringIds.h"
 #include "testrun/CRunDataLock.h"
 #include "testrun/TestEngineSeams.h"
 #include "testrun/TestRunSnapshot.h"
-#include "testrun/TestScreenLink.h"
-#include "testrun/TestScreenWindowSeam.h"
+#include "testrun/ITestRunScreen.h"
+#include "testrun/ITestScreenWindowMaker.h"
 
 class CFileTextIndex;
 class CTextAppender;
@@ -271,13 +271,13 @@ public:
     // Stop presses (and Esc, Enter) still queued are spent on what an earlier one did.
     void SpendStopPresses();
     // "This will end testing" (or cruising): the presses given until the answer are its own.
-    int AskEndOfRun(int stringId, int helpTopic);
+    int AskEndOfRun(int stringId, zv::HelpTopic helpTopic);
     // The run has ended: its commands still queued go.
     void DropRunCommands();
     bool CheckEscapeKey();
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
-    void ShowMessageAndRestartTimer(int stringId, int helpTopic);
+    void ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTopic);
     int CheckBatteryVoltage();
     int CheckDevicesBeforeStart();
     void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
@@ -291,16 +291,17 @@ public:
     int EnterEnvironmentalData(int choose, int mode, int t, int s);
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
-    void SetEnvironmentPage(CEnvironmentalConditionsDialog *page) { m_pEnvironment = page; }
-    CEnvironmentalConditionsDialog *EnvironmentPage() const { return m_pEnvironment; }
-    int Ask(int stringId, const QString &text, int icon, int buttonSet, int helpTopic, bool *turnOffTicked = nullptr);
+    void SetEnvironmentPage(CEnvironmentalConditions *page) { m_pEnvironment = page; }
+    CEnvironmentalConditions *EnvironmentPage() const { return m_pEnvironment; }
+    int Ask(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+            zv::HelpTopic helpTopic, bool *turnOffTicked = nullptr);
     void SetStatus(const RunStatus &status);
     void SetStatus(int stringId) { SetStatus(RunStatus::String(stringId)); }
     bool IsSemiAutomatic() const;
     // The test method of direction t as the engine takes it (see TestRunSettings::testMethod).
     QChar MethodLetter(int t) const;
     bool PauseEnabled() const;
-    int PauseDialog(int stringId, int helpTopic, bool test);
+    int PauseDialog(int stringId, zv::HelpTopic helpTopic, bool test);
     // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
     int ZoneOfChannel(int k) const;
 
@@ -365,7 +366,7 @@ public:
 
 private:
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
-    CEnvironmentalConditionsDialog *m_pEnvironment = nullptr;
+    CEnvironmentalConditions *m_pEnvironment = nullptr;
 
     // --- run state ----------------------------------------------------------------------------
     bool m_bPauseRequest = false;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/CNumberText.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
@@ -49,7 +49,7 @@ bool CTestGraph1::AssignGaugeChannels()
     const int t = m_nCurrentDirection;
     int zones = 0;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = 3; z <= 8; ++z)
+        for (int z = kFirstZone; z <= kLastZone; ++z)
             zones += m_pPages->ZoneActive(t, z) ? 1 : 0;
     const int need = zones + 2;
     int remaining = zones;
@@ -142,7 +142,7 @@ int CTestGraph1::CheckBatteryVoltage()
         if (volts < (m_pDevices->IsKM6200(low) ? 3.33 : 5.52)) {
             QString text = Text(Str::Km410BatteryTooLow);
             text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
-            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, zv::kButtonSetOk, 107);
+            Ask(Str::Km410BatteryTooLow, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpBatteryLow);
             RestartFluctuationTimer();
             m_bBatteryTooLow = true;
         } else {
@@ -157,7 +157,7 @@ int CTestGraph1::CheckBatteryVoltage()
     if (!m_bBoxBatteryWarned) {
         QString text = Text(Str::DabBatteryLow);
         text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
-        Ask(Str::DabBatteryLow, text, zv::kIconCaution, zv::kButtonSetOk, 107);
+        Ask(Str::DabBatteryLow, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpBatteryLow);
         RestartFluctuationTimer();
         result = 1;
     }
@@ -284,9 +284,9 @@ void CTestGraph1::UpdateChannelLabels()
         connected = m_pDevices->SlotConnected(j);
     int slot = 0;
     int channel = 2;
-    for (int k = 0; k + 2 < std::min(m_nChannelsInUse, 8); ++k) {
+    for (int k = 0; k + 2 < std::min(m_nChannelsInUse, kLastZone); ++k) {
         const int z = ZoneOfChannel(k);
-        if (z < 3 || z > 8)
+        if (!IsZone(z))
             break;
         if (!connected || !live) {
             m_Live.zone[z].reset();
@@ -356,7 +356,7 @@ int CTestGraph1::ZonesHaveChannels() const
     if (!m_pPages || !m_pPages->ZonalPressuresInUse())
         return 1;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
         if (m_pPages->ZoneActive(t, z))
             return 0;
     return 1;
@@ -425,7 +425,7 @@ void CTestGraph1::MonitorStep()
         m_dLiveBuildingPressure = m_pMath->UpdateRunningMean(m_dLiveBuildingPressure, m_nZoneAverageCount, building);
         m_dLiveFlow = m_pMath->UpdateRunningMean(m_dLiveFlow, m_nZoneAverageCount, flow);
         if (m_pPages->ZonalPressuresInUse())
-            for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+            for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
                 if (m_pPages->ZoneActive(t, z))
                     m_dZoneLiveMean[z] =
                         m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount, m_dZoneReading[z]);
@@ -449,7 +449,7 @@ void CTestGraph1::MonitorStep()
         m_Live.fanPressure = m_dLiveFanPressure;
         m_Live.buildingPressure = mean;
         const int id = wrongSign ? Str::WarnWrongSignBuildingPressure : Str::WarnMaxBuildingPressureExceeded;
-        Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? 113 : 130);
+        Ask(id, {}, zv::kIconStop, zv::kButtonSetOk, wrongSign ? zv::kHelpWrongSignBuildingPressure : zv::kHelpMaxBuildingPressure);
         RestartFluctuationTimer();
         SetFanSpeed(0.0);
         RestartIdleMonitoring();
@@ -460,10 +460,10 @@ void CTestGraph1::MonitorStep()
 
 int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
 {
-    CEnvironmentalConditionsDialog *page = m_pEnvironment;
+    CEnvironmentalConditions *page = m_pEnvironment;
     if (!page || !m_pPrompts)
         return 0;
-    using F = CEnvironmentalConditionsDialog;
+    using F = CEnvironmentalConditions;
     page->m_bSelectTest = choose;
     if (!choose) {
         page->m_nEntryMode = mode;
@@ -533,13 +533,6 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
 
 // --- zone value texts -------------------------------------------------------------------
 
-namespace {
-bool IsZone(int z)
-{
-    return z >= 3 && z <= 8;
-}
-} // namespace
-
 void CTestGraph1::ShowZoneAverage(int z, const double *values)
 {
     if (IsZone(z) && values)
@@ -559,7 +552,7 @@ void CTestGraph1::ShowZoneValue(int z)
 
 void CTestGraph1::ShowZoneValues()
 {
-    for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
         ShowZoneValue(z);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "calc/CFanCalibrationDialog.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CFanCoefficients.h"
+#include "calc/CTestResults.h"
 #include "common/CFileTextIndex.h"
 #include "testinfo/CTestFile.h"
 #include "testrun/CManualDataEntryUK.h"
@@ -92,7 +92,7 @@ void CTestRunLink::RefreshFanRange(int testIndex)
     const int fan = m_Fans.m_nFanIndex;
     if (fan < 0 || fan >= kFanCount)
         return; // no fan model: the graph keeps its range rather than one of nothing
-    const QChar fanCode = CFanCalibrationDialog::FanCodeOfIndex(fan);
+    const QChar fanCode = CFanCoefficients::FanCodeOfIndex(fan);
     const int ring = m_Graph.Ring(testIndex);
     double minimum = 0.0;
     double maximum = 0.0;

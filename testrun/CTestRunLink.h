@@ -7,13 +7,13 @@
 
 class CRunDataLock;
 class CTestGraph1;
-class CTestResultsDialog;
-class CFanCalibrationDialog;
+class CTestResults;
+class CFanCoefficients;
 class CManualDataEntryUK;
 
 class CTestRunLink : public ITestRunLink {
 public:
-    CTestRunLink(CTestGraph1 &graph, CTestResultsDialog &results, CFanCalibrationDialog &fans)
+    CTestRunLink(CTestGraph1 &graph, CTestResults &results, CFanCoefficients &fans)
         : m_Graph(graph), m_Results(results), m_Fans(fans)
     {
     }
@@ -50,14 +50,14 @@ public:
     CManualDataEntryUK *m_pManualEntry = nullptr;
     // The large meters take the test screen's graph's place: the user's choice, which the
     // manual method sets aside.
-    int m_bLargeMeters = 0;
-    int m_bLargeMetersChosen = 0;
+    bool m_bLargeMeters = false;
+    bool m_bLargeMetersChosen = false;
 
 private:
     // Each member runs with the run's lock held: the engine's thread reads and changes what
     // they read and change.
     CRunDataLock &RunLock() const;
     CTestGraph1 &m_Graph;
-    CTestResultsDialog &m_Results;
-    CFanCalibrationDialog &m_Fans;
+    CTestResults &m_Results;
+    CFanCoefficients &m_Fans;
 };

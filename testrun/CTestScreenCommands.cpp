@@ -43,7 +43,7 @@ void CTestGraph1::ClearFromScreen()
     if (Ask(0,
             QStringLiteral("This will clear all of the Current Test Data.\r\n\r\nDo you wish to clear the Current "
                            "Test Data?"),
-            zv::kIconCaution, zv::kButtonSetYesNo, 105) != zv::kIdYes)
+            zv::kIconCaution, zv::kButtonSetYesNo, zv::kHelpChangeClearsTestData) != zv::kIdYes)
         return;
     ResetRunState();
     m_Live.samples.reset();

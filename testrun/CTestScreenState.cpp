@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CEquipmentInfo.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
@@ -97,7 +97,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.crossHairFlow = m_dCrossHairFlow;
     if (m_Phase == RunPhase::Sampling)
         s.liveSamples = m_LiveSamples;
-    for (int z = 3; z <= 8; ++z) {
+    for (int z = kFirstZone; z <= kLastZone; ++z) {
         s.zoneName[z] = m_strZoneName[z];
         s.zoneDevice[z] = m_strZoneDevice[z];
         s.zoneChannel[z] = m_strZoneChannel[z];
@@ -185,7 +185,7 @@ QString DirectionText(QChar testMode)
 
 QString FanTypeText(QChar fanCode)
 {
-    return CEquipmentInfoDialogUK::FanModelText(CEquipmentInfoDialogUK::FanIndexFromCode(fanCode));
+    return CEquipmentInfo::FanModelText(CEquipmentInfo::FanIndexFromCode(fanCode));
 }
 
 int RingForKey(QChar key, QChar fanCode)
@@ -215,7 +215,7 @@ bool ZoneChannelsSufficient(const CTestGraph1 &g)
         return true;
     const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
     int zones = 0;
-    for (int z = 3; z <= 8; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         zones += g.m_pPages->ZoneActive(t, z) ? 1 : 0;
     return g.m_nChannelsInUse - 2 >= zones;
 }
@@ -247,14 +247,14 @@ QString AirChangeRate(const std::optional<double> &rate)
 
 QString ZoneValue(const TestRunSnapshot &run, int z)
 {
-    if (z < 3 || z > 8 || !run.live.zone[z])
+    if (!IsZone(z) || !run.live.zone[z])
         return {};
     return CNumberText::Format("%3.1f", *run.live.zone[z]);
 }
 
 QString ZoneChannelText(const TestRunSnapshot &run, int z)
 {
-    if (z < 3 || z > 8 || run.zoneDevice[z].isEmpty())
+    if (!IsZone(z) || run.zoneDevice[z].isEmpty())
         return {};
     return QStringLiteral("%1 Ch %2").arg(run.zoneDevice[z], run.zoneChannel[z]);
 }

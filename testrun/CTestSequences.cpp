@@ -141,7 +141,7 @@ void CTestGraph1::ClearRunStartState(int t)
     // A ring picked while idle belongs to no run.
     m_nForcedRing = -1;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = 3; z <= std::min(m_nChannelsInUse, 8); ++z)
+        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
             m_dZoneZero[z] = 0.0;
     m_nLowPressureCount = 0;
 }
@@ -163,7 +163,7 @@ void CTestGraph1::PrepareDirectionForStart(int t)
 bool CTestGraph1::CheckTestMayStart(int t)
 {
     if (m_dTargetPressure[t][0] == 0.0) {
-        ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, 112);
+        ShowMessageAndRestartTimer(Str::NoTestPressuresAvailable, zv::kHelpNoTestPressures);
         return false;
     }
     // A direction that is full takes no further test.
@@ -219,7 +219,7 @@ void CTestGraph1::MeasureCruiseZeroFlow()
     if (m_bStopRequest)
         return;
     SetStatus(Str::WaitingForOperatorResponse);
-    ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
+    ShowMessageAndRestartTimer(Str::RemoveFanInletCover, zv::kHelpRemoveFanInletCover);
 }
 
 bool CTestGraph1::AskForRing(int t)
@@ -300,7 +300,7 @@ void CTestGraph1::StopFanForEnd()
     m_dSliderCommand = 0.0;
     m_dGain = 1.0;
     SetStatus(Str::WaitingForOperatorResponse);
-    ShowMessageAndRestartTimer(Str::CoverFanInletEnd, 123);
+    ShowMessageAndRestartTimer(Str::CoverFanInletEnd, zv::kHelpCoverFanInletEnd);
 }
 
 void CTestGraph1::EndWithoutZeroFlow(int t, int n)

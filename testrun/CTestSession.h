@@ -2,9 +2,9 @@
 // Everything a test is made of, built and linked together once: the information records,
 // the test screen's data, the fan store, the calculations, the results and the test file
 // that reads and writes them all. The view owns one; tools and tests can build their own.
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
@@ -21,8 +21,8 @@ public:
     // Declared in the order they are built; each refers only to those above it.
     CTestInfoPages pages;
     CZelMathFunctions math;
-    CFanCalibrationDialog fans;
-    CTestResultsDialog results;
+    CFanCoefficients fans;
+    CTestResults results;
     CTestGraph1 graph;
     CManualDataEntryUK manualEntry;
     CTestInfoPagesLink pagesLink{pages};

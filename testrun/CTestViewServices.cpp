@@ -1,6 +1,6 @@
 #include "testrun/CTestViewServices.h"
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestDataModel.h"
 #include "calc/ITestPages.h"
 #include "platform/CMessageService.h"
@@ -55,20 +55,20 @@ int FirstDataRing(const CTestDataModel &data, int t)
 
 } // namespace
 
-QString GetCalibrationExponentText(const CFanCalibrationDialog &fans, QChar fanCode, const CTestDataModel &data,
+QString GetCalibrationExponentText(const CFanCoefficients &fans, QChar fanCode, const CTestDataModel &data,
                                    int t)
 {
-    const int fan = CFanCalibrationDialog::FanIndexOfCode(fanCode);
+    const int fan = CFanCoefficients::FanIndexOfCode(fanCode);
     const int ring = FirstDataRing(data, t);
     if (fan < 0 || ring < 0 || ring >= kRingCount)
         return {};
     return fans.m_strNText[fan][ring];
 }
 
-QString GetCalibrationCoefficientText(const CFanCalibrationDialog &fans, QChar fanCode, const CTestDataModel &data,
+QString GetCalibrationCoefficientText(const CFanCoefficients &fans, QChar fanCode, const CTestDataModel &data,
                                       int t)
 {
-    const int fan = CFanCalibrationDialog::FanIndexOfCode(fanCode);
+    const int fan = CFanCoefficients::FanIndexOfCode(fanCode);
     const int ring = FirstDataRing(data, t);
     if (fan < 0 || ring < 0 || ring >= kRingCount)
         return {};

@@ -6,7 +6,7 @@
 #include <QChar>
 #include <QString>
 
-class CFanCalibrationDialog;
+class CFanCoefficients;
 class CTestDataModel;
 class ITestPages;
 
@@ -22,9 +22,9 @@ int CheckAdjustedPressureLimit(double pressure, QChar fanCode);
 QString GetVersionLabel();
 // The selected fan's calibration texts for the ring of the first data point of the test
 // of direction t; empty when the test has no data point.
-QString GetCalibrationExponentText(const CFanCalibrationDialog &fans, QChar fanCode, const CTestDataModel &data,
+QString GetCalibrationExponentText(const CFanCoefficients &fans, QChar fanCode, const CTestDataModel &data,
                                    int t);
-QString GetCalibrationCoefficientText(const CFanCalibrationDialog &fans, QChar fanCode, const CTestDataModel &data,
+QString GetCalibrationCoefficientText(const CFanCoefficients &fans, QChar fanCode, const CTestDataModel &data,
                                       int t);
 
 // The building volume of the direction, for the live air change figure.

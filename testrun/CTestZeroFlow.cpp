@@ -14,7 +14,7 @@ using namespace engine;
 // measurement into count. False, with a stop request, when the auto-zero failed.
 bool CTestGraph1::MeasureStartZeroFlow(int *count, double *mean, double *sd)
 {
-    ShowMessageAndRestartTimer(Str::CoverFanInletStart, 102);
+    ShowMessageAndRestartTimer(Str::CoverFanInletStart, zv::kHelpCoverFanInletStart);
     if (!AutoZeroSensors()) {
         m_bStopRequest = true;
         return false;
@@ -38,12 +38,12 @@ int CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot
             return 0;
         }
         sum += building;
-        for (int z = 3; z <= 8; ++z)
+        for (int z = kFirstZone; z <= kLastZone; ++z)
             zoneSum[z] += m_dZoneZero[z];
         ++readings;
     } while (Clock().NowMs() - m_AverageClock <= 1000);
     *buildingPressure = sum / readings;
-    for (int z = 3; z <= 8; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         m_dZoneZero[z] = zoneSum[z] / readings;
     return 1;
 }
@@ -132,8 +132,8 @@ void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
     run.entryP0 = *run.p0;
     run.entryCount = *run.count;
     run.zonesInUse = m_pPages->ZonalPressuresInUse();
-    run.zoneTop = std::min(m_nChannelsInUse, 8);
-    for (int z = 3; z <= 8; ++z)
+    run.zoneTop = std::min(m_nChannelsInUse, kLastZone);
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         run.zoneEntry[z] = m_dZoneZero[z];
     // A key pressed before the measurement does not end it.
     m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
@@ -149,7 +149,7 @@ void CTestGraph1::RestartZeroFlowRun(ZeroFlowRun &run)
     *run.p0 = run.entryP0;
     *run.count = run.entryCount;
     run.sum = run.entryCount * run.entryP0;
-    for (int z = 3; z <= 8; ++z) {
+    for (int z = kFirstZone; z <= kLastZone; ++z) {
         run.zoneSum[z] = run.entryCount * run.zoneEntry[z];
         run.zoneMean[z] = run.zoneSd[z] = 0.0;
     }
@@ -167,7 +167,7 @@ bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
         return false;
     }
     const int id = m_nCruiseMode == 0 ? Str::AskEndTesting : Str::AskEndCruising;
-    const int answer = AskEndOfRun(id, m_nCruiseMode == 0 ? 126 : 127);
+    const int answer = AskEndOfRun(id, m_nCruiseMode == 0 ? zv::kHelpEndTesting : zv::kHelpEndCruising);
     if (m_pDevices)
         m_pDevices->DrainWifiInput();
     RestartFluctuationTimer();
@@ -225,7 +225,7 @@ bool CTestGraph1::ZeroFlowStoppedAtPressureLimit(double reading)
 {
     if (std::fabs(reading) <= m_Settings.highPressureLimit)
         return false;
-    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, 130, m_nCruiseMode == 0);
+    const int r = PauseDialog(Str::WarnMaxBuildingPressureExceeded, zv::kHelpMaxBuildingPressure, m_nCruiseMode == 0);
     m_bPauseRequest = false;
     RestartFluctuationTimer();
     if (r != 12)
@@ -264,7 +264,7 @@ void CTestGraph1::AddZoneZeroFlowReadings(ZeroFlowRun &run)
 {
     if (!run.zonesInUse)
         return;
-    for (int z = 3; z <= run.zoneTop; ++z)
+    for (int z = kFirstZone; z <= run.zoneTop; ++z)
         if (m_pPages->ZoneActive(run.t, z)) {
             m_pMath->RunningMeanAndDeviation(&run.zoneMean[z], &run.zoneSd[z], run.i, m_dZoneZero[z]);
             run.zoneSum[z] += m_dZoneZero[z];
@@ -279,11 +279,11 @@ void CTestGraph1::StoreZoneZeroFlowResults(const ZeroFlowRun &run)
     const int n = m_nPointCount[t];
     if (!run.zonesInUse)
         return;
-    for (int z = 3; z <= run.zoneTop; ++z)
+    for (int z = kFirstZone; z <= run.zoneTop; ++z)
         if (m_pPages->ZoneActive(t, z)) {
             if (n < kMaxPoints) {
-                m_dZonePressureSD[t][z - 3][n] = run.zoneSd[z];
-                m_dZonePressure[t][z - 3][n] = run.zoneMean[z];
+                m_dZonePressureSD[t][z][n] = run.zoneSd[z];
+                m_dZonePressure[t][z][n] = run.zoneMean[z];
             }
             m_dZoneZero[z] = *run.count > 0 ? run.zoneSum[z] / *run.count : 0.0;
         }
@@ -298,13 +298,13 @@ void CTestGraph1::ShowZeroFlowResult(int pretest)
     const double minus = pretest ? m_dZeroFlowMinusPre[t][s] : m_dZeroFlowMinusPost[t][s];
     QString text = Text(Str::ZeroFlowPressureAverages);
     text = CNumberText::Format(text, {avg, plus, minus});
-    Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, 135);
+    Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpZeroFlowAverages);
     RestartFluctuationTimer();
     if (!pretest) {
         CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][s], m_dZeroFlowMinusPre[t][s], m_dZeroFlowPlusPost[t][s],
                               m_dZeroFlowMinusPost[t][s], t, s);
         RestartFluctuationTimer();
     } else {
-        ShowMessageAndRestartTimer(Str::RemoveFanInletCover, 103);
+        ShowMessageAndRestartTimer(Str::RemoveFanInletCover, zv::kHelpRemoveFanInletCover);
     }
 }

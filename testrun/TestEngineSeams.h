@@ -180,10 +180,10 @@ public:
     // A message box of the run; the program shows it through the message service.
     virtual zv::MessageAnswer AskMessage(const zv::MessageRequest &request) = 0;
     // The pause dialog: 11 Proceed, 12 Stop.
-    virtual int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) = 0;
+    virtual int PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test) = 0;
     // The ring change dialog: 1 the ring is fitted (continue), 0 end.
     virtual int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                                 int helpTopic) = 0;
+                                 zv::HelpTopic helpTopic) = 0;
     // The ring type dialog at a start: the ring fitted goes to ring; 6 abandons. cruise: the
     // start of a cruise.
     virtual int RingTypeDialog(QChar fanCode, bool cruise, int *ring) = 0;
@@ -227,7 +227,7 @@ struct TestRunSettings {
     double fanAdjust = 1.0;
     bool warnNoBuildingPressure = true;
     bool zonalSwitch = false;          // the zonal-pressure setting, whatever the port mode
-    QString zoneNames[2][9];           // zones 3..8 at their own index
+    QString zoneNames[2][kZoneSlots]; // zones at their own number
     bool verboseWifiErrors = false;
 
     // Data_samples as a count of readings: whole, at least 1 (a value of 0, below 0 or

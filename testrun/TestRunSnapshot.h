@@ -11,6 +11,7 @@
 #include <QChar>
 #include <QString>
 
+#include "common/Zones.h"
 #include "testrun/CLeakageGraph.h"
 
 // The phase a test or a cruise is in; one value.
@@ -98,7 +99,7 @@ struct LiveReadings {
     std::optional<double> airChangeRate; // near 50 Pa only
     std::optional<int> samples;          // readings of the point or of the zero flow so far
     std::optional<int> seconds;
-    std::optional<double> zone[9];       // zones 3..8 at their own index
+    std::optional<double> zone[kZoneSlots]; // zones at their own number
 
     // The readings of a gauge that has gone, or of a fan now covered, leave the screen.
     void ClearPressures()
@@ -147,9 +148,9 @@ struct TestRunSnapshot {
 
     // The zone panel, zones 3..8 at their own index: the zone's name and the device and
     // channel that measure it.
-    QString zoneName[9];
-    QString zoneDevice[9];
-    QString zoneChannel[9];
+    QString zoneName[kZoneSlots];
+    QString zoneDevice[kZoneSlots];
+    QString zoneChannel[kZoneSlots];
     int batteryBadgeSlot = -1; // the gauge whose battery is low, -1 none
 
     bool Running() const { return phase != RunPhase::Idle && phase != RunPhase::Starting; }

@@ -46,7 +46,7 @@ void CDeviceDialogService::HoldTimers(bool hold)
     if (hold) {
         if (m_nHeld++ == 0) {
             m_bSavedSuspended = m_View.m_Timer.m_bTimersSuspended;
-            m_View.m_Timer.m_bTimersSuspended = 1;
+            m_View.m_Timer.m_bTimersSuspended = true;
         }
     } else if (m_nHeld > 0 && --m_nHeld == 0) {
         m_View.m_Timer.m_bTimersSuspended = m_bSavedSuspended;
@@ -61,7 +61,7 @@ bool CDeviceDialogService::VerboseWifiErrors() const
 void CDeviceDialogService::OnComPortSelection()
 {
     ViewTimerState &timer = m_View.m_Timer;
-    timer.m_bPortDialogOpen = 1;
+    timer.m_bPortDialogOpen = true;
     CTestGraph1 *screen = m_View.TestGraph();
     bool screenShown = false;
     if (screen) {
@@ -94,22 +94,22 @@ void CDeviceDialogService::OnComPortSelection()
         offLine = dialog.m_bOffLine;
         ports = dialog.m_nPorts;
     }
-    timer.m_bRestartAcquisition = 0;
+    timer.m_bRestartAcquisition = false;
     if (result == QDialog::Accepted) {
         m_View.m_bAutoSelect = autoSelect;
         timer.m_bOffLine = offLine;
         m_View.m_nPortNumbers = ports;
         if (screenShown)
-            timer.m_bRestartAcquisition = 1;
+            timer.m_bRestartAcquisition = true;
     } else {
         m_View.m_bAutoSelect = keptAutoSelect;
         timer.m_bOffLine = keptOffLine;
         m_View.m_nPortNumbers = keptPorts;
     }
-    timer.m_bRelabelPages = 0;
+    timer.m_bRelabelPages = false;
     m_View.SetTestScreenActive(wasActive);
     m_View.FocusOpenPage();
-    timer.m_bPortDialogOpen = 0;
+    timer.m_bPortDialogOpen = false;
     // The readings of before the dialog (perhaps of another device) are not averaged in,
     // and the sensors are zeroed before the screen reads them again.
     if (screen) {

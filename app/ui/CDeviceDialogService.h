@@ -25,5 +25,5 @@ public:
 private:
     COstrun1View &m_View;
     int m_nHeld = 0;
-    int m_bSavedSuspended = 0;
+    bool m_bSavedSuspended = false;
 };

@@ -105,7 +105,7 @@ void CHelpDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void CHelpDialog::LoadTopic(const QString &programFolder, int topic)
+void CHelpDialog::LoadTopic(const QString &programFolder, zv::HelpTopic topic)
 {
     const CHelpText::Topic found = CHelpText::LoadTopic(programFolder + QLatin1String(CHelpText::kHelpFileName), topic);
     if (found.found) {

@@ -3,6 +3,8 @@
 // selected and copied), sized to the main view.
 #include <QDialog>
 
+#include "platform/HelpTopics.h"
+
 class COstrun1View;
 class CDrawPushButton;
 class QPlainTextEdit;
@@ -23,7 +25,7 @@ public:
 
     // The topic from the help file of the program folder (ending in '/'); without the
     // file or the topic, "Help is not available for this dialog." and no title.
-    void LoadTopic(const QString &programFolder, int topic);
+    void LoadTopic(const QString &programFolder, zv::HelpTopic topic);
 
     void OnInitDialog();
     // Any change the user makes is undone at once.

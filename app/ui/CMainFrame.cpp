@@ -92,7 +92,7 @@ void CMainFrame::ActivateFrame()
         show();
         return;
     }
-    m_bFirstActivation = 0;
+    m_bFirstActivation = false;
     QSettings settings;
     std::vector<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())

@@ -46,7 +46,7 @@ private:
     ViewServices m_ViewServices;
     COstrun1View *m_pView = nullptr;
     std::map<int, QAction *> m_Actions;
-    int m_bFirstActivation = 1;
+    bool m_bFirstActivation = true;
     bool m_bPlacementStored = false;
     bool m_bWasMaximisedBeforeMinimise = false;
 };

@@ -15,7 +15,7 @@ namespace {
 
 // A box closed some other way than by its buttons (the application quitting) declines
 // where the set offers a choice, so nothing is done on the user's behalf.
-int DeclineUnlessAnswered(int result, int buttonSet)
+int DeclineUnlessAnswered(int result, zv::MessageButtonSet buttonSet)
 {
     if (result != 0)
         return result;

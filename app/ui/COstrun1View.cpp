@@ -14,9 +14,9 @@
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
 #include "app/ui/CTestScreenSlot.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "common/Globals.h"
 #include "common/ui/CommandIds.h"
@@ -224,9 +224,9 @@ void COstrun1View::OnTimer(int timerId)
     m_pTestGraph->SetViewState(MakeViewState());
     // Other devices were chosen: the screen is built anew and checks them at once.
     if (m_Timer.m_bRestartAcquisition && !m_Timer.m_bPortDialogOpen && m_pTestGraph->WindowExists()) {
-        m_Timer.m_bRestartAcquisition = 0;
+        m_Timer.m_bRestartAcquisition = false;
         m_pTestGraph->DestroyTestWindow();
-        m_Timer.m_bRelabelPages = 1;
+        m_Timer.m_bRelabelPages = true;
         m_pTestGraph->CreateTestWindow();
         m_pTestGraph->CheckDevicesSoon();
     }
@@ -315,7 +315,8 @@ void COstrun1View::ShowKeyringNoticeOnce()
 // --- messages -------------------------------------------------------------------------
 
 // A message of the string table, or the text given in its place.
-static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, int icon, int buttonSet)
+static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, zv::MessageIconId icon,
+                                           zv::MessageButtonSet buttonSet)
 {
     zv::MessageRequest request;
     request.stringId = stringId;
@@ -325,7 +326,8 @@ static zv::MessageRequest MessageRequestOf(int stringId, const QString &text, in
     return request;
 }
 
-int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic)
+int COstrun1View::ShowMessage(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+                              zv::HelpTopic helpTopic)
 {
     zv::MessageRequest request = MessageRequestOf(stringId, text, icon, buttonSet);
     request.helpTopic = helpTopic;
@@ -337,7 +339,7 @@ int COstrun1View::ShowMessage(int stringId, const QString &text, int icon, int b
     return answer.result;
 }
 
-void COstrun1View::ShowHelpTopic(int topic)
+void COstrun1View::ShowHelpTopic(zv::HelpTopic topic)
 {
     CHelpDialog panel(this);
     panel.SetView(this);
@@ -450,8 +452,8 @@ void COstrun1View::RelabelTestScreen()
 
 void COstrun1View::ApplyPendingPortSettings()
 {
-    PendingPortSettings s{m_bAutoSelect, m_Timer.m_bOffLine, m_bPendingAutoSelect, m_bPendingOffLine,
-                          m_bPendingPortSettings};
+    PendingPortSettings s{m_bAutoSelect != 0, m_Timer.m_bOffLine, m_bPendingAutoSelect != 0, m_bPendingOffLine != 0,
+                          m_bPendingPortSettings != 0};
     DeviceServices::ApplyPendingPortSettings(s);
     m_bAutoSelect = s.m_bAutoSelect;
     m_Timer.m_bOffLine = s.m_bOffLine;

@@ -31,8 +31,8 @@ class CTestFile;
 class CTestRunLink;
 class ITestRunLink;
 class CTestInfoPagesLink;
-class CTestResultsDialog;
-class CFanCalibrationDialog;
+class CTestResults;
+class CFanCoefficients;
 class CZelMathFunctions;
 class CLodgementUpload;
 class CManualDataEntryUK;
@@ -63,8 +63,9 @@ public:
 
     // --- message box -------------------------------------------------------------
     // The text of the id when text is empty. Returns the id of the button pressed.
-    int ShowMessage(int stringId, const QString &text, int icon, int buttonSet, int helpTopic);
-    void ShowHelpTopic(int topic) override;
+    int ShowMessage(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
+                    zv::HelpTopic helpTopic);
+    void ShowHelpTopic(zv::HelpTopic topic) override;
 
     const QString &ProgramFolder() const { return m_strProgramFolder; }
     // The help PDFs beside the program, in the order of their Help menu items.
@@ -257,8 +258,8 @@ private:
     CTestInfoPages *m_pTestInfo = nullptr;
     // The manual data entry grid: its data live as long as the view (the session's).
     CManualDataEntryUK *m_pManualEntryPage = nullptr;
-    CFanCalibrationDialog *m_pFanCalibration = nullptr;
-    CTestResultsDialog *m_pTestResults = nullptr;
+    CFanCoefficients *m_pFanCalibration = nullptr;
+    CTestResults *m_pTestResults = nullptr;
     CZelMathFunctions *m_pMath = nullptr;
     CTestInfoPagesLink *m_pTestInfoLink = nullptr;
     CTestRunLink *m_pTestRunLink = nullptr;

@@ -7,7 +7,7 @@
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/COstrun1View.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
@@ -28,7 +28,7 @@ namespace {
 
 const QString kHostSetting = QStringLiteral("Preferences/LodgementHost");
 
-int Caution(const QString &text, int buttonSet = 0)
+int Caution(const QString &text, zv::MessageButtonSet buttonSet = zv::kButtonSetOk)
 {
     return zv::CMessageService::Show(text, zv::kIconCaution, buttonSet);
 }
@@ -43,7 +43,7 @@ private:
     bool m_bWasActive;
 };
 
-constexpr int kYesNo = 4;
+constexpr zv::MessageButtonSet kYesNo = zv::kButtonSetYesNo;
 
 } // namespace
 
@@ -59,7 +59,7 @@ void COstrun1View::RegisterLodgementCommands()
 
 void COstrun1View::OnAccreditationInfo()
 {
-    CBuildingInfoDialogUK &client = m_pTestInfo->m_ClientInfo;
+    CClientInfo &client = m_pTestInfo->m_ClientInfo;
     CAccreditationAndSchemeInfo dialog(this);
     dialog.m_strCpsScheme = client.m_strAccreditationBody;
     dialog.m_strRegistrationNumber = client.m_strRegistrationNumber;

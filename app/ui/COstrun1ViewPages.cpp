@@ -16,10 +16,10 @@
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
 #include "app/ui/CTestScreenSlot.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CFanCalibrationService.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "calc/ui/CTestResultsWindow.h"
@@ -52,7 +52,7 @@
 #include "devices/ui/CDeviceDataDialog.h"
 
 namespace {
-constexpr int kSaveChangesHelpTopic = 119;
+constexpr zv::HelpTopic kSaveChangesHelpTopic = zv::kHelpSaveChanges;
 
 QString Filter(int nameId, const char *pattern)
 {
@@ -127,7 +127,7 @@ void COstrun1View::InitTestInformation()
     host.AddWindowPage(PageCode::Deviations, [this, &pages](QWidget *parent) {
         return std::make_unique<CDeviationsWindow>(
             pages.m_Deviations, [this] { return m_pTestRunLink->CompletedTestCounts(); },
-            [&pages] { return pages.m_TestSettings.m_bZonalPressures != 0; }, parent);
+            [&pages] { return pages.m_TestSettings.m_bZonalPressures; }, parent);
     });
     host.m_PrepareTestGraph = [this] {
         // Fan coefficients of the current direction are taken when it has no test yet.
@@ -138,7 +138,7 @@ void COstrun1View::InitTestInformation()
     host.m_AskVerboseWifi = [this] {
         zv::MessageRequest request;
         request.text = QStringLiteral("Do you wish to enable Verbose WIFI Error Messages?");
-        request.buttonSet = 4;
+        request.buttonSet = zv::kButtonSetYesNo;
         request.standardBox = true;
         if (zv::CMessageService::Ask(request).result == zv::kIdYes)
             g_bVerboseWifiErrors = 1;
@@ -178,7 +178,7 @@ void COstrun1View::RegisterTestCommands()
     c.Register(
         Cmd::DisplayLargeMeters,
         [this] {
-            m_pTestRunLink->m_bLargeMeters = m_pTestRunLink->m_bLargeMeters ? 0 : 1;
+            m_pTestRunLink->m_bLargeMeters = !m_pTestRunLink->m_bLargeMeters;
             m_pTestRunLink->m_bLargeMetersChosen = m_pTestRunLink->m_bLargeMeters;
             if (auto *slot = static_cast<CTestScreenSlot *>(m_pPageHost->Slot(PageCode::TestGraph)); slot && slot->Window())
                 slot->Window()->RedrawGraph();
@@ -188,7 +188,7 @@ void COstrun1View::RegisterTestCommands()
             const QChar method = m_pTestInfo->m_TestSettings.CurrentMethodLetter();
             return method == QLatin1Char('A') || method == QLatin1Char('S');
         },
-        [this] { return m_pTestRunLink->m_bLargeMeters != 0; });
+        [this] { return m_pTestRunLink->m_bLargeMeters; });
 }
 
 // --- enabling rules -------------------------------------------------------------------
@@ -317,7 +317,7 @@ void COstrun1View::OnNewTest()
     m_pTestFile->NewTest(CUserDataFolder::FolderHolding(QStringLiteral("DefaultSettings.dat"), m_strUserFolder,
                                                         m_strProgramFolder));
     SyncFileState();
-    m_Timer.m_bRelabelPages = 1;
+    m_Timer.m_bRelabelPages = true;
     ApplyEquipmentChanges(1);
     ShowFirstPage();
 }
@@ -400,12 +400,12 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
             m_bPendingPortSettings = true;
         }
         m_bAutoSelect = 0;
-        m_Timer.m_bOffLine = 1;
+        m_Timer.m_bOffLine = true;
     } else {
         ApplyPendingPortSettings();
     }
     SyncFileState();
-    m_Timer.m_bRelabelPages = 1;
+    m_Timer.m_bRelabelPages = true;
     ShowFirstPage();
     return true;
 }
@@ -469,7 +469,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
         links.checkDevicesNow = [this] { m_pTestGraph->CheckDevicesSoon(); };
         links.openDataTable = [this] { OnTestScreenDataTable(); };
         links.showDeviceInfo = [this] { OnTestScreenDeviceInfo(); };
-        links.largeMeters = [this] { return m_pTestRunLink->m_bLargeMeters != 0; };
+        links.largeMeters = [this] { return m_pTestRunLink->m_bLargeMeters; };
         links.ringListOpen = [this](bool open) {
             const CRunDataLock::Guard held(m_pTestGraph->DataLock());
             m_pTestGraph->SetRingListOpen(open);
@@ -508,12 +508,12 @@ void COstrun1View::OnTestScreenDeviceInfo()
 {
     CTestScreenPause pause(*this);
     if (m_Timer.m_bOffLine) {
-        ShowHelpTopic(31);
+        ShowHelpTopic(zv::kHelpDevicesOffLine);
         return;
     }
     const int gauges = m_pTestGraph->Snapshot().gauges;
     if (gauges <= 0) {
-        ShowHelpTopic(104);
+        ShowHelpTopic(zv::kHelpNoGauge);
         return;
     }
     {
@@ -524,9 +524,9 @@ void COstrun1View::OnTestScreenDeviceInfo()
     RunWithDevices([this, gauges] {
         CTestScreenPause inside(*this);
         CDeviceDataDialog dialog({Device(0), Device(1), Device(2), Device(3)}, gauges, this);
-        m_Timer.m_bDeviceViewerOpen = 1;
+        m_Timer.m_bDeviceViewerOpen = true;
         RunModal(dialog);
-        m_Timer.m_bDeviceViewerOpen = 0;
+        m_Timer.m_bDeviceViewerOpen = false;
     });
 }
 
@@ -564,7 +564,7 @@ void COstrun1View::OnBusinessInfo()
     CTestScreenPause pause(*this);
     CBusinessInfoWindow window(m_pTestInfo->m_BusinessInfo, m_strUserFolder, g_DocumentsFolder, this);
     RunModal(window);
-    m_Timer.m_bRelabelPages = 0;
+    m_Timer.m_bRelabelPages = false;
     FocusOpenPage();
 }
 
@@ -576,7 +576,7 @@ void COstrun1View::OnEquipmentInfo()
 int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
 {
     CTestScreenPause pause(*this);
-    CEquipmentInfoDialogUK &equipment = m_pTestInfo->m_EquipmentInfo;
+    CEquipmentInfo &equipment = m_pTestInfo->m_EquipmentInfo;
     const QChar fanCode = equipment.m_chFanCode;
     CFanCalibrationService fanCalibration(*m_pFanCalibration, [this] {
         CFanCalibrationWindow window(*m_pFanCalibration, this);
@@ -604,7 +604,7 @@ int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
         m_pTestRunLink->ClearManualData(1);
     }
     if (!keepRelabel)
-        m_Timer.m_bRelabelPages = 0;
+        m_Timer.m_bRelabelPages = false;
     FocusOpenPage();
     return result;
 }

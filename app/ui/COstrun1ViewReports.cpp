@@ -41,7 +41,7 @@ class CReportJobPause {
 public:
     explicit CReportJobPause(COstrun1View &view) : m_Pause(view), m_Timer(view.m_Timer), m_nOldHeld(m_Timer.m_bTimer1Held)
     {
-        m_Timer.m_bTimer1Held = 1;
+        m_Timer.m_bTimer1Held = true;
     }
     ~CReportJobPause() { m_Timer.m_bTimer1Held = m_nOldHeld; }
     CReportJobPause(const CReportJobPause &) = delete;
@@ -80,9 +80,9 @@ bool COstrun1View::CanPrintZoneDataReport() const
     int d = m_pTestGraph->GetTestsPresent();
     if (d == 2 || d < 0)
         d = CurrentDirection();
-    const CTestSettingsDialog &settings = m_pTestInfo->m_TestSettings;
+    const CTestSettings &settings = m_pTestInfo->m_TestSettings;
     const QChar method = settings.m_chTestMethod[d];
-    return settings.m_bZonalPressures != 0 && (method == u'A' || method == u'S');
+    return settings.m_bZonalPressures && (method == u'A' || method == u'S');
 }
 
 namespace {
@@ -102,7 +102,7 @@ ReportContext MakeContext(int type, const QString &title, const QString &userFol
 void ShowProblems(COstrun1View &view, const CTestReport &report)
 {
     for (const QString &problem : report.Problems())
-        view.ShowMessage(0, problem, zv::kIconCaution, 0, zv::kNoHelpTopic);
+        view.ShowMessage(0, problem, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 
 // What the user is told when the printer (or the file printed to) refused the pages.
@@ -140,7 +140,7 @@ void COstrun1View::RunReportOnPrinter(int reportType, bool preview)
     bool cancelled = false;
     if ((!preview || CReportPrinter::Preview(printer, report, runModal))
         && !CReportPrinter::Print(printer, report, runModal, &cancelled) && !cancelled)
-        ShowMessage(0, PrintFailedText(printer), zv::kIconCaution, 0, zv::kNoHelpTopic); // a cancel is no failure
+        ShowMessage(0, PrintFailedText(printer), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic); // a cancel is no failure
     ShowProblems(*this, report);
     FocusOpenPage();
 }
@@ -170,7 +170,7 @@ void COstrun1View::PdfReport(int reportType)
         return;
     const CReportJobPause pause(*this);
     // The report goes to a PDF file.
-    m_Timer.m_bPdfOutput = 1;
+    m_Timer.m_bPdfOutput = true;
     m_ReportType = reportType;
     CommitOpenPages();
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings,
@@ -183,8 +183,8 @@ void COstrun1View::PdfReport(int reportType)
                     cancelled ? error
                               : QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name "
                                                "may be open\n in another program such as the PDF Viewer."),
-                    zv::kIconCaution, 0, zv::kNoHelpTopic);
+                    zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     ShowProblems(*this, report);
-    m_Timer.m_bPdfOutput = 0;
+    m_Timer.m_bPdfOutput = false;
     RecreateOpenPage(0);
 }

@@ -37,7 +37,7 @@ void CPageHost::PresentWindow(CPageWindow *window, bool transfer)
     if (transfer)
         window->TransferData(false);
     window->Relabel();
-    m_bRelabelPages = 0;
+    m_bRelabelPages = false;
     window->show();
     window->Initialise();
 }
@@ -98,7 +98,7 @@ void CWindowPageSlot::RestoreFocus()
 
 // --- host -------------------------------------------------------------------------------
 
-CPageHost::CPageHost(QWidget *area, int &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area)
+CPageHost::CPageHost(QWidget *area, bool &relabelFlag) : QObject(area), m_bRelabelPages(relabelFlag), m_pArea(area)
 {
     if (area) {
         area->installEventFilter(this);
@@ -194,20 +194,20 @@ int CPageHost::NextPageCode(int code, int kind)
 
 void CPageHost::OnPageNavigate(int code, int kind)
 {
-    m_bRelabelPages = 1;
+    m_bRelabelPages = true;
     if (IPageSlot *sender = Slot(code))
         sender->HidePage();
     if (const int next = NextPageCode(code, kind))
         ShowPage(next);
-    m_bReshowRequest = 0;
+    m_bReshowRequest = false;
 }
 
 void CPageHost::GotoPage(int code)
 {
     CommitOpenPages();
     HideAllPages();
-    m_bReshowRequest = 0;
-    m_bRelabelPages = 1;
+    m_bReshowRequest = false;
+    m_bRelabelPages = true;
     if (code == PageCode::TestGraph) {
         if (m_PrepareTestGraph)
             m_PrepareTestGraph();
@@ -222,8 +222,8 @@ void CPageHost::ClosePages()
 {
     CommitOpenPages();
     HideAllPages();
-    m_bReshowRequest = 0;
-    m_bRelabelPages = 1;
+    m_bReshowRequest = false;
+    m_bRelabelPages = true;
 }
 
 void CPageHost::HideAllPages()
@@ -253,24 +253,24 @@ void CPageHost::RecreateOpenPage(int flag)
 {
     if (m_bPreviewReport)
         return;
-    m_bRelabelPages = 1;
+    m_bRelabelPages = true;
     for (int code : kRecreateOrder) {
         IPageSlot *slot = Slot(code);
         if (!slot)
             continue;
         if (slot->m_bRecreatePending && flag == 0) {
             slot->ShowPage();
-            slot->m_bRecreatePending = 0;
-            m_bReshowRequest = 1;
+            slot->m_bRecreatePending = false;
+            m_bReshowRequest = true;
         } else if (slot->IsPageOpen()) {
             slot->HidePage();
             if (flag == 1)
-                slot->m_bRecreatePending = 1;
+                slot->m_bRecreatePending = true;
             else
                 slot->ShowPage();
         }
     }
-    m_bPreviewEnded = 0;
+    m_bPreviewEnded = false;
 }
 
 void CPageHost::FocusOpenPage()
@@ -333,7 +333,7 @@ void CPageHost::OnAreaResized(QSize size, bool minimized)
 {
     const bool changed = size != m_PageAreaSize || (minimized ? 1 : 0) != m_bFrameMinimized;
     m_PageAreaSize = size;
-    m_bFrameMinimized = minimized ? 1 : 0;
+    m_bFrameMinimized = minimized;
     if (changed && !m_bPreviewReport)
         RecreateOpenPage(minimized ? 1 : 0);
 }

@@ -30,7 +30,7 @@ public:
     virtual void CommitPage() = 0;
     // Gives the focus back to the control that had it last.
     virtual void RestoreFocus() = 0;
-    int m_bRecreatePending = 0;
+    bool m_bRecreatePending = false;
 };
 
 class CPageHost;
@@ -61,7 +61,7 @@ class CPageHost : public QObject {
 public:
     // area: the widget the pages are shown in; relabelFlag: the view's flag that makes
     // the next page shown re-read its captions and rescale.
-    CPageHost(QWidget *area, int &relabelFlag);
+    CPageHost(QWidget *area, bool &relabelFlag);
     ~CPageHost() override;
 
     QWidget *Area() const { return m_pArea; }
@@ -114,12 +114,12 @@ public:
     // Given to every page window shown (the view's help panel).
     IHelpService *m_pHelp = nullptr;
 
-    int &m_bRelabelPages;
-    int m_bReshowRequest = 0;
-    int m_bReshowPages = 0;
-    int m_bPreviewReport = 0;
-    int m_bPreviewEnded = 0;
-    int m_bFrameMinimized = 0;
+    bool &m_bRelabelPages;
+    bool m_bReshowRequest = false;
+    bool m_bReshowPages = false;
+    bool m_bPreviewReport = false;
+    bool m_bPreviewEnded = false;
+    bool m_bFrameMinimized = false;
     double m_dPageScale = 1.0;
     QPoint m_PageAreaOrigin;
     QSize m_PageAreaSize;

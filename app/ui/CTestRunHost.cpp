@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "app/ui/COstrun1View.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/ui/CommandIds.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ui/CDeviceSelectionDialog.h"
@@ -38,7 +38,7 @@ void CTestRunHost::SyncSettings()
         return;
     const CRunDataLock::Guard held(graph->DataLock());
     const CTestInfoPages &pages = m_View.TestInfo();
-    const CTestSettingsDialog &settings = pages.m_TestSettings;
+    const CTestSettings &settings = pages.m_TestSettings;
     TestRunSettings &run = graph->m_Settings;
     for (int t = 0; t < kDirectionCount; ++t)
         run.testMethod[t] = settings.m_chTestMethod[t];
@@ -53,9 +53,9 @@ void CTestRunHost::SyncSettings()
     run.fanStartPercent = settings.m_dFanStartPercent;
     run.fanAdjust = settings.m_dFanAdjust;
     run.verboseWifiErrors = g_bVerboseWifiErrors != 0;
-    run.zonalSwitch = settings.m_bZonalPressures != 0;
+    run.zonalSwitch = settings.m_bZonalPressures;
     for (int t = 0; t < kDirectionCount; ++t)
-        for (int z = 3; z <= 8; ++z)
+        for (int z = kFirstZone; z <= kLastZone; ++z)
             run.zoneNames[t][z] = settings.m_strZoneName[t][z];
     graph->m_nCurrentDirection = settings.CurrentDirection();
     DeviceSlotsSettings slotSettings;
@@ -70,14 +70,14 @@ void CTestRunHost::SyncSettings()
     graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
 }
 
-int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, bool test)
+int CTestRunHost::PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test)
 {
     (void)stringId;
     CTestPauseDialog dialog(test, text, helpTopic, &m_View);
     dialog.SetHelpService(&m_View);
     dialog.m_AdjustSettings = [this, &dialog] {
         CAdjustSettingsDialog settings(m_View.TestInfo().m_TestSettings, &dialog);
-        settings.m_ShowHelp = [this](int topic) { m_View.ShowHelpTopic(topic); };
+        settings.m_ShowHelp = [this](zv::HelpTopic topic) { m_View.ShowHelpTopic(topic); };
         if (m_View.RunModal(settings) == QDialog::Accepted)
             SyncSettings(); // the run goes on with the new settings
     };
@@ -86,7 +86,7 @@ int CTestRunHost::PauseDialog(int stringId, const QString &text, int helpTopic, 
 }
 
 int CTestRunHost::ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                                   int helpTopic)
+                                   zv::HelpTopic helpTopic)
 {
     (void)ring;
     CChangeRingDialog dialog(continueCaption, endCaption, helpTopic, &m_View);
@@ -129,7 +129,7 @@ bool CTestRunHost::CruiseDialog(double highPressureLimit, double *target, bool *
                                       "or to proceed with the entered value. ");
         request.icon = zv::kIconQuestion;
         request.buttonSet = zv::kButtonSetReenterProceed;
-        request.helpTopic = 130;
+        request.helpTopic = zv::kHelpMaxBuildingPressure;
         if (zv::CMessageService::Ask(request).result != zv::kIdRetry)
             break;
     }
@@ -141,7 +141,7 @@ bool CTestRunHost::CruiseDialog(double highPressureLimit, double *target, bool *
 
 void CTestRunHost::SwitchZonalTestingOff()
 {
-    m_View.TestInfo().m_TestSettings.m_bZonalPressures = 0;
+    m_View.TestInfo().m_TestSettings.m_bZonalPressures = false;
     SyncSettings();
     m_View.RelabelTestScreen();
 }
@@ -153,7 +153,7 @@ void CTestRunHost::RecheckDeviations()
 
 bool CTestRunHost::CheckPreparationFields()
 {
-    const CCommentsDialog &conditions = m_View.TestInfo().m_TestingConditions;
+    const CComments &conditions = m_View.TestInfo().m_TestingConditions;
     int emptyField = 0;
     if (m_View.TestGraph()->CheckPreparationFields(conditions.m_strComments, conditions.m_strDeviations,
                                                    &emptyField))
@@ -185,7 +185,7 @@ void CTestRunHost::CheckAdjustedPressureLimit(double meanDeltaP)
 
 void CTestRunHost::RecalculateResults(int t)
 {
-    CTestResultsDialog &results = m_View.Session().results;
+    CTestResults &results = m_View.Session().results;
     results.ComputeTestResults(t);
     results.BuildResultTexts();
 }
@@ -200,7 +200,7 @@ bool CTestRunHost::ShowEnvironmentDialog()
 {
     // The "Test Number" list offers the completed tests; the manual method clears instead of
     // cancelling.
-    const CTestSettingsDialog &settings = m_View.TestInfo().m_TestSettings;
+    const CTestSettings &settings = m_View.TestInfo().m_TestSettings;
     const bool manual = settings.CurrentMethodLetter() == QLatin1Char('M');
     CEnvironmentalConditionsWindow window(m_View.TestInfo().m_Environment, m_View.TestRunLink(), manual,
                                           settings.CurrentDirection(), &m_View);

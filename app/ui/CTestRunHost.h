@@ -18,9 +18,9 @@ public:
     void SyncSettings();
 
     zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }
-    int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override;
+    int PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test) override;
     int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                         int helpTopic) override;
+                         zv::HelpTopic helpTopic) override;
     int RingTypeDialog(QChar fanCode, bool cruise, int *ring) override;
     bool CruiseDialog(double highPressureLimit, double *target, bool *zeroFlowFirst) override;
     void ShowTimedMessage(int stringId, const QString &text, int ms) override;

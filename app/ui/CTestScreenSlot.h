@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/ui/CPageHost.h"
-#include "testrun/TestScreenWindowSeam.h"
+#include "testrun/ITestScreenWindowMaker.h"
 
 class CTestGraph1;
 class CTestScreenWindow;

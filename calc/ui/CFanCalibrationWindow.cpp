@@ -44,7 +44,7 @@ QString IdName(int id)
 
 } // namespace
 
-CFanCalibrationWindow::CFanCalibrationWindow(CFanCalibrationDialog &store, QWidget *parent)
+CFanCalibrationWindow::CFanCalibrationWindow(CFanCoefficients &store, QWidget *parent)
     : CFieldDialog(parent), m_Store(store)
 {
     auto *grid = new QGridLayout(this);

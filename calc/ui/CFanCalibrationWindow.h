@@ -5,7 +5,7 @@
 // moment it is typed, so the opener may keep copies and restore them.
 #include <array>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/ui/CFieldDialog.h"
 
 class QDateEdit;
@@ -32,12 +32,12 @@ constexpr int Ok = 1;
 constexpr int NextEdit = 1391;
 } // namespace FanCalibCtl
 
-constexpr int kFanCalibrationHelpTopic = 13;
+constexpr zv::HelpTopic kFanCalibrationHelpTopic = zv::kHelpFanCalibration;
 
 class CFanCalibrationWindow : public CFieldDialog {
     Q_OBJECT
 public:
-    explicit CFanCalibrationWindow(CFanCalibrationDialog &store, QWidget *parent = nullptr);
+    explicit CFanCalibrationWindow(CFanCoefficients &store, QWidget *parent = nullptr);
     ~CFanCalibrationWindow() override;
 
     // The control of a dialog id; nullptr for an id the dialog does not have.
@@ -81,7 +81,7 @@ private:
     void UpdateEditColour(int row, bool exponent);
     void TransferToControls();
 
-    CFanCalibrationDialog &m_Store;
+    CFanCoefficients &m_Store;
     QLabel *m_pTitle = nullptr;
     std::array<QLabel *, 6> m_pRowLabels{};
     std::array<QLineEdit *, 12> m_pEdits{};

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/Globals.h"
 #include "common/ui/CDrawButton.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -37,7 +37,7 @@ QRect Edges(int left, int top, int right, int bottom)
 
 } // namespace
 
-CTestResultsWindow::CTestResultsWindow(CTestResultsDialog &page, int currentDirection, QWidget *parent)
+CTestResultsWindow::CTestResultsWindow(CTestResults &page, int currentDirection, QWidget *parent)
     : CPageWindow(PageCode::TestResults, QSize(590, 380), parent), m_Page(page)
 {
     QPushButton *noAction = MakeNoActionButton(this);
@@ -64,7 +64,7 @@ CTestResultsWindow::CTestResultsWindow(CTestResultsDialog &page, int currentDire
     connect(next, &QPushButton::clicked, this, [this] { Navigate(NavKind::Next); });
     SetHelpButton(help, [] { return kResultsHelpTopic; });
 
-    m_Page.m_bWindowExists = 1;
+    m_Page.m_bWindowExists = true;
     // The results are computed afresh each time the page opens.
     if (CTestDataModel *data = m_Page.m_pTestGraph) {
         const int present = data->GetTestsPresent();
@@ -80,7 +80,7 @@ CTestResultsWindow::CTestResultsWindow(CTestResultsDialog &page, int currentDire
 
 CTestResultsWindow::~CTestResultsWindow()
 {
-    m_Page.m_bWindowExists = 0;
+    m_Page.m_bWindowExists = false;
 }
 
 void CTestResultsWindow::Relabel()

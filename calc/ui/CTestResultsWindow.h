@@ -2,12 +2,12 @@
 // The window of the results page: the results of the test as three captioned frames
 // (airflow and air permeability, leakage area, leakage curve), one test as lines of
 // text or both tests as columns with their average. It draws the display texts of the
-// page object (CTestResultsDialog), which outlives the window.
+// page object (CTestResults), which outlives the window.
 #include <vector>
 
 #include "common/ui/CPageWindow.h"
 
-class CTestResultsDialog;
+class CTestResults;
 class QPainter;
 
 // Control ids of the page.
@@ -20,7 +20,7 @@ constexpr int NextLabel = 1673;
 constexpr int NoAction = 1809;
 } // namespace ResultsCtl
 
-constexpr int kResultsHelpTopic = 7;
+constexpr zv::HelpTopic kResultsHelpTopic = zv::kHelpResults;
 
 class CTestResultsWindow : public CPageWindow {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     // Computes the results of the tests present and builds their texts, as the page
     // does each time it opens.
     // currentDirection: the test whose results are computed when no test is complete.
-    CTestResultsWindow(CTestResultsDialog &page, int currentDirection, QWidget *parent = nullptr);
+    CTestResultsWindow(CTestResults &page, int currentDirection, QWidget *parent = nullptr);
     ~CTestResultsWindow() override;
 
     void TransferData(bool save) override {}
@@ -46,5 +46,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    CTestResultsDialog &m_Page;
+    CTestResults &m_Page;
 };

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-void CFieldDialog::SetHelpButton(QAbstractButton *button, std::function<int()> topic)
+void CFieldDialog::SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic)
 {
     m_HelpTopic = std::move(topic);
     connect(button, &QAbstractButton::clicked, this, [this] { ShowHelp(m_HelpTopic()); });

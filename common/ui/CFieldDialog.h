@@ -37,17 +37,17 @@ protected:
     // Esc never closes a field dialog: doing nothing is right unless a dialog gives Esc a job.
     virtual void OnEscape() {}
     void keyPressEvent(QKeyEvent *event) override;
-    void ShowHelp(int topic) const
+    void ShowHelp(zv::HelpTopic topic) const
     {
         if (m_pHelp)
             m_pHelp->ShowHelpTopic(topic);
     }
     // The dialog's Help button: a click and F1 show the topic that topic() gives then.
-    void SetHelpButton(QAbstractButton *button, std::function<int()> topic);
+    void SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic);
 
     QMap<int, QWidget *> m_Controls;
 
 private:
     IHelpService *m_pHelp = nullptr;
-    std::function<int()> m_HelpTopic;
+    std::function<zv::HelpTopic()> m_HelpTopic;
 };

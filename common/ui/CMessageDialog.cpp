@@ -63,7 +63,7 @@ void DrawProhibitionSign(QPainter &painter, QRect box)
 
 namespace MessageText {
 
-ButtonSet ButtonSetOf(int buttonSet)
+ButtonSet ButtonSetOf(zv::MessageButtonSet buttonSet)
 {
     ButtonSet set;
     set.firstCaptionId = Str::Ok;
@@ -196,7 +196,7 @@ void DrawMessageText(QPainter &painter, const TextLayout &layout)
     painter.restore();
 }
 
-void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft)
+void DrawMessageIcon(QPainter &painter, zv::MessageIconId icon, QPoint topLeft)
 {
     const QRect box(topLeft, QSize(kIconSize, kIconSize));
     if (icon == zv::kIconCaution) {
@@ -216,7 +216,7 @@ void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft)
 namespace {
 // Both boxes: with the Yes/No set the first letters of "Yes" and "No" answer. The result
 // the key gives, or 0 when the key has no meaning here.
-int MessageKeyResult(int buttonSet, const QString &keyText, int firstResult, int secondResult)
+int MessageKeyResult(zv::MessageButtonSet buttonSet, const QString &keyText, int firstResult, int secondResult)
 {
     if (buttonSet != 4 || keyText.isEmpty())
         return 0;

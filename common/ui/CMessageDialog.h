@@ -8,6 +8,8 @@
 #include <QBasicTimer>
 #include <QDialog>
 
+#include "platform/CMessageService.h"
+
 class IHelpService;
 class CDrawPushButton;
 class QCheckBox;
@@ -26,7 +28,7 @@ struct ButtonSet {
     bool centred = false;  // the one button stands in the middle
     bool selfClosing = false;
 };
-ButtonSet ButtonSetOf(int buttonSet);
+ButtonSet ButtonSetOf(zv::MessageButtonSet buttonSet);
 
 // The message font fitted to the text rectangle of a client area of height H: the
 // largest height (at most H / maxDivisor) at which every line fits, lines breaking at the
@@ -44,7 +46,7 @@ void DrawMessageText(QPainter &painter, const TextLayout &layout);
 // The smallest text a message box draws, in pixels: the program's normal dialog font, and
 // never below 8 points.
 int ReadablePixelSize();
-void DrawMessageIcon(QPainter &painter, int icon, QPoint topLeft);
+void DrawMessageIcon(QPainter &painter, zv::MessageIconId icon, QPoint topLeft);
 // "\r\n" as "\n": the painter breaks lines at line feeds only.
 QString NormaliseLineBreaks(const QString &text);
 } // namespace MessageText
@@ -59,8 +61,8 @@ public:
 
     // A text that needs more lines than the box has room for makes the box taller.
     void SetText(const QString &text);
-    void SetIcon(int icon) { m_nIcon = icon; }
-    void SetButtonSet(int buttonSet) { m_nButtonSet = buttonSet; }
+    void SetIcon(zv::MessageIconId icon) { m_nIcon = icon; }
+    void SetButtonSet(zv::MessageButtonSet buttonSet) { m_nButtonSet = buttonSet; }
     // Where Help goes when no handler is set (the view gives its help panel).
     void SetHelpService(IHelpService *help) { m_pHelpService = help; }
 
@@ -81,9 +83,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     IHelpService *m_pHelpService = nullptr;
-    int m_nButtonSet = 0;
+    zv::MessageButtonSet m_nButtonSet = zv::kButtonSetOk;
     QString m_strText;
-    int m_nIcon = 175;
+    zv::MessageIconId m_nIcon = zv::kIconCaution;
     int m_nFirstResult = 1;
     int m_nSecondResult = 2;
 
@@ -107,12 +109,12 @@ public:
     explicit CMessageDialog(QWidget *parent = nullptr);
     ~CMessageDialog() override;
 
-    void SetHelpTopic(int topic) { m_nHelpTopic = topic; }
+    void SetHelpTopic(zv::HelpTopic topic) { m_nHelpTopic = topic; }
     void SetShowTurnOff(bool show) { m_bShowTurnOff = show; }
     // While a report goes to PDF the box shows no buttons and no Help.
     void SetPdfOutput(bool pdfOutput) { m_bPdfOutput = pdfOutput; }
     // Where Help goes before the help service.
-    void SetHelpHandler(std::function<void(int)> handler) { m_fnHelp = std::move(handler); }
+    void SetHelpHandler(std::function<void(zv::HelpTopic)> handler) { m_fnHelp = std::move(handler); }
 
     // Applies the settings to the controls; showEvent runs it once.
     void OnInitDialog();
@@ -139,13 +141,13 @@ private:
     void OnHelp();
 
     int m_nTurnOff = 0;
-    int m_nHelpTopic = 255;
+    zv::HelpTopic m_nHelpTopic = zv::kNoHelpTopic;
     bool m_bShowTurnOff = false;
     QBasicTimer m_Timer;
 
     bool m_bPdfOutput = false;
     bool m_bInitialised = false;
-    std::function<void(int)> m_fnHelp;
+    std::function<void(zv::HelpTopic)> m_fnHelp;
     CDrawPushButton *m_pFirst = nullptr;
     CDrawPushButton *m_pSecond = nullptr;
     CDrawPushButton *m_pHelp = nullptr;

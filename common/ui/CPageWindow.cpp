@@ -34,7 +34,7 @@ void CPageWindow::AddControl(int id, QWidget *widget, const QRect &rect, Placeme
         combo->lineEdit()->installEventFilter(this);
 }
 
-void CPageWindow::SetHelpButton(QAbstractButton *button, std::function<int()> topic)
+void CPageWindow::SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic)
 {
     m_HelpTopic = std::move(topic);
     connect(button, &QAbstractButton::clicked, this, [this] { ShowPageHelp(); });

@@ -77,14 +77,14 @@ protected:
     // code sent instead of the page's own (pages that share a class).
     void Navigate(int kind, int codeOverride = 0);
     void SetCaption(int id, const QString &text);
-    void ShowHelp(int topic) const
+    void ShowHelp(zv::HelpTopic topic) const
     {
         if (m_pHelp)
             m_pHelp->ShowHelpTopic(topic);
     }
     // The page's Help button: a click, F1 and a context-help click anywhere on the page
     // show the topic that topic() gives at that moment.
-    void SetHelpButton(QAbstractButton *button, std::function<int()> topic);
+    void SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic);
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -109,6 +109,6 @@ private:
     int m_nFocusControlId = 0;
     Navigator m_Navigator;
     IHelpService *m_pHelp = nullptr;
-    std::function<int()> m_HelpTopic;
+    std::function<zv::HelpTopic()> m_HelpTopic;
     QMetaObject::Connection m_FocusConnection;
 };

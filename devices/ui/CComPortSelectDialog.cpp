@@ -102,15 +102,15 @@ void CComPortSelectDialog::ReadLists()
 void CComPortSelectDialog::UpdateControls()
 {
     ReadLists();
-    const PortControlRules rules = PortSelection::RulesFor(m_bAutoSelect != 0, m_bOffLine != 0, m_Host.HasPendingPortSettings());
+    const PortControlRules rules = PortSelection::RulesFor(m_bAutoSelect, m_bOffLine, m_Host.HasPendingPortSettings());
     Control(AutoSelect)->setEnabled(rules.autoSelectEnabled);
     Control(PrimaryList)->setEnabled(rules.primaryEnabled);
     Control(PrimaryLabel)->setEnabled(rules.primaryEnabled);
     Control(OffLine)->setEnabled(rules.offLineEnabled);
     for (int id : {Test1, Test2, Test3, Test4, Aux1List, Aux2List, Aux3List, Aux1Label, Aux2Label, Aux3Label, AuxGroup})
         Control(id)->hide();
-    static_cast<QCheckBox *>(Control(AutoSelect))->setChecked(m_bAutoSelect != 0);
-    static_cast<QCheckBox *>(Control(OffLine))->setChecked(m_bOffLine != 0);
+    static_cast<QCheckBox *>(Control(AutoSelect))->setChecked(m_bAutoSelect);
+    static_cast<QCheckBox *>(Control(OffLine))->setChecked(m_bOffLine);
 }
 
 void CComPortSelectDialog::OnPrimaryPortChange(int index)
@@ -123,7 +123,7 @@ void CComPortSelectDialog::OnPrimaryPortChange(int index)
 
 void CComPortSelectDialog::OnAutoSelect()
 {
-    m_bAutoSelect = m_bAutoSelect ? 0 : 1;
+    m_bAutoSelect = !m_bAutoSelect;
     if (m_bAutoSelect) {
         if (CZelCommunications *primary = m_Host.Device(0))
             primary->m_nFirstPort = primary->m_nLastPort = -1;
@@ -133,7 +133,7 @@ void CComPortSelectDialog::OnAutoSelect()
 
 void CComPortSelectDialog::OnOffLine()
 {
-    m_bOffLine = m_bOffLine ? 0 : 1;
+    m_bOffLine = !m_bOffLine;
     UpdateControls();
 }
 

@@ -20,7 +20,7 @@ public:
         Test1 = 2182, Test2 = 2183, Test3 = 2184, Test4 = 2185, AuxGroup = 2322,
         ScanForDevices = 2177, Help = 1408, Ok = 1, Cancel = 2,
     };
-    static constexpr int kHelpTopic = 15;
+    static constexpr zv::HelpTopic kHelpTopic = zv::kHelpPortSelection;
 
     explicit CComPortSelectDialog(IDeviceDialogHost &host, QWidget *parent = nullptr);
 
@@ -37,8 +37,8 @@ public:
     QComboBox *List(int slot) const;
 
     std::array<int, 4> m_nPorts{0, 0, 0, 0};
-    int m_bAutoSelect = 1;
-    int m_bOffLine = 0;
+    bool m_bAutoSelect = true;
+    bool m_bOffLine = false;
 
 public slots:
     void accept() override;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/CDrawButton.h"
-#include "devices/CDeviceInfoTables.h"
+#include "devices/DeviceInfoTables.h"
 #include "devices/CZelCommunications.h"
 
 namespace {

@@ -16,7 +16,7 @@ public:
         CpsScheme = 2521, RegistrationNumber = 1425, UkasRegistered = 2518, CompanyId = 2515, UserName = 2516,
         UserPassword = 2517, ShowPassword = 2529, Help = 2528, Ok = 1, Cancel = 2,
     };
-    static constexpr int kHelpTopic = 44;
+    static constexpr zv::HelpTopic kHelpTopic = zv::kHelpAccreditation;
 
     explicit CAccreditationAndSchemeInfo(QWidget *parent = nullptr);
 

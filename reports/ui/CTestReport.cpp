@@ -10,7 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
@@ -20,7 +20,7 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CClientInfo.h"
 #include "testrun/CLeakageGraph.h"
 #include "testrun/CTestSession.h"
 #include "testrun/ui/CLeakageGraphPainter.h"
@@ -256,7 +256,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         int right = x + 10080;
         const int top = logo.width() > 0 ? -1760 : -520;
 
-        const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
+        const CBusinessInfo &b = m_Session.pages.m_BusinessInfo;
         const QString city = b.m_strBusinessCity + QStringLiteral(", ") + b.m_strBusinessState + QLatin1Char(' ') +
                              b.m_strBusinessZip;
         const QString phone = CStringTable::Get(Str::PhoneLabel) + QLatin1Char(' ') + b.m_strBusinessPhone;
@@ -356,7 +356,7 @@ QPoint CTestReport::DrawGraphHeader(CReportCanvas &canvas, const QString &title,
     y -= h + L / 2;
 
     canvas.SetFont(normalFont);
-    const CBusinessInfoDialog &b = m_Session.pages.m_BusinessInfo;
+    const CBusinessInfo &b = m_Session.pages.m_BusinessInfo;
     // Each line centred over the head's width, wrapped when it is wider; laid out through a
     // flow, a head longer than the page carries on line by line at the top of the next.
     auto line = [&](const QString &text) {
@@ -421,7 +421,7 @@ void CTestReport::DrawReportGraph(CReportCanvas &canvas, const TwipsRect &rc)
     const TwipsRect area{rc.left + 4 * w, rc.top - static_cast<int>(1.4 * h), rc.right - w, rc.bottom + 4 * h};
     const QChar method = m_Session.pages.m_TestSettings.m_chTestMethod[ShownDirection()];
     const LeakageGraph graph = LeakageGraphBuilder::BuildReportGraph(
-        m_Session.graph, m_Context.currentDirection, CTestResultsDialog::FlowUnitLabel(),
+        m_Session.graph, m_Context.currentDirection, CTestResults::FlowUnitLabel(),
         method == u'A' || method == u'S');
     canvas.Paint([graph, rect = CReportCanvas::ToPainter(area), &math = m_Session.math](QPainter &painter) {
         CLeakageGraphPainter().Draw(painter, rect, graph, math);
@@ -463,7 +463,7 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
 
 void CTestReport::SetUpPageTexts()
 {
-    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
+    const CClientInfo &client = m_Session.pages.m_ClientInfo;
     const QString date =
         client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate) : client.m_strTestDateDisplay;
     const QString testDate = CStringTable::Get(Str::DateOfTest) + QLatin1Char(' ') + date;
@@ -545,7 +545,7 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
 
 QString CTestReport::ResultNumber(int d, int quantity, const char *format) const
 {
-    const CTestResultsDialog &results = m_Session.results;
+    const CTestResults &results = m_Session.results;
     if (d < 0 || d >= kDirectionCount || !results.IsValid(d, quantity))
         return QStringLiteral("-");
     return Fmt(format, results.Value(d, quantity));
@@ -553,6 +553,6 @@ QString CTestReport::ResultNumber(int d, int quantity, const char *format) const
 
 QString CTestReport::ReportedFanModel() const
 {
-    const QString model = CEquipmentInfoDialogUK::FanModelText(m_Session.pages.m_EquipmentInfo.m_nFanIndex);
-    return model.isEmpty() ? CEquipmentInfoDialogUK::FanModelText(0) : model;
+    const QString model = CEquipmentInfo::FanModelText(m_Session.pages.m_EquipmentInfo.m_nFanIndex);
+    return model.isEmpty() ? CEquipmentInfo::FanModelText(0) : model;
 }

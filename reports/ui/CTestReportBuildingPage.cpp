@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/CNumberText.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -21,8 +21,8 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;
@@ -112,7 +112,7 @@ void CTestReport::DrawGraphAndBuildingPage(CPageFlow &flow, int d)
 const std::array<QStringList, 2> &CTestReport::BuildingTextLines() const
 {
     if (!m_Wrapped.building) {
-        const CCommentsDialog &conditions = m_Session.pages.m_TestingConditions;
+        const CComments &conditions = m_Session.pages.m_TestingConditions;
         const int width = Page2TextSection(0).Width() - 2 * 64 - 400;
         m_Wrapped.building = std::array<QStringList, 2>{CReportCanvas::WrapText(TextFont(), conditions.m_strComments, width),
                                                         CReportCanvas::WrapText(TextFont(), conditions.m_strDeviations, width)};
@@ -196,7 +196,7 @@ CTestReport::TextFlow CTestReport::FlowBuildingTexts(CReportCanvas *canvas, int 
 
 std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rect) const
 {
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
     const int W = rect.Width();
     const int H = rect.bottom - rect.top;
     auto table = [&](const TwipsRect &r, double firstWidth, const std::vector<std::pair<QString, QString>> &rows) {
@@ -227,7 +227,7 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
                    {QStringLiteral("No. Storeys"), Bold(b.m_strStoreys)},
                    {QStringLiteral("Adjacency to Unheated Space"), Bold(b.m_strNonStandardAdjacency)},
                    {QStringLiteral("Warm Roof Construction"),
-                    b.m_bWarmRoof > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                    b.m_bWarmRoof ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
                    {QStringLiteral("No. Significant Penetrations"), Bold(penetrations)}}),
             table(first.Moved(first.Width() + 64, 0), 0.5,
                   {{QStringLiteral("Building Classification"), Bold(b.m_strBuildingClassification)},
@@ -235,7 +235,7 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
                    {QStringLiteral("Primary Heating"), Bold(b.m_strHeating)},
                    {QStringLiteral("Primary Air Conditioning"), Bold(b.m_strAirConditioning)},
                    {QStringLiteral("Envelope Area Verified"),
-                    b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
+                    b.m_bEnvelopeAreaVerified ? QStringLiteral("\\boldYes") : QStringLiteral("\\boldNo")},
                    {QStringLiteral("Year of Construction"), Bold(b.m_strYearOfConstruction)},
                    {QStringLiteral("Area Under Test"), Bold(b.m_strTestType)}}),
             // Its top follows the lower of the two tables above it.

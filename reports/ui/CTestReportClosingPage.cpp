@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
@@ -20,8 +20,8 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
@@ -20,8 +20,8 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;
@@ -241,7 +241,7 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
     table.m_dRowHeight[0] = 1.6;
     for (int r = 1; r < table.m_nRows; ++r)
         table.m_dRowHeight[static_cast<size_t>(r)] = f >= 17 ? 0.82 : 1.0;
-    const QString unit = CTestResultsDialog::FlowUnitLabel();
+    const QString unit = CTestResults::FlowUnitLabel();
     const QStringList head = {QStringLiteral("Building Pressure\\n(Pa)"), QStringLiteral("Fan Pressure\\n(Pa)"),
                               QStringLiteral("Uncorrected Flow\\n(%1)").arg(unit),
                               QStringLiteral("Corrected Flow\\n(%1)").arg(unit), QStringLiteral("Error\\n(%)"),
@@ -286,7 +286,7 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
 
 CReportTable CTestReport::EquipmentTable(const TwipsRect &rc) const
 {
-    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
+    const CEquipmentInfo &e = m_Session.pages.m_EquipmentInfo;
     const QString fanModel = ReportedFanModel();
     const QString rows[6][6] = {
         {QStringLiteral(" \\nInstrument"), QStringLiteral(" \\nManufacturer"), QStringLiteral(" \\nModel"),

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/CNumberText.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -21,8 +21,8 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;
@@ -148,7 +148,7 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     const int nominalBottom = flow.Part() == 0 ? std::min(y, boxTop - 2300) : boxTop - 2300;
     const int titleTop = boxTop - L / 2;
 
-    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
+    const CClientInfo &client = m_Session.pages.m_ClientInfo;
     const int W = right - 800;
     const int H = nominalBottom - titleTop;
     const int colW = static_cast<int>(W / 4.4);
@@ -256,7 +256,7 @@ int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLay
 std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const SummaryLayout &s, int box,
                                                                           int labelWidth, int valueWidth) const
 {
-    const CBuildingInfoDialogUK &client = m_Session.pages.m_ClientInfo;
+    const CClientInfo &client = m_Session.pages.m_ClientInfo;
     std::vector<SummaryBoxEntry> entries;
     auto add = [&](const QString &label, const QString &value, int step) {
         entries.push_back({LayOutReportText(label, s.label, labelWidth),
@@ -423,9 +423,9 @@ void CTestReport::DrawSummaryResultBoxFrame(CReportCanvas &canvas, const Summary
 
 void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top)
 {
-    const CTestResultsDialog &results = m_Session.results;
-    const QString flowUnit = CTestResultsDialog::FlowUnitLabel();
-    const QString apUnit = CDwellingInfoDialog::GetAirPermeabilityUnit();
+    const CTestResults &results = m_Session.results;
+    const QString flowUnit = CTestResults::FlowUnitLabel();
+    const QString apUnit = CBuildingInfo::GetAirPermeabilityUnit();
     DrawLabelCell(canvas, SummaryCell(top, 1, true), s.label, 0.84,
                   QStringLiteral("Q\\sub50\\reg: Airflow (%1):").arg(flowUnit),
                   QStringLiteral("\\bold") + results.m_strFlowValue);
@@ -451,7 +451,7 @@ void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLay
 
 std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCells(int d) const
 {
-    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+    const CTestSettings &settings = m_Session.pages.m_TestSettings;
     const QChar mode = settings.m_chTestMode[d == 1 ? 1 : 0];
     return {{1, true, 0.6, QStringLiteral("Regulation complied with:"), Bold(settings.m_strRegulationUK)},
             {2, false, 0.84, QStringLiteral("Test Method:"), Bold(settings.m_strTestMethodType)},
@@ -533,8 +533,8 @@ void CTestReport::DrawSummaryTestInformationTable(CPageFlow &flow, const Summary
 void CTestReport::DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)
 {
     const QFont &label = s.label;
-    const CTestResultsDialog &results = m_Session.results;
-    const QString perPressure = CTestResultsDialog::FlowPerPressureUnitLabel();
+    const CTestResults &results = m_Session.results;
+    const QString perPressure = CTestResults::FlowPerPressureUnitLabel();
     DrawLabelCell(canvas, SummaryCell(top, 2, false), label, 0.84,
                   QStringLiteral("Air Flow Coefficient (C\\subenv\\reg) (%1):").arg(perPressure),
                   QStringLiteral("\\bold") + ResultNumber(d, RQ_EnvelopeFlowCoefficient, "%5.1f"));

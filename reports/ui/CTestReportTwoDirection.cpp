@@ -9,7 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/ReportMarkup.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "common/CNumberText.h"
@@ -20,8 +20,8 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testrun/CTestSession.h"
 
 namespace {
@@ -195,7 +195,7 @@ void CTestReport::DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V)
 
 QString CTestReport::TwoDirectionClientBlock() const
 {
-    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
+    const CClientInfo &c = m_Session.pages.m_ClientInfo;
     QString client = QStringLiteral(" ");
     if (!c.m_strClientName.isEmpty()) {
         client = c.m_strClientName + u'\n';
@@ -213,7 +213,7 @@ QString CTestReport::TwoDirectionClientBlock() const
 
 QStringList CTestReport::TwoDirectionBuildingLabels() const
 {
-    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
+    const CClientInfo &c = m_Session.pages.m_ClientInfo;
     QStringList labels;
     if (!c.m_strBuildingPlot.isEmpty())
         labels << QStringLiteral("Plot Number:");
@@ -228,7 +228,7 @@ QStringList CTestReport::TwoDirectionBuildingLabels() const
 
 QStringList CTestReport::TwoDirectionBuildingValues() const
 {
-    const CBuildingInfoDialogUK &c = m_Session.pages.m_ClientInfo;
+    const CClientInfo &c = m_Session.pages.m_ClientInfo;
     QStringList values;
     for (const QString &v : {c.m_strBuildingPlot, c.m_strDevelopersType, c.m_strDevelopmentName,
                              c.m_strBuildingAddress, c.m_strBuildingAddressLine2})
@@ -328,8 +328,8 @@ void CTestReport::DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V)
 
 int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W)
 {
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
-    const CTestResultsDialog &r = m_Session.results;
+    const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
+    const CTestResults &r = m_Session.results;
     canvas.SetFont(m_Fonts.underlined);
     DrawAt(canvas, 5020, y, Text(Str::Depressurization));
     DrawAt(canvas, 7020, y, Text(Str::Pressurization));
@@ -355,7 +355,7 @@ int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, i
         DrawAt(canvas, 960, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"));
     y -= L1;
     DrawAt(canvas, 960, y,
-           QStringLiteral("Design Air Permeability: (") + CDwellingInfoDialog::GetAirPermeabilityUnit() +
+           QStringLiteral("Design Air Permeability: (") + CBuildingInfo::GetAirPermeabilityUnit() +
                QLatin1Char(')'));
     if (design)
         DrawAt(canvas, 9220, y, b.m_strDesignAirPermeability);
@@ -364,8 +364,8 @@ int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, i
 
 int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1)
 {
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
-    const CTestResultsDialog &r = m_Session.results;
+    const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
+    const CTestResults &r = m_Session.results;
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     // The question needs a measured value to compare (none without an accepted fit).
@@ -390,7 +390,7 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
 
 int CTestReport::DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1)
 {
-    const CTestResultsDialog &r = m_Session.results;
+    const CTestResults &r = m_Session.results;
     canvas.SetFont(m_Fonts.bold);
     DrawAt(canvas, 720, y, Text(Str::LeakageAreasTs1));
     canvas.SetFont(m_Fonts.normal);
@@ -403,7 +403,7 @@ int CTestReport::DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int 
 
 int CTestReport::DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W)
 {
-    const CTestResultsDialog &r = m_Session.results;
+    const CTestResults &r = m_Session.results;
     canvas.SetFont(m_Fonts.bold);
     DrawAt(canvas, 720, y, Text(Str::BuildingLeakageCurveLabel));
     y -= W;
@@ -427,7 +427,7 @@ int CTestReport::DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int 
 
 void CTestReport::DrawTwoDirectionSettings(CPageFlow &flow, int L1)
 {
-    const CTestSettingsDialog &settings = m_Session.pages.m_TestSettings;
+    const CTestSettings &settings = m_Session.pages.m_TestSettings;
     const QString labels[3] = {Text(Str::TypeOfTestMethod) + u':', Text(Str::TestStandard) + u':',
                                Text(Str::RegulationCompliedWith) + u':'};
     const LaidOutText values[3] = {
@@ -506,16 +506,16 @@ void CTestReport::DrawTwoDirectionBuildingPage(CPageFlow &flow)
 
 void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
 {
-    const CDwellingInfoDialog &b = m_Session.pages.m_DwellingInfo;
+    const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
     const QString a[6][2] = {{QStringLiteral("\\boldType"), b.m_strBuildingType},
                              {QStringLiteral("\\boldEnvelope Area"), FormatNumberText(b.m_strEnvelopeArea, 2)},
                              {QStringLiteral("\\boldFootprint"), FormatNumberText(b.m_strFootprint, 2)},
                              {QStringLiteral("\\boldStoreys"), FormatNumberText(b.m_strStoreys, 1)},
                              {QString(), QString()},
                              {QStringLiteral("\\boldWarm Roof Construction"),
-                              b.m_bWarmRoof > 0 ? QStringLiteral("Yes") : QStringLiteral("No")}};
+                              b.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No")}};
     const QString bb[6][2] = {{QStringLiteral("\\boldEnvelope Area Verified"),
-                               b.m_bEnvelopeAreaVerified > 0 ? QStringLiteral("Yes") : QStringLiteral("No")},
+                               b.m_bEnvelopeAreaVerified ? QStringLiteral("Yes") : QStringLiteral("No")},
                               {QStringLiteral("\\boldConstruction"), b.m_strConstructionType},
                               {QStringLiteral("\\boldHeating"), b.m_strHeating},
                               {QStringLiteral("\\boldType of Air Conditioning"), b.m_strAirConditioning},
@@ -541,7 +541,7 @@ void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
 
 CReportTable CTestReport::TwoDirectionEquipmentTable(int y) const
 {
-    const CEquipmentInfoDialogUK &e = m_Session.pages.m_EquipmentInfo;
+    const CEquipmentInfo &e = m_Session.pages.m_EquipmentInfo;
     const QString fanModel = ReportedFanModel();
     // The micromanometer's own model, as entered (not a fixed one).
     const QString rows[6][6] = {

@@ -21,7 +21,6 @@ namespace {
 
 using ReportNumbers::Fmt;
 
-constexpr int kFirstZone = CZonePressures::kFirstZone;
 
 // A table of the zone page from y across the page, in the small font, its heading row
 // twice as high as the others.
@@ -196,7 +195,7 @@ void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const Zo
     for (size_t k = 0; k < zonesOfAll.size(); ++k) {
         const int z = zonesOfAll[k];
         table.Cell(tableRow, 3 + static_cast<int>(k)) = zones.ZoneMeasured(row.d, z)
-                                                            ? Fmt("%0.1f", g.m_dZonePressure[row.d][z - kFirstZone][row.i])
+                                                            ? Fmt("%0.1f", g.m_dZonePressure[row.d][z][row.i])
                                                             : QStringLiteral("-");
     }
 }

@@ -18,7 +18,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 29;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpBaselineData;
 constexpr int kStatIds[] = {CBaselineDataEntryWindow::PreAverage,  CBaselineDataEntryWindow::PrePlus,
                             CBaselineDataEntryWindow::PreMinus,    CBaselineDataEntryWindow::PostAverage,
                             CBaselineDataEntryWindow::PostPlus,    CBaselineDataEntryWindow::PostMinus};

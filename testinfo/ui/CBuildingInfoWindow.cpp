@@ -6,11 +6,11 @@
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 201;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpBuildingInfo;
 
 const QStringList kClassifications = {QStringLiteral("Dwelling"), QStringLiteral("Non-Dwelling")};
 const QStringList kBuildingTypes = {
@@ -39,30 +39,30 @@ const QStringList kAdjacencies = {QStringLiteral("None"), QStringLiteral("Integr
 
 struct EditField {
     int id;
-    QString CDwellingInfoDialog::*text;
+    QString CBuildingInfo::*text;
 };
 const EditField kEdits[] = {
-    {CBuildingInfoWindow::Volume, &CDwellingInfoDialog::m_strVolume},
-    {CBuildingInfoWindow::EnvelopeArea, &CDwellingInfoDialog::m_strEnvelopeArea},
-    {CBuildingInfoWindow::Footprint, &CDwellingInfoDialog::m_strFootprint},
-    {CBuildingInfoWindow::Storeys, &CDwellingInfoDialog::m_strStoreys},
-    {CBuildingInfoWindow::Penetrations, &CDwellingInfoDialog::m_strPenetrations},
-    {CBuildingInfoWindow::Year, &CDwellingInfoDialog::m_strYearOfConstruction},
-    {CBuildingInfoWindow::DesignPermeability, &CDwellingInfoDialog::m_strDesignAirPermeability},
+    {CBuildingInfoWindow::Volume, &CBuildingInfo::m_strVolume},
+    {CBuildingInfoWindow::EnvelopeArea, &CBuildingInfo::m_strEnvelopeArea},
+    {CBuildingInfoWindow::Footprint, &CBuildingInfo::m_strFootprint},
+    {CBuildingInfoWindow::Storeys, &CBuildingInfo::m_strStoreys},
+    {CBuildingInfoWindow::Penetrations, &CBuildingInfo::m_strPenetrations},
+    {CBuildingInfoWindow::Year, &CBuildingInfo::m_strYearOfConstruction},
+    {CBuildingInfoWindow::DesignPermeability, &CBuildingInfo::m_strDesignAirPermeability},
 };
 const EditField kCombos[] = {
-    {CBuildingInfoWindow::BuildingType, &CDwellingInfoDialog::m_strBuildingType},
-    {CBuildingInfoWindow::Classification, &CDwellingInfoDialog::m_strBuildingClassification},
-    {CBuildingInfoWindow::Construction, &CDwellingInfoDialog::m_strConstructionType},
-    {CBuildingInfoWindow::Heating, &CDwellingInfoDialog::m_strHeating},
-    {CBuildingInfoWindow::AirConditioning, &CDwellingInfoDialog::m_strAirConditioning},
-    {CBuildingInfoWindow::Ventilation, &CDwellingInfoDialog::m_strVentilation},
-    {CBuildingInfoWindow::AreaUnderTest, &CDwellingInfoDialog::m_strTestType},
-    {CBuildingInfoWindow::Adjacency, &CDwellingInfoDialog::m_strNonStandardAdjacency},
+    {CBuildingInfoWindow::BuildingType, &CBuildingInfo::m_strBuildingType},
+    {CBuildingInfoWindow::Classification, &CBuildingInfo::m_strBuildingClassification},
+    {CBuildingInfoWindow::Construction, &CBuildingInfo::m_strConstructionType},
+    {CBuildingInfoWindow::Heating, &CBuildingInfo::m_strHeating},
+    {CBuildingInfoWindow::AirConditioning, &CBuildingInfo::m_strAirConditioning},
+    {CBuildingInfoWindow::Ventilation, &CBuildingInfo::m_strVentilation},
+    {CBuildingInfoWindow::AreaUnderTest, &CBuildingInfo::m_strTestType},
+    {CBuildingInfoWindow::Adjacency, &CBuildingInfo::m_strNonStandardAdjacency},
 };
 } // namespace
 
-CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsFromStandard *deviations, QWidget *parent)
+CBuildingInfoWindow::CBuildingInfoWindow(CBuildingInfo &page, CDeviationsFromStandard *deviations, QWidget *parent)
     : CPageWindow(PageCode::BuildingInfo, QSize(590, 380), parent), m_Page(page), m_pDeviations(deviations)
 {
     using namespace PageUi;
@@ -129,9 +129,9 @@ CBuildingInfoWindow::CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsF
         if (!m_bFilling)
             m_Page.ToggleEnvelopeAreaVerified(m_pDeviations);
     });
-    connect(static_cast<QLineEdit *>(Control(Volume)), &QLineEdit::textEdited, this, [this] { m_Page.m_bVolumeChanged = 1; });
+    connect(static_cast<QLineEdit *>(Control(Volume)), &QLineEdit::textEdited, this, [this] { m_Page.m_bVolumeChanged = true; });
     connect(static_cast<QLineEdit *>(Control(EnvelopeArea)), &QLineEdit::textEdited, this,
-            [this] { m_Page.m_bEnvelopeAreaChanged = 1; });
+            [this] { m_Page.m_bEnvelopeAreaChanged = true; });
 
     // Enter passes over the volume, the design air permeability and the last two lists.
     SetInputIds({EnvelopeArea, Storeys, Footprint, Year, Penetrations, WarmRoof, EnvelopeVerified, BuildingType,
@@ -160,11 +160,11 @@ void CBuildingInfoWindow::TransferData(bool save)
     auto *warmRoof = static_cast<QCheckBox *>(Control(WarmRoof));
     auto *verified = static_cast<QCheckBox *>(Control(EnvelopeVerified));
     if (save) {
-        m_Page.m_bWarmRoof = warmRoof->isChecked() ? 1 : 0;
+        m_Page.m_bWarmRoof = warmRoof->isChecked();
         // The verified flag follows the clicks (which also keep the deviation in step).
     } else {
-        warmRoof->setChecked(m_Page.m_bWarmRoof != 0);
-        verified->setChecked(m_Page.m_bEnvelopeAreaVerified != 0);
+        warmRoof->setChecked(m_Page.m_bWarmRoof);
+        verified->setChecked(m_Page.m_bEnvelopeAreaVerified);
         static_cast<QLabel *>(Control(VolumeUnit))->setText(m_Page.m_strVolumeUnit);
         static_cast<QLabel *>(Control(EnvelopeUnit))->setText(m_Page.m_strEnvelopeAreaUnit);
         static_cast<QLabel *>(Control(FootprintUnit))->setText(m_Page.m_strFootprintUnit);
@@ -188,7 +188,7 @@ void CBuildingInfoWindow::Relabel()
     SetCaption(NextLabel, QStringLiteral("to Testing Conditions"));
     SetCaption(PreviousLabel, QStringLiteral("to Client Info"));
     SetCaption(DesignPermeabilityLabel,
-               QStringLiteral("Design Air Permeability (") + CDwellingInfoDialog::GetAirPermeabilityUnit() + QStringLiteral(" @ 50 Pa)"));
+               QStringLiteral("Design Air Permeability (") + CBuildingInfo::GetAirPermeabilityUnit() + QStringLiteral(" @ 50 Pa)"));
 }
 
 void CBuildingInfoWindow::OnClear()

@@ -3,7 +3,7 @@
 // boxes and the design air permeability.
 #include "common/ui/CPageWindow.h"
 
-class CDwellingInfoDialog;
+class CBuildingInfo;
 class CDeviationsFromStandard;
 
 class CBuildingInfoWindow : public CPageWindow {
@@ -17,7 +17,7 @@ public:
         Title = 2900, Clear = 2239, Help = 1165, Previous = 2231, Next = 2233, PreviousLabel = 2901, NextLabel = 2902,
     };
 
-    CBuildingInfoWindow(CDwellingInfoDialog &page, CDeviationsFromStandard *deviations, QWidget *parent);
+    CBuildingInfoWindow(CBuildingInfo &page, CDeviationsFromStandard *deviations, QWidget *parent);
 
     void TransferData(bool save) override;
     // Takes the fields, then the volume and envelope area numbers from the texts.
@@ -27,7 +27,7 @@ public:
     void OnClear();
 
 private:
-    CDwellingInfoDialog &m_Page;
+    CBuildingInfo &m_Page;
     CDeviationsFromStandard *m_pDeviations;
     bool m_bFilling = false;
 };

@@ -10,37 +10,37 @@
 #include "common/ui/CFileDialogService.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBusinessInfoDialog.h"
+#include "testinfo/CBusinessInfo.h"
 #include "testinfo/ui/CLogoFile.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 0;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpBusinessInfo;
 
 struct FieldRow {
     int id;
     int labelId;
-    QString CBusinessInfoDialog::*field;
+    QString CBusinessInfo::*field;
 };
 // Top to bottom as the dialog shows them.
 const FieldRow kFields[] = {
-    {CBusinessInfoWindow::Name, Str::Name, &CBusinessInfoDialog::m_strBusinessName},
-    {CBusinessInfoWindow::NameLine2, Str::NameLine2, &CBusinessInfoDialog::m_strBusinessNameLine2},
-    {CBusinessInfoWindow::Address, Str::Address, &CBusinessInfoDialog::m_strBusinessAddress},
-    {CBusinessInfoWindow::AddressLine2, Str::AddressLine2, &CBusinessInfoDialog::m_strBusinessAddressLine2},
-    {CBusinessInfoWindow::Town, Str::Town, &CBusinessInfoDialog::m_strBusinessCity},
-    {CBusinessInfoWindow::County, Str::County, &CBusinessInfoDialog::m_strBusinessState},
-    {CBusinessInfoWindow::PostCode, Str::PostCode, &CBusinessInfoDialog::m_strBusinessZip},
-    {CBusinessInfoWindow::Phone, Str::Phone, &CBusinessInfoDialog::m_strBusinessPhone},
-    {CBusinessInfoWindow::Fax, Str::Fax, &CBusinessInfoDialog::m_strBusinessFax},
-    {CBusinessInfoWindow::Email, Str::Email, &CBusinessInfoDialog::m_strBusinessEmail},
-    {CBusinessInfoWindow::Website, Str::Website, &CBusinessInfoDialog::m_strBusinessWebsite},
+    {CBusinessInfoWindow::Name, Str::Name, &CBusinessInfo::m_strBusinessName},
+    {CBusinessInfoWindow::NameLine2, Str::NameLine2, &CBusinessInfo::m_strBusinessNameLine2},
+    {CBusinessInfoWindow::Address, Str::Address, &CBusinessInfo::m_strBusinessAddress},
+    {CBusinessInfoWindow::AddressLine2, Str::AddressLine2, &CBusinessInfo::m_strBusinessAddressLine2},
+    {CBusinessInfoWindow::Town, Str::Town, &CBusinessInfo::m_strBusinessCity},
+    {CBusinessInfoWindow::County, Str::County, &CBusinessInfo::m_strBusinessState},
+    {CBusinessInfoWindow::PostCode, Str::PostCode, &CBusinessInfo::m_strBusinessZip},
+    {CBusinessInfoWindow::Phone, Str::Phone, &CBusinessInfo::m_strBusinessPhone},
+    {CBusinessInfoWindow::Fax, Str::Fax, &CBusinessInfo::m_strBusinessFax},
+    {CBusinessInfoWindow::Email, Str::Email, &CBusinessInfo::m_strBusinessEmail},
+    {CBusinessInfoWindow::Website, Str::Website, &CBusinessInfo::m_strBusinessWebsite},
 };
 const char *const kLogoNames[] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                   "ReportLogo-FooterRight"};
 } // namespace
 
-CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfoDialog &page, QString userFolder, QString documentsFolder,
+CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfo &page, QString userFolder, QString documentsFolder,
                                          QWidget *parent)
     : CFieldDialog(parent), m_Page(page), m_strUserFolder(std::move(userFolder)),
       m_strDocumentsFolder(std::move(documentsFolder))

@@ -4,7 +4,7 @@
 // JPEG and TIFF pictures are stored as ".bmp").
 #include "common/ui/CFieldDialog.h"
 
-class CBusinessInfoDialog;
+class CBusinessInfo;
 class QComboBox;
 class QLineEdit;
 
@@ -19,7 +19,7 @@ public:
     };
 
     // userFolder: where the logo files live; documentsFolder: where the first pick starts.
-    CBusinessInfoWindow(CBusinessInfoDialog &page, QString userFolder, QString documentsFolder,
+    CBusinessInfoWindow(CBusinessInfo &page, QString userFolder, QString documentsFolder,
                         QWidget *parent = nullptr);
 
     void TransferData(bool save);
@@ -39,7 +39,7 @@ private:
     QString LogoBase(int position) const;
     int Position() const;
 
-    CBusinessInfoDialog &m_Page;
+    CBusinessInfo &m_Page;
     QString m_strUserFolder;
     QString m_strDocumentsFolder;
 };

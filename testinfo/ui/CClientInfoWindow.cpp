@@ -7,20 +7,20 @@
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CClientInfo.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 200;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpClientInfo;
 
 struct FieldRow {
     int id;
     const char *label;
-    QString CBuildingInfoDialogUK::*field;
+    QString CClientInfo::*field;
 };
 } // namespace
 
-CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *parent)
+CClientInfoWindow::CClientInfoWindow(CClientInfo &page, QWidget *parent)
     : CPageWindow(PageCode::ClientInfo, QSize(590, 380), parent), m_Page(page)
 {
     using namespace PageUi;
@@ -48,8 +48,8 @@ CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *paren
     row(0, 3, 3002, "Report Issue Date", IssueDate, MakeDatePicker());
     row(0, 4, 3003, "Report Issuer Name", Issuer, MakeEdit());
     row(0, 5, 3004, "Test Engineer", Technician, MakeEdit());
-    row(0, 6, 3005, "Customer References", CustomerReferences, MakeEdit(CBuildingInfoDialogUK::kReferenceLimit));
-    row(0, 7, 3006, "Site References", SiteReferences, MakeEdit(CBuildingInfoDialogUK::kReferenceLimit));
+    row(0, 6, 3005, "Customer References", CustomerReferences, MakeEdit(CClientInfo::kReferenceLimit));
+    row(0, 7, 3006, "Site References", SiteReferences, MakeEdit(CClientInfo::kReferenceLimit));
     // The lodgement exports refuse to run without the user id, so it is entered here.
     row(0, 8, LodgementUserIdLabel, "Lodgement User ID", LodgementUserId, MakeEdit());
 
@@ -95,27 +95,27 @@ CClientInfoWindow::CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *paren
 
 namespace {
 const FieldRow kEdits[] = {
-    {CClientInfoWindow::Issuer, "", &CBuildingInfoDialogUK::m_strTestIssuer},
-    {CClientInfoWindow::Technician, "", &CBuildingInfoDialogUK::m_strTechnician},
-    {CClientInfoWindow::LodgementUserId, "", &CBuildingInfoDialogUK::m_strLodgementUserId},
-    {CClientInfoWindow::CustomerReferences, "", &CBuildingInfoDialogUK::m_strCustomerReferences},
-    {CClientInfoWindow::SiteReferences, "", &CBuildingInfoDialogUK::m_strSiteReferences},
-    {CClientInfoWindow::ClientName, "", &CBuildingInfoDialogUK::m_strClientName},
-    {CClientInfoWindow::ClientRegion, "", &CBuildingInfoDialogUK::m_strClientNameLine2},
-    {CClientInfoWindow::ClientAddress, "", &CBuildingInfoDialogUK::m_strClientAddress},
-    {CClientInfoWindow::ClientAddress2, "", &CBuildingInfoDialogUK::m_strClientAddressLine2},
-    {CClientInfoWindow::ClientCity, "", &CBuildingInfoDialogUK::m_strClientCity},
-    {CClientInfoWindow::ClientState, "", &CBuildingInfoDialogUK::m_strClientState},
-    {CClientInfoWindow::ClientZip, "", &CBuildingInfoDialogUK::m_strClientZip},
-    {CClientInfoWindow::Plot, "", &CBuildingInfoDialogUK::m_strBuildingPlot},
-    {CClientInfoWindow::DevelopersType, "", &CBuildingInfoDialogUK::m_strDevelopersType},
-    {CClientInfoWindow::DevelopmentName, "", &CBuildingInfoDialogUK::m_strDevelopmentName},
-    {CClientInfoWindow::BuildingAddress, "", &CBuildingInfoDialogUK::m_strBuildingAddress},
-    {CClientInfoWindow::BuildingAddress2, "", &CBuildingInfoDialogUK::m_strBuildingAddressLine2},
-    {CClientInfoWindow::BuildingCity, "", &CBuildingInfoDialogUK::m_strBuildingCity},
-    {CClientInfoWindow::BuildingState, "", &CBuildingInfoDialogUK::m_strBuildingState},
-    {CClientInfoWindow::BuildingCountry, "", &CBuildingInfoDialogUK::m_strBuildingCountry},
-    {CClientInfoWindow::BuildingZip, "", &CBuildingInfoDialogUK::m_strBuildingZip},
+    {CClientInfoWindow::Issuer, "", &CClientInfo::m_strTestIssuer},
+    {CClientInfoWindow::Technician, "", &CClientInfo::m_strTechnician},
+    {CClientInfoWindow::LodgementUserId, "", &CClientInfo::m_strLodgementUserId},
+    {CClientInfoWindow::CustomerReferences, "", &CClientInfo::m_strCustomerReferences},
+    {CClientInfoWindow::SiteReferences, "", &CClientInfo::m_strSiteReferences},
+    {CClientInfoWindow::ClientName, "", &CClientInfo::m_strClientName},
+    {CClientInfoWindow::ClientRegion, "", &CClientInfo::m_strClientNameLine2},
+    {CClientInfoWindow::ClientAddress, "", &CClientInfo::m_strClientAddress},
+    {CClientInfoWindow::ClientAddress2, "", &CClientInfo::m_strClientAddressLine2},
+    {CClientInfoWindow::ClientCity, "", &CClientInfo::m_strClientCity},
+    {CClientInfoWindow::ClientState, "", &CClientInfo::m_strClientState},
+    {CClientInfoWindow::ClientZip, "", &CClientInfo::m_strClientZip},
+    {CClientInfoWindow::Plot, "", &CClientInfo::m_strBuildingPlot},
+    {CClientInfoWindow::DevelopersType, "", &CClientInfo::m_strDevelopersType},
+    {CClientInfoWindow::DevelopmentName, "", &CClientInfo::m_strDevelopmentName},
+    {CClientInfoWindow::BuildingAddress, "", &CClientInfo::m_strBuildingAddress},
+    {CClientInfoWindow::BuildingAddress2, "", &CClientInfo::m_strBuildingAddressLine2},
+    {CClientInfoWindow::BuildingCity, "", &CClientInfo::m_strBuildingCity},
+    {CClientInfoWindow::BuildingState, "", &CClientInfo::m_strBuildingState},
+    {CClientInfoWindow::BuildingCountry, "", &CClientInfo::m_strBuildingCountry},
+    {CClientInfoWindow::BuildingZip, "", &CClientInfo::m_strBuildingZip},
 };
 } // namespace
 

@@ -3,7 +3,7 @@
 // lodgement user id, references, client details and building location.
 #include "common/ui/CPageWindow.h"
 
-class CBuildingInfoDialogUK;
+class CClientInfo;
 class QDateEdit;
 class QTimeEdit;
 
@@ -21,7 +21,7 @@ public:
         Title = 1800, Sync = 2523, Clear = 1069, Help = 1173, Next = 1049, NextLabel = 1801,
     };
 
-    CClientInfoWindow(CBuildingInfoDialogUK &page, QWidget *parent);
+    CClientInfoWindow(CClientInfo &page, QWidget *parent);
 
     void TransferData(bool save) override;
     void Relabel() override;
@@ -30,5 +30,5 @@ public:
     void OnClear();
 
 private:
-    CBuildingInfoDialogUK &m_Page;
+    CClientInfo &m_Page;
 };

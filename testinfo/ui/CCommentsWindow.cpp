@@ -9,7 +9,7 @@
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CCommentsDialog.h"
+#include "testinfo/CComments.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
@@ -37,7 +37,7 @@ QTextEdit *MakeTextBox()
 }
 } // namespace
 
-CCommentsWindow::CCommentsWindow(CCommentsDialog &page, bool observations, QWidget *parent)
+CCommentsWindow::CCommentsWindow(CComments &page, bool observations, QWidget *parent)
     : CPageWindow(observations ? PageCode::Observations : PageCode::TestingConditions, QSize(590, 380), parent),
       m_Page(page), m_bObservations(observations)
 {
@@ -80,7 +80,7 @@ CCommentsWindow::CCommentsWindow(CCommentsDialog &page, bool observations, QWidg
     connect(comments, &QTextEdit::textChanged, this, [this, comments] { LimitBox(comments, m_LastGood[0], m_LastCaret[0]); });
     connect(deviations, &QTextEdit::textChanged, this,
             [this, deviations] { LimitBox(deviations, m_LastGood[1], m_LastCaret[1]); });
-    SetHelpButton(help, [this] { return m_bObservations ? 43 : 4; });
+    SetHelpButton(help, [this] { return m_bObservations ? zv::kHelpObservations : zv::kHelpTestingConditions; });
     connect(clear, &QPushButton::clicked, this, &CCommentsWindow::OnClear);
     // Both pages leave with their own code.
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
@@ -153,7 +153,7 @@ void CCommentsWindow::LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret
     if (m_bFilling)
         return;
     const QString text = box->toPlainText();
-    if (StoredLength(text) > CCommentsDialog::kMaxChars || DisplayedLineCount(box) > CCommentsDialog::kMaxLines) {
+    if (StoredLength(text) > CComments::kMaxChars || DisplayedLineCount(box) > CComments::kMaxLines) {
         // Undo the change that overfilled the box.
         m_bFilling = true;
         box->setPlainText(lastGood);
@@ -250,7 +250,7 @@ void CCommentsWindow::Initialise()
     FitFirstBoxWidth();
     if (m_Page.m_bFirstShow) {
         FocusControl(Comments);
-        m_Page.m_bFirstShow = 0;
+        m_Page.m_bFirstShow = false;
     }
 }
 

@@ -4,7 +4,7 @@
 // displayed lines, and hand their wrapping over as soft line breaks.
 #include "common/ui/CPageWindow.h"
 
-class CCommentsDialog;
+class CComments;
 class QTextEdit;
 
 class CCommentsWindow : public CPageWindow {
@@ -17,7 +17,7 @@ public:
         Previous = 1053, NextLabel = 2902, PreviousLabel = 2903,
     };
 
-    CCommentsWindow(CCommentsDialog &page, bool observations, QWidget *parent);
+    CCommentsWindow(CComments &page, bool observations, QWidget *parent);
 
     void TransferData(bool save) override;
     // Takes the texts with the boxes' wrapping, then shows the committed texts again.
@@ -40,7 +40,7 @@ private:
     void LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret);
     void FitFirstBoxWidth();
 
-    CCommentsDialog &m_Page;
+    CComments &m_Page;
     bool m_bObservations;
     bool m_bFilling = false;
     QString m_LastGood[2];

@@ -8,11 +8,11 @@
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CCustomPressuresDialogUK.h"
+#include "testinfo/CCustomPressures.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 8;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpCustomPressures;
 } // namespace
 
 int CCustomPressuresWindow::EditId(int entry)
@@ -28,7 +28,7 @@ int CCustomPressuresWindow::EditId(int entry)
     return 0;
 }
 
-CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressuresDialogUK &page, QWidget *parent)
+CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressures &page, QWidget *parent)
     : CFieldDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_Page(page)
 {
     using namespace PageUi;

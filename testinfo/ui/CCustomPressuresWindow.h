@@ -3,7 +3,7 @@
 // only. The numbers follow the texts whenever the dialog closes.
 #include "common/ui/CFieldDialog.h"
 
-class CCustomPressuresDialogUK;
+class CCustomPressures;
 class QLineEdit;
 
 class CCustomPressuresWindow : public CFieldDialog {
@@ -13,7 +13,7 @@ public:
     // The edit id of entry n (0 to 19): #1 1051, #2..#10 1150..1158, #11 1052, #12..#20 1159..1167.
     static int EditId(int entry);
 
-    explicit CCustomPressuresWindow(CCustomPressuresDialogUK &page, QWidget *parent = nullptr);
+    explicit CCustomPressuresWindow(CCustomPressures &page, QWidget *parent = nullptr);
     ~CCustomPressuresWindow() override;
 
     QLineEdit *Edit(int entry) const;
@@ -26,5 +26,5 @@ public slots:
     void reject() override {} // no Cancel and no close box: OK is the only way out
 
 private:
-    CCustomPressuresDialogUK &m_Page;
+    CCustomPressures &m_Page;
 };

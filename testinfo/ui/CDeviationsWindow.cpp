@@ -10,7 +10,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 205;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpDeviations;
 } // namespace
 
 CDeviationsWindow::CDeviationsWindow(CDeviationsFromStandard &page, std::function<std::array<int, 2>()> completedTests,
@@ -35,24 +35,24 @@ CDeviationsWindow::CDeviationsWindow(CDeviationsFromStandard &page, std::functio
     Add(NextLabel, MakeLabel(QString(), Qt::AlignCenter), QRect(468, 360, 110, 16))->setVisible(false);
     connect(previous, &QPushButton::clicked, this, [this] { Navigate(NavKind::Previous); });
     SetHelpButton(help, [] { return kHelpTopic; });
-    m_Page.m_bWindowExists = 1;
+    m_Page.m_bWindowExists = true;
     Relabel();
     RefreshListing();
 }
 
 CDeviationsWindow::~CDeviationsWindow()
 {
-    m_Page.m_bWindowExists = 0;
+    m_Page.m_bWindowExists = false;
 }
 
 void CDeviationsWindow::TransferData(bool save)
 {
     auto *include = static_cast<QCheckBox *>(Control(IncludeInReport));
     if (save) {
-        m_Page.m_bIncludeInReport = include->isChecked() ? 1 : 0;
+        m_Page.m_bIncludeInReport = include->isChecked();
         return;
     }
-    include->setChecked(m_Page.m_bIncludeInReport != 0);
+    include->setChecked(m_Page.m_bIncludeInReport);
     static_cast<QPlainTextEdit *>(Control(Listing))->setPlainText(QString(m_Page.m_strDeviationText).remove(QLatin1Char('\r')));
 }
 

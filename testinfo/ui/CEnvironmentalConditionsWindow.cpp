@@ -14,7 +14,7 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-using Env = CEnvironmentalConditionsDialog;
+using Env = CEnvironmentalConditions;
 // The order of Tab and Enter, the order of the checks on OK too.
 constexpr int kTabOrder[] = {Env::PretestIndoorTemperature,   Env::PretestOutdoorTemperature,
                              Env::PretestBarometricPressure,  Env::PretestWindSpeed,
@@ -35,7 +35,7 @@ int CEnvironmentalConditionsWindow::EditId(int field)
     return field >= 0 && field < Env::kFieldCount ? ids[field] : 0;
 }
 
-CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page,
+CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalConditions &page,
                                                                const ITestRunLink *testRun, bool manualMethod,
                                                                int direction, QWidget *parent)
     : CFieldDialog(parent), m_Page(page), m_pTestRun(testRun), m_bManual(manualMethod)
@@ -74,7 +74,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
         button->setAutoDefault(true), button->setDefault(false);
     connect(ok, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::accept);
     connect(cancel, &QPushButton::clicked, this, &CEnvironmentalConditionsWindow::OnCancelOrClear);
-    SetHelpButton(help, [this] { return m_Page.m_nEntryMode == 3 ? 203 : 202; });
+    SetHelpButton(help, [this] { return m_Page.m_nEntryMode == 3 ? zv::kHelpManualEnvironmentalConditions : zv::kHelpEnvironmentalConditions; });
     auto *list = static_cast<QComboBox *>(Control(TestNumber));
     connect(list, &QComboBox::activated, this, &CEnvironmentalConditionsWindow::OnTestNumberChange);
 
@@ -86,7 +86,7 @@ CEnvironmentalConditionsWindow::CEnvironmentalConditionsWindow(CEnvironmentalCon
     TransferData(false);
 
     const int mode = m_Page.m_nEntryMode;
-    const bool select = m_Page.m_bSelectTest != 0;
+    const bool select = m_Page.m_bSelectTest;
     for (int field = 0; field < Env::kFieldCount; ++field)
         if (IsPosttest(field))
             Edit(field)->setEnabled(mode != 1 || select);
@@ -166,7 +166,7 @@ void CEnvironmentalConditionsWindow::accept()
         return;
     }
     if (m_Page.m_bSelectTest) {
-        m_Page.m_bSelectTest = 0;
+        m_Page.m_bSelectTest = false;
         const int answer =
             PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsYesNo, zv::kNoHelpTopic,
                         QStringLiteral("Do you wish to keep the changes that you\nhave made to the environmental data?"));

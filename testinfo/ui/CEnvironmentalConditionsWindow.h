@@ -4,7 +4,7 @@
 // and after a test, from the manual data entry (all eight values) and for any completed
 // test with the "Test Number" list.
 #include "common/ui/CFieldDialog.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 
 class ITestRunLink;
 class QComboBox;
@@ -19,13 +19,13 @@ public:
         MessageLine = 2241, TestNumberLabel = 2346, TestNumber = 2345, WindLabel = 2528, Ok = 1, Cancel = 2,
         Help = 1165,
     };
-    // The edit of each field of the record, by CEnvironmentalConditionsDialog::Field.
+    // The edit of each field of the record, by CEnvironmentalConditions::Field.
     static int EditId(int field);
 
     // testRun: the completed tests for the "Test Number" list; manualMethod: the test
     // settings' method is manual (Cancel then clears the entries).
     // direction: the current test, where the manual method and the test list start.
-    CEnvironmentalConditionsWindow(CEnvironmentalConditionsDialog &page, const ITestRunLink *testRun,
+    CEnvironmentalConditionsWindow(CEnvironmentalConditions &page, const ITestRunLink *testRun,
                                    bool manualMethod, int direction, QWidget *parent = nullptr);
 
     // Field texts to the page's fields (save) or the selected test's texts to the edits.
@@ -43,7 +43,7 @@ private:
     QLineEdit *Edit(int field) const;
     void FillTestList();
 
-    CEnvironmentalConditionsDialog &m_Page;
+    CEnvironmentalConditions &m_Page;
     const ITestRunLink *m_pTestRun;
     bool m_bManual;
 };

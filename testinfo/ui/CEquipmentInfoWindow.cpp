@@ -17,77 +17,77 @@
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 204;
-constexpr int kChangeHelpTopic = 105;
-constexpr int kButtonsOkCancel = 1;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpEquipmentInfo;
+constexpr zv::HelpTopic kChangeHelpTopic = zv::kHelpChangeClearsTestData;
+constexpr zv::MessageButtonSet kButtonsOkCancel = zv::kButtonSetOkCancel;
 
 struct ExpiryRow {
     int pickerId;
     const char *name;
     int slot;
-    QString CEquipmentInfoDialogUK::*stored;
-    QString CEquipmentInfoDialogUK::*display;
+    QString CEquipmentInfo::*stored;
+    QString CEquipmentInfo::*display;
 };
 const ExpiryRow kExpiryRows[] = {
-    {CEquipmentInfoWindow::FanExpiry, "Fan", DeviationSlot::FanCalibration, &CEquipmentInfoDialogUK::m_strFanExpiryUniv,
-     &CEquipmentInfoDialogUK::m_strFanExpiry},
+    {CEquipmentInfoWindow::FanExpiry, "Fan", DeviationSlot::FanCalibration, &CEquipmentInfo::m_strFanExpiryUniv,
+     &CEquipmentInfo::m_strFanExpiry},
     {CEquipmentInfoWindow::MicroExpiry, "Micromanometer", DeviationSlot::MicromanometerCalibration,
-     &CEquipmentInfoDialogUK::m_strMicromanometerExpiryUniv, &CEquipmentInfoDialogUK::m_strMicromanometerExpiry},
+     &CEquipmentInfo::m_strMicromanometerExpiryUniv, &CEquipmentInfo::m_strMicromanometerExpiry},
     {CEquipmentInfoWindow::BaroExpiry, "Barometer", DeviationSlot::BarometerCalibration,
-     &CEquipmentInfoDialogUK::m_strBarometerExpiryUniv, &CEquipmentInfoDialogUK::m_strBarometerExpiry},
+     &CEquipmentInfo::m_strBarometerExpiryUniv, &CEquipmentInfo::m_strBarometerExpiry},
     {CEquipmentInfoWindow::ThermoExpiry, "Thermometer", DeviationSlot::ThermometerCalibration,
-     &CEquipmentInfoDialogUK::m_strThermometerExpiryUniv, &CEquipmentInfoDialogUK::m_strThermometerExpiry},
+     &CEquipmentInfo::m_strThermometerExpiryUniv, &CEquipmentInfo::m_strThermometerExpiry},
 };
 
 struct EditField {
     int id;
-    QString CEquipmentInfoDialogUK::*field;
+    QString CEquipmentInfo::*field;
 };
 const EditField kEditFields[] = {
-    {CEquipmentInfoWindow::FanSerial, &CEquipmentInfoDialogUK::m_strFanSerial},
-    {CEquipmentInfoWindow::FanCalibrationId, &CEquipmentInfoDialogUK::m_strFanCalibrationIdentifier},
-    {CEquipmentInfoWindow::MicroManufacturer, &CEquipmentInfoDialogUK::m_strMicromanometerManufacturer},
-    {CEquipmentInfoWindow::MicroIdentifier, &CEquipmentInfoDialogUK::m_strMicromanometerIdentifier},
-    {CEquipmentInfoWindow::MicroCalibrationId, &CEquipmentInfoDialogUK::m_strMicromanometerCalibrationIdentifier},
-    {CEquipmentInfoWindow::BaroManufacturer, &CEquipmentInfoDialogUK::m_strBarometerManufacturer},
-    {CEquipmentInfoWindow::BaroModel, &CEquipmentInfoDialogUK::m_strBarometerModel},
-    {CEquipmentInfoWindow::BaroIdentifier, &CEquipmentInfoDialogUK::m_strBarometerIdentifier},
-    {CEquipmentInfoWindow::BaroCalibrationId, &CEquipmentInfoDialogUK::m_strBarometerCalibrationIdentifier},
-    {CEquipmentInfoWindow::ThermoManufacturer, &CEquipmentInfoDialogUK::m_strThermometerManufacturer},
-    {CEquipmentInfoWindow::ThermoModel, &CEquipmentInfoDialogUK::m_strThermometerModel},
-    {CEquipmentInfoWindow::ThermoIdentifier, &CEquipmentInfoDialogUK::m_strThermometerIdentifier},
-    {CEquipmentInfoWindow::ThermoCalibrationId, &CEquipmentInfoDialogUK::m_strThermometerCalibrationIdentifier},
-    {CEquipmentInfoWindow::AnemoManufacturer, &CEquipmentInfoDialogUK::m_strAnemometerManufacturer},
-    {CEquipmentInfoWindow::AnemoModel, &CEquipmentInfoDialogUK::m_strAnemometerModel},
-    {CEquipmentInfoWindow::AnemoIdentifier, &CEquipmentInfoDialogUK::m_strAnemometerIdentifier},
+    {CEquipmentInfoWindow::FanSerial, &CEquipmentInfo::m_strFanSerial},
+    {CEquipmentInfoWindow::FanCalibrationId, &CEquipmentInfo::m_strFanCalibrationIdentifier},
+    {CEquipmentInfoWindow::MicroManufacturer, &CEquipmentInfo::m_strMicromanometerManufacturer},
+    {CEquipmentInfoWindow::MicroIdentifier, &CEquipmentInfo::m_strMicromanometerIdentifier},
+    {CEquipmentInfoWindow::MicroCalibrationId, &CEquipmentInfo::m_strMicromanometerCalibrationIdentifier},
+    {CEquipmentInfoWindow::BaroManufacturer, &CEquipmentInfo::m_strBarometerManufacturer},
+    {CEquipmentInfoWindow::BaroModel, &CEquipmentInfo::m_strBarometerModel},
+    {CEquipmentInfoWindow::BaroIdentifier, &CEquipmentInfo::m_strBarometerIdentifier},
+    {CEquipmentInfoWindow::BaroCalibrationId, &CEquipmentInfo::m_strBarometerCalibrationIdentifier},
+    {CEquipmentInfoWindow::ThermoManufacturer, &CEquipmentInfo::m_strThermometerManufacturer},
+    {CEquipmentInfoWindow::ThermoModel, &CEquipmentInfo::m_strThermometerModel},
+    {CEquipmentInfoWindow::ThermoIdentifier, &CEquipmentInfo::m_strThermometerIdentifier},
+    {CEquipmentInfoWindow::ThermoCalibrationId, &CEquipmentInfo::m_strThermometerCalibrationIdentifier},
+    {CEquipmentInfoWindow::AnemoManufacturer, &CEquipmentInfo::m_strAnemometerManufacturer},
+    {CEquipmentInfoWindow::AnemoModel, &CEquipmentInfo::m_strAnemometerModel},
+    {CEquipmentInfoWindow::AnemoIdentifier, &CEquipmentInfo::m_strAnemometerIdentifier},
 };
 
 // The texts Cancel puts back: the shown fan serial and identifier, the dates and the
 // instruments (the other fans' serial fields are not the dialog's to restore).
-QString CEquipmentInfoDialogUK::*const kRestoredFields[] = {
-    &CEquipmentInfoDialogUK::m_strFanSerial, &CEquipmentInfoDialogUK::m_strFanCalibrationIdentifier,
-    &CEquipmentInfoDialogUK::m_strFanExpiry, &CEquipmentInfoDialogUK::m_strFanExpiryUniv,
-    &CEquipmentInfoDialogUK::m_strMicromanometerExpiry, &CEquipmentInfoDialogUK::m_strMicromanometerExpiryUniv,
-    &CEquipmentInfoDialogUK::m_strBarometerExpiry, &CEquipmentInfoDialogUK::m_strBarometerExpiryUniv,
-    &CEquipmentInfoDialogUK::m_strThermometerExpiry, &CEquipmentInfoDialogUK::m_strThermometerExpiryUniv,
-    &CEquipmentInfoDialogUK::m_strMicromanometerManufacturer, &CEquipmentInfoDialogUK::m_strMicromanometerModel,
-    &CEquipmentInfoDialogUK::m_strMicromanometerIdentifier,
-    &CEquipmentInfoDialogUK::m_strMicromanometerCalibrationIdentifier,
-    &CEquipmentInfoDialogUK::m_strBarometerManufacturer, &CEquipmentInfoDialogUK::m_strBarometerModel,
-    &CEquipmentInfoDialogUK::m_strBarometerIdentifier, &CEquipmentInfoDialogUK::m_strBarometerCalibrationIdentifier,
-    &CEquipmentInfoDialogUK::m_strThermometerManufacturer, &CEquipmentInfoDialogUK::m_strThermometerModel,
-    &CEquipmentInfoDialogUK::m_strThermometerIdentifier,
-    &CEquipmentInfoDialogUK::m_strThermometerCalibrationIdentifier,
-    &CEquipmentInfoDialogUK::m_strAnemometerManufacturer, &CEquipmentInfoDialogUK::m_strAnemometerModel,
-    &CEquipmentInfoDialogUK::m_strAnemometerIdentifier,
-    &CEquipmentInfoDialogUK::m_strAnemometerCalibrationIdentifier,
+QString CEquipmentInfo::*const kRestoredFields[] = {
+    &CEquipmentInfo::m_strFanSerial, &CEquipmentInfo::m_strFanCalibrationIdentifier,
+    &CEquipmentInfo::m_strFanExpiry, &CEquipmentInfo::m_strFanExpiryUniv,
+    &CEquipmentInfo::m_strMicromanometerExpiry, &CEquipmentInfo::m_strMicromanometerExpiryUniv,
+    &CEquipmentInfo::m_strBarometerExpiry, &CEquipmentInfo::m_strBarometerExpiryUniv,
+    &CEquipmentInfo::m_strThermometerExpiry, &CEquipmentInfo::m_strThermometerExpiryUniv,
+    &CEquipmentInfo::m_strMicromanometerManufacturer, &CEquipmentInfo::m_strMicromanometerModel,
+    &CEquipmentInfo::m_strMicromanometerIdentifier,
+    &CEquipmentInfo::m_strMicromanometerCalibrationIdentifier,
+    &CEquipmentInfo::m_strBarometerManufacturer, &CEquipmentInfo::m_strBarometerModel,
+    &CEquipmentInfo::m_strBarometerIdentifier, &CEquipmentInfo::m_strBarometerCalibrationIdentifier,
+    &CEquipmentInfo::m_strThermometerManufacturer, &CEquipmentInfo::m_strThermometerModel,
+    &CEquipmentInfo::m_strThermometerIdentifier,
+    &CEquipmentInfo::m_strThermometerCalibrationIdentifier,
+    &CEquipmentInfo::m_strAnemometerManufacturer, &CEquipmentInfo::m_strAnemometerModel,
+    &CEquipmentInfo::m_strAnemometerIdentifier,
+    &CEquipmentInfo::m_strAnemometerCalibrationIdentifier,
 };
 
 const QString kMicroModels[] = {QStringLiteral("KM-410"), QStringLiteral("KM-6200")};
 } // namespace
 
 
-CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links links, QWidget *parent)
+CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfo &page, Links links, QWidget *parent)
     : CFieldDialog(parent), m_Page(page), m_Links(std::move(links))
 {
     using namespace PageUi;
@@ -118,7 +118,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     auto *fanMaker = MakeLabel(QStringLiteral("Brimwold"), Qt::AlignCenter);
     fanMaker->setParent(this);
     fanMaker->setGeometry(cell(0, 0));
-    auto *fanModel = AddControl(FanModel, MakeDropList(CEquipmentInfoDialogUK::FanModelTexts()), cell(1, 0));
+    auto *fanModel = AddControl(FanModel, MakeDropList(CEquipmentInfo::FanModelTexts()), cell(1, 0));
     AddControl(FanSerial, MakeEdit(), cell(2, 0));
     AddControl(FanCalibrationId, MakeEdit(), cell(3, 0));
 
@@ -180,9 +180,9 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links l
     SetHelpButton(help, [] { return kHelpTopic; });
 
     // Opening: the fan index follows the code; snapshots for Cancel.
-    m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);
+    m_Page.m_nFanIndex = CEquipmentInfo::FanIndexFromCode(m_Page.m_chFanCode);
     m_Page.m_nFanIndexOnOpen = m_Page.m_nFanIndex;
-    m_Page.m_bFanCalibrationChanged = 0;
+    m_Page.m_bFanCalibrationChanged = false;
     m_Snapshot = m_Page;
     TransferData(false);
     if (QWidget *first = Control(FanSerial))
@@ -248,7 +248,7 @@ void CEquipmentInfoWindow::OnFanModelChange(int index)
         }
         m_Links.testRun->ResetTest();
     }
-    m_Page.m_chFanCode = CEquipmentInfoDialogUK::FanCodeFromIndex(index);
+    m_Page.m_chFanCode = CEquipmentInfo::FanCodeFromIndex(index);
     m_Page.m_strFanSerial = m_Page.GetSelectedFanSerial();
     static_cast<QLineEdit *>(Control(FanSerial))->setText(m_Page.m_strFanSerial);
     if (m_Links.fanCalibration)
@@ -287,7 +287,7 @@ void CEquipmentInfoWindow::OnCustomFanCalibration()
         return;
     }
     fanCalibration->RevertCustomCalibration();
-    m_Page.m_bFanCalibrationChanged = 0;
+    m_Page.m_bFanCalibrationChanged = false;
 }
 
 void CEquipmentInfoWindow::OnExpiryChanged(int row)
@@ -302,7 +302,7 @@ void CEquipmentInfoWindow::OnExpiryChanged(int row)
     // once the user sets one.
     if (wasEmpty)
         return;
-    const QDate asOf = CEquipmentInfoDialogUK::CalibrationReferenceDate(m_Links.testDate, QDate::currentDate());
+    const QDate asOf = CEquipmentInfo::CalibrationReferenceDate(m_Links.testDate, QDate::currentDate());
     m_Page.CheckCalibrationExpiry(0, QString::fromUtf8(expiry.name), m_Page.*expiry.stored, expiry.slot,
                                   m_Links.direction, CompletedInCurrentDirection() - 1, asOf);
     if (m_Links.refreshDeviations)
@@ -312,7 +312,7 @@ void CEquipmentInfoWindow::OnExpiryChanged(int row)
 void CEquipmentInfoWindow::OnClearData()
 {
     m_Page.ClearEquipmentInfo();
-    m_Page.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(m_Page.m_chFanCode);
+    m_Page.m_nFanIndex = CEquipmentInfo::FanIndexFromCode(m_Page.m_chFanCode);
     if (m_Links.fanCalibration)
         m_Links.fanCalibration->SetCalibrationFan(m_Page.m_nFanIndex);
     TransferData(false); // the fan list follows the record at once
@@ -329,8 +329,8 @@ void CEquipmentInfoWindow::reject()
     m_Page.m_nFanIndex = m_Page.m_nFanIndexOnOpen;
     if (m_Links.fanCalibration)
         m_Links.fanCalibration->SetCalibrationFan(m_Page.m_nFanIndex);
-    m_Page.m_chFanCode = CEquipmentInfoDialogUK::FanCodeFromIndex(m_Page.m_nFanIndex);
-    for (QString CEquipmentInfoDialogUK::*field : kRestoredFields)
+    m_Page.m_chFanCode = CEquipmentInfo::FanCodeFromIndex(m_Page.m_nFanIndex);
+    for (QString CEquipmentInfo::*field : kRestoredFields)
         m_Page.*field = m_Snapshot.*field;
     QDialog::reject();
 }

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "common/ui/CFieldDialog.h"
-#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CEquipmentInfo.h"
 
 class IFanCalibrationService;
 class ITestRunLink;
@@ -36,7 +36,7 @@ public:
         int direction = 0;                         // the current test (0 pressurisation)
     };
 
-    CEquipmentInfoWindow(CEquipmentInfoDialogUK &page, Links links, QWidget *parent = nullptr);
+    CEquipmentInfoWindow(CEquipmentInfo &page, Links links, QWidget *parent = nullptr);
 
     // Edits to record (save) or record to controls.
     void TransferData(bool save);
@@ -58,9 +58,9 @@ private:
     void SelectMicromanometerModel();
     void ShowDates();
 
-    CEquipmentInfoDialogUK &m_Page;
+    CEquipmentInfo &m_Page;
     Links m_Links;
-    CEquipmentInfoDialogUK m_Snapshot; // the record as the dialog opened
+    CEquipmentInfo m_Snapshot; // the record as the dialog opened
     QList<int> m_InputIds;
     bool m_bLoading = false;
 };

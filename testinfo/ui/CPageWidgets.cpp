@@ -46,7 +46,7 @@ protected:
 };
 } // namespace
 
-int Ask(int stringId, int icon, int buttonSet, int helpTopic, const QString &text)
+int Ask(int stringId, zv::MessageIconId icon, zv::MessageButtonSet buttonSet, zv::HelpTopic helpTopic, const QString &text)
 {
     return zv::CMessageService::Show(text.isEmpty() ? CStringTable::Get(stringId) : text, icon, buttonSet, helpTopic,
                                      stringId);

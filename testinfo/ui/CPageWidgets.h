@@ -9,13 +9,16 @@
 #include <QPushButton>
 #include <QString>
 
+#include "platform/CMessageService.h"
+
 namespace PageUi {
 
-constexpr int kButtonsOkOnly = 0;
-constexpr int kButtonsYesNo = 4;
+constexpr zv::MessageButtonSet kButtonsOkOnly = zv::kButtonSetOk;
+constexpr zv::MessageButtonSet kButtonsYesNo = zv::kButtonSetYesNo;
 
 // Asks through the program's message service. text: shown instead of the id's text.
-int Ask(int stringId, int icon, int buttonSet, int helpTopic, const QString &text = {});
+int Ask(int stringId, zv::MessageIconId icon, zv::MessageButtonSet buttonSet, zv::HelpTopic helpTopic,
+        const QString &text = {});
 // The string table's text of the id.
 QString Text(int id);
 

@@ -13,14 +13,14 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBaselineDataEntry.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CPageWidgets.h"
 
 namespace {
-constexpr int kHelpTopic = 5;
-constexpr int kChangeHelpTopic = 105;
-constexpr int kHighLimitHelpTopic = 132;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpTestSettings;
+constexpr zv::HelpTopic kChangeHelpTopic = zv::kHelpChangeClearsTestData;
+constexpr zv::HelpTopic kHighLimitHelpTopic = zv::kHelpHighPressureLimit;
 
 const QStringList kStandards = {QStringLiteral("TS1"), QStringLiteral("TSL1"), QStringLiteral("TSL2"), QStringLiteral("EN13829")};
 const QStringList kRegulations = {
@@ -38,7 +38,7 @@ QString ChangeQuestion(int whatId)
 }
 } // namespace
 
-CTestSettingsWindow::CTestSettingsWindow(CTestSettingsDialog &settings, Links links, QWidget *parent)
+CTestSettingsWindow::CTestSettingsWindow(CTestSettings &settings, Links links, QWidget *parent)
     : CPageWindow(PageCode::TestSettings, QSize(590, 380), parent), m_Settings(settings), m_Links(std::move(links))
 {
     using namespace PageUi;
@@ -130,9 +130,9 @@ void CTestSettingsWindow::Closing()
 {
     if (m_Settings.m_bSetAsDefaults) {
         m_Settings.SaveDefaultSettings(m_Links.userFolder);
-        m_Settings.m_bSetAsDefaults = 0;
+        m_Settings.m_bSetAsDefaults = false;
     }
-    m_Settings.m_bWindowCreated = 0;
+    m_Settings.m_bWindowCreated = false;
 }
 
 int CTestSettingsWindow::CompletedTests(int direction) const
@@ -147,23 +147,23 @@ void CTestSettingsWindow::TransferData(bool save)
     auto check = static_cast<QCheckBox *>(Control(SetAsDefaults));
     const struct {
         int id;
-        QString CTestSettingsDialog::*text;
-    } edits[] = {{Samples, &CTestSettingsDialog::m_strDataSamples},
-                 {FanAdjust, &CTestSettingsDialog::m_strFanAdjust},
-                 {Tolerance, &CTestSettingsDialog::m_strTargetTolerance},
-                 {HighLimit, &CTestSettingsDialog::m_strHighPressureLimit},
-                 {FanStart, &CTestSettingsDialog::m_strFanStartPercent}},
-      combos[] = {{Standard, &CTestSettingsDialog::m_strTestStandardUK},
-                  {Regulation, &CTestSettingsDialog::m_strRegulationUK},
-                  {MethodType, &CTestSettingsDialog::m_strTestMethodType},
-                  {Lodgement, &CTestSettingsDialog::m_strLodgementType},
-                  {Retest, &CTestSettingsDialog::m_strRetest}};
+        QString CTestSettings::*text;
+    } edits[] = {{Samples, &CTestSettings::m_strDataSamples},
+                 {FanAdjust, &CTestSettings::m_strFanAdjust},
+                 {Tolerance, &CTestSettings::m_strTargetTolerance},
+                 {HighLimit, &CTestSettings::m_strHighPressureLimit},
+                 {FanStart, &CTestSettings::m_strFanStartPercent}},
+      combos[] = {{Standard, &CTestSettings::m_strTestStandardUK},
+                  {Regulation, &CTestSettings::m_strRegulationUK},
+                  {MethodType, &CTestSettings::m_strTestMethodType},
+                  {Lodgement, &CTestSettings::m_strLodgementType},
+                  {Retest, &CTestSettings::m_strRetest}};
     if (save) {
         for (const auto &e : edits)
             m_Settings.*e.text = edit(e.id)->text();
         for (const auto &c : combos)
             m_Settings.*c.text = combo(c.id)->currentText();
-        m_Settings.m_bSetAsDefaults = check->isChecked() ? 1 : 0;
+        m_Settings.m_bSetAsDefaults = check->isChecked();
         // The radio buttons write the record as they are clicked.
         return;
     }
@@ -171,7 +171,7 @@ void CTestSettingsWindow::TransferData(bool save)
         edit(e.id)->setText(m_Settings.*e.text);
     for (const auto &c : combos)
         PageUi::SetComboText(combo(c.id), m_Settings.*c.text);
-    check->setChecked(m_Settings.m_bSetAsDefaults != 0);
+    check->setChecked(m_Settings.m_bSetAsDefaults);
     ShowRadioChoices();
 }
 
@@ -226,7 +226,7 @@ void CTestSettingsWindow::Relabel()
 
 void CTestSettingsWindow::Initialise()
 {
-    m_Settings.m_bWindowCreated = 1;
+    m_Settings.m_bWindowCreated = true;
     if (!m_Settings.m_nFocusControlId)
         FocusControl(Next);
 }
@@ -251,7 +251,7 @@ void CTestSettingsWindow::OnTestMode(int index)
     TransferData(false);
     FocusControl(Next);
     m_Settings.m_chTestMode[m_Settings.CurrentDirection()] =
-        CTestSettingsDialog::ModeLetterFromIndex(m_Settings.m_nTestIndex);
+        CTestSettings::ModeLetterFromIndex(m_Settings.m_nTestIndex);
     Relabel();
 }
 
@@ -284,13 +284,13 @@ void CTestSettingsWindow::OnTestMethod(int index)
         }
         FocusControl(Next);
     }
-    const QChar letter = CTestSettingsDialog::MethodLetterFromIndex(index);
+    const QChar letter = CTestSettings::MethodLetterFromIndex(index);
     m_Settings.m_chTestMethod[0] = letter;
     m_Settings.m_chTestMethod[1] = letter;
     if (m_Settings.m_pTestGraph)
         m_Settings.m_pTestGraph->FollowTestMethod(letter, cleared);
     if (index == 0)
-        m_Settings.m_bZonalPressures = 0;
+        m_Settings.m_bZonalPressures = false;
     TransferData(false);
     Relabel();
 }
@@ -298,18 +298,18 @@ void CTestSettingsWindow::OnTestMethod(int index)
 void CTestSettingsWindow::OnPressureSet(int index)
 {
     m_Settings.m_nPressureSet = index;
-    m_Settings.m_chPressureSet = CTestSettingsDialog::PressureSetLetterFromIndex(index);
+    m_Settings.m_chPressureSet = CTestSettings::PressureSetLetterFromIndex(index);
     TransferData(false);
     Relabel();
 }
 
 void CTestSettingsWindow::OnRestoreFactorySettings()
 {
-    static_cast<QLineEdit *>(Control(Tolerance))->setText(CTestSettingsDialog::kFactoryTolerance);
-    static_cast<QLineEdit *>(Control(Samples))->setText(CTestSettingsDialog::kFactorySamples);
-    static_cast<QLineEdit *>(Control(HighLimit))->setText(CTestSettingsDialog::kFactoryHighLimit);
-    static_cast<QLineEdit *>(Control(FanAdjust))->setText(CTestSettingsDialog::kFactoryFanAdjust);
-    static_cast<QLineEdit *>(Control(FanStart))->setText(CTestSettingsDialog::kFactoryFanStart);
+    static_cast<QLineEdit *>(Control(Tolerance))->setText(CTestSettings::kFactoryTolerance);
+    static_cast<QLineEdit *>(Control(Samples))->setText(CTestSettings::kFactorySamples);
+    static_cast<QLineEdit *>(Control(HighLimit))->setText(CTestSettings::kFactoryHighLimit);
+    static_cast<QLineEdit *>(Control(FanAdjust))->setText(CTestSettings::kFactoryFanAdjust);
+    static_cast<QLineEdit *>(Control(FanStart))->setText(CTestSettings::kFactoryFanStart);
 }
 
 void CTestSettingsWindow::OnHighLimitLeft()
@@ -364,7 +364,7 @@ void CTestSettingsWindow::OnSamplesLeft()
     PageUi::Ask(0, zv::kIconCaution, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
                 QStringLiteral("Data samples must be a whole number of 1 or more."));
     edit->setText(m_Settings.m_strDataSamples.isEmpty() || CNumberText::ParseDouble(m_Settings.m_strDataSamples) < 1.0
-                      ? CTestSettingsDialog::kFactorySamples
+                      ? CTestSettings::kFactorySamples
                       : m_Settings.m_strDataSamples);
     FocusControl(Samples);
     m_bChecking = false;

@@ -5,7 +5,7 @@
 
 #include "common/ui/CPageWindow.h"
 
-class CTestSettingsDialog;
+class CTestSettings;
 class CBaselineDataEntry;
 
 class CTestSettingsWindow : public CPageWindow {
@@ -28,7 +28,7 @@ public:
         std::function<void()> editCustomPressures; // the custom target pressures dialog
     };
 
-    CTestSettingsWindow(CTestSettingsDialog &settings, Links links, QWidget *parent);
+    CTestSettingsWindow(CTestSettings &settings, Links links, QWidget *parent);
 
     void TransferData(bool save) override;
     void Relabel() override;
@@ -51,7 +51,7 @@ private:
     void ShowRadioChoices();
     int CompletedTests(int direction) const;
 
-    CTestSettingsDialog &m_Settings;
+    CTestSettings &m_Settings;
     Links m_Links;
     bool m_bChecking = false;
 };

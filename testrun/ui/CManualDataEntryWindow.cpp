@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/ui/CPagePlacement.h"
@@ -33,7 +33,7 @@ constexpr int kCellIds[20][4] = {
     {1312, 1313, 1314, 1315}, {1316, 1317, 1318, 1319}, {1320, 1321, 1322, 1323}, {1238, 1275, 1276, 1277},
 };
 
-constexpr int kHelpTopic = 11;
+constexpr zv::HelpTopic kHelpTopic = zv::kHelpManualDataEntry;
 constexpr int kQuietPeriodMs = 150;
 constexpr int kMaxCellText = 31;
 constexpr int kBaseFontPixels = 13;
@@ -246,9 +246,9 @@ void CManualDataEntryWindow::SetFocusQuietly(QWidget *widget)
 {
     if (!widget)
         return;
-    m_bSettingFocus = 1;
+    m_bSettingFocus = true;
     widget->setFocus(Qt::OtherFocusReason);
-    m_bSettingFocus = 0;
+    m_bSettingFocus = false;
 }
 
 bool CManualDataEntryWindow::eventFilter(QObject *watched, QEvent *event)
@@ -368,8 +368,8 @@ void CManualDataEntryWindow::ShowProblem(const CManualDataEntryUK::Problem &prob
         SetFocusQuietly(Cell(problem.row, problem.column));
     if (m_bErrorTimerActive)
         return;
-    m_bErrorTimerActive = 1;
-    QTimer::singleShot(kQuietPeriodMs, this, [this] { m_bErrorTimerActive = 0; });
+    m_bErrorTimerActive = true;
+    QTimer::singleShot(kQuietPeriodMs, this, [this] { m_bErrorTimerActive = false; });
     PageUi::Ask(problem.stringId, zv::kIconCaution, PageUi::kButtonsOkOnly, problem.helpTopic, problem.text);
 }
 

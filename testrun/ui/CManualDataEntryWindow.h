@@ -40,7 +40,7 @@ public:
     void TransferData(bool save);
     void FocusNextInput() override;
     // Whether a problem was told less than 150 ms ago: a second one then goes untold.
-    bool QuietPeriodRunning() const { return m_bErrorTimerActive != 0; }
+    bool QuietPeriodRunning() const { return m_bErrorTimerActive; }
     void OnClearData();
     void OnZeroFlow();
     void OnEditEnvironmentalConditions();
@@ -72,7 +72,7 @@ private:
     Links m_Links;
     int m_nDirection;
     double m_dScale = 1.0;
-    int m_bErrorTimerActive = 0;
-    int m_bSettingFocus = 0;
+    bool m_bErrorTimerActive = false;
+    bool m_bSettingFocus = false;
     int m_nReturnFocusControl = 0;
 };

@@ -23,7 +23,7 @@
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {
@@ -59,7 +59,7 @@ QPushButton *CTestPromptDialog::Button(int id) const
     return nullptr;
 }
 
-void CTestPromptDialog::ShowHelp(int topic) const
+void CTestPromptDialog::ShowHelp(zv::HelpTopic topic) const
 {
     if (m_pHelp)
         m_pHelp->ShowHelpTopic(topic);
@@ -77,8 +77,8 @@ void CTestPromptDialog::keyPressEvent(QKeyEvent *event)
 
 // --- pause ----------------------------------------------------------------------------------
 
-CTestPauseDialog::CTestPauseDialog(bool test, const QString &message, int helpTopic, QWidget *parent)
-    : CTestPromptDialog(parent), m_bTest(test ? 1 : 0), m_strMessage(message), m_nHelpTopic(helpTopic)
+CTestPauseDialog::CTestPauseDialog(bool test, const QString &message, zv::HelpTopic helpTopic, QWidget *parent)
+    : CTestPromptDialog(parent), m_bTest(test), m_strMessage(message), m_nHelpTopic(helpTopic)
 {
     setWindowTitle(S(Str::TestPause));
     auto *layout = new QVBoxLayout(this);
@@ -136,7 +136,7 @@ void CTestPauseDialog::paintEvent(QPaintEvent *event)
 
 // --- settings panel -------------------------------------------------------------------------
 
-CAdjustSettingsDialog::CAdjustSettingsDialog(CTestSettingsDialog &settings, QWidget *parent)
+CAdjustSettingsDialog::CAdjustSettingsDialog(CTestSettings &settings, QWidget *parent)
     : QDialog(parent), m_Settings(settings)
 {
     setWindowTitle(S(Str::AdjustSettings));
@@ -196,7 +196,7 @@ void CAdjustSettingsDialog::accept()
 
 // --- ring change ----------------------------------------------------------------------------
 
-CChangeRingDialog::CChangeRingDialog(const QString &continueCaption, const QString &endCaption, int helpTopic,
+CChangeRingDialog::CChangeRingDialog(const QString &continueCaption, const QString &endCaption, zv::HelpTopic helpTopic,
                                      QWidget *parent)
     : CTestPromptDialog(parent)
 {
@@ -242,7 +242,7 @@ CRingTypeDialog::CRingTypeDialog(QChar fanCode, int ring, bool cruise, QWidget *
     auto *row = new QHBoxLayout;
     row->addWidget(AddButton(Proceed, S(Str::ProceedWith) + QLatin1Char(' ') + what, [this] { done(1); }));
     row->addWidget(AddButton(Terminate, S(Str::Terminate) + QLatin1Char(' ') + what, [this] { done(kTerminate); }));
-    row->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(10); }));
+    row->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(zv::kHelpRingType); }));
     layout->addLayout(row);
 }
 
@@ -275,7 +275,7 @@ CCruiseDialog::CCruiseDialog(QWidget *parent) : CTestPromptDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(AddButton(Ok, S(Str::Ok), [this] { accept(); }));
     buttons->addWidget(AddButton(CancelCruise, S(Str::CancelCruise), [this] { Cancel(); }));
-    buttons->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(9); }));
+    buttons->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(zv::kHelpCruisePressure); }));
     layout->addLayout(buttons);
 }
 
@@ -391,6 +391,6 @@ QString CDataPointSelected::ShownPressure() const
 
 void CDataPointSelected::accept()
 {
-    m_bDelete = m_pDelete && m_pDelete->isChecked() ? 1 : 0;
+    m_bDelete = m_pDelete && m_pDelete->isChecked();
     QDialog::accept();
 }

@@ -9,13 +9,15 @@
 #include <QDialog>
 #include <QString>
 
+#include "platform/HelpTopics.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class CTestSettingsDialog;
+class CTestSettings;
 class IHelpService;
 
 // A prompt whose Esc does nothing and whose buttons never become the default.
@@ -31,7 +33,7 @@ public slots:
 
 protected:
     QPushButton *AddButton(int id, const QString &text, std::function<void()> action);
-    void ShowHelp(int topic) const;
+    void ShowHelp(zv::HelpTopic topic) const;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -44,12 +46,12 @@ class CTestPauseDialog : public CTestPromptDialog {
 public:
     enum Id { Proceed = 2102, Stop = 2103, AdjustSettings = 2101, HelpButton = 1165 };
     enum Result { kProceed = 11, kStop = 12 };
-    CTestPauseDialog(bool test, const QString &message, int helpTopic, QWidget *parent = nullptr);
+    CTestPauseDialog(bool test, const QString &message, zv::HelpTopic helpTopic, QWidget *parent = nullptr);
     // Opens the settings panel (the view's); the pause prompt stays open.
     std::function<void()> m_AdjustSettings;
-    int m_bTest = 1;
+    bool m_bTest = true;
     QString m_strMessage;
-    int m_nHelpTopic = 0;
+    zv::HelpTopic m_nHelpTopic = zv::kHelpBusinessInfo;
     // The font height the message is painted with in the band between the buttons.
     int MessageFontHeight() const;
     QRect MessageBand() const;
@@ -63,16 +65,16 @@ class CAdjustSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     enum Id { FanAdjust = 2106, TargetTolerance = 2108, HighPressureLimit = 2110, FanStart = 2112 };
-    static constexpr int kHelpTopic = 137;
-    CAdjustSettingsDialog(CTestSettingsDialog &settings, QWidget *parent = nullptr);
+    static constexpr zv::HelpTopic kHelpTopic = zv::kHelpAdjustSettings;
+    CAdjustSettingsDialog(CTestSettings &settings, QWidget *parent = nullptr);
     QLineEdit *Edit(int id) const;
     QPushButton *HelpButton() const { return m_pHelpButton; }
     void accept() override;
     // Shows a help topic (the caller's help service).
-    std::function<void(int topic)> m_ShowHelp;
+    std::function<void(zv::HelpTopic topic)> m_ShowHelp;
 
 private:
-    CTestSettingsDialog &m_Settings;
+    CTestSettings &m_Settings;
     QLineEdit *m_pEdits[4] = {};
     QPushButton *m_pHelpButton = nullptr;
 };
@@ -81,7 +83,7 @@ class CChangeRingDialog : public CTestPromptDialog {
     Q_OBJECT
 public:
     enum Id { Continue = 1355, End = 1086, HelpButton = 1384 };
-    CChangeRingDialog(const QString &continueCaption, const QString &endCaption, int helpTopic,
+    CChangeRingDialog(const QString &continueCaption, const QString &endCaption, zv::HelpTopic helpTopic,
                       QWidget *parent = nullptr);
 };
 
@@ -123,10 +125,10 @@ private:
 class CDataPointSelected : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kHelpTopic = 209;
+    static constexpr zv::HelpTopic kHelpTopic = zv::kHelpDataPointSelected;
     explicit CDataPointSelected(QWidget *parent = nullptr);
     // Shows a help topic (the caller's help service).
-    std::function<void(int topic)> m_ShowHelp;
+    std::function<void(zv::HelpTopic topic)> m_ShowHelp;
     QPushButton *HelpButton() const { return m_pHelpButton; }
     void AddCandidate(const QString &caption, const QString &pressure, const QString &flow, const QString &ring,
                       const QString &flowUnit);
@@ -134,7 +136,7 @@ public:
     void Prepare();
     void Select(int k);
     void accept() override;
-    int m_bDelete = 0;
+    bool m_bDelete = false;
     int m_nSelected = 0;
     // Screen position of the top-left corner: the dialog opens there (set before Prepare).
     QPoint m_ptPosition;

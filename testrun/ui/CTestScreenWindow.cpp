@@ -30,8 +30,8 @@ constexpr int kRefreshMs = 100;
 // the column of the live values.
 constexpr int kZoneCellLeft = 8;
 constexpr int kZoneCellWidth = 125;
-constexpr int kHelpAutomatic = 6;
-constexpr int kHelpManual = 12;
+constexpr zv::HelpTopic kHelpAutomatic = zv::kHelpAutomaticTest;
+constexpr zv::HelpTopic kHelpManual = zv::kHelpManualTest;
 
 QString Fmt(const char *format, double value)
 {
@@ -206,7 +206,7 @@ void CTestScreenWindow::BuildStatusLine()
 // Zone values above the graph; their names are painted to their left.
 void CTestScreenWindow::BuildZoneValues()
 {
-    for (int z = 0; z < 6; ++z) {
+    for (int z = 0; z < kZoneCount; ++z) {
         // Two rows of three cells across the panel, each value at its cell's right with the
         // zone's name and channel to its left.
         auto *zone = AddValue(ZoneValueFirst + z, QRect(kZoneCellLeft + kZoneCellWidth * (z % 3 + 1) - 44,
@@ -282,7 +282,7 @@ QString CTestScreenWindow::LayoutSignature(const TestRunSnapshot &run) const
     const int t = run.direction;
     QString s = QStringLiteral("%1%2%3").arg(t).arg(Method()).arg(pages ? pages->TestModeLetter(t) : QLatin1Char('P'));
     s += ZonePanelShown() ? QLatin1Char('Z') : QLatin1Char('-');
-    for (int z = 3; z <= 8; ++z)
+    for (int z = kFirstZone; z <= kLastZone; ++z)
         s += pages && pages->ZoneActive(t, z) ? QLatin1Char('1') : QLatin1Char('0');
     return s;
 }
@@ -488,7 +488,7 @@ void CTestScreenWindow::ShowLiveReading()
     SetText(FanValue, QString::number(static_cast<int>(run.fanCommand)));
     if (ZonePanelShown())
         for (int z = 0; z < ZonesInUse(); ++z)
-            SetText(ZoneValueFirst + z, TestScreenTexts::ZoneValue(run, z + 3));
+            SetText(ZoneValueFirst + z, TestScreenTexts::ZoneValue(run, kFirstZone + z));
     update(m_GraphView.FollowReading(run, LargeMeters()));
 }
 
@@ -569,7 +569,7 @@ int CTestScreenWindow::ZonesInUse() const
 {
     const ITestPages *pages = m_Run.Pages();
     int zones = 0;
-    while (pages && zones < 6 && pages->ZoneActive(m_Shown.direction, zones + 3))
+    while (pages && zones < kZoneCount && pages->ZoneActive(m_Shown.direction, kFirstZone + zones))
         ++zones;
     return zones;
 }
@@ -725,7 +725,7 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
     }
     if (k == Qt::Key_F) {
         m_bShowFanValue = !m_bShowFanValue;
-        Control(FanValue)->setVisible(m_bShowFanValue != 0);
+        Control(FanValue)->setVisible(m_bShowFanValue);
         if (m_Shown.completedTests[m_Shown.direction] > 0)
             Send(OperatorEvent::kShowFitCurves);
         RedrawGraph();
@@ -900,7 +900,7 @@ void CTestScreenWindow::OnGraphClick(QPoint position)
     m_GraphView.DrawHollow(hits);
     update(GraphRect());
     CScreenActivePause pause(m_Links.setScreenActive, m_bClosed);
-    dialog.m_ShowHelp = [this](int topic) { ShowHelp(topic); };
+    dialog.m_ShowHelp = [this](zv::HelpTopic topic) { ShowHelp(topic); };
     // Beside the point clicked, every time.
     const QPoint click = mapToGlobal(position);
     dialog.m_ptPosition = click + QPoint(20, 20);

@@ -15,7 +15,7 @@
 #include "common/ui/CPageWindow.h"
 #include "testrun/CLeakageGraph.h"
 #include "testrun/CTestScreenState.h"
-#include "testrun/TestScreenLink.h"
+#include "testrun/ITestRunScreen.h"
 #include "testrun/ui/CTestScreenGraph.h"
 #include "testrun/ui/CTestScreenZonePanel.h"
 
@@ -104,7 +104,7 @@ public:
     QChar Method() const;
     const CLeakageGraphPainter &Painter() const { return m_GraphView.Painter(); }
     const LeakageGraph &Graph() const { return m_GraphView.Graph(); }
-    bool ShowsFanValue() const { return m_bShowFanValue != 0; }
+    bool ShowsFanValue() const { return m_bShowFanValue; }
     const QRect *MeterBoxes() const { return m_GraphView.MeterBoxes(); }
     // Under the status line: the low-battery badge of a gauge.
     QRect BatteryBadgeRect() const;
@@ -168,7 +168,7 @@ private:
     QString m_strGraphSignature;
     QString m_strLayoutSignature;
     QTimer m_RefreshTimer;
-    int m_bShowFanValue = 0;
+    bool m_bShowFanValue = false;
     int m_nRingSelection = 0;
     QChar m_chRingListFan; // the fan whose rings the ring list holds
     int m_nShownRing = -1;  // the engine's ring the list last followed

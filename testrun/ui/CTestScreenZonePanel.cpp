@@ -10,7 +10,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestScreenState.h"
 
-void CTestScreenZonePanel::Paint(QPainter &painter, const std::array<const QWidget *, 6> &values, int zonesInUse,
+void CTestScreenZonePanel::Paint(QPainter &painter, const std::array<const QWidget *, kZoneCount> &values, int zonesInUse,
                                  const TestRunSnapshot &run, bool channelsShown, int graphTop)
 {
     const QWidget *first = values[0];
@@ -24,20 +24,19 @@ void CTestScreenZonePanel::Paint(QPainter &painter, const std::array<const QWidg
     const QRect heading = first ? first->geometry().translated(0, -(6 * h1) / 5) : QRect();
     painter.drawText(QRect(heading.left(), heading.top(), 400, h1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                      CStringTable::Get(Str::ZonalPressuresPa));
-    for (QRect &r : m_rcName)
-        r = QRect();
-    for (QRect &r : m_rcChannelText)
-        r = QRect(); // the channel texts are erased unless drawn below
+    m_rcName = {};
+    m_rcChannelText = {}; // the channel texts are erased unless drawn below
     const int margin = first ? std::max(2, h1 / 4) : 2;
-    for (int z = 3; z < 3 + std::min(zonesInUse, 6); ++z) {
-        const QWidget *value = values[z - 3];
+    for (int z = kFirstZone; z < kFirstZone + std::min(zonesInUse, kZoneCount); ++z) {
+        const int position = z - kFirstZone; // the value boxes run from zone A
+        const QWidget *value = values[position];
         if (!value)
             continue;
         const QRect r = value->geometry();
         // The name and the channel end half a box height left of the value; they may use the
         // room back to the box on their left (or the panel's edge), and no more.
-        const int k = (z - 3) % 3;
-        const QWidget *left = k > 0 ? values[z - 4] : nullptr;
+        const int k = position % 3;
+        const QWidget *left = k > 0 ? values[position - 1] : nullptr;
         const int from = left ? left->geometry().right() + 1 + margin : margin;
         const int to = r.left() - r.height() / 2;
         const int room = std::max(1, to - from);
@@ -45,14 +44,14 @@ void CTestScreenZonePanel::Paint(QPainter &painter, const std::array<const QWidg
         painter.setFont(font);
         painter.setPen(Qt::black);
         const QString nameText = painter.fontMetrics().elidedText(run.zoneName[z], Qt::ElideRight, room);
-        m_rcName[z - 3] = painter.boundingRect(name, Qt::AlignRight | Qt::AlignTop, nameText);
+        m_rcName[z] = painter.boundingRect(name, Qt::AlignRight | Qt::AlignTop, nameText);
         painter.drawText(name, Qt::AlignRight | Qt::AlignTop, nameText);
         if (!channelsShown)
             continue;
         // The gauge and channel that measure the zone, in green under its name and above the
         // next row; a long device name takes a smaller type before it is shortened.
         const int top = name.top() + QFontMetrics(font).height();
-        const QWidget *below = z + 3 <= 8 ? values[z] : nullptr;
+        const QWidget *below = position + 3 < kZoneCount ? values[position + 3] : nullptr;
         const int bottom = below && below->isVisible() ? below->geometry().top() - below->height() / 8
                                                        : std::max(top + 1, graphTop);
         const QString channel = TestScreenTexts::ZoneChannelText(run, z);
@@ -68,7 +67,7 @@ void CTestScreenZonePanel::Paint(QPainter &painter, const std::array<const QWidg
         painter.setPen(QColor(0, 128, 0));
         const QString channelText = painter.fontMetrics().elidedText(channel, Qt::ElideMiddle, room);
         const QRect under(from, top, room, painter.fontMetrics().height());
-        m_rcChannelText[z - 3] = painter.boundingRect(under, Qt::AlignRight | Qt::AlignTop, channelText);
+        m_rcChannelText[z] = painter.boundingRect(under, Qt::AlignRight | Qt::AlignTop, channelText);
         painter.drawText(under, Qt::AlignRight | Qt::AlignTop, channelText);
     }
     painter.restore();

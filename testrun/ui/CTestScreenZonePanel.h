@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+#include "common/Zones.h"
 #include "testrun/TestRunSnapshot.h"
 
 class QPainter;
@@ -16,13 +17,13 @@ public:
     // values: the value boxes of zones A to F; zonesInUse: the zones from A on that are
     // active (the panel stops at the first one that is not); channelsShown: every device the
     // test needs is connected, so the channel texts are drawn.
-    void Paint(QPainter &painter, const std::array<const QWidget *, 6> &values, int zonesInUse,
+    void Paint(QPainter &painter, const std::array<const QWidget *, kZoneCount> &values, int zonesInUse,
                const TestRunSnapshot &run, bool channelsShown, int graphTop);
     // Where the name and the channel text of zone z (3..8) were last drawn; empty when not.
-    QRect NameRect(int z) const { return z >= 3 && z <= 8 ? m_rcName[z - 3] : QRect(); }
-    QRect ChannelTextRect(int z) const { return z >= 3 && z <= 8 ? m_rcChannelText[z - 3] : QRect(); }
+    QRect NameRect(int z) const { return IsZone(z) ? m_rcName[z] : QRect(); }
+    QRect ChannelTextRect(int z) const { return IsZone(z) ? m_rcChannelText[z] : QRect(); }
 
 private:
-    QRect m_rcName[6];
-    QRect m_rcChannelText[6];
+    ZoneArray<QRect> m_rcName;
+    ZoneArray<QRect> m_rcChannelText;
 };

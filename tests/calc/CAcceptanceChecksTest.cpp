@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
 
@@ -64,8 +64,8 @@ protected:
 
     CScriptedMessages m_messages;
     CTestPageValues m_pages;
-    CFanCalibrationDialog m_fans;
-    CTestResultsDialog m_results;
+    CFanCoefficients m_fans;
+    CTestResults m_results;
     CTestDataModel m_data;
 };
 

@@ -2,13 +2,13 @@
 
 #include <QStringList>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/CNumberText.h"
 
 namespace {
-CFanCalibrationDialog CfmStore()
+CFanCoefficients CfmStore()
 {
-    CFanCalibrationDialog store;
+    CFanCoefficients store;
     store.m_FlowUnits = 0;
     store.m_dFlowUnitFactor = 1.0;
     store.ResetAllFanCalibrations();
@@ -18,7 +18,7 @@ CFanCalibrationDialog CfmStore()
 
 TEST(FanSelection, RingsTheFanDoesNotHaveChangeNothing)
 {
-    CFanCalibrationDialog store = CfmStore();
+    CFanCoefficients store = CfmStore();
     store.SelectFanCoefficients(QLatin1Char('B'), 4);
     EXPECT_DOUBLE_EQ(store.m_dSelectedC, 1.064);
     EXPECT_DOUBLE_EQ(store.m_dSelectedN, 0.502);
@@ -35,7 +35,7 @@ TEST(FanSelection, RingsTheFanDoesNotHaveChangeNothing)
 
 TEST(FanSelection, DefaultsFollowTheFlowUnit)
 {
-    CFanCalibrationDialog store; // m³/h from construction
+    CFanCoefficients store; // m³/h from construction
     EXPECT_DOUBLE_EQ(store.m_dC[0][0], 861.1);
     EXPECT_EQ(store.m_strCText[0][0], QStringLiteral("861.1"));
     store.m_FlowUnits = 2;
@@ -47,7 +47,7 @@ TEST(FanSelection, DefaultsFollowTheFlowUnit)
 
 TEST(FanFlowRange, ScaledByTheFlowUnitFactor)
 {
-    CFanCalibrationDialog store;
+    CFanCoefficients store;
     double lo = -1, hi = -1;
     store.GetFanFlowRange(QLatin1Char('4'), 1, &lo, &hi);
     EXPECT_DOUBLE_EQ(lo, 800 * 1.6990107955200004);
@@ -63,27 +63,27 @@ TEST(FanFlowRange, ScaledByTheFlowUnitFactor)
 
 TEST(CustomDetection, RelativeTolerances)
 {
-    CFanCalibrationDialog store = CfmStore();
+    CFanCoefficients store = CfmStore();
     store.m_dC[0][0] = 506.805;
-    EXPECT_EQ(store.IsCustomCoefficient(0, 0), 0);
+    EXPECT_FALSE(store.IsCustomCoefficient(0, 0));
     store.m_dC[0][0] = 506.81;
-    EXPECT_EQ(store.IsCustomCoefficient(0, 0), 1);
+    EXPECT_TRUE(store.IsCustomCoefficient(0, 0));
     store.m_dN[0][0] = 0.48790048;
-    EXPECT_EQ(store.IsCustomExponent(0, 0), 0);
+    EXPECT_FALSE(store.IsCustomExponent(0, 0));
     store.m_dN[0][0] = 0.4879049;
-    EXPECT_EQ(store.IsCustomExponent(0, 0), 1);
+    EXPECT_TRUE(store.IsCustomExponent(0, 0));
     // Where no configuration exists the default is 0: only 0 is not custom.
-    EXPECT_EQ(store.IsCustomCoefficient(3, 5), 0);
+    EXPECT_FALSE(store.IsCustomCoefficient(3, 5));
     store.m_dC[3][5] = 0.1;
-    EXPECT_EQ(store.IsCustomCoefficient(3, 5), 1);
+    EXPECT_TRUE(store.IsCustomCoefficient(3, 5));
 
     store.m_nFanIndex = 0;
-    EXPECT_EQ(store.HasCustomFanCalibration(), 1);
-    EXPECT_EQ(store.HasCustomRingCalibration(0), 1);
-    EXPECT_EQ(store.HasCustomRingCalibration(1), 0);
+    EXPECT_TRUE(store.HasCustomFanCalibration());
+    EXPECT_TRUE(store.HasCustomRingCalibration(0));
+    EXPECT_FALSE(store.HasCustomRingCalibration(1));
     // Sorvane A has four rings: a custom ring 5 does not count for it.
     store.m_nFanIndex = 3;
-    EXPECT_EQ(store.HasCustomFanCalibration(), 0);
+    EXPECT_FALSE(store.HasCustomFanCalibration());
 }
 
 TEST(CoefficientText, CutOrPadded)
@@ -96,14 +96,14 @@ TEST(CoefficientText, CutOrPadded)
                  {"0.5", 6, "0.5000"},  {"1234.6", 5, "1234."}, {"0.4879", 6, "0.4879"}};
     for (const auto &c : cases) {
         QString text = QString::fromLatin1(c.in);
-        CFanCalibrationDialog::FormatCoefficientText(&text, c.width);
+        CFanCoefficients::FormatCoefficientText(&text, c.width);
         EXPECT_EQ(text, QString::fromLatin1(c.out)) << c.in;
     }
 }
 
 TEST(FanCalibrationText, DefaultsWriteThirtyLinesAndEmptyDates)
 {
-    CFanCalibrationDialog store = CfmStore();
+    CFanCoefficients store = CfmStore();
     const QString text = store.BuildFanCalibrationText();
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 32);
@@ -112,12 +112,12 @@ TEST(FanCalibrationText, DefaultsWriteThirtyLinesAndEmptyDates)
     EXPECT_TRUE(lines.contains(QStringLiteral("Fan_Calib_ModelT_Ring0: 506.8 0.4879")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Fan_Calib_ModelV_230V_Ring3: 11.36 0.5157")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Fan_Calib_SVA_Ring4: 0.000 0.0000")));
-    EXPECT_EQ(CFanCalibrationDialog::MakeFanCalibKey(9), QStringLiteral("Fan_Calib_ModelT_Ring"));
+    EXPECT_EQ(CFanCoefficients::MakeFanCalibKey(9), QStringLiteral("Fan_Calib_ModelT_Ring"));
 }
 
 TEST(FanCalibrationText, LoadKeepsTextsAndMarksCustomValues)
 {
-    CFanCalibrationDialog store = CfmStore();
+    CFanCoefficients store = CfmStore();
     store.m_dC[0][1] = 999; // overwritten by the file
     const QString file = QStringLiteral("Custom_Calibration_Date_ZEL_Univ: 20240315\n"
                                         "Custom_Calibration_Date_Local: 15/03/2024\n"
@@ -153,7 +153,7 @@ TEST(FanCalibrationText, LoadKeepsTextsAndMarksCustomValues)
 TEST(FanCalibrationText, SorvaneBRingFourFromOlderFilesLoadsTheDefault)
 {
     for (const char *file : {"Fan_Calib_SVB_Ring4: 0.000 0.0000\n", ""}) {
-        CFanCalibrationDialog store = CfmStore();
+        CFanCoefficients store = CfmStore();
         store.m_dC[4][4] = 5; // proves the value is loaded, not left alone
         store.LoadFanCalibrations(QString::fromLatin1(file));
         EXPECT_DOUBLE_EQ(store.m_dC[4][4], 1.064) << file;

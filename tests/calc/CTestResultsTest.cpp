@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/GoldenFile.h"
 
@@ -77,7 +77,7 @@ protected:
 
     CTestPageValues m_pages;
     CTestDataModel m_data;
-    CTestResultsDialog m_results;
+    CTestResults m_results;
 };
 } // namespace
 

@@ -8,7 +8,7 @@
 
 #include "calc/CTestDataModel.h"
 #include "calc/CZonePressures.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 namespace {
 
@@ -39,15 +39,15 @@ protected:
     // Zone z's gauge readings of the last station, zero-flow ones first and last.
     void Zone(int d, int z, int reference, const std::vector<double> &readings)
     {
-        m_settings.m_bZoneActive[d][z] = 1;
+        m_settings.m_bZoneActive[d][z] = true;
         m_settings.m_nZoneReference[d][z] = reference;
         for (size_t k = 0; k < readings.size(); ++k)
-            m_data.m_dZonePressure[d][z - 3][m_nFirst + static_cast<int>(k)] = readings[k];
+            m_data.m_dZonePressure[d][z][m_nFirst + static_cast<int>(k)] = readings[k];
     }
     CZonePressures::At50 At50(int d, int z) const { return CZonePressures(m_data, m_settings).ZoneAt50Pa(d, z); }
 
     CTestDataModel m_data;
-    CTestSettingsDialog m_settings;
+    CTestSettings m_settings;
     int m_nFirst = 0;
 };
 
@@ -125,7 +125,7 @@ TEST_F(ZonePressures, ZonesThatCannotBeWorkedOutGiveNoFigure)
     Zone(0, 5, 9, readings);         // a reference this program does not know
     Zone(0, 6, 7, readings);         // 6 against 7 against 6
     Zone(0, 7, 6, readings);
-    m_data.m_dZonePressure[0][8 - 3][2] = 5.0; // zone 8 has a reading but is switched off
+    m_data.m_dZonePressure[0][8][2] = 5.0; // zone 8 has a reading but is switched off
     const CZonePressures zones(m_data, m_settings);
     EXPECT_EQ(zones.ActiveZones(0), (std::vector<int>{3, 4, 5, 6, 7}));
     EXPECT_FALSE(zones.ZoneMeasured(0, 3));
@@ -137,13 +137,13 @@ TEST_F(ZonePressures, ZonesThatCannotBeWorkedOutGiveNoFigure)
     }
 
     CTestDataModel still;
-    CTestSettingsDialog settings;
-    settings.m_bZoneActive[0][3] = 1;
+    CTestSettings settings;
+    settings.m_bZoneActive[0][3] = true;
     const double building[] = {0.2, 1.1, 1.0, 0.2};
     for (int i = 0; i < 4; ++i) {
         still.m_nRingCode[0][i] = i == 0 || i == 3 ? kZeroFlowRing : 1;
         still.m_dBuildingPressure[0][i] = building[i];
-        still.m_dZonePressure[0][0][i] = 0.5;
+        still.m_dZonePressure[0][3][i] = 0.5;
     }
     still.m_nPointCount[0] = 4;
     EXPECT_FALSE(CZonePressures(still, settings).ZoneAt50Pa(0, 3).valid);

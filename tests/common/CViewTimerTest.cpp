@@ -127,7 +127,7 @@ TEST_F(TimerFixture, FailedDeviceCheckShowsScanningStatusOnce)
 TEST_F(TimerFixture, ReadyWithGaugesBeforeClearsChannelsAssigned)
 {
     state.m_nTimerTick = kDeviceCheckTick;
-    state.m_bChannelsAssigned = 1;
+    state.m_bChannelsAssigned = true;
     screen.justReady = true;
     screen.gauges = 2;
     screen.ready = true;
@@ -167,23 +167,23 @@ TEST_P(TimerGuardTest, GuardStopsEveryStep)
 INSTANTIATE_TEST_SUITE_P(
     Guards, TimerGuardTest,
     ::testing::Values(
-        GuardCase{"Suspended", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimersSuspended = 1; }, false},
+        GuardCase{"Suspended", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimersSuspended = true; }, false},
         GuardCase{"Reconnecting", [](ViewTimerState &, CFakeScreen &f) { f.reconnecting = true; }, false},
-        GuardCase{"PdfOutput", [](ViewTimerState &s, CFakeScreen &) { s.m_bPdfOutput = 1; }, false},
-        GuardCase{"Timer1Held", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimer1Held = 1; }, false},
-        GuardCase{"OffLine", [](ViewTimerState &s, CFakeScreen &) { s.m_bOffLine = 1; }, false},
-        GuardCase{"DeviceCheckBusy", [](ViewTimerState &s, CFakeScreen &) { s.m_bDeviceCheckBusy = 1; }, false},
-        GuardCase{"MonitorBusy", [](ViewTimerState &s, CFakeScreen &) { s.m_bMonitorStepBusy = 1; }, false},
-        GuardCase{"AutoBusy", [](ViewTimerState &s, CFakeScreen &) { s.m_bAutoStepBusy = 1; }, false},
+        GuardCase{"PdfOutput", [](ViewTimerState &s, CFakeScreen &) { s.m_bPdfOutput = true; }, false},
+        GuardCase{"Timer1Held", [](ViewTimerState &s, CFakeScreen &) { s.m_bTimer1Held = true; }, false},
+        GuardCase{"OffLine", [](ViewTimerState &s, CFakeScreen &) { s.m_bOffLine = true; }, false},
+        GuardCase{"DeviceCheckBusy", [](ViewTimerState &s, CFakeScreen &) { s.m_bDeviceCheckBusy = true; }, false},
+        GuardCase{"MonitorBusy", [](ViewTimerState &s, CFakeScreen &) { s.m_bMonitorStepBusy = true; }, false},
+        GuardCase{"AutoBusy", [](ViewTimerState &s, CFakeScreen &) { s.m_bAutoStepBusy = true; }, false},
         GuardCase{"RingList", [](ViewTimerState &, CFakeScreen &f) { f.ringList = true; }, false},
-        GuardCase{"DeviceViewer", [](ViewTimerState &s, CFakeScreen &) { s.m_bDeviceViewerOpen = 1; }, false},
-        GuardCase{"PortDialog", [](ViewTimerState &s, CFakeScreen &) { s.m_bPortDialogOpen = 1; }, false},
+        GuardCase{"DeviceViewer", [](ViewTimerState &s, CFakeScreen &) { s.m_bDeviceViewerOpen = true; }, false},
+        GuardCase{"PortDialog", [](ViewTimerState &s, CFakeScreen &) { s.m_bPortDialogOpen = true; }, false},
         GuardCase{"StartingSequence", [](ViewTimerState &, CFakeScreen &f) { f.starting = true; }, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TimerFixture, RestartAcquisitionRecreatesTheScreenAndChecksInTheSameTick)
 {
-    state.m_bRestartAcquisition = 1;
+    state.m_bRestartAcquisition = true;
     screen.ready = true;
     Tick();
     EXPECT_EQ(TakeCalls(), (Calls{"Destroy", "Create", "Ready", "Update1", "Labels"}));
@@ -200,7 +200,7 @@ TEST_F(TimerFixture, KeepAliveGoesOnlyToIdleWifiDevices)
     EXPECT_EQ(idle.sent, 1);
     EXPECT_EQ(busy.sent, 0);
     EXPECT_EQ(TakeCalls(), Calls{});
-    state.m_bTimersSuspended = 1;
+    state.m_bTimersSuspended = true;
     Tick(kTimer2Id);
     EXPECT_EQ(idle.sent, 1);
 }

@@ -217,7 +217,7 @@ TEST(DataBox, ConversionToPhysicalValues)
 TEST(DataBox, RegisterReadsOnAGaugeAreRefused)
 {
     CZelCommunications device;
-    device.m_bGauge = 1;
+    device.m_bGauge = true;
     EXPECT_DOUBLE_EQ(device.ReadBoxDecimal(17, 0), 1.0);
 }
 

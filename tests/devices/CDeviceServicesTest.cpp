@@ -46,9 +46,9 @@ TEST(DeviceServices, StopAllDevices)
 {
     for (int fan : {0, 250}) {
         FourDevices four;
-        four.devices[0].m_bConnected = four.devices[0].m_bPortOpen = 1;
-        four.devices[2].m_bConnected = four.devices[2].m_bPortOpen = 1;
-        four.devices[3].m_bPortOpen = 1; // open but not connected: left as it is
+        four.devices[0].m_bConnected = four.devices[0].m_bPortOpen = true;
+        four.devices[2].m_bConnected = four.devices[2].m_bPortOpen = true;
+        four.devices[3].m_bPortOpen = true; // open but not connected: left as it is
         int fanStops = 0;
         DeviceServices::StopAllDevices(four.deviceSlots, fan, [&] { ++fanStops; });
         EXPECT_EQ(fanStops, fan > 0 ? 1 : 0);
@@ -61,13 +61,13 @@ TEST(DeviceServices, StopAllDevices)
 TEST(DeviceServices, PendingPortSettings)
 {
     PendingPortSettings s;
-    s.m_bAutoSelect = 1;
-    s.m_bPendingAutoSelect = 0;
-    s.m_bPendingOffLine = 1;
+    s.m_bAutoSelect = true;
+    s.m_bPendingAutoSelect = false;
+    s.m_bPendingOffLine = true;
     DeviceServices::ApplyPendingPortSettings(s);
     EXPECT_EQ(s.m_bAutoSelect, 1); // nothing pending: nothing changes
     EXPECT_EQ(s.m_bOffLine, 0);
-    s.m_bPendingPortSettings = 1;
+    s.m_bPendingPortSettings = true;
     DeviceServices::ApplyPendingPortSettings(s);
     EXPECT_EQ(s.m_bAutoSelect, 0);
     EXPECT_EQ(s.m_bOffLine, 1);

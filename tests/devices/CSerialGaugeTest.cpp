@@ -223,7 +223,7 @@ TEST(SerialGauge, ATwoChannelGaugeIsNoKM6200)
     EXPECT_EQ(rig.device.m_strDeviceType, QStringLiteral("2"));
     EXPECT_EQ(rig.device.m_strBattery, QStringLiteral("4.1 Volts"));
     rig.device.m_Battery = 4.123;
-    rig.device.m_bInfoFormatted = 0;
+    rig.device.m_bInfoFormatted = false;
     rig.device.FormatDeviceInfo();
     EXPECT_EQ(rig.device.m_strBattery, QStringLiteral("4.1 Volts"));
 
@@ -294,7 +294,7 @@ TEST(SerialGauge, UnidentifiedGaugeIsNotConnected)
 TEST(SerialGauge, FormatDeviceInfoOnAClosedLinkEmptiesTheTexts)
 {
     CZelCommunications device;
-    device.m_bGauge = 1;
+    device.m_bGauge = true;
     device.m_strModelSerial = QStringLiteral("old");
     device.FormatDeviceInfo();
     EXPECT_TRUE(device.m_strModelSerial.isEmpty());

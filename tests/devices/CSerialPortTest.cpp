@@ -89,7 +89,7 @@ TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
         CZelCommunications device;
         CSerialPort &port = device.m_hComPort;
         ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-        device.m_bPortOpen = 1;
+        device.m_bPortOpen = true;
         peer.Send({0x55}); // a reply nobody reads
         // More than the reader's side holds unread, then the last command.
         std::vector<std::uint8_t> written(8 * 1024, 0x30);

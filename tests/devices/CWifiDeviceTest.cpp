@@ -28,7 +28,7 @@ TEST(WifiDevice, ConnectReadDriveAndDisconnectAKM410)
     sim.SetChannels(120.0, -1300.0);
     CZelCommunications device;
     device.InitChannelTable();
-    device.m_bWifiLink = 1;
+    device.m_bWifiLink = true;
     device.m_WifiDevice = RecordOf(sim, kWifiModelKM410);
     device.Connect();
     ASSERT_EQ(device.m_bConnected, 1);
@@ -70,7 +70,7 @@ TEST(WifiDevice, AKM6200KeepsItsWiderRangeAndNeverTouchesTheDashDisplay)
     sim.SetChannels(1300.0, -20.0);
     CZelCommunications device;
     device.InitChannelTable();
-    device.m_bWifiLink = 1;
+    device.m_bWifiLink = true;
     device.m_WifiDevice = RecordOf(sim, kWifiModelKM6200);
     device.Connect();
     ASSERT_EQ(device.m_bConnected, 1);
@@ -84,7 +84,7 @@ TEST(WifiDevice, AKM6200KeepsItsWiderRangeAndNeverTouchesTheDashDisplay)
     CZelCommJob job;
     auto w = job.Add(&device, CZelCommThreads::kAutoZero);
     w->m_nChannelCount = 2;
-    w->m_bEnableDashFirst = 1;
+    w->m_bEnableDashFirst = true;
     ASSERT_TRUE(job.Run());
     EXPECT_EQ(job.ExitCode(0), 0);
     EXPECT_EQ(device.m_bFault, 0);

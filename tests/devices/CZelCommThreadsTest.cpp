@@ -191,7 +191,7 @@ TEST(CommThreads, AutoZeroOfGauges)
     for (auto *d : {a.get(), b.get()}) {
         auto w = job.Add(d, CZelCommThreads::kAutoZero);
         w->m_nChannelCount = 2;
-        w->m_bEnableDashFirst = d == a.get() ? 1 : 0;
+        w->m_bEnableDashFirst = d == a.get();
     }
     ASSERT_TRUE(job.Run());
     EXPECT_EQ(job.ExitCode(0), 0);
@@ -206,7 +206,7 @@ TEST(CommThreads, AutoZeroOfGauges)
     dashFirst.SetMode(CPtyInstrument::Mode::Silent);
     CZelCommJob again;
     auto w = again.Add(a.get(), CZelCommThreads::kAutoZero);
-    w->m_bEnableDashFirst = 1;
+    w->m_bEnableDashFirst = true;
     ASSERT_TRUE(again.Run());
     EXPECT_EQ(again.ExitCode(0), CZelCommThreads::kExitDashFailed);
 }

@@ -194,7 +194,7 @@ TEST_F(LodgementCsv, RowsOfGoodFilesAndSkippedFilesNamed)
     for (int i : {17, 19, 20, 21, 36})
         EXPECT_TRUE(b[i].isEmpty()) << i;
     EXPECT_EQ(d[34], QStringLiteral("Depressurize"));
-    CFanCalibrationDialog defaults;
+    CFanCoefficients defaults;
     defaults.ResetAllFanCalibrations();
     EXPECT_EQ(d[38], defaults.m_strNText[4][2]);
     EXPECT_EQ(d[39], defaults.m_strCText[4][2]);

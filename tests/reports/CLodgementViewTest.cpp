@@ -108,7 +108,7 @@ struct LodgementView : ::testing::Test {
     }
     void TearDown() override
     {
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
         CFileDialogService::SetChooser(previousChooser);
         CFileDialogService::SetManyChooser(previousMany);
@@ -166,7 +166,7 @@ struct LodgementView : ::testing::Test {
     }
 };
 
-CCommentsDialog &CommentsOf(COstrun1View *view)
+CComments &CommentsOf(COstrun1View *view)
 {
     return view->TestInfo().m_TestingConditions;
 }
@@ -252,7 +252,7 @@ TEST_F(LodgementView, PasswordIsMaskedUntilRevealedAndLineBreaksNeverEnter)
 
     struct CHelpRecorder : IHelpService {
         std::vector<int> topics;
-        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
     } help;
     d.SetHelpService(&help);
     static_cast<QAbstractButton *>(d.Control(Dialog::Help))->click();

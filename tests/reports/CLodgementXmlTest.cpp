@@ -3,7 +3,7 @@
 // date, the calibration texts, and results that follow from the data.
 #include <gtest/gtest.h>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "reports/CLodgementXml.h"
 #include "tests/reports/LodgementFixtures.h"
 
@@ -23,7 +23,7 @@ struct LodgementXml : ::testing::Test {
         session.fans.m_strNText[0][2] = QStringLiteral("0.49");
         session.graph.m_nRingCode[0][0] = -1;
         session.graph.m_nRingCode[0][1] = 2;
-        CTestResultsDialog &r = session.results;
+        CTestResults &r = session.results;
         r.m_strAirPermeabilityText = QString::fromUtf8("4.62 m³.h⁻¹.m⁻² @ 50 Pa");
         r.m_strCorrelationText = QString::fromUtf8("Coefficient of Determination (r²) = 0.99871");
         r.m_strExponentText = QStringLiteral("Exponent (n) = 0.650 (Assumed)");
@@ -132,7 +132,7 @@ TEST_F(LodgementXml, DirectionMethodWarmRoofAndCalibrationFollowTheRecords)
     EXPECT_EQ(field(35), QStringLiteral("Automatic"));
     session.pages.m_TestSettings.m_nTestMethod = 0;
     EXPECT_EQ(field(35), QStringLiteral("Manual"));
-    session.pages.m_DwellingInfo.m_bWarmRoof = 0;
+    session.pages.m_DwellingInfo.m_bWarmRoof = false;
     EXPECT_EQ(field(33), QStringLiteral("No"));
 
     // The calibration of the depressurisation test's ring once that direction is current.

@@ -74,12 +74,12 @@ QStringList TextOverTheFooter(const QString &path, int page)
 // the building's pressure less its own, so the share is the building-to-zone part).
 void SetZone(CTestSession &s, int d, int zone, double share, const QString &name)
 {
-    CTestSettingsDialog &settings = s.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[d][zone] = 1;
+    CTestSettings &settings = s.pages.m_TestSettings;
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[d][zone] = true;
     settings.m_strZoneName[d][zone] = name;
     for (int i = 0; i < s.graph.m_nPointCount[d]; ++i)
-        s.graph.m_dZonePressure[d][zone - 3][i] = share * s.graph.m_dBuildingPressure[d][i];
+        s.graph.m_dZonePressure[d][zone][i] = share * s.graph.m_dBuildingPressure[d][i];
 }
 
 // Both directions, 15 readings each. The pressurisation test reads no zone, the
@@ -174,7 +174,7 @@ TEST(ReportNumbers, TypedNumbersArePrintedWhole)
     messages.AnswerAllWith(zv::kIdOk);
     for (const auto &[pressurisation, depressurisation] : {std::pair{1, 0}, std::pair{1, 1}}) {
         auto s = MakeSession(pressurisation, depressurisation);
-        CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+        CBuildingInfo &b = s->pages.m_DwellingInfo;
         b.m_strDesignAirPermeability = QStringLiteral("1e308");
         b.m_strEnvelopeArea = QStringLiteral("1234567890123456");
         b.m_strFootprint = QStringLiteral("1,250.5");

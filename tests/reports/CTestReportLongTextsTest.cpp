@@ -129,8 +129,8 @@ TEST(TestReport, LongNamesStayInTheirBoxes)
         const QString path = WriteReport(report, folder, QStringLiteral("long-names-%1").arg(depressurisation));
         ExpectCleanPages(path);
         EXPECT_EQ(PdfPageCount(path), report.PageCount());
-        const CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
-        const CBuildingInfoDialogUK &c = s->pages.m_ClientInfo;
+        const CBusinessInfo &b = s->pages.m_BusinessInfo;
+        const CClientInfo &c = s->pages.m_ClientInfo;
         for (const QString &text : {b.m_strBusinessName, b.m_strBusinessAddress, c.m_strTechnician, c.m_strClientName,
                                     c.m_strClientAddress, c.m_strDevelopmentName, c.m_strBuildingAddress,
                                     s->pages.m_DwellingInfo.m_strVentilation})
@@ -157,7 +157,7 @@ TEST(TestReport, LongNamesStayInTheirBoxes)
 // information.
 QStringList FillLongOrdinaryValues(CTestInfoPages &p, bool oneDirection)
 {
-    CDwellingInfoDialog &b = p.m_DwellingInfo;
+    CBuildingInfo &b = p.m_DwellingInfo;
     b.m_strBuildingType = QStringLiteral("House - End Terrace with Integral Garage and Loft Room");
     b.m_strHeating = QStringLiteral("Air source heat pump with underfloor heating");
     b.m_strVentilation = QStringLiteral("System 1 - Background ventilators with intermittent extractors");
@@ -169,7 +169,7 @@ QStringList FillLongOrdinaryValues(CTestInfoPages &p, bool oneDirection)
     b.m_strYearOfConstruction = QStringLiteral("2024 (completed in the spring)");
     p.m_TestingConditions.m_strMasticSealingStatus =
         QStringLiteral("Complete - every service penetration sealed with mastic before plastering");
-    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
+    CEquipmentInfo &e = p.m_EquipmentInfo;
     e.m_strBarometerManufacturer = QStringLiteral("Kestrel Instruments of Boothwyn");
     e.m_strBarometerModel = QStringLiteral("Kestrel 5500 Weather Meter");
     e.m_strBarometerIdentifier = QStringLiteral("Site kit two");

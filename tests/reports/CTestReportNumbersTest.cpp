@@ -88,7 +88,7 @@ TEST(TestReport, TypedNumbersWithAUnitPrintTheirNumber)
     for (const auto &[pressurisation, depressurisation] : {std::pair{1, 0}, std::pair{2, 1}}) {
         SCOPED_TRACE(depressurisation);
         auto s = MakeSession(pressurisation, depressurisation);
-        CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+        CBuildingInfo &b = s->pages.m_DwellingInfo;
         b.m_strEnvelopeArea = QStringLiteral("268 m2");
         b.m_strFootprint = QStringLiteral("61.5 m2");
         b.m_strDesignAirPermeability = QStringLiteral("5 max");
@@ -126,7 +126,7 @@ TEST(TestReport, DesignAirPermeabilityIsReadByItsLeadingNumber)
         SCOPED_TRACE(c.typed);
         for (int directions : {1, 2}) {
             auto s = MakeSession(1, directions - 1);
-            CDwellingInfoDialog &b = s->pages.m_DwellingInfo;
+            CBuildingInfo &b = s->pages.m_DwellingInfo;
             b.m_strEnvelopeArea = QStringLiteral("250");
             b.m_strDesignAirPermeability = QString::fromLatin1(c.typed);
             b.SavePage(1);

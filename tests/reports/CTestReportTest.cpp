@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
 #include "testrun/ui/CLeakageGraphPainter.h"
@@ -59,7 +59,7 @@ TEST(TestReport, OneDirectionReportOfOneTestHasFourPagesWithTheirTexts)
 QStringList KeptTickLabels(CTestSession &s, int currentDirection)
 {
     const LeakageGraph graph =
-        LeakageGraphBuilder::BuildReportGraph(s.graph, currentDirection, CTestResultsDialog::FlowUnitLabel(), true);
+        LeakageGraphBuilder::BuildReportGraph(s.graph, currentDirection, CTestResults::FlowUnitLabel(), true);
     QStringList labels;
     for (const auto &[min, max] : {std::pair(graph.pressureMin, graph.pressureMax), std::pair(graph.flowMin, graph.flowMax)}) {
         double low = 0.0;

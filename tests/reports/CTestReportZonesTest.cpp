@@ -48,18 +48,18 @@ TEST(TestReport, ZoneDataReportDrawsItsPages)
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("zones"));
     auto s = MakeSession(2, 0);
-    CTestSettingsDialog &settings = s->pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
+    CTestSettings &settings = s->pages.m_TestSettings;
+    settings.m_bZonalPressures = true;
     const struct {
         int zone;
         double share;
         const char *name;
     } zones[] = {{3, 0.6, "Garage"}, {4, 0.25, "Loft space above the bedrooms"}};
     for (const auto &z : zones) {
-        settings.m_bZoneActive[0][z.zone] = 1;
+        settings.m_bZoneActive[0][z.zone] = true;
         settings.m_strZoneName[0][z.zone] = QString::fromLatin1(z.name);
         for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
-            s->graph.m_dZonePressure[0][z.zone - 3][i] = z.share * s->graph.m_dBuildingPressure[0][i];
+            s->graph.m_dZonePressure[0][z.zone][i] = z.share * s->graph.m_dBuildingPressure[0][i];
     }
     CTestReport report(*s, Context(ReportType::ZoneDataReport, folder));
     const QString path = WriteReport(report, folder, QStringLiteral("zones"));

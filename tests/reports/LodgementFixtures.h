@@ -8,11 +8,11 @@
 
 #include "calc/CTestDataModel.h"
 #include "common/Globals.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
 
-inline void AddLodgementStation(CTestDataModel &d, CEnvironmentalConditionsDialog &environment, int t, int ring = 1)
+inline void AddLodgementStation(CTestDataModel &d, CEnvironmentalConditions &environment, int t, int ring = 1)
 {
     auto add = [&](double p, double flow, int code) {
         const int i = d.m_nPointCount[t]++;
@@ -28,7 +28,7 @@ inline void AddLodgementStation(CTestDataModel &d, CEnvironmentalConditionsDialo
         add(p * sign, 120.0 * std::pow(p, 0.64), ring);
     add(0.3 * sign, 0, kZeroFlowRing);
     const int station = d.m_nCompletedTests[t]++;
-    using E = CEnvironmentalConditionsDialog;
+    using E = CEnvironmentalConditions;
     for (int f : {E::PretestIndoorTemperature, E::PretestOutdoorTemperature, E::PosttestIndoorTemperature,
                   E::PosttestOutdoorTemperature})
         environment.Text(f, t, station) = QStringLiteral("20");
@@ -76,7 +76,7 @@ inline void FillLodgementRecords(CTestSession &s)
     p.m_DwellingInfo.m_strHeating = QStringLiteral("Gas");
     p.m_DwellingInfo.m_strAirConditioning = QStringLiteral("None");
     p.m_DwellingInfo.m_strStoreys = QStringLiteral("2");
-    p.m_DwellingInfo.m_bWarmRoof = 1;
+    p.m_DwellingInfo.m_bWarmRoof = true;
     p.m_DwellingInfo.m_strVolume = QStringLiteral("250");
     p.m_DwellingInfo.SavePage(1);
     p.m_TestingConditions.m_strComments = QStringLiteral("Vents taped");

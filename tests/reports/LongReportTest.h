@@ -58,7 +58,7 @@ inline bool WriteLongReportTest(const QString &path, const QString &userFolder, 
     if (answerLength > 0)
         FillLongAnswers(s.pages, answerLength);
     // The conditions as typed on the environmental page, which the file keeps for each test.
-    using E = CEnvironmentalConditionsDialog;
+    using E = CEnvironmentalConditions;
     const std::pair<int, const char *> typed[] = {
         {E::PretestIndoorTemperature, "20.5"}, {E::PosttestIndoorTemperature, "21"},
         {E::PretestOutdoorTemperature, "11"},  {E::PosttestOutdoorTemperature, "11.5"},

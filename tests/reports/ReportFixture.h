@@ -62,7 +62,7 @@ inline void FillInformation(CTestInfoPages &p)
     p.m_BusinessInfo.m_strBusinessPhone = QStringLiteral("0113 496 0000");
     p.m_BusinessInfo.m_strBusinessEmail = QStringLiteral("tests@airtight.example");
     p.m_BusinessInfo.m_strBusinessWebsite = QStringLiteral("www.airtight.example");
-    CBuildingInfoDialogUK &c = p.m_ClientInfo;
+    CClientInfo &c = p.m_ClientInfo;
     c.m_strTestDate = QStringLiteral("20240510");
     c.m_strIssueDate = QStringLiteral("20240511");
     c.m_strTestIssuer = QStringLiteral("Airtight Testing Ltd");
@@ -80,7 +80,7 @@ inline void FillInformation(CTestInfoPages &p)
     c.m_strBuildingAddress = QStringLiteral("12 Meadow View");
     c.m_strBuildingCity = QStringLiteral("Harrogate");
     c.m_strBuildingZip = QStringLiteral("HG1 2AA");
-    CDwellingInfoDialog &b = p.m_DwellingInfo;
+    CBuildingInfo &b = p.m_DwellingInfo;
     b.m_strVolume = QStringLiteral("250.5");
     b.m_strEnvelopeArea = QStringLiteral("310");
     b.m_dVolume[0] = b.m_dVolume[1] = 250.5;
@@ -99,7 +99,7 @@ inline void FillInformation(CTestInfoPages &p)
     p.m_TestingConditions.m_strComments = QStringLiteral("Windows shut\r\nVents sealed with tape");
     p.m_TestingConditions.m_strDeviations = QStringLiteral("None");
     p.m_TestingConditions.m_strMasticSealingStatus = QStringLiteral("Complete");
-    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
+    CEquipmentInfo &e = p.m_EquipmentInfo;
     e.m_nFanIndex = 2;
     e.m_chFanCode = QLatin1Char('4');
     e.m_strModelV230VSerial = QStringLiteral("F-900");

@@ -30,12 +30,12 @@ using namespace ReportPdf;
 // The typed text fields that the report prints (the numbers are read as numbers elsewhere).
 std::vector<QString *> TypedFields(CTestInfoPages &p)
 {
-    CBusinessInfoDialog &b = p.m_BusinessInfo;
-    CBuildingInfoDialogUK &c = p.m_ClientInfo;
-    CDwellingInfoDialog &d = p.m_DwellingInfo;
-    CEquipmentInfoDialogUK &e = p.m_EquipmentInfo;
-    CCommentsDialog &t = p.m_TestingConditions;
-    CTestSettingsDialog &s = p.m_TestSettings;
+    CBusinessInfo &b = p.m_BusinessInfo;
+    CClientInfo &c = p.m_ClientInfo;
+    CBuildingInfo &d = p.m_DwellingInfo;
+    CEquipmentInfo &e = p.m_EquipmentInfo;
+    CComments &t = p.m_TestingConditions;
+    CTestSettings &s = p.m_TestSettings;
     return {&b.m_strBusinessName, &b.m_strBusinessNameLine2, &b.m_strBusinessAddress, &b.m_strBusinessAddressLine2,
             &b.m_strBusinessCity, &b.m_strBusinessState, &b.m_strBusinessZip, &b.m_strBusinessPhone,
             &b.m_strBusinessFax, &b.m_strBusinessEmail, &b.m_strBusinessWebsite,
@@ -60,8 +60,8 @@ std::vector<QString *> TypedFields(CTestInfoPages &p)
 // The typed fields that only the one-direction layout prints.
 std::vector<QString *> OneDirectionFields(CTestInfoPages &p)
 {
-    CBuildingInfoDialogUK &c = p.m_ClientInfo;
-    CDwellingInfoDialog &d = p.m_DwellingInfo;
+    CClientInfo &c = p.m_ClientInfo;
+    CBuildingInfo &d = p.m_DwellingInfo;
     return {&c.m_strTestIssuer, &c.m_strAccreditationBody, &c.m_strRegistrationNumber, &c.m_strBuildingCountry,
             &d.m_strBuildingClassification, &d.m_strTestType, &d.m_strNonStandardAdjacency,
             &p.m_TestingConditions.m_strMasticSealingStatus};
@@ -174,8 +174,8 @@ TEST(ReportLongAnswers, AnEntryTallerThanAPageCarriesOnLineByLine)
         SCOPED_TRACE(name.toStdString());
         auto s = MakeSession(1, depressurisation);
         FillAnswers(s->pages, 150);
-        CBuildingInfoDialogUK &c = s->pages.m_ClientInfo;
-        CEquipmentInfoDialogUK &e = s->pages.m_EquipmentInfo;
+        CClientInfo &c = s->pages.m_ClientInfo;
+        CEquipmentInfo &e = s->pages.m_EquipmentInfo;
         // A narrow table cell, the summary's head and its address box.
         const std::vector<QString *> tall = {&e.m_strMicromanometerIdentifier, &c.m_strTechnician,
                                              &c.m_strClientAddress};
@@ -215,20 +215,20 @@ TEST(ReportLongAnswers, TheZoneAndGraphReportsCarryOnTheirLongAnswers)
             const QString name = QStringLiteral("report-%1-%2").arg(type).arg(length);
             SCOPED_TRACE(name.toStdString());
             auto s = MakeSession(2, 0);
-            CTestSettingsDialog &settings = s->pages.m_TestSettings;
-            settings.m_bZonalPressures = 1;
+            CTestSettings &settings = s->pages.m_TestSettings;
+            settings.m_bZonalPressures = true;
             QStringList texts;
             for (int z = 3; z <= 8; ++z) {
-                settings.m_bZoneActive[0][z] = 1;
+                settings.m_bZoneActive[0][z] = true;
                 // The longest answers in one zone's name: the tables carry it on like any other.
                 const bool longName = type == ReportType::ZoneDataReport && (length < 10000 || z == 3);
                 settings.m_strZoneName[0][z] = Answer(z, longName ? length : 20);
                 for (int i = 0; i < s->graph.m_nPointCount[0]; ++i)
-                    s->graph.m_dZonePressure[0][z - 3][i] = 0.1 * z * s->graph.m_dBuildingPressure[0][i];
+                    s->graph.m_dZonePressure[0][z][i] = 0.1 * z * s->graph.m_dBuildingPressure[0][i];
                 if (type == ReportType::ZoneDataReport)
                     texts << settings.m_strZoneName[0][z];
             }
-            CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
+            CBusinessInfo &b = s->pages.m_BusinessInfo;
             for (QString *line : {&b.m_strBusinessName, &b.m_strBusinessAddress, &b.m_strBusinessCity,
                                   &b.m_strBusinessPhone, &b.m_strBusinessEmail, &b.m_strBusinessWebsite}) {
                 // 10,000 characters in the business name alone; the other lines at 150.
@@ -289,7 +289,7 @@ TEST(ReportLongAnswers, TwoHundredDeviationLinesCarryOnOverTheTestPages)
 // head.
 std::vector<QString *> BusinessFields(CTestInfoPages &p)
 {
-    CBusinessInfoDialog &b = p.m_BusinessInfo;
+    CBusinessInfo &b = p.m_BusinessInfo;
     return {&b.m_strBusinessName, &b.m_strBusinessNameLine2, &b.m_strBusinessAddress, &b.m_strBusinessAddressLine2,
             &b.m_strBusinessCity, &b.m_strBusinessState, &b.m_strBusinessZip, &b.m_strBusinessPhone,
             &b.m_strBusinessFax, &b.m_strBusinessEmail, &b.m_strBusinessWebsite};
@@ -356,7 +356,7 @@ TEST(ReportLongAnswers, EveryReportCarriesOnATenThousandCharacterAnswer)
         if (c.type == ReportType::TestReport) {
             printed = PrintedAnswers(s->pages, twoDirections);
         } else {
-            s->pages.m_TestSettings.m_bZonalPressures = 1;
+            s->pages.m_TestSettings.m_bZonalPressures = true;
             for (QString *field : BusinessFields(s->pages))
                 printed << *field;
         }
@@ -479,7 +479,7 @@ TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
     for (int type : {ReportType::GraphReport, ReportType::ZoneDataReport}) {
         SCOPED_TRACE(type);
         auto s = MakeSession(1, 0);
-        CBusinessInfoDialog &b = s->pages.m_BusinessInfo;
+        CBusinessInfo &b = s->pages.m_BusinessInfo;
         const std::vector<QString *> lines = {&b.m_strBusinessName, &b.m_strBusinessAddress, &b.m_strBusinessCity,
                                               &b.m_strBusinessPhone, &b.m_strBusinessEmail, &b.m_strBusinessWebsite};
         for (size_t k = 0; k < lines.size(); ++k)

@@ -106,7 +106,7 @@ void FillPages(Session &s)
     p.m_DwellingInfo.m_strVolume = QStringLiteral("250.5");
     p.m_DwellingInfo.m_strEnvelopeArea = QStringLiteral("310");
     p.m_DwellingInfo.m_strStoreys = QStringLiteral("2");
-    p.m_DwellingInfo.m_bEnvelopeAreaVerified = 1;
+    p.m_DwellingInfo.m_bEnvelopeAreaVerified = true;
     p.m_DwellingInfo.m_nAccreditedConstruction = 0;
     p.m_DwellingInfo.m_strBuildingType = QStringLiteral("House - Detached");
     p.m_TestSettings.m_strRegulationUK = QStringLiteral("ADL1A-2013");
@@ -121,9 +121,9 @@ void FillPages(Session &s)
     p.m_EquipmentInfo.m_strMicromanometerModel = QStringLiteral("KM-410");
     p.m_EquipmentInfo.m_strThermometerExpiryUniv = QStringLiteral("20240101"); // expired on the test's date
     for (int test = 0; test < 2; ++test)
-        p.m_Environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, test) = QStringLiteral("21.5");
-    p.m_Environment.Text(CEnvironmentalConditionsDialog::PosttestWindSpeed, 1, 0) = QStringLiteral("3");
-    p.m_Environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 1, 0) = QStringLiteral("19");
+        p.m_Environment.Text(CEnvironmentalConditions::PretestIndoorTemperature, 0, test) = QStringLiteral("21.5");
+    p.m_Environment.Text(CEnvironmentalConditions::PosttestWindSpeed, 1, 0) = QStringLiteral("3");
+    p.m_Environment.Text(CEnvironmentalConditions::PretestIndoorTemperature, 1, 0) = QStringLiteral("19");
     p.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     p.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
     s.run.m_nCompletedTests = {2, 1};
@@ -262,7 +262,7 @@ TEST_F(TestFileTest, OldVersionFileWithTwoTests)
     EXPECT_EQ(s.run.m_nCompletedTests, (std::array<int, 2>{1, 1}));
     EXPECT_EQ(s.pages.m_TestSettings.CurrentDirection(), 1);
     // The older single-record environmental data serve every test.
-    EXPECT_EQ(s.pages.m_Environment.Text(CEnvironmentalConditionsDialog::PretestOutdoorTemperature, 0, 0), QStringLiteral("12"));
+    EXPECT_EQ(s.pages.m_Environment.Text(CEnvironmentalConditions::PretestOutdoorTemperature, 0, 0), QStringLiteral("12"));
     ASSERT_TRUE(s.file.SaveFile(PathOf(QStringLiteral("saved.bld")), 1));
     ExpectGolden(QStringLiteral("old-version-saved.bld"), ReadBytes(PathOf(QStringLiteral("saved.bld"))));
 }
@@ -485,7 +485,7 @@ TEST_F(TestFileTest, ManualTestExtrasInTheirOrder)
     s.file.NewTest(CTestEnvironment::NewFolder(QStringLiteral("nodefaults")));
     s.pages.m_TestSettings.m_nTestMethod = 0;
     s.pages.m_TestSettings.m_chTestMethod[0] = QLatin1Char('M');
-    s.pages.m_Environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 0) = QStringLiteral("20");
+    s.pages.m_Environment.Text(CEnvironmentalConditions::PretestIndoorTemperature, 0, 0) = QStringLiteral("20");
     s.pages.m_Baseline.m_Record[0].PretestZeroFlowReadings = QStringLiteral("0.5\r\n-0.5");
     const QString extras = s.file.BuildTestDataExtras(0, 0);
     EXPECT_TRUE(extras.startsWith(QStringLiteral("P_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1: 20\r\n")));

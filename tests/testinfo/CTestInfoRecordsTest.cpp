@@ -18,7 +18,7 @@ CFileTextIndex Index(const QString &text)
 
 TEST(TestSettings, ResetGivesTheFactoryRecord)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.m_strTestStandardUK = QStringLiteral("TSL2");
     settings.SetCurrentDirection(0);
     settings.ResetTestSettings();
@@ -34,7 +34,7 @@ TEST(TestSettings, ResetGivesTheFactoryRecord)
 
 TEST(TestSettings, PrefixedKeysReadAsMissing)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.ReadSettingsSection(Index(QStringLiteral("P_Build_Standard: U\nP_Build_Test_Method: M\nP_Target_Tolerance: 5\n")),
                                  0, QStringLiteral("P_"));
     EXPECT_EQ(settings.m_chPressureSet, QLatin1Char('K'));
@@ -44,7 +44,7 @@ TEST(TestSettings, PrefixedKeysReadAsMissing)
 
 TEST(TestSettings, ReadsLettersAndKeepsUnknownOnes)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.SetCurrentDirection(0);
     settings.ReadSettingsSection(Index(QStringLiteral("Build_Test_Mode: D\nBuild_Standard: E\nBuild_Test_Method: X\n")), 1, {});
     EXPECT_EQ(settings.m_chTestMode[0], QLatin1Char('D'));
@@ -58,7 +58,7 @@ TEST(TestSettings, ReadsLettersAndKeepsUnknownOnes)
 // A mode letter other than P or D must never become a direction index.
 TEST(TestSettings, UnknownModeLetterLeavesTheDirection)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     for (const char *mode : {"X", "p", "?"}) {
         settings.SetCurrentDirection(0);
         settings.m_chTestMode[0] = settings.m_chTestMode[1] = QLatin1Char('P');
@@ -76,13 +76,13 @@ TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.SetCurrentDirection(0);
     settings.m_chTestMode[0] = QLatin1Char('P');
     EXPECT_FALSE(settings.SetTestMode(QLatin1Char('P')));
     EXPECT_TRUE(messages.Asked().empty());
     settings.m_chTestMethod[0] = QLatin1Char('M');
-    settings.m_bZoneActive[0][4] = 1;
+    settings.m_bZoneActive[0][4] = true;
     EXPECT_TRUE(settings.SetTestMode(QLatin1Char('D')));
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].stringId, 4502);
@@ -95,10 +95,10 @@ TEST(TestSettings, SwitchingTheModeRemindsAndCopiesTheOtherIndex)
 
 TEST(TestSettings, ZoneLinesOnlyWhenZonalPressuresAreActive)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     EXPECT_FALSE(settings.WriteSettingsSection(0, {}).contains(QStringLiteral("Zone3_")));
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[0][3] = true;
     const QString text = settings.WriteSettingsSection(0, {});
     EXPECT_TRUE(text.contains(QStringLiteral("Zonal_Pressures_Active: 1\nZone3_Active: 1\nZone3_Name: Zone A\nZone3_Reference: 0\n")));
     // Reading clears the slots whose keys are missing, zonal flag or not.
@@ -110,7 +110,7 @@ TEST(TestSettings, ZoneLinesOnlyWhenZonalPressuresAreActive)
 TEST(TestSettings, DefaultSettingsFileRoundTrip)
 {
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("defaults"));
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.SetCurrentDirection(1);
     settings.m_chTestMode[1] = QLatin1Char('D');
     settings.m_nTestMethod = 0;
@@ -121,7 +121,7 @@ TEST(TestSettings, DefaultSettingsFileRoundTrip)
                              "Data_samples: 100\nTarget_Tolerance: 2.0\nFan_adjust: 1.0\n"
                              "Building_High_Pressure_Limit: 90\nFan_Start_Percent: 0.0\n"));
 
-    CTestSettingsDialog fresh;
+    CTestSettings fresh;
     fresh.ResetTestSettings();
     fresh.SetCurrentDirection(0);
     fresh.LoadDefaultSettings(folder);
@@ -136,7 +136,7 @@ TEST(TestSettings, DefaultSettingsFileRoundTrip)
 // The default file the program folder ships is read as the program writes it.
 TEST(TestSettings, ShippedDefaultSettingsFileReads)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.ResetTestSettings();
     settings.LoadDefaultSettings(CTestEnvironment::SourceDir() + QStringLiteral("/resources/program"));
     EXPECT_EQ(settings.m_strTestStandardUK, QStringLiteral("TS1"));
@@ -146,7 +146,7 @@ TEST(TestSettings, ShippedDefaultSettingsFileReads)
 
 TEST(TestSettings, MissingDefaultSettingsChangeNothing)
 {
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     settings.ResetTestSettings();
     settings.LoadDefaultSettings(CTestEnvironment::NewFolder(QStringLiteral("empty")));
     EXPECT_TRUE(settings.m_strTestStandardUK.isEmpty());
@@ -156,7 +156,7 @@ TEST(TestSettings, MissingDefaultSettingsChangeNothing)
 
 TEST(DwellingInfo, NumbersFromTextsWithCommas)
 {
-    CDwellingInfoDialog dwelling;
+    CBuildingInfo dwelling;
     dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Volume: 1,250.5\nDwelling_Surface_Area: 212,5\n")));
     EXPECT_EQ(dwelling.m_strVolume, QStringLiteral("1250.5"));
     EXPECT_DOUBLE_EQ(dwelling.m_dVolume[0], 1250.5);
@@ -172,7 +172,7 @@ TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CDwellingInfoDialog dwelling;
+    CBuildingInfo dwelling;
     const QString sixty = QStringLiteral("1") + QString(59, u'0');
     const QString huge = QString(400, u'9');
     dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Volume: %1\nDwelling_Surface_Area: %2\n"
@@ -196,7 +196,7 @@ TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
     EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("Footprint: 1e999")));
     // Corrected, the area is used, and what was told already is not told again.
     dwelling.m_strEnvelopeArea = QStringLiteral("310");
-    dwelling.m_bEnvelopeAreaChanged = 1;
+    dwelling.m_bEnvelopeAreaChanged = true;
     dwelling.SavePage(0);
     EXPECT_DOUBLE_EQ(dwelling.m_dEnvelopeArea[1], 310.0);
     EXPECT_EQ(messages.Asked().size(), 2u);
@@ -216,7 +216,7 @@ TEST(DwellingInfo, StoreysAndAccreditedConstruction)
          "Accredited_Construction_Details:  \n"},
     };
     for (const auto &c : cases) {
-        CDwellingInfoDialog dwelling;
+        CBuildingInfo dwelling;
         dwelling.ReadDwellingSection(Index(QString::fromUtf8(c.file)));
         EXPECT_EQ(dwelling.m_strStoreys, QString::fromUtf8(c.storeys)) << c.file;
         EXPECT_TRUE(dwelling.WriteDwellingSection().contains(QString::fromUtf8(c.accreditedLine))) << c.file;
@@ -225,7 +225,7 @@ TEST(DwellingInfo, StoreysAndAccreditedConstruction)
 
 TEST(DwellingInfo, YearIsWrittenTwiceAndTheFirstIsRead)
 {
-    CDwellingInfoDialog dwelling;
+    CBuildingInfo dwelling;
     dwelling.m_strYearOfConstruction = QStringLiteral("1995");
     EXPECT_EQ(dwelling.WriteDwellingSection().count(QStringLiteral("Dwelling_Year_Of_Construction: 1995\n")), 2);
     dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Year_Of_Construction: \nDwelling_Year_Of_Construction: 1995\n")));
@@ -235,7 +235,7 @@ TEST(DwellingInfo, YearIsWrittenTwiceAndTheFirstIsRead)
 TEST(DwellingInfo, EnvelopeAreaCheckBoxRecordsTheDeviation)
 {
     CDeviationsFromStandard deviations;
-    CDwellingInfoDialog dwelling;
+    CBuildingInfo dwelling;
     dwelling.ToggleEnvelopeAreaVerified(&deviations); // on
     EXPECT_TRUE(deviations.OwnDeviation(6, 0, 0).isEmpty());
     dwelling.ToggleEnvelopeAreaVerified(&deviations); // off
@@ -246,8 +246,8 @@ TEST(DwellingInfo, EnvelopeAreaCheckBoxRecordsTheDeviation)
 
 TEST(CommentsPages, WriteAndReadMultiLineTexts)
 {
-    CCommentsDialog conditions(0);
-    CCommentsDialog observations(1);
+    CComments conditions(false);
+    CComments observations(true);
     EXPECT_TRUE(observations.WriteCommentsSection().isEmpty());
     conditions.m_strComments = QStringLiteral("first\r\r\nsecond");
     conditions.m_strDeviations = QStringLiteral("None");
@@ -257,8 +257,8 @@ TEST(CommentsPages, WriteAndReadMultiLineTexts)
                                    "MasticSealingStatus: \nLocation_of_Fan_Assembly: \n"
                                    "Location_of_Internal_Pressure_Line: \nLocation_of_External_Pressure_Line: \n"
                                    "END OF COMMENTS\r\nObservations_and_Comments: a\r\nComments: b\r\nc\f\r\n"));
-    CCommentsDialog conditionsBack(0);
-    CCommentsDialog observationsBack(1);
+    CComments conditionsBack(false);
+    CComments observationsBack(true);
     const CFileTextIndex index(text);
     conditionsBack.ReadCommentsSection(index);
     observationsBack.ReadCommentsSection(index);
@@ -270,7 +270,7 @@ TEST(CommentsPages, WriteAndReadMultiLineTexts)
 // A form feed typed into a text would end its value early; it never reaches the file.
 TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
 {
-    CCommentsDialog observations(1);
+    CComments observations(true);
     observations.m_strComments = QStringLiteral("x\f\r\nName: injected");
     CFileTextIndex index(observations.WriteCommentsSection() + QStringLiteral("Name: real\n"));
     EXPECT_EQ(index.GetValue(QStringLiteral("Name:")), QStringLiteral("real"));
@@ -278,7 +278,7 @@ TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
 
 TEST(CommentsPages, OlderSingleLineComments)
 {
-    CCommentsDialog conditions(0);
+    CComments conditions(false);
     conditions.ReadCommentsSection(Index(QStringLiteral("Comment_1: first line\nComment_2: \nComment_3: second line\n")));
     EXPECT_EQ(conditions.m_strComments, QStringLiteral("first line\r\nsecond line\r\n"));
     conditions.CommitTexts(conditions.m_strComments, QString());
@@ -288,7 +288,7 @@ TEST(CommentsPages, OlderSingleLineComments)
 // The soft breaks of the first box become hard breaks; the deviations box keeps its own.
 TEST(CommentsPages, CommitTurnsSoftBreaksIntoLineBreaks)
 {
-    CCommentsDialog conditions(0);
+    CComments conditions(false);
     conditions.CommitTexts(QStringLiteral("long line\r\r\nwrapped \r\n\r\n  "), QStringLiteral("dev\r\r\nwrap\t\r\n"));
     EXPECT_EQ(conditions.m_strComments, QStringLiteral("long line\r\nwrapped"));
     EXPECT_EQ(conditions.m_strDeviations, QStringLiteral("dev\r\r\nwrap"));
@@ -367,7 +367,7 @@ TEST(Baseline, TypedStatisticsChecks)
 
 TEST(CustomPressures, RowsEndAtTheFirstZero)
 {
-    CCustomPressuresDialogUK pressures;
+    CCustomPressures pressures;
     pressures.ReadPressuresSection(Index(QStringLiteral("Build_Press_#1: 30\nBuild_Press_#2: 40\nBuild_Press_#3: -1\n"
                                                         "Build_Press_#4: 50\n")));
     EXPECT_EQ(pressures.m_strPressure[2], QStringLiteral("0.0"));
@@ -382,7 +382,7 @@ TEST(CustomPressures, RowsEndAtTheFirstZero)
 
 TEST(CustomPressures, FileWithoutSectionEmptiesTheDefaults)
 {
-    CCustomPressuresDialogUK pressures;
+    CCustomPressures pressures;
     pressures.SetDefaultPressures();
     EXPECT_TRUE(pressures.WritePressuresSection().startsWith(QStringLiteral("Build_Press_#1: 25\nBuild_Press_#2: 30\n")));
     EXPECT_TRUE(pressures.WritePressuresSection().endsWith(QStringLiteral("Build_Press_#10: 70\nBuild_Press_#11: \n"
@@ -399,9 +399,9 @@ TEST(CustomPressures, FileWithoutSectionEmptiesTheDefaults)
 
 TEST(Environment, LinesOfOneTest)
 {
-    CEnvironmentalConditionsDialog environment;
+    CEnvironmentalConditions environment;
     EXPECT_TRUE(environment.WriteEnvironmentLines(0, 0).isEmpty());
-    environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 0) = QStringLiteral("21.5");
+    environment.Text(CEnvironmentalConditions::PretestIndoorTemperature, 0, 0) = QStringLiteral("21.5");
     const QString lines = environment.WriteEnvironmentLines(0, 0);
     EXPECT_TRUE(lines.startsWith(QStringLiteral("P_Manual_Entry_Pretest_Indoor_Temperature_for_Test_1: 21.5\r\n"
                                                 "P_Manual_Entry_Pretest_Outdoor_Temperature_for_Test_1: \r\n")));
@@ -423,34 +423,34 @@ TEST(Environment, ReadsEveryCompletedTest)
 {
     RecordingRun run;
     run.m_nCompletedTests = {1, 2};
-    CEnvironmentalConditionsDialog environment;
+    CEnvironmentalConditions environment;
     environment.ReadEnvironmentData(
         Index(QStringLiteral("D_Manual_Entry_Pretest_Wind_Speed: 4\r\n"
                              "P_Manual_Entry_Pretest_Barometric_Pressure_Source_for_Test_1: 0\r\n"
                              "P_Manual_Entry_Pretest_Barometric_Pressure_for_Test_1: 990\r\n")),
         1, 0, run);
-    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 1, 1), QStringLiteral("4"));
-    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestBarometricPressure, 0, 0), QStringLiteral("1013.25"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestWindSpeed, 1, 1), QStringLiteral("4"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestBarometricPressure, 0, 0), QStringLiteral("1013.25"));
     EXPECT_DOUBLE_EQ(run.last[0][0][4], 101325.0);
 }
 
 TEST(Environment, OlderRecordSplitsIntoFields)
 {
-    CEnvironmentalConditionsDialog environment;
+    CEnvironmentalConditions environment;
     environment.ParseEnvironmentalRecord(0, 0, QStringLiteral("20.5 12 1005.2 3"), true);
-    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 0), QStringLiteral("20.5"));
-    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestBarometricPressure, 0, 0), QStringLiteral("1005.2"));
-    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 0, 0), QStringLiteral("3"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestIndoorTemperature, 0, 0), QStringLiteral("20.5"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestBarometricPressure, 0, 0), QStringLiteral("1005.2"));
+    EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestWindSpeed, 0, 0), QStringLiteral("3"));
     environment.ParseEnvironmentalRecord(0, 1, QStringLiteral("1013.25"), true);
-    EXPECT_TRUE(environment.Text(CEnvironmentalConditionsDialog::PretestIndoorTemperature, 0, 1).isEmpty());
-    EXPECT_EQ(environment.Text(CEnvironmentalConditionsDialog::PretestWindSpeed, 0, 1), QStringLiteral("1013.25"));
+    EXPECT_TRUE(environment.Text(CEnvironmentalConditions::PretestIndoorTemperature, 0, 1).isEmpty());
+    EXPECT_EQ(environment.Text(CEnvironmentalConditions::PretestWindSpeed, 0, 1), QStringLiteral("1013.25"));
 }
 
 // Every range on both sides of both ends: temperatures -50 to 50 °C, barometric pressure
 // 900 to 1200 mbar, wind speed 0 to 50.
 TEST(Environment, Ranges)
 {
-    using E = CEnvironmentalConditionsDialog;
+    using E = CEnvironmentalConditions;
     const struct {
         int field;
         double low, high;
@@ -470,7 +470,7 @@ TEST(Environment, Ranges)
 
 TEST(Environment, FieldsCheckedAtOk)
 {
-    using E = CEnvironmentalConditionsDialog;
+    using E = CEnvironmentalConditions;
     E environment;
     environment.m_strField[E::PretestIndoorTemperature] = QStringLiteral("-");
     environment.m_strField[E::PretestOutdoorTemperature] = QStringLiteral("0");
@@ -500,20 +500,20 @@ TEST(Equipment, FanModelsByIndexAndCode)
         const char *model;
     } fans[] = {{'3', "Model T (110V)"}, {'5', "Model T (230V)"}, {'4', "Model V (230V)"},
                 {'A', "Sorvane A"},      {'B', "Sorvane B"}};
-    const QStringList models = CEquipmentInfoDialogUK::FanModelTexts();
+    const QStringList models = CEquipmentInfo::FanModelTexts();
     ASSERT_EQ(models.size(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(models[i], QString::fromLatin1(fans[i].model));
-        const int index = CEquipmentInfoDialogUK::FanIndexFromCode(QLatin1Char(fans[i].code));
-        EXPECT_EQ(CEquipmentInfoDialogUK::FanModelText(index), QString::fromLatin1(fans[i].model));
+        const int index = CEquipmentInfo::FanIndexFromCode(QLatin1Char(fans[i].code));
+        EXPECT_EQ(CEquipmentInfo::FanModelText(index), QString::fromLatin1(fans[i].model));
     }
     for (int outside : {-1, 5})
-        EXPECT_TRUE(CEquipmentInfoDialogUK::FanModelText(outside).isEmpty()) << outside;
+        EXPECT_TRUE(CEquipmentInfo::FanModelText(outside).isEmpty()) << outside;
 }
 
 TEST(Equipment, SelectedFanSerialIsWrittenUnderItsModel)
 {
-    CEquipmentInfoDialogUK equipment;
+    CEquipmentInfo equipment;
     equipment.m_chFanCode = QLatin1Char('B');
     equipment.m_nFanIndex = 4;
     equipment.m_strSorvaneBSerial = QStringLiteral("old");
@@ -523,7 +523,7 @@ TEST(Equipment, SelectedFanSerialIsWrittenUnderItsModel)
 
 TEST(Equipment, OlderModelVKeyAndUnknownFan)
 {
-    CEquipmentInfoDialogUK equipment;
+    CEquipmentInfo equipment;
     EXPECT_EQ(equipment.ReadEquipmentSection(Index(QStringLiteral("ModelV (230V) Serial Number: 77\n"))), -1);
     EXPECT_EQ(equipment.m_chFanCode, QLatin1Char('?'));
     EXPECT_EQ(equipment.m_strModelV230VSerial, QStringLiteral("77"));
@@ -538,7 +538,7 @@ TEST(Equipment, CalibrationExpiryAgainstTheReferenceDate)
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     CDeviationsFromStandard deviations;
-    CEquipmentInfoDialogUK equipment;
+    CEquipmentInfo equipment;
     equipment.m_pDeviations = &deviations;
     const QDate day(2024, 5, 10);
     struct Case {
@@ -565,16 +565,16 @@ TEST(Equipment, CalibrationExpiryAgainstTheReferenceDate)
 TEST(Equipment, ReferenceDateIsTheTestsOwnDate)
 {
     const QDate today(2030, 1, 1);
-    EXPECT_EQ(CEquipmentInfoDialogUK::CalibrationReferenceDate(QStringLiteral("20240510"), today), QDate(2024, 5, 10));
-    EXPECT_EQ(CEquipmentInfoDialogUK::CalibrationReferenceDate(QString(), today), today);
-    EXPECT_EQ(CEquipmentInfoDialogUK::CalibrationReferenceDate(QStringLiteral("2024xx10"), today), today);
+    EXPECT_EQ(CEquipmentInfo::CalibrationReferenceDate(QStringLiteral("20240510"), today), QDate(2024, 5, 10));
+    EXPECT_EQ(CEquipmentInfo::CalibrationReferenceDate(QString(), today), today);
+    EXPECT_EQ(CEquipmentInfo::CalibrationReferenceDate(QStringLiteral("2024xx10"), today), today);
 }
 
 TEST(Equipment, CompletenessTestsTheFieldsATestNeeds)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CEquipmentInfoDialogUK equipment;
+    CEquipmentInfo equipment;
     for (QString *field : {&equipment.m_strFanSerial, &equipment.m_strFanCalibrationIdentifier, &equipment.m_strFanExpiryUniv,
                            &equipment.m_strMicromanometerManufacturer, &equipment.m_strMicromanometerModel,
                            &equipment.m_strMicromanometerIdentifier, &equipment.m_strMicromanometerCalibrationIdentifier,
@@ -659,7 +659,7 @@ TEST(Deviations, IncludeFlagFromTheFile)
 {
     CDeviationsFromStandard deviations;
     for (const char *value : {"", "1", "Yes", "Ja", "Oui"}) {
-        deviations.m_bIncludeInReport = 0;
+        deviations.m_bIncludeInReport = false;
         deviations.ReadIncludeFlag(Index(QStringLiteral("IncludeDeviationsInTestReport: %1\n").arg(QLatin1String(value))));
         EXPECT_EQ(deviations.m_bIncludeInReport, 1) << value;
     }
@@ -671,7 +671,7 @@ TEST(Deviations, IncludeFlagFromTheFile)
 
 TEST(ClientInfo, EmptyPageWritesEveryLine)
 {
-    CBuildingInfoDialogUK client;
+    CClientInfo client;
     const QString text = client.WriteClientSection(QStringLiteral("Yes"));
     EXPECT_EQ(text.count(QLatin1Char('\n')), 3 * 2 + 27);
     EXPECT_TRUE(text.startsWith(QStringLiteral("\nTEST INFO\nTest_Date_ZEL_Univ: \n")));
@@ -681,7 +681,7 @@ TEST(ClientInfo, EmptyPageWritesEveryLine)
 TEST(ClientInfo, ConfigurationFileKeepsDatesEmpty)
 {
     const CFileTextIndex index(QStringLiteral("Test_Date_ZEL_Univ: 20240510\nTest_Time: 10:00:00\nLodgementUserId: U77\n"));
-    CBuildingInfoDialogUK client;
+    CClientInfo client;
     client.ReadClientSection(index, 0, nullptr);
     EXPECT_TRUE(client.m_strTestDate.isEmpty());
     EXPECT_TRUE(client.m_strTestTime.isEmpty());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CFileTextIndex.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 TEST(ZoneReference, AReferenceTheProgramDoesNotKnowIsKeptAsReadAndToldUnknown)
 {
@@ -34,13 +34,13 @@ TEST(ZoneReference, AReferenceTheProgramDoesNotKnowIsKeptAsReadAndToldUnknown)
         if (c.text)
             file += QStringLiteral("Zone4_Reference: ") + QLatin1String(c.text) + QLatin1Char('\n');
         for (int index : {0, 1}) {
-            CTestSettingsDialog settings;
+            CTestSettings settings;
             settings.ReadSettingsSection(CFileTextIndex(file), index, {});
-            EXPECT_EQ(CTestSettingsDialog::IsKnownZoneReference(settings.m_nZoneReference[index][4]), c.known);
+            EXPECT_EQ(CTestSettings::IsKnownZoneReference(settings.m_nZoneReference[index][4]), c.known);
             if (c.known)
                 EXPECT_EQ(settings.m_nZoneReference[index][4], c.reference);
             else
-                EXPECT_EQ(settings.m_nZoneReference[index][4], CTestSettingsDialog::kUnknownZoneReference);
+                EXPECT_EQ(settings.m_nZoneReference[index][4], CTestSettings::kUnknownZoneReference);
             const QString written = settings.WriteSettingsSection(index, {});
             EXPECT_TRUE(written.contains(QStringLiteral("\nZone4_Reference: ") + QLatin1String(c.written) + QLatin1Char('\n')))
                 << written.toStdString();
@@ -48,7 +48,7 @@ TEST(ZoneReference, AReferenceTheProgramDoesNotKnowIsKeptAsReadAndToldUnknown)
             settings.CopyTestSettings(1 - index, index, 0);
             EXPECT_EQ(settings.ZoneReferenceText(1 - index, 4), QLatin1String(c.written));
             settings.ResetZones(index);
-            EXPECT_TRUE(CTestSettingsDialog::IsKnownZoneReference(settings.m_nZoneReference[index][4]));
+            EXPECT_TRUE(CTestSettings::IsKnownZoneReference(settings.m_nZoneReference[index][4]));
             EXPECT_EQ(settings.ZoneReferenceText(index, 4), QStringLiteral("0"));
         }
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestScreenState.h"
 #include "tests/calc/CalcFixtures.h"
@@ -125,7 +125,7 @@ TEST(ManualImport, ZeroFlowRowsAndTheNudgedPoint)
 {
     CScriptedMessages messages;
     CTestGraph1 graph;
-    CFanCalibrationDialog fans;
+    CFanCoefficients fans;
     graph.m_pFanCalibration = &fans;
     ManualEntryRows grid;
     grid.preTestZeroFlow = QStringLiteral("0.5");

@@ -222,8 +222,8 @@ TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
     m_pages.m_bZonalPressures = true;
     m_pages.m_bZoneActive[0][3] = true;
     m_pages.m_bZoneActive[1][3] = true;
-    m_graph.m_dZonePressure[0][0][1] = 12.5;
-    m_graph.m_dZonePressureSD[0][0][1] = 0.5;
+    m_graph.m_dZonePressure[0][3][1] = 12.5;
+    m_graph.m_dZonePressureSD[0][3][1] = 0.5;
     const QString written = m_graph.WriteTestDataSection(0, "P_");
     EXPECT_TRUE(written.contains(QStringLiteral(" 12.500000 0.500000 P4-Inactive P4-Inactive")));
 
@@ -233,9 +233,9 @@ TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
         CTestGraph1 back;
         back.m_pPages = &m_pages;
         ASSERT_TRUE(back.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
-        EXPECT_EQ(back.m_dZonePressure[0][0][1], 12.5);
-        EXPECT_EQ(back.m_dZonePressureSD[0][0][1], 0.5);
-        EXPECT_EQ(back.m_dZonePressure[0][1][1], 0.0);
+        EXPECT_EQ(back.m_dZonePressure[0][3][1], 12.5);
+        EXPECT_EQ(back.m_dZonePressureSD[0][3][1], 0.5);
+        EXPECT_EQ(back.m_dZonePressure[0][4][1], 0.0);
         EXPECT_EQ(back.m_dFlowSD[0][1], 12.25);
         EXPECT_TRUE(back.WriteTestDataSection(0, "P_").contains(
             QStringLiteral("P_Data_pt_1: 0 25.000000 25.500000 100.000000 812.345678 0.400000 12.250000 12.500000 0.500000")));
@@ -247,7 +247,7 @@ TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
     CTestGraph1 plain;
     plain.m_pPages = &m_pages;
     ASSERT_TRUE(plain.ReadTestDataSection(CFileTextIndex(FileOf(written)), 0, "P_", 4000100));
-    EXPECT_EQ(plain.m_dZonePressure[0][0][1], 0.0);
+    EXPECT_EQ(plain.m_dZonePressure[0][3][1], 0.0);
     EXPECT_EQ(plain.m_dFlowSD[0][1], 12.25);
 }
 

@@ -81,7 +81,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     ASSERT_TRUE(gauge.Start());
     CZelCommunications device;
     device.InitChannelTable();
-    device.m_bWifiLink = 1;
+    device.m_bWifiLink = true;
     device.m_WifiDevice.m_strHost = QStringLiteral("127.0.0.1");
     device.m_WifiDevice.m_nPort = gauge.Port();
     device.m_WifiDevice.m_nSerial = 12345;

@@ -31,7 +31,7 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         CTestGraph1 &g = rig.graph;
         rig.session.pages.m_TestSettings.m_bZonalPressures = c.zonal;
         rig.session.pagesLink.m_bAutoSelect = false;
-        rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = true;
         g.m_nChannelsInUse = c.channels;
         g.SetWindowMaker(&maker);
         g.m_bAutoZeroRequest = 0;
@@ -203,7 +203,7 @@ TEST(TestEngine, ChannelAssignment)
         settings.m_bZonalPressures = c.zones > 0;
         rig.session.pagesLink.m_bAutoSelect = false;
         for (int z = 0; z < c.zones; ++z)
-            settings.m_bZoneActive[0][3 + z * 2] = 1; // zones 3, 5, 7: need not be neighbours
+            settings.m_bZoneActive[0][3 + z * 2] = true; // zones 3, 5, 7: need not be neighbours
         rig.graph.m_nCurrentDirection = 0;
         EXPECT_EQ(rig.graph.AssignGaugeChannels(), c.result);
         EXPECT_EQ(rig.graph.m_nGauges, c.gauges);
@@ -422,7 +422,7 @@ TEST(TestEngine, DeviceStatusAndLostDevice)
     rig.graph.SetEngineSeams(&devices, &devices, &prompts);
     rig.graph.SetWindowExists(true);
     rig.graph.m_nCurrentDirection = 0;
-    devices.m_bDepressurise = 0;
+    devices.m_bDepressurise = false;
     ASSERT_TRUE(rig.graph.StartTestSequence());
     for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
         rig.graph.AutoTestStep();
@@ -442,7 +442,7 @@ TEST(TestEngine, DeviceStatusAndLostDevice)
         told |= m.text.startsWith(QStringLiteral("Communication lost."));
     EXPECT_TRUE(told);
 
-    rig.graph.m_bOffLine = 1;
+    rig.graph.m_bOffLine = true;
     rig.graph.UpdateReadings(0);
     EXPECT_EQ(TestScreenTexts::Status(RunNow(rig.graph).status), QStringLiteral("OFF LINE: Communication with devices disabled"));
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "common/CFileTextIndex.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestGraph1.h"
@@ -21,12 +21,12 @@ struct Linked {
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
         pages.m_DwellingInfo.m_dVolume[0] = 200;
         pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
-        pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+        pages.m_DwellingInfo.m_bEnvelopeAreaVerified = false;
     }
     CTestInfoPages pages;
     CTestInfoPagesLink pagesLink{pages};
-    CFanCalibrationDialog fans;
-    CTestResultsDialog results;
+    CFanCoefficients fans;
+    CTestResults results;
     CTestGraph1 graph;
     CTestRunLink link{graph, results, fans};
 };

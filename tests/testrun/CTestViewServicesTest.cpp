@@ -32,7 +32,7 @@ TEST(TestViewServices, CaptionsLabelsAndLimits)
     g.m_nRingCode[0][0] = kZeroFlowRing;
     g.m_nRingCode[0][1] = 2;
     g.m_nRingCode[0][2] = kZeroFlowRing;
-    const int fan = CFanCalibrationDialog::FanIndexOfCode(QLatin1Char('3'));
+    const int fan = CFanCoefficients::FanIndexOfCode(QLatin1Char('3'));
     EXPECT_EQ(TestViewServices::GetCalibrationExponentText(session.fans, QLatin1Char('3'), g, 0),
               session.fans.m_strNText[fan][2]);
     EXPECT_FALSE(session.fans.m_strCText[fan][2].isEmpty());

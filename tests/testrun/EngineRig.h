@@ -56,10 +56,10 @@ struct EngineRig {
     void TestZones(std::initializer_list<int> zones)
     {
         auto &settings = session.pages.m_TestSettings;
-        settings.m_bZonalPressures = 1;
+        settings.m_bZonalPressures = true;
         session.pagesLink.m_bAutoSelect = false;
         for (int zone : zones)
-            settings.m_bZoneActive[0][zone] = 1;
+            settings.m_bZoneActive[0][zone] = true;
     }
 
     // The gauge fails for good `after` readings past the first reading at which `when` holds.

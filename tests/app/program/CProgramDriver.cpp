@@ -162,7 +162,7 @@ void CBuildingRig::SetFanCode(QChar code)
 void CBuildingRig::SetDepressurise(bool on)
 {
     std::lock_guard lock(m_Lock);
-    m_Building.m_bDepressurise = on ? 1 : 0;
+    m_Building.m_bDepressurise = on;
 }
 
 double CBuildingRig::FanPressureAt(double deltaP)

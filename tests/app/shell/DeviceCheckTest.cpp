@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         if (view)
-            view->TestFile().m_bTestOpen = 0;
+            view->TestFile().m_bTestOpen = false;
         frame.reset();
         QSettings settings;
         settings.remove("Preferences/PortsConfiguration");

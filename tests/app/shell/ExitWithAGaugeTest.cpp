@@ -70,7 +70,7 @@ struct ExitWithAGauge : ::testing::Test {
     void TearDown() override
     {
         CFileDialogService::SetChooser(previousChooser);
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     CTestScreenWindow *Screen() const { return ShownTestScreen(view); }

@@ -80,7 +80,7 @@ TEST_F(ShellFixture, MicromanometerModelIsKeptBetweenRuns)
     {
         CMainFrame frame;
         ASSERT_TRUE(frame.Create());
-        CEquipmentInfoDialogUK &equipment = frame.View()->TestInfo().m_EquipmentInfo;
+        CEquipmentInfo &equipment = frame.View()->TestInfo().m_EquipmentInfo;
         EXPECT_EQ(equipment.m_strMicromanometerModel, QStringLiteral("KM-6200"));
         equipment.m_strMicromanometerModel = QStringLiteral("KM-410");
     }
@@ -137,13 +137,13 @@ TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)
         return dialog.result();
     };
     pressed = CTestPauseDialog::Proceed;
-    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 11);
+    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), zv::kHelpTestPaused, true), 11);
     pressed = CTestPauseDialog::Stop;
-    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), 136, true), 12);
+    EXPECT_EQ(host.PauseDialog(7000, QStringLiteral("The test is paused!"), zv::kHelpTestPaused, true), 12);
     pressed = CChangeRingDialog::Continue;
-    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 1);
+    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), zv::kHelpInstallRing), 1);
     pressed = CChangeRingDialog::End;
-    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), 124), 0);
+    EXPECT_EQ(host.ChangeRingDialog(3, QStringLiteral("Install Ring C"), QStringLiteral("End"), zv::kHelpInstallRing), 0);
     int ring = 2;
     pressed = CRingTypeDialog::Terminate;
     EXPECT_EQ(host.RingTypeDialog(QLatin1Char('3'), false, &ring), 6);
@@ -199,14 +199,14 @@ TEST_F(ShellFixture, PressureWarningTurnOffBoxClearsTheFlagForTheRun)
     COstrun1View *view = frame.View();
     messages.Clear();
     messages.Answer(zv::kIdOk, true);
-    EXPECT_EQ(view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic), zv::kIdOk);
+    EXPECT_EQ(view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic), zv::kIdOk);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].showTurnOff);
     messages.Answer(zv::kIdOk, false);
-    view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic);
+    view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     EXPECT_FALSE(messages.Asked()[1].showTurnOff);
     messages.Answer(zv::kIdOk, false);
-    view->ShowMessage(4041, "warning", zv::kIconCaution, 0, zv::kNoHelpTopic);
+    view->ShowMessage(4041, "warning", zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     EXPECT_FALSE(messages.Asked()[2].showTurnOff) << "off for the rest of the run";
 }
 

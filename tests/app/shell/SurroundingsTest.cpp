@@ -66,7 +66,7 @@ QString NewTestText(CMainFrame &frame)
     for (QAction *action : frame.findChildren<QAction *>())
         if (action->text() == QStringLiteral("&New Test"))
             action->trigger();
-    EXPECT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen != 0; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen; }, 10000));
     return view->TestFile().BuildTestFileText(0);
 }
 
@@ -217,7 +217,7 @@ TEST_F(SurroundingsFixture, ADamagedDefaultSettingsFileIsToldAndItsDefaultsUsed)
                              "Building_High_Pressure_Limit: 90\n", "Fan_Start_Percent: 0.0\n"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
     EXPECT_EQ(messages.Asked().size(), 1u) << "told once";
-    view->TestFile().m_bTestOpen = 0;
+    view->TestFile().m_bTestOpen = false;
     frame.reset();
     QFile::remove(user + "DefaultSettings.dat.damaged");
 }
@@ -259,7 +259,7 @@ TEST_F(SurroundingsFixture, AnEmptyDefaultFileOrNoUserFolderIsToldOnceAndTheDefa
         const QString text = NewTestText(*frame);
         EXPECT_TRUE(text.contains("\nBuild_Test_Mode: D\n"));
         EXPECT_TRUE(text.contains("\nTest_Standard_UK: TS1\n"));
-        frame->View()->TestFile().m_bTestOpen = 0;
+        frame->View()->TestFile().m_bTestOpen = false;
         frame->close();
         frame.reset();
         EXPECT_EQ(messages.Asked().size(), 1u) << "told once";

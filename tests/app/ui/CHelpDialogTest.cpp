@@ -27,7 +27,7 @@ TEST(HelpPanel, ShowsTheTopicWithItsTitle)
 {
     const QString folder = HelpFolder(CFileText::EncodeUtf16Le("@@200 Client information\r\nFirst line.\r\nSecond line.\r\n@@201 Building\r\nx\r\n"));
     CHelpDialog panel;
-    panel.LoadTopic(folder, 200);
+    panel.LoadTopic(folder, zv::kHelpClientInfo);
     panel.open();
     EXPECT_EQ(panel.windowTitle(), " Client information"); // as the help file has it
     EXPECT_EQ(panel.Edit()->toPlainText(), "First line.\nSecond line.\n");
@@ -40,7 +40,7 @@ TEST(HelpPanel, MissingFileOrTopicSaysHelpIsNotAvailable)
 {
     const QString missing = CTestEnvironment::NewFolder("nohelp") + "/";
     const QString folder = HelpFolder(CFileText::EncodeUtf16Le("@@5 Test settings\r\ntext\r\n"));
-    for (const auto &[where, topic] : {std::pair{missing, 5}, std::pair{folder, 6}}) {
+    for (const auto &[where, topic] : {std::pair{missing, zv::kHelpTestSettings}, std::pair{folder, zv::kHelpAutomaticTest}}) {
         CHelpDialog panel;
         panel.LoadTopic(where, topic);
         panel.open();
@@ -54,7 +54,7 @@ TEST(HelpPanel, TypingChangesNothingAndEscDoesNotClose)
 {
     const QString folder = HelpFolder(QByteArray("@@4 Conditions\r\nKeep this.\r\n"));
     CHelpDialog panel;
-    panel.LoadTopic(folder, 4);
+    panel.LoadTopic(folder, zv::kHelpTestingConditions);
     panel.open();
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QCoreApplication::sendEvent(panel.Edit(), &typed);
@@ -98,7 +98,7 @@ TEST(HelpPanel, EnterClosesThePanel)
     for (const bool onButton : {false, true}) {
         SCOPED_TRACE(onButton);
         CHelpDialog panel;
-        panel.LoadTopic(folder, 4);
+        panel.LoadTopic(folder, zv::kHelpTestingConditions);
         panel.open();
         QWidget *focus = onButton ? static_cast<QWidget *>(panel.ExitButton()) : panel.Edit();
         for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {

@@ -61,7 +61,7 @@ struct HelpFixture : ::testing::Test {
     {
         if (QWhatsThis::inWhatsThisMode())
             QWhatsThis::leaveWhatsThisMode();
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     // Presses an accelerator of the main window.

@@ -17,7 +17,7 @@ TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
     CScriptedMessages script;
     COstrun1View view;
     script.Answer(1, false);
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_TRUE(script.Asked().back().showTurnOff);
     script.Answer(1, true); // offered again, and ticked this time
     view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
@@ -29,7 +29,7 @@ TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
     }
     // Other messages never offer the box.
     script.Answer(1);
-    view.ShowMessage(4024, "", 176, 4, 255);
+    view.ShowMessage(4024, "", zv::kIconStop, zv::kButtonSetYesNo, zv::kNoHelpTopic);
     EXPECT_FALSE(script.Asked().back().showTurnOff);
     EXPECT_EQ(script.Asked().back().text, CStringTable::Get(4024));
 }

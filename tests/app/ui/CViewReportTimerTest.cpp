@@ -31,7 +31,7 @@ TEST(ViewReportTimer, EveryReportJobHoldsTimerOneWhileItsPagesAreDrawn)
     COstrun1View view(modals.Services());
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("reporttimer"));
     view.TestFile().NewTest(folder);
-    view.TestFile().m_bTestOpen = 1;
+    view.TestFile().m_bTestOpen = true;
     ReportFixture::FillInformation(view.TestInfo());
     ReportFixture::AddStation(*view.TestGraph(), 0, 10);
     const auto oldChooser = CFileDialogService::SetChooser([&](const FileDialogRequest &) {

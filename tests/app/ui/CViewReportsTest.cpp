@@ -30,7 +30,7 @@ TEST(ViewReports, PdfCommandAsksForTheFileWritesItAndReportsAFolderItCannotWrite
     const QString pdfFolder = CTestEnvironment::NewFolder(QStringLiteral("viewpdf-reports"));
     EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PdfTestReport));
     view.TestFile().NewTest(folder);
-    view.TestFile().m_bTestOpen = 1;
+    view.TestFile().m_bTestOpen = true;
     ReportFixture::FillInformation(view.TestInfo());
     EXPECT_FALSE(view.Commands().IsEnabled(Cmd::PrintTestReport)); // no completed test yet
     ReportFixture::AddStation(*view.TestGraph(), 0, 10);
@@ -104,7 +104,7 @@ TEST(ViewReports, APrintThatFailsIsToldAndACancelIsNot)
     COstrun1View view(modals.Services());
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("viewprint"));
     view.TestFile().NewTest(folder);
-    view.TestFile().m_bTestOpen = 1;
+    view.TestFile().m_bTestOpen = true;
     ReportFixture::FillInformation(view.TestInfo());
     ReportFixture::AddStation(*view.TestGraph(), 0, 10);
     const QString unwritable = folder + QStringLiteral("/gone/report.pdf");

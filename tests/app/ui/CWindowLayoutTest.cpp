@@ -37,7 +37,7 @@ struct WindowLayout : ::testing::Test {
     void TearDown() override
     {
         if (view)
-            view->TestFile().m_bTestOpen = 0;
+            view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     void Check(QWidget *window, const std::string &name, const std::vector<std::pair<std::string, QRect>> &painted = {})
@@ -75,7 +75,7 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
         SCOPED_TRACE(size.name);
         sizeName = QString::fromLatin1(size.name);
         if (view)
-            view->TestFile().m_bTestOpen = 0;
+            view->TestFile().m_bTestOpen = false;
         view = ShowMainFrame(frame, size.frame, modals.Services());
         ASSERT_TRUE(view);
         messages.AnswerAllWith(zv::kIdOk);
@@ -98,7 +98,7 @@ TEST_F(WindowLayout, NoTwoControlsOverlapAtTheUsualScreenSizes)
         for (int command : {Cmd::BusinessInfo, Cmd::EquipmentInfo, Cmd::ComPortSelection, Cmd::AccreditationInfo})
             EXPECT_TRUE(view->Commands().Execute(command)) << command;
         EXPECT_GE(dialogs.size(), 4u) << "each command shows its dialog";
-        CTestSettingsDialog &settings = view->TestInfo().m_TestSettings;
+        CTestSettings &settings = view->TestInfo().m_TestSettings;
         const struct {
             QChar letter;
             int index;

@@ -64,19 +64,19 @@ TEST(Screenshots, MessageBoxes)
     struct Case {
         const char *name;
         int id;
-        int set;
-        int icon;
-        int help;
+        zv::MessageButtonSet set;
+        zv::MessageIconId icon;
+        zv::HelpTopic help;
         bool turnOff;
         QStringList buttons; // the captions shown, Help and the turn-off box aside
     };
     const Case cases[] = {
-        {"message-ok", 4641, zv::kButtonSetOk, 175, zv::kNoHelpTopic, false, {"OK"}},
-        {"message-yes-no", 4212, zv::kButtonSetYesNo, 175, 119, false, {"Yes", "No"}},
-        {"message-ok-cancel", 4024, zv::kButtonSetOkCancel, 176, zv::kNoHelpTopic, false, {"OK", "Cancel"}},
-        {"message-proceed-test", 0, zv::kButtonSetProceedCancelTest, 176, 129, false, {"Proceed with Test", "Cancel Test"}},
-        {"message-end-test", 4041, zv::kButtonSetEndTest, 176, 131, true, {"End Test"}},
-        {"message-self-closing", 22003, zv::kButtonSetNone, 175, zv::kNoHelpTopic, false, {}},
+        {"message-ok", 4641, zv::kButtonSetOk, zv::kIconCaution, zv::kNoHelpTopic, false, {"OK"}},
+        {"message-yes-no", 4212, zv::kButtonSetYesNo, zv::kIconCaution, zv::kHelpSaveChanges, false, {"Yes", "No"}},
+        {"message-ok-cancel", 4024, zv::kButtonSetOkCancel, zv::kIconStop, zv::kNoHelpTopic, false, {"OK", "Cancel"}},
+        {"message-proceed-test", 0, zv::kButtonSetProceedCancelTest, zv::kIconStop, zv::kHelpCombineTests, false, {"Proceed with Test", "Cancel Test"}},
+        {"message-end-test", 4041, zv::kButtonSetEndTest, zv::kIconStop, zv::kHelpNoBuildingPressure, true, {"End Test"}},
+        {"message-self-closing", 22003, zv::kButtonSetNone, zv::kIconCaution, zv::kNoHelpTopic, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +132,7 @@ TEST(Screenshots, MessageBoxes)
 TEST(Screenshots, HelpPanel)
 {
     CHelpDialog panel;
-    panel.LoadTopic(CTestEnvironment::SourceDir() + "/resources/program/", 5);
+    panel.LoadTopic(CTestEnvironment::SourceDir() + "/resources/program/", zv::kHelpTestSettings);
     panel.SetFitSize(QSize(1000, 700));
     panel.open();
     Save(panel, "help-panel");

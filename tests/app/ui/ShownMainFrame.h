@@ -8,7 +8,7 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
 #include "app/ui/ViewServices.h"
-#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CEquipmentInfo.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/ui/CTestScreenWindow.h"
 
@@ -50,7 +50,7 @@ inline void CompletePreparation(CTestInfoPages &pages)
 {
     pages.m_TestingConditions.m_strComments = QStringLiteral("Vents sealed");
     pages.m_TestingConditions.m_strDeviations = QStringLiteral("None");
-    CEquipmentInfoDialogUK &e = pages.m_EquipmentInfo;
+    CEquipmentInfo &e = pages.m_EquipmentInfo;
     for (QString *field :
          {&e.m_strFanSerial, &e.m_strFanCalibrationIdentifier, &e.m_strFanExpiryUniv,
           &e.m_strMicromanometerManufacturer, &e.m_strMicromanometerModel, &e.m_strMicromanometerIdentifier,

@@ -51,7 +51,7 @@ QString Text(QWidget *w)
 }
 
 struct Fixture {
-    CFanCalibrationDialog store;
+    CFanCoefficients store;
     Fixture(int fan)
     {
         store.ResetAllFanCalibrations();
@@ -186,7 +186,7 @@ TEST(CFanCalibrationWindowTest, SetToDefaultsRestoresTheFanAndEmptiesTheDate)
     qobject_cast<QPushButton *>(dialog.Control(FanCalibCtl::SetToDefaults))->click();
     EXPECT_EQ(dialog.CoefficientEdit(4, false)->text(), QStringLiteral("1.808"));
     EXPECT_EQ(dialog.CoefficientEdit(0, true)->text(), QStringLiteral("0.5032"));
-    EXPECT_EQ(f.store.HasCustomFanCalibration(), 0);
+    EXPECT_FALSE(f.store.HasCustomFanCalibration());
     for (int row = 0; row < 6; ++row) {
         EXPECT_FALSE(IsRed(dialog.CoefficientEdit(row, false)));
         EXPECT_FALSE(IsRed(dialog.CoefficientEdit(row, true)));
@@ -253,7 +253,7 @@ TEST(CFanCalibrationWindowTest, EscapeStaysAndEnterStepsToTheNextCoefficient)
     // Help asks for its topic; OK closes with the edit texts stored.
     struct : IHelpService {
         int topic = 0;
-        void ShowHelpTopic(int t) override { topic = t; }
+        void ShowHelpTopic(zv::HelpTopic t) override { topic = t; }
     } help;
     dialog.SetHelpService(&help);
     qobject_cast<QPushButton *>(dialog.Control(FanCalibCtl::Help))->click();

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "calc/CTestDataModel.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/ui/CTestResultsWindow.h"
 #include "common/IHelpService.h"
 #include "common/ui/CMarkupTextDrawer.h"
@@ -75,7 +75,7 @@ protected:
 
     CTestPageValues m_pages;
     CTestDataModel m_data;
-    CTestResultsDialog m_results;
+    CTestResults m_results;
 };
 
 void ShowAndSave(QWidget &window, const QString &name)
@@ -247,7 +247,7 @@ TEST_F(ResultsPage, CaptionsNavigationAndHelp)
     // Help goes to the help service the page host gives every page window.
     struct : IHelpService {
         std::vector<int> topics;
-        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
     } help;
     window->SetHelpService(&help);
     button(ResultsCtl::Help)->click();

@@ -58,7 +58,7 @@ TEST(MessageDialog, EveryButtonSetHasItsCaptionsAndResults)
         SCOPED_TRACE(c.set);
         CMessageDialog box;
         box.SetText("Question");
-        box.SetButtonSet(c.set);
+        box.SetButtonSet(zv::MessageButtonSet(c.set));
         box.OnInitDialog();
         EXPECT_EQ(box.FirstButton()->isVisibleTo(&box), !c.first.isEmpty());
         EXPECT_EQ(box.FirstButton()->isEnabled(), !c.first.isEmpty());
@@ -78,7 +78,7 @@ TEST(MessageDialog, EveryButtonSetHasItsCaptionsAndResults)
         EXPECT_EQ(box.TimerRunning(), c.set == 6);
 
         // The service's idea of a set, used when nobody can be asked, agrees.
-        const zv::ButtonSetResults service = zv::ResultsOfButtonSet(c.set);
+        const zv::ButtonSetResults service = zv::ResultsOfButtonSet(zv::MessageButtonSet(c.set));
         EXPECT_EQ(service.first, c.firstResult);
         EXPECT_EQ(service.second, c.secondResult);
     }
@@ -86,7 +86,8 @@ TEST(MessageDialog, EveryButtonSetHasItsCaptionsAndResults)
 
 TEST(MessageDialog, ButtonsCloseWithTheirResults)
 {
-    for (int set : {1, 4, 5, 7, 9}) {
+    for (zv::MessageButtonSet set : {zv::kButtonSetOkCancel, zv::kButtonSetYesNo, zv::kButtonSetRetryCancel,
+                                      zv::kButtonSetProceedCancelTest, zv::kButtonSetReenterProceed}) {
         CMessageDialog first;
         first.SetButtonSet(set);
         first.open();
@@ -104,7 +105,7 @@ TEST(MessageDialog, ButtonsCloseWithTheirResults)
 
 TEST(MessageDialog, EscIsSwallowed)
 {
-    for (int set : {0, 1, 4}) {
+    for (zv::MessageButtonSet set : {zv::kButtonSetOk, zv::kButtonSetOkCancel, zv::kButtonSetYesNo}) {
         CMessageDialog box;
         box.SetButtonSet(set);
         box.open();
@@ -132,7 +133,7 @@ TEST(MessageDialog, YesAndNoLettersAnswerTheYesNoSet)
     };
     for (const Case &c : cases) {
         CMessageDialog box;
-        box.SetButtonSet(c.set);
+        box.SetButtonSet(zv::MessageButtonSet(c.set));
         box.open();
         SendKey(&box, c.key, c.text);
         EXPECT_EQ(box.isVisible(), c.result == 0) << c.set << c.text.toStdString();
@@ -146,7 +147,7 @@ TEST(MessageDialog, YesAndNoLettersAnswerTheYesNoSet)
 TEST(MessageDialog, SelfClosingSetEndsWithOneOnItsTimer)
 {
     CMessageDialog box;
-    box.SetButtonSet(6);
+    box.SetButtonSet(zv::kButtonSetNone);
     box.open();
     EXPECT_TRUE(box.TimerRunning());
     EXPECT_FALSE(box.FirstButton()->isVisible());
@@ -168,9 +169,9 @@ TEST(MessageDialog, HelpShowsTheTopicAndLeavesTheBoxOpen)
     }
     CMessageDialog box;
     std::vector<int> shown;
-    box.SetHelpHandler([&](int topic) { shown.push_back(topic); });
-    box.SetHelpTopic(105);
-    box.SetButtonSet(4);
+    box.SetHelpHandler([&](zv::HelpTopic topic) { shown.push_back(topic); });
+    box.SetHelpTopic(zv::kHelpChangeClearsTestData);
+    box.SetButtonSet(zv::kButtonSetYesNo);
     box.open();
     ASSERT_TRUE(box.HelpButton()->isVisible());
     EXPECT_EQ(box.HelpButton()->text(), "Help");
@@ -183,14 +184,14 @@ TEST(MessageDialog, HelpShowsTheTopicAndLeavesTheBoxOpen)
     // Without a handler Help goes to the help service the box was given.
     struct HelpRecorder : IHelpService {
         std::vector<int> topics;
-        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
     } help;
     CMessageDialog served;
     served.SetHelpService(&help);
-    served.SetHelpTopic(131);
+    served.SetHelpTopic(zv::kHelpNoBuildingPressure);
     served.open();
     served.HelpButton()->click();
-    EXPECT_EQ(help.topics, std::vector<int>{131});
+    EXPECT_EQ(help.topics, std::vector<int>{zv::kHelpNoBuildingPressure});
     served.FirstButton()->click();
 }
 
@@ -198,8 +199,8 @@ TEST(MessageDialog, PdfWaitNoticeShowsNoButtons)
 {
     CMessageDialog notice;
     notice.SetText(CStringTable::Get(Str::PdfBeingGenerated));
-    notice.SetButtonSet(0);
-    notice.SetHelpTopic(5);
+    notice.SetButtonSet(zv::kButtonSetOk);
+    notice.SetHelpTopic(zv::kHelpTestSettings);
     notice.SetPdfOutput(true);
     notice.CreateModeless();
     EXPECT_TRUE(notice.isVisible());
@@ -212,7 +213,7 @@ TEST(MessageDialog, TitleAndTurnOffBox)
 {
     CMessageDialog box;
     box.SetShowTurnOff(true);
-    box.SetButtonSet(8);
+    box.SetButtonSet(zv::kButtonSetEndTest);
     box.open();
     EXPECT_EQ(box.windowTitle(), "ZELVORN Vovedor UK 4.0 Message");
     ASSERT_TRUE(box.TurnOffBox()->isVisible());
@@ -235,7 +236,7 @@ TEST(MessageDialog, SizableBoxOpensAtThePointWithItsOwnButtons)
 {
     CSizableMessageDialog box;
     box.SetText("Are you sure?");
-    box.SetButtonSet(4);
+    box.SetButtonSet(zv::kButtonSetYesNo);
     box.SetScreenPosition(QPoint(321, 123));
     box.SetIcon(zv::kIconQuestion);
     box.open();
@@ -254,7 +255,7 @@ TEST(MessageDialog, SizableBoxOpensAtThePointWithItsOwnButtons)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     CSizableMessageDialog corner;
     corner.SetText("Are you sure?");
-    corner.SetButtonSet(4);
+    corner.SetButtonSet(zv::kButtonSetYesNo);
     corner.SetScreenPosition(screen.bottomRight() - QPoint(5, 5));
     corner.open();
     EXPECT_TRUE(screen.contains(corner.frameGeometry().topLeft()));
@@ -350,8 +351,8 @@ TEST(MessageDialog, ALongTextWrapsAtAReadableSizeAndTheBoxMakesRoom)
         SCOPED_TRACE(c.name);
         CMessageDialog box;
         box.SetText(c.text);
-        box.SetButtonSet(4);
-        box.SetHelpTopic(105);
+        box.SetButtonSet(zv::kButtonSetYesNo);
+        box.SetHelpTopic(zv::kHelpChangeClearsTestData);
         box.open();
         EXPECT_EQ(box.width(), 441) << "the box keeps its width";
         EXPECT_GE(box.height(), 275);
@@ -362,7 +363,7 @@ TEST(MessageDialog, ALongTextWrapsAtAReadableSizeAndTheBoxMakesRoom)
 
         CSizableMessageDialog sizable;
         sizable.SetText(c.text);
-        sizable.SetButtonSet(4);
+        sizable.SetButtonSet(zv::kButtonSetYesNo);
         sizable.SetScreenPosition(screen.topLeft() + QPoint(20, 20));
         sizable.open();
         EXPECT_EQ(sizable.width(), 300);

@@ -63,7 +63,7 @@ struct PortCommandFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     void Run(int id) { ASSERT_TRUE(view->Commands().Execute(id)) << "command " << id << " is greyed"; }
@@ -121,7 +121,7 @@ TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
 
 TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)
 {
-    view->m_bAutoSelect = 1;
+    view->m_bAutoSelect = true;
     view->m_nPortNumbers = {2, 0, 0, 0};
     m_Inside = [&](CComPortSelectDialog &d) {
         Button(d, CComPortSelectDialog::AutoSelect)->click();
@@ -144,7 +144,7 @@ TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)
 
 TEST_F(PortCommandFixture, DuplicatePortRefusesOkAndChangesNothingUntilCorrected)
 {
-    view->m_bAutoSelect = 0;
+    view->m_bAutoSelect = false;
     view->m_nPortNumbers = {1, 3, 0, 0};
     messages.AnswerAllWith(zv::kIdOk);
     m_Inside = [&](CComPortSelectDialog &d) {
@@ -166,8 +166,8 @@ TEST_F(PortCommandFixture, DuplicatePortRefusesOkAndChangesNothingUntilCorrected
 
 TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
 {
-    view->m_bAutoSelect = 1;
-    view->m_Timer.m_bOffLine = 0;
+    view->m_bAutoSelect = true;
+    view->m_Timer.m_bOffLine = false;
     // Each export retrieved from the File menu in turn.
     QString chosen;
     const auto previousChooser = CFileDialogService::SetChooser([&chosen](const FileDialogRequest &) { return chosen; });
@@ -188,7 +188,7 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
         Button(d, CComPortSelectDialog::Ok)->click();
     };
     Run(Cmd::ComPortSelection);
-    view->TestFile().m_bTestOpen = 0;
+    view->TestFile().m_bTestOpen = false;
     frame.reset();
     // Closing the program stores the user's own settings, not the export's.
     QSettings settings;

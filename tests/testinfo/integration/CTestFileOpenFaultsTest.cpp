@@ -62,9 +62,9 @@ QString SaveTest(const QString &folder, const QString &name, const TestPlan &pla
     CTestSession s;
     s.file.NewTest(folder);
     s.pages.m_ClientInfo.m_strClientName = name;
-    CEquipmentInfoDialogUK &equipment = s.pages.m_EquipmentInfo;
+    CEquipmentInfo &equipment = s.pages.m_EquipmentInfo;
     equipment.m_chFanCode = plan.fanCode;
-    equipment.m_nFanIndex = CEquipmentInfoDialogUK::FanIndexFromCode(plan.fanCode);
+    equipment.m_nFanIndex = CEquipmentInfo::FanIndexFromCode(plan.fanCode);
     s.fans.m_nFanIndex = equipment.m_nFanIndex;
     if (plan.customRing1)
         s.fans.m_strCText[equipment.m_nFanIndex][1] = QStringLiteral("70.500");
@@ -111,7 +111,7 @@ TEST_F(OpenFaults, FanOfTheFileDecidesTheCalibrationDeviation)
         s.fans.m_nFanIndex = fanBefore;
         ASSERT_EQ(s.file.OpenTestFile(custom), CTestFile::OpenResult::Loaded);
         EXPECT_EQ(s.fans.m_nFanIndex, 4);
-        EXPECT_EQ(s.fans.HasCustomRingCalibration(1), 1);
+        EXPECT_TRUE(s.fans.HasCustomRingCalibration(1));
         EXPECT_TRUE(s.pages.m_Deviations.OwnDeviation(kCalibrationSlot, 0, 0).isEmpty()) << fanBefore;
         listings.push_back(s.pages.m_Deviations.m_strDeviationText);
         if (fanBefore == 0) {

@@ -3,9 +3,9 @@
 
 #include <QFile>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CTestInfoPagesLink.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 #include "calc/CZelMathFunctions.h"
 #include "common/Globals.h"
 #include "testinfo/CTestFile.h"

@@ -13,7 +13,7 @@
 #include "common/ui/CFileDialogService.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBusinessInfoDialog.h"
+#include "testinfo/CBusinessInfo.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
@@ -22,7 +22,7 @@ namespace {
 using Win = CBusinessInfoWindow;
 
 struct BusinessFixture : ::testing::Test {
-    CBusinessInfoDialog record;
+    CBusinessInfo record;
     CScriptedMessages messages;
     QString user = CTestEnvironment::NewFolder(QStringLiteral("user"));
     QString documents = CTestEnvironment::NewFolder(QStringLiteral("documents"));

@@ -8,7 +8,7 @@
 
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CCustomPressuresDialogUK.h"
+#include "testinfo/CCustomPressures.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
@@ -16,7 +16,7 @@
 namespace {
 
 struct PressuresFixture : ::testing::Test {
-    CCustomPressuresDialogUK record;
+    CCustomPressures record;
     CScriptedMessages messages;
     std::unique_ptr<CCustomPressuresWindow> Open()
     {

@@ -10,13 +10,13 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CFanCalibrationService.h"
 #include "calc/ui/CFanCalibrationWindow.h"
 #include "common/CNumberText.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CClientInfo.h"
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/ui/CClientInfoWindow.h"
@@ -152,14 +152,14 @@ TEST(DatePartsTyping, TheDatesOfTheClientPage)
 {
     const struct {
         int id;
-        QString CBuildingInfoDialogUK::*stored;
-    } fields[] = {{CClientInfoWindow::TestDate, &CBuildingInfoDialogUK::m_strTestDate},
-                  {CClientInfoWindow::IssueDate, &CBuildingInfoDialogUK::m_strIssueDate}};
+        QString CClientInfo::*stored;
+    } fields[] = {{CClientInfoWindow::TestDate, &CClientInfo::m_strTestDate},
+                  {CClientInfoWindow::IssueDate, &CClientInfo::m_strIssueDate}};
     for (const auto &f : fields) {
         SCOPED_TRACE(f.id);
         ForEachCase([&f](const Case &c, CScriptedMessages &messages) {
             PageArea area;
-            CBuildingInfoDialogUK client;
+            CClientInfo client;
             client.m_strTestDate = client.m_strIssueDate = CNumberText::DateToStoredText(kHeld);
             area.host.AddWindowPage(PageCode::ClientInfo,
                                     [&client](QWidget *p) { return std::make_unique<CClientInfoWindow>(client, p); });
@@ -179,9 +179,9 @@ TEST(DatePartsTyping, TheCalibrationDatesOfTheEquipment)
                    CEquipmentInfoWindow::ThermoExpiry}) {
         SCOPED_TRACE(id);
         ForEachCase([id](const Case &c, CScriptedMessages &messages) {
-            CEquipmentInfoDialogUK record;
+            CEquipmentInfo record;
             CDeviationsFromStandard deviations;
-            CFanCalibrationDialog store;
+            CFanCoefficients store;
             CTestRunLinkStub testRun;
             CFanCalibrationService fanCalibration{store, [] {}};
             record.ClearEquipmentInfo();
@@ -215,7 +215,7 @@ TEST(DatePartsTyping, TheCalibrationDatesOfTheEquipment)
 TEST(DatePartsTyping, TheFanCalibrationDate)
 {
     ForEachCase([](const Case &c, CScriptedMessages &messages) {
-        CFanCalibrationDialog store;
+        CFanCoefficients store;
         store.ResetAllFanCalibrations();
         store.m_nFanIndex = 0;
         store.m_strCalibrationDate = CNumberText::DateToStoredText(kHeld);

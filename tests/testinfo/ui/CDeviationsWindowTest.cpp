@@ -60,7 +60,7 @@ TEST(DeviationsWindow, PreviousLeadsBackAndTheIncludeFlagIsKept)
 {
     DeviationsPage page;
     page.zonal = true;
-    page.deviations.m_bIncludeInReport = 0;
+    page.deviations.m_bIncludeInReport = false;
     auto *window = page.Show<CDeviationsWindow>(PageCode::Deviations);
     EXPECT_EQ(static_cast<QLabel *>(window->Control(CDeviationsWindow::PreviousLabel))->text(),
               QStringLiteral("to Zone Data"));

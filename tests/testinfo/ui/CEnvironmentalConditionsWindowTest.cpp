@@ -16,7 +16,7 @@
 #include "tests/testinfo/CTestRunLinkStub.h"
 
 namespace {
-using Env = CEnvironmentalConditionsDialog;
+using Env = CEnvironmentalConditions;
 using Win = CEnvironmentalConditionsWindow;
 
 struct EnvironmentFixture : ::testing::Test {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "calc/CFanCalibrationService.h"
 #include "common/CNumberText.h"
 #include "common/Globals.h"
@@ -32,9 +32,9 @@ struct CountingTestRun : CTestRunLinkStub {
 };
 
 struct EquipmentFixture : ::testing::Test {
-    CEquipmentInfoDialogUK record;
+    CEquipmentInfo record;
     CDeviationsFromStandard deviations;
-    CFanCalibrationDialog store;
+    CFanCoefficients store;
     CountingTestRun testRun;
     CScriptedMessages messages;
     std::function<void()> calibrationEdit = [] {};
@@ -212,7 +212,7 @@ TEST_F(EquipmentFixture, ACancelledCalibrationChangeRestoresTheCoefficients)
     calibrationEdit = [this] {
         store.m_strCText[2][0] = QStringLiteral("999.0");
         store.m_dC[2][0] = 999.0;
-        store.m_bCustomC[2][0] = 1;
+        store.m_bCustomC[2][0] = true;
     };
     auto window = Open();
     messages.Answer(zv::kIdCancel);

@@ -17,13 +17,13 @@
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
-#include "testinfo/CCommentsDialog.h"
+#include "testinfo/CClientInfo.h"
+#include "testinfo/CComments.h"
 #include "testinfo/CDeviationsFromStandard.h"
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCommentsWindow.h"
@@ -40,11 +40,11 @@ template <class W> W *Find(CPageWindow *page, int id)
 }
 
 struct Pages : PageArea {
-    CBuildingInfoDialogUK client;
-    CDwellingInfoDialog building;
-    CCommentsDialog conditions{0};
-    CCommentsDialog observations{1};
-    CTestSettingsDialog settings;
+    CClientInfo client;
+    CBuildingInfo building;
+    CComments conditions{0};
+    CComments observations{1};
+    CTestSettings settings;
     CDeviationsFromStandard deviations;
     CTestRunLinkStub testRun;
     QString userFolder = CTestEnvironment::NewFolder(QStringLiteral("user"));
@@ -71,7 +71,7 @@ struct Pages : PageArea {
 
 struct HelpRecorder : IHelpService {
     std::vector<int> topics;
-    void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+    void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
 };
 
 // Help reaches the help service that the host gives each page, with the page's own topic.

@@ -12,7 +12,7 @@
 #include <QtEndian>
 
 #include "common/ui/CFileDialogService.h"
-#include "testinfo/CBusinessInfoDialog.h"
+#include "testinfo/CBusinessInfo.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
 #include "testinfo/ui/CLogoFile.h"
 #include "tests/support/CHostileFiles.h"
@@ -144,7 +144,7 @@ TEST(LogoFile, TheDialogSaysARefusedPictureCouldNotBeLoaded)
     CScriptedMessages messages;
     messages.Answer(zv::kIdYes); // replace?
     messages.Answer(zv::kIdOk);  // could not be loaded
-    CBusinessInfoDialog record;
+    CBusinessInfo record;
     {
         CBusinessInfoWindow window(record, user, in);
         window.open();

@@ -71,7 +71,7 @@ public:
 
 struct Pages {
     QWidget area;
-    int relabel = 0;
+    bool relabel = false;
     CPageHost host{&area, relabel};
     std::map<int, int> stores;
     bool testGraphRefuses = true;
@@ -131,7 +131,7 @@ TEST(PageNavigation, NextWalksThePagesAndStoresEachOnce)
         EXPECT_EQ(p.host.OpenPageCode(), from);
         QCoreApplication::processEvents();
         EXPECT_EQ(p.host.OpenPageCode(), expected);
-        EXPECT_EQ(p.relabel, 0) << "the new page has consumed the relabel request";
+        EXPECT_FALSE(p.relabel) << "the new page has consumed the relabel request";
     }
     EXPECT_EQ(p.stores[PageCode::ClientInfo], 1 + 1) << "stored by Next and again as its window went";
     // Next on Test Settings while the test screen refuses to open leaves no page.
@@ -268,7 +268,7 @@ TEST(PageNavigation, LeftWindowsGoWithTheHostBeforeThePagesTheyShow)
 {
     int destroyed = 0;
     QWidget area;
-    int relabel = 0;
+    bool relabel = false;
     auto host = std::make_unique<CPageHost>(&area, relabel);
     host->AddWindowPage(PageCode::ClientInfo, [&](QWidget *parent) { return std::make_unique<CCountedPage>(parent, destroyed); });
     host->ShowPage(PageCode::ClientInfo);

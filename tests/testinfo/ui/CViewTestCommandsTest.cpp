@@ -96,7 +96,7 @@ struct ViewFixture : ::testing::Test {
     void TearDown() override
     {
         // Nothing is left to ask when the frame goes.
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     bool Enabled(int id) { return view->Commands().IsEnabled(id); }
@@ -487,7 +487,7 @@ TEST_F(ViewFixture, OnlyACommandLineFileThatOpensJoinsTheRecentFiles)
     Run(Cmd::NewTest);
     files.Answer(Path("recent.bld"));
     Run(Cmd::SaveCurrentTestFile);
-    view->TestFile().m_bTestOpen = 0;
+    view->TestFile().m_bTestOpen = false;
     QFile garbage(Path("garbage.bld"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("not a test file\n");

@@ -10,7 +10,7 @@
 
 struct PageArea {
     QWidget area;
-    int relabel = 0;
+    bool relabel = false;
     CPageHost host{&area, relabel};
 
     explicit PageArea(QSize size = QSize(1180, 760))

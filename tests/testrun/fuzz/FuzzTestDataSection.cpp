@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
-#include "calc/CFanCalibrationDialog.h"
-#include "calc/CTestResultsDialog.h"
+#include "calc/CFanCoefficients.h"
+#include "calc/CTestResults.h"
 #include "common/CFileTextIndex.h"
 #include "testrun/CManualDataEntryUK.h"
 #include "testrun/CTestGraph1.h"
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pages.m_bZoneActive[0][4] = true;
         pages.m_dVolume[0] = pages.m_dVolume[1] = 250;
         pages.m_dEnvelopeArea[0] = pages.m_dEnvelopeArea[1] = 200;
-        CFanCalibrationDialog fans;
+        CFanCoefficients fans;
         fans.LoadFanCalibrations(text);
-        CTestResultsDialog results;
+        CTestResults results;
         CTestGraph1 graph;
         graph.m_pPages = &pages;
         graph.m_pFanCalibration = &fans;

@@ -24,7 +24,7 @@ public:
     void RunWithDevices(const std::function<void()> &work) override { work(); }
     CScriptedPrompts(CTestGraph1 &graph, CSimBuilding &sim) : m_Graph(graph), m_Sim(sim) {}
 
-    int PauseDialog(int stringId, const QString &text, int helpTopic, bool test) override
+    int PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test) override
     {
         m_PauseIds.push_back(stringId);
         if (m_OnPauseDialog)
@@ -38,7 +38,7 @@ public:
         return r;
     }
     int ChangeRingDialog(int ring, const QString &continueCaption, const QString &endCaption,
-                         int helpTopic) override
+                         zv::HelpTopic helpTopic) override
     {
         m_RingsAsked.push_back(ring);
         m_RingCaptions.push_back(continueCaption);
@@ -68,11 +68,11 @@ public:
     // The operator types the conditions of the test the dialog shows and presses OK.
     bool ShowEnvironmentDialog() override
     {
-        CEnvironmentalConditionsDialog *page = m_Graph.EnvironmentPage();
+        CEnvironmentalConditions *page = m_Graph.EnvironmentPage();
         m_EnvModes.push_back(page ? page->m_nEntryMode : -1);
         if (m_bCancelEnvironment || !page)
             return false;
-        using F = CEnvironmentalConditionsDialog;
+        using F = CEnvironmentalConditions;
         const QString values[F::kFieldCount] = {QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("20"),
                                                 QStringLiteral("10"), QStringLiteral("1013.25"),
                                                 QStringLiteral("1013.25"), QStringLiteral("2"), QStringLiteral("2")};

@@ -27,7 +27,7 @@ public:
     double m_dFanNoise = 0.01;   // relative noise of a fan reading
     double m_dMaxFanPressure = 1000.0; // fan pressure at full speed on any ring
     int m_nReadMs = 100;         // one reading of all channels
-    int m_bDepressurise = 0;     // the fan blows out of the building
+    bool m_bDepressurise = false;     // the fan blows out of the building
     QChar m_chFanCode = QLatin1Char('3');
     int m_nRing = 0;             // the ring fitted (the operator's hands)
     bool m_bGauge = true;

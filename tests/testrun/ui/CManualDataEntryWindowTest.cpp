@@ -415,7 +415,7 @@ struct ViewGrid : ::testing::Test {
     void TearDown() override
     {
         CFileDialogService::SetChooser(previousChooser);
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
 };
@@ -501,7 +501,7 @@ TEST_F(ViewGrid, TheGridOpensTheEnvironmentalConditionsForAllEightValues)
     EXPECT_DOUBLE_EQ(g.m_dOutdoorTempPost[0][0], 8.0);
     EXPECT_DOUBLE_EQ(g.m_dBaroPressurePre[0][0], 101300.0);
     EXPECT_DOUBLE_EQ(g.m_dWindSpeedPost[0][0], 3.0);
-    EXPECT_EQ(pages.m_Environment.Text(CEnvironmentalConditionsDialog::PosttestBarometricPressure, 0, 0),
+    EXPECT_EQ(pages.m_Environment.Text(CEnvironmentalConditions::PosttestBarometricPressure, 0, 0),
               QStringLiteral("1012"));
 }
 

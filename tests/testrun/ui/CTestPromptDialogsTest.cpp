@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "resources/StringIds.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/Screenshot.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
@@ -41,7 +41,7 @@ TEST(TestPrompts, CruisePressureIsCheckedAtOk)
 
 TEST(TestPrompts, PromptsCloseOnlyThroughTheirButtons)
 {
-    CTestPauseDialog pause(false, QStringLiteral("Cruising is paused!"), 136);
+    CTestPauseDialog pause(false, QStringLiteral("Cruising is paused!"), zv::kHelpTestPaused);
     EXPECT_EQ(pause.Button(CTestPauseDialog::Proceed)->text(), QStringLiteral("Proceed with Cruise"));
     EXPECT_EQ(pause.Button(CTestPauseDialog::Stop)->text(), QStringLiteral("Stop Cruise"));
     pause.show();
@@ -53,9 +53,9 @@ TEST(TestPrompts, PromptsCloseOnlyThroughTheirButtons)
     // A long message is painted smaller than a seventh of the band, a short one at most that.
     CTestPauseDialog longer(true, QStringLiteral("WARNING! Excessive building pressure fluctuation\r\nfor the "
                                                  "current target pressure."),
-                            136);
+                            zv::kHelpTestPaused);
     longer.show();
-    CTestPauseDialog shorter(true, QStringLiteral("Hi"), 136);
+    CTestPauseDialog shorter(true, QStringLiteral("Hi"), zv::kHelpTestPaused);
     shorter.show();
     EXPECT_LT(longer.MessageFontHeight(), longer.MessageBand().height() / 7);
     EXPECT_LE(shorter.MessageFontHeight(), shorter.MessageBand().height() / 7);
@@ -90,7 +90,7 @@ TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
-    CTestSettingsDialog settings;
+    CTestSettings settings;
     CAdjustSettingsDialog panel(settings);
     panel.Edit(CAdjustSettingsDialog::TargetTolerance)->setText(QStringLiteral("-3.5"));
     EXPECT_EQ(panel.Edit(CAdjustSettingsDialog::TargetTolerance)->text(), QStringLiteral("3.5"));
@@ -100,7 +100,7 @@ TEST(TestPrompts, SettingsPanelStoresItsFourSettings)
     EXPECT_EQ(settings.m_strHighPressureLimit, QStringLiteral("95"));
     EXPECT_EQ(settings.m_dHighPressureLimit, 95.0);
     std::vector<int> topics;
-    panel.m_ShowHelp = [&topics](int topic) { topics.push_back(topic); };
+    panel.m_ShowHelp = [&topics](zv::HelpTopic topic) { topics.push_back(topic); };
     panel.HelpButton()->click();
     EXPECT_EQ(topics, std::vector<int>{137});
 }

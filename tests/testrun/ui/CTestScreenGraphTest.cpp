@@ -190,7 +190,7 @@ TEST_F(ScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
 TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
 {
     struct Help : IHelpService {
-        void ShowHelpTopic(int topic) override { topics.push_back(topic); }
+        void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
         std::vector<int> topics;
     } help;
     graph.m_nCurrentDirection = 1;

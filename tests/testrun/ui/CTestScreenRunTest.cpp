@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "resources/StringIds.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/Screenshot.h"
@@ -91,7 +91,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
 
     // The other direction.
     graph.m_nCurrentDirection = 1;
-    sim.m_bDepressurise = 1;
+    sim.m_bDepressurise = true;
     sim.m_nRing = 2;
     window->Relabel();
     EXPECT_EQ(Text(Win::Direction), QStringLiteral("Depressurization"));
@@ -149,7 +149,7 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     auto *rings = static_cast<QComboBox *>(Control(Win::RingCombo));
     EXPECT_EQ(rings->currentIndex(), 4) << "the list keeps the pick";
     EXPECT_EQ(graph.m_nRing[0], 4);
-    const int fan = CFanCalibrationDialog::FanIndexOfCode(graph.m_Settings.fanCode);
+    const int fan = CFanCoefficients::FanIndexOfCode(graph.m_Settings.fanCode);
     EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
@@ -217,8 +217,8 @@ TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdle
     Open();
     graph.MonitorStep(); // the first idle step zeroes once, as every new screen does
     auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[0][3] = 1; // zone A, and no channel for it
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[0][3] = true; // zone A, and no channel for it
     prompts.m_bAbandonAtRingType = true;
     messages.Clear();
     messages.Answer(zv::kIdYes); // deactivate zonal testing and proceed
@@ -304,12 +304,12 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     Step(200);
     window->OnStartStop();
     messages.Answer(zv::kIdYes);
-    graph.m_bOffLine = 1;
+    graph.m_bOffLine = true;
     Step(200);
     ASSERT_FALSE(graph.m_bRunning);
     EXPECT_EQ(Text(Win::Status), QStringLiteral("OFF LINE: Communication with devices disabled"));
     // A status given by its id after a free text is shown again.
-    graph.m_bOffLine = 0;
+    graph.m_bOffLine = false;
     graph.SetStatusText(Str::IdleMonitoring, {});
     graph.SetStatus(RunStatus::Of(RunStatus::kSampling));
     graph.SetStatusText(Str::IdleMonitoring, {});
@@ -322,12 +322,12 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
 TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
 {
     auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = 1;
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = true;
     int switched = -1;
     prompts.m_SwitchZonalTestingOff = [&] {
         switched = 0;
-        settings.m_bZonalPressures = 0;
+        settings.m_bZonalPressures = false;
     };
     Open();
     messages.Answer(zv::kIdNo);

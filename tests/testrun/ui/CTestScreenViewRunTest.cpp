@@ -11,7 +11,7 @@
 #include "app/ui/CTestRunHost.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
@@ -66,11 +66,11 @@ struct ViewRun : ViewScreen {
         pages.m_TestSettings.m_nTestMethod = method == QLatin1Char('A') ? 1 : 2;
         pages.m_TestSettings.m_chTestMethod[0] = pages.m_TestSettings.m_chTestMethod[1] = method;
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
-        pages.m_TestSettings.m_bZonalPressures = 1;
-        pages.m_TestSettings.m_bZoneActive[0][3] = 1;
+        pages.m_TestSettings.m_bZonalPressures = true;
+        pages.m_TestSettings.m_bZoneActive[0][3] = true;
         pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
         sim.m_ZoneFractions = {0.5};
-        view->m_Timer.m_bTimersSuspended = 1; // the test steps the run itself
+        view->m_Timer.m_bTimersSuspended = true; // the test steps the run itself
         ASSERT_NO_FATAL_FAILURE(GoToScreen());
         screen = Screen();
         CTestGraph1 &g = Graph();
@@ -115,8 +115,8 @@ struct ViewRun : ViewScreen {
         }
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CEnvironmentalConditionsWindow")) {
             seen << QStringLiteral("environment");
-            CEnvironmentalConditionsDialog &page = view->TestInfo().m_Environment;
-            for (int f = 0; f < CEnvironmentalConditionsDialog::kFieldCount; ++f) {
+            CEnvironmentalConditions &page = view->TestInfo().m_Environment;
+            for (int f = 0; f < CEnvironmentalConditions::kFieldCount; ++f) {
                 const QString value = f < 4 ? QStringLiteral("15") : f < 6 ? QStringLiteral("1013") : QStringLiteral("2");
                 page.m_strField[f] = value;
                 page.Text(f, page.m_nDirection, page.m_nTest) = value;

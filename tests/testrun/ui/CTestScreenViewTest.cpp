@@ -13,14 +13,14 @@
 
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 #include "common/Globals.h"
 #include "common/ui/CommandIds.h"
 #include "resources/StringIds.h"
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testrun/CTestSession.h"
@@ -54,7 +54,7 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
     ASSERT_TRUE(view->Commands().Execute(Cmd::DisplayLargeMeters));
     EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     // The manual method has no live readings to show large.
-    CTestSettingsDialog &settings = view->TestInfo().m_TestSettings;
+    CTestSettings &settings = view->TestInfo().m_TestSettings;
     for (const char method : {'M', 'S', 'A'}) {
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char(method);
         EXPECT_EQ(view->Commands().IsEnabled(Cmd::DisplayLargeMeters), method != 'M') << method;
@@ -179,7 +179,7 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
     pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     pages.m_DwellingInfo.m_dVolume[0] = 200;
     pages.m_DwellingInfo.m_dEnvelopeArea[0] = 180;
-    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = 0;
+    pages.m_DwellingInfo.m_bEnvelopeAreaVerified = false;
     CompletePreparation(pages);
     modals.answer = [this](QDialog &dialog) {
         if (!qobject_cast<CManualDataEntryWindow *>(&dialog))
@@ -222,8 +222,8 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
     auto *rings = static_cast<QComboBox *>(screen->Control(CTestScreenWindow::RingCombo));
     EXPECT_EQ(rings->count(), 4) << "Open and rings A to C of the Sorvane A";
     EXPECT_EQ(rings->currentIndex(), 0);
-    const CFanCalibrationDialog &fans = view->Session().fans;
-    const int sorvaneA = CFanCalibrationDialog::FanIndexOfCode(QLatin1Char('A'));
+    const CFanCoefficients &fans = view->Session().fans;
+    const int sorvaneA = CFanCoefficients::FanIndexOfCode(QLatin1Char('A'));
     EXPECT_EQ(fans.m_dSelectedC, fans.m_dC[sorvaneA][0]);
     EXPECT_EQ(fans.m_dSelectedN, fans.m_dN[sorvaneA][0]);
 }
@@ -350,7 +350,7 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     CTestGraph1 &g = *view->TestGraph();
     g.m_nCompletedTests[0] = 2;
     g.m_nCompletedTests[1] = 1;
-    using Env = CEnvironmentalConditionsDialog;
+    using Env = CEnvironmentalConditions;
     for (int d = 0; d < 2; ++d)
         for (int test = 0; test < 2; ++test)
             for (int f = 0; f < Env::kFieldCount; ++f)
@@ -409,7 +409,7 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
             points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
         CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
     }
-    using Env = CEnvironmentalConditionsDialog;
+    using Env = CEnvironmentalConditions;
     for (const auto [d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
         for (int f = 0; f < Env::kFieldCount; ++f)
             pages.m_Environment.Text(f, d, test) =

@@ -260,9 +260,9 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
     Open();
     const int plainTop = window->GraphRect().top();
     auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = 1;
-    settings.m_bZoneActive[0][5] = 1; // A to D in use first, for the picture
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = true;
+    settings.m_bZoneActive[0][5] = true; // A to D in use first, for the picture
     Publish([](TestRunSnapshot &run) {
         const double values[] = {49.8, 12.1, -0.4, -0.4};
         for (int z = 3; z <= 6; ++z) {
@@ -277,7 +277,7 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
         EXPECT_TRUE(Control(Win::ZoneValueFirst + z)->isVisible()) << z;
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-zones")).isEmpty());
-    settings.m_bZoneActive[0][5] = 0;
+    settings.m_bZoneActive[0][5] = false;
     Open();
     EXPECT_TRUE(Control(Win::ZoneValueFirst)->isVisible());
     EXPECT_TRUE(Control(Win::ZoneValueFirst + 1)->isVisible());
@@ -293,8 +293,8 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
 TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
 {
     auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
-    settings.m_bZoneActive[0][3] = 1;
+    settings.m_bZonalPressures = true;
+    settings.m_bZoneActive[0][3] = true;
     Publish([](TestRunSnapshot &run) {
         run.zoneName[3] = QStringLiteral("Flat 1");
         run.zoneDevice[3] = QStringLiteral("KM410 - 1234");
@@ -327,7 +327,7 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
         EXPECT_EQ(statusColour(), window->palette().color(QPalette::Button));
     }
     graph.m_nGauges = 1;
-    graph.m_bOffLine = 0;
+    graph.m_bOffLine = false;
     window->OnEditEnvData();
     EXPECT_TRUE(window->DeviceAreasLive());
     EXPECT_EQ(badge(), amber);
@@ -339,9 +339,9 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
 TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
 {
     auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = 1;
+    settings.m_bZonalPressures = true;
     for (int z = 3; z <= 8; ++z)
-        settings.m_bZoneActive[0][z] = 1;
+        settings.m_bZoneActive[0][z] = true;
     Publish([](TestRunSnapshot &run) {
         for (int z = 3; z <= 8; ++z) {
             run.zoneName[z] = QStringLiteral("Flat %1 upstairs").arg(z - 2);

@@ -250,7 +250,7 @@ struct ViewScreen : ::testing::Test {
     }
     void TearDown() override
     {
-        view->TestFile().m_bTestOpen = 0;
+        view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     CTestScreenWindow *Screen() const { return ShownTestScreen(view); }

@@ -26,15 +26,15 @@ enum ResultQuantity {
 
 struct ResultValue {
     double m_dValue = 0.0;
-    int m_bValid = 0; // read m_dValue only when 1
+    bool m_bValid = false; // read m_dValue only when set
 };
 
 using TestResults = ResultValue[RQ_SlotCount];
 
-class CTestResultsDialog {
+class CTestResults {
 public:
-    CTestResultsDialog();
-    virtual ~CTestResultsDialog() = default;
+    CTestResults();
+    virtual ~CTestResults() = default;
 
     void ComputeTestResults(int nDirection);
     void SetReferencePressure();
@@ -63,8 +63,8 @@ public:
     QString m_strReferencePressure = QStringLiteral("50");
     double m_dReferencePressure = 50.0;
 
-    int m_bWindowExists = 0;
-    int m_bRecreatePending = 0;
+    bool m_bWindowExists = false;
+    bool m_bRecreatePending = false;
     int m_nFocusId = 0;
 
     // One test.

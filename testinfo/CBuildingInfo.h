@@ -8,9 +8,9 @@
 class CFileTextIndex;
 class CDeviationsFromStandard;
 
-class CDwellingInfoDialog {
+class CBuildingInfo {
 public:
-    CDwellingInfoDialog();
+    CBuildingInfo();
 
     QString WriteDwellingSection();
     void ReadDwellingSection(const CFileTextIndex &file);
@@ -37,8 +37,8 @@ public:
     QString m_strAccreditedConstruction; // derived from m_nAccreditedConstruction when written
     QString m_strPenetrations;
     QString m_strYearOfConstruction;
-    int m_bWarmRoof = 0;
-    int m_bEnvelopeAreaVerified = 0;
+    bool m_bWarmRoof = false;
+    bool m_bEnvelopeAreaVerified = false;
     QString m_strBuildingType;
     QString m_strBuildingClassification;
     QString m_strConstructionType;
@@ -52,8 +52,8 @@ public:
     int m_nAccreditedConstruction = -1; // 0 Yes, 1 No, 2 N/A, 3 Unknown, -1 none
     double m_dVolume[2] = {0.0, 0.0};
     double m_dEnvelopeArea[2] = {0.0, 0.0};
-    int m_bVolumeChanged = 0;
-    int m_bEnvelopeAreaChanged = 0;
+    bool m_bVolumeChanged = false;
+    bool m_bEnvelopeAreaChanged = false;
     // The number texts (field name, line feed, text) the user was told the program cannot take.
     QStringList m_ToldUnreadable;
 
@@ -70,7 +70,7 @@ public:
     QString m_strVolumeUnit = QStringLiteral("m³");
 
     // Page contract with the view.
-    int m_bWindowOpen = 0;
+    bool m_bWindowOpen = false;
     int m_nFocusControlId = 0;
-    int m_bRecreate = 0;
+    bool m_bRecreate = false;
 };

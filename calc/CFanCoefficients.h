@@ -18,10 +18,10 @@ extern const double g_DefaultFanCoefficients[kFlowUnitCount][kFanCount][kRingCou
 extern const double g_DefaultFanExponents[kFanCount][kRingCount];
 extern const double g_FanMinimumPressures[kFanCount][kRingCount];
 
-class CFanCalibrationDialog {
+class CFanCoefficients {
 public:
-    CFanCalibrationDialog();
-    virtual ~CFanCalibrationDialog() = default;
+    CFanCoefficients();
+    virtual ~CFanCoefficients() = default;
 
     // Fan index of a fan code ('3' 0, '5' 1, '4' 2, 'A' 3, 'B' 4), −1 for any other code.
     static int FanIndexOfCode(QChar fanCode);
@@ -33,10 +33,10 @@ public:
     void SelectFanCoefficients(QChar fanCode, int ring);
     void GetFanFlowRange(QChar fanCode, int ring, double *minimum, double *maximum) const;
     double DefaultFanCoefficient(int fanIndex, int ring) const;
-    int IsCustomCoefficient(int fanIndex, int ring) const;
-    int IsCustomExponent(int fanIndex, int ring) const;
-    int HasCustomFanCalibration() const;
-    int HasCustomRingCalibration(int ring) const;
+    bool IsCustomCoefficient(int fanIndex, int ring) const;
+    bool IsCustomExponent(int fanIndex, int ring) const;
+    bool HasCustomFanCalibration() const;
+    bool HasCustomRingCalibration(int ring) const;
     static void FormatCoefficientText(QString *text, int width);
     void ResetAllFanCalibrations();
     void ResetFanCalibration(int fanIndex);
@@ -59,8 +59,8 @@ public:
 
     double m_dC[kFanCount][kRingCount] = {};
     double m_dN[kFanCount][kRingCount] = {};
-    int m_bCustomC[kFanCount][kRingCount] = {};
-    int m_bCustomN[kFanCount][kRingCount] = {};
+    bool m_bCustomC[kFanCount][kRingCount] = {};
+    bool m_bCustomN[kFanCount][kRingCount] = {};
     QString m_strCText[kFanCount][kRingCount];
     QString m_strNText[kFanCount][kRingCount];
     QString m_strCalibrationDate;      // "YYYYMMDD", empty when none

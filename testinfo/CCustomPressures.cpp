@@ -1,4 +1,4 @@
-#include "testinfo/CCustomPressuresDialogUK.h"
+#include "testinfo/CCustomPressures.h"
 
 #include <array>
 
@@ -20,12 +20,12 @@ const QString &PressureKey(int entry)
 }
 } // namespace
 
-CCustomPressuresDialogUK::CCustomPressuresDialogUK()
+CCustomPressures::CCustomPressures()
 {
     ClearPressures();
 }
 
-QString CCustomPressuresDialogUK::WritePressuresSection() const
+QString CCustomPressures::WritePressuresSection() const
 {
     QString text;
     for (int i = 0; i < kMaxTargetPressures; ++i)
@@ -33,7 +33,7 @@ QString CCustomPressuresDialogUK::WritePressuresSection() const
     return text;
 }
 
-void CCustomPressuresDialogUK::ReadPressuresSection(const CFileTextIndex &file)
+void CCustomPressures::ReadPressuresSection(const CFileTextIndex &file)
 {
     for (int i = 0; i < kMaxTargetPressures; ++i) {
         m_strPressure[i] = file.GetValue(PressureKey(i));
@@ -43,7 +43,7 @@ void CCustomPressuresDialogUK::ReadPressuresSection(const CFileTextIndex &file)
     ParsePressures();
 }
 
-QStringList CCustomPressuresDialogUK::UnreadableNumbers() const
+QStringList CCustomPressures::UnreadableNumbers() const
 {
     QStringList problems;
     for (int i = 0; i < kMaxTargetPressures; ++i)
@@ -51,28 +51,28 @@ QStringList CCustomPressuresDialogUK::UnreadableNumbers() const
     return problems;
 }
 
-void CCustomPressuresDialogUK::ClearPressures()
+void CCustomPressures::ClearPressures()
 {
     for (QString &text : m_strPressure)
         text.clear();
     ParsePressures();
 }
 
-void CCustomPressuresDialogUK::SetDefaultPressures()
+void CCustomPressures::SetDefaultPressures()
 {
     for (int i = 0; i < 10; ++i)
         m_strPressure[i] = QString::number(25 + 5 * i);
     ParsePressures();
 }
 
-void CCustomPressuresDialogUK::ParsePressures()
+void CCustomPressures::ParsePressures()
 {
     for (int i = 0; i < kMaxTargetPressures; ++i)
         m_dTargetPressure[0][i] = m_dTargetPressure[1][i] = CNumberText::ParseDouble(m_strPressure[i]);
     m_dTargetPressure[0][kMaxTargetPressures] = m_dTargetPressure[1][kMaxTargetPressures] = 0.0;
 }
 
-int CCustomPressuresDialogUK::CountTargetPressures(int direction) const
+int CCustomPressures::CountTargetPressures(int direction) const
 {
     const int row = direction == 1 ? 1 : 0;
     int count = 0;

@@ -1,4 +1,4 @@
-#include "testinfo/CDwellingInfoDialog.h"
+#include "testinfo/CBuildingInfo.h"
 
 #include <cmath>
 
@@ -14,22 +14,22 @@ namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
 }
 
-CDwellingInfoDialog::CDwellingInfoDialog()
+CBuildingInfo::CBuildingInfo()
 {
     ClearDwellingInfo();
 }
 
-QString CDwellingInfoDialog::GetAirPermeabilityUnit()
+QString CBuildingInfo::GetAirPermeabilityUnit()
 {
     return QStringLiteral("m³.h") + QChar(0x207B) + QChar(0x00B9) + QStringLiteral(".m") + QChar(0x207B) + QChar(0x00B2);
 }
 
-QString CDwellingInfoDialog::AccreditedConstructionText(int value)
+QString CBuildingInfo::AccreditedConstructionText(int value)
 {
     return value >= 0 && value < 4 ? QString::fromUtf16(kAccredited[value]) : QStringLiteral(" ");
 }
 
-int CDwellingInfoDialog::AccreditedConstructionFromText(const QString &text)
+int CBuildingInfo::AccreditedConstructionFromText(const QString &text)
 {
     for (int i = 0; i < 4; ++i)
         if (text == QString::fromUtf16(kAccredited[i]))
@@ -37,13 +37,13 @@ int CDwellingInfoDialog::AccreditedConstructionFromText(const QString &text)
     return -1;
 }
 
-QString CDwellingInfoDialog::WriteDwellingSection()
+QString CBuildingInfo::WriteDwellingSection()
 {
     m_strAccreditedConstruction = AccreditedConstructionText(m_nAccreditedConstruction);
     auto line = [](const char16_t *key, const QString &value) {
         return CFileText::MakeFileLine({}, QString::fromUtf16(key), value);
     };
-    auto flag = [](int value) { return value == 1 ? QStringLiteral("1") : QStringLiteral("0"); };
+    auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     QString text;
     text += line(u"Dwelling_Volume:", m_strVolume);
     text += line(u"Dwelling_Surface_Area:", m_strEnvelopeArea);
@@ -67,7 +67,7 @@ QString CDwellingInfoDialog::WriteDwellingSection()
     return text;
 }
 
-void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
+void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
 {
     auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_strVolume = get(u"Dwelling_Volume:");
@@ -86,8 +86,8 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     m_strStoreys = storeysUnreadable ? storeys : QString::number(count);
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
     m_strYearOfConstruction = get(u"Dwelling_Year_Of_Construction:");
-    m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1" ? 1 : 0;
-    m_bEnvelopeAreaVerified = get(u"Envelope_Area_Verified:") == u"1" ? 1 : 0;
+    m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1";
+    m_bEnvelopeAreaVerified = get(u"Envelope_Area_Verified:") == u"1";
     m_strBuildingType = get(u"Dwelling_Type:");
     m_strBuildingClassification = get(u"Building_Classification:");
     m_strConstructionType = get(u"Dwelling_Construction_Type:");
@@ -102,7 +102,7 @@ void CDwellingInfoDialog::ReadDwellingSection(const CFileTextIndex &file)
     SavePage(1);
 }
 
-QStringList CDwellingInfoDialog::UnreadableNumbers() const
+QStringList CBuildingInfo::UnreadableNumbers() const
 {
     return ::UnreadableNumbers({{"Dwelling_Volume:", &m_strVolume},
                                 {"Dwelling_Surface_Area:", &m_strEnvelopeArea},
@@ -111,24 +111,24 @@ QStringList CDwellingInfoDialog::UnreadableNumbers() const
                                 {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
 }
 
-void CDwellingInfoDialog::ClearDwellingInfo()
+void CBuildingInfo::ClearDwellingInfo()
 {
     for (QString *text : {&m_strVolume, &m_strEnvelopeArea, &m_strFootprint, &m_strStoreys, &m_strAccreditedConstruction,
                           &m_strPenetrations, &m_strYearOfConstruction, &m_strBuildingType, &m_strBuildingClassification,
                           &m_strConstructionType, &m_strHeating, &m_strAirConditioning, &m_strVentilation, &m_strTestType,
                           &m_strDesignAirPermeability, &m_strNonStandardAdjacency})
         text->clear();
-    m_bWarmRoof = 0;
-    m_bEnvelopeAreaVerified = 0;
+    m_bWarmRoof = false;
+    m_bEnvelopeAreaVerified = false;
     m_nAccreditedConstruction = -1;
-    m_bVolumeChanged = 0;
-    m_bEnvelopeAreaChanged = 0;
+    m_bVolumeChanged = false;
+    m_bEnvelopeAreaChanged = false;
     m_ToldUnreadable.clear();
     m_dVolume[0] = m_dVolume[1] = 0.0;
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
 }
 
-void CDwellingInfoDialog::SavePage(int force)
+void CBuildingInfo::SavePage(int force)
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
     // point ("12,5"); dropping it blindly would read the latter as ten times its value.
@@ -140,17 +140,17 @@ void CDwellingInfoDialog::SavePage(int force)
     if (force == 1 || m_bVolumeChanged) {
         m_dVolume[0] = m_dVolume[1] = number(m_strVolume);
     }
-    m_bVolumeChanged = 0;
+    m_bVolumeChanged = false;
     m_strEnvelopeArea = CNumberText::NormaliseCommas(m_strEnvelopeArea);
     if (force == 1 || m_bEnvelopeAreaChanged) {
         m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = number(m_strEnvelopeArea);
     }
-    m_bEnvelopeAreaChanged = 0;
+    m_bEnvelopeAreaChanged = false;
     m_strFootprint = CNumberText::NormaliseCommas(m_strFootprint);
     TellUnreadableNumbers();
 }
 
-void CDwellingInfoDialog::TellUnreadableNumbers()
+void CBuildingInfo::TellUnreadableNumbers()
 {
     const struct {
         const char *name;
@@ -180,16 +180,16 @@ void CDwellingInfoDialog::TellUnreadableNumbers()
                               zv::kIconCaution, zv::kButtonSetOk);
 }
 
-QString CDwellingInfoDialog::Elided(const QString &text)
+QString CBuildingInfo::Elided(const QString &text)
 {
     constexpr int kShown = 40;
     const QString trimmed = text.trimmed();
     return trimmed.size() <= kShown ? trimmed : trimmed.left(kShown) + QStringLiteral("... (%1 characters)").arg(trimmed.size());
 }
 
-void CDwellingInfoDialog::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)
+void CBuildingInfo::ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations)
 {
-    m_bEnvelopeAreaVerified = m_bEnvelopeAreaVerified ? 0 : 1;
+    m_bEnvelopeAreaVerified = !m_bEnvelopeAreaVerified;
     if (deviations)
         deviations->AddDeviation(DeviationSlot::EnvelopeAreaNotVerified,
                                  m_bEnvelopeAreaVerified ? QString() : QStringLiteral("Envelope area not verified."), 0, 0);

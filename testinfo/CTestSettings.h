@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/Zones.h"
+
 class CFileTextIndex;
 class ITestRunLink;
 
-class CTestSettingsDialog {
+class CTestSettings {
 public:
-    CTestSettingsDialog();
+    CTestSettings();
 
     void ResetTestSettings();
     int SyncSettingsIndices(int testIndex);
@@ -31,7 +33,7 @@ public:
     // The method letter of the current direction ('A', 'S' or 'M').
     QChar CurrentMethodLetter() const { return m_chTestMethod[m_nCurrentDirection]; }
     QString GetTestStandardUK() const { return m_strTestStandardUK; }
-    int IsStandard1Or3() const { return m_nStandardIndex == 1 || m_nStandardIndex == 3; }
+    bool IsStandard1Or3() const { return m_nStandardIndex == 1 || m_nStandardIndex == 3; }
     void ResetZones(int testIndex);
 
     // "DefaultSettings.dat" in the folder; false when it could not be written.
@@ -51,12 +53,12 @@ public:
     static int PressureSetIndexFromLetter(QChar letter); // 'K' 0, 'U'/'E' 1, else -1
     static QChar PressureSetLetterFromIndex(int index);
 
-    static constexpr int kZoneSlots = 9;
+    static constexpr int kZoneSlots = ::kZoneSlots;
     // A zone's reference: 0 the building, 3 to 8 another zone. A reference read from a file
     // that is none of these ("abc", "4.5", "2147483648", an empty value) is unknown: it
     // holds kUnknownZoneReference, and the text read is kept to be written back unchanged.
     static constexpr int kUnknownZoneReference = -1;
-    static bool IsKnownZoneReference(int reference) { return reference == 0 || (reference >= 3 && reference <= 8); }
+    static bool IsKnownZoneReference(int reference) { return reference == 0 || (IsZone(reference)); }
     // The reference as the file holds it: the number, or an unknown one's text as read.
     QString ZoneReferenceText(int testIndex, int slot) const;
 
@@ -75,14 +77,14 @@ public:
     int m_nTestIndex = 1;
     QString m_strHighPressureLimit;
     QString m_strFanStartPercent;
-    int m_bZonalPressures = 0;
+    bool m_bZonalPressures = false;
     QString m_strTestStandardUK;
     QString m_strRegulationUK;
     QString m_strTestMethodType;
     QString m_strLodgementType;
     QString m_strRetest;
     ITestRunLink *m_pTestGraph = nullptr; // the test screen's side, may be null
-    int m_bWindowCreated = 0;
+    bool m_bWindowCreated = false;
     QChar m_chPressureSet = QLatin1Char('K');
     QChar m_chTestMethod[2] = {QLatin1Char('A'), QLatin1Char('A')};
     QChar m_chTestMode[2] = {QLatin1Char('D'), QLatin1Char('P')};
@@ -91,13 +93,13 @@ public:
     double m_dHighPressureLimit = 90.0;
     double m_dFanStartPercent = 0.0;
     double m_dFanAdjust = 1.0;
-    int m_bZoneActive[2][kZoneSlots] = {};
+    bool m_bZoneActive[2][kZoneSlots] = {};
     QString m_strZoneName[2][kZoneSlots];
     int m_nZoneReference[2][kZoneSlots] = {};
     QString m_strUnknownZoneReference[2][kZoneSlots]; // the text read, for an unknown one
     int m_nFocusControlId = 0;
     int m_nStandardIndex = 1;
-    int m_bSetAsDefaults = 0;
+    bool m_bSetAsDefaults = false;
 
 private:
     int m_nCurrentDirection = 0;

@@ -8,9 +8,9 @@
 
 class CFileTextIndex;
 
-class CCustomPressuresDialogUK {
+class CCustomPressures {
 public:
-    CCustomPressuresDialogUK();
+    CCustomPressures();
 
     QString WritePressuresSection() const;
     void ReadPressuresSection(const CFileTextIndex &file);

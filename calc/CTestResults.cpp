@@ -1,4 +1,4 @@
-#include "calc/CTestResultsDialog.h"
+#include "calc/CTestResults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,83 +43,83 @@ QString LabelWithNumber(const QString &label, const char *numberFormat, double v
 // The display texts by their member names: what a clear empties and a lookup by name finds.
 const struct {
     const char *name;
-    QString CTestResultsDialog::*text;
+    QString CTestResults::*text;
 } kResultTexts[] = {
-    {"m_strFlowText", &CTestResultsDialog::m_strFlowText},
-    {"m_strFlowValue", &CTestResultsDialog::m_strFlowValue},
-    {"m_strAirChangeText", &CTestResultsDialog::m_strAirChangeText},
-    {"m_strAirChangeValue", &CTestResultsDialog::m_strAirChangeValue},
-    {"m_strAirPermeabilityText", &CTestResultsDialog::m_strAirPermeabilityText},
-    {"m_strLeakageAreaText", &CTestResultsDialog::m_strLeakageAreaText},
-    {"m_strLeakageCoefficientText", &CTestResultsDialog::m_strLeakageCoefficientText},
-    {"m_strLeakageCoefficientLine", &CTestResultsDialog::m_strLeakageCoefficientLine},
-    {"m_strEnvelopeCoefficientName", &CTestResultsDialog::m_strEnvelopeCoefficientName},
-    {"m_strEnvelopeCoefficientText", &CTestResultsDialog::m_strEnvelopeCoefficientText},
-    {"m_strExponentText", &CTestResultsDialog::m_strExponentText},
-    {"m_strCorrelationText", &CTestResultsDialog::m_strCorrelationText},
-    {"m_strFlowUnitLabel", &CTestResultsDialog::m_strFlowUnitLabel},
-    {"m_strFlowD", &CTestResultsDialog::m_strFlowD},
-    {"m_strFlowP", &CTestResultsDialog::m_strFlowP},
-    {"m_strFlowAverage", &CTestResultsDialog::m_strFlowAverage},
-    {"m_strAirChangeLabel", &CTestResultsDialog::m_strAirChangeLabel},
-    {"m_strAirChangeD", &CTestResultsDialog::m_strAirChangeD},
-    {"m_strAirChangeP", &CTestResultsDialog::m_strAirChangeP},
-    {"m_strAirChangeAverage", &CTestResultsDialog::m_strAirChangeAverage},
-    {"m_strAirPermeabilityLabel", &CTestResultsDialog::m_strAirPermeabilityLabel},
-    {"m_strAirPermeabilityD", &CTestResultsDialog::m_strAirPermeabilityD},
-    {"m_strAirPermeabilityP", &CTestResultsDialog::m_strAirPermeabilityP},
-    {"m_strAirPermeabilityAverage", &CTestResultsDialog::m_strAirPermeabilityAverage},
-    {"m_strLeakageAreaD", &CTestResultsDialog::m_strLeakageAreaD},
-    {"m_strLeakageAreaP", &CTestResultsDialog::m_strLeakageAreaP},
-    {"m_strLeakageAreaAverage", &CTestResultsDialog::m_strLeakageAreaAverage},
-    {"m_strLeakageCoefficientLabel", &CTestResultsDialog::m_strLeakageCoefficientLabel},
-    {"m_strLeakageCoefficientD", &CTestResultsDialog::m_strLeakageCoefficientD},
-    {"m_strLeakageCoefficientP", &CTestResultsDialog::m_strLeakageCoefficientP},
-    {"m_strEnvelopeCoefficientLabel", &CTestResultsDialog::m_strEnvelopeCoefficientLabel},
-    {"m_strEnvelopeCoefficientD", &CTestResultsDialog::m_strEnvelopeCoefficientD},
-    {"m_strEnvelopeCoefficientP", &CTestResultsDialog::m_strEnvelopeCoefficientP},
-    {"m_strExponentLabel", &CTestResultsDialog::m_strExponentLabel},
-    {"m_strExponentD", &CTestResultsDialog::m_strExponentD},
-    {"m_strExponentP", &CTestResultsDialog::m_strExponentP},
-    {"m_strCorrelationLabel", &CTestResultsDialog::m_strCorrelationLabel},
-    {"m_strCorrelationD", &CTestResultsDialog::m_strCorrelationD},
-    {"m_strCorrelationP", &CTestResultsDialog::m_strCorrelationP},
+    {"m_strFlowText", &CTestResults::m_strFlowText},
+    {"m_strFlowValue", &CTestResults::m_strFlowValue},
+    {"m_strAirChangeText", &CTestResults::m_strAirChangeText},
+    {"m_strAirChangeValue", &CTestResults::m_strAirChangeValue},
+    {"m_strAirPermeabilityText", &CTestResults::m_strAirPermeabilityText},
+    {"m_strLeakageAreaText", &CTestResults::m_strLeakageAreaText},
+    {"m_strLeakageCoefficientText", &CTestResults::m_strLeakageCoefficientText},
+    {"m_strLeakageCoefficientLine", &CTestResults::m_strLeakageCoefficientLine},
+    {"m_strEnvelopeCoefficientName", &CTestResults::m_strEnvelopeCoefficientName},
+    {"m_strEnvelopeCoefficientText", &CTestResults::m_strEnvelopeCoefficientText},
+    {"m_strExponentText", &CTestResults::m_strExponentText},
+    {"m_strCorrelationText", &CTestResults::m_strCorrelationText},
+    {"m_strFlowUnitLabel", &CTestResults::m_strFlowUnitLabel},
+    {"m_strFlowD", &CTestResults::m_strFlowD},
+    {"m_strFlowP", &CTestResults::m_strFlowP},
+    {"m_strFlowAverage", &CTestResults::m_strFlowAverage},
+    {"m_strAirChangeLabel", &CTestResults::m_strAirChangeLabel},
+    {"m_strAirChangeD", &CTestResults::m_strAirChangeD},
+    {"m_strAirChangeP", &CTestResults::m_strAirChangeP},
+    {"m_strAirChangeAverage", &CTestResults::m_strAirChangeAverage},
+    {"m_strAirPermeabilityLabel", &CTestResults::m_strAirPermeabilityLabel},
+    {"m_strAirPermeabilityD", &CTestResults::m_strAirPermeabilityD},
+    {"m_strAirPermeabilityP", &CTestResults::m_strAirPermeabilityP},
+    {"m_strAirPermeabilityAverage", &CTestResults::m_strAirPermeabilityAverage},
+    {"m_strLeakageAreaD", &CTestResults::m_strLeakageAreaD},
+    {"m_strLeakageAreaP", &CTestResults::m_strLeakageAreaP},
+    {"m_strLeakageAreaAverage", &CTestResults::m_strLeakageAreaAverage},
+    {"m_strLeakageCoefficientLabel", &CTestResults::m_strLeakageCoefficientLabel},
+    {"m_strLeakageCoefficientD", &CTestResults::m_strLeakageCoefficientD},
+    {"m_strLeakageCoefficientP", &CTestResults::m_strLeakageCoefficientP},
+    {"m_strEnvelopeCoefficientLabel", &CTestResults::m_strEnvelopeCoefficientLabel},
+    {"m_strEnvelopeCoefficientD", &CTestResults::m_strEnvelopeCoefficientD},
+    {"m_strEnvelopeCoefficientP", &CTestResults::m_strEnvelopeCoefficientP},
+    {"m_strExponentLabel", &CTestResults::m_strExponentLabel},
+    {"m_strExponentD", &CTestResults::m_strExponentD},
+    {"m_strExponentP", &CTestResults::m_strExponentP},
+    {"m_strCorrelationLabel", &CTestResults::m_strCorrelationLabel},
+    {"m_strCorrelationD", &CTestResults::m_strCorrelationD},
+    {"m_strCorrelationP", &CTestResults::m_strCorrelationP},
 };
 } // namespace
 
-CTestResultsDialog::CTestResultsDialog()
+CTestResults::CTestResults()
 {
     SetReferencePressure();
 }
 
-QString CTestResultsDialog::FlowUnitLabel()
+QString CTestResults::FlowUnitLabel()
 {
     return QStringLiteral("m³.h\u207B\u00B9");
 }
 
-QString CTestResultsDialog::FlowPerPressureUnitLabel()
+QString CTestResults::FlowPerPressureUnitLabel()
 {
     return QStringLiteral("m³.h\u207B\u00B9.Pa\u207B\u207F");
 }
 
-QString CTestResultsDialog::AirPermeabilityUnit()
+QString CTestResults::AirPermeabilityUnit()
 {
     return QStringLiteral("m³.h\u207B\u00B9.m\u207B\u00B2");
 }
 
-bool CTestResultsDialog::IsValid(int nDirection, int quantity) const
+bool CTestResults::IsValid(int nDirection, int quantity) const
 {
     if (nDirection < 0 || nDirection >= kDirectionCount || quantity < 0 || quantity >= RQ_SlotCount)
         return false;
-    return m_TestResults[nDirection][quantity].m_bValid != 0;
+    return m_TestResults[nDirection][quantity].m_bValid;
 }
 
-double CTestResultsDialog::Value(int nDirection, int quantity) const
+double CTestResults::Value(int nDirection, int quantity) const
 {
     return IsValid(nDirection, quantity) ? m_TestResults[nDirection][quantity].m_dValue : 0.0;
 }
 
-void CTestResultsDialog::SetReferencePressure()
+void CTestResults::SetReferencePressure()
 {
     if (m_strReferencePressure == QStringLiteral("50"))
         m_dReferencePressure = 50.0;
@@ -133,19 +133,19 @@ void CTestResultsDialog::SetReferencePressure()
         m_dReferencePressure = 50.0;
 }
 
-void CTestResultsDialog::ReadReferencePressure(const QString &fileText)
+void CTestResults::ReadReferencePressure(const QString &fileText)
 {
     ReadReferencePressure(CFileTextIndex(fileText));
 }
 
-void CTestResultsDialog::ReadReferencePressure(const CFileTextIndex &file)
+void CTestResults::ReadReferencePressure(const CFileTextIndex &file)
 {
     m_strReferencePressure = file.GetValue(QStringLiteral("Selected_Pressure_of_Airflow_Data_Pa:"));
     if (m_strReferencePressure.isEmpty())
         m_strReferencePressure = QStringLiteral("50");
 }
 
-QString CTestResultsDialog::SubstituteReferencePressure(const QString &strLabel) const
+QString CTestResults::SubstituteReferencePressure(const QString &strLabel) const
 {
     if (m_strReferencePressure == QStringLiteral("50"))
         return strLabel;
@@ -156,7 +156,7 @@ QString CTestResultsDialog::SubstituteReferencePressure(const QString &strLabel)
     return label;
 }
 
-void CTestResultsDialog::ComputeTestResults(int d)
+void CTestResults::ComputeTestResults(int d)
 {
     if (!m_pTestGraph || d < 0 || d >= kDirectionCount)
         return;
@@ -204,16 +204,16 @@ void CTestResultsDialog::ComputeTestResults(int d)
         const double outdoor = data.m_pMath->Mean(data.m_dOutdoorDensity[d], stations);
         results[RQ_EnvelopeFlowCoefficient].m_dValue =
             data.m_pMath->EnvelopeFlowCoefficient(data.m_pPages->TestModeLetter(d), c, n, indoor, outdoor);
-        results[RQ_LeakageCoefficient].m_bValid = 1;
-        results[RQ_EnvelopeFlowCoefficient].m_bValid = 1;
+        results[RQ_LeakageCoefficient].m_bValid = true;
+        results[RQ_EnvelopeFlowCoefficient].m_bValid = true;
     }
     if (n > 0.0) {
         data.m_dTestN[d] = n;
-        results[RQ_FlowExponent].m_bValid = 1;
+        results[RQ_FlowExponent].m_bValid = true;
     }
     if (data.m_dTestR[d] > 0.0) {
         results[RQ_Correlation].m_dValue = data.m_dTestR[d];
-        results[RQ_Correlation].m_bValid = 1;
+        results[RQ_Correlation].m_bValid = true;
     }
     SetReferencePressure();
     ComputeAtReferencePressure(d, m_dReferencePressure);
@@ -221,15 +221,15 @@ void CTestResultsDialog::ComputeTestResults(int d)
         double area = 0.0;
         if (data.m_pMath->EffectiveOpeningArea(&area, c, n)) {
             results[RQ_EffectiveOpeningArea].m_dValue = area;
-            results[RQ_EffectiveOpeningArea].m_bValid = 1;
+            results[RQ_EffectiveOpeningArea].m_bValid = true;
         }
         data.m_pMath->EquivalentLeakageAreaUk(&area, results[RQ_FlowAtReference].m_dValue);
         results[RQ_EquivalentLeakageArea].m_dValue = area;
-        results[RQ_EquivalentLeakageArea].m_bValid = 1;
+        results[RQ_EquivalentLeakageArea].m_bValid = true;
     }
 }
 
-void CTestResultsDialog::ComputeAtReferencePressure(int d, double p)
+void CTestResults::ComputeAtReferencePressure(int d, double p)
 {
     if (d < 0 || d >= kDirectionCount)
         return;
@@ -252,7 +252,7 @@ void CTestResultsDialog::ComputeAtReferencePressure(int d, double p)
         results[RQ_AirPermeability] = {q / area, 1};
 }
 
-QString CTestResultsDialog::WriteResultsSection(int d, const QString &prefix) const
+QString CTestResults::WriteResultsSection(int d, const QString &prefix) const
 {
     if (!m_pTestGraph || d < 0 || d >= kDirectionCount || m_pTestGraph->m_nCompletedTests[d] <= 0)
         return {};
@@ -282,20 +282,20 @@ QString CTestResultsDialog::WriteResultsSection(int d, const QString &prefix) co
     return text;
 }
 
-void CTestResultsDialog::ClearResultTexts()
+void CTestResults::ClearResultTexts()
 {
     for (const auto &entry : kResultTexts)
         (this->*entry.text).clear();
 }
 
-QString CTestResultsDialog::ExponentWithAssumed(int d) const
+QString CTestResults::ExponentWithAssumed(int d) const
 {
     if (m_pTestGraph && m_pTestGraph->m_bNAssumed[d])
         return QStringLiteral(" (") + CStringTable::Get(Str::Assumed) + QLatin1Char(')');
     return {};
 }
 
-void CTestResultsDialog::BuildResultTexts()
+void CTestResults::BuildResultTexts()
 {
     ClearResultTexts();
     if (!m_pTestGraph)
@@ -306,7 +306,7 @@ void CTestResultsDialog::BuildResultTexts()
         BuildOneTestTexts(m_pTestGraph->m_nCompletedTests[0] > 0 ? 0 : 1);
 }
 
-void CTestResultsDialog::BuildOneTestTexts(int d)
+void CTestResults::BuildOneTestTexts(int d)
 {
     const TestResults &r = m_TestResults[d];
     if (r[RQ_FlowAtReference].m_bValid) {
@@ -348,11 +348,11 @@ void CTestResultsDialog::BuildOneTestTexts(int d)
     }
 }
 
-void CTestResultsDialog::BuildTwoTestTexts()
+void CTestResults::BuildTwoTestTexts()
 {
     const TestResults &dr = m_TestResults[1];
     const TestResults &pr = m_TestResults[0];
-    const auto valid = [](const TestResults &r, int q) { return r[q].m_bValid != 0; };
+    const auto valid = [](const TestResults &r, int q) { return r[q].m_bValid; };
     const auto value = [](const TestResults &r, int q) { return r[q].m_dValue; };
 
     // Both flows are shown with the same number of decimals.
@@ -435,7 +435,7 @@ void CTestResultsDialog::BuildTwoTestTexts()
         m_strCorrelationP = Fixed("%7.5f", value(pr, RQ_Correlation) * value(pr, RQ_Correlation));
 }
 
-QString CTestResultsDialog::GetResultText(const QString &name) const
+QString CTestResults::GetResultText(const QString &name) const
 {
     for (const auto &entry : kResultTexts)
         if (name == QLatin1String(entry.name))

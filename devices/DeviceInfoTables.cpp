@@ -1,4 +1,4 @@
-#include "devices/CDeviceInfoTables.h"
+#include "devices/DeviceInfoTables.h"
 
 #include "devices/CZelCommunications.h"
 
@@ -65,7 +65,7 @@ bool RefreshIdentity(CZelCommunications &device)
         before.RestoreInto(device);
         return false;
     }
-    device.m_bInfoFormatted = 0;
+    device.m_bInfoFormatted = false;
     device.FormatDeviceInfo();
     return true;
 }

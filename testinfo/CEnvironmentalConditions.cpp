@@ -1,4 +1,4 @@
-#include "testinfo/CEnvironmentalConditionsDialog.h"
+#include "testinfo/CEnvironmentalConditions.h"
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
@@ -7,7 +7,7 @@
 #include "testinfo/TestInfoStrings.h"
 
 namespace {
-const CEnvironmentalConditionsDialog::FieldInfo kFields[] = {
+const CEnvironmentalConditions::FieldInfo kFields[] = {
     {u"Manual_Entry_Pretest_Indoor_Temperature:", u"Pre-test Indoor Temperature", -50, 50},
     {u"Manual_Entry_Pretest_Outdoor_Temperature:", u"Pre-test Outdoor Temperature", -50, 50},
     {u"Manual_Entry_Posttest_Indoor_Temperature:", u"Post-test Indoor Temperature", -50, 50},
@@ -19,11 +19,11 @@ const CEnvironmentalConditionsDialog::FieldInfo kFields[] = {
 };
 const QString kStandardPressure = QStringLiteral("1013.25");
 const QStringView kPressureSourceStem = u"Manual_Entry_Pretest_Barometric_Pressure_Source:";
-constexpr int kStems = CEnvironmentalConditionsDialog::kFieldCount + 1; // the fields and the pressure source
+constexpr int kStems = CEnvironmentalConditions::kFieldCount + 1; // the fields and the pressure source
 
 QStringView StemOf(int stem)
 {
-    return stem < CEnvironmentalConditionsDialog::kFieldCount ? QStringView(kFields[stem].keyStem) : kPressureSourceStem;
+    return stem < CEnvironmentalConditions::kFieldCount ? QStringView(kFields[stem].keyStem) : kPressureSourceStem;
 }
 
 // The per-test keys ("P_" stem "_for_Test_" n ":") and the direction keys ("P_" stem), made
@@ -52,33 +52,33 @@ const EnvironmentKeys &Keys()
 }
 } // namespace
 
-const CEnvironmentalConditionsDialog::FieldInfo &CEnvironmentalConditionsDialog::Info(int field)
+const CEnvironmentalConditions::FieldInfo &CEnvironmentalConditions::Info(int field)
 {
     return kFields[qBound(0, field, kFieldCount - 1)];
 }
 
-CEnvironmentalConditionsDialog::CEnvironmentalConditionsDialog()
+CEnvironmentalConditions::CEnvironmentalConditions()
 {
     ClearAllEnvironmentalData(0);
     ClearAllEnvironmentalData(1);
 }
 
-bool CEnvironmentalConditionsDialog::InTable(int direction, int test)
+bool CEnvironmentalConditions::InTable(int direction, int test)
 {
     return direction >= 0 && direction < kDirectionCount && test >= 0 && test < kMaxTests;
 }
 
-QString &CEnvironmentalConditionsDialog::Text(int field, int direction, int test)
+QString &CEnvironmentalConditions::Text(int field, int direction, int test)
 {
     return m_Record[qBound(0, field, kFieldCount - 1)][qBound(0, direction, 1)][qBound(0, test, kMaxTests - 1)];
 }
 
-const QString &CEnvironmentalConditionsDialog::Text(int field, int direction, int test) const
+const QString &CEnvironmentalConditions::Text(int field, int direction, int test) const
 {
     return m_Record[qBound(0, field, kFieldCount - 1)][qBound(0, direction, 1)][qBound(0, test, kMaxTests - 1)];
 }
 
-QString CEnvironmentalConditionsDialog::WriteEnvironmentLines(int direction, int test) const
+QString CEnvironmentalConditions::WriteEnvironmentLines(int direction, int test) const
 {
     if (!InTable(direction, test) || Text(PretestIndoorTemperature, direction, test).isEmpty())
         return {};
@@ -96,7 +96,7 @@ QString CEnvironmentalConditionsDialog::WriteEnvironmentLines(int direction, int
     return text;
 }
 
-void CEnvironmentalConditionsDialog::ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat,
+void CEnvironmentalConditions::ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat,
                                                          int currentDirection, ITestRunLink &testRun)
 {
     for (int direction = 0; direction < kDirectionCount; ++direction) {
@@ -149,7 +149,7 @@ void CEnvironmentalConditionsDialog::ReadEnvironmentData(const CFileTextIndex &f
         m_strField[field] = Text(field, m_nDirection, m_nTest);
 }
 
-void CEnvironmentalConditionsDialog::ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest)
+void CEnvironmentalConditions::ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest)
 {
     if (!InTable(direction, test))
         return;
@@ -171,7 +171,7 @@ void CEnvironmentalConditionsDialog::ParseEnvironmentalRecord(int direction, int
     Text(wind, direction, test) = rest;
 }
 
-QStringList CEnvironmentalConditionsDialog::UnreadableNumbers(const std::array<int, 2> &completedTests) const
+QStringList CEnvironmentalConditions::UnreadableNumbers(const std::array<int, 2> &completedTests) const
 {
     QStringList problems;
     for (int direction = 0; direction < kDirectionCount; ++direction)
@@ -181,7 +181,7 @@ QStringList CEnvironmentalConditionsDialog::UnreadableNumbers(const std::array<i
     return problems;
 }
 
-void CEnvironmentalConditionsDialog::ClearEnvironmentalData(int direction, int test)
+void CEnvironmentalConditions::ClearEnvironmentalData(int direction, int test)
 {
     if (!InTable(direction, test))
         return;
@@ -189,7 +189,7 @@ void CEnvironmentalConditionsDialog::ClearEnvironmentalData(int direction, int t
         m_Record[field][direction][test].clear();
 }
 
-void CEnvironmentalConditionsDialog::ClearAllEnvironmentalData(int direction)
+void CEnvironmentalConditions::ClearAllEnvironmentalData(int direction)
 {
     if (direction < 0 || direction >= kDirectionCount)
         return;
@@ -199,25 +199,25 @@ void CEnvironmentalConditionsDialog::ClearAllEnvironmentalData(int direction)
         ClearEnvironmentalData(direction, test);
 }
 
-int CEnvironmentalConditionsDialog::IsDataComplete(int type) const
+bool CEnvironmentalConditions::IsDataComplete(int type) const
 {
     for (int field : {PretestIndoorTemperature, PretestOutdoorTemperature, PretestBarometricPressure, PretestWindSpeed})
         if (m_strField[field].isEmpty())
-            return 0;
+            return false;
     if (type == 2 || type == 3)
         for (int field : {PosttestIndoorTemperature, PosttestOutdoorTemperature, PosttestBarometricPressure, PosttestWindSpeed})
             if (m_strField[field].isEmpty())
-                return 0;
-    return 1;
+                return false;
+    return true;
 }
 
-int CEnvironmentalConditionsDialog::CheckRange(int field, double value)
+bool CEnvironmentalConditions::CheckRange(int field, double value)
 {
     const FieldInfo &info = Info(field);
-    return value >= info.minimum && value <= info.maximum ? 1 : 0;
+    return value >= info.minimum && value <= info.maximum;
 }
 
-int CEnvironmentalConditionsDialog::CheckFieldsForOk(QString *message)
+int CEnvironmentalConditions::CheckFieldsForOk(QString *message)
 {
     static const int kOrder[] = {PretestIndoorTemperature, PretestOutdoorTemperature, PretestBarometricPressure,
                                  PretestWindSpeed, PosttestIndoorTemperature, PosttestOutdoorTemperature,

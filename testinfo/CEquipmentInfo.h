@@ -9,9 +9,9 @@
 class CFileTextIndex;
 class CDeviationsFromStandard;
 
-class CEquipmentInfoDialogUK {
+class CEquipmentInfo {
 public:
-    CEquipmentInfoDialogUK();
+    CEquipmentInfo();
 
     QString WriteEquipmentSection();
     // Returns the fan index read (-1 when the file names no known fan).
@@ -33,9 +33,9 @@ public:
     // date on asOf, 0 when valid. An
     // expiry date counts as out of date from its own day on. The deviation goes to
     // direction 0, test 0 whatever direction and test are named.
-    int CheckCalibrationExpiry(int showMessage, const QString &name, const QString &storedDate, int slot,
+    int CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate, int slot,
                                int direction, int test, QDate asOf);
-    void CheckAllCalibrations(int showMessage, int direction, int test, QDate asOf);
+    void CheckAllCalibrations(bool showMessage, int direction, int test, QDate asOf);
     // The date the calibrations are judged on: the test's own date where it has one, so
     // reopening an old test does not find its equipment expired since; today otherwise.
     static QDate CalibrationReferenceDate(const QString &testDateStored, QDate today);
@@ -44,7 +44,7 @@ public:
 
     CDeviationsFromStandard *m_pDeviations = nullptr;
 
-    int m_bFanCalibrationChanged = 0;
+    bool m_bFanCalibrationChanged = false;
     QChar m_chFanCode = QLatin1Char('4');
     QString m_strModelTSerial;
     QString m_strSorvaneASerial;

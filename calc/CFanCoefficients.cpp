@@ -1,4 +1,4 @@
-#include "calc/CFanCalibrationDialog.h"
+#include "calc/CFanCoefficients.h"
 
 #include <cmath>
 
@@ -65,17 +65,17 @@ QString FormatG5(double value)
 QString CoefficientText(double value, int width)
 {
     QString text = FormatG5(value);
-    CFanCalibrationDialog::FormatCoefficientText(&text, width);
+    CFanCoefficients::FormatCoefficientText(&text, width);
     return text;
 }
 } // namespace
 
-CFanCalibrationDialog::CFanCalibrationDialog()
+CFanCoefficients::CFanCoefficients()
 {
     ResetAllFanCalibrations();
 }
 
-int CFanCalibrationDialog::FanIndexOfCode(QChar fanCode)
+int CFanCoefficients::FanIndexOfCode(QChar fanCode)
 {
     switch (fanCode.unicode()) {
     case '3':
@@ -93,13 +93,13 @@ int CFanCalibrationDialog::FanIndexOfCode(QChar fanCode)
     }
 }
 
-QChar CFanCalibrationDialog::FanCodeOfIndex(int fanIndex)
+QChar CFanCoefficients::FanCodeOfIndex(int fanIndex)
 {
     static const char kCodes[kFanCount] = {'3', '5', '4', 'A', 'B'};
     return fanIndex >= 0 && fanIndex < kFanCount ? QLatin1Char(kCodes[fanIndex]) : QLatin1Char('?');
 }
 
-int CFanCalibrationDialog::LastRingOfFan(int fanIndex)
+int CFanCoefficients::LastRingOfFan(int fanIndex)
 {
     switch (fanIndex) {
     case 0:
@@ -115,7 +115,7 @@ int CFanCalibrationDialog::LastRingOfFan(int fanIndex)
     }
 }
 
-void CFanCalibrationDialog::SelectFanCoefficients(QChar fanCode, int ring)
+void CFanCoefficients::SelectFanCoefficients(QChar fanCode, int ring)
 {
     const int fan = FanIndexOfCode(fanCode);
     if (fan < 0 || ring < 0 || ring > LastRingOfFan(fan))
@@ -125,7 +125,7 @@ void CFanCalibrationDialog::SelectFanCoefficients(QChar fanCode, int ring)
     m_dSelectedMinFanPressure = g_FanMinimumPressures[fan][ring];
 }
 
-void CFanCalibrationDialog::GetFanFlowRange(QChar fanCode, int ring, double *minimum, double *maximum) const
+void CFanCoefficients::GetFanFlowRange(QChar fanCode, int ring, double *minimum, double *maximum) const
 {
     *minimum = 0.0;
     *maximum = 0.0;
@@ -151,7 +151,7 @@ void CFanCalibrationDialog::GetFanFlowRange(QChar fanCode, int ring, double *min
     *maximum = kFlowRangeCfm[row][ring][1] * m_dFlowUnitFactor;
 }
 
-double CFanCalibrationDialog::DefaultFanCoefficient(int fanIndex, int ring) const
+double CFanCoefficients::DefaultFanCoefficient(int fanIndex, int ring) const
 {
     if (m_FlowUnits < 0 || m_FlowUnits >= kFlowUnitCount || fanIndex < 0 || fanIndex >= kFanCount || ring < 0 ||
         ring >= kRingCount)
@@ -159,35 +159,35 @@ double CFanCalibrationDialog::DefaultFanCoefficient(int fanIndex, int ring) cons
     return g_DefaultFanCoefficients[m_FlowUnits][fanIndex][ring];
 }
 
-int CFanCalibrationDialog::IsCustomCoefficient(int fanIndex, int ring) const
+bool CFanCoefficients::IsCustomCoefficient(int fanIndex, int ring) const
 {
     if (fanIndex < 0 || fanIndex >= kFanCount || ring < 0 || ring >= kRingCount)
-        return 0;
-    return IsCustom(m_dC[fanIndex][ring], DefaultFanCoefficient(fanIndex, ring), 0.00001) ? 1 : 0;
+        return false;
+    return IsCustom(m_dC[fanIndex][ring], DefaultFanCoefficient(fanIndex, ring), 0.00001);
 }
 
-int CFanCalibrationDialog::IsCustomExponent(int fanIndex, int ring) const
+bool CFanCoefficients::IsCustomExponent(int fanIndex, int ring) const
 {
     if (fanIndex < 0 || fanIndex >= kFanCount || ring < 0 || ring >= kRingCount)
-        return 0;
-    return IsCustom(m_dN[fanIndex][ring], g_DefaultFanExponents[fanIndex][ring], 0.000001) ? 1 : 0;
+        return false;
+    return IsCustom(m_dN[fanIndex][ring], g_DefaultFanExponents[fanIndex][ring], 0.000001);
 }
 
-int CFanCalibrationDialog::HasCustomFanCalibration() const
+bool CFanCoefficients::HasCustomFanCalibration() const
 {
     for (int ring = 0; ring <= LastRingOfFan(m_nFanIndex); ++ring) {
         if (IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring))
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
-int CFanCalibrationDialog::HasCustomRingCalibration(int ring) const
+bool CFanCoefficients::HasCustomRingCalibration(int ring) const
 {
-    return (IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring)) ? 1 : 0;
+    return IsCustomCoefficient(m_nFanIndex, ring) || IsCustomExponent(m_nFanIndex, ring);
 }
 
-void CFanCalibrationDialog::FormatCoefficientText(QString *text, int width)
+void CFanCoefficients::FormatCoefficientText(QString *text, int width)
 {
     if (text->size() > width) {
         text->truncate(width);
@@ -224,7 +224,7 @@ const DefaultTexts &Defaults()
 }
 } // namespace
 
-void CFanCalibrationDialog::ResetFanCalibration(int fanIndex)
+void CFanCoefficients::ResetFanCalibration(int fanIndex)
 {
     if (fanIndex < 0 || fanIndex >= kFanCount)
         return;
@@ -235,12 +235,12 @@ void CFanCalibrationDialog::ResetFanCalibration(int fanIndex)
             knownUnits ? Defaults().c[m_FlowUnits][fanIndex][ring] : CoefficientText(m_dC[fanIndex][ring], 5);
         m_dN[fanIndex][ring] = g_DefaultFanExponents[fanIndex][ring];
         m_strNText[fanIndex][ring] = Defaults().n[fanIndex][ring];
-        m_bCustomC[fanIndex][ring] = 0;
-        m_bCustomN[fanIndex][ring] = 0;
+        m_bCustomC[fanIndex][ring] = false;
+        m_bCustomN[fanIndex][ring] = false;
     }
 }
 
-void CFanCalibrationDialog::ResetAllFanCalibrations()
+void CFanCoefficients::ResetAllFanCalibrations()
 {
     for (int fan = 0; fan < kFanCount; ++fan)
         ResetFanCalibration(fan);
@@ -248,14 +248,14 @@ void CFanCalibrationDialog::ResetAllFanCalibrations()
     m_strCalibrationDate.clear();
 }
 
-QString CFanCalibrationDialog::MakeFanCalibKey(int fanIndex)
+QString CFanCoefficients::MakeFanCalibKey(int fanIndex)
 {
     static const char *const kModelWords[kFanCount] = {"ModelT", "ModelT_230V", "ModelV_230V", "SVA", "SVB"};
     const char *word = (fanIndex >= 0 && fanIndex < kFanCount) ? kModelWords[fanIndex] : kModelWords[0];
     return QStringLiteral("Fan_Calib_") + QLatin1String(word) + QStringLiteral("_Ring");
 }
 
-QString CFanCalibrationDialog::BuildFanCalibrationText() const
+QString CFanCoefficients::BuildFanCalibrationText() const
 {
     QString text = CFileText::MakeFileLine(QString(), QStringLiteral("Custom_Calibration_Date_ZEL_Univ:"),
                                            m_strCalibrationDate);
@@ -271,12 +271,12 @@ QString CFanCalibrationDialog::BuildFanCalibrationText() const
     return text;
 }
 
-QStringList CFanCalibrationDialog::LoadFanCalibrations(const QString &fileText)
+QStringList CFanCoefficients::LoadFanCalibrations(const QString &fileText)
 {
     return LoadFanCalibrations([&fileText](const QString &key) { return CFileText::GetValueFromText(key, fileText); });
 }
 
-QStringList CFanCalibrationDialog::LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup)
+QStringList CFanCoefficients::LoadFanCalibrations(const std::function<QString(const QString &key)> &lookup)
 {
     QStringList problems;
     m_strCalibrationDate = lookup(QStringLiteral("Custom_Calibration_Date_ZEL_Univ:"));

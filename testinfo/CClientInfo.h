@@ -6,9 +6,9 @@
 
 class CFileTextIndex;
 
-class CBuildingInfoDialogUK {
+class CClientInfo {
 public:
-    CBuildingInfoDialogUK();
+    CClientInfo();
 
     // ukasRegistered: the view's UKAS-registered text of the lodgement credentials.
     QString WriteClientSection(const QString &ukasRegistered) const;
@@ -54,9 +54,9 @@ public:
     QString m_strSyncedTestDate;
 
     // Page contract with the view.
-    int m_bWindowOpen = 0;
+    bool m_bWindowOpen = false;
     int m_nFocusControlId = 0;
-    int m_bRecreate = 0;
+    bool m_bRecreate = false;
 };
 
 // "dd/MM/yyyy" of a stored "%Y%m%d" date; empty when the text is no valid date.

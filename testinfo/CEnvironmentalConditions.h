@@ -14,7 +14,7 @@
 class CFileTextIndex;
 class ITestRunLink;
 
-class CEnvironmentalConditionsDialog {
+class CEnvironmentalConditions {
 public:
     enum Field {
         PretestIndoorTemperature,
@@ -35,7 +35,7 @@ public:
     };
     static const FieldInfo &Info(int field);
 
-    CEnvironmentalConditionsDialog();
+    CEnvironmentalConditions();
 
     QString WriteEnvironmentLines(int direction, int test) const;
     // Reads every completed test of both directions and hands the numbers to the test screen;
@@ -44,7 +44,7 @@ public:
                              ITestRunLink &testRun);
     void ClearEnvironmentalData(int direction, int test);
     void ClearAllEnvironmentalData(int direction);
-    int IsDataComplete(int type) const;
+    bool IsDataComplete(int type) const;
     // Splits an older record "indoor outdoor pressure wind" into one test's texts.
     void ParseEnvironmentalRecord(int direction, int test, const QString &record, bool pretest);
     // The values of the completed tests that hold text and no number, one line each.
@@ -55,7 +55,7 @@ public:
     // every entered value is in range.
     int CheckFieldsForOk(QString *message);
     // 1 when the number is inside the field's range (both ends included).
-    static int CheckRange(int field, double value);
+    static bool CheckRange(int field, double value);
 
     QString &Text(int field, int direction, int test);
     const QString &Text(int field, int direction, int test) const;
@@ -67,7 +67,7 @@ public:
     int m_nDirection = 0;
     int m_nTest = 0;
     int m_nEntryMode = 1;
-    int m_bSelectTest = 0;
+    bool m_bSelectTest = false;
     std::vector<std::pair<int, int>> m_TestList;
 
 private:

@@ -1,4 +1,4 @@
-#include "testinfo/CTestSettingsDialog.h"
+#include "testinfo/CTestSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +23,10 @@ const QString kDefaultSettingsFile = QStringLiteral("DefaultSettings.dat");
 const QString &ZoneKey(const char *kind, int slot)
 {
     static const auto keys = [] {
-        std::array<std::array<QString, CTestSettingsDialog::kZoneSlots>, 3> k;
+        std::array<std::array<QString, CTestSettings::kZoneSlots>, 3> k;
         const char *kinds[] = {"_Active:", "_Name:", "_Reference:"};
         for (int i = 0; i < 3; ++i)
-            for (int z = 0; z < CTestSettingsDialog::kZoneSlots; ++z)
+            for (int z = 0; z < CTestSettings::kZoneSlots; ++z)
                 k[i][z] = QStringLiteral("Zone") + QString::number(z) + QLatin1String(kinds[i]);
         return k;
     }();
@@ -45,11 +45,11 @@ int ParseZoneReference(const CFileTextIndex &file, const QString &key, QString *
     const QStringView digits = QStringView(text).trimmed();
     const bool decimal = !digits.isEmpty() && digits.size() <= 2 &&
                          std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const int reference = decimal ? CNumberText::ParseInt(digits) : CTestSettingsDialog::kUnknownZoneReference;
-    if (CTestSettingsDialog::IsKnownZoneReference(reference))
+    const int reference = decimal ? CNumberText::ParseInt(digits) : CTestSettings::kUnknownZoneReference;
+    if (CTestSettings::IsKnownZoneReference(reference))
         return reference;
     *unknownText = text;
-    return CTestSettingsDialog::kUnknownZoneReference;
+    return CTestSettings::kUnknownZoneReference;
 }
 
 QChar FirstChar(const QString &text)
@@ -58,57 +58,57 @@ QChar FirstChar(const QString &text)
 }
 } // namespace
 
-CTestSettingsDialog::CTestSettingsDialog()
+CTestSettings::CTestSettings()
 {
     ResetTestSettings();
     m_strTestStandardUK = QStringLiteral("TS1");
     m_nFocusControlId = 0;
-    m_bSetAsDefaults = 0;
+    m_bSetAsDefaults = false;
 }
 
-int CTestSettingsDialog::ModeIndexFromLetter(QChar letter)
+int CTestSettings::ModeIndexFromLetter(QChar letter)
 {
     return letter == QLatin1Char('D') ? 1 : letter == QLatin1Char('P') ? 0 : -1;
 }
 
-QChar CTestSettingsDialog::ModeLetterFromIndex(int index)
+QChar CTestSettings::ModeLetterFromIndex(int index)
 {
     return index == 1 ? QLatin1Char('D') : QLatin1Char('P');
 }
 
-int CTestSettingsDialog::MethodIndexFromLetter(QChar letter)
+int CTestSettings::MethodIndexFromLetter(QChar letter)
 {
     return letter == QLatin1Char('A') ? 1 : letter == QLatin1Char('M') ? 0 : letter == QLatin1Char('S') ? 2 : -1;
 }
 
-QChar CTestSettingsDialog::MethodLetterFromIndex(int index)
+QChar CTestSettings::MethodLetterFromIndex(int index)
 {
     return index == 0 ? QLatin1Char('M') : index == 2 ? QLatin1Char('S') : QLatin1Char('A');
 }
 
-int CTestSettingsDialog::PressureSetIndexFromLetter(QChar letter)
+int CTestSettings::PressureSetIndexFromLetter(QChar letter)
 {
     return (letter == QLatin1Char('E') || letter == QLatin1Char('U')) ? 1 : letter == QLatin1Char('K') ? 0 : -1;
 }
 
-QChar CTestSettingsDialog::PressureSetLetterFromIndex(int index)
+QChar CTestSettings::PressureSetLetterFromIndex(int index)
 {
     return index == 1 ? QLatin1Char('U') : QLatin1Char('K');
 }
 
-void CTestSettingsDialog::ResetZones(int testIndex)
+void CTestSettings::ResetZones(int testIndex)
 {
     if (testIndex < 0 || testIndex > 1)
         return;
-    for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[testIndex][slot] = 0;
+    for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
+        m_bZoneActive[testIndex][slot] = false;
         m_nZoneReference[testIndex][slot] = 0;
         m_strUnknownZoneReference[testIndex][slot].clear();
-        m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - 3));
+        m_strZoneName[testIndex][slot] = TestInfoText(TiStr::Zone) + QLatin1Char(' ') + QChar(u'A' + (slot - kFirstZone));
     }
 }
 
-void CTestSettingsDialog::ResetTestSettings()
+void CTestSettings::ResetTestSettings()
 {
     m_chPressureSet = QLatin1Char('K');
     m_chTestMethod[0] = m_chTestMethod[1] = QLatin1Char('A');
@@ -121,7 +121,7 @@ void CTestSettingsDialog::ResetTestSettings()
     m_strHighPressureLimit = kFactoryHighLimit;
     m_strFanAdjust = kFactoryFanAdjust;
     m_strFanStartPercent = kFactoryFanStart;
-    m_bZonalPressures = 0;
+    m_bZonalPressures = false;
     ResetZones(0);
     ResetZones(1);
     SyncSettingsIndices(0);
@@ -133,7 +133,7 @@ void CTestSettingsDialog::ResetTestSettings()
     m_strRetest.clear();
 }
 
-int CTestSettingsDialog::SyncSettingsIndices(int testIndex)
+int CTestSettings::SyncSettingsIndices(int testIndex)
 {
     const int index = testIndex == 1 ? 1 : 0;
     m_nPressureSet = PressureSetIndexFromLetter(m_chPressureSet);
@@ -143,7 +143,7 @@ int CTestSettingsDialog::SyncSettingsIndices(int testIndex)
     return m_nTestIndex;
 }
 
-void CTestSettingsDialog::StoreIndicesAsLetters()
+void CTestSettings::StoreIndicesAsLetters()
 {
     const int direction = m_nCurrentDirection;
     m_chPressureSet = PressureSetLetterFromIndex(m_nPressureSet);
@@ -151,7 +151,7 @@ void CTestSettingsDialog::StoreIndicesAsLetters()
     m_chTestMode[direction] = ModeLetterFromIndex(m_nTestIndex);
 }
 
-void CTestSettingsDialog::ParseNumericSettings()
+void CTestSettings::ParseNumericSettings()
 {
     m_dTargetTolerance = CNumberText::ParseDouble(m_strTargetTolerance);
     m_dDataSamples = CNumberText::ParseDouble(m_strDataSamples);
@@ -160,7 +160,7 @@ void CTestSettingsDialog::ParseNumericSettings()
     m_dFanAdjust = CNumberText::ParseDouble(m_strFanAdjust);
 }
 
-QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &prefix) const
+QString CTestSettings::WriteSettingsSection(int testIndex, const QString &prefix) const
 {
     const int index = testIndex == 1 ? 1 : 0;
     auto line = [](const QString &pre, const char16_t *key, const QString &value) {
@@ -180,10 +180,10 @@ QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &
     text += line({}, u"Regulation_Complied_With_UK:", m_strRegulationUK);
     text += line({}, u"Lodgement_Type:", m_strLodgementType);
     text += line({}, u"Retest:", m_strRetest);
-    text += line(prefix, u"Zonal_Pressures_Active:", QString::number(m_bZonalPressures));
+    text += line(prefix, u"Zonal_Pressures_Active:", QString::number(m_bZonalPressures ? 1 : 0));
     if (m_bZonalPressures) {
-        for (int slot = 3; slot < kZoneSlots; ++slot) {
-            text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot]);
+        for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
+            text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot] ? 1 : 0);
             text += prefix + QStringLiteral("Zone%1_Name: ").arg(slot) + m_strZoneName[index][slot] + QLatin1Char('\n');
             text += prefix + QStringLiteral("Zone%1_Reference: ").arg(slot) + ZoneReferenceText(index, slot) +
                     QLatin1Char('\n');
@@ -192,7 +192,7 @@ QString CTestSettingsDialog::WriteSettingsSection(int testIndex, const QString &
     return text;
 }
 
-void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int testIndex, const QString &prefix)
+void CTestSettings::ReadSettingsSection(const CFileTextIndex &file, int testIndex, const QString &prefix)
 {
     Q_UNUSED(prefix); // every settings key is read unprefixed, whatever the caller passes
     const int index = testIndex == 1 ? 1 : 0;
@@ -224,9 +224,9 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
     ParseNumericSettings();
     if (m_pTestGraph)
         m_pTestGraph->RefreshFanRange(index);
-    m_bZonalPressures = CNumberText::ParseInt(get(u"Zonal_Pressures_Active:"));
-    for (int slot = 3; slot < kZoneSlots; ++slot) {
-        m_bZoneActive[index][slot] = CNumberText::ParseInt(file.GetValue(ZoneKey("Active", slot)));
+    m_bZonalPressures = CNumberText::ParseInt(get(u"Zonal_Pressures_Active:")) != 0;
+    for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
+        m_bZoneActive[index][slot] = CNumberText::ParseInt(file.GetValue(ZoneKey("Active", slot))) != 0;
         m_strZoneName[index][slot] = file.GetValue(ZoneKey("Name", slot));
         m_nZoneReference[index][slot] =
             ParseZoneReference(file, ZoneKey("Reference", slot), &m_strUnknownZoneReference[index][slot]);
@@ -234,7 +234,7 @@ void CTestSettingsDialog::ReadSettingsSection(const CFileTextIndex &file, int te
     SyncSettingsIndices(index);
 }
 
-QStringList CTestSettingsDialog::UnreadableNumbers() const
+QStringList CTestSettings::UnreadableNumbers() const
 {
     return ::UnreadableNumbers({{"Target_Tolerance:", &m_strTargetTolerance},
                                 {"Fan_adjust:", &m_strFanAdjust},
@@ -243,7 +243,7 @@ QStringList CTestSettingsDialog::UnreadableNumbers() const
                                 {"Fan_Start_Percent:", &m_strFanStartPercent}});
 }
 
-void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)
+void CTestSettings::CopyTestSettings(int to, int from, int ringFlag)
 {
     if (to < 0 || to > 1 || from < 0 || from > 1)
         return;
@@ -258,7 +258,7 @@ void CTestSettingsDialog::CopyTestSettings(int to, int from, int ringFlag)
     }
 }
 
-QString CTestSettingsDialog::ZoneReferenceText(int testIndex, int slot) const
+QString CTestSettings::ZoneReferenceText(int testIndex, int slot) const
 {
     if (testIndex < 0 || testIndex > 1 || slot < 0 || slot >= kZoneSlots)
         return {};
@@ -267,7 +267,7 @@ QString CTestSettingsDialog::ZoneReferenceText(int testIndex, int slot) const
     return QString::number(m_nZoneReference[testIndex][slot]);
 }
 
-bool CTestSettingsDialog::SetTestMode(QChar letter)
+bool CTestSettings::SetTestMode(QChar letter)
 {
     const int current = m_nCurrentDirection;
     if (m_chTestMode[current] == letter)
@@ -285,7 +285,7 @@ bool CTestSettingsDialog::SetTestMode(QChar letter)
     return true;
 }
 
-QString CTestSettingsDialog::BuildDefaultSettingsText() const
+QString CTestSettings::BuildDefaultSettingsText() const
 {
     const int direction = m_nCurrentDirection;
     QString text = QStringLiteral("Default Settings\r\n");
@@ -300,7 +300,7 @@ QString CTestSettingsDialog::BuildDefaultSettingsText() const
     return text;
 }
 
-bool CTestSettingsDialog::SaveDefaultSettings(const QString &folder)
+bool CTestSettings::SaveDefaultSettings(const QString &folder)
 {
     const bool existed = QFileInfo::exists(zv::JoinPath(folder, kDefaultSettingsFile));
     const zv::FileWrite write = CFileText::WriteDataFile(folder, BuildDefaultSettingsText(), kDefaultSettingsFile);
@@ -309,7 +309,7 @@ bool CTestSettingsDialog::SaveDefaultSettings(const QString &folder)
     return write.ok;
 }
 
-void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
+void CTestSettings::ApplyDefaultSettingsText(const QString &text)
 {
     auto get = [&text](const char16_t *key) { return CFileText::GetValueFromText(QString::fromUtf16(key), text); };
     m_strTestStandardUK = get(u"Test_Standard_UK:");
@@ -334,7 +334,7 @@ void CTestSettingsDialog::ApplyDefaultSettingsText(const QString &text)
     m_strFanStartPercent = get(u"Fan_Start_Percent:");
 }
 
-bool CTestSettingsDialog::IsDefaultSettingsText(const QString &text)
+bool CTestSettings::IsDefaultSettingsText(const QString &text)
 {
     if (!text.startsWith(QStringLiteral("Default Settings\r\n")) || !text.endsWith(QLatin1Char('\n')))
         return false;
@@ -347,7 +347,7 @@ bool CTestSettingsDialog::IsDefaultSettingsText(const QString &text)
     return ModeIndexFromLetter(FirstChar(mode)) >= 0 && MethodIndexFromLetter(FirstChar(method)) >= 0;
 }
 
-void CTestSettingsDialog::LoadDefaultSettings(const QString &folder)
+void CTestSettings::LoadDefaultSettings(const QString &folder)
 {
     if (folder.isEmpty())
         return;

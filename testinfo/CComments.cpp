@@ -1,4 +1,4 @@
-#include "testinfo/CCommentsDialog.h"
+#include "testinfo/CComments.h"
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
@@ -7,19 +7,19 @@ namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");
 }
 
-CCommentsDialog::CCommentsDialog(int observations)
-    : m_bObservations(observations ? 1 : 0)
+CComments::CComments(bool observations)
+    : m_bObservations(observations)
 {
 }
 
-QString CCommentsDialog::FormFeedSafe(const QString &text)
+QString CComments::FormFeedSafe(const QString &text)
 {
     QString safe = text;
     safe.remove(QLatin1Char('\f'));
     return safe;
 }
 
-QString CCommentsDialog::TrimTrailingWhiteSpace(const QString &text)
+QString CComments::TrimTrailingWhiteSpace(const QString &text)
 {
     qsizetype end = text.size();
     while (end > 0) {
@@ -31,7 +31,7 @@ QString CCommentsDialog::TrimTrailingWhiteSpace(const QString &text)
     return text.left(end);
 }
 
-QString CCommentsDialog::WriteCommentsSection()
+QString CComments::WriteCommentsSection()
 {
     if (!m_strComments.isEmpty())
         m_strComments = CFileText::CollapseDoubleCarriageReturns(m_strComments);
@@ -53,7 +53,7 @@ QString CCommentsDialog::WriteCommentsSection()
     return text;
 }
 
-void CCommentsDialog::ReadCommentsSection(const CFileTextIndex &file)
+void CComments::ReadCommentsSection(const CFileTextIndex &file)
 {
     if (m_bObservations) {
         m_strComments = file.GetFormFeedValue(QStringLiteral("Observations_and_Comments:"));
@@ -77,14 +77,14 @@ void CCommentsDialog::ReadCommentsSection(const CFileTextIndex &file)
     m_strExternalTubeLocation = file.GetValue(QStringLiteral("Location_of_External_Pressure_Line:"));
 }
 
-void CCommentsDialog::ClearComments()
+void CComments::ClearComments()
 {
     for (QString *text : {&m_strComments, &m_strDeviations, &m_strMasticSealingStatus, &m_strFanAssemblyLocation,
                           &m_strInternalTubeLocation, &m_strExternalTubeLocation})
         text->clear();
 }
 
-void CCommentsDialog::CommitTexts(const QString &comments, const QString &deviations)
+void CComments::CommitTexts(const QString &comments, const QString &deviations)
 {
     m_strComments = comments.isEmpty() ? comments : CFileText::CollapseDoubleCarriageReturns(comments);
     m_strComments = TrimTrailingWhiteSpace(m_strComments);

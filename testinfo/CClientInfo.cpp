@@ -1,4 +1,4 @@
-#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CClientInfo.h"
 
 #include <QDate>
 
@@ -11,12 +11,12 @@ QString DisplayDateFromStored(const QString &stored)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-CBuildingInfoDialogUK::CBuildingInfoDialogUK()
+CClientInfo::CClientInfo()
 {
     ClearClientInfo();
 }
 
-QString CBuildingInfoDialogUK::WriteClientSection(const QString &ukasRegistered) const
+QString CClientInfo::WriteClientSection(const QString &ukasRegistered) const
 {
     auto line = [](const char16_t *key, const QString &value) {
         return CFileText::MakeFileLine({}, QString::fromUtf16(key), value);
@@ -54,7 +54,7 @@ QString CBuildingInfoDialogUK::WriteClientSection(const QString &ukasRegistered)
     return text;
 }
 
-void CBuildingInfoDialogUK::ReadClientSection(const CFileTextIndex &file, int testFile, QString *ukasRegistered)
+void CClientInfo::ReadClientSection(const CFileTextIndex &file, int testFile, QString *ukasRegistered)
 {
     auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_strBuildingPlot = get(u"Building:");
@@ -93,7 +93,7 @@ void CBuildingInfoDialogUK::ReadClientSection(const CFileTextIndex &file, int te
     m_strClientZip = get(u"Zip:");
 }
 
-void CBuildingInfoDialogUK::ClearClientInfo()
+void CClientInfo::ClearClientInfo()
 {
     for (QString *field : {&m_strTestDate, &m_strTestTime, &m_strIssueDate, &m_strTestIssuer, &m_strTechnician,
                            &m_strAccreditationBody, &m_strRegistrationNumber, &m_strLodgementUserId,

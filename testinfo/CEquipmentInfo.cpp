@@ -1,11 +1,11 @@
-#include "testinfo/CEquipmentInfoDialogUK.h"
+#include "testinfo/CEquipmentInfo.h"
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testinfo/CBuildingInfoDialogUK.h"
+#include "testinfo/CClientInfo.h"
 #include "testinfo/CDeviationsFromStandard.h"
 
 namespace {
@@ -40,17 +40,17 @@ void ShowStandardMessage(const QString &text)
 }
 } // namespace
 
-CEquipmentInfoDialogUK::CEquipmentInfoDialogUK()
+CEquipmentInfo::CEquipmentInfo()
 {
     m_nFanIndex = 0;
 }
 
-QChar CEquipmentInfoDialogUK::FanCodeFromText(const QString &text)
+QChar CEquipmentInfo::FanCodeFromText(const QString &text)
 {
     return text.isEmpty() ? QLatin1Char('?') : text[0];
 }
 
-int CEquipmentInfoDialogUK::FanIndexFromCode(QChar code)
+int CEquipmentInfo::FanIndexFromCode(QChar code)
 {
     for (int i = 0; i < 5; ++i)
         if (kFanCodes[i] == code)
@@ -58,12 +58,12 @@ int CEquipmentInfoDialogUK::FanIndexFromCode(QChar code)
     return -1;
 }
 
-QChar CEquipmentInfoDialogUK::FanCodeFromIndex(int index)
+QChar CEquipmentInfo::FanCodeFromIndex(int index)
 {
     return index >= 0 && index < 5 ? kFanCodes[index] : QLatin1Char('3');
 }
 
-QStringList CEquipmentInfoDialogUK::FanModelTexts()
+QStringList CEquipmentInfo::FanModelTexts()
 {
     QStringList models;
     for (int id : kFanModelIds)
@@ -71,12 +71,12 @@ QStringList CEquipmentInfoDialogUK::FanModelTexts()
     return models;
 }
 
-QString CEquipmentInfoDialogUK::FanModelText(int index)
+QString CEquipmentInfo::FanModelText(int index)
 {
     return index >= 0 && index < 5 ? CStringTable::Get(kFanModelIds[index]) : QString();
 }
 
-QString CEquipmentInfoDialogUK::GetSelectedFanSerial() const
+QString CEquipmentInfo::GetSelectedFanSerial() const
 {
     switch (m_nFanIndex) {
     case 1: return m_strModelT230VSerial;
@@ -87,7 +87,7 @@ QString CEquipmentInfoDialogUK::GetSelectedFanSerial() const
     }
 }
 
-void CEquipmentInfoDialogUK::StoreSelectedFanSerial(const QString &serial)
+void CEquipmentInfo::StoreSelectedFanSerial(const QString &serial)
 {
     switch (m_nFanIndex) {
     case 0: m_strModelTSerial = serial; break;
@@ -99,7 +99,7 @@ void CEquipmentInfoDialogUK::StoreSelectedFanSerial(const QString &serial)
     }
 }
 
-QString CEquipmentInfoDialogUK::WriteEquipmentSection()
+QString CEquipmentInfo::WriteEquipmentSection()
 {
     StoreSelectedFanSerial(m_strFanSerial);
     auto line = [](const char16_t *key, const QString &value) {
@@ -135,7 +135,7 @@ QString CEquipmentInfoDialogUK::WriteEquipmentSection()
     return text;
 }
 
-int CEquipmentInfoDialogUK::ReadEquipmentSection(const CFileTextIndex &file)
+int CEquipmentInfo::ReadEquipmentSection(const CFileTextIndex &file)
 {
     auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_chFanCode = FanCodeFromText(get(u"Build_Fan_Model:"));
@@ -184,7 +184,7 @@ int CEquipmentInfoDialogUK::ReadEquipmentSection(const CFileTextIndex &file)
     return m_nFanIndex;
 }
 
-void CEquipmentInfoDialogUK::ClearEquipmentInfo()
+void CEquipmentInfo::ClearEquipmentInfo()
 {
     for (QString *text :
          {&m_strModelTSerial, &m_strSorvaneASerial, &m_strSorvaneBSerial, &m_strModelT230VSerial, &m_strModelV230VSerial,
@@ -203,13 +203,13 @@ void CEquipmentInfoDialogUK::ClearEquipmentInfo()
     m_nFanIndex = 2;
 }
 
-QDate CEquipmentInfoDialogUK::CalibrationReferenceDate(const QString &testDateStored, QDate today)
+QDate CEquipmentInfo::CalibrationReferenceDate(const QString &testDateStored, QDate today)
 {
     const QDate testDate = StoredDate(testDateStored);
     return testDate.isValid() ? testDate : today;
 }
 
-int CEquipmentInfoDialogUK::CheckCalibrationExpiry(int showMessage, const QString &name, const QString &storedDate,
+int CEquipmentInfo::CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate,
                                                    int slot, int direction, int test, QDate asOf)
 {
     Q_UNUSED(direction);
@@ -236,7 +236,7 @@ int CEquipmentInfoDialogUK::CheckCalibrationExpiry(int showMessage, const QStrin
     return 0;
 }
 
-void CEquipmentInfoDialogUK::CheckAllCalibrations(int showMessage, int direction, int test, QDate asOf)
+void CEquipmentInfo::CheckAllCalibrations(bool showMessage, int direction, int test, QDate asOf)
 {
     CheckCalibrationExpiry(showMessage, QStringLiteral("Fan"), m_strFanExpiryUniv, DeviationSlot::FanCalibration,
                            direction, test, asOf);
@@ -248,7 +248,7 @@ void CEquipmentInfoDialogUK::CheckAllCalibrations(int showMessage, int direction
                            DeviationSlot::ThermometerCalibration, direction, test, asOf);
 }
 
-int CEquipmentInfoDialogUK::CheckEquipmentComplete(int startingTest) const
+int CEquipmentInfo::CheckEquipmentComplete(int startingTest) const
 {
     const QString *fields[] = {
         &m_strFanSerial, &m_strFanCalibrationIdentifier, &m_strFanExpiryUniv,

@@ -5,9 +5,9 @@
 
 class CFileTextIndex;
 
-class CBusinessInfoDialog {
+class CBusinessInfo {
 public:
-    CBusinessInfoDialog() = default;
+    CBusinessInfo() = default;
 
     QString WriteBusinessSection() const;
     void ReadBusinessSection(const CFileTextIndex &file);

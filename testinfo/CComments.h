@@ -6,10 +6,10 @@
 
 class CFileTextIndex;
 
-class CCommentsDialog {
+class CComments {
 public:
-    // observations: 1 for the observations page, 0 for the testing conditions page.
-    explicit CCommentsDialog(int observations);
+    // observations: true for the observations page, false for the testing conditions page.
+    explicit CComments(bool observations);
 
     QString WriteCommentsSection();
     void ReadCommentsSection(const CFileTextIndex &file);
@@ -33,11 +33,11 @@ public:
     QString m_strInternalTubeLocation;
     QString m_strExternalTubeLocation;
 
-    int m_bObservations = 0;
-    int m_bFirstShow = 1;
+    bool m_bObservations = false;
+    bool m_bFirstShow = true;
 
     // Page contract with the view.
-    int m_bWindowOpen = 0;
+    bool m_bWindowOpen = false;
     int m_nFocusControlId = 0;
-    int m_bRecreate = 0;
+    bool m_bRecreate = false;
 };
