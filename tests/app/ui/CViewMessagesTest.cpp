@@ -20,11 +20,11 @@ TEST(ViewMessages, PressureWarningTurnsOffForTheRestOfTheRun)
     view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_TRUE(script.Asked().back().showTurnOff);
     script.Answer(1, true); // offered again, and ticked this time
-    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+    view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
     EXPECT_TRUE(script.Asked().back().showTurnOff);
     for (int again = 0; again < 2; ++again) {
         script.Answer(1, false);
-        view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", 176, 8, 131);
+        view.ShowMessage(Str::WarnNotDetectingBuildingPressure, "", zv::kIconStop, zv::kButtonSetEndTest, zv::kHelpNoBuildingPressure);
         EXPECT_FALSE(script.Asked().back().showTurnOff);
     }
     // Other messages never offer the box.
