@@ -14,11 +14,15 @@ if [ -n "$filter" ] && [ -d build/test ] &&
   echo "tsan.sh: no test matching '$filter' runs under ThreadSanitizer"
   exit 0
 fi
-# This tree keeps the system's g++: clang 14's ThreadSanitizer stops with an internal check
-# when a test starts a process (the PDF tools that read a report back) beside threads,
-# which g++'s does not.
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON >/dev/null
+# A new tree is compiled with clang, as the ASan tree is (with the precompiled headers, about
+# three times faster than g++). The tests start the PDF tools that read a report back with
+# posix_spawn (tests/support/ToolOutput.h): clang's ThreadSanitizer stops with an internal
+# check at a fork beside threads. A tree configured before keeps the compiler it has.
+compiler=()
+[ -f build/tsan/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=clang++)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON "${compiler[@]}" >/dev/null
 cmake --build build/tsan -j"$(nproc)"
+echo "tsan.sh: the ThreadSanitizer build took $SECONDS s"
 # Qt is built without ThreadSanitizer: the hand-overs between its own threads (the pool with
 # which it draws and scales images) go through code the sanitizer cannot see, so what Qt's code
 # does through the sanitizer's interceptors (allocations, copies) is not judged. Everything the

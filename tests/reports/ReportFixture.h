@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include "common/Globals.h"
 #include "testrun/CTestSession.h"
+#include "tests/support/ToolOutput.h"
 
 namespace ReportFixture {
 
@@ -131,11 +131,7 @@ inline std::unique_ptr<CTestSession> MakeSession(int pressurisationTests, int de
 // Runs a poppler tool and returns its output ("" when it failed).
 inline QString Poppler(const QString &tool, const QStringList &args)
 {
-    QProcess process;
-    process.start(tool, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(ToolOutput(tool, args).value_or(QByteArray()));
 }
 
 inline int PdfPageCount(const QString &path)

@@ -70,11 +70,9 @@ struct PdfWord {
     QString text;
 };
 
-inline std::vector<PdfWord> PdfWords(const QString &path, int page)
+// The words of a page's part of pdftotext's -bbox output.
+inline std::vector<PdfWord> PdfWordsOfText(const QString &xhtml)
 {
-    const QString xhtml = ReportFixture::Poppler(
-        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                      QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
     std::vector<PdfWord> words;
     static const QRegularExpression pattern(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
@@ -93,6 +91,13 @@ inline std::vector<PdfWord> PdfWords(const QString &path, int page)
     return words;
 }
 
+inline std::vector<PdfWord> PdfWords(const QString &path, int page)
+{
+    return PdfWordsOfText(ReportFixture::Poppler(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")}));
+}
+
 // The texts of a page's words, in one list.
 inline QStringList WordsOf(const std::vector<PdfWord> &words)
 {
@@ -107,13 +112,20 @@ inline QStringList WordsOf(const QString &path, int page)
     return WordsOf(PdfWords(path, page));
 }
 
-// The words of all pages, one list per page, in order.
+// The words of all pages, one list per page, in order: read in one pass over the document
+// (pdftotext writes each page as a <page> element, an empty page too).
 using PdfPageWords = std::vector<std::vector<PdfWord>>;
 inline PdfPageWords PdfPages(const QString &path)
 {
+    const QString xhtml =
+        ReportFixture::Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     PdfPageWords pages;
-    for (int page = 1, count = ReportFixture::PdfPageCount(path); page <= count; ++page)
-        pages.push_back(PdfWords(path, page));
+    static const QRegularExpression pageStart(QStringLiteral("<page[ >]"));
+    QStringList parts = xhtml.split(pageStart);
+    if (!parts.isEmpty())
+        parts.removeFirst(); // the document's head
+    for (const QString &part : parts)
+        pages.push_back(PdfWordsOfText(part));
     return pages;
 }
 

@@ -11,11 +11,23 @@
 TEST(TestEngine, ZeroFlowStatistics)
 {
     {
+        // The screen as the run left it: the first reading after the end, before idle
+        // monitoring shows the gauge (and no p0) again. Written on the engine's thread: the
+        // snapshot first, then the flag that hands it over.
+        std::atomic<bool> ended{false};
+        TestRunSnapshot run;
         EngineOnThread rig;
         rig.sim.m_dBaseline = 5.0;
+        rig.onReading = [&](int) {
+            const TestRunSnapshot now = rig.Run();
+            if (!now.Running() && now.completedTests[0] == 1 && !ended) {
+                run = now;
+                ended = true;
+            }
+        };
         rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        const TestRunSnapshot run = rig.Run();
+        ASSERT_TRUE(WaitFor([&] { return ended.load(); }, 30000)) << "a reading after the end";
         rig.Data([&](const CTestDataModel &d) {
             double pre = 0.0;
             double post = 0.0;
