@@ -65,8 +65,8 @@ TEST(TestFileWithTestRun, TwoDirectionZonalFileKeepsBothDirectionsZoneValues)
     RealSession s;
     ASSERT_EQ(s.file.OpenTestFile(fixture), CTestFile::OpenResult::Loaded);
     EXPECT_EQ(s.pages.m_TestSettings.CurrentDirection(), 1);
-    EXPECT_EQ(s.graph.m_dZonePressure[0][2][1], 7.665);
-    EXPECT_EQ(s.graph.m_dZonePressure[0][2][3], 12.325);
+    EXPECT_EQ(s.graph.m_dZonePressure[0][5][1], 7.665);
+    EXPECT_EQ(s.graph.m_dZonePressure[0][5][3], 12.325);
     ASSERT_TRUE(s.file.SaveFile(folder + QStringLiteral("/saved.bld"), 1));
     const QStringList before = DataPointLines(CTestFile::DecodeFileBytes(ReadBytes(fixture)));
     const QStringList after = DataPointLines(CTestFile::DecodeFileBytes(ReadBytes(folder + QStringLiteral("/saved.bld"))));
