@@ -4,7 +4,9 @@
 // fan speed the gauge last received.
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "testinfo/CTestSettings.h"
 #include "testrun/CDeviceSlotsAdapter.h"
+#include "testrun/CTestGraph1.h"
 
 class CBuildingBehindGauge : public CDeviceSlotsAdapter {
 public:
@@ -31,3 +33,15 @@ private:
     CSimBuilding &m_Building;
     CSimGauge &m_Gauge;
 };
+
+// A short automatic pressurisation test: two targets, 30 and 50 Pa, ten samples a point.
+inline void SetShortAutomaticTest(CTestSettings &settings, CTestGraph1 &graph)
+{
+    settings.m_chTestMode[0] = QLatin1Char('P');
+    settings.m_chTestMethod[0] = QLatin1Char('A');
+    settings.m_nTestMethod = 1;
+    graph.m_Settings.pressureSet = QLatin1Char('U');
+    graph.m_Settings.customTargets[0][0] = 30;
+    graph.m_Settings.customTargets[0][1] = 50;
+    graph.m_Settings.dataSamples = 10;
+}

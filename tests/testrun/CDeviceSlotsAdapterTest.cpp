@@ -89,14 +89,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     CTestEngineThread thread{graph, prompts};
     graph.SetEngineSeams(&devices, &building, &thread.Prompts());
     graph.SetEnvironmentPage(&session.pages.m_Environment);
-    auto &settings = session.pages.m_TestSettings;
-    settings.m_chTestMode[0] = QLatin1Char('P');
-    settings.m_chTestMethod[0] = QLatin1Char('A');
-    settings.m_nTestMethod = 1;
-    graph.m_Settings.pressureSet = QLatin1Char('U');
-    graph.m_Settings.customTargets[0][0] = 30;
-    graph.m_Settings.customTargets[0][1] = 50;
-    graph.m_Settings.dataSamples = 10;
+    SetShortAutomaticTest(session.pages.m_TestSettings, graph);
     CTestGraph1::ViewState view;
     view.screenActive = true;
     view.methodLetter = 'A';

@@ -28,14 +28,7 @@ struct PtyRig {
         building.m_nReadMs = 150; // fewer readings to a one-second average
         graph.SetEngineSeams(&devices, &building, &prompts);
         graph.SetEnvironmentPage(&session.pages.m_Environment);
-        auto &settings = session.pages.m_TestSettings;
-        settings.m_chTestMode[0] = QLatin1Char('P');
-        settings.m_chTestMethod[0] = QLatin1Char('A');
-        settings.m_nTestMethod = 1;
-        graph.m_Settings.pressureSet = QLatin1Char('U');
-        graph.m_Settings.customTargets[0][0] = 30;
-        graph.m_Settings.customTargets[0][1] = 50;
-        graph.m_Settings.dataSamples = 10;
+        SetShortAutomaticTest(session.pages.m_TestSettings, graph);
         prompts.m_nStartRing = 3;
         prompts.m_bFitEveryRing = false;
         prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
