@@ -97,8 +97,8 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
         return kFitNoPoints;
     double &r = m_pMath->m_dCorrelation[t][slot];
     // The flags describe the direction's own fit: a station's fit keeps them to itself.
-    int assumedN = 0;
-    int twoPointN = 0;
+    bool assumedN = false;
+    bool twoPointN = false;
     const auto keepFlags = [&] {
         if (wholeTest) {
             m_bNAssumed[t] = assumedN;
@@ -123,7 +123,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
     }
     const bool equalTargets = largestTarget - smallestTarget < 0.001;
     if (equalTargets)
-        assumedN = 1;
+        assumedN = true;
 
     if (wholeTest)
         ComputeStationFlowFactors(t);
@@ -200,7 +200,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
         *n = assumed;
         *c = q[0] / std::pow(deltaP[0], assumed);
         r = -1.0;
-        assumedN = 1;
+        assumedN = true;
     } else if (points == 2) {
         const double gap = deltaP[0] - deltaP[1];
         if (gap * gap <= 25.0 || equalTargets) {
@@ -208,13 +208,13 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
             const double meanQ = (q[0] + q[1]) / 2.0;
             *n = assumed;
             *c = meanQ / std::pow(meanP, assumed);
-            assumedN = 1;
+            assumedN = true;
             if (!equalTargets)
                 status = kFitPointsTooClose;
         } else {
             *n = std::log(q[0] / q[1]) / std::log(deltaP[0] / deltaP[1]);
             *c = q[0] / std::pow(deltaP[0], *n);
-            twoPointN = 1;
+            twoPointN = true;
         }
         r = -1.0;
         if (*n < kMinExponent || *n > kMaxExponent)
@@ -234,7 +234,7 @@ int CTestDataModel::FitPoints(const double *buildingPressure, const double *flow
             *n = assumed;
             *c = (sumQ / points) / std::pow(sumP / points, assumed);
             r = -1.0;
-            assumedN = 1;
+            assumedN = true;
             if (!equalTargets)
                 status = kFitPointsTooClose;
         } else {

@@ -114,8 +114,8 @@ public:
     double m_dTestN[kDirectionCount] = {};
     double m_dTestC[kDirectionCount] = {};
     double m_dTestR[kDirectionCount] = {};
-    int m_bNAssumed[kDirectionCount] = {};
-    int m_bTwoPointN[kDirectionCount] = {};
+    bool m_bNAssumed[kDirectionCount] = {};
+    bool m_bTwoPointN[kDirectionCount] = {};
     double m_dTargetPressure[kDirectionCount][kMaxTargetPressures + 1] = {};
     int m_nStationNumber[kDirectionCount][kMaxPoints] = {};
     double m_dBuildingPressure[kDirectionCount][kMaxPoints] = {};

@@ -71,7 +71,7 @@ public:
 
     int m_nAutoSelectPort = -1; // COM port number of the device auto-select found
     int m_nWaitMs = 10000;
-    int m_bEnableDashFirst = 1;
+    bool m_bEnableDashFirst = true;
     // Seconds a reconnection listens for the gauge's announcement (0: no listening).
     int m_nAnnouncementSeconds = 1;
 

@@ -77,11 +77,11 @@ void CDeviceDialogService::OnComPortSelection()
     }
     const bool wasActive = m_View.SetTestScreenActive(false);
 
-    const int keptAutoSelect = m_View.m_bAutoSelect;
-    const int keptOffLine = timer.m_bOffLine;
+    const bool keptAutoSelect = m_View.m_bAutoSelect;
+    const bool keptOffLine = timer.m_bOffLine;
     const std::array<int, 4> keptPorts = m_View.m_nPortNumbers;
     int result;
-    int autoSelect, offLine;
+    bool autoSelect = false, offLine = false;
     std::array<int, 4> ports;
     {
         CComPortSelectDialog dialog(*this, &m_View);

@@ -127,7 +127,7 @@ void COstrun1View::TransferPreferences(bool write)
     Preferences prefs;
     if (write) {
         prefs.portNumbers = m_nPortNumbers;
-        prefs.autoSelect = m_bAutoSelect;
+        prefs.autoSelect = m_bAutoSelect ? 1 : 0;
         prefs.offLine = m_Timer.m_bOffLine;
         prefs.openSaveFolder = m_strOpenSaveFolder;
         prefs.pdfSaveFolder = m_strPdfSaveFolder;
@@ -140,7 +140,7 @@ void COstrun1View::TransferPreferences(bool write)
     }
     const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);
     m_nPortNumbers = prefs.portNumbers;
-    m_bAutoSelect = prefs.autoSelect;
+    m_bAutoSelect = prefs.autoSelect != 0;
     m_Timer.m_bOffLine = prefs.offLine;
     m_strOpenSaveFolder = prefs.openSaveFolder;
     m_strPdfSaveFolder = prefs.pdfSaveFolder;
@@ -452,7 +452,7 @@ void COstrun1View::RelabelTestScreen()
 
 void COstrun1View::ApplyPendingPortSettings()
 {
-    PendingPortSettings s{m_bAutoSelect != 0, m_Timer.m_bOffLine, m_bPendingAutoSelect != 0, m_bPendingOffLine != 0,
+    PendingPortSettings s{m_bAutoSelect, m_Timer.m_bOffLine, m_bPendingAutoSelect, m_bPendingOffLine,
                           m_bPendingPortSettings != 0};
     DeviceServices::ApplyPendingPortSettings(s);
     m_bAutoSelect = s.m_bAutoSelect;

@@ -92,7 +92,7 @@ public:
     // Timer guards and counters (public: the test screen and the commands set them).
     ViewTimerState m_Timer;
     // As stored in the settings (written back as read).
-    int m_bAutoSelect = 1;
+    bool m_bAutoSelect = true;
     std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
     // An opened export holds the user's own device settings back until the next test.
     bool m_bPendingPortSettings = false;
@@ -215,8 +215,8 @@ private:
 
     bool m_bClosing = false;
     // The user's own device settings while an opened export has them held back (as stored).
-    int m_bPendingAutoSelect = 1;
-    int m_bPendingOffLine = 0;
+    bool m_bPendingAutoSelect = true;
+    bool m_bPendingOffLine = false;
     bool m_bTestOpen = false; // the file's, as last synchronised
     bool m_bPdfDriverAvailable = true;
 

@@ -399,7 +399,7 @@ bool COstrun1View::OpenTestFile(int mode, const QString &path)
             m_bPendingOffLine = m_Timer.m_bOffLine;
             m_bPendingPortSettings = true;
         }
-        m_bAutoSelect = 0;
+        m_bAutoSelect = false;
         m_Timer.m_bOffLine = true;
     } else {
         ApplyPendingPortSettings();

@@ -63,7 +63,7 @@ void CTestRunHost::SyncSettings()
         slotSettings.devices[j] = m_View.Device(j);
         slotSettings.portNumbers[j] = m_View.m_nPortNumbers[j];
     }
-    slotSettings.autoSelect = m_View.m_bAutoSelect != 0;
+    slotSettings.autoSelect = m_View.m_bAutoSelect;
     slotSettings.verboseWifiErrors = g_bVerboseWifiErrors != 0;
     m_SlotSettings = slotSettings;
     m_bSlotsChanged = true;

@@ -74,7 +74,7 @@ TEST_F(LeakageFit, OnePointAssumesTheExponent)
     EXPECT_EQ(FitWhole(0), kFitOk);
     EXPECT_DOUBLE_EQ(m_n, 0.65);
     EXPECT_NEAR(m_c, 78.645, 1e-3);
-    EXPECT_EQ(m_data.m_bNAssumed[0], 1);
+    EXPECT_TRUE(m_data.m_bNAssumed[0]);
     EXPECT_EQ(R(0, 0), -1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(LeakageFit, TwoPoints)
               kFitOk);
     EXPECT_NEAR(m_n, std::log(1000.0 / 1100.0) / std::log(50.0 / 60.0), 1e-6);
     EXPECT_NEAR(m_n, 0.5228, 1e-4);
-    EXPECT_EQ(apart.m_bTwoPointN[0], 1);
+    EXPECT_TRUE(apart.m_bTwoPointN[0]);
 }
 
 // Two points at most 5 Pa apart, or three spanning at most 5 Pa, get the assumed exponent;
@@ -117,7 +117,7 @@ TEST_F(LeakageFit, FivePascalRuleOnBothSidesOfItsBoundary)
         double n = 0, cc = 0;
         data.FitLeakageCurve(data.m_dBuildingPressure[0], data.m_dFlow[0], data.m_nRingCode[0], data.m_nPointCount[0], &n,
                              &cc, 0);
-        EXPECT_EQ(data.m_bNAssumed[0], c.assumed ? 1 : 0) << c.name;
+        EXPECT_EQ(data.m_bNAssumed[0], c.assumed) << c.name;
         if (c.assumed) {
             EXPECT_DOUBLE_EQ(n, 0.65) << c.name;
         } else {
@@ -157,7 +157,7 @@ TEST_F(LeakageFit, RegressionThroughAnExactCurve)
     EXPECT_NEAR(m_n, 0.6, 1e-6);
     EXPECT_NEAR(m_c, 100, 1e-4);
     EXPECT_NEAR(R(0, 0), 1.0, 1e-9);
-    EXPECT_EQ(m_data.m_bNAssumed[0], 0);
+    EXPECT_FALSE(m_data.m_bNAssumed[0]);
 
     // The same curve measured by depressurisation.
     m_build.Station(1, -1.0,
@@ -185,7 +185,7 @@ TEST_F(LeakageFit, EqualTargetsOrNarrowSpanAssumeTheExponent)
                     0.0);
     EXPECT_EQ(FitWhole(0), kFitOk);
     EXPECT_DOUBLE_EQ(m_n, 0.65);
-    EXPECT_EQ(m_data.m_bNAssumed[0], 1);
+    EXPECT_TRUE(m_data.m_bNAssumed[0]);
 
     CTestDataModel narrow;
     narrow.m_pPages = &m_pages;

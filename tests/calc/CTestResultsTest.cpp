@@ -191,7 +191,7 @@ TEST_F(Results, OneTestTexts)
     SetResult(0, RQ_EnvelopeFlowCoefficient, 80.05);
     SetResult(0, RQ_FlowExponent, 0.65);
     SetResult(0, RQ_Correlation, 0.99912);
-    m_data.m_bNAssumed[0] = 1;
+    m_data.m_bNAssumed[0] = true;
     m_results.BuildResultTexts();
     EXPECT_EQ(m_results.m_strFlowText, QStringLiteral("3456 m³.h⁻¹ @ 50 Pa"));
     EXPECT_EQ(m_results.m_strFlowValue, QStringLiteral("3456 "));
@@ -283,7 +283,7 @@ TEST_F(Results, TwoTestTextsEveryFormat)
         SetResult(0, v.q, v.p);
         SetResult(1, v.q, v.d);
     }
-    m_data.m_bNAssumed[0] = 1;
+    m_data.m_bNAssumed[0] = true;
     m_results.BuildResultTexts();
     const struct {
         const QString &text;
@@ -351,10 +351,10 @@ TEST_F(Results, AStationThatAssumesTheExponentLeavesItsDirectionsFitAlone)
     CTestDataBuilder(m_data).Station(0, 0.2, {{50.2, 80 * std::pow(50.0, 0.62), 50}}, 0.2);
     GoodTest(1);
     m_results.ComputeTestResults(0);
-    ASSERT_EQ(m_data.m_bNAssumed[0], 0);
+    ASSERT_FALSE(m_data.m_bNAssumed[0]);
     m_results.ComputeTestResults(1);
-    EXPECT_EQ(m_data.m_bNAssumed[0], 0);
-    EXPECT_EQ(m_data.m_bNAssumed[1], 0);
+    EXPECT_FALSE(m_data.m_bNAssumed[0]);
+    EXPECT_FALSE(m_data.m_bNAssumed[1]);
     EXPECT_DOUBLE_EQ(m_data.m_dStationN[0][1], 0.65) << "the lone station assumes n";
     m_results.BuildResultTexts();
     EXPECT_FALSE(m_results.m_strExponentP.contains(QStringLiteral("Assumed"))) << m_results.m_strExponentP.toStdString();

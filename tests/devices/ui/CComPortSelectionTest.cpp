@@ -90,7 +90,7 @@ TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
     ASSERT_EQ(primary.m_bConnected, 1);
     EXPECT_TRUE(view->Commands().IsEnabled(Cmd::ComPortSelection)) << "enabled while no test runs";
 
-    view->m_bAutoSelect = 1;
+    view->m_bAutoSelect = true;
     view->m_Timer.m_bOffLine = 0;
     view->SetTestScreenActive(true);
     m_Inside = [&](CComPortSelectDialog &d) {
@@ -114,7 +114,7 @@ TEST_F(PortCommandFixture, OpeningStopsTheFanAndFreesThePortAndOkTakesTheChoice)
     EXPECT_EQ(m_nPortDialogOpen, 1) << "timer 1 pauses behind the dialog";
     EXPECT_EQ(m_nActiveInside, 0);
     EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
-    EXPECT_EQ(view->m_bAutoSelect, 1);
+    EXPECT_TRUE(view->m_bAutoSelect);
     EXPECT_EQ(view->m_Timer.m_bPortDialogOpen, 0);
     EXPECT_TRUE(TestScreenActive(*view));
 }
@@ -135,7 +135,7 @@ TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)
     view->TestGraph()->m_dLiveFlow = 812.0;
     view->TestGraph()->m_nZoneAverageCount = 5;
     Run(Cmd::ComPortSelection);
-    EXPECT_EQ(view->m_bAutoSelect, 1);
+    EXPECT_TRUE(view->m_bAutoSelect);
     EXPECT_EQ(view->m_nPortNumbers, (std::array<int, 4>{2, 0, 0, 0}));
     EXPECT_EQ(view->Device(0)->m_nFirstPort, -1);
     EXPECT_EQ(view->TestGraph()->m_dLiveFlow, 0.0);
@@ -180,7 +180,7 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
     CFileDialogService::SetChooser(previousChooser);
     ASSERT_EQ(view->TestFile().m_strFileTitle, QStringLiteral("two"));
     EXPECT_EQ(view->m_Timer.m_bOffLine, 1);
-    EXPECT_EQ(view->m_bAutoSelect, 0);
+    EXPECT_FALSE(view->m_bAutoSelect);
     m_Inside = [&](CComPortSelectDialog &d) {
         EXPECT_FALSE(d.Control(CComPortSelectDialog::OffLine)->isEnabled()) << "held-back settings";
         EXPECT_FALSE(d.Control(CComPortSelectDialog::AutoSelect)->isEnabled());
