@@ -71,6 +71,16 @@ int CTestSettings::ModeIndexFromLetter(QChar letter)
     return letter == QLatin1Char('D') ? 1 : letter == QLatin1Char('P') ? 0 : -1;
 }
 
+void CTestSettings::TakeTestMode(const QString &mode)
+{
+    const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
+    if (modeIndex < 0)
+        return;
+    m_chTestMode[0] = m_chTestMode[1] = mode[0];
+    SetCurrentDirection(modeIndex);
+    m_nTestIndex = modeIndex;
+}
+
 QChar CTestSettings::ModeLetterFromIndex(int index)
 {
     return index == 1 ? QLatin1Char('D') : QLatin1Char('P');
@@ -200,12 +210,7 @@ void CTestSettings::ReadSettingsSection(const CFileTextIndex &file, int testInde
     const QString mode = get(u"Build_Test_Mode:");
     // Only 'P' and 'D' name a direction; any other letter is ignored like a missing key,
     // so it can never become a direction index.
-    const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
-    if (modeIndex >= 0) {
-        m_chTestMode[0] = m_chTestMode[1] = mode[0];
-        SetCurrentDirection(modeIndex);
-        m_nTestIndex = modeIndex;
-    }
+    TakeTestMode(mode);
     const QString standard = get(u"Build_Standard:");
     m_chPressureSet = standard.isEmpty() ? QLatin1Char('K') : standard[0];
     const QString method = get(u"Build_Test_Method:");
@@ -316,12 +321,7 @@ void CTestSettings::ApplyDefaultSettingsText(const QString &text)
     if (m_strTestStandardUK.isEmpty())
         m_strTestStandardUK = QStringLiteral("TS1");
     const QString mode = get(u"Build_Test_Mode:");
-    const int modeIndex = ModeIndexFromLetter(FirstChar(mode));
-    if (modeIndex >= 0) {
-        m_chTestMode[0] = m_chTestMode[1] = mode[0];
-        SetCurrentDirection(modeIndex);
-        m_nTestIndex = modeIndex;
-    }
+    TakeTestMode(mode);
     const QString method = get(u"Build_Test_Method:");
     if (!method.isEmpty()) {
         m_chTestMethod[0] = m_chTestMethod[1] = method[0];

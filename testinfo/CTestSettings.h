@@ -102,5 +102,8 @@ public:
     bool m_bSetAsDefaults = false;
 
 private:
+    // A stored test mode letter: 'P' or 'D' becomes both directions' mode and the current
+    // direction; any other text is ignored like a missing key.
+    void TakeTestMode(const QString &mode);
     int m_nCurrentDirection = 0;
 };
