@@ -8,6 +8,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestViewServices.h"
+#include "testrun/FanAdjustment.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
 
@@ -430,7 +431,7 @@ void CTestGraph1::HoldCruisePressure(const AutoStepContext &s)
     if (m_bStopRequest)
         return;
     m_nTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-    m_dGain = m_nTrend == m_nPrevTrend ? std::min(m_dGain * 1.2, 20.0) : 1.0;
+    m_dGain = NextFanGain(m_dGain, m_nPrevTrend, m_nTrend, m_pDevices && !m_pDevices->IsGauge(0), true);
 }
 
 // The semi-automatic method: the operator sets the fan; the step shows the target and
@@ -477,10 +478,7 @@ bool CTestGraph1::AdjustFanAndDecide(const AutoStepContext &s)
     if (adjusted == 2 || m_bStopRequest)
         return false;
     m_nTrend = Sign(m_dFanCommand - m_dPrevFanCommand);
-    if (m_nTrend == m_nPrevTrend)
-        m_dGain = std::min(m_dGain * 1.2, m_pDevices && !m_pDevices->IsGauge(0) ? 20.0 : 80.0);
-    else
-        m_dGain = 1.0;
+    m_dGain = NextFanGain(m_dGain, m_nPrevTrend, m_nTrend, m_pDevices && !m_pDevices->IsGauge(0), false);
     g_NextRing = DecideRingChange(s.fan, s.deltaP, m_nDirectionFlag[t], m_nRing[t], s.target,
                                   m_Settings.targetTolerance, g_DeltaPHistory, g_FanCommandHistory, kHistory,
                                   g_bHistoryFull, &g_DecisionStatus, s.minFan);
@@ -488,8 +486,12 @@ bool CTestGraph1::AdjustFanAndDecide(const AutoStepContext &s)
         return false;
     if (FluctuationTimeout() && !ServeFluctuationTimeout())
         return false;
-    if (g_DecisionStatus == 1 && m_dGain <= 1.4 &&
-        (g_bCollectAtHighest || std::fabs(std::fabs(s.deltaP) - std::fabs(s.target)) <= m_Settings.targetTolerance)) {
+    if (TargetAccepted({.ringSaysSample = g_DecisionStatus == 1,
+                        .gain = m_dGain,
+                        .collectAtHighest = g_bCollectAtHighest,
+                        .deltaP = s.deltaP,
+                        .target = s.target,
+                        .tolerance = m_Settings.targetTolerance})) {
         m_bOnTarget = true;
         m_nSampleCount = 0;
     }

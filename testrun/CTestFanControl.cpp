@@ -7,6 +7,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/FanAdjustment.h"
 #include "testrun/RingDecision.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
@@ -86,12 +87,6 @@ void CTestGraph1::StepFanByKey(int key)
         m_nFanKeyStep = std::min(step + 2, 100);
 }
 
-double CTestGraph1::AdjustStepSize(double error)
-{
-    const double a = std::fabs(error);
-    return a < 10.0 ? a / 2.0 : 5.0;
-}
-
 double CTestGraph1::MinOfValues(const double *values, int count)
 {
     double m = values[0];
@@ -137,7 +132,6 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
     SetStatus(RunStatus::AdjustingFan(target));
     if (IsSemiAutomatic())
         return 0;
-    const double s = directionFlag == 1 ? -1.0 : 1.0;
     if (target < -9999.9) {
         SetFanSpeed(0.0);
         return 1;
@@ -162,7 +156,13 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
         previousDeltaP = deltaP;
         // One step toward the target, unless the operator steers the fan (pass 1 only measures).
         if (!m_bFanKeyHeld && !m_bSliderHeld)
-            StepFanCommand(pass, deltaP - target, change, s, rate);
+            m_dFanCommand = NextFanCommand({.pass = pass,
+                                            .command = m_dFanCommand,
+                                            .error = deltaP - target,
+                                            .change = change,
+                                            .directionFlag = directionFlag,
+                                            .rate = rate,
+                                            .fullScale = FullScale()});
         const AdjustmentSafety safety = CheckAdjustmentSafety(fanPressure, deltaP, directionFlag);
         // The command goes to the fan, or after a safety stop it restarts at its start speed.
         if (safety == AdjustmentSafety::kTerminate)
@@ -238,18 +238,6 @@ bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
     m_bStopRequest = true;
     *result = 0;
     return false;
-}
-
-void CTestGraph1::StepFanCommand(int pass, double error, double change, double s, double rate)
-{
-    double step;
-    if (error > 0.0)
-        step = change < 0.0 ? 0.0 : -s * rate * AdjustStepSize(error);
-    else
-        step = change > 0.0 ? 0.0 : s * rate * AdjustStepSize(error);
-    if (pass >= 2)
-        m_dFanCommand += step;
-    m_dFanCommand = std::clamp(m_dFanCommand, 0.0, FullScale());
 }
 
 CTestGraph1::AdjustmentSafety CTestGraph1::CheckAdjustmentSafety(double fanPressure, double deltaP, int directionFlag)

@@ -241,7 +241,6 @@ public:
     int DecideRingChange(double fanPressure, double deltaP, int directionFlag, int ring, double target,
                          double tolerance, const double *deltaPs, const double *commands, int count, int full,
                          int *status, double minFanPressure);
-    static double AdjustStepSize(double error);
     static double MinOfValues(const double *values, int count);
     static double MaxOfValues(const double *values, int count);
     int HandleFlowTooSmall();
@@ -618,7 +617,6 @@ private:
     // False when the reading failed: result is what the adjustment returns (2 a WiFi gauge
     // was reconnected, 0 the run stops).
     bool ReadAdjustmentPressure(double *building, int *result);
-    void StepFanCommand(int pass, double error, double change, double s, double rate);
     AdjustmentSafety CheckAdjustmentSafety(double fanPressure, double deltaP, int directionFlag);
     // The prompts of the safety tests: true when the operator chose to terminate.
     bool AskStopAtPressureLimit();

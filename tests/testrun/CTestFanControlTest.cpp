@@ -1,13 +1,12 @@
 // Fan control, headless: the ring decision, the adjustment toward a target and its gain,
-// and the fan keys; the rules' limits one step either side.
+// and the fan keys and slider; the rules' limits one step either side.
 #include <cmath>
-#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "tests/testrun/EngineOnThread.h"
+#include "testrun/FanAdjustment.h"
 #include "testrun/RingDecision.h"
-#include "tests/testrun/EngineRig.h"
 
 // The ring decision over ten readings of building pressure minus p0.
 TEST(TestEngine, RingDecisionTable)
@@ -87,52 +86,44 @@ TEST(TestEngine, RingDecisionTable)
     EXPECT_EQ(memory.prevRing, 1);
 }
 
-// One adjustment: pass 1 measures, passes 2 to 10 move the command by the rate times
-// the step size, within the device's range; the semi-automatic method sends nothing.
-TEST(TestEngine, AdjusterSends)
+// One pass of an adjustment: pass 1 measures, passes 2 to 10 move the command by the rate
+// times the step size, the way that brings the pressure toward the target, unless the
+// building is already moving toward it; always within the device's range.
+TEST(TestEngine, AdjustmentPassCommand)
 {
     struct Case {
         const char *name;
-        bool gauge;
-        double start;
-        double rate;
-        double deltaP; // the building holds it whatever the fan does
-        double target;
+        FanPassInput in;
         double expected;
     };
-    const Case cases[] = {
-        {"10 Pa or more below: 5 counts a pass", true, 1000, 1.0, 30, 50, 1045},
-        {"within 10 Pa: half the error", true, 1000, 1.0, 46, 50, 1018},
-        {"above the target: down", true, 1000, 1.0, 60, 50, 955},
-        {"never above full scale", true, 16100, 80.0, 0.5, 50, 16127},
-        {"never below 0", true, 100, 80.0, 80, 50, 0},
-        {"the data box's full scale", false, 4000, 80.0, 0.5, 50, 4095},
+    const auto pass = [](double command, double error, double change = 0.0, int direction = 0, double rate = 1.0,
+                         double fullScale = 16127.0, int n = 2) {
+        return FanPassInput{.pass = n,
+                            .command = command,
+                            .error = error,
+                            .change = change,
+                            .directionFlag = direction,
+                            .rate = rate,
+                            .fullScale = fullScale};
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EngineRig rig;
-        rig.sim.m_bGauge = c.gauge;
-        rig.sim.m_dNoise = 0.0;
-        rig.sim.m_dBaseline = 0.0;
-        CTestGraph1 &g = rig.graph;
-        g.m_bRunning = 1;
-        g.m_dFanCommand = c.start;
-        // Hold the building at deltaP: start it there.
-        rig.sim.m_dLagMs = 0.0;
-        rig.sim.SetFanSpeedControl(static_cast<int>(rig.sim.CommandFor(c.deltaP, 0)));
-        rig.sim.Delay(1);
-        rig.sim.m_dLagMs = std::numeric_limits<double>::infinity(); // and stays there
-        EXPECT_EQ(g.AdjustFanToTarget(10, c.deltaP, 0.0, c.target, c.rate, 0), 1);
-        // The building holds deltaP to within what a whole fan count can set.
-        EXPECT_NEAR(g.m_dFanCommand, c.expected, 0.5);
-        EXPECT_EQ(rig.sim.m_nFanCommand, static_cast<int>(g.m_dFanCommand));
-    }
-    EngineRig rig;
-    rig.session.pages.m_TestSettings.m_chTestMethod[0] = QLatin1Char('S');
-    EXPECT_EQ(rig.graph.AdjustFanToTarget(10, 30, 0.0, 50, 1.0, 0), 0);
-    rig.graph.SetFanSpeed(5000);
-    rig.graph.SetFanPercent(50);
-    EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
+    const Case cases[] = {
+        {"pass 1 only measures", pass(1000, -20, 0, 0, 1, 16127, 1), 1000},
+        {"10 Pa or more below: 5 counts", pass(1000, -20), 1005},
+        {"within 10 Pa: half the error", pass(1000, -4), 1002},
+        {"above the target: down", pass(1000, 10), 995},
+        {"on the target: still", pass(1000, 0), 1000},
+        {"the rate scales the step", pass(1000, -20, 0, 0, 2.5), 1012.5},
+        {"below, already rising: left to rise", pass(1000, -20, 0.5), 1000},
+        {"above, already falling: left to fall", pass(1000, 20, -0.5), 1000},
+        {"below and falling: up", pass(1000, -20, -0.5), 1005},
+        {"depressurisation beyond its target: less fan", pass(1000, -20, 0, 1), 995},
+        {"depressurisation short of its target: more fan", pass(1000, 20, 0, 1), 1005},
+        {"never above full scale", pass(16100, -49.5, 0, 0, 80), 16127},
+        {"never below 0", pass(100, 30, 0, 0, 80), 0},
+        {"the data box's full scale", pass(4000, -49.5, 0, 0, 80, 4095), 4095},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(NextFanCommand(c.in), c.expected) << c.name;
 }
 
 // Between runs the fan keys step the fan from the slider's position, faster while held,
@@ -181,110 +172,96 @@ TEST(TestEngineLimits, AdjustmentStep)
         double step;
     } cases[] = {{9.9, 4.95}, {10.0, 5.0}, {-9.9, 4.95}, {-10.0, 5.0}, {0.0, 0.0}, {250.0, 5.0}};
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(CTestGraph1::AdjustStepSize(c.error), c.step) << c.error;
+        EXPECT_DOUBLE_EQ(AdjustStepSize(c.error), c.step) << c.error;
 }
 
-// While the command keeps climbing the gain grows by 1.2 a step, up to 80 with a gauge in
-// the first slot and 20 with the data box; a cruise's gain stops at 20 with either. The run
-// is taken to an adjustment toward a target far above the building, the gain set just below
-// and just above the step that reaches the cap.
+// While the command keeps its way the gain grows by 1.2 a step, up to 80 with a gauge in the
+// first slot and 20 with the data box; a cruise's gain stops at 20 with either; a command
+// that turns starts again at 1. Each cap one step either side.
 TEST(TestEngineLimits, GainCaps)
 {
     const struct {
-        bool gauge;
+        const char *name;
+        bool box;
         bool cruise;
+        int previousTrend;
+        int trend;
         double before;
         double after;
     } cases[] = {
-        {true, false, 66.6, 79.92}, {true, false, 66.7, 80.0}, {true, false, 20.0, 24.0},
-        {false, false, 16.6, 19.92}, {false, false, 16.7, 20.0},
-        {true, true, 16.6, 19.92},  {true, true, 16.7, 20.0},  {false, true, 16.7, 20.0},
+        {"gauge, below the cap", false, false, 1, 1, 66.6, 79.92},
+        {"gauge, at the cap", false, false, 1, 1, 66.7, 80.0},
+        {"gauge, past the box's cap", false, false, 1, 1, 20.0, 24.0},
+        {"box, below the cap", true, false, 1, 1, 16.6, 19.92},
+        {"box, at the cap", true, false, 1, 1, 16.7, 20.0},
+        {"gauge cruise, below the cap", false, true, 1, 1, 16.6, 19.92},
+        {"gauge cruise, at the cap", false, true, 1, 1, 16.7, 20.0},
+        {"box cruise, at the cap", true, true, 1, 1, 16.7, 20.0},
+        {"still going down", false, false, -1, -1, 1.0, 1.2},
+        {"turned down", false, false, 1, -1, 50.0, 1.0},
+        {"turned up", true, true, -1, 1, 10.0, 1.0},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.gauge ? "gauge" : "box") + (c.cruise ? " cruise " : " test ") +
-                     std::to_string(c.before));
-        EngineRig rig;
-        CTestGraph1 &g = rig.graph;
-        rig.sim.m_bGauge = c.gauge;
-        g.m_Settings.highPressureLimit = 150.0;
-        if (c.cruise) {
-            g.m_nCruiseMode = 1;
-            g.m_dCruiseTarget = 30.0;
-        }
-        g.m_nCurrentDirection = 0;
-        ASSERT_TRUE(g.StartTestSequence());
-        const auto adjusting = [&] {
-            return g.m_bRunning && g.Phase() != RunPhase::ZeroFlow && !g.m_bOnTarget && g.Phase() != RunPhase::Sampling &&
-                   g.m_dFanCommand > 0 && (c.cruise || g.m_nStep >= 1);
-        };
-        for (int i = 0; i < 20000 && g.m_bRunning && !adjusting(); ++i)
-            g.AutoTestStep();
-        ASSERT_TRUE(adjusting());
-        if (c.cruise)
-            g.m_dCruiseTarget = 120.0;
-        else
-            g.m_dTargetPressure[0][g.m_nStep] = 120.0;
-        g.m_bPredictCommand = 0;
-        // Steps that read nothing or leave the command alone are taken again.
-        bool climbed = false;
-        for (int i = 0; i < 50 && !climbed && adjusting(); ++i) {
-            const double command = g.m_dFanCommand;
-            g.m_dGain = c.before;
-            g.m_dPrevFanCommand = command - 1.0; // it was climbing
-            g.AutoTestStep();
-            climbed = g.m_dFanCommand > command;
-        }
-        ASSERT_TRUE(climbed);
-        EXPECT_NEAR(g.m_dGain, c.after, 1e-9);
-        g.m_bRunning = 0; // (nothing to end)
-    }
+    for (const auto &c : cases)
+        EXPECT_NEAR(NextFanGain(c.before, c.previousTrend, c.trend, c.box, c.cruise), c.after, 1e-9) << c.name;
 }
 
-// A target is accepted only once the gain has settled to 1.4 or less: the command must have
-// stopped running one way. A first run finds a step that accepts its target while the gain
-// grows (the command kept its direction); the same run is replayed up to that step with the
-// gain set so that it grows to just below or just above 1.4.
+// A target is accepted only when the ring decision says sample, the gain has settled to 1.4
+// or less (the command no longer runs one way) and the pressure is within the tolerance, or
+// the target is collected at the highest pressure reached.
 TEST(TestEngineLimits, TargetAcceptedOnlyWithTheGainAtMost14)
 {
-    // Starts a test and takes `steps` steps; false when the run ended first.
-    const auto stepUntil = [](EngineRig &rig, int steps) {
-        rig.graph.m_nCurrentDirection = 0;
-        if (!rig.graph.StartTestSequence())
-            return false;
-        for (int i = 0; i < steps && rig.graph.m_bRunning; ++i)
-            rig.graph.AutoTestStep();
-        return rig.graph.m_bRunning != 0;
+    const auto readings = [](double gain, double deltaP, bool sample = true, bool highest = false) {
+        return TargetReadings{.ringSaysSample = sample,
+                              .gain = gain,
+                              .collectAtHighest = highest,
+                              .deltaP = deltaP,
+                              .target = 50.0,
+                              .tolerance = 2.0};
     };
-    int acceptingStep = -1;
-    {
-        EngineRig rig;
-        CTestGraph1 &g = rig.graph;
-        g.m_nCurrentDirection = 0;
-        ASSERT_TRUE(g.StartTestSequence());
-        for (int i = 0; i < 20000 && g.m_bRunning && acceptingStep < 0; ++i) {
-            const double gain = g.m_dGain;
-            const int onTarget = g.m_bOnTarget;
-            g.AutoTestStep();
-            if (!onTarget && g.m_bOnTarget && g.m_dGain > gain)
-                acceptingStep = i;
-        }
-        g.m_bRunning = 0; // (nothing to end)
-    }
-    ASSERT_GE(acceptingStep, 0) << "no target was accepted while the gain grew";
     const struct {
-        double gainAfter;
+        const char *name;
+        TargetReadings in;
         bool accepted;
-    } cases[] = {{1.39, true}, {1.41, false}};
+    } cases[] = {
+        {"gain just below 1.4", readings(1.39, 50.5), true},
+        {"gain 1.4", readings(1.4, 50.5), true},
+        {"gain just above 1.4", readings(1.41, 50.5), false},
+        {"the ring decision goes on adjusting", readings(1.0, 50.5, false), false},
+        {"at the tolerance", readings(1.0, 52.0), true},
+        {"past the tolerance", readings(1.0, 52.1), false},
+        {"depressurisation on its target", readings(1.0, -49.0), true},
+        {"collected at the highest pressure", readings(1.0, 30.0, true, true), true},
+        {"at the highest pressure, the gain still high", readings(1.41, 30.0, true, true), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TargetAccepted(c.in), c.accepted) << c.name;
+}
+
+// The fan follows the slider between runs within the range of the device in the first slot,
+// and the semi-automatic method never drives it.
+TEST(TestEngineLimits, TheSliderStaysWithinTheDevicesRange)
+{
+    const struct {
+        const char *name;
+        bool gauge;
+        char method;
+        int fullScale; // the highest command the fan receives; 0: none sent
+    } cases[] = {
+        {"gauge", true, 'A', 16127},
+        {"data box", false, 'A', 4095},
+        {"semi-automatic", true, 'S', 0},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.gainAfter);
-        EngineRig rig;
-        CTestGraph1 &g = rig.graph;
-        ASSERT_TRUE(stepUntil(rig, acceptingStep));
-        ASSERT_FALSE(g.m_bOnTarget);
-        g.m_dGain = c.gainAfter / 1.2;
-        g.AutoTestStep();
-        ASSERT_NEAR(g.m_dGain, c.gainAfter, 1e-9); // the command kept its direction
-        EXPECT_EQ(g.m_bOnTarget != 0, c.accepted);
-        g.m_bRunning = 0; // (nothing to end)
+        SCOPED_TRACE(c.name);
+        EngineOnThread rig(c.method);
+        rig.sim.m_bGauge = c.gauge;
+        rig.Start();
+        ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kSliderMoved, 20000));
+        ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanKeyDown, kKeyPageUp));
+        ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanKeyUp, kKeyPageUp));
+        rig.Stop();
+        EXPECT_EQ(rig.sim.m_nMaxFanCommand, c.fullScale);
+        if (c.fullScale == 0)
+            EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
     }
 }
