@@ -105,6 +105,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.batteryBadgeSlot = m_bBatteryBadgeShown && m_nBatteryBadgeSlot >= 0 && m_nBatteryBadgeSlot < kEngineSlots
                              ? m_nBatteryBadgeSlot
                              : -1;
+    s.channelsInUse = m_nChannelsInUse;
     return s;
 }
 

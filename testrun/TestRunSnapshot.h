@@ -152,6 +152,7 @@ struct TestRunSnapshot {
     QString zoneDevice[kZoneSlots];
     QString zoneChannel[kZoneSlots];
     int batteryBadgeSlot = -1; // the gauge whose battery is low, -1 none
+    int channelsInUse = 0;     // pressure channels the gauges give the run
 
     bool Running() const { return phase != RunPhase::Idle && phase != RunPhase::Starting; }
     // A run or its start is under way.

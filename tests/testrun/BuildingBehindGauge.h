@@ -18,6 +18,10 @@ public:
     bool ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
                       int *failingSlot) override
     {
+        // The operator acts before each reading, as with the building's own gauge.
+        ++m_Building.m_nReadings;
+        if (m_Building.m_OnReading)
+            m_Building.m_OnReading(m_Building.m_nReadings);
         // The gauge's lowest fan speed leaves the fan standing.
         const int speed = m_Gauge.FanSpeed();
         m_Building.SetFanSpeedControl(speed <= 40 ? 0 : speed);
@@ -34,14 +38,19 @@ private:
     CSimGauge &m_Gauge;
 };
 
-// A short automatic pressurisation test: two targets, 30 and 50 Pa, ten samples a point.
-inline void SetShortAutomaticTest(CTestSettings &settings, CTestGraph1 &graph)
+// A short automatic pressurisation test: two targets, 30 and 50 Pa, ten samples a point; the
+// page's settings, and the run's as the view hands them to the engine.
+inline void SetShortAutomaticTest(CTestSettings &settings, TestRunSettings &run)
 {
     settings.m_chTestMode[0] = QLatin1Char('P');
     settings.m_chTestMethod[0] = QLatin1Char('A');
     settings.m_nTestMethod = 1;
-    graph.m_Settings.pressureSet = QLatin1Char('U');
-    graph.m_Settings.customTargets[0][0] = 30;
-    graph.m_Settings.customTargets[0][1] = 50;
-    graph.m_Settings.dataSamples = 10;
+    run.pressureSet = QLatin1Char('U');
+    run.customTargets[0][0] = 30;
+    run.customTargets[0][1] = 50;
+    run.dataSamples = 10;
+}
+inline void SetShortAutomaticTest(CTestSettings &settings, CTestGraph1 &graph)
+{
+    SetShortAutomaticTest(settings, graph.m_Settings);
 }

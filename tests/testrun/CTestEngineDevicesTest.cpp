@@ -9,96 +9,104 @@
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/BuildingBehindGauge.h"
-#include "tests/testrun/sim/CScriptedPrompts.h"
-#include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/testrun/EngineOnThread.h"
 #include "testrun/CDeviceSlotsAdapter.h"
-#include "testrun/CTestSession.h"
 
 namespace {
 
+// The engine on its thread with the view's device slots: the building behind a gauge on a
+// pseudo-terminal, a short automatic test set up, ring C fitted.
 struct PtyRig {
     PtyRig()
     {
-        messages.AnswerAllWith(zv::kIdOk);
-        // A gauge whose memory reports its two pressure channels.
+        // A gauge whose memory reports its two pressure channels, its battery at 9 V (a run
+        // refuses a gauge whose battery is low).
         gauge.SetEeprom(248, 2);
+        gauge.SetBatteryByte(212);
         gauge.Start();
         device.InitChannelTable();
         devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
-        building.m_nReadMs = 150; // fewer readings to a one-second average
-        graph.SetEngineSeams(&devices, &building, &prompts);
-        graph.SetEnvironmentPage(&session.pages.m_Environment);
-        SetShortAutomaticTest(session.pages.m_TestSettings, graph);
-        prompts.m_nStartRing = 3;
-        prompts.m_bFitEveryRing = false;
-        prompts.m_Recalculate = [this](int t) { session.runLink.RecalculateResults(t); };
+        engine.sim.m_nReadMs = 150; // fewer readings to a one-second average
+        engine.UseDevices(&devices);
+        engine.Settings([this](TestRunSettings &run) { SetShortAutomaticTest(engine.session.pages.m_TestSettings, run); });
+        engine.prompts.m_nStartRing = 3;
+        engine.prompts.m_bFitEveryRing = false;
+    }
+    // The engine lets the devices go before they go.
+    ~PtyRig() { engine.thread.Stop(); }
+
+    // The user was told of a lost gauge.
+    bool ToldCommunicationLost() const
+    {
+        bool told = false;
+        for (const auto &m : engine.prompts.m_Messages)
+            told |= m.text.startsWith(QStringLiteral("Communication lost."));
+        for (const auto &m : engine.messages.Asked())
+            told |= m.text.startsWith(QStringLiteral("Communication lost."));
+        return told;
     }
 
-    CScriptedMessages messages;
+    EngineOnThread engine;
     CSimPorts ports;
     CSimGauge gauge;
     CZelCommunications device;
-    CSimBuilding building;
-    CBuildingBehindGauge devices{building, gauge};
-    CTestSession session;
-    CTestGraph1 &graph = session.graph;
-    CScriptedPrompts prompts{graph, building};
+    CBuildingBehindGauge devices{engine.sim, gauge};
 };
 
 } // namespace
 
-// The devices are selected and their channels assigned over the port, then a short
-// automatic test runs through the gauge's protocol.
+// The view has the engine check the devices: they are selected and their channels assigned
+// over the port; then a short automatic test runs through the gauge's protocol.
 TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
 {
     PtyRig rig;
-    ASSERT_TRUE(rig.graph.AssignGaugeChannels());
-    EXPECT_EQ(rig.graph.m_nGauges, 1);
-    EXPECT_EQ(rig.graph.m_nChannelsInUse, 2);
-    EXPECT_TRUE(rig.graph.DevicesReady());
-    ASSERT_TRUE(rig.graph.StartTestSequence());
-    for (int i = 0; i < 400 && rig.graph.m_bRunning; ++i)
-        rig.graph.AutoTestStep();
-    ASSERT_FALSE(rig.graph.m_bRunning);
-    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
-    ASSERT_EQ(rig.graph.m_nPointCount[0], 4);
-    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][1] - rig.building.m_dBaseline, 30.0, 3.0);
-    EXPECT_NEAR(rig.graph.m_dBuildingPressure[0][2] - rig.building.m_dBaseline, 50.0, 3.0);
+    EngineOnThread &engine = rig.engine;
+    engine.Start();
+    const TestRunSnapshot ready = engine.Run();
+    EXPECT_EQ(ready.gauges, 1);
+    EXPECT_EQ(ready.channelsInUse, 2);
+    ASSERT_TRUE(engine.RunTest(0));
+    engine.Stop();
+    const TestRunSnapshot after = engine.Run();
+    EXPECT_EQ(after.completedTests[0], 1);
+    ASSERT_EQ(after.pointCount[0], 4);
+    const double baseline = engine.sim.m_dBaseline;
+    EXPECT_NEAR(engine.Data([](const CTestDataModel &d) { return d.m_dBuildingPressure[0][1]; }) - baseline, 30.0, 3.0);
+    EXPECT_NEAR(engine.Data([](const CTestDataModel &d) { return d.m_dBuildingPressure[0][2]; }) - baseline, 50.0, 3.0);
     EXPECT_GT(rig.gauge.AutoZeroCount(), 2);
     EXPECT_GT(rig.gauge.FanCommands(), 10);
     EXPECT_LE(rig.gauge.FanSpeed(), 40); // stopped at the end
-    // The test's record of the gauge that measured it, as the gauge identified itself.
-    ASSERT_EQ(rig.graph.m_nFileGauges, 1);
-    const ChannelConfigRecord &record = rig.graph.m_ChannelConfig[0];
-    EXPECT_EQ(record.m_strSerialNumber, QStringLiteral("4321"));
-    EXPECT_EQ(record.m_strFirmwareVersion, QStringLiteral("17"));
-    EXPECT_EQ(record.m_strChannelCount, QStringLiteral("2"));
-    EXPECT_EQ(record.m_strDeviceType, QStringLiteral("2"));
-    EXPECT_TRUE(rig.graph.WriteGaugeSection().contains(QStringLiteral("\nMicromanometer_Serial_Number: 4321\n")));
+    // The test keeps its record of the gauge that measured it, as the gauge identified itself,
+    // after the view has let the devices go.
+    engine.graph.ForgetGauges();
+    const QString section = engine.graph.WriteGaugeSection();
+    for (const char *line : {"\nMicromanometer_Serial_Number: 4321\n", "\nFirmware_Version: 17\n", "\nPr_Channels: 2\n",
+                             "\nDevice_Type: 2\n"})
+        EXPECT_TRUE(section.contains(QLatin1String(line))) << line << section.toStdString();
 }
 
-// A gauge that goes silent, or answers garbage, mid-test: the run ends with the message,
-// the points measured stay, and no wait is longer than the device's own time-outs.
+// A gauge that goes silent, or answers garbage, while the fan is brought to the second
+// target: the run ends with the message, the points measured stay, and no wait is longer
+// than the device's own time-outs.
 TEST(TestEngineDevices, GaugeFailsMidTest)
 {
     for (auto mode : {CPtyInstrument::Mode::Silent, CPtyInstrument::Mode::Garbage}) {
         SCOPED_TRACE(static_cast<int>(mode));
         PtyRig rig;
-        ASSERT_TRUE(rig.graph.AssignGaugeChannels());
-        ASSERT_TRUE(rig.graph.StartTestSequence());
-        for (int i = 0; i < 400 && rig.graph.m_bRunning; ++i) {
-            if (rig.graph.m_nStep == 1 && !rig.graph.m_bOnTarget)
+        EngineOnThread &engine = rig.engine;
+        engine.onReading = [&](int) {
+            const TestRunSnapshot run = engine.Run();
+            if (run.step == 1 && run.phase == RunPhase::Adjusting)
                 rig.gauge.SetMode(mode);
-            rig.graph.AutoTestStep();
-        }
-        ASSERT_FALSE(rig.graph.m_bRunning);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 2); // the opening reading and the 30 Pa point
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-        EXPECT_EQ(rig.graph.m_nGauges, 0);
-        bool told = false;
-        for (const auto &m : rig.messages.Asked())
-            told |= m.text.startsWith(QStringLiteral("Communication lost."));
-        EXPECT_TRUE(told);
+        };
+        engine.Start();
+        ASSERT_TRUE(engine.RunTest(0));
+        engine.Stop();
+        const TestRunSnapshot after = engine.Run();
+        EXPECT_EQ(after.pointCount[0], 2); // the opening reading and the 30 Pa point
+        EXPECT_EQ(after.completedTests[0], 0);
+        EXPECT_EQ(after.gauges, 0);
+        EXPECT_TRUE(rig.ToldCommunicationLost());
     }
 }
 
@@ -133,7 +141,7 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
 // reports: a good reading leaves no error, a failed one only its own.
 TEST(TestEngineDevices, AStaleDeviceErrorIsNotReportedLater)
 {
-    PtyRig rig;
+    PtyRig rig; // the engine's thread is not started: the devices are the test's
     int channels[kEngineSlots] = {};
     QString error;
     ASSERT_TRUE(rig.devices.SelectDevices(channels, &error));

@@ -66,6 +66,9 @@ struct EngineOnThread {
     }
     ~EngineOnThread() { thread.Stop(); }
 
+    // The devices the view has set up, in place of the building's own gauge; the building
+    // stays the clock (before Start).
+    void UseDevices(ITestDevices *devices) { graph.SetEngineSeams(devices, &sim, &thread.Prompts()); }
     // The engine's thread starts, and the view has it find the devices.
     void Start(bool gaugeExpected = true)
     {
