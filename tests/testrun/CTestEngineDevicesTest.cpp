@@ -65,6 +65,7 @@ TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
     const TestRunSnapshot ready = engine.Run();
     EXPECT_EQ(ready.gauges, 1);
     EXPECT_EQ(ready.channelsInUse, 2);
+    const int zeroedBefore = rig.gauge.AutoZeroCount();
     ASSERT_TRUE(engine.RunTest(0));
     engine.Stop();
     const TestRunSnapshot after = engine.Run();
@@ -73,7 +74,7 @@ TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
     const double baseline = engine.sim.m_dBaseline;
     EXPECT_NEAR(engine.Data([](const CTestDataModel &d) { return d.m_dBuildingPressure[0][1]; }) - baseline, 30.0, 3.0);
     EXPECT_NEAR(engine.Data([](const CTestDataModel &d) { return d.m_dBuildingPressure[0][2]; }) - baseline, 50.0, 3.0);
-    EXPECT_GT(rig.gauge.AutoZeroCount(), 2);
+    EXPECT_GT(rig.gauge.AutoZeroCount() - zeroedBefore, 2);
     EXPECT_GT(rig.gauge.FanCommands(), 10);
     EXPECT_LE(rig.gauge.FanSpeed(), 40); // stopped at the end
     // The test keeps its record of the gauge that measured it, as the gauge identified itself,
