@@ -123,8 +123,8 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
     else
         prefs.portNumbers = {1, 0, 0, 0};
     int flag = 0;
-    prefs.autoSelect = BytesToInts(settings.value(kAutoSelect), &flag, 1) ? flag : 1;
-    prefs.offLine = BytesToInts(settings.value(kOffLine), &flag, 1) ? flag : 0;
+    prefs.autoSelect = BytesToInts(settings.value(kAutoSelect), &flag, 1) ? flag != 0 : true;
+    prefs.offLine = BytesToInts(settings.value(kOffLine), &flag, 1) && flag != 0;
     settings.endGroup();
 
     prefs.openSaveFolder = CFileText::ReadDataFile(userFolder, kOpenSaveFile);
@@ -221,8 +221,11 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
 
     settings.beginGroup(kGroup);
     settings.setValue(kPorts, IntsToBytes(prefs.portNumbers.data(), 4));
-    settings.setValue(kAutoSelect, IntsToBytes(&prefs.autoSelect, 1));
-    settings.setValue(kOffLine, IntsToBytes(&prefs.offLine, 1));
+    // Both flags are stored as a four-byte 0 or 1.
+    const int autoSelect = prefs.autoSelect ? 1 : 0;
+    const int offLine = prefs.offLine ? 1 : 0;
+    settings.setValue(kAutoSelect, IntsToBytes(&autoSelect, 1));
+    settings.setValue(kOffLine, IntsToBytes(&offLine, 1));
     settings.endGroup();
     if (const QString reason = zv::SyncSettings(settings); !reason.isEmpty())
         result.storeFailures.push_back({settings.fileName(), reason, SettingsProfileLost()});

@@ -31,8 +31,8 @@ struct LodgementCredentials {
 
 struct Preferences {
     std::array<int, 4> portNumbers{1, 0, 0, 0};
-    int autoSelect = 1;
-    int offLine = 0;
+    bool autoSelect = true;
+    bool offLine = false;
     QString openSaveFolder;
     QString pdfSaveFolder;
     LodgementCredentials credentials;

@@ -39,12 +39,12 @@ WindowPlacement Load(QSettings &settings)
     WindowPlacement placement;
     if (rect.isEmpty()) {
         placement.normal = g_DefaultWindowRect;
-        placement.icon = 0;
-        placement.max = 1;
+        placement.icon = false;
+        placement.max = true;
     } else {
         placement.normal = ParseRectText(rect);
-        placement.icon = settings.value(QStringLiteral("icon"), 0).toInt();
-        placement.max = settings.value(QStringLiteral("max"), 0).toInt();
+        placement.icon = settings.value(QStringLiteral("icon"), 0).toInt() != 0;
+        placement.max = settings.value(QStringLiteral("max"), 0).toInt() != 0;
     }
     settings.endGroup();
     return placement;
@@ -54,8 +54,9 @@ void Store(QSettings &settings, const WindowPlacement &placement)
 {
     settings.beginGroup(kSection);
     settings.setValue(QStringLiteral("Rect"), FormatRectText(placement.normal));
-    settings.setValue(QStringLiteral("icon"), placement.icon);
-    settings.setValue(QStringLiteral("max"), placement.max);
+    // Stored as the numbers 0 and 1.
+    settings.setValue(QStringLiteral("icon"), placement.icon ? 1 : 0);
+    settings.setValue(QStringLiteral("max"), placement.max ? 1 : 0);
     settings.endGroup();
 }
 
@@ -98,11 +99,11 @@ WindowPlacement PlacementOnClose(const WinRect &normal, ShowState state, bool mi
     WindowPlacement placement;
     placement.normal = normal;
     switch (state) {
-    case ShowState::Normal: placement.icon = 0; placement.max = 0; break;
-    case ShowState::Maximised: placement.icon = 0; placement.max = 1; break;
+    case ShowState::Normal: placement.icon = false; placement.max = false; break;
+    case ShowState::Maximised: placement.icon = false; placement.max = true; break;
     case ShowState::Minimised:
-        placement.icon = 1;
-        placement.max = minimisedFromMaximised ? 1 : 0;
+        placement.icon = true;
+        placement.max = minimisedFromMaximised;
         break;
     }
     return placement;

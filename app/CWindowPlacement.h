@@ -13,8 +13,8 @@ class QSettings;
 
 struct WindowPlacement {
     WinRect normal;
-    int icon = 0;
-    int max = 0;
+    bool icon = false; // minimised
+    bool max = false;  // maximised, or restores to maximised from minimised
 };
 
 enum class ShowState { Normal, Maximised, Minimised };

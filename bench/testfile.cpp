@@ -52,7 +52,7 @@ struct Fixture {
         pages.m_BusinessInfo.m_strBusinessName = QStringLiteral("Airtightness Testing Ltd");
         pages.m_DwellingInfo.m_strVolume = QStringLiteral("250.5");
         pages.m_DwellingInfo.m_strEnvelopeArea = QStringLiteral("310");
-        pages.m_DwellingInfo.SavePage(1);
+        pages.m_DwellingInfo.SavePage(true);
         pages.m_TestSettings.m_bZonalPressures = true;
         pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
         pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
@@ -171,7 +171,7 @@ void BM_PartBuild(benchmark::State &state)
 {
     Fixture &f = TheFixture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.file.BuildTestFileText(0).size());
+        benchmark::DoNotOptimize(f.file.BuildTestFileText(false).size());
 }
 BENCHMARK(BM_PartBuild)->Unit(benchmark::kMicrosecond);
 void BM_PartLoad(benchmark::State &state)
@@ -189,7 +189,7 @@ void BM_PartRecheck(benchmark::State &state)
 {
     Fixture &f = TheFixture();
     for (auto _ : state)
-        f.file.RecheckDeviations(0);
+        f.file.RecheckDeviations(false);
 }
 BENCHMARK(BM_PartRecheck)->Unit(benchmark::kMicrosecond);
 } // namespace

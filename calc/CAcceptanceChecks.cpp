@@ -92,7 +92,7 @@ void CTestDataModel::CheckTargetPlan(const double *targets, int count)
         ShowWarning(message);
 }
 
-void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resultsCurrent)
+void CTestDataModel::CheckTestAgainstStandard(bool show, int t, int s, bool resultsCurrent)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
@@ -127,23 +127,22 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
 
     // The warnings are put together only when they are shown: a recheck of every test
     // shows none.
-    const bool shown = show == 1;
     QString message;
     if (gap > 0.0 && readings > 1) {
         m_pPages->AddDeviation(kDevPressureInterval,
                                CNumberText::Format("Pressure difference [%.1f Pa] outside acceptable limits.", gap), t, s);
-        if (shown)
+        if (show)
             message = CStringTable::Get(Str::WarnBuildingIntervalOver10);
     }
     if (readings < 7) {
         m_pPages->AddDeviation(kDevTooFewPoints, QStringLiteral("Minimum number of building envelope Δp's not taken."),
                                t, s);
-        if (shown)
+        if (show)
             AppendWarning(&message, CStringTable::Get(Str::WarnFewerThanSevenPoints));
     }
-    if (shown && largest >= 35.0 && largest < 50.0)
+    if (show && largest >= 35.0 && largest < 50.0)
         AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow50));
-    if (show == 1 && !message.isEmpty())
+    if (show && !message.isEmpty())
         ShowWarning(message);
 
     const double fanOff = std::max({std::fabs(m_dZeroFlowPlusPre[t][s]), std::fabs(m_dZeroFlowMinusPre[t][s]),
@@ -152,15 +151,15 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     if (5.0 * fanOff > smallest) {
         m_pPages->AddDeviation(kDevFiveTimesFanOff,
                                QStringLiteral("Minimum building pressure not 5 times fan-off pressure."), t, s);
-        if (shown)
+        if (show)
             message = CStringTable::Get(Str::WarnLowestPressureBelowFiveTimesZeroFlow);
     }
     if (largest < 35.0) {
         m_pPages->AddDeviation(kDevMaximumBelow35, QStringLiteral("Maximum corrected building Δp below 35 Pa."), t, s);
-        if (shown)
+        if (show)
             AppendWarning(&message, CStringTable::Get(Str::WarnMaxBuildingPressureBelow35));
     }
-    if (show == 1 && !message.isEmpty())
+    if (show && !message.isEmpty())
         ShowWarning(message);
 
     message.clear();
@@ -169,7 +168,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     if (exponentValid && (m_dStationN[t][s] < 0.5 || m_dStationN[t][s] > 1.0)) {
         m_pPages->AddDeviation(kDevExponent,
                                CNumberText::Format("n value [%.3f] outside acceptable limits.", m_dStationN[t][s]), t, s);
-        if (shown)
+        if (show)
             message = FormatWithNumber(CStringTable::Get(Str::WarnExponentOutOfRange), m_dTestN[t]);
     }
     if ((m_dWindSpeedPre[t][s] > 3.0 || m_dWindSpeedPost[t][s] > 3.0) && readings + 2 < 12)
@@ -180,11 +179,11 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
     if (correlationValid && stationR2 < 0.98) {
         m_pPages->AddDeviation(kDevCorrelation, CNumberText::Format("r² value [%.3f] outside acceptable limits.", stationR2),
                                t, s);
-        if (shown)
+        if (show)
             AppendWarning(&message, FormatWithNumber(CStringTable::Get(Str::WarnLowCoefficientOfDetermination),
                                                      m_dTestR[t] * m_dTestR[t]));
     }
-    if (show == 1 && !message.isEmpty())
+    if (show && !message.isEmpty())
         ShowWarning(message);
 
     if (!m_pPages->EnvelopeAreaVerified())
@@ -196,7 +195,7 @@ void CTestDataModel::CheckTestAgainstStandard(int show, int t, int s, bool resul
                                QStringLiteral("Equipment specific calibration coefficients have not been used."), t, s);
 }
 
-void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minusPre, double plusPost,
+void CTestDataModel::CheckZeroFlowPressure(bool show, double plusPre, double minusPre, double plusPost,
                                            double minusPost, int t, int s)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
@@ -215,7 +214,7 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
     } else if (m_pPages->HasDeviationList(t, s)) {
         m_pPages->AddDeviation(kDevFanOffPressure, QString(), t, s);
     }
-    if (show == 1 && (before != 0.0 || after != 0.0)) {
+    if (show && (before != 0.0 || after != 0.0)) {
         const QString preTest = CStringTable::Get(Str::PreTest);
         const QString postTest = CStringTable::Get(Str::PostTest);
         QString phase;
@@ -230,8 +229,8 @@ void CTestDataModel::CheckZeroFlowPressure(int show, double plusPre, double minu
     }
 }
 
-int CTestDataModel::CheckPreparationFields(const QString &buildingPreparation, const QString &testDeviations,
-                                           int *emptyField) const
+bool CTestDataModel::CheckPreparationFields(const QString &buildingPreparation, const QString &testDeviations,
+                                            int *emptyField) const
 {
     // Controls of the testing conditions page.
     constexpr int kBuildingPreparationEdit = 1051;
@@ -245,8 +244,8 @@ int CTestDataModel::CheckPreparationFields(const QString &buildingPreparation, c
         *emptyField = kTestDeviationsEdit;
     } else {
         *emptyField = 0;
-        return 1;
+        return true;
     }
     zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
-    return 0;
+    return false;
 }

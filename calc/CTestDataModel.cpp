@@ -36,10 +36,10 @@ int CTestDataModel::GetTestsPresent() const
     return -1;
 }
 
-int CTestDataModel::OtherDirectionHasTests(int currentDirection) const
+bool CTestDataModel::OtherDirectionHasTests(int currentDirection) const
 {
     const int other = currentDirection == 0 ? 1 : 0;
-    return m_nCompletedTests[other] > 0 ? 1 : 0;
+    return m_nCompletedTests[other] > 0;
 }
 
 void CTestDataModel::FindStations()

@@ -47,7 +47,7 @@ public:
 
     // --- presence and station tables ------------------------------------------------------
     int GetTestsPresent() const;
-    int OtherDirectionHasTests(int currentDirection) const;
+    bool OtherDirectionHasTests(int currentDirection) const;
     void FindStations();
     void NumberStations(int t);
     static QString GetRingLabel(int ring, QChar fanCode);
@@ -86,14 +86,14 @@ public:
     void CheckTargetPlan(const double *targets, int count);
     // resultsCurrent: the results of direction t have just been computed and the data has
     // not changed since, so they are used as they are.
-    void CheckTestAgainstStandard(int show, int t, int s, bool resultsCurrent = false);
-    void CheckZeroFlowPressure(int show, double plusPre, double minusPre, double plusPost, double minusPost, int t,
+    void CheckTestAgainstStandard(bool show, int t, int s, bool resultsCurrent = false);
+    void CheckZeroFlowPressure(bool show, double plusPre, double minusPre, double plusPost, double minusPost, int t,
                                int s);
-    // 1 when both preparation texts of the testing conditions page are filled; otherwise
-    // the user is told which one is missing, its control id goes to emptyField and 0 is
+    // True when both preparation texts of the testing conditions page are filled; otherwise
+    // the user is told which one is missing, its control id goes to emptyField and false is
     // returned (the caller shows that page with the focus on the field).
-    int CheckPreparationFields(const QString &buildingPreparation, const QString &testDeviations,
-                               int *emptyField) const;
+    bool CheckPreparationFields(const QString &buildingPreparation, const QString &testDeviations,
+                                int *emptyField) const;
     static double FindPressureGap(const double *pressures, int count, double *smallest, double *largest);
     // The separator between warnings joined in one box.
     static QString WarningSeparator();

@@ -101,7 +101,7 @@ double CZelMathFunctions::Mean(const double *values, int count) const
     return sum / count;
 }
 
-double CZelMathFunctions::NiceAxisValue(double value, int roundUp, int *digit, int *power) const
+double CZelMathFunctions::NiceAxisValue(double value, bool roundUp, int *digit, int *power) const
 {
     double a = std::fabs(value);
     if (a == 0.0 || !std::isfinite(a)) {

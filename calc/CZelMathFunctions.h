@@ -32,7 +32,7 @@ public:
 
     // digit × 10^power. A value of 0, infinity or NaN has no such form: the result is 0
     // with digit 0 and power 0, which callers take as "not valid".
-    double NiceAxisValue(double value, int roundUp, int *digit, int *power) const;
+    double NiceAxisValue(double value, bool roundUp, int *digit, int *power) const;
 
     // Unweighted least squares of ln Q on ln ΔP. r goes to m_dCorrelation[direction][slot];
     // when the points give no regression line (all ΔP equal) n and C are −1 and r −1; when

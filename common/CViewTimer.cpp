@@ -27,7 +27,7 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
         }
         ready = screen->AssignGaugeChannels();
     }
-    screen->UpdateReadings(1);
+    screen->UpdateReadings(true);
     screen->SetDevicesJustReady(ready && !hadGauges);
     if (ready && !hadGauges) {
         screen->UpdateChannelLabels();
@@ -63,7 +63,7 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
     }
     const bool windowExists = screen && screen->WindowExists();
     if (windowExists && state.m_bOffLine) {
-        screen->UpdateReadings(0);
+        screen->UpdateReadings(false);
         return;
     }
     if (state.m_bDeviceCheckBusy || state.m_bMonitorStepBusy || state.m_bAutoStepBusy
@@ -79,7 +79,7 @@ void RunViewTimerTick(int timerId, ViewTimerState &state, const TimerContext &co
             state.m_bRestartAcquisition = false;
             state.m_nTimerTick = kDeviceCheckTick;
         } else {
-            screen->UpdateReadings(0);
+            screen->UpdateReadings(false);
         }
     }
 

@@ -14,5 +14,5 @@ const QString g_SettingDefault100 = QStringLiteral("100");
 const QString g_SettingDefault2_0 = QStringLiteral("2.0");
 const QString g_SettingDefault0_0 = QStringLiteral("0.0");
 
-int g_bVerboseWifiErrors = 0;
-int g_UkEdition = 0;
+bool g_bVerboseWifiErrors = false;
+bool g_UkEdition = false;

@@ -25,8 +25,8 @@ extern const QString g_SettingDefault100;
 extern const QString g_SettingDefault2_0;
 extern const QString g_SettingDefault0_0;
 
-extern int g_bVerboseWifiErrors;
-extern int g_UkEdition;
+extern bool g_bVerboseWifiErrors;
+extern bool g_UkEdition;
 
 constexpr int kDirectionCount = 2;
 constexpr int kMaxTests = 32;

@@ -18,7 +18,7 @@ public:
     virtual bool RingListOpen() const = 0;
     virtual bool ReconnectingWifi() const = 0;
     virtual int GaugeCount() const = 0;
-    virtual void UpdateReadings(int afterCheck) = 0;
+    virtual void UpdateReadings(bool afterCheck) = 0;
     virtual bool DevicesReady() = 0;
     virtual bool AssignGaugeChannels() = 0;
     virtual void SetStatusText(int stringId, const QString &text) = 0;

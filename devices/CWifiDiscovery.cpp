@@ -168,7 +168,7 @@ int CWifiDiscovery::DiscoverWifiDevices(int seconds)
         m_SlotHost[count] = host;
         m_SlotSerial[count] = a.m_nSerial;
         m_SlotPort[count] = a.m_nPort;
-        m_SlotBusy[count] = a.m_nBusy;
+        m_SlotBusy[count] = a.m_bBusy;
         m_SlotStatus[count] = a.m_nStatus;
         m_SlotModel[count] = a.m_nModel;
         ++count;
@@ -199,7 +199,7 @@ WifiDeviceInfo CWifiDiscovery::DiscoverWifiDevice(int seconds, int serial)
         info.m_strHost = host;
         info.m_nPort = a.m_nPort;
         info.m_nSerial = a.m_nSerial;
-        info.m_bInUse = a.m_nBusy;
+        info.m_bInUse = a.m_bBusy;
         info.m_nStatus = a.m_nStatus;
         info.m_nModel = a.m_nModel;
         return info;
@@ -234,7 +234,7 @@ WifiAnnouncement CWifiDiscovery::ParseAnnouncement(const QByteArray &datagram)
         a.m_nModel = CWifiLink::GetJsonValue("type", datagram).startsWith("6200") ? 0 : kWifiModelKM6200;
         a.m_nSerial = CWifiLink::LeadingInt(CWifiLink::GetJsonValue("sn", datagram));
         a.m_nPort = CWifiLink::LeadingInt(CWifiLink::GetJsonValue("port", datagram));
-        a.m_nBusy = CWifiLink::GetJsonValue("status", datagram) == "free" ? 0 : 1;
+        a.m_bBusy = CWifiLink::GetJsonValue("status", datagram) != "free";
         a.m_nStatus = 0;
         return a;
     }
@@ -246,7 +246,7 @@ WifiAnnouncement CWifiDiscovery::ParseAnnouncement(const QByteArray &datagram)
         a.m_nForm = WifiAnnouncement::kFixed;
         a.m_nSerial = serial;
         a.m_nPort = HexToInt(datagram.mid(18, 4));
-        a.m_nBusy = HexToInt(datagram.mid(22, 2));
+        a.m_bBusy = HexToInt(datagram.mid(22, 2)) != 0;
         a.m_nStatus = HexToInt(datagram.mid(24, 2));
         // Characters 26 and 27 spell the character code of the model's digit ("37" is
         // model 7): the digit itself is character 27. Only the digit is read, in the scan

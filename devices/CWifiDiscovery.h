@@ -14,7 +14,7 @@ struct WifiAnnouncement {
     Form m_nForm = kNone;
     int m_nSerial = 0;
     int m_nPort = 0;
-    int m_nBusy = 0;
+    bool m_bBusy = false;
     int m_nStatus = 0;
     int m_nModel = 0;
 };
@@ -65,7 +65,7 @@ public:
     std::array<QString, kSlotCount> m_SlotHost;
     std::array<int, kSlotCount> m_SlotSerial {};
     std::array<int, kSlotCount> m_SlotPort {};
-    std::array<int, kSlotCount> m_SlotBusy {};
+    std::array<bool, kSlotCount> m_SlotBusy {};
     std::array<int, kSlotCount> m_SlotStatus {};
     std::array<int, kSlotCount> m_SlotModel {};
 

@@ -118,7 +118,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     settings.SetCurrentDirection(direction);
     test.LoadAllSections(index, 1, direction, direction == 0 ? g_PressKeyPrefix : g_DepressKeyPrefix);
     if (direction == 1)
-        settings.CopyTestSettings(0, 1, 0);
+        settings.CopyTestSettings(0, 1, false);
     // The row is the test of this direction, whatever mode the settings were saved in.
     settings.SetCurrentDirection(direction);
     settings.m_nTestIndex = direction;
@@ -126,7 +126,7 @@ Load LoadForRow(CTestSession &session, const QString &path, QString *problem)
     session.runLink.LoadFanCalibrations(index);
     test.m_bTestOpen = true;
     session.runLink.RecalculateResults(direction);
-    test.RecheckDeviations(0);
+    test.RecheckDeviations(false);
     return Load::Loaded;
 }
 

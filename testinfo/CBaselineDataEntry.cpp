@@ -94,7 +94,7 @@ QString CBaselineDataEntry::WriteManualBaselineLines(int direction) const
     return text;
 }
 
-void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, int newFileFormat, int currentDirection,
+void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, bool newFileFormat, int currentDirection,
                                           ITestRunLink *testRun)
 {
     const int first = newFileFormat ? 0 : (currentDirection == 1 ? 1 : 0);

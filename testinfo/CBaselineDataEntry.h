@@ -32,7 +32,7 @@ public:
     QString WriteManualBaselineLines(int direction) const;
     // newFileFormat: 1 reads both directions with prefixes; 0 reads the older unprefixed
     // keys into the current direction.
-    void ReadBaselineData(const CFileTextIndex &file, int newFileFormat, int currentDirection, ITestRunLink *testRun);
+    void ReadBaselineData(const CFileTextIndex &file, bool newFileFormat, int currentDirection, ITestRunLink *testRun);
     void ClearBaselineData(int direction);
     void ComputeBaselineStats(int direction, bool pretest);
     static ZeroFlowStats ComputeStats(const QString &readings);

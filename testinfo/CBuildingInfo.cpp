@@ -99,7 +99,7 @@ void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
     m_strNonStandardAdjacency = get(u"NonStandard_Adjacency_To_Unheated_Space:");
     m_strAccreditedConstruction = get(u"Accredited_Construction_Details:");
     m_nAccreditedConstruction = AccreditedConstructionFromText(m_strAccreditedConstruction);
-    SavePage(1);
+    SavePage(true);
 }
 
 QStringList CBuildingInfo::UnreadableNumbers() const
@@ -128,7 +128,7 @@ void CBuildingInfo::ClearDwellingInfo()
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
 }
 
-void CBuildingInfo::SavePage(int force)
+void CBuildingInfo::SavePage(bool force)
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
     // point ("12,5"); dropping it blindly would read the latter as ten times its value.
@@ -137,12 +137,12 @@ void CBuildingInfo::SavePage(int force)
         return read.status == CNumberText::NumberStatus::OutOfRange ? 0.0 : read.value;
     };
     m_strVolume = CNumberText::NormaliseCommas(m_strVolume);
-    if (force == 1 || m_bVolumeChanged) {
+    if (force || m_bVolumeChanged) {
         m_dVolume[0] = m_dVolume[1] = number(m_strVolume);
     }
     m_bVolumeChanged = false;
     m_strEnvelopeArea = CNumberText::NormaliseCommas(m_strEnvelopeArea);
-    if (force == 1 || m_bEnvelopeAreaChanged) {
+    if (force || m_bEnvelopeAreaChanged) {
         m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = number(m_strEnvelopeArea);
     }
     m_bEnvelopeAreaChanged = false;

@@ -19,7 +19,7 @@ public:
     // otherwise only where the text was changed. A number too large for the program is
     // kept as typed, used as no number (the results that need it are left out) and told
     // once for each text.
-    void SavePage(int force);
+    void SavePage(bool force);
     // The number fields read from a file that hold text and no number, one line each.
     QStringList UnreadableNumbers() const;
     // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and

@@ -54,7 +54,7 @@ QString CClientInfo::WriteClientSection(const QString &ukasRegistered) const
     return text;
 }
 
-void CClientInfo::ReadClientSection(const CFileTextIndex &file, int testFile, QString *ukasRegistered)
+void CClientInfo::ReadClientSection(const CFileTextIndex &file, bool testFile, QString *ukasRegistered)
 {
     auto get = [&file](const char16_t *key) { return file.GetValue(QStringView(key)); };
     m_strBuildingPlot = get(u"Building:");

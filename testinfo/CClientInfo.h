@@ -14,7 +14,7 @@ public:
     QString WriteClientSection(const QString &ukasRegistered) const;
     // testFile: 1 for a test file (dates and time read), 0 for a configuration file.
     // ukasRegistered receives the file's "UKAS_Registered:" value when not null.
-    void ReadClientSection(const CFileTextIndex &file, int testFile, QString *ukasRegistered);
+    void ReadClientSection(const CFileTextIndex &file, bool testFile, QString *ukasRegistered);
     void ClearClientInfo();
 
     static constexpr int kReferenceLimit = 64;

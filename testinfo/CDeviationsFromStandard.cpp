@@ -174,7 +174,7 @@ void CDeviationsFromStandard::ReadIncludeFlag(const CFileTextIndex &file)
     m_bIncludeInReport = (value.isEmpty() || value == u"1" || value == u"Yes" || value == u"Ja" || value == u"Oui");
 }
 
-void CDeviationsFromStandard::RecheckDeviations(int /*recompute*/, const std::array<int, 2> &completedTests,
+void CDeviationsFromStandard::RecheckDeviations(bool /*recompute*/, const std::array<int, 2> &completedTests,
                                                 const TestCheck &check)
 {
     EnsureDeviationList(0, 0);

@@ -53,7 +53,7 @@ public:
     // The first check of a direction computes its results again, which is all that recompute
     // asks; resultsCurrent tells the later checks of the direction that they are current.
     using TestCheck = std::function<void(int direction, int test, bool resultsCurrent)>;
-    void RecheckDeviations(int recompute, const std::array<int, 2> &completedTests, const TestCheck &check);
+    void RecheckDeviations(bool recompute, const std::array<int, 2> &completedTests, const TestCheck &check);
 
     QString m_strDeviationText;   // the composed listing shown on the page
     bool m_bIncludeInReport = true;

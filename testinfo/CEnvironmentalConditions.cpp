@@ -96,7 +96,7 @@ QString CEnvironmentalConditions::WriteEnvironmentLines(int direction, int test)
     return text;
 }
 
-void CEnvironmentalConditions::ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat,
+void CEnvironmentalConditions::ReadEnvironmentData(const CFileTextIndex &file, bool newFileFormat,
                                                          int currentDirection, ITestRunLink &testRun)
 {
     for (int direction = 0; direction < kDirectionCount; ++direction) {

@@ -40,7 +40,7 @@ public:
     QString WriteEnvironmentLines(int direction, int test) const;
     // Reads every completed test of both directions and hands the numbers to the test screen;
     // the page then shows test 1 of the current direction.
-    void ReadEnvironmentData(const CFileTextIndex &file, int newFileFormat, int currentDirection,
+    void ReadEnvironmentData(const CFileTextIndex &file, bool newFileFormat, int currentDirection,
                              ITestRunLink &testRun);
     void ClearEnvironmentalData(int direction, int test);
     void ClearAllEnvironmentalData(int direction);

@@ -209,8 +209,8 @@ QDate CEquipmentInfo::CalibrationReferenceDate(const QString &testDateStored, QD
     return testDate.isValid() ? testDate : today;
 }
 
-int CEquipmentInfo::CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate,
-                                                   int slot, int direction, int test, QDate asOf)
+bool CEquipmentInfo::CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate,
+                                            int slot, int direction, int test, QDate asOf)
 {
     Q_UNUSED(direction);
     Q_UNUSED(test);
@@ -219,7 +219,7 @@ int CEquipmentInfo::CheckCalibrationExpiry(bool showMessage, const QString &name
         // otherwise show it once per direction, test and empty date.
         if (showMessage)
             ShowStandardMessage(QStringLiteral("%1 Calibration Expiry date field is empty.").arg(name));
-        return 1;
+        return true;
     }
     // A damaged date cannot show a valid calibration: it counts as out of date.
     const QDate expiry = StoredDate(storedDate);
@@ -229,11 +229,11 @@ int CEquipmentInfo::CheckCalibrationExpiry(bool showMessage, const QString &name
             ShowStandardMessage(text);
         if (m_pDeviations)
             m_pDeviations->AddDeviation(slot, text, 0, 0);
-        return 1;
+        return true;
     }
     if (m_pDeviations && m_pDeviations->HasDeviationList(0, 0))
         m_pDeviations->AddDeviation(slot, QString(), 0, 0);
-    return 0;
+    return false;
 }
 
 void CEquipmentInfo::CheckAllCalibrations(bool showMessage, int direction, int test, QDate asOf)
@@ -248,7 +248,7 @@ void CEquipmentInfo::CheckAllCalibrations(bool showMessage, int direction, int t
                            DeviationSlot::ThermometerCalibration, direction, test, asOf);
 }
 
-int CEquipmentInfo::CheckEquipmentComplete(int startingTest) const
+bool CEquipmentInfo::CheckEquipmentComplete(bool startingTest) const
 {
     const QString *fields[] = {
         &m_strFanSerial, &m_strFanCalibrationIdentifier, &m_strFanExpiryUniv,
@@ -266,8 +266,8 @@ int CEquipmentInfo::CheckEquipmentComplete(int startingTest) const
                                                "Please complete the Equipment Information data entry\n")
                                 + (startingTest ? QStringLiteral("before starting the test.")
                                                 : QStringLiteral("before entering the test data.")));
-            return 0;
+            return false;
         }
     }
-    return 1;
+    return true;
 }

@@ -29,18 +29,18 @@ public:
     QString GetSelectedFanSerial() const;
     void StoreSelectedFanSerial(const QString &serial);
 
-    // 1 when the date is empty (reported when showMessage is set), unreadable or out of
-    // date on asOf, 0 when valid. An
+    // True when the date is empty (reported when showMessage is set), unreadable or out of
+    // date on asOf, false when valid. An
     // expiry date counts as out of date from its own day on. The deviation goes to
     // direction 0, test 0 whatever direction and test are named.
-    int CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate, int slot,
-                               int direction, int test, QDate asOf);
+    bool CheckCalibrationExpiry(bool showMessage, const QString &name, const QString &storedDate, int slot,
+                                int direction, int test, QDate asOf);
     void CheckAllCalibrations(bool showMessage, int direction, int test, QDate asOf);
     // The date the calibrations are judged on: the test's own date where it has one, so
     // reopening an old test does not find its equipment expired since; today otherwise.
     static QDate CalibrationReferenceDate(const QString &testDateStored, QDate today);
-    // 1 when every field a test needs is filled; else the message and 0.
-    int CheckEquipmentComplete(int startingTest) const;
+    // True when every field a test needs is filled; else the message and false.
+    bool CheckEquipmentComplete(bool startingTest) const;
 
     CDeviationsFromStandard *m_pDeviations = nullptr;
 

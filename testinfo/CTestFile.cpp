@@ -101,7 +101,7 @@ QString CTestFile::VersionLine()
            + QLatin1Char('\n');
 }
 
-QString CTestFile::BuildTestFileText(int configuration)
+QString CTestFile::BuildTestFileText(bool configuration)
 {
     std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
     for (int &count : counts)
@@ -403,7 +403,7 @@ void CTestFile::TellDamage(const CFileTextIndex &file, bool isConfiguration)
     }
 }
 
-void CTestFile::RecheckDeviations(int recompute)
+void CTestFile::RecheckDeviations(bool recompute)
 {
     const QDate asOf = CEquipmentInfo::CalibrationReferenceDate(m_Pages.m_ClientInfo.m_strTestDate, m_pToday());
     const std::array<int, 2> counts = m_TestRun.CompletedTestCounts();
@@ -501,9 +501,9 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         settings.SetCurrentDirection(direction);
         LoadAllSections(index, 0, direction, {});
         if (settings.CurrentDirection() == 1)
-            settings.CopyTestSettings(0, 1, 0);
+            settings.CopyTestSettings(0, 1, false);
         else
-            settings.CopyTestSettings(1, 0, 0);
+            settings.CopyTestSettings(1, 0, false);
         m_strFileTitle = TestInfoText(TiStr::Untitled);
     } else if (version > kVersion3708) {
         for (const char16_t *key : {u"Zeldurn2_Export:", u"ZELDURN3_Export:", u"ZELDURN_Export:"})
@@ -515,7 +515,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadSharedRecords);
         LoadAllSections(index, 1, 1, QStringLiteral("D_"), kLoadDirectionOnly | kLoadEnvironment);
         if (!(counts[0] > 0 && counts[1] > 0) && settings.CurrentDirection() == 1)
-            settings.CopyTestSettings(0, 1, 0);
+            settings.CopyTestSettings(0, 1, false);
         m_strFileTitle = TitleOf(path);
     } else {
         const bool twoTests = !index.GetValue(QStringLiteral("P_Build_Test_Mode:")).isEmpty();
@@ -526,7 +526,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
         LoadAllSections(index, 1, settings.CurrentDirection(), {},
                         twoTests ? kLoadDirectionOnly | kLoadSharedRecords : kLoadAll);
         if (!twoTests && settings.CurrentDirection() == 1)
-            settings.CopyTestSettings(0, 1, 0);
+            settings.CopyTestSettings(0, 1, false);
         if (twoTests)
             LoadAllSections(index, 1, 0, QStringLiteral("P_"), kLoadDirectionOnly | kLoadEnvironment);
         m_strFileTitle = TitleOf(path);
@@ -552,7 +552,7 @@ CTestFile::OpenResult CTestFile::OpenTestFile(const QString &path)
             m_TestRun.RecalculateResults(current);
         }
     }
-    RecheckDeviations(0);
+    RecheckDeviations(false);
     m_strSavedText = BuildTestFileText(isConfiguration);
     if (!m_LoadProblems.isEmpty())
         ShowCaution(TestFileText::kIncomplete.arg(m_LoadProblems.join(QLatin1Char('\n'))));
@@ -610,7 +610,7 @@ bool CTestFile::SaveFile(const QString &path, int saveMode)
         m_strFileTitle = TitleOf(path);
         // The snapshot is the test-file form: the text just written, unless that was a
         // configuration.
-        m_strSavedText = configuration ? BuildTestFileText(0) : text;
+        m_strSavedText = configuration ? BuildTestFileText(false) : text;
     }
     return true;
 }
@@ -626,13 +626,13 @@ void CTestFile::NewTest(const QString &userFolder)
     m_strFileVersionText.clear();
     m_bNewFileFormat = true;
     m_bTestOpen = true;
-    m_strSavedText = BuildTestFileText(0);
+    m_strSavedText = BuildTestFileText(false);
 }
 
 bool CTestFile::IsTestChanged()
 {
     if (!m_bTestOpen)
         return false;
-    const QString text = BuildTestFileText(0);
+    const QString text = BuildTestFileText(false);
     return text != m_strSavedText && text != m_strOpenedText;
 }

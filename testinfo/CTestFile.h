@@ -20,7 +20,7 @@ public:
     CTestFile(CTestInfoPages &pages, ITestRunLink &testRun);
 
     // The whole text; configuration 1 leaves out the test data, results and deviations.
-    QString BuildTestFileText(int configuration);
+    QString BuildTestFileText(bool configuration);
     // The extra lines of one test inside the test data section (manual rows,
     // environmental conditions, zero-flow entries).
     QString BuildTestDataExtras(int direction, int test);
@@ -53,7 +53,7 @@ public:
     void LoadAllSections(const CFileTextIndex &file, int testData, int direction, const QString &prefix,
                          int parts = kLoadAll);
     // The deviations of every completed test rebuilt from the records (no messages).
-    void RecheckDeviations(int recompute);
+    void RecheckDeviations(bool recompute);
 
     enum class OpenResult { Loaded, Unreadable, Refused };
     // Opens the file at path (mode from its extension). Messages go through the message

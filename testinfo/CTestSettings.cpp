@@ -248,13 +248,13 @@ QStringList CTestSettings::UnreadableNumbers() const
                                 {"Fan_Start_Percent:", &m_strFanStartPercent}});
 }
 
-void CTestSettings::CopyTestSettings(int to, int from, int ringFlag)
+void CTestSettings::CopyTestSettings(int to, int from, bool copyRing)
 {
     if (to < 0 || to > 1 || from < 0 || from > 1)
         return;
     m_chTestMethod[to] = m_chTestMethod[from];
     if (m_pTestGraph)
-        m_pTestGraph->CopyTestIndex(to, from, ringFlag);
+        m_pTestGraph->CopyTestIndex(to, from, copyRing);
     for (int slot = 0; slot < kZoneSlots; ++slot) {
         m_bZoneActive[to][slot] = m_bZoneActive[from][slot];
         m_strZoneName[to][slot] = m_strZoneName[from][slot];
@@ -283,7 +283,7 @@ bool CTestSettings::SetTestMode(QChar letter)
     const int direction = press ? 0 : 1;
     SetCurrentDirection(direction);
     m_chTestMode[direction] = press ? QLatin1Char('P') : QLatin1Char('D');
-    CopyTestSettings(direction, 1 - direction, 1);
+    CopyTestSettings(direction, 1 - direction, true);
     // The page's radio buttons follow the new current test, so that storing them later
     // keeps its letters.
     SyncSettingsIndices(direction);

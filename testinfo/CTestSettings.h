@@ -20,7 +20,7 @@ public:
     void ParseNumericSettings();
     QString WriteSettingsSection(int testIndex, const QString &prefix) const;
     void ReadSettingsSection(const CFileTextIndex &file, int testIndex, const QString &prefix);
-    void CopyTestSettings(int to, int from, int ringFlag);
+    void CopyTestSettings(int to, int from, bool copyRing);
     // The number fields read from a file that hold text and no number, one line each.
     QStringList UnreadableNumbers() const;
     // Switches the current test to 'P' or 'D' after the reminder; false when the letter

@@ -26,7 +26,7 @@ public:
     virtual void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                                     double postMinus) = 0;
     // Graph ranges and ring of one test index follow another (settings copy).
-    virtual void CopyTestIndex(int to, int from, int ringFlag) = 0;
+    virtual void CopyTestIndex(int to, int from, bool copyRing) = 0;
     // The fan calibration store's selected fan (0 to 4, -1 for an unknown fan code) after
     // the equipment section was read or reset.
     virtual void SelectFan(int fanIndex) = 0;

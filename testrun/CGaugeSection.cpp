@@ -48,7 +48,7 @@ QString CTestGraph1::MakeCalibrationKey(int j, int slot)
     return key + QStringLiteral("_Calibration:");
 }
 
-QString CTestGraph1::MakeRangeKey(int analog, int high, int channel, int slot)
+QString CTestGraph1::MakeRangeKey(bool analog, bool high, int channel, int slot)
 {
     const QString range = high ? QStringLiteral("_HiRange_Calibration:") : QStringLiteral("_LoRange_Calibration:");
     if (analog)
@@ -129,12 +129,12 @@ QString CTestGraph1::WriteGaugeSection() const
         } else {
             line(MakeAuxKey(i, QStringLiteral("Device_Type:")), QStringLiteral("1"));
             line(MakeAuxKey(i, QStringLiteral("Measured_DcVolt:")), record.m_strVoltage);
-            line(MakeRangeKey(1, 0, 0, i), record.m_strAnalogRange[0]);
-            line(MakeRangeKey(1, 1, 0, i), record.m_strAnalogRange[1]);
+            line(MakeRangeKey(true, false, 0, i), record.m_strAnalogRange[0]);
+            line(MakeRangeKey(true, true, 0, i), record.m_strAnalogRange[1]);
             const int channels = ChannelPairs(record.m_strChannelCount);
             for (int c = 0; c < channels; ++c) {
-                line(MakeRangeKey(0, 0, c, i), record.m_strChannelRange[c][0]);
-                line(MakeRangeKey(0, 1, c, i), record.m_strChannelRange[c][1]);
+                line(MakeRangeKey(false, false, c, i), record.m_strChannelRange[c][0]);
+                line(MakeRangeKey(false, true, c, i), record.m_strChannelRange[c][1]);
             }
         }
     }
@@ -181,12 +181,12 @@ int CTestGraph1::ReadGaugeSection(const CFileTextIndex &file, int t)
             for (int j = 0; j < 12; ++j)
                 record.m_strCalibration[j] = CFileText::GetValueFromText(MakeCalibrationKey(j, i), section);
         } else {
-            record.m_strAnalogRange[0] = CFileText::GetValueFromText(MakeRangeKey(1, 0, 0, i), section);
-            record.m_strAnalogRange[1] = CFileText::GetValueFromText(MakeRangeKey(1, 1, 0, i), section);
+            record.m_strAnalogRange[0] = CFileText::GetValueFromText(MakeRangeKey(true, false, 0, i), section);
+            record.m_strAnalogRange[1] = CFileText::GetValueFromText(MakeRangeKey(true, true, 0, i), section);
             const int channels = ChannelPairs(record.m_strChannelCount);
             for (int c = 0; c < channels; ++c) {
-                record.m_strChannelRange[c][0] = CFileText::GetValueFromText(MakeRangeKey(0, 0, c, i), section);
-                record.m_strChannelRange[c][1] = CFileText::GetValueFromText(MakeRangeKey(0, 1, c, i), section);
+                record.m_strChannelRange[c][0] = CFileText::GetValueFromText(MakeRangeKey(false, false, c, i), section);
+                record.m_strChannelRange[c][1] = CFileText::GetValueFromText(MakeRangeKey(false, true, c, i), section);
             }
         }
     }

@@ -251,8 +251,8 @@ std::vector<LeakageGraphTick> AxisTicks(const CZelMathFunctions &math, double mi
     int power = 0;
     int maxDigit = 0;
     int maxPower = 0;
-    double low = math.NiceAxisValue(std::max(min, 1e-6), 0, &digit, &power);
-    double high = math.NiceAxisValue(std::max(max, low), 1, &maxDigit, &maxPower);
+    double low = math.NiceAxisValue(std::max(min, 1e-6), false, &digit, &power);
+    double high = math.NiceAxisValue(std::max(max, low), true, &maxDigit, &maxPower);
     if (!(high > low)) {
         high = low * 10.0;
         maxDigit = digit;

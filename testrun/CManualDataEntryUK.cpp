@@ -317,16 +317,16 @@ int CManualDataEntryUK::GetRowState(int t, int row) const
     return 0;
 }
 
-int CManualDataEntryUK::CheckAdjustedPressureLimit(double adjustedPressure, QChar fanCode)
+bool CManualDataEntryUK::CheckAdjustedPressureLimit(double adjustedPressure, QChar fanCode)
 {
     const bool highLimit = fanCode == QLatin1Char('4') || fanCode == QLatin1Char('A') || fanCode == QLatin1Char('B');
     const double threshold = highLimit ? 105.0 : 85.0;
     if (!(adjustedPressure > threshold))
-        return 0;
+        return false;
     const QString text = CStringTable::Get(Str::WarnAdjustedPressureAboveLimit)
                              .replace(QStringLiteral("%d"), QString::number(highLimit ? 100 : 80));
     zv::CMessageService::Show(text, zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic, Str::WarnAdjustedPressureAboveLimit);
-    return 1;
+    return true;
 }
 
 // --- OK -------------------------------------------------------------------------------------
@@ -372,8 +372,7 @@ int CManualDataEntryUK::ValidateManualData(int t, Problem *problem)
         ++m_nRowCount[t];
         if (!warned)
             warned = CheckAdjustedPressureLimit(std::fabs(CellNumber(m_strBuildingPressure[t][row]) - zeroFlowMean),
-                                                m_chFanCode)
-                     != 0;
+                                                m_chFanCode);
     }
     if (m_nRowCount[t] > 0) {
         Problem missing;

@@ -77,8 +77,8 @@ public:
     // The text of a ring configuration in the fan's list ("Open", "Ring A", "Ring 4").
     static QString RingText(int ring, QChar fanCode);
     static int LastRingOfFan(QChar fanCode);
-    // The building-pressure warning above the fan's limit; 1 when it was shown.
-    static int CheckAdjustedPressureLimit(double adjustedPressure, QChar fanCode);
+    // The building-pressure warning above the fan's limit; true when it was shown.
+    static bool CheckAdjustedPressureLimit(double adjustedPressure, QChar fanCode);
 
     // --- OK -------------------------------------------------------------------------------------
     // The check of direction t before the grid is accepted: every complete row up to the

@@ -57,7 +57,7 @@ void CTestGraph1::EndRunStoppedByStep(int t)
     // A run stopped by its devices ends here; what it measured stays on the screen.
     if (m_bReadFailed && m_bRunning) {
         const QString detail = m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
-        OnCommunicationLost(detail, 1);
+        OnCommunicationLost(detail, true);
     }
     m_bReadFailed = false;
     ClearLoneZeroFlowPoint(t);
@@ -284,7 +284,7 @@ bool CTestGraph1::ServeTakeSampleRequest(const AutoStepContext &s)
 bool CTestGraph1::ReadStepChannels(AutoStepContext &s)
 {
     const int gauges = m_nGauges;
-    if (!ReadAllChannels(&s.building, &s.fan, &s.failing, 0)) {
+    if (!ReadAllChannels(&s.building, &s.fan, &s.failing, false)) {
         if (m_pDevices && m_pDevices->IsWifi(s.failing)) {
             m_nGauges = gauges;
             if (ReconnectWifiGauge(s.failing) == gauges && gauges > 0) {
@@ -383,7 +383,7 @@ void CTestGraph1::ShowLiveReading(AutoStepContext &s)
         m_bCrossHairHidden = false;
         m_dCrossHairPressure = s.deltaP;
         m_dCrossHairFlow = m_dFlowReading * s.factor;
-        ShowLiveValues(0, s.deltaP, m_dZeroFlowPressure, s.fan, m_dFlowReading * s.factor, s.cruise ? 1 : 0);
+        ShowLiveValues(false, s.deltaP, m_dZeroFlowPressure, s.fan, m_dFlowReading * s.factor, s.cruise);
     }
 }
 
@@ -613,7 +613,7 @@ bool CTestGraph1::StartCollection(AutoStepContext &s)
         StopStepSilently();
         return false;
     }
-    if (!ReadAllChannels(&s.building, &s.fan, &s.failing, 0)) {
+    if (!ReadAllChannels(&s.building, &s.fan, &s.failing, false)) {
         StopStepSilently();
         return false;
     }
@@ -640,7 +640,7 @@ void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
         m_dSampleFlow = s.factor * m_dFlowReading;
         m_LiveSamples.push_back({s.building - s.p0, m_dSampleFlow});
         if (DisplayClockElapsed()) {
-            ShowLiveValues(0, s.building - s.p0, s.p0, s.fan, m_dSampleFlow, 0);
+            ShowLiveValues(false, s.building - s.p0, s.p0, s.fan, m_dSampleFlow, false);
             RestartDisplayClock();
         }
     }

@@ -11,7 +11,7 @@
 
 using namespace engine;
 
-int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, int zeroFlow)
+bool CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, bool zeroFlow)
 {
     *failingSlot = 0;
     const int gauges = std::clamp(m_nGauges, 0, kEngineSlots);
@@ -23,7 +23,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
         m_bStopRequest = true;
         m_bReadFailed = true;
         m_nGauges = 0;
-        return 0;
+        return false;
     }
     double *zones = zeroFlow ? m_dZoneZero : m_dZoneReading;
     int zoneChannel = 0;
@@ -43,7 +43,7 @@ int CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure, 
         *fanPressure = 0.0;
     g_FanPressure = *fanPressure;
     DeviceExchangeSucceeded();
-    return 1;
+    return true;
 }
 
 int CTestGraph1::ZoneOfChannel(int k) const
@@ -62,18 +62,18 @@ int CTestGraph1::ZoneOfChannel(int k) const
     return 0;
 }
 
-int CTestGraph1::AutoZeroSensors()
+bool CTestGraph1::AutoZeroSensors()
 {
-    const int warned = CheckBatteryVoltage();
+    const bool warned = CheckBatteryVoltage();
     if (m_bBatteryTooLow) {
         StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
-        return 0; // the battery message has told the user
+        return false; // the battery message has told the user
     }
     if (warned) {
         CheckBatteryVoltage();
-        return 0;
+        return false;
     }
     m_bAutoZeroing = true;
     SetStatus(RunStatus::Of(RunStatus::kAutoZeroing));
@@ -83,10 +83,10 @@ int CTestGraph1::AutoZeroSensors()
     if (!ok) {
         m_nGauges = 0;
         m_bReadFailed = true;
-        return 0;
+        return false;
     }
     DeviceExchangeSucceeded();
-    return 1;
+    return true;
 }
 
 int CTestGraph1::ReconnectWifiGauge(int slot)
@@ -133,14 +133,14 @@ void CTestGraph1::ResumeFanAfterReconnect()
     RestartFluctuationTimer();
 }
 
-int CTestGraph1::CheckDevicesBeforeStart()
+bool CTestGraph1::CheckDevicesBeforeStart()
 {
     const bool ready = DevicesReady() || AssignGaugeChannels();
-    UpdateReadings(1);
-    return ready ? 1 : 0;
+    UpdateReadings(true);
+    return ready;
 }
 
-void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, double n, int show)
+void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, double n, bool show)
 {
     const int t = m_nCurrentDirection;
     const double volume = m_pPages->BuildingVolume(t);
@@ -156,7 +156,7 @@ void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, doub
     m_Live.airChangeRate = rate;
 }
 
-void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)
+void CTestGraph1::OnCommunicationLost(const QString &detail, bool testRunning)
 {
     QString text = QStringLiteral("Communication lost.");
     if (testRunning)
@@ -166,11 +166,11 @@ void CTestGraph1::OnCommunicationLost(const QString &detail, int testRunning)
     Ask(0, text, zv::kIconCaution, zv::kButtonSetOk, m_nCruiseMode != 0 ? zv::kHelpCommunicationLostInCruise : zv::kHelpCommunicationLostInTest);
 }
 
-int CTestGraph1::IsSampleCountReached(int count)
+bool CTestGraph1::IsSampleCountReached(int count)
 {
     if (count < m_Settings.SampleCount())
-        return 0;
+        return false;
     if (m_pDevices)
         m_pDevices->DrainWifiInput();
-    return 1;
+    return true;
 }

@@ -315,22 +315,22 @@ bool CTestGraph1::AppendUnreadStationLine(CTextAppender &out, int t, const QStri
     return true;
 }
 
-QString CTestGraph1::FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const
+QString CTestGraph1::FormatBaselineAverages(bool pretest, int t, int s, const QString &prefix) const
 {
     QString line;
     CTextAppender out(line, 400);
-    AppendBaselineAverages(out, bPretest, t, s, prefix);
+    AppendBaselineAverages(out, pretest, t, s, prefix);
     out.Finish();
     return line;
 }
 
-void CTestGraph1::AppendBaselineAverages(CTextAppender &out, int bPretest, int t, int s, const QString &prefix) const
+void CTestGraph1::AppendBaselineAverages(CTextAppender &out, bool pretest, int t, int s, const QString &prefix) const
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
-    const double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
+    const double *averages = pretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
     const QStringView stem =
-        bPretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_" : u"Posttest_Baseline_One_Second_Averages_For_Test_";
+        pretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_" : u"Posttest_Baseline_One_Second_Averages_For_Test_";
     if (AppendUnreadStationLine(out, t, prefix, stem, s))
         return;
     if (averages[0] > 9000.0)
@@ -383,12 +383,12 @@ void CTestGraph1::AppendTestDataSection(QString &text, int t, const QString &pre
         fitLine(u"Correlation_Coefficient_for_Test ", station, m_dStationR[t][station], 3);
         fitLine(u"Coefficient_of_Determination_for_Test ", station, m_dStationR[t][station] * m_dStationR[t][station], 3);
         if (averagesWritten || keptLine(u"Pretest_Baseline_One_Second_Averages_For_Test_", station))
-            AppendBaselineAverages(out, 1, t, station, prefix);
+            AppendBaselineAverages(out, true, t, station, prefix);
         out << u"\nDATA FORMAT: Ring TargetP   Pavg      Pfan      Qavg      PStdDev  QStdDev\n";
     };
     const auto closeStation = [&](int station) {
         if (averagesWritten || keptLine(u"Posttest_Baseline_One_Second_Averages_For_Test_", station))
-            AppendBaselineAverages(out, 0, t, station, prefix);
+            AppendBaselineAverages(out, false, t, station, prefix);
         if (AppendUnreadStationLine(out, t, prefix, u"Baseline_Plus_Minus_for_Test_", station))
             return;
         AppendKeyLine(out, prefix, u"Baseline_Plus_Minus_for_Test_", station + 1, u":");
@@ -562,16 +562,16 @@ void CTestGraph1::ReadStationLines(const CFileTextIndex &file, int t, const QStr
         const int number = s + 1;
         if (m_pPages->TestMethodIndex() == 1) {
             ReadNumberList(file.ValueView(key.Of(prefix, u"Pretest_InTemp_OutTemp_BarPr_WndSpd_for_Test_", number, u": ")),
-                           1, t, s);
+                           true, t, s);
             ReadNumberList(file.ValueView(key.Of(prefix, u"Posttest_InTemp_OutTemp_BarPr_WndSpd_for_Test_", number, u": ")),
-                           0, t, s);
+                           false, t, s);
         }
         for (const bool pretest : {true, false}) {
             const QStringView stem = pretest ? u"Pretest_Baseline_One_Second_Averages_For_Test_"
                                              : u"Posttest_Baseline_One_Second_Averages_For_Test_";
             const QStringView value = file.ValueView(key.Of(prefix, stem, number, u":"));
             double &average = pretest ? m_dZeroFlowAvgPre[t][s] : m_dZeroFlowAvgPost[t][s];
-            average = ReadNumberValue(unreadable(stem, number, value) ? QStringView() : value, pretest ? 1 : 0, t, s);
+            average = ReadNumberValue(unreadable(stem, number, value) ? QStringView() : value, pretest, t, s);
         }
         const QStringView stem = u"Baseline_Plus_Minus_for_Test_";
         const QStringView plusMinus = file.ValueView(key.Of(prefix, stem, number, u":"));
@@ -719,14 +719,14 @@ void CTestGraph1::ReadDeletedPoints(const CFileTextIndex &file, int t, int stati
     }
 }
 
-void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)
+void CTestGraph1::ReadNumberList(QStringView text, bool pretest, int t, int s)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
-    double *indoor = bPretest ? &m_dIndoorTempPre[t][s] : &m_dIndoorTempPost[t][s];
-    double *outdoor = bPretest ? &m_dOutdoorTempPre[t][s] : &m_dOutdoorTempPost[t][s];
-    double *baro = bPretest ? &m_dBaroPressurePre[t][s] : &m_dBaroPressurePost[t][s];
-    double *wind = bPretest ? &m_dWindSpeedPre[t][s] : &m_dWindSpeedPost[t][s];
+    double *indoor = pretest ? &m_dIndoorTempPre[t][s] : &m_dIndoorTempPost[t][s];
+    double *outdoor = pretest ? &m_dOutdoorTempPre[t][s] : &m_dOutdoorTempPost[t][s];
+    double *baro = pretest ? &m_dBaroPressurePre[t][s] : &m_dBaroPressurePost[t][s];
+    double *wind = pretest ? &m_dWindSpeedPre[t][s] : &m_dWindSpeedPost[t][s];
     QStringView rest = text;
     const auto take = [&rest](double *target, double scale) {
         const qsizetype blank = std::find(rest.begin(), rest.end(), QLatin1Char(' ')) - rest.begin();
@@ -741,11 +741,11 @@ void CTestGraph1::ReadNumberList(QStringView text, int bPretest, int t, int s)
     *wind = CNumberText::ParseDouble(rest);
 }
 
-double CTestGraph1::ReadNumberValue(QStringView text, int bPretest, int t, int s)
+double CTestGraph1::ReadNumberValue(QStringView text, bool pretest, int t, int s)
 {
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return 0.0;
-    double *averages = bPretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
+    double *averages = pretest ? m_dBaselinePre[t][s] : m_dBaselinePost[t][s];
     std::fill(averages, averages + kBaselineAverages, kNoBaselineValue);
     double sum = 0.0;
     FieldReader fields(text);

@@ -137,7 +137,7 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
         return 1;
     }
     double previousDeltaP = buildingPressure;
-    const int sampleBefore = m_bTakeSample;
+    const bool sampleBefore = m_bTakeSample;
     for (int pass = 1; pass <= 10; ++pass) {
         if (TakeAdjustmentRequest(sampleBefore))
             return 0;
@@ -181,7 +181,7 @@ int CTestGraph1::AdjustFanToTarget(double fanPressure, double buildingPressure, 
     return 1;
 }
 
-bool CTestGraph1::TakeAdjustmentRequest(int sampleBefore)
+bool CTestGraph1::TakeAdjustmentRequest(bool sampleBefore)
 {
     // A press the pumping handed over (here or before the adjustment began) ends it here.
     if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
@@ -224,7 +224,7 @@ bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
     double fan = 0.0;
     int failing = 0;
     const int gauges = m_nGauges;
-    if (ReadAllChannels(building, &fan, &failing, 0))
+    if (ReadAllChannels(building, &fan, &failing, false))
         return true;
     if (m_pDevices && m_pDevices->IsWifi(failing)) {
         m_nGauges = gauges;
@@ -293,7 +293,7 @@ bool CTestGraph1::AskStopAtWrongSign(bool fanSign)
 }
 
 int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directionFlag, int ring, double target,
-                                  double tolerance, const double *deltaPs, const double *commands, int count, int full,
+                                  double tolerance, const double *deltaPs, const double *commands, int count, bool full,
                                   int *status, double minFanPressure)
 {
     (void)commands;
@@ -306,7 +306,7 @@ int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directi
     in.tolerance = tolerance;
     in.deltaPs = deltaPs;
     in.count = count;
-    in.full = full != 0;
+    in.full = full;
     in.minFanPressure = minFanPressure;
     in.fanCommand = m_dFanCommand;
     in.fullScale = FullScale();
@@ -319,20 +319,20 @@ int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directi
     return r.nextRing;
 }
 
-int CTestGraph1::HandleFlowTooSmall()
+bool CTestGraph1::HandleFlowTooSmall()
 {
     const int t = m_nCurrentDirection;
     if (m_nRing[t] == LargestRing(m_Settings.fanCode)) {
         SetStatus(Str::WaitingForOperatorResponse);
         const QString text =
             Text(Str::WarnFlowTooSmall) + QStringLiteral("\r\n\r\n") + Text(Str::PressOkToTerminateTest);
-        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, zv::kButtonSetOk, zv::kHelpFlowTooSmall) == zv::kIdOk ? 0 : 1;
+        return Ask(Str::WarnFlowTooSmall, text, zv::kIconStop, zv::kButtonSetOk, zv::kHelpFlowTooSmall) != zv::kIdOk;
     }
     if (!PromptRingChange(m_nRing[t] + 1, m_Settings.fanCode))
-        return 0;
+        return false;
     m_nPrevRing = m_nRing[t];
     m_nRing[t] += 1;
-    return 1;
+    return true;
 }
 
 void CTestGraph1::ShowTerminateWarning(int status)
@@ -355,10 +355,10 @@ void CTestGraph1::ShowTerminateWarning(int status)
     RestartFluctuationTimer();
 }
 
-int CTestGraph1::PromptRingChange(int ring, QChar fanCode)
+bool CTestGraph1::PromptRingChange(int ring, QChar fanCode)
 {
     if (ring < 0 || ring > 5)
-        return 0;
+        return false;
     QString caption;
     if (ring == 0) {
         caption = Text(Str::RemoveAllRings);
@@ -371,8 +371,8 @@ int CTestGraph1::PromptRingChange(int ring, QChar fanCode)
     const QString endCaption = Text(m_nCruiseMode == 0 ? Str::PressHereToEndTest : Str::PressHereToEndCruise);
     SetStatus(Str::WaitingForOperatorResponse);
     if (!m_pPrompts)
-        return 0;
+        return false;
     const int r = m_pPrompts->ChangeRingDialog(ring, caption, endCaption, ring == 0 ? zv::kHelpRemoveRings : zv::kHelpInstallRing);
     AfterModalPrompt();
-    return r == 1 ? 1 : 0;
+    return r == 1;
 }

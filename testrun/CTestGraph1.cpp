@@ -145,7 +145,7 @@ bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
     m_dZeroFlowMinusPre[t][0] = CNumberText::ParseDouble(grid.preMinus);
     m_dZeroFlowPlusPost[t][0] = CNumberText::ParseDouble(grid.postPlus);
     m_dZeroFlowMinusPost[t][0] = CNumberText::ParseDouble(grid.postMinus);
-    CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][0], m_dZeroFlowMinusPre[t][0], m_dZeroFlowPlusPost[t][0],
+    CheckZeroFlowPressure(true, m_dZeroFlowPlusPre[t][0], m_dZeroFlowMinusPre[t][0], m_dZeroFlowPlusPost[t][0],
                           m_dZeroFlowMinusPost[t][0], t, 0);
     return true;
 }

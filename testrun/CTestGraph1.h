@@ -130,7 +130,7 @@ public:
     void SetWindowExists(bool exists) { m_bWindowExists = exists; }
     bool ReconnectingWifi() const override { return m_bReconnectingWifi; }
     int GaugeCount() const override { return m_nGauges; }
-    void UpdateReadings(int force) override;
+    void UpdateReadings(bool force) override;
     // Gauges are in use and the device of every slot they use that has a port is connected.
     bool RequiredDevicesConnected() const;
     // The status of the idle screen once a run has ended or its start was abandoned.
@@ -152,8 +152,8 @@ public:
     void RestartIdleMonitoring();
     // How long a gauge that has just become ready, or was lost, settles before it is zeroed.
     static constexpr int kSettleMs = 2000;
-    // 1 when zonal pressures are not in use or no zone with a channel is active.
-    int ZonesHaveChannels() const;
+    // True when zonal pressures are not in use or no zone with a channel is active.
+    bool ZonesHaveChannels() const;
     void DestroyTestWindow() override
     {
         if (m_pWindowMaker)
@@ -164,8 +164,8 @@ public:
     void SetWindowMaker(ITestScreenWindowMaker *maker) { m_pWindowMaker = maker; }
     ITestScreenWindowMaker *WindowMaker() const { return m_pWindowMaker; }
     // The live values of one reading (flow, pressures, baseline, air change rate).
-    void ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
-                        int bAirChange);
+    void ShowLiveValues(bool noBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
+                        bool airChange);
 
     // --- what the view and the test data's owner change between runs (under the run's lock) --
     // The view stops the devices: the fan's command goes to rest; true when it was above rest.
@@ -204,14 +204,14 @@ public:
     // The counts of every prefix a file may use, checked before anything is reset.
     static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
     QString FormatDataPointLine(int t, int i) const;
-    QString FormatBaselineAverages(int bPretest, int t, int s, const QString &prefix) const;
+    QString FormatBaselineAverages(bool pretest, int t, int s, const QString &prefix) const;
     void AppendDataPointLine(CTextAppender &out, int t, int i) const;
-    void AppendBaselineAverages(CTextAppender &out, int bPretest, int t, int s, const QString &prefix) const;
+    void AppendBaselineAverages(CTextAppender &out, bool pretest, int t, int s, const QString &prefix) const;
     // A station line the file held with text where a number belongs, written back as it was
     // read; false when the station has no such line of that stem.
     bool AppendUnreadStationLine(CTextAppender &out, int t, const QString &prefix, QStringView stem, int s) const;
-    void ReadNumberList(QStringView text, int bPretest, int t, int s);
-    double ReadNumberValue(QStringView text, int bPretest, int t, int s);
+    void ReadNumberList(QStringView text, bool pretest, int t, int s);
+    double ReadNumberValue(QStringView text, bool pretest, int t, int s);
 
     // --- gauge section --------------------------------------------------------------------
     void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);
@@ -221,7 +221,7 @@ public:
     int ReadGaugeSection(const CFileTextIndex &file, int t);
     static QString MakeAuxKey(int slot, const QString &key);
     static QString MakeCalibrationKey(int j, int slot);
-    static QString MakeRangeKey(int analog, int high, int channel, int slot);
+    static QString MakeRangeKey(bool analog, bool high, int channel, int slot);
     static QString GetDeviceLabel(int slot);
 
     // --- the test engine ------------------------------------------------------------------
@@ -232,34 +232,34 @@ public:
     TestRunSettings m_Settings;
     int m_nCurrentDirection = 0; // the direction a run measures (the view's current one)
 
-    int StartTestSequence();
+    bool StartTestSequence();
     void EndTestSequence();
     void BuildTargetPressures();
     int CountTargets() const;
     int AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
                           int directionFlag);
     int DecideRingChange(double fanPressure, double deltaP, int directionFlag, int ring, double target,
-                         double tolerance, const double *deltaPs, const double *commands, int count, int full,
+                         double tolerance, const double *deltaPs, const double *commands, int count, bool full,
                          int *status, double minFanPressure);
     static double MinOfValues(const double *values, int count);
     static double MaxOfValues(const double *values, int count);
-    int HandleFlowTooSmall();
+    bool HandleFlowTooSmall();
     void ShowTerminateWarning(int status);
-    int PromptRingChange(int ring, QChar fanCode);
+    bool PromptRingChange(int ring, QChar fanCode);
     void StepFanByKey(int key);
     void SetFanSpeed(double command);
     void SetFanPercent(double percent);
     double FullScale() const;
     static int LargestRing(QChar fanCode);
-    double MeasureZeroFlow(double *p0, double *sd, int *count, int pretest);
+    double MeasureZeroFlow(double *p0, double *sd, int *count, bool pretest);
     bool MeasureStartZeroFlow(int *count, double *mean, double *sd);
-    int ReadOneSecondAverage(double *buildingPressure, int *failingSlot);
-    void ShowZeroFlowResult(int pretest);
-    int ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, int zeroFlow);
-    int AutoZeroSensors();
+    bool ReadOneSecondAverage(double *buildingPressure, int *failingSlot);
+    void ShowZeroFlowResult(bool pretest);
+    bool ReadAllChannels(double *buildingPressure, double *fanPressure, int *failingSlot, bool zeroFlow);
+    bool AutoZeroSensors();
     int ReconnectWifiGauge(int slot);
-    void OnCommunicationLost(const QString &detail, int testRunning);
-    int IsSampleCountReached(int count);
+    void OnCommunicationLost(const QString &detail, bool testRunning);
+    bool IsSampleCountReached(int count);
     void UpdateFanCalibration(int t);
     // Another fan (or its calibration) on the equipment page: the current direction's ring
     // goes back to Open and the coefficients and flow range follow the new fan.
@@ -277,17 +277,17 @@ public:
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
     void ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTopic);
-    int CheckBatteryVoltage();
-    int CheckDevicesBeforeStart();
-    void UpdateAirChangeRate(double buildingPressure, double flow, double n, int show);
+    bool CheckBatteryVoltage();
+    bool CheckDevicesBeforeStart();
+    void UpdateAirChangeRate(double buildingPressure, double flow, double n, bool show);
     // Zone values shown: a zero-flow average of zone z (values[z]); the live value of an
     // active zone (its reading less its zero flow; an inactive zone shows nothing).
     void ShowZoneAverage(int z, const double *values);
     void ShowZoneValue(int z);
     void ShowZoneValues();
-    int DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot) ? 1 : 0; }
+    bool DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot); }
     bool m_bOffLine = false; // the view's: communication with the devices is switched off
-    int EnterEnvironmentalData(int choose, int mode, int t, int s);
+    bool EnterEnvironmentalData(bool choose, int mode, int t, int s);
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
     void SetEnvironmentPage(CEnvironmentalConditions *page) { m_pEnvironment = page; }
@@ -613,7 +613,7 @@ private:
     // (and end the passes after a wrong fan sign), or terminate.
     enum class AdjustmentSafety { kClear, kRestart, kRestartAfterFanSign, kTerminate };
     // The operator's buttons and keys, and requests handed over: true when the adjustment ends.
-    bool TakeAdjustmentRequest(int sampleBefore);
+    bool TakeAdjustmentRequest(bool sampleBefore);
     // False when the reading failed: result is what the adjustment returns (2 a WiFi gauge
     // was reconnected, 0 the run stops).
     bool ReadAdjustmentPressure(double *building, int *result);
@@ -623,7 +623,7 @@ private:
     bool AskStopAtWrongSign(bool fanSign);
 
     // Start and end of a test.
-    int AbandonStart();
+    bool AbandonStart();
     void ClearRunStartState(int t);
     // The direction's flag, targets, station flow factors, ring calibration and fit so far.
     void PrepareDirectionForStart(int t);

@@ -111,17 +111,17 @@ bool CTestGraph1::AssignGaugeChannels()
     return true;
 }
 
-int CTestGraph1::CheckBatteryVoltage()
+bool CTestGraph1::CheckBatteryVoltage()
 {
     m_bBatteryTooLow = false;
     if (!m_pDevices)
-        return 0;
+        return false;
     int low = -1;
     for (int j = 0; j < std::min(m_nGauges, kDeviceCount) && low < 0; ++j) {
         if (m_pDevices->IsGauge(j)) {
             const double volts = m_pDevices->BatteryVoltage(j);
             if (volts < 0.1)
-                return 0;
+                return false;
             if (volts <= (m_pDevices->IsKM6200(j) ? 3.49 : 5.82))
                 low = j;
         } else if (m_pDevices->BoxBatteryLow(j)) {
@@ -131,11 +131,11 @@ int CTestGraph1::CheckBatteryVoltage()
     if (low < 0) {
         m_bBatteryBadgeShown = false;
         m_nBatteryBadgeSlot = -1;
-        return 0;
+        return false;
     }
     if (!m_bWindowExists) {
         m_bBatteryBadgeShown = false;
-        return 0;
+        return false;
     }
     if (m_pDevices->IsGauge(low)) {
         const double volts = m_pDevices->BatteryVoltage(low);
@@ -149,25 +149,25 @@ int CTestGraph1::CheckBatteryVoltage()
             m_bBatteryBadgeShown = true;
             m_nBatteryBadgeSlot = low;
         }
-        return 0;
+        return false;
     }
     m_bBatteryBadgeShown = true;
     m_nBatteryBadgeSlot = low;
-    int result = 0;
+    bool warned = false;
     if (!m_bBoxBatteryWarned) {
         QString text = Text(Str::DabBatteryLow);
         text.replace(QStringLiteral("%s"), GetDeviceLabel(low));
         Ask(Str::DabBatteryLow, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpBatteryLow);
         RestartFluctuationTimer();
-        result = 1;
+        warned = true;
     }
     m_bBoxBatteryWarned = true;
-    return result;
+    return warned;
 }
 
 // --- the device status ---------------------------------------------------------------------
 
-void CTestGraph1::UpdateReadings(int force)
+void CTestGraph1::UpdateReadings(bool force)
 {
     if (!m_bWindowExists)
         return;
@@ -226,7 +226,7 @@ void CTestGraph1::UpdateReadings(int force)
     m_nGauges = 0;
     m_nChannelsInUse = 0;
     if (m_bDeviceNotConnected && m_bRunning) {
-        OnCommunicationLost(m_Settings.verboseWifiErrors ? m_strLostDeviceError : QString(), 1);
+        OnCommunicationLost(m_Settings.verboseWifiErrors ? m_strLostDeviceError : QString(), true);
         if (m_pDevices)
             m_pDevices->ClearWifiLink(0);
         m_strLostDeviceError.clear();
@@ -270,7 +270,7 @@ void CTestGraph1::ShowIdleStatus()
 {
     // The last text of a run ("Measuring Zero Flow Pressure", ...) never stays on the idle
     // screen: it shows the device status at once, as the next device check would.
-    UpdateReadings(1);
+    UpdateReadings(true);
 }
 
 // --- channel labels of the zone panel ------------------------------------------------------
@@ -351,15 +351,15 @@ void CTestGraph1::RestartIdleMonitoring()
     RestartDisplayClock();
 }
 
-int CTestGraph1::ZonesHaveChannels() const
+bool CTestGraph1::ZonesHaveChannels() const
 {
     if (!m_pPages || !m_pPages->ZonalPressuresInUse())
-        return 1;
+        return true;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
     for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
         if (m_pPages->ZoneActive(t, z))
-            return 0;
-    return 1;
+            return false;
+    return true;
 }
 
 bool CTestGraph1::Settling(bool needed)
@@ -407,7 +407,7 @@ void CTestGraph1::MonitorStep()
     double building = 0.0;
     double fan = 0.0;
     int failing = 0;
-    if (!ReadAllChannels(&building, &fan, &failing, 0)) {
+    if (!ReadAllChannels(&building, &fan, &failing, false)) {
         if (m_pDevices)
             m_pDevices->ClearWifiLink(0);
         m_bStopRequest = true;
@@ -439,7 +439,7 @@ void CTestGraph1::MonitorStep()
             m_bCrossHairHidden = true;
         }
         // Idle: no baseline, and the air change rate while the building is near 50 Pa.
-        ShowLiveValues(1, m_dLiveBuildingPressure, 0.0, m_dLiveFanPressure, m_dLiveFlow, 1);
+        ShowLiveValues(true, m_dLiveBuildingPressure, 0.0, m_dLiveFanPressure, m_dLiveFlow, true);
         RestartIdleMonitoring();
     }
     const double mean = m_dLiveBuildingPressure;
@@ -458,11 +458,11 @@ void CTestGraph1::MonitorStep()
 
 // --- environmental conditions ------------------------------------------------------------
 
-int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
+bool CTestGraph1::EnterEnvironmentalData(bool choose, int mode, int t, int s)
 {
     CEnvironmentalConditions *page = m_pEnvironment;
     if (!page || !m_pPrompts)
-        return 0;
+        return false;
     using F = CEnvironmentalConditions;
     page->m_bSelectTest = choose;
     if (!choose) {
@@ -487,14 +487,14 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
         AfterModalPrompt();
         if (!ok) {
             m_bStopRequest = true;
-            return 0;
+            return false;
         }
         if (choose) {
             t = page->m_nDirection;
             s = page->m_nTest;
         }
         if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
-            return 0;
+            return false;
         const int completeMode = mode == 2 ? 2 : 1;
         if (mode == 1 && !choose) {
             m_strPreTestEntry[0] = page->m_strField[F::PretestIndoorTemperature];
@@ -526,7 +526,7 @@ int CTestGraph1::EnterEnvironmentalData(int choose, int mode, int t, int s)
             // direction is the current one.
             if (choose && m_nCompletedTests[t] > 0)
                 m_pPrompts->RecalculateResults(t);
-            return 1;
+            return true;
         }
     }
 }

@@ -68,12 +68,12 @@ void CTestRunLink::SetStationZeroFlow(int direction, int station, double prePlus
     m_Graph.m_dZeroFlowMinusPost[direction][station] = postMinus;
 }
 
-void CTestRunLink::CopyTestIndex(int to, int from, int ringFlag)
+void CTestRunLink::CopyTestIndex(int to, int from, bool copyRing)
 {
     const CRunDataLock::Guard held(RunLock());
     if (!IsDirection(to) || !IsDirection(from))
         return;
-    m_Graph.CopyDirectionView(to, from, ringFlag != 0);
+    m_Graph.CopyDirectionView(to, from, copyRing);
 }
 
 void CTestRunLink::SelectFan(int fanIndex)
@@ -190,8 +190,8 @@ void CTestRunLink::CheckTestDeviations(int direction, int test, bool resultsCurr
         return;
     // The standard check computes the results of the direction itself unless the recheck
     // has them current already.
-    m_Graph.CheckTestAgainstStandard(0, direction, test, resultsCurrent);
-    m_Graph.CheckZeroFlowPressure(0, m_Graph.m_dZeroFlowPlusPre[direction][test],
+    m_Graph.CheckTestAgainstStandard(false, direction, test, resultsCurrent);
+    m_Graph.CheckZeroFlowPressure(false, m_Graph.m_dZeroFlowPlusPre[direction][test],
                                   m_Graph.m_dZeroFlowMinusPre[direction][test],
                                   m_Graph.m_dZeroFlowPlusPost[direction][test],
                                   m_Graph.m_dZeroFlowMinusPost[direction][test], direction, test);

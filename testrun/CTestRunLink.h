@@ -25,7 +25,7 @@ public:
     void SetStationEnvironment(int direction, int station, const std::array<double, 8> &values) override;
     void SetStationZeroFlow(int direction, int station, double prePlus, double preMinus, double postPlus,
                             double postMinus) override;
-    void CopyTestIndex(int to, int from, int ringFlag) override;
+    void CopyTestIndex(int to, int from, bool copyRing) override;
     void SelectFan(int fanIndex) override;
     void RefreshFanRange(int testIndex) override;
     void FollowTestMethod(QChar method, bool testDataCleared) override;

@@ -20,7 +20,7 @@ bool CTestGraph1::TakeIdleScreenCommand()
         ClearFromScreen();
         break;
     case OperatorEvent::kEditEnvironment:
-        EnterEnvironmentalData(1, 0, m_nCurrentDirection == 1 ? 1 : 0, 0);
+        EnterEnvironmentalData(true, 0, m_nCurrentDirection == 1 ? 1 : 0, 0);
         ++m_nScreenRevision;
         break;
     case OperatorEvent::kRingPicked:

@@ -109,19 +109,19 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     return s;
 }
 
-void CTestGraph1::ShowLiveValues(int bNoBaseline, double buildingPressure, double baseline, double fanPressure,
-                                 double flow, int bAirChange)
+void CTestGraph1::ShowLiveValues(bool noBaseline, double buildingPressure, double baseline, double fanPressure,
+                                 double flow, bool airChange)
 {
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
     const double minFan = m_pFanCalibration ? m_pFanCalibration->m_dSelectedMinFanPressure : 0.0;
     const bool flowShown = std::fabs(fanPressure) > minFan;
     m_Live.flow = flow;
     m_Live.flowLow = !flowShown;
-    if (bAirChange)
-        UpdateAirChangeRate(buildingPressure, flow, m_dTestN[t], flowShown ? 1 : 0);
+    if (airChange)
+        UpdateAirChangeRate(buildingPressure, flow, m_dTestN[t], flowShown);
     m_Live.fanPressure = fanPressure;
     m_Live.buildingPressure = buildingPressure;
-    if (bNoBaseline)
+    if (noBaseline)
         m_Live.baseline.reset();
     else
         m_Live.baseline = baseline;

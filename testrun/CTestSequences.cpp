@@ -73,7 +73,7 @@ bool CTestGraph1::StationStatsSlot(int t) const
     return m_nCompletedTests[t] >= 0 && m_nCompletedTests[t] < kMaxTests;
 }
 
-int CTestGraph1::StartTestSequence()
+bool CTestGraph1::StartTestSequence()
 {
     const int t = m_nCurrentDirection;
     EnterPhase(RunPhase::Starting);
@@ -120,15 +120,15 @@ int CTestGraph1::StartTestSequence()
     // The fan starts and the run with it.
     SetFanPercent(m_Settings.fanStartPercent);
     EnterRunPhase();
-    return 1;
+    return true;
 }
 
-int CTestGraph1::AbandonStart()
+bool CTestGraph1::AbandonStart()
 {
     EnterPhase(RunPhase::Idle);
     DropRunCommands();
     ShowIdleStatus();
-    return 0;
+    return false;
 }
 
 void CTestGraph1::ClearRunStartState(int t)
@@ -181,7 +181,7 @@ bool CTestGraph1::PrepareNextStation(int t, int s)
     if (m_pPrompts)
         m_pPrompts->CheckAllCalibrations(t, s);
     CheckTargetPlan(m_dTargetPressure[t], CountTargets());
-    if (!EnterEnvironmentalData(0, 1, t, s))
+    if (!EnterEnvironmentalData(false, 1, t, s))
         return false;
     m_dFlowFactor[t][s] = m_pMath->DensityFlowFactor(ZelMath::kAssumedExponent, m_pPages->TemperatureUnit(),
                                                      m_dIndoorTempPre[t][s], m_dOutdoorTempPre[t][s],
@@ -206,7 +206,7 @@ void CTestGraph1::MeasurePreTestZeroFlow(int t, int s)
         m_dZeroFlowMinusPre[t][s] = m_dZeroFlowMinus;
         m_dZeroFlowAvgPre[t][s] = m_dZeroFlowAverage;
     }
-    ShowZeroFlowResult(1);
+    ShowZeroFlowResult(true);
 }
 
 void CTestGraph1::MeasureCruiseZeroFlow()
@@ -286,7 +286,7 @@ void CTestGraph1::EndTestSequence()
         ResetLiveValuesAfterTest();
         if (m_pPrompts)
             m_pPrompts->RecalculateResults(t);
-        CheckTestAgainstStandard(1, t, m_nCompletedTests[t] - 1);
+        CheckTestAgainstStandard(true, t, m_nCompletedTests[t] - 1);
         UpdateStartCruiseCaptions();
     }
     if (m_pPrompts)
@@ -323,7 +323,7 @@ double CTestGraph1::MeasurePostTestZeroFlow(int t, int n)
     EnterPhase(RunPhase::ZeroFlow);
     m_PhaseAfterZeroFlow = before;
     double sd = 1.0;
-    const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, 0);
+    const double mean = MeasureZeroFlow(&m_dZeroFlowPressure, &sd, &m_nZeroFlowCount, false);
     m_dBuildingPressure[t][n] = mean;
     m_dBuildingPressureSD[t][n] = sd;
     EnterPhase(m_PhaseAfterZeroFlow);
@@ -359,8 +359,8 @@ void CTestGraph1::StorePostTestZeroFlow(int t, int s, double mean)
         m_dZeroFlowAvgPost[t][s] = mean;
     }
     SetStatus(Str::WaitingForOperatorResponse);
-    ShowZeroFlowResult(0);
-    EnterEnvironmentalData(0, 2, t, s);
+    ShowZeroFlowResult(false);
+    EnterEnvironmentalData(false, 2, t, s);
 }
 
 void CTestGraph1::CloseStation(int t, int n)

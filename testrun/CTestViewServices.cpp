@@ -22,17 +22,17 @@ QString FormatRingLabel(int ring, QChar fanCode)
     return CStringTable::Get(Str::Ring) + QLatin1Char(' ') + CTestDataModel::GetRingLabel(ring, fanCode);
 }
 
-int CheckAdjustedPressureLimit(double pressure, QChar fanCode)
+bool CheckAdjustedPressureLimit(double pressure, QChar fanCode)
 {
     const bool wide = fanCode == QLatin1Char('4') || fanCode == QLatin1Char('A') || fanCode == QLatin1Char('B');
     const double threshold = wide ? 105.0 : 85.0;
     const int shown = wide ? 100 : 80;
     if (!(pressure > threshold))
-        return 0;
+        return false;
     QString text = CStringTable::Get(Str::WarnAdjustedPressureAboveLimit);
     text.replace(QStringLiteral("%d"), QString::number(shown));
     zv::CMessageService::Show(text, zv::kIconStop, zv::kButtonSetOk, zv::kNoHelpTopic, Str::WarnAdjustedPressureAboveLimit);
-    return 1;
+    return true;
 }
 
 QString GetVersionLabel()

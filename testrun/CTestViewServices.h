@@ -16,8 +16,8 @@ namespace TestViewServices {
 QString FormatTestCaption(int direction, int test);
 // "Ring B" for ring 2 of a blower fan; empty for a negative ring code.
 QString FormatRingLabel(int ring, QChar fanCode);
-// Warns (and returns 1) when the adjusted building pressure is above the fan's limit.
-int CheckAdjustedPressureLimit(double pressure, QChar fanCode);
+// Warns (and returns true) when the adjusted building pressure is above the fan's limit.
+bool CheckAdjustedPressureLimit(double pressure, QChar fanCode);
 // "ZVE " and the program version.
 QString GetVersionLabel();
 // The selected fan's calibration texts for the ring of the first data point of the test

@@ -20,11 +20,11 @@ bool CTestGraph1::MeasureStartZeroFlow(int *count, double *mean, double *sd)
         return false;
     }
     *count = 0;
-    *mean = MeasureZeroFlow(&m_dZeroFlowPressure, sd, count, 1);
+    *mean = MeasureZeroFlow(&m_dZeroFlowPressure, sd, count, true);
     return true;
 }
 
-int CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot)
+bool CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot)
 {
     m_AverageClock = Clock().NowMs();
     double sum = 0.0;
@@ -33,9 +33,9 @@ int CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot
     do {
         double building = 0.0;
         double fan = 0.0;
-        if (!ReadAllChannels(&building, &fan, failingSlot, 1)) {
+        if (!ReadAllChannels(&building, &fan, failingSlot, true)) {
             *buildingPressure = 0.0;
-            return 0;
+            return false;
         }
         sum += building;
         for (int z = kFirstZone; z <= kLastZone; ++z)
@@ -45,7 +45,7 @@ int CTestGraph1::ReadOneSecondAverage(double *buildingPressure, int *failingSlot
     *buildingPressure = sum / readings;
     for (int z = kFirstZone; z <= kLastZone; ++z)
         m_dZoneZero[z] = zoneSum[z] / readings;
-    return 1;
+    return true;
 }
 
 // The running state of one zero-flow measurement: its readings so far, and the values it
@@ -54,7 +54,7 @@ struct CTestGraph1::ZeroFlowRun {
     double *p0 = nullptr;
     double *sd = nullptr;
     int *count = nullptr;
-    int pretest = 0;
+    bool pretest = false;
     int t = 0;
     int s = 0;
     int gauges = 0;
@@ -77,7 +77,7 @@ struct CTestGraph1::ZeroFlowRun {
     int plusCount = 0, minusCount = 0;
 };
 
-double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pretest)
+double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, bool pretest)
 {
     ZeroFlowRun run;
     run.p0 = p0;
@@ -109,7 +109,7 @@ double CTestGraph1::MeasureZeroFlow(double *p0, double *sd, int *count, int pret
         m_Live.samples = run.i + 1;
         m_Live.baseline = *run.p0;
         ++run.i;
-        if (test ? run.i >= kBaselineAverages : IsSampleCountReached(run.i) != 0)
+        if (test ? run.i >= kBaselineAverages : IsSampleCountReached(run.i))
             break;
     }
     StoreZoneZeroFlowResults(run);
@@ -188,7 +188,7 @@ bool CTestGraph1::ReadZeroFlowValue(double *reading, int *failing)
     if (m_nCruiseMode != 2)
         return ReadOneSecondAverage(reading, failing);
     double fan = 0.0;
-    return ReadAllChannels(reading, &fan, failing, 1);
+    return ReadAllChannels(reading, &fan, failing, true);
 }
 
 bool CTestGraph1::RestartZeroFlowAfterReconnect(ZeroFlowRun &run, int failing)
@@ -212,7 +212,7 @@ bool CTestGraph1::RestartZeroFlowAfterReconnect(ZeroFlowRun &run, int failing)
 void CTestGraph1::EndZeroFlowOnLostDevice()
 {
     const QString detail = m_Settings.verboseWifiErrors && m_pDevices ? m_pDevices->LastError(0) : QString();
-    OnCommunicationLost(detail, 1);
+    OnCommunicationLost(detail, true);
     if (m_pDevices) {
         m_pDevices->ClearWifiLink(0);
         m_pDevices->DrainWifiInput();
@@ -289,7 +289,7 @@ void CTestGraph1::StoreZoneZeroFlowResults(const ZeroFlowRun &run)
         }
 }
 
-void CTestGraph1::ShowZeroFlowResult(int pretest)
+void CTestGraph1::ShowZeroFlowResult(bool pretest)
 {
     const int t = m_nCurrentDirection;
     const int s = std::min(m_nCompletedTests[t], kMaxTests - 1);
@@ -301,7 +301,7 @@ void CTestGraph1::ShowZeroFlowResult(int pretest)
     Ask(Str::ZeroFlowPressureAverages, text, zv::kIconCaution, zv::kButtonSetOk, zv::kHelpZeroFlowAverages);
     RestartFluctuationTimer();
     if (!pretest) {
-        CheckZeroFlowPressure(1, m_dZeroFlowPlusPre[t][s], m_dZeroFlowMinusPre[t][s], m_dZeroFlowPlusPost[t][s],
+        CheckZeroFlowPressure(true, m_dZeroFlowPlusPre[t][s], m_dZeroFlowMinusPre[t][s], m_dZeroFlowPlusPost[t][s],
                               m_dZeroFlowMinusPost[t][s], t, s);
         RestartFluctuationTimer();
     } else {

@@ -55,7 +55,7 @@ void CDeviceDialogService::HoldTimers(bool hold)
 
 bool CDeviceDialogService::VerboseWifiErrors() const
 {
-    return g_bVerboseWifiErrors != 0;
+    return g_bVerboseWifiErrors;
 }
 
 void CDeviceDialogService::OnComPortSelection()

@@ -102,7 +102,7 @@ void CMainFrame::ActivateFrame()
     setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     switch (CWindowPlacement::InitialShowState(placement)) {
     case ShowState::Minimised:
-        m_bWasMaximisedBeforeMinimise = placement.max != 0;
+        m_bWasMaximisedBeforeMinimise = placement.max;
         showMinimized();
         break;
     case ShowState::Maximised: showMaximized(); break;

@@ -90,7 +90,7 @@ zv::MessageAnswer PresentBox(const zv::MessageRequest &request, IHelpService *he
     box.SetButtonSet(request.buttonSet);
     box.SetHelpTopic(request.helpTopic);
     answer.result = DeclineUnlessAnswered(box.exec(), request.buttonSet);
-    answer.turnOffTicked = box.TurnOffState() != 0;
+    answer.turnOffTicked = box.TurnOffTicked();
     return answer;
 }
 

@@ -77,7 +77,7 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
     m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
     m_bUserFolderUnusable = !CUserDataFolder::IsUsable(m_strUserFolder);
     TransferPreferences(false);
-    g_UkEdition = 1;
+    g_UkEdition = true;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -127,7 +127,7 @@ void COstrun1View::TransferPreferences(bool write)
     Preferences prefs;
     if (write) {
         prefs.portNumbers = m_nPortNumbers;
-        prefs.autoSelect = m_bAutoSelect ? 1 : 0;
+        prefs.autoSelect = m_bAutoSelect;
         prefs.offLine = m_Timer.m_bOffLine;
         prefs.openSaveFolder = m_strOpenSaveFolder;
         prefs.pdfSaveFolder = m_strPdfSaveFolder;
@@ -140,7 +140,7 @@ void COstrun1View::TransferPreferences(bool write)
     }
     const CPreferences::Result result = CPreferences::Load(settings, m_strUserFolder, g_DocumentsFolder, keyring.get(), prefs);
     m_nPortNumbers = prefs.portNumbers;
-    m_bAutoSelect = prefs.autoSelect != 0;
+    m_bAutoSelect = prefs.autoSelect;
     m_Timer.m_bOffLine = prefs.offLine;
     m_strOpenSaveFolder = prefs.openSaveFolder;
     m_strPdfSaveFolder = prefs.pdfSaveFolder;
@@ -208,7 +208,7 @@ CTestGraph1::ViewState COstrun1View::MakeViewState() const
     // The method of the current direction decides whether the engine steps the test.
     if (m_pTestInfo)
         state.methodLetter = static_cast<char>(m_pTestInfo->m_TestSettings.CurrentMethodLetter().toLatin1());
-    state.offLine = m_Timer.m_bOffLine != 0;
+    state.offLine = m_Timer.m_bOffLine;
     state.held = TimersHeld(m_Timer);
     return state;
 }

@@ -124,7 +124,7 @@ public:
     void OnGotoPage(int commandId);
     void FocusOpenPage();
     // The equipment dialog's result (QDialog::Accepted or Rejected).
-    int ApplyEquipmentChanges(int keepRelabel);
+    int ApplyEquipmentChanges(bool keepRelabel);
 
     // --- lodgement password (see common/ILodgementPassword.h) ----------------------
     KeyringWrite StoreLodgementPassword(const QString &password) override;
@@ -171,7 +171,7 @@ private:
 
     // --- pages, commands and the test file (COstrun1ViewPages.cpp) -----------------
     void OnClosePages();
-    void RecreateOpenPage(int flag);
+    void RecreateOpenPage(bool minimized);
     void ShowFirstPage();
     void ClearViewArea();
     // The enabling rules of the commands.
@@ -196,7 +196,7 @@ private:
     // --- lodgement (COstrun1ViewLodgement.cpp) -------------------------------------
     void OnAccreditationInfo();
     // The lodgement document of the current direction (1: with the user details).
-    QString BuildLodgementXml(int withUserDetails);
+    QString BuildLodgementXml(bool withUserDetails);
     void OnExportXmlFile();
     void OnUploadToLodgementService();
     void OnExportCsvFile();

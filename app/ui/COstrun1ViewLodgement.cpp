@@ -105,12 +105,12 @@ void COstrun1View::RefreshResultTexts()
         m_pTestResults->ClearResultTexts();
 }
 
-QString COstrun1View::BuildLodgementXml(int withUserDetails)
+QString COstrun1View::BuildLodgementXml(bool withUserDetails)
 {
     // The password is asked for only where the document carries it.
     const LodgementLogin login{m_LodgementCredentials.companyId, m_LodgementCredentials.userName,
                                withUserDetails ? LodgementPassword() : m_LodgementCredentials.userPassword};
-    return CLodgementXml::BuildLodgementXml(LodgementSources(*m_pSession), login, withUserDetails != 0);
+    return CLodgementXml::BuildLodgementXml(LodgementSources(*m_pSession), login, withUserDetails);
 }
 
 void COstrun1View::OnExportXmlFile()
@@ -124,7 +124,7 @@ void COstrun1View::OnExportXmlFile()
     if (!EnsureCredentials(false, LodgementText::kAskCompanyId))
         return;
     RefreshResultTexts();
-    const QByteArray bytes = CLodgementXml::EncodeDocument(BuildLodgementXml(0));
+    const QByteArray bytes = CLodgementXml::EncodeDocument(BuildLodgementXml(false));
     FileDialogRequest request;
     request.save = true;
     request.title = LodgementText::kSaveXmlTitle;

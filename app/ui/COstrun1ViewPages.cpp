@@ -141,7 +141,7 @@ void COstrun1View::InitTestInformation()
         request.buttonSet = zv::kButtonSetYesNo;
         request.standardBox = true;
         if (zv::CMessageService::Ask(request).result == zv::kIdYes)
-            g_bVerboseWifiErrors = 1;
+            g_bVerboseWifiErrors = true;
     };
     host.m_AfterCommit = [this] {
         if (m_pTestRunLink->CompletedTests(CurrentDirection()) > 0)
@@ -227,9 +227,9 @@ void COstrun1View::OnClosePages()
     m_pPageHost->ClosePages();
 }
 
-void COstrun1View::RecreateOpenPage(int flag)
+void COstrun1View::RecreateOpenPage(bool minimized)
 {
-    m_pPageHost->RecreateOpenPage(flag);
+    m_pPageHost->RecreateOpenPage(minimized);
 }
 
 void COstrun1View::FocusOpenPage()
@@ -318,7 +318,7 @@ void COstrun1View::OnNewTest()
                                                         m_strProgramFolder));
     SyncFileState();
     m_Timer.m_bRelabelPages = true;
-    ApplyEquipmentChanges(1);
+    ApplyEquipmentChanges(true);
     ShowFirstPage();
 }
 
@@ -490,7 +490,7 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
 void COstrun1View::OnTestScreenDataTable()
 {
     CTestScreenPause pause(*this);
-    if (!m_pRunHost->CheckPreparationFields() || !m_pRunHost->CheckEquipmentComplete(0))
+    if (!m_pRunHost->CheckPreparationFields() || !m_pRunHost->CheckEquipmentComplete(false))
         return;
     const int t = CurrentDirection();
     m_pRunHost->CheckAllCalibrations(t, 0);
@@ -499,7 +499,7 @@ void COstrun1View::OnTestScreenDataTable()
     const CRunDataLock::Guard held(m_pTestGraph->DataLock());
     const int completed = m_pTestGraph->m_nCompletedTests[t];
     if (completed > 0) {
-        m_pTestGraph->CheckTestAgainstStandard(1, t, completed - 1);
+        m_pTestGraph->CheckTestAgainstStandard(true, t, completed - 1);
         m_pRunHost->SetVersionLabel();
     }
 }
@@ -570,10 +570,10 @@ void COstrun1View::OnBusinessInfo()
 
 void COstrun1View::OnEquipmentInfo()
 {
-    ApplyEquipmentChanges(0);
+    ApplyEquipmentChanges(false);
 }
 
-int COstrun1View::ApplyEquipmentChanges(int keepRelabel)
+int COstrun1View::ApplyEquipmentChanges(bool keepRelabel)
 {
     CTestScreenPause pause(*this);
     CEquipmentInfo &equipment = m_pTestInfo->m_EquipmentInfo;

@@ -186,5 +186,5 @@ void COstrun1View::PdfReport(int reportType)
                     zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
     ShowProblems(*this, report);
     m_Timer.m_bPdfOutput = false;
-    RecreateOpenPage(0);
+    RecreateOpenPage(false);
 }

@@ -249,7 +249,7 @@ void CPageHost::CommitOpenPages()
         m_AfterCommit();
 }
 
-void CPageHost::RecreateOpenPage(int flag)
+void CPageHost::RecreateOpenPage(bool minimized)
 {
     if (m_bPreviewReport)
         return;
@@ -258,13 +258,13 @@ void CPageHost::RecreateOpenPage(int flag)
         IPageSlot *slot = Slot(code);
         if (!slot)
             continue;
-        if (slot->m_bRecreatePending && flag == 0) {
+        if (slot->m_bRecreatePending && !minimized) {
             slot->ShowPage();
             slot->m_bRecreatePending = false;
             m_bReshowRequest = true;
         } else if (slot->IsPageOpen()) {
             slot->HidePage();
-            if (flag == 1)
+            if (minimized)
                 slot->m_bRecreatePending = true;
             else
                 slot->ShowPage();
@@ -335,5 +335,5 @@ void CPageHost::OnAreaResized(QSize size, bool minimized)
     m_PageAreaSize = size;
     m_bFrameMinimized = minimized;
     if (changed && !m_bPreviewReport)
-        RecreateOpenPage(minimized ? 1 : 0);
+        RecreateOpenPage(minimized);
 }

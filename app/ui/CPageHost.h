@@ -93,7 +93,7 @@ public:
     void ClosePages();
     void HideAllPages();
     void CommitOpenPages();
-    void RecreateOpenPage(int flag);
+    void RecreateOpenPage(bool minimized);
     void FocusOpenPage();
     // The code of the open page, 0 when none is open.
     int OpenPageCode() const;

@@ -52,7 +52,7 @@ void CTestRunHost::SyncSettings()
     run.highPressureLimit = settings.m_dHighPressureLimit;
     run.fanStartPercent = settings.m_dFanStartPercent;
     run.fanAdjust = settings.m_dFanAdjust;
-    run.verboseWifiErrors = g_bVerboseWifiErrors != 0;
+    run.verboseWifiErrors = g_bVerboseWifiErrors;
     run.zonalSwitch = settings.m_bZonalPressures;
     for (int t = 0; t < kDirectionCount; ++t)
         for (int z = kFirstZone; z <= kLastZone; ++z)
@@ -64,7 +64,7 @@ void CTestRunHost::SyncSettings()
         slotSettings.portNumbers[j] = m_View.m_nPortNumbers[j];
     }
     slotSettings.autoSelect = m_View.m_bAutoSelect;
-    slotSettings.verboseWifiErrors = g_bVerboseWifiErrors != 0;
+    slotSettings.verboseWifiErrors = g_bVerboseWifiErrors;
     m_SlotSettings = slotSettings;
     m_bSlotsChanged = true;
     graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
@@ -148,7 +148,7 @@ void CTestRunHost::SwitchZonalTestingOff()
 
 void CTestRunHost::RecheckDeviations()
 {
-    m_View.TestFile().RecheckDeviations(1);
+    m_View.TestFile().RecheckDeviations(true);
 }
 
 bool CTestRunHost::CheckPreparationFields()
@@ -164,11 +164,11 @@ bool CTestRunHost::CheckPreparationFields()
     return false;
 }
 
-bool CTestRunHost::CheckEquipmentComplete(int startingTest)
+bool CTestRunHost::CheckEquipmentComplete(bool startingTest)
 {
     // The equipment dialog comes up until the information is complete; Cancel abandons.
     while (!m_View.TestInfo().m_EquipmentInfo.CheckEquipmentComplete(startingTest))
-        if (m_View.ApplyEquipmentChanges(1) != QDialog::Accepted)
+        if (m_View.ApplyEquipmentChanges(true) != QDialog::Accepted)
             return false;
     return true;
 }

@@ -27,10 +27,10 @@ public:
     // The window shows the engine's status on its own refresh.
     void ShowStatus(const RunStatus &) override {}
     bool CheckPreparationFields() override;
-    bool CheckEquipmentComplete() override { return CheckEquipmentComplete(1); }
-    // startingTest 0: the readings are about to be typed into the Data Table, as the
+    bool CheckEquipmentComplete() override { return CheckEquipmentComplete(true); }
+    // Not startingTest: the readings are about to be typed into the Data Table, as the
     // message says.
-    bool CheckEquipmentComplete(int startingTest);
+    bool CheckEquipmentComplete(bool startingTest);
     void CheckAllCalibrations(int t, int s) override;
     void CheckAdjustedPressureLimit(double meanDeltaP) override;
     void RecalculateResults(int t) override;

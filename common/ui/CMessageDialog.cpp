@@ -353,7 +353,7 @@ void CMessageDialog::BuildControls()
     connect(m_pFirst, &QPushButton::clicked, this, [this] { done(m_nFirstResult); });
     connect(m_pSecond, &QPushButton::clicked, this, [this] { done(m_nSecondResult); });
     connect(m_pHelp, &QPushButton::clicked, this, &CMessageDialog::OnHelp);
-    connect(m_pTurnOff, &QCheckBox::toggled, this, [this](bool ticked) { m_nTurnOff = ticked ? 1 : 0; });
+    connect(m_pTurnOff, &QCheckBox::toggled, this, [this](bool ticked) { m_bTurnOff = ticked; });
 }
 
 void CMessageDialog::OnInitDialog()

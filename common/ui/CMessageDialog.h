@@ -123,7 +123,7 @@ public:
     // The self-closing timer of set 6.
     void OnTimer();
 
-    int TurnOffState() const { return m_nTurnOff; }
+    bool TurnOffTicked() const { return m_bTurnOff; }
     bool TimerRunning() const { return m_Timer.isActive(); }
 
     CDrawPushButton *FirstButton() const { return m_pFirst; }
@@ -140,7 +140,7 @@ private:
     void BuildControls();
     void OnHelp();
 
-    int m_nTurnOff = 0;
+    bool m_bTurnOff = false;
     zv::HelpTopic m_nHelpTopic = zv::kNoHelpTopic;
     bool m_bShowTurnOff = false;
     QBasicTimer m_Timer;

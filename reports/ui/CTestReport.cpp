@@ -81,7 +81,7 @@ void CTestReport::PrepareOnWindowThread()
     m_Session.results.BuildResultTexts();
     // The answers on deviations of page 1 are current.
     if (m_Context.reportType == ReportType::TestReport)
-        m_Session.pages.m_Deviations.RecheckDeviations(1, CompletedTests(), [this](int dir, int test, bool current) {
+        m_Session.pages.m_Deviations.RecheckDeviations(true, CompletedTests(), [this](int dir, int test, bool current) {
             m_Session.runLink.CheckTestDeviations(dir, test, current);
         });
     for (int position = 0; position < 4; ++position)

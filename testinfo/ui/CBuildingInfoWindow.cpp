@@ -175,7 +175,7 @@ void CBuildingInfoWindow::TransferData(bool save)
 void CBuildingInfoWindow::Commit()
 {
     TransferData(true);
-    m_Page.SavePage(0);
+    m_Page.SavePage(false);
 }
 
 void CBuildingInfoWindow::Relabel()

@@ -303,7 +303,7 @@ void CEquipmentInfoWindow::OnExpiryChanged(int row)
     if (wasEmpty)
         return;
     const QDate asOf = CEquipmentInfo::CalibrationReferenceDate(m_Links.testDate, QDate::currentDate());
-    m_Page.CheckCalibrationExpiry(0, QString::fromUtf8(expiry.name), m_Page.*expiry.stored, expiry.slot,
+    m_Page.CheckCalibrationExpiry(false, QString::fromUtf8(expiry.name), m_Page.*expiry.stored, expiry.slot,
                                   m_Links.direction, CompletedInCurrentDirection() - 1, asOf);
     if (m_Links.refreshDeviations)
         m_Links.refreshDeviations();

@@ -112,7 +112,7 @@ public:
     double m_dCruisePressure = 0.0;
     void TransferData(bool save);
     QLineEdit *PressureEdit() const { return m_pPressure; }
-    QRadioButton *ZeroFlowRadio(int yes) const { return yes ? m_pYes : m_pNo; }
+    QRadioButton *ZeroFlowRadio(bool yes) const { return yes ? m_pYes : m_pNo; }
     void accept() override;
     void Cancel() { done(QDialog::Rejected); }
 

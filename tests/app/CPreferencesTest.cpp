@@ -80,11 +80,11 @@ TEST(Preferences, FirstStartGivesTheDefaults)
     QSettings settings(folder + "/s.conf", QSettings::IniFormat);
     CMemorySecrets secrets;
     Preferences prefs;
-    prefs.autoSelect = 7;
+    prefs.autoSelect = false;
     CPreferences::Load(settings, folder, "/docs", &secrets, prefs);
     EXPECT_EQ(prefs.portNumbers, (std::array<int, 4>{1, 0, 0, 0}));
-    EXPECT_EQ(prefs.autoSelect, 1);
-    EXPECT_EQ(prefs.offLine, 0);
+    EXPECT_TRUE(prefs.autoSelect);
+    EXPECT_FALSE(prefs.offLine);
     EXPECT_EQ(prefs.openSaveFolder, "/docs");
     EXPECT_EQ(prefs.pdfSaveFolder, "/docs");
     EXPECT_EQ(prefs.credentials.companyId, "");
@@ -99,8 +99,8 @@ TEST(Preferences, RoundTripWritesTheExactBytesAndKeepsThePasswordOutOfFiles)
     CMemorySecrets secrets;
     Preferences prefs;
     prefs.portNumbers = {3, 0, 256, 0};
-    prefs.autoSelect = 0;
-    prefs.offLine = 1;
+    prefs.autoSelect = false;
+    prefs.offLine = true;
     prefs.openSaveFolder = "/home/u/Tests";
     prefs.pdfSaveFolder = "/home/u/Pdf";
     prefs.credentials = {"ukas", "C-1", "engineer", "pa ss:word"};
@@ -122,8 +122,8 @@ TEST(Preferences, RoundTripWritesTheExactBytesAndKeepsThePasswordOutOfFiles)
     Preferences back;
     CPreferences::Load(settings, folder, "/docs", &secrets, back);
     EXPECT_EQ(back.portNumbers, prefs.portNumbers);
-    EXPECT_EQ(back.autoSelect, 0);
-    EXPECT_EQ(back.offLine, 1);
+    EXPECT_FALSE(back.autoSelect);
+    EXPECT_TRUE(back.offLine);
     EXPECT_EQ(back.openSaveFolder, prefs.openSaveFolder);
     EXPECT_EQ(back.credentials.companyId, "C-1");
     EXPECT_EQ(back.credentials.userName, "engineer");
@@ -154,7 +154,7 @@ TEST(Preferences, ShortOrForeignSettingsValuesFallBackToDefaults)
     Preferences prefs;
     CPreferences::Load(settings, folder, "", nullptr, prefs);
     EXPECT_EQ(prefs.portNumbers, (std::array<int, 4>{1, 0, 0, 0}));
-    EXPECT_EQ(prefs.autoSelect, 0);
+    EXPECT_FALSE(prefs.autoSelect);
 }
 
 // An old lodgement file holds the password in the clear: it stays there until the keyring

@@ -90,3 +90,18 @@ TEST(WindowPlacement, KeptOnAScreen)
         EXPECT_EQ(kept.max, c.kept.max) << c.name;
     }
 }
+
+// The stored profile keeps the numbers 0 and 1 under "icon" and "max", never words.
+TEST(WindowPlacement, MinimisedAndMaximisedAreStoredAsNumbers)
+{
+    QSettings settings(CTestEnvironment::NewFolder("placement") + "/p.conf", QSettings::IniFormat);
+    CWindowPlacement::Store(settings, {{100, 50, 900, 700}, true, true});
+    EXPECT_EQ(settings.value("Window size/icon").toString(), "1");
+    EXPECT_EQ(settings.value("Window size/max").toString(), "1");
+    const WindowPlacement p = CWindowPlacement::Load(settings);
+    EXPECT_EQ(CWindowPlacement::InitialShowState(p), ShowState::Minimised);
+    EXPECT_TRUE(p.max);
+    CWindowPlacement::Store(settings, {{100, 50, 900, 700}, false, false});
+    EXPECT_EQ(settings.value("Window size/icon").toString(), "0");
+    EXPECT_EQ(settings.value("Window size/max").toString(), "0");
+}

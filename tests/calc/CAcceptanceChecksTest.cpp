@@ -142,7 +142,7 @@ TEST_F(AcceptanceChecks, LimitsOnBothSidesOfTheirBoundary)
         m_data.m_nPointCount[0] = m_data.m_nCompletedTests[0] = 0;
         m_messages.Clear();
         StationAt({h.highest - 20, h.highest - 15, h.highest - 10, h.highest - 5, h.highest});
-        m_data.CheckTestAgainstStandard(1, 0, 0);
+        m_data.CheckTestAgainstStandard(true, 0, 0);
         EXPECT_EQ(!pages.Deviation(5, 0, 0).isEmpty(), h.deviation) << h.highest;
         EXPECT_EQ(Asked(QStringLiteral("less than 50 Pascals but greater than 35")), h.warning50) << h.highest;
     }
@@ -157,7 +157,7 @@ TEST_F(AcceptanceChecks, LimitsOnBothSidesOfTheirBoundary)
     for (const auto &z : zeroFlow) {
         CTestPageValues pages;
         m_data.m_pPages = &pages;
-        m_data.CheckZeroFlowPressure(0, z.plus, z.minus, 0, 0, 0, 0);
+        m_data.CheckZeroFlowPressure(false, z.plus, z.minus, 0, 0, 0, 0);
         EXPECT_EQ(pages.Deviation(2, 0, 0), z.text ? QString::fromUtf8(z.text) : QString()) << z.plus << " " << z.minus;
     }
     m_data.m_pPages = &m_pages;
@@ -166,7 +166,7 @@ TEST_F(AcceptanceChecks, LimitsOnBothSidesOfTheirBoundary)
 TEST_F(AcceptanceChecks, IntervalAndPointCount)
 {
     StationAt({60, 50, 45, 30, 25, 20, 15});
-    m_data.CheckTestAgainstStandard(1, 0, 0);
+    m_data.CheckTestAgainstStandard(true, 0, 0);
     EXPECT_EQ(m_pages.Deviation(4, 0, 0), QStringLiteral("Pressure difference [15.0 Pa] outside acceptable limits."));
     EXPECT_TRUE(m_pages.Deviation(7, 0, 0).isEmpty());
     EXPECT_TRUE(Asked(QStringLiteral("interval between building")));
@@ -178,14 +178,14 @@ TEST_F(AcceptanceChecks, IntervalAndPointCount)
 TEST_F(AcceptanceChecks, MaximumBuildingPressure)
 {
     StationAt({20, 25, 30, 35, 40});
-    m_data.CheckTestAgainstStandard(1, 0, 0);
+    m_data.CheckTestAgainstStandard(true, 0, 0);
     EXPECT_TRUE(Asked(QStringLiteral("less than 50 Pascals but greater than 35")));
     EXPECT_TRUE(m_pages.Deviation(5, 0, 0).isEmpty());
     EXPECT_EQ(m_pages.Deviation(7, 0, 0), QStringLiteral("Minimum number of building envelope Δp's not taken."));
 
     m_messages.Clear();
     StationAt({20, 25, 30, 34});
-    m_data.CheckTestAgainstStandard(1, 0, 1);
+    m_data.CheckTestAgainstStandard(true, 0, 1);
     EXPECT_EQ(m_pages.Deviation(5, 0, 1), QStringLiteral("Maximum corrected building Δp below 35 Pa."));
     EXPECT_TRUE(Asked(QStringLiteral("less than 35 Pascals")));
 }
@@ -198,7 +198,7 @@ TEST_F(AcceptanceChecks, FiveTimesTheFanOffPressure)
         m_data.m_nPointCount[0] = m_data.m_nCompletedTests[0] = 0;
         StationAt({lowest, 30, 40, 50, 60, 70, 80});
         m_data.m_dZeroFlowMinusPost[0][0] = -4.0;
-        m_data.CheckTestAgainstStandard(0, 0, 0);
+        m_data.CheckTestAgainstStandard(false, 0, 0);
         EXPECT_EQ(pages.Deviation(3, 0, 0).isEmpty(), lowest == 20.0) << lowest;
     }
     EXPECT_TRUE(m_messages.Asked().empty()); // show 0: no boxes
@@ -220,7 +220,7 @@ TEST_F(AcceptanceChecks, WindSpeedNeedsTenPoints)
             points.push_back({20.0 + 5 * k, 100 * std::pow(20.0 + 5 * k, 0.65), 20.0 + 5 * k});
         AddStation(points, 0.0);
         m_data.m_dWindSpeedPost[0][0] = c.wind;
-        m_data.CheckTestAgainstStandard(0, 0, 0);
+        m_data.CheckTestAgainstStandard(false, 0, 0);
         EXPECT_EQ(!pages.Deviation(27, 0, 0).isEmpty(), c.marked) << c.points << " " << c.wind;
     }
 }
@@ -231,7 +231,7 @@ TEST_F(AcceptanceChecks, BuildingWideEntriesGoToTheFirstTest)
     StationAt({20, 30, 40, 50, 60, 70, 80});
     m_pages.m_bEnvelopeAreaVerified = false;
     m_pages.m_strRegistrationNumber.clear();
-    m_data.CheckTestAgainstStandard(0, 0, 1);
+    m_data.CheckTestAgainstStandard(false, 0, 1);
     EXPECT_EQ(m_pages.Deviation(6, 0, 0), QStringLiteral("Envelope area not verified."));
     EXPECT_EQ(m_pages.Deviation(14, 0, 0), QStringLiteral("Engineer's accreditation must be verified."));
     EXPECT_TRUE(m_pages.Deviation(6, 0, 1).isEmpty());
@@ -239,7 +239,7 @@ TEST_F(AcceptanceChecks, BuildingWideEntriesGoToTheFirstTest)
     // A recheck empties the station's own entries but keeps 14.
     m_pages.m_bEnvelopeAreaVerified = true;
     m_pages.m_strRegistrationNumber = QStringLiteral("R1");
-    m_data.CheckTestAgainstStandard(0, 0, 0);
+    m_data.CheckTestAgainstStandard(false, 0, 0);
     EXPECT_TRUE(m_pages.Deviation(6, 0, 0).isEmpty());
     EXPECT_FALSE(m_pages.Deviation(14, 0, 0).isEmpty());
 }
@@ -251,7 +251,7 @@ TEST_F(AcceptanceChecks, ExponentAndCorrelationOfTheStation)
                 {80, 1500, 80}},
                0.0);
     m_fans.m_dC[0][1] = 300; // custom ring: no entry 13
-    m_data.CheckTestAgainstStandard(1, 0, 0);
+    m_data.CheckTestAgainstStandard(true, 0, 0);
     ASSERT_TRUE(m_results.IsValid(0, RQ_FlowExponent));
     ASSERT_TRUE(m_results.IsValid(0, RQ_Correlation));
     EXPECT_EQ(m_pages.Deviation(0, 0, 0),
@@ -266,35 +266,35 @@ TEST_F(AcceptanceChecks, ExponentAndCorrelationOfTheStation)
 
 TEST_F(AcceptanceChecks, ZeroFlowPressureLimits)
 {
-    m_data.CheckZeroFlowPressure(1, 1.2, -5.4, 0.8, -0.5, 0, 2);
+    m_data.CheckZeroFlowPressure(true, 1.2, -5.4, 0.8, -0.5, 0, 2);
     EXPECT_EQ(m_pages.Deviation(2, 0, 2), QStringLiteral("Fan-off pressure [-5.40] outside acceptable limits."));
     ASSERT_EQ(m_messages.Asked().size(), 1u);
     EXPECT_TRUE(m_messages.Asked()[0].text.startsWith(QStringLiteral("WARNING! Pre-Test Zero Flow Pressure")));
 
     m_messages.Clear();
-    m_data.CheckZeroFlowPressure(1, 6.0, -1, 0.5, -7.5, 0, 2);
+    m_data.CheckZeroFlowPressure(true, 6.0, -1, 0.5, -7.5, 0, 2);
     EXPECT_EQ(m_pages.Deviation(2, 0, 2), QStringLiteral("Fan-off pressure [-7.50] outside acceptable limits."));
     EXPECT_TRUE(Asked(QStringLiteral("Pre-Test and Post-Test")));
 
     m_messages.Clear();
-    m_data.CheckZeroFlowPressure(1, 5.0, -5.0, 0, 0, 0, 2);
+    m_data.CheckZeroFlowPressure(true, 5.0, -5.0, 0, 0, 0, 2);
     EXPECT_TRUE(m_pages.Deviation(2, 0, 2).isEmpty());
     EXPECT_TRUE(m_messages.Asked().empty());
     // Within the limits and no list yet: no list is made.
-    m_data.CheckZeroFlowPressure(0, 1, -1, 1, -1, 1, 5);
+    m_data.CheckZeroFlowPressure(false, 1, -1, 1, -1, 1, 5);
     EXPECT_FALSE(m_pages.HasDeviationList(1, 5));
 }
 
 TEST_F(AcceptanceChecks, PreparationFieldsMustBeFilled)
 {
     int field = -1;
-    EXPECT_EQ(m_data.CheckPreparationFields(QString(), QString(), &field), 0);
+    EXPECT_FALSE(m_data.CheckPreparationFields(QString(), QString(), &field));
     EXPECT_EQ(field, 1051);
     EXPECT_TRUE(Asked(QStringLiteral("Building Preparation Field Must Be Completed.")));
-    EXPECT_EQ(m_data.CheckPreparationFields(QStringLiteral("Vents taped"), QString(), &field), 0);
+    EXPECT_FALSE(m_data.CheckPreparationFields(QStringLiteral("Vents taped"), QString(), &field));
     EXPECT_EQ(field, 1054);
     EXPECT_TRUE(Asked(QStringLiteral("Enter 'None' if none present.")));
     m_messages.Clear();
-    EXPECT_EQ(m_data.CheckPreparationFields(QStringLiteral("Vents taped"), QStringLiteral("None"), &field), 1);
+    EXPECT_TRUE(m_data.CheckPreparationFields(QStringLiteral("Vents taped"), QStringLiteral("None"), &field));
     EXPECT_TRUE(m_messages.Asked().empty());
 }

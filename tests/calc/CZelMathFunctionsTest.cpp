@@ -100,7 +100,7 @@ TEST(RunningStatistics, MeanAndSampleDeviation)
 struct AxisCase {
     const char *name;
     double value;
-    int roundUp;
+    bool roundUp;
     int digit, power;
     double result;
 };

@@ -24,7 +24,7 @@ public:
     bool RingListOpen() const override { return ringList; }
     bool ReconnectingWifi() const override { return reconnecting; }
     int GaugeCount() const override { return gauges; }
-    void UpdateReadings(int afterCheck) override { calls.push_back("Update" + std::to_string(afterCheck)); }
+    void UpdateReadings(bool afterCheck) override { calls.push_back(afterCheck ? "Update1" : "Update0"); }
     bool DevicesReady() override { calls.push_back("Ready"); return ready; }
     bool AssignGaugeChannels() override { calls.push_back("Assign"); return assignResult; }
     void SetStatusText(int id, const QString &) override { calls.push_back("Status" + std::to_string(id)); }

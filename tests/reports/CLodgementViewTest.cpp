@@ -209,7 +209,7 @@ TEST_F(LodgementView, AccreditationOkTakesTheTextsAndCancelLeavesThem)
     EXPECT_EQ(taken.userName, QStringLiteral("bob"));
     EXPECT_EQ(taken.userPassword, QStringLiteral("s&cret<1>"));
     // The scheme goes into the test file exactly as typed.
-    const QString text = view->TestFile().BuildTestFileText(0);
+    const QString text = view->TestFile().BuildTestFileText(false);
     EXPECT_TRUE(text.contains(QStringLiteral("\nAccreditation_Body: Own Scheme Ltd\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nUKAS_Registered: Yes\n")));
 

@@ -178,7 +178,7 @@ TEST(ReportNumbers, TypedNumbersArePrintedWhole)
         b.m_strDesignAirPermeability = QStringLiteral("1e308");
         b.m_strEnvelopeArea = QStringLiteral("1234567890123456");
         b.m_strFootprint = QStringLiteral("1,250.5");
-        b.SavePage(1);
+        b.SavePage(true);
         CTestReport report(*s, Context(ReportType::TestReport));
         const QString text = AllText(Write(report, QStringLiteral("numbers-%1").arg(depressurisation)));
         const std::string layout = depressurisation ? "two directions" : "one direction";

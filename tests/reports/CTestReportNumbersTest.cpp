@@ -92,7 +92,7 @@ TEST(TestReport, TypedNumbersWithAUnitPrintTheirNumber)
         b.m_strEnvelopeArea = QStringLiteral("268 m2");
         b.m_strFootprint = QStringLiteral("61.5 m2");
         b.m_strDesignAirPermeability = QStringLiteral("5 max");
-        b.SavePage(1);
+        b.SavePage(true);
         ASSERT_DOUBLE_EQ(b.m_dEnvelopeArea[0], 268.0);
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         const QString path = WriteReport(report, folder, QStringLiteral("typed-%1").arg(depressurisation));
@@ -129,7 +129,7 @@ TEST(TestReport, DesignAirPermeabilityIsReadByItsLeadingNumber)
             CBuildingInfo &b = s->pages.m_DwellingInfo;
             b.m_strEnvelopeArea = QStringLiteral("250");
             b.m_strDesignAirPermeability = QString::fromLatin1(c.typed);
-            b.SavePage(1);
+            b.SavePage(true);
             CTestReport report(*s, Context(ReportType::TestReport, folder));
             const QString path = WriteReport(report, folder, QStringLiteral("design-%1").arg(directions));
             const QString page1 = PdfPageText(path, 1);

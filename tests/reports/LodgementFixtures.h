@@ -78,7 +78,7 @@ inline void FillLodgementRecords(CTestSession &s)
     p.m_DwellingInfo.m_strStoreys = QStringLiteral("2");
     p.m_DwellingInfo.m_bWarmRoof = true;
     p.m_DwellingInfo.m_strVolume = QStringLiteral("250");
-    p.m_DwellingInfo.SavePage(1);
+    p.m_DwellingInfo.SavePage(true);
     p.m_TestingConditions.m_strComments = QStringLiteral("Vents taped");
     p.m_TestingConditions.m_strDeviations = QStringLiteral("None");
     p.m_TestingConditions.m_strMasticSealingStatus = QStringLiteral("Complete");

@@ -27,7 +27,7 @@ TEST(TestFileSurroundings, SpecialFilesAreUnableToOpenAndLeaveTheOpenTest)
     file.NewTest(folder);
     pages.m_ClientInfo.m_strClientName = QStringLiteral("Open test");
     ASSERT_TRUE(file.SaveFile(folder + QStringLiteral("/open.bld"), 1));
-    const QString saved = file.BuildTestFileText(0);
+    const QString saved = file.BuildTestFileText(false);
 
     ASSERT_TRUE(HostileFiles::MakeFifo(folder + QStringLiteral("/pipe.bld")));
     ASSERT_TRUE(HostileFiles::MakeFifo(folder + QStringLiteral("/pipe.cfa")));
@@ -46,7 +46,7 @@ TEST(TestFileSurroundings, SpecialFilesAreUnableToOpenAndLeaveTheOpenTest)
         EXPECT_EQ(result, CTestFile::OpenResult::Unreadable) << path.toStdString();
         ASSERT_EQ(messages.Asked().size(), 1u) << path.toStdString();
         EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.").arg(path));
-        EXPECT_EQ(file.BuildTestFileText(0), saved) << path.toStdString();
+        EXPECT_EQ(file.BuildTestFileText(false), saved) << path.toStdString();
     }
 }
 

@@ -127,7 +127,7 @@ void FillPages(Session &s)
     p.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     p.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
     s.run.m_nCompletedTests = {2, 1};
-    s.file.RecheckDeviations(0); // as the end of the tests leaves them
+    s.file.RecheckDeviations(false); // as the end of the tests leaves them
 }
 
 class TestFileTest : public ::testing::Test {
@@ -323,14 +323,14 @@ TEST_F(TestFileTest, RefusedFilesLeaveTheOpenTestWhole)
         EXPECT_EQ(s.pages.m_ClientInfo.m_strClientName, QStringLiteral("Zoë Brontë")) << c.name;
         EXPECT_EQ(s.run.m_nCompletedTests, (std::array<int, 2>{2, 1})) << c.name;
         EXPECT_EQ(s.file.m_strFileText, fileText) << c.name;
-        EXPECT_EQ(s.file.BuildTestFileText(0), savedText) << c.name;
+        EXPECT_EQ(s.file.BuildTestFileText(false), savedText) << c.name;
     }
     m_messages.Clear();
     m_messages.AnswerAllWith(zv::kIdOk);
     EXPECT_EQ(s.file.OpenTestFile(PathOf(QStringLiteral("missing.bld"))), CTestFile::OpenResult::Unreadable);
     ASSERT_EQ(m_messages.Asked().size(), 1u);
     EXPECT_TRUE(m_messages.Asked()[0].text.startsWith(QStringLiteral("Unable to open file\r\n\r\n")));
-    EXPECT_EQ(s.file.BuildTestFileText(0), savedText);
+    EXPECT_EQ(s.file.BuildTestFileText(false), savedText);
 }
 
 // A failed write is reported and nothing counts as saved.
@@ -393,18 +393,18 @@ TEST_F(TestFileTest, SectionsFollowTheMethodAndTheChosenDirection)
     s.file.NewTest(CTestEnvironment::NewFolder(QStringLiteral("nodefaults")));
     s.pages.m_TestSettings.m_nTestMethod = 0;
     s.pages.m_TestSettings.m_chTestMethod[0] = s.pages.m_TestSettings.m_chTestMethod[1] = QLatin1Char('M');
-    QString text = s.file.BuildTestFileText(0);
+    QString text = s.file.BuildTestFileText(false);
     EXPECT_FALSE(text.contains(QStringLiteral("CUSTOM PRESSURES INFO")));
     EXPECT_FALSE(text.contains(QStringLiteral("CONNECTED MANOMETER(S) INFO")));
     s.pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     s.pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
     s.run.m_nCompletedTests = {3, 0};
-    EXPECT_TRUE(s.file.BuildTestFileText(0).contains(QStringLiteral("\nTEST SETTINGS INFO\nBuild_Test_Mode: P\n")));
+    EXPECT_TRUE(s.file.BuildTestFileText(false).contains(QStringLiteral("\nTEST SETTINGS INFO\nBuild_Test_Mode: P\n")));
     s.run.m_nCompletedTests = {3, 1};
-    text = s.file.BuildTestFileText(0);
+    text = s.file.BuildTestFileText(false);
     EXPECT_TRUE(text.contains(QStringLiteral("\nTEST SETTINGS INFO\nBuild_Test_Mode: D\n")));
     EXPECT_LT(text.indexOf(QStringLiteral("\nDEPRESSURIZATION TEST DATA\n")), text.indexOf(QStringLiteral("\nPRESSURIZATION TEST DATA\n")));
-    EXPECT_FALSE(s.file.BuildTestFileText(1).contains(QStringLiteral("TEST DATA")));
+    EXPECT_FALSE(s.file.BuildTestFileText(true).contains(QStringLiteral("TEST DATA")));
 }
 
 TEST_F(TestFileTest, ConfigurationSaveWithTestsAsksFirst)

@@ -188,16 +188,16 @@ TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
     EXPECT_FALSE(told.contains(QStringLiteral("Volume:"))) << told.toStdString();
 
     // Leaving the page again tells nothing new; a new text too large is told.
-    dwelling.SavePage(0);
+    dwelling.SavePage(false);
     EXPECT_EQ(messages.Asked().size(), 1u);
     dwelling.m_strFootprint = QStringLiteral("1e999");
-    dwelling.SavePage(0);
+    dwelling.SavePage(false);
     ASSERT_EQ(messages.Asked().size(), 2u);
     EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("Footprint: 1e999")));
     // Corrected, the area is used, and what was told already is not told again.
     dwelling.m_strEnvelopeArea = QStringLiteral("310");
     dwelling.m_bEnvelopeAreaChanged = true;
-    dwelling.SavePage(0);
+    dwelling.SavePage(false);
     EXPECT_DOUBLE_EQ(dwelling.m_dEnvelopeArea[1], 310.0);
     EXPECT_EQ(messages.Asked().size(), 2u);
 }
@@ -543,20 +543,21 @@ TEST(Equipment, CalibrationExpiryAgainstTheReferenceDate)
     const QDate day(2024, 5, 10);
     struct Case {
         const char *expiry;
-        int result;
-    } cases[] = {{"20240510", 1}, {"20240511", 0}, {"20240509", 1}, {"20241399", 1}};
+        bool outOfDate;
+    } cases[] = {{"20240510", true}, {"20240511", false}, {"20240509", true}, {"20241399", true}};
     for (const auto &c : cases) {
-        EXPECT_EQ(equipment.CheckCalibrationExpiry(0, QStringLiteral("Thermometer"), QString::fromUtf8(c.expiry), 11, 1, 3, day),
-                  c.result)
+        EXPECT_EQ(equipment.CheckCalibrationExpiry(false, QStringLiteral("Thermometer"), QString::fromUtf8(c.expiry), 11, 1, 3,
+                                                   day),
+                  c.outOfDate)
             << c.expiry;
-        EXPECT_EQ(deviations.OwnDeviation(11, 0, 0).isEmpty(), c.result == 0) << c.expiry;
+        EXPECT_EQ(deviations.OwnDeviation(11, 0, 0).isEmpty(), !c.outOfDate) << c.expiry;
     }
     EXPECT_TRUE(messages.Asked().empty());
     EXPECT_FALSE(deviations.HasDeviationList(1, 3));
     // An empty date leaves the slot alone; it is reported only where messages are wanted.
-    EXPECT_EQ(equipment.CheckCalibrationExpiry(0, QStringLiteral("Thermometer"), QString(), 11, 0, 0, day), 1);
+    EXPECT_TRUE(equipment.CheckCalibrationExpiry(false, QStringLiteral("Thermometer"), QString(), 11, 0, 0, day));
     EXPECT_TRUE(messages.Asked().empty());
-    EXPECT_EQ(equipment.CheckCalibrationExpiry(1, QStringLiteral("Thermometer"), QString(), 11, 0, 0, day), 1);
+    EXPECT_TRUE(equipment.CheckCalibrationExpiry(true, QStringLiteral("Thermometer"), QString(), 11, 0, 0, day));
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("Thermometer Calibration Expiry date field is empty."));
     EXPECT_FALSE(deviations.OwnDeviation(11, 0, 0).isEmpty());
@@ -586,9 +587,9 @@ TEST(Equipment, CompletenessTestsTheFieldsATestNeeds)
                            &equipment.m_strThermometerExpiryUniv, &equipment.m_strAnemometerManufacturer,
                            &equipment.m_strAnemometerModel, &equipment.m_strAnemometerIdentifier})
         *field = QStringLiteral("x");
-    EXPECT_EQ(equipment.CheckEquipmentComplete(1), 1);
+    EXPECT_TRUE(equipment.CheckEquipmentComplete(true));
     equipment.m_strAnemometerModel.clear();
-    EXPECT_EQ(equipment.CheckEquipmentComplete(0), 0);
+    EXPECT_FALSE(equipment.CheckEquipmentComplete(false));
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].text.endsWith(QStringLiteral("before entering the test data.")));
 }
@@ -682,11 +683,11 @@ TEST(ClientInfo, ConfigurationFileKeepsDatesEmpty)
 {
     const CFileTextIndex index(QStringLiteral("Test_Date_ZEL_Univ: 20240510\nTest_Time: 10:00:00\nLodgementUserId: U77\n"));
     CClientInfo client;
-    client.ReadClientSection(index, 0, nullptr);
+    client.ReadClientSection(index, false, nullptr);
     EXPECT_TRUE(client.m_strTestDate.isEmpty());
     EXPECT_TRUE(client.m_strTestTime.isEmpty());
     EXPECT_EQ(client.m_strLodgementUserId, QStringLiteral("U77"));
-    client.ReadClientSection(index, 1, nullptr);
+    client.ReadClientSection(index, true, nullptr);
     EXPECT_EQ(client.m_strTestDate, QStringLiteral("20240510"));
     EXPECT_EQ(client.m_strTestDateDisplay, QStringLiteral("10/05/2024"));
 }

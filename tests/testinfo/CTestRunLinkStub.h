@@ -25,7 +25,7 @@ public:
     void SetDefaultGraphRanges() override { m_nCompletedTests = {0, 0}; }
     void SetStationEnvironment(int, int, const std::array<double, 8> &) override {}
     void SetStationZeroFlow(int, int, double, double, double, double) override {}
-    void CopyTestIndex(int, int, int) override {}
+    void CopyTestIndex(int, int, bool) override {}
     void SelectFan(int fanIndex) override { m_nSelectedFan = fanIndex; }
     void RefreshFanRange(int) override {}
     void FollowTestMethod(QChar method, bool) override { m_chMethod = method; }

@@ -45,7 +45,7 @@ TEST(ZoneReference, AReferenceTheProgramDoesNotKnowIsKeptAsReadAndToldUnknown)
             EXPECT_TRUE(written.contains(QStringLiteral("\nZone4_Reference: ") + QLatin1String(c.written) + QLatin1Char('\n')))
                 << written.toStdString();
             // The other direction takes it over as it is, and a reset slot is the building's.
-            settings.CopyTestSettings(1 - index, index, 0);
+            settings.CopyTestSettings(1 - index, index, false);
             EXPECT_EQ(settings.ZoneReferenceText(1 - index, 4), QLatin1String(c.written));
             settings.ResetZones(index);
             EXPECT_TRUE(CTestSettings::IsKnownZoneReference(settings.m_nZoneReference[index][4]));

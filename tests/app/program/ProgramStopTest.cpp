@@ -143,7 +143,7 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
         QStringLiteral("CCruiseDialog"),
         [](QWidget *w) {
             auto *dialog = static_cast<CCruiseDialog *>(w);
-            Click(dialog->ZeroFlowRadio(1));
+            Click(dialog->ZeroFlowRadio(true));
             Type(dialog->PressureEdit(), QStringLiteral("30"));
             Click(dialog->Button(CCruiseDialog::Ok));
         },

@@ -96,7 +96,7 @@ TEST_F(ShellFixture, MicromanometerModelIsKeptBetweenRuns)
     EXPECT_EQ(view->TestInfo().m_EquipmentInfo.m_strMicromanometerModel, QStringLiteral("KM-410"));
     // A new test shows and saves that model.
     view->TestFile().NewTest(CTestEnvironment::NewFolder(QStringLiteral("newtest")));
-    EXPECT_TRUE(view->TestFile().BuildTestFileText(0).contains(QStringLiteral("Micromanometer_Model: KM-410\n")));
+    EXPECT_TRUE(view->TestFile().BuildTestFileText(false).contains(QStringLiteral("Micromanometer_Model: KM-410\n")));
 }
 
 // Stopping every device stops the fan through the test screen, and a reset of the device

@@ -67,7 +67,7 @@ QString NewTestText(CMainFrame &frame)
         if (action->text() == QStringLiteral("&New Test"))
             action->trigger();
     EXPECT_TRUE(WaitUntil([&] { return view->TestFile().m_bTestOpen; }, 10000));
-    return view->TestFile().BuildTestFileText(0);
+    return view->TestFile().BuildTestFileText(false);
 }
 
 } // namespace

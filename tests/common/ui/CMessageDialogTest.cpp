@@ -219,10 +219,10 @@ TEST(MessageDialog, TitleAndTurnOffBox)
     ASSERT_TRUE(box.TurnOffBox()->isVisible());
     EXPECT_EQ(box.TurnOffBox()->text(), "Turn off this warning");
     box.TurnOffBox()->click();
-    EXPECT_EQ(box.TurnOffState(), 1);
+    EXPECT_TRUE(box.TurnOffTicked());
     box.TurnOffBox()->click();
     box.TurnOffBox()->click();
-    EXPECT_EQ(box.TurnOffState(), 1);
+    EXPECT_TRUE(box.TurnOffTicked());
     box.FirstButton()->click();
     EXPECT_EQ(box.result(), 1);
 

@@ -194,8 +194,8 @@ TEST_F(PortCommandFixture, AnOpenedExportGoesOffLineForThatFileOnly)
     QSettings settings;
     Preferences prefs;
     CPreferences::Load(settings, CTestEnvironment::NewFolder(QStringLiteral("prefs")), QStringLiteral("/docs"), nullptr, prefs);
-    EXPECT_EQ(prefs.offLine, 0);
-    EXPECT_EQ(prefs.autoSelect, 1);
+    EXPECT_FALSE(prefs.offLine);
+    EXPECT_TRUE(prefs.autoSelect);
     frame = std::make_unique<CMainFrame>(modals.Services());
     ASSERT_TRUE(frame->Create());
     view = frame->View();

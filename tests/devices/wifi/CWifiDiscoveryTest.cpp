@@ -66,7 +66,7 @@ TEST(CWifiDiscovery, ReadsBothAnnouncementForms)
         EXPECT_EQ(a.m_nForm, c.form);
         EXPECT_EQ(a.m_nSerial, c.serial);
         EXPECT_EQ(a.m_nPort, c.port);
-        EXPECT_EQ(a.m_nBusy, c.form == WifiAnnouncement::kNone ? 0 : c.busy);
+        EXPECT_EQ(a.m_bBusy, c.form != WifiAnnouncement::kNone && c.busy != 0);
         EXPECT_EQ(a.m_nStatus, c.status);
         EXPECT_EQ(a.m_nModel, c.model);
     }

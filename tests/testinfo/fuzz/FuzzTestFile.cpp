@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         out.write(bytes);
         out.close();
         if (file.OpenTestFile(path) == CTestFile::OpenResult::Loaded)
-            file.BuildTestFileText(0);
+            file.BuildTestFileText(false);
     }
     return 0;
 }

@@ -326,7 +326,7 @@ TEST_F(ViewFixture, OptionsAndSettingsOpenTheirDialogs)
 
 TEST_F(ViewFixture, VKeyInTheViewAsksForVerboseWifiErrors)
 {
-    g_bVerboseWifiErrors = 0;
+    g_bVerboseWifiErrors = false;
     messages.Clear();
     messages.Answer(zv::kIdNo);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
@@ -336,7 +336,7 @@ TEST_F(ViewFixture, VKeyInTheViewAsksForVerboseWifiErrors)
     QApplication::sendEvent(view, &press);
     EXPECT_EQ(g_bVerboseWifiErrors, 1);
     EXPECT_EQ(messages.Asked().size(), 2u) << "asked again each time";
-    g_bVerboseWifiErrors = 0;
+    g_bVerboseWifiErrors = false;
 }
 
 TEST_F(ViewFixture, PageFillsTheFrameWithNothingCutOff)
@@ -452,7 +452,7 @@ TEST_F(ViewFixture, EnterPressesTheFocusedButtonOfAPageAndEscClosesIt)
 // the start and once the pages are closed; typed into a page's field it is only a letter.
 TEST_F(ViewFixture, VTypedWithNoPageOpenAsksForVerboseWifiErrors)
 {
-    g_bVerboseWifiErrors = 0;
+    g_bVerboseWifiErrors = false;
     QApplication::setActiveWindow(frame.get());
     const auto typeV = [] {
         QWidget *focus = QApplication::focusWidget();
@@ -477,7 +477,7 @@ TEST_F(ViewFixture, VTypedWithNoPageOpenAsksForVerboseWifiErrors)
     typeV();
     EXPECT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(g_bVerboseWifiErrors, 1);
-    g_bVerboseWifiErrors = 0;
+    g_bVerboseWifiErrors = false;
 }
 
 // The file named on the command line joins the recent files once it has opened; one that
