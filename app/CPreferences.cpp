@@ -8,8 +8,8 @@
 
 #include "common/CFileText.h"
 #include "platform/CKeyring.h"
-#include "platform/CStandardFolders.h"
-#include "platform/CStoreFailure.h"
+#include "platform/StandardFolders.h"
+#include "platform/StoreFailure.h"
 
 namespace CPreferences {
 

@@ -12,7 +12,7 @@
 #include "devices/CWifiLink.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 
 namespace {
 

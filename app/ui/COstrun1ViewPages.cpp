@@ -29,7 +29,7 @@
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
-#include "platform/CStoreFailure.h"
+#include "platform/StoreFailure.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CTestFile.h"

@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "testrun/CLeakageGraph.h"
+#include "testrun/LeakageGraph.h"
 
 class QPainter;
 class CZelMathFunctions;

@@ -49,7 +49,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CLeakageGraphPainter.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
-#include "testrun/ui/CTestPromptDialogs.h"
+#include "testrun/ui/CTestPromptDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
