@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "common/CFileText.h"
-#include "platform/CKeyring.h"
+#include "platform/ISecretStore.h"
 #include "platform/StandardFolders.h"
 #include "platform/StoreFailure.h"
 

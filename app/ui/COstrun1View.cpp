@@ -22,6 +22,7 @@
 #include "common/ui/CommandIds.h"
 #include "devices/CDeviceServices.h"
 #include "devices/CZelCommunications.h"
+#include "platform/ISecretStore.h"
 #include "platform/CKeyring.h"
 #include "platform/CMessageService.h"
 #include "platform/StandardFolders.h"

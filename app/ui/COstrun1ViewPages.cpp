@@ -13,6 +13,7 @@
 #include "app/ui/CDeviceDialogService.h"
 #include "app/CUserDataFolder.h"
 #include "app/ui/COstrun1View.h"
+#include "app/ui/IPageSlot.h"
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
 #include "app/ui/CTestScreenSlot.h"

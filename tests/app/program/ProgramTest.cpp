@@ -32,6 +32,7 @@
 #include "app/ui/COstrun1App.h"
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "common/ui/CDrawPushButton.h"
 #include "common/ui/CDrawButton.h"
 #include "common/ui/CFieldDialog.h"
 #include "common/ui/CMessageDialog.h"
