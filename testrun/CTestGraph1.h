@@ -574,7 +574,7 @@ private:
     // The engine's thread while it runs; none: the devices are the caller's (no engine thread).
     std::atomic<std::thread::id> m_DevicesOwner{};
     // The seams as the engine reaches them: every wait on a device or the clock lets the run's
-    // lock go (CWaitsWithoutRunLock.h).
+    // lock go (CDevicesWithoutRunLock.h, CClockWithoutRunLock.h).
     std::unique_ptr<ITestDevices> m_pDevicesWithoutLock;
     std::unique_ptr<ITestClock> m_pClockWithoutLock;
     // The rhythm of the view's timers, kept by the engine: the view's guards as last handed
