@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "platform/CStandardFolders.h"
+#include "platform/StandardFolders.h"
 
 namespace CHelpPdfs {
 

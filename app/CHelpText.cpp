@@ -1,7 +1,7 @@
 #include "app/CHelpText.h"
 
 #include "common/CFileText.h"
-#include "platform/CSafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace CHelpText {
 

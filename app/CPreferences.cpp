@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include "common/CFileText.h"
-#include "platform/CKeyring.h"
-#include "platform/CStandardFolders.h"
-#include "platform/CStoreFailure.h"
+#include "platform/ISecretStore.h"
+#include "platform/StandardFolders.h"
+#include "platform/StoreFailure.h"
 
 namespace CPreferences {
 

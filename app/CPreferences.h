@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "common/ILodgementPassword.h"
-#include "platform/CStoreFailure.h"
+#include "platform/StoreFailure.h"
 
 class QSettings;
 namespace zv { class ISecretStore; }

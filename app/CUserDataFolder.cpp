@@ -8,9 +8,9 @@
 
 #include "common/CFileText.h"
 #include "common/Globals.h"
-#include "platform/CAtomicFile.h"
-#include "platform/CSafeFile.h"
-#include "platform/CStandardFolders.h"
+#include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
+#include "platform/StandardFolders.h"
 #include "testinfo/CTestSettings.h"
 
 namespace CUserDataFolder {

@@ -35,6 +35,7 @@
 
 #include "bench/BenchStats.h"
 #include "devices/CComPortMap.h"
+#include "devices/CZelCommJob.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
 // The simulators are built into the benchmark; they live with the tests.

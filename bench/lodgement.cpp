@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchStats.h"
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/CMessageService.h"
 #include "reports/CLodgementCsv.h"
 #include "reports/CLodgementXml.h"

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include "calc/CTestPageValues.h"
 #include "calc/CZelMathFunctions.h"
 #include "calc/ITestPages.h"
 #include "common/Globals.h"

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "common/CTextAppender.h"
-#include "platform/CAtomicFile.h"
-#include "platform/CSafeFile.h"
-#include "platform/CStandardFolders.h"
+#include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
+#include "platform/StandardFolders.h"
 
 namespace CFileText {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 
 namespace CFileText {
 

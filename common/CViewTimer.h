@@ -7,7 +7,8 @@
 
 #include <QString>
 
-#include "common/ViewTimerContracts.h"
+#include "common/IKeepAliveDevice.h"
+#include "common/ITimerTestScreen.h"
 
 // The view's timer guards and counters.
 struct ViewTimerState {

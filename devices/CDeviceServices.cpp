@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/CZelCommunications.h"
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 
 namespace DeviceServices {
 

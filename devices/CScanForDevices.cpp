@@ -10,9 +10,10 @@
 #include "devices/CSerialPort.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CWifiLink.h"
+#include "devices/CZelCommJob.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "devices/CPortClock.h"
+#include "devices/CPortDeadline.h"
 
 namespace {
 

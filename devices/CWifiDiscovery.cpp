@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "devices/CWifiLink.h"
-#include "devices/WinsockErrors.h"
+#include "devices/WinsockError.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include <unistd.h>
 
 #include "devices/ThreeByteFloat.h"
-#include "devices/WinsockErrors.h"
-#include "platform/CSteadyClock.h"
+#include "devices/WinsockError.h"
+#include "platform/SteadyClock.h"
+#include "platform/CDeadline.h"
 #include "common/CNumberText.h"
 
 const std::array<const char *, 12> CWifiLink::kCoefficientKeys = {

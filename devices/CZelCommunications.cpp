@@ -8,8 +8,9 @@
 #include "common/CNumberText.h"
 #include "devices/CComPortMap.h"
 #include "devices/ThreeByteFloat.h"
+#include "platform/CDeadline.h"
 #include "platform/CMessageService.h"
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 
 namespace {
 

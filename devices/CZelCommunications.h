@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/ViewTimerContracts.h"
+#include "common/IKeepAliveDevice.h"
 #include "devices/CSerialPort.h"
 #include "devices/ChannelDescriptor.h"
 #include "devices/WifiDeviceInfo.h"

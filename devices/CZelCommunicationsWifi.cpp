@@ -4,7 +4,7 @@
 
 #include "devices/CWifiLink.h"
 #include "devices/CWorkerThread.h"
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 
 namespace {
 

@@ -5,21 +5,11 @@
 
 #include <QString>
 
+#include "platform/ISecretStore.h"
+
 namespace QKeychain { class Job; }
 
 namespace zv {
-
-enum class KeyringStatus { Ok, NotFound, Unavailable };
-
-class ISecretStore {
-public:
-    virtual ~ISecretStore() = default;
-    virtual KeyringStatus Write(const QString &key, const QString &secret) = 0;
-    virtual KeyringStatus Read(const QString &key, QString &secret) = 0;
-    virtual KeyringStatus Remove(const QString &key) = 0;
-    // Why the last call did not succeed, in words for the user; empty after a success.
-    virtual QString LastError() const = 0;
-};
 
 class CKeyring : public ISecretStore {
 public:

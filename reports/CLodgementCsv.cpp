@@ -5,7 +5,7 @@
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
 #include "platform/CMessageService.h"
-#include "platform/CSafeFile.h"
+#include "platform/SafeFile.h"
 #include "reports/LodgementTexts.h"
 #include "common/CNumberText.h"
 #include "testinfo/CTestFile.h"

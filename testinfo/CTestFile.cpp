@@ -9,9 +9,9 @@
 
 #include "common/CFileText.h"
 #include "common/Globals.h"
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/CMessageService.h"
-#include "platform/CSafeFile.h"
+#include "platform/SafeFile.h"
 #include "common/CNumberText.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ITestRunLink.h"

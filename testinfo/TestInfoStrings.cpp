@@ -1,7 +1,7 @@
 #include "testinfo/TestInfoStrings.h"
 
 #include "common/CNumberText.h"
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "resources/CStringTable.h"
 
 QString TestInfoText(int id)

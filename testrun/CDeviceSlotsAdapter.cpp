@@ -5,6 +5,7 @@
 #include "devices/CDeviceServices.h"
 #include "devices/CScanForDevices.h"
 #include "devices/CWifiDiscovery.h"
+#include "devices/CZelCommJob.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "devices/WifiDeviceInfo.h"
-#include "testrun/TestEngineSeams.h"
+#include "testrun/ITestDevices.h"
 
 class CZelCommunications;
 class CZelCommThreads;

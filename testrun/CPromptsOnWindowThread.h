@@ -7,7 +7,7 @@
 // stops at its next reading.
 #include "testrun/CRunDataLock.h"
 #include "testrun/CWindowThreadCall.h"
-#include "testrun/TestEngineSeams.h"
+#include "testrun/ITestPrompts.h"
 
 class CPromptsOnWindowThread : public ITestPrompts {
 public:

@@ -6,7 +6,7 @@
 #include "common/CNumberText.h"
 #include "calc/CFanCoefficients.h"
 #include "platform/CMessageService.h"
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

@@ -18,10 +18,15 @@
 #include "calc/CTestDataModel.h"
 #include "common/CViewTimer.h"
 #include "testinfo/CEnvironmentalConditions.h"
-#include "common/ViewTimerContracts.h"
+#include "common/ITimerTestScreen.h"
 #include "resources/StringIds.h"
 #include "testrun/CRunDataLock.h"
-#include "testrun/TestEngineSeams.h"
+#include "testrun/COperatorInput.h"
+#include "testrun/CSteadyTestClock.h"
+#include "testrun/ITestClock.h"
+#include "testrun/ITestDevices.h"
+#include "testrun/ITestPrompts.h"
+#include "testrun/TestRunSettings.h"
 #include "testrun/TestRunSnapshot.h"
 #include "testrun/ITestRunScreen.h"
 #include "testrun/ITestScreenWindowMaker.h"
@@ -568,7 +573,7 @@ private:
     // The engine's thread while it runs; none: the devices are the caller's (no engine thread).
     std::atomic<std::thread::id> m_DevicesOwner{};
     // The seams as the engine reaches them: every wait on a device or the clock lets the run's
-    // lock go (CWaitsWithoutRunLock.h).
+    // lock go (CDevicesWithoutRunLock.h, CClockWithoutRunLock.h).
     std::unique_ptr<ITestDevices> m_pDevicesWithoutLock;
     std::unique_ptr<ITestClock> m_pClockWithoutLock;
     // The rhythm of the view's timers, kept by the engine: the view's guards as last handed

@@ -4,8 +4,8 @@
 // window reads and sends nothing else.
 #include "calc/CTestDataModel.h"
 #include "calc/ITestPages.h"
+#include "testrun/COperatorInput.h"
 #include "testrun/CRunDataLock.h"
-#include "testrun/TestEngineSeams.h"
 #include "testrun/TestRunSnapshot.h"
 
 class ITestRunScreen {

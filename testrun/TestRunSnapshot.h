@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "common/Zones.h"
-#include "testrun/CLeakageGraph.h"
+#include "testrun/LeakageGraphBuilder.h"
 
 // The phase a test or a cruise is in; one value.
 enum class RunPhase {

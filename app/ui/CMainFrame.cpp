@@ -17,8 +17,8 @@
 #include "app/ui/CWelcomePanel.h"
 #include "common/Globals.h"
 #include "common/ui/CommandIds.h"
-#include "platform/CStandardFolders.h"
-#include "platform/CStoreFailure.h"
+#include "platform/StandardFolders.h"
+#include "platform/StoreFailure.h"
 
 bool CMainFrame::s_bShowStartupPanel = true;
 

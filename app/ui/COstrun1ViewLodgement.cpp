@@ -11,7 +11,7 @@
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/CMessageService.h"
 #include "reports/CLodgementCsv.h"
 #include "reports/CLodgementUpload.h"

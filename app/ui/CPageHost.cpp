@@ -23,10 +23,6 @@ constexpr int kFocusOrder[] = {PageCode::ClientInfo,        PageCode::TestResult
                                PageCode::TestingConditions, PageCode::TestSettings, PageCode::TestGraph};
 } // namespace
 
-// --- slot of a page window ------------------------------------------------------------
-
-CWindowPageSlot::~CWindowPageSlot() = default;
-
 void CPageHost::PresentWindow(CPageWindow *window, bool transfer)
 {
     window->SetNavigator([this](int code, int kind) { PostNavigate(code, kind); });
@@ -56,44 +52,6 @@ void CPageHost::DismissWindow(std::unique_ptr<CPageWindow> window, int *focusCon
 
     // The key press or click that led here may still be under way in the window.
     Retire(std::move(window));
-}
-
-bool CWindowPageSlot::ShowPage()
-{
-    if (m_pWindow)
-        return true;
-    if (!m_Factory)
-        return false;
-    m_pWindow = m_Factory(m_Host.Area());
-    if (!m_pWindow)
-        return false;
-    CPageWindow *window = m_pWindow.get();
-    m_Host.PresentWindow(window, true);
-    if (!m_nFocusControlId || !window->FocusControl(m_nFocusControlId))
-        window->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
-void CWindowPageSlot::HidePage()
-{
-    if (!m_pWindow)
-        return;
-    m_Host.DismissWindow(std::move(m_pWindow), &m_nFocusControlId);
-}
-
-void CWindowPageSlot::CommitPage()
-{
-    if (m_pWindow)
-        m_pWindow->Commit();
-}
-
-void CWindowPageSlot::RestoreFocus()
-{
-    if (!m_pWindow)
-        return;
-    m_pWindow->Relabel();
-    if (!m_pWindow->FocusControl(m_pWindow->FocusControlId()))
-        m_pWindow->setFocus(Qt::OtherFocusReason);
 }
 
 // --- host -------------------------------------------------------------------------------

@@ -14,47 +14,11 @@
 #include <QPointer>
 #include <QSize>
 
+#include "app/ui/CWindowPageSlot.h"
+#include "app/ui/IPageSlot.h"
 #include "common/ui/CPageWindow.h"
 
 class QWidget;
-
-class IPageSlot {
-public:
-    virtual ~IPageSlot() = default;
-    // Creates and shows the window; false when the page refuses to open.
-    virtual bool ShowPage() = 0;
-    // Stores the page's data and destroys the window.
-    virtual void HidePage() = 0;
-    virtual bool IsPageOpen() const = 0;
-    // Stores the page's data; the window stays.
-    virtual void CommitPage() = 0;
-    // Gives the focus back to the control that had it last.
-    virtual void RestoreFocus() = 0;
-    bool m_bRecreatePending = false;
-};
-
-class CPageHost;
-
-// A slot whose window is a CPageWindow made by a factory.
-class CWindowPageSlot : public IPageSlot {
-public:
-    using Factory = std::function<std::unique_ptr<CPageWindow>(QWidget *parent)>;
-    CWindowPageSlot(CPageHost &host, Factory factory) : m_Host(host), m_Factory(std::move(factory)) {}
-    ~CWindowPageSlot() override;
-
-    bool ShowPage() override;
-    void HidePage() override;
-    bool IsPageOpen() const override { return m_pWindow != nullptr; }
-    void CommitPage() override;
-    void RestoreFocus() override;
-    CPageWindow *Window() const { return m_pWindow.get(); }
-
-private:
-    CPageHost &m_Host;
-    Factory m_Factory;
-    std::unique_ptr<CPageWindow> m_pWindow;
-    int m_nFocusControlId = 0;
-};
 
 class CPageHost : public QObject {
     Q_OBJECT

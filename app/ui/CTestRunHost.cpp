@@ -18,7 +18,11 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestSession.h"
 #include "testrun/CTestViewServices.h"
-#include "testrun/ui/CTestPromptDialogs.h"
+#include "testrun/ui/CAdjustSettingsDialog.h"
+#include "testrun/ui/CChangeRingDialog.h"
+#include "testrun/ui/CCruiseDialog.h"
+#include "testrun/ui/CRingTypeDialog.h"
+#include "testrun/ui/CTestPauseDialog.h"
 
 CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
 {

@@ -5,7 +5,8 @@
 // RunModal. The prompts run on the window's thread (the engine's thread asks them through
 // CPromptsOnWindowThread); the devices are the engine thread's.
 #include "testrun/CDeviceSlotsAdapter.h"
-#include "testrun/TestEngineSeams.h"
+#include "testrun/CSteadyTestClock.h"
+#include "testrun/ITestPrompts.h"
 
 class COstrun1View;
 

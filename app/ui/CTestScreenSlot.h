@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/ui/CPageHost.h"
+#include "app/ui/IPageSlot.h"
 #include "testrun/ITestScreenWindowMaker.h"
 
 class CTestGraph1;

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "common/ui/CPagePlacement.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

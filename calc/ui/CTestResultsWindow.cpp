@@ -10,7 +10,7 @@
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResults.h"
 #include "common/Globals.h"
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "common/ui/CMarkupTextDrawer.h"
 #include "common/ui/CommandIds.h"
 #include "resources/CStringTable.h"

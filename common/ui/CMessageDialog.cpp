@@ -15,7 +15,7 @@
 #include <QTimerEvent>
 
 #include "common/IHelpService.h"
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QShowEvent>
 
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "devices/CComPortMap.h"
 #include "devices/CPortSelection.h"
 #include "devices/CZelCommunications.h"

@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QShowEvent>
 
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "platform/CMessageService.h"
 
 CDeviceSelectionDialog::CDeviceSelectionDialog(QWidget *parent)

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "devices/CScanForDevices.h"
 #include "devices/ui/CZelWifiLinkConfigDialog.h"
 #include "devices/ui/IDeviceDialogHost.h"

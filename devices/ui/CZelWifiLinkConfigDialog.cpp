@@ -8,7 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "platform/CMessageService.h"
 
 namespace {

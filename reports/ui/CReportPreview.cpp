@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "reports/ui/CReportPrinter.h"
+#include "reports/ui/IReportPages.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

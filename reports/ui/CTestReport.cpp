@@ -21,8 +21,9 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CClientInfo.h"
-#include "testrun/CLeakageGraph.h"
 #include "testrun/CTestSession.h"
+#include "testrun/LeakageGraph.h"
+#include "testrun/LeakageGraphBuilder.h"
 #include "testrun/ui/CLeakageGraphPainter.h"
 
 namespace {

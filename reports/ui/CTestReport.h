@@ -21,6 +21,7 @@
 #include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
+#include "reports/ui/IReportPages.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CReportTable.h"
 #include "reports/ui/ReportTextLayout.h"

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "platform/CAtomicFile.h"
-#include "platform/CSafeFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
 
 namespace CLogoFile {
 

@@ -8,7 +8,7 @@
 
 #include "common/CNumberText.h"
 #include "common/ui/CDateTyping.h"
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include "calc/CZelMathFunctions.h"
+#include "testrun/LeakageGraphBuilder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Draws a leakage graph description (testrun/CLeakageGraph.h) with a QPainter into a
+// Draws a leakage graph description (testrun/LeakageGraph.h) with a QPainter into a
 // rectangle of the painter's coordinates (y downward): logarithmic axes with their ticks,
 // grid and titles, the legend, the fitted curves and the point markers. The test screen
 // and the printed report both draw through this one painter.
@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "testrun/CLeakageGraph.h"
+#include "testrun/LeakageGraph.h"
 
 class QPainter;
 class CZelMathFunctions;

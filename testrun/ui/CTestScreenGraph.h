@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QRegion>
 
-#include "testrun/CLeakageGraph.h"
+#include "testrun/LeakageGraph.h"
 #include "testrun/TestRunSnapshot.h"
 #include "testrun/ui/CLargeDigitalMeter.h"
 #include "testrun/ui/CLeakageGraphPainter.h"

@@ -20,7 +20,7 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestViewServices.h"
-#include "testrun/ui/CTestPromptDialogs.h"
+#include "testrun/ui/CDataPointSelected.h"
 #include "common/CNumberText.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <QTimer>
 
 #include "common/ui/CPageWindow.h"
-#include "testrun/CLeakageGraph.h"
 #include "testrun/CTestScreenState.h"
 #include "testrun/ITestRunScreen.h"
+#include "testrun/LeakageGraph.h"
 #include "testrun/ui/CTestScreenGraph.h"
 #include "testrun/ui/CTestScreenZonePanel.h"
 

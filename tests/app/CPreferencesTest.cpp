@@ -11,6 +11,7 @@
 #include "app/CPreferences.h"
 #include "common/CFileText.h"
 #include "platform/CKeyring.h"
+#include "platform/ISecretStore.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CSimWifiGauge.h"
+#include "devices/CZelCommJob.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/CSerialPort.h"
+#include "devices/CZelCommJob.h"
 #include "devices/CZelCommThreads.h"
 #include "devices/CZelCommunications.h"
 #include "tests/devices/SimPorts.h"

@@ -21,6 +21,7 @@
 #include "reports/ui/CReportPreview.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
+#include "reports/ui/IReportPages.h"
 #include "tests/reports/LongReportTest.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"

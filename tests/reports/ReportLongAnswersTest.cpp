@@ -16,6 +16,7 @@
 
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
+#include "reports/ui/IReportPages.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/reports/ReportPdf.h"
 #include "tests/support/CGapMeter.h"

@@ -20,6 +20,7 @@
 
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
+#include "reports/ui/IReportPages.h"
 #include "tests/reports/ReportFixture.h"
 
 // Lists of words print as words in failure messages.

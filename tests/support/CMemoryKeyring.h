@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/CKeyring.h"
+#include "platform/ISecretStore.h"
 
 class CMemoryKeyring : public zv::ISecretStore {
 public:

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "common/Globals.h"
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CHostileFiles.h"

@@ -10,9 +10,9 @@
 
 #include <QCoreApplication>
 
+#include "testrun/COperatorInput.h"
 #include "testrun/CRunDataLock.h"
 #include "testrun/CWindowThreadCall.h"
-#include "testrun/TestEngineSeams.h"
 #include "tests/support/WaitFor.h"
 
 // Two windows' worth of presses pushed from two threads while the engine takes them: every

@@ -7,7 +7,8 @@
 
 #include "calc/CTestDataModel.h"
 #include "calc/CZelMathFunctions.h"
-#include "testrun/CLeakageGraph.h"
+#include "testrun/LeakageGraph.h"
+#include "testrun/LeakageGraphBuilder.h"
 #include "testrun/ui/CLeakageGraphPainter.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/ui/CHelpDialog.h"
 #include "common/CFileText.h"
 #include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "tests/support/CTestEnvironment.h"
 
 namespace {

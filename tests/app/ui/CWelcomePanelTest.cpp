@@ -8,6 +8,7 @@
 
 #include "app/ui/CWelcomePanel.h"
 #include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 
 namespace {
 

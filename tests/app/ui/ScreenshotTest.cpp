@@ -11,7 +11,7 @@
 
 #include "app/ui/CHelpDialog.h"
 #include "app/ui/CWelcomePanel.h"
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "common/ui/CMessageDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "common/IHelpService.h"
 #include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "common/ui/CMessageDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"

@@ -24,7 +24,7 @@
 #include "app/ui/COstrun1View.h"
 #include "app/ui/CPageHost.h"
 #include "common/Globals.h"
-#include "common/ui/CDrawButton.h"
+#include "common/ui/CDrawPushButton.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"

@@ -11,7 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "testrun/TestEngineSeams.h"
+#include "testrun/ITestClock.h"
+#include "testrun/ITestDevices.h"
 
 class CSimBuilding : public ITestDevices, public ITestClock {
 public:

@@ -1,4 +1,4 @@
-#include "platform/CSafeFile.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "testrun/CLeakageGraph.h"
+#include "testrun/LeakageGraphBuilder.h"
 
 #include <algorithm>
 #include <cmath>

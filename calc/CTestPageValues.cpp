@@ -1,4 +1,4 @@
-#include "calc/ITestPages.h"
+#include "calc/CTestPageValues.h"
 
 CTestPageValues::CTestPageValues() = default;
 

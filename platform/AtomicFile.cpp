@@ -1,4 +1,4 @@
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/CSteadyClock.h"
+#include "platform/SteadyClock.h"
 
 #include <thread>
 

@@ -1,10 +1,10 @@
 #pragma once
-// The devices and the clock as the engine reaches them: every call that may wait (an exchange
-// with a gauge, a delay) lets the run's lock go until it returns, so that the window reads the
-// run meanwhile; the questions a call may raise (the choice of a WiFi gauge) are asked with the
-// lock let go as well. What only reads what a device last said keeps the lock.
+// The devices as the engine reaches them: every call that may wait (an exchange with a gauge)
+// lets the run's lock go until it returns, so that the window reads the run meanwhile; the
+// questions a call may raise (the choice of a WiFi gauge) are asked with the lock let go as
+// well. What only reads what a device last said keeps the lock.
 #include "testrun/CRunDataLock.h"
-#include "testrun/TestEngineSeams.h"
+#include "testrun/ITestDevices.h"
 
 class CDevicesWithoutRunLock : public ITestDevices {
     template <class Exchange> decltype(auto) Wait(Exchange &&exchange) { return m_Lock.Released(exchange); }
@@ -48,16 +48,5 @@ public:
 
 private:
     ITestDevices &m_D;
-    CRunDataLock &m_Lock;
-};
-
-class CClockWithoutRunLock : public ITestClock {
-public:
-    CClockWithoutRunLock(ITestClock &clock, CRunDataLock &lock) : m_Clock(clock), m_Lock(lock) {}
-    std::int64_t NowMs() override { return m_Clock.NowMs(); }
-    void Delay(int ms) override { m_Lock.Released([&] { m_Clock.Delay(ms); }); }
-
-private:
-    ITestClock &m_Clock;
     CRunDataLock &m_Lock;
 };

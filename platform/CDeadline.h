@@ -1,18 +1,8 @@
 #pragma once
-// Wall-clock waits and time-outs. Everything that waits measures with the monotonic
-// clock: the C library's clock() counts CPU time here, not elapsed time.
+// A deadline on the monotonic clock, for waits and time-outs.
 #include <chrono>
-#include <cstdint>
 
 namespace zv {
-
-inline std::int64_t SteadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void SleepMs(int ms);
 
 // A deadline that a blocking call checks as it goes.
 class CDeadline {

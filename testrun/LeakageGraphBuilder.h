@@ -1,59 +1,14 @@
 #pragma once
-// What the leakage graph shows, as plain data: the axis limits, the measured points with
-// their marker shape and colour, the fitted curves, the target lines and the legend. It is
-// built from the test data without changing it; one painter (testrun/ui) draws it on the
-// test screen and on the printed report.
+// The leakage graph built from the test data, which it only reads: the axes a direction
+// wants, the graph of the printed report and the graph of the test screen.
 #include <vector>
 
 #include <QString>
 
+#include "testrun/LeakageGraph.h"
+
 class CTestDataModel;
 class CZelMathFunctions;
-
-struct LeakageGraphPoint {
-    double pressure = 0.0; // Pa above the station's zero-flow pressure
-    double flow = 0.0;     // corrected flow
-    int shape = 0;         // 0 square (pressurisation), 1 circle (depressurisation)
-    int colourIndex = 0;   // the station
-    int direction = 0;     // where the point is kept in the test data
-    int index = -1;
-};
-
-struct LeakageGraphCurve {
-    double n = 0.0;
-    double c = 0.0;
-    bool dashed = false;
-};
-
-// One tick of a logarithmic axis: its value and label.
-struct LeakageGraphTick {
-    double value = 0.0;
-    QString label;
-};
-
-struct LeakageGraph {
-    // Wanted limits; the axes snap them to one significant digit.
-    double pressureMin = 4.0;
-    double pressureMax = 70.0;
-    double flowMin = 100.0;
-    double flowMax = 6000.0;
-    std::vector<LeakageGraphPoint> points;
-    std::vector<LeakageGraphCurve> curves;
-    std::vector<double> targetLines;  // blue, the current direction's targets
-    double cruiseLine = 0.0;          // red, the cruise target; 0 for none
-    bool legend = false;              // both directions shown
-    bool legendHasDepressurisation = false;
-    bool forReport = false;           // normal weight fonts, flow title placed for print
-    QString flowUnitLabel;
-};
-
-// The limits of one direction as the test screen wants them.
-struct LeakageGraphAxes {
-    double pressureMin = 4.0;
-    double pressureMax = 70.0;
-    double flowMin = 100.0;
-    double flowMax = 6000.0;
-};
 
 // What the test screen's graph depends on besides the test data.
 struct ScreenGraphState {

@@ -1,8 +1,6 @@
 #pragma once
-// The two contracts between the view's timers and what they drive: the test screen that
-// timer 1 steps and the device objects that timer 2 keeps connected. They live below the
-// subsystems so that the test screen and the devices implement them without knowing the
-// shell that runs the timers.
+// What the view's timer 1 steps: the test screen. The contract lives below the subsystems so
+// that the test screen implements it without knowing the shell that runs the timers.
 #include <QString>
 
 // What the timer needs of the test screen.
@@ -30,12 +28,4 @@ public:
     virtual void MonitorStep() = 0;
     virtual bool CreateTestWindow() = 0;
     virtual void DestroyTestWindow() = 0;
-};
-
-// What the keep-alive needs of a device object.
-class IKeepAliveDevice {
-public:
-    virtual ~IKeepAliveDevice() = default;
-    virtual bool NeedsKeepAlive() const = 0; // port open, connected, over WiFi, no query in progress
-    virtual void SendKeepAlive() = 0;        // "KA\r\n", without waiting for a reply
 };

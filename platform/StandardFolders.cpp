@@ -1,4 +1,4 @@
-#include "platform/CStandardFolders.h"
+#include "platform/StandardFolders.h"
 
 #include <QDir>
 #include <QStandardPaths>

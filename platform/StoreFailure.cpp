@@ -1,4 +1,4 @@
-#include "platform/CStoreFailure.h"
+#include "platform/StoreFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "platform/CAtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/CMessageService.h"
 
 namespace zv {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/CAtomicFile.h"
-#include "platform/CSafeFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/SafeFile.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/TestFiles.h"

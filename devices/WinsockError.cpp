@@ -1,4 +1,4 @@
-#include "devices/WinsockErrors.h"
+#include "devices/WinsockError.h"
 
 #include <cerrno>
 

@@ -1,0 +1,20 @@
+#pragma once
+// Where the program keeps a secret (the lodgement password): the user's keyring in the
+// program (CKeyring), a store in memory in tests.
+#include <QString>
+
+namespace zv {
+
+enum class KeyringStatus { Ok, NotFound, Unavailable };
+
+class ISecretStore {
+public:
+    virtual ~ISecretStore() = default;
+    virtual KeyringStatus Write(const QString &key, const QString &secret) = 0;
+    virtual KeyringStatus Read(const QString &key, QString &secret) = 0;
+    virtual KeyringStatus Remove(const QString &key) = 0;
+    // Why the last call did not succeed, in words for the user; empty after a success.
+    virtual QString LastError() const = 0;
+};
+
+} // namespace zv

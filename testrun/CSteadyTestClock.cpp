@@ -1,0 +1,13 @@
+#include "testrun/CSteadyTestClock.h"
+
+#include "platform/SteadyClock.h"
+
+std::int64_t CSteadyTestClock::NowMs()
+{
+    return zv::SteadyMs();
+}
+
+void CSteadyTestClock::Delay(int ms)
+{
+    zv::SleepMs(ms);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The clock the test engine waits and times with. The program gives it the steady clock;
+// tests give it a fake one.
+#include <cstdint>
+
+// Time as the engine sees it: a steady clock and the waits it makes.
+class ITestClock {
+public:
+    virtual ~ITestClock() = default;
+    virtual std::int64_t NowMs() = 0;
+    virtual void Delay(int ms) = 0;
+};
