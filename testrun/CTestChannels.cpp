@@ -57,6 +57,11 @@ int CTestGraph1::ZoneOfChannel(int k) const
     return ::ZoneOfChannel(k, m_pPages->ZonalPressuresInUse(), active);
 }
 
+int CTestGraph1::LastZoneWithChannel() const
+{
+    return m_nChannelsInUse > 2 ? ZoneOfChannel(std::min(m_nChannelsInUse, kLastZone) - 3) : 0;
+}
+
 int CTestGraph1::AutoZeroSensors()
 {
     const int warned = CheckBatteryVoltage();

@@ -325,7 +325,7 @@ int CTestGraph1::ZonesHaveChannels() const
     if (!m_pPages || !m_pPages->ZonalPressuresInUse())
         return 1;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+    for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
         if (m_pPages->ZoneActive(t, z))
             return 0;
     return 1;
@@ -394,7 +394,7 @@ void CTestGraph1::MonitorStep()
         m_dLiveBuildingPressure = m_pMath->UpdateRunningMean(m_dLiveBuildingPressure, m_nZoneAverageCount, building);
         m_dLiveFlow = m_pMath->UpdateRunningMean(m_dLiveFlow, m_nZoneAverageCount, flow);
         if (m_pPages->ZonalPressuresInUse())
-            for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+            for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
                 if (m_pPages->ZoneActive(t, z))
                     m_dZoneLiveMean[z] =
                         m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount, m_dZoneReading[z]);
@@ -521,7 +521,7 @@ void CTestGraph1::ShowZoneValue(int z)
 
 void CTestGraph1::ShowZoneValues()
 {
-    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+    for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
         ShowZoneValue(z);
 }
 
