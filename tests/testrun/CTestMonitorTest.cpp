@@ -3,8 +3,11 @@
 // shown, and devices that fail or are lost during a run.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,9 +18,9 @@
 #include "tests/testrun/EngineOnThread.h"
 
 // A new test window (the view builds the screen anew after other devices were chosen)
-// zeroes the sensors at the next monitoring step when an active zone of the direction shown
-// has a channel, and only then.
-TEST(TestEngine, ANewWindowZeroesTheZonesThatHaveAChannel)
+// starts the idle means again, and zeroes the sensors at the next monitoring step when an
+// active zone of the direction shown has a channel, and only then.
+TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
 {
     struct Maker : ITestScreenWindowMaker {
         bool MakeTestWindow() override { return true; }
@@ -55,6 +58,44 @@ TEST(TestEngine, ANewWindowZeroesTheZonesThatHaveAChannel)
         ASSERT_TRUE(rig.WaitForReadings(30));
         rig.Stop();
         EXPECT_EQ(rig.autoZeros - before, c.zeroes ? 1 : 0);
+        rig.graph.SetWindowMaker(nullptr);
+    }
+    {
+        SCOPED_TRACE("the idle means start again with the new window");
+        EngineOnThread rig;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = 2.0;
+        // Half-way through a second of idle readings the building's pressure steps to 7 Pa,
+        // and the window is made anew before that reading is taken (the engine waits on the
+        // gauge meanwhile): the first mean shown after holds none of the readings before.
+        std::atomic<int> firstShownAt{0};
+        std::atomic<bool> stepped{false}, made{false};
+        std::atomic<double> shownAfter{0.0};
+        rig.onReading = [&](int n) {
+            const std::optional<double> shown = rig.Run().live.buildingPressure;
+            if (!firstShownAt && shown)
+                firstShownAt = n;
+            if (firstShownAt && n == firstShownAt + 4) {
+                rig.sim.m_dBaseline = 7.0;
+                stepped = true;
+                for (int i = 0; i < kGenerousWaitMs && !made; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else if (made && shown && *shown != 2.0 && shownAfter == 0.0) {
+                shownAfter = *shown;
+            }
+        };
+        rig.Start();
+        ASSERT_TRUE(WaitFor([&] { return stepped.load(); }));
+        {
+            const CRunDataLock::Guard held(rig.graph.DataLock());
+            rig.graph.SetWindowMaker(&maker);
+            rig.graph.DestroyTestWindow();
+            EXPECT_TRUE(rig.graph.CreateTestWindow());
+            made = true;
+        }
+        ASSERT_TRUE(WaitFor([&] { return shownAfter != 0.0; }));
+        rig.Stop();
+        EXPECT_EQ(shownAfter, 7.0);
         rig.graph.SetWindowMaker(nullptr);
     }
 }
