@@ -175,12 +175,12 @@ struct EngineOnThread {
                 return true;
         return false;
     }
-    // Messages whose text starts with this, from the index-th on.
-    int Told(const QString &start, std::size_t from = 0) const
+    // The messages asked whose text starts with this.
+    int Told(const QString &start) const
     {
         int count = 0;
-        for (std::size_t i = from; i < prompts.m_Messages.size(); ++i)
-            count += prompts.m_Messages[i].text.startsWith(start) ? 1 : 0;
+        for (const auto &r : prompts.m_Messages)
+            count += r.text.startsWith(start) ? 1 : 0;
         return count;
     }
 
