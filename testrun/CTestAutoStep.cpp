@@ -157,7 +157,7 @@ void CTestGraph1::StoreDataPoint()
     m_dFlow[t][n] = g_MeanFlow;
     m_dBuildingPressure[t][n] = g_MeanBuildingPressure;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+        for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
             if (m_pPages->ZoneActive(t, z)) {
                 m_dZonePressure[t][z][n] = g_ZoneMeanPressure[z];
                 m_dZonePressureSD[t][z][n] = g_ZoneSdPressure[z];
@@ -337,7 +337,7 @@ void CTestGraph1::UpdateStepZoneMeans(AutoStepContext &s)
 {
     s.zones = m_pPages->ZonalPressuresInUse();
     if (s.zones)
-        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+        for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
             if (m_pPages->ZoneActive(s.t, z))
                 m_dZoneLiveMean[z] = m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount,
                                                                m_dZoneReading[z]);
@@ -632,7 +632,7 @@ void CTestGraph1::AddReadingToPoint(const AutoStepContext &s)
     m_pMath->RunningMeanAndDeviation(&g_MeanBuildingPressure, &g_SdBuildingPressure, m_nSampleCount, s.building);
     m_pMath->RunningMeanAndDeviation(&g_MeanFlow, &g_SdFlow, m_nSampleCount, m_dFlowReading);
     if (s.zones)
-        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+        for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
             if (m_pPages->ZoneActive(t, z))
                 m_pMath->RunningMeanAndDeviation(&g_ZoneMeanPressure[z], &g_ZoneSdPressure[z], m_nSampleCount,
                                                  m_dZoneReading[z]);

@@ -5,7 +5,9 @@
 
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
+#include "testrun/AirChangeRate.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/GaugeChannels.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
 
@@ -48,18 +50,16 @@ bool CTestGraph1::ReadAllChannels(double *buildingPressure, double *fanPressure,
 
 int CTestGraph1::ZoneOfChannel(int k) const
 {
-    // The zone channels carry the active zones in order, whichever they are (zones A and
-    // C active: the first zone channel is zone 3, the second zone 5).
     const int t = m_nCurrentDirection;
-    const bool zonal = m_pPages->ZonalPressuresInUse();
-    int seen = 0;
-    for (int z = kFirstZone; z <= kLastZone; ++z) {
-        if (zonal && !m_pPages->ZoneActive(t, z))
-            continue;
-        if (seen++ == k)
-            return z;
-    }
-    return 0;
+    ZoneArray<bool> active{};
+    for (int z = kFirstZone; z <= kLastZone; ++z)
+        active[z] = m_pPages->ZoneActive(t, z);
+    return ::ZoneOfChannel(k, m_pPages->ZonalPressuresInUse(), active);
+}
+
+int CTestGraph1::LastZoneWithChannel() const
+{
+    return m_nChannelsInUse > 2 ? ZoneOfChannel(std::min(m_nChannelsInUse, kLastZone) - 3) : 0;
 }
 
 bool CTestGraph1::AutoZeroSensors()
@@ -143,17 +143,10 @@ bool CTestGraph1::CheckDevicesBeforeStart()
 void CTestGraph1::UpdateAirChangeRate(double buildingPressure, double flow, double n, bool show)
 {
     const int t = m_nCurrentDirection;
-    const double volume = m_pPages->BuildingVolume(t);
-    const double p = std::fabs(buildingPressure);
-    if (volume <= 0.01 || p <= 40.0 || p >= 60.0 || !show) {
-        m_Live.airChangeRate.reset();
-        return;
-    }
-    if (m_nCompletedTests[t] <= 0)
-        n = ZelMath::kAssumedExponent;
-    // Flows and volumes are held in m³/h and m³: the unit factors are 1 here.
-    const double rate = (60.0 * flow / volume) / 60.0 * std::pow(50.0 / p, n);
-    m_Live.airChangeRate = rate;
+    m_Live.airChangeRate.reset();
+    if (show)
+        m_Live.airChangeRate = LiveAirChangeRate(buildingPressure, flow, m_pPages->BuildingVolume(t), n,
+                                                 m_nCompletedTests[t] > 0);
 }
 
 void CTestGraph1::OnCommunicationLost(const QString &detail, bool testRunning)

@@ -308,6 +308,9 @@ public:
     int PauseDialog(int stringId, zv::HelpTopic helpTopic, bool test);
     // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
     int ZoneOfChannel(int k) const;
+    // The highest zone a channel in use carries (0: none). Zones 3 and 5 on four channels:
+    // zone 5, not 4.
+    int LastZoneWithChannel() const;
 
     // --- clocks of the run ------------------------------------------------------------------
     void RestartFluctuationTimer();

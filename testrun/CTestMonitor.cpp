@@ -10,6 +10,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/GaugeChannels.h"
 #include "testrun/TestEngineCommon.h"
 
 using engine::Text;
@@ -42,62 +43,30 @@ bool CTestGraph1::AssignGaugeChannels()
             Ask(0, error, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
         return false;
     }
-    for (int j = 0; j < kDeviceCount; ++j)
-        m_nGaugeChannels[j] = channels[j];
-    m_nGauges = 0;
-    m_nChannelsInUse = 0;
     const int t = m_nCurrentDirection;
     int zones = 0;
     if (m_pPages->ZonalPressuresInUse())
         for (int z = kFirstZone; z <= kLastZone; ++z)
             zones += m_pPages->ZoneActive(t, z) ? 1 : 0;
-    const int need = zones + 2;
-    int remaining = zones;
     const bool autoSelect = m_pDevices->AutoSelect();
-    const int slotCount = autoSelect ? 1 : kDeviceCount;
+    ChannelSlot devices[kEngineSlots];
+    for (int j = 0; j < kEngineSlots; ++j) {
+        devices[j].takesPart = autoSelect ? j == 0 : m_pDevices->SlotConfigured(j);
+        devices[j].connected = devices[j].takesPart && m_pDevices->SlotConnected(j);
+        devices[j].channels = channels[j];
+    }
+    const ChannelPlan plan = PlanGaugeChannels(devices, zones);
     m_bHasGauge = false;
-    bool ok = true;
-    for (int j = 0; j < slotCount; ++j) {
-        if (!autoSelect && !m_pDevices->SlotConfigured(j))
-            continue;
-        if (!m_pDevices->SlotConnected(j)) {
-            ok = false;
-            break;
-        }
-        if (m_pDevices->IsGauge(j))
+    for (int j = 0; j < kDeviceCount; ++j) {
+        m_nGaugeChannels[j] = plan.channels[j];
+        m_bGaugeInUse[j] = plan.inUse[j];
+        if (plan.inUse[j] && m_pDevices->IsGauge(j))
             m_bHasGauge = true;
-        m_bGaugeInUse[j] = true;
-        ++m_nGauges;
-        if (j == 0) {
-            if (m_nGaugeChannels[0] >= need) {
-                m_nGaugeChannels[0] = need;
-                m_nChannelsInUse = need;
-                break;
-            }
-            if (m_nGaugeChannels[0] > 1) {
-                m_nChannelsInUse += m_nGaugeChannels[0];
-                remaining -= m_nGaugeChannels[0] - 2;
-            }
-        } else {
-            if (m_nGaugeChannels[j] >= remaining) {
-                m_nGaugeChannels[j] = remaining;
-                m_nChannelsInUse += remaining;
-                break;
-            }
-            m_nChannelsInUse += m_nGaugeChannels[j];
-            remaining -= m_nGaugeChannels[j];
-        }
     }
-    m_bInsufficientChannels = false;
-    if (m_nChannelsInUse < need) {
-        // Every device answered but their channels do not cover the test: say so, not that
-        // a device is missing. A one-channel primary device counts nothing (its first two
-        // channels are the building and the fan pressure) yet is connected all the same.
-        if (ok && m_nGauges > 0)
-            m_bInsufficientChannels = true;
-        ok = false;
-    }
-    if (!ok) {
+    m_nGauges = plan.gauges;
+    m_nChannelsInUse = plan.channelsInUse;
+    m_bInsufficientChannels = plan.insufficient;
+    if (!plan.ok) {
         StopDevices();
         m_nGauges = 0;
         m_nChannelsInUse = 0;
@@ -356,7 +325,7 @@ bool CTestGraph1::ZonesHaveChannels() const
     if (!m_pPages || !m_pPages->ZonalPressuresInUse())
         return true;
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+    for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
         if (m_pPages->ZoneActive(t, z))
             return false;
     return true;
@@ -425,7 +394,7 @@ void CTestGraph1::MonitorStep()
         m_dLiveBuildingPressure = m_pMath->UpdateRunningMean(m_dLiveBuildingPressure, m_nZoneAverageCount, building);
         m_dLiveFlow = m_pMath->UpdateRunningMean(m_dLiveFlow, m_nZoneAverageCount, flow);
         if (m_pPages->ZonalPressuresInUse())
-            for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+            for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
                 if (m_pPages->ZoneActive(t, z))
                     m_dZoneLiveMean[z] =
                         m_pMath->UpdateRunningMean(m_dZoneLiveMean[z], m_nZoneAverageCount, m_dZoneReading[z]);
@@ -552,7 +521,7 @@ void CTestGraph1::ShowZoneValue(int z)
 
 void CTestGraph1::ShowZoneValues()
 {
-    for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+    for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
         ShowZoneValue(z);
 }
 

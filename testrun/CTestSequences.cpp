@@ -141,7 +141,7 @@ void CTestGraph1::ClearRunStartState(int t)
     // A ring picked while idle belongs to no run.
     m_nForcedRing = -1;
     if (m_pPages->ZonalPressuresInUse())
-        for (int z = kFirstZone; z <= std::min(m_nChannelsInUse, kLastZone); ++z)
+        for (int z = kFirstZone; z <= LastZoneWithChannel(); ++z)
             m_dZoneZero[z] = 0.0;
     m_nLowPressureCount = 0;
 }

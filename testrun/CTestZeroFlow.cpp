@@ -132,7 +132,7 @@ void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
     run.entryP0 = *run.p0;
     run.entryCount = *run.count;
     run.zonesInUse = m_pPages->ZonalPressuresInUse();
-    run.zoneTop = std::min(m_nChannelsInUse, kLastZone);
+    run.zoneTop = LastZoneWithChannel();
     for (int z = kFirstZone; z <= kLastZone; ++z)
         run.zoneEntry[z] = m_dZoneZero[z];
     // A key pressed before the measurement does not end it.

@@ -1,19 +1,25 @@
-// The test screen between runs and its devices, headless: idle monitoring and its
-// warnings, the battery check, the channels and zones a test uses and their texts, the
-// air change rate shown, and devices that fail or are lost during a run.
+// The test screen between runs and its devices: idle monitoring and its warnings, the
+// battery check, the channels and zones a test uses and their texts, the air change rate
+// shown, and devices that fail or are lost during a run.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testrun/AirChangeRate.h"
 #include "testrun/CTestScreenState.h"
+#include "testrun/GaugeChannels.h"
 #include "tests/testrun/EngineOnThread.h"
-#include "tests/testrun/EngineRig.h"
 
-// A new test window starts the idle means again, and asks for an auto-zero at the next
-// monitoring step when an active zone has a channel.
+// A new test window (the view builds the screen anew after other devices were chosen)
+// starts the idle means again, and zeroes the sensors at the next monitoring step when an
+// active zone of the direction shown has a channel, and only then.
 TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
 {
     struct Maker : ITestScreenWindowMaker {
@@ -21,27 +27,76 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         void DropTestWindow() override {}
     } maker;
     const struct {
+        const char *what;
         bool zonal;
-        int channels;
-        int request;
-    } cases[] = {{false, 3, 0}, {true, 2, 0}, {true, 3, 1}};
+        int zoneDirection; // the direction whose zone 3 is active
+        bool zeroes;
+    } cases[] = {
+        {"no zonal testing", false, 0, false},
+        {"a zone active in the other direction only", true, 1, false},
+        {"zone 3 active on the gauge's third channel", true, 0, true},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.channels + 10 * c.zonal);
-        EngineRig rig;
-        CTestGraph1 &g = rig.graph;
-        rig.session.pages.m_TestSettings.m_bZonalPressures = c.zonal;
-        rig.session.pagesLink.m_bAutoSelect = false;
-        rig.session.pages.m_TestSettings.m_bZoneActive[0][3] = true;
-        g.m_nChannelsInUse = c.channels;
-        g.SetWindowMaker(&maker);
-        g.m_bAutoZeroRequest = 0;
-        g.m_dLiveFlow = 812.0;
-        g.m_nZoneAverageCount = 7;
-        ASSERT_TRUE(g.CreateTestWindow());
-        EXPECT_EQ(g.m_bAutoZeroRequest, c.request);
-        EXPECT_EQ(g.m_dLiveFlow, 0.0);
-        EXPECT_EQ(g.m_nZoneAverageCount, 0);
-        g.SetWindowMaker(nullptr);
+        SCOPED_TRACE(c.what);
+        EngineOnThread rig;
+        rig.sim.m_nChannels = 3;
+        rig.sim.m_dNoise = 0.0;
+        if (c.zonal)
+            rig.TestZones({3}, c.zoneDirection);
+        rig.Start();
+        ASSERT_TRUE(WaitFor([&] { return rig.autoZeros >= 1; })); // the devices have just become ready
+        ASSERT_TRUE(rig.WaitForReadings(20));
+        int before = 0;
+        {
+            const CRunDataLock::Guard held(rig.graph.DataLock());
+            rig.graph.SetWindowMaker(&maker);
+            rig.graph.DestroyTestWindow();
+            ASSERT_TRUE(rig.graph.CreateTestWindow());
+            before = rig.autoZeros;
+        }
+        // Three seconds of monitoring: far from the auto-zero of every 61 s.
+        ASSERT_TRUE(rig.WaitForReadings(30));
+        rig.Stop();
+        EXPECT_EQ(rig.autoZeros - before, c.zeroes ? 1 : 0);
+        rig.graph.SetWindowMaker(nullptr);
+    }
+    {
+        SCOPED_TRACE("the idle means start again with the new window");
+        EngineOnThread rig;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = 2.0;
+        // Half-way through a second of idle readings the building's pressure steps to 7 Pa,
+        // and the window is made anew before that reading is taken (the engine waits on the
+        // gauge meanwhile): the first mean shown after holds none of the readings before.
+        std::atomic<int> firstShownAt{0};
+        std::atomic<bool> stepped{false}, made{false};
+        std::atomic<double> shownAfter{0.0};
+        rig.onReading = [&](int n) {
+            const std::optional<double> shown = rig.Run().live.buildingPressure;
+            if (!firstShownAt && shown)
+                firstShownAt = n;
+            if (firstShownAt && n == firstShownAt + 4) {
+                rig.sim.m_dBaseline = 7.0;
+                stepped = true;
+                for (int i = 0; i < kGenerousWaitMs && !made; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else if (made && shown && *shown != 2.0 && shownAfter == 0.0) {
+                shownAfter = *shown;
+            }
+        };
+        rig.Start();
+        ASSERT_TRUE(WaitFor([&] { return stepped.load(); }));
+        {
+            const CRunDataLock::Guard held(rig.graph.DataLock());
+            rig.graph.SetWindowMaker(&maker);
+            rig.graph.DestroyTestWindow();
+            EXPECT_TRUE(rig.graph.CreateTestWindow());
+            made = true;
+        }
+        ASSERT_TRUE(WaitFor([&] { return shownAfter != 0.0; }));
+        rig.Stop();
+        EXPECT_EQ(shownAfter, 7.0);
+        rig.graph.SetWindowMaker(nullptr);
     }
 }
 
@@ -135,7 +190,9 @@ TEST(TestEngineLimits, IdlePressureChecks)
     }
 }
 
-// Gauge batteries: the badge, the too-low message, and a reading that is no reading.
+// Gauge batteries at the monitoring's auto-zero: the badge at 5.82 V and below, the
+// too-low message below 5.52 V (the gauge is then let go, not zeroed), and a reading that
+// is no reading.
 TEST(TestEngine, BatteryCheck)
 {
     struct Case {
@@ -143,206 +200,268 @@ TEST(TestEngine, BatteryCheck)
         bool badge;
         bool tooLow;
     };
-    for (const Case c : {Case{5.82, true, false}, Case{5.83, false, false}, Case{5.51, false, true},
-                         Case{0.05, false, false}}) {
+    for (const Case c : {Case{5.82, true, false}, Case{5.83, false, false}, Case{5.52, true, false},
+                         Case{5.51, false, true}, Case{0.05, false, false}}) {
         SCOPED_TRACE(c.volts);
-        EngineRig rig;
-        rig.graph.SetWindowExists(true);
+        EngineOnThread rig;
         rig.sim.m_dBattery = c.volts;
-        const int zeroed = rig.graph.AutoZeroSensors();
-        EXPECT_EQ(rig.graph.m_bBatteryBadgeShown != 0, c.badge);
-        EXPECT_EQ(rig.graph.m_bBatteryTooLow != 0, c.tooLow);
-        EXPECT_EQ(rig.messages.AskedId(Str::Km410BatteryTooLow), c.tooLow);
-        EXPECT_EQ(zeroed, c.tooLow ? 0 : 1);
+        rig.Start(!c.tooLow);
+        if (c.tooLow)
+            ASSERT_TRUE(WaitFor([&] { return rig.Asked(Str::Km410BatteryTooLow); }));
+        else
+            ASSERT_TRUE(rig.WaitForReadings(20));
+        const TestRunSnapshot run = rig.Run();
+        rig.Stop();
+        EXPECT_EQ(run.batteryBadgeSlot, c.badge ? 0 : -1);
+        EXPECT_EQ(rig.Asked(Str::Km410BatteryTooLow), c.tooLow);
+        EXPECT_EQ(rig.sim.m_nAutoZeros > 0, !c.tooLow);
+        if (c.tooLow) {
+            EXPECT_GE(rig.sim.m_nStopAlls, 1);
+            EXPECT_EQ(rig.sim.m_nReadings, 0);
+        }
     }
 }
 
-// The channels a test uses, over the slots in order.
+// The channels a test reads, over the slots in order: the building and the fan on the
+// primary device's first two, then a channel for every active zone.
 TEST(TestEngine, ChannelAssignment)
 {
-    struct Devices : CSimBuilding {
-        int configured = 1;
-        int offered[4] = {2, 0, 0, 0};
-        std::vector<int> disconnected;
-        bool SlotConfigured(int slot) const override { return slot < configured; }
-        bool SlotConnected(int slot) const override { return slot < configured; }
-        bool SelectDevices(int channels[kEngineSlots], QString *) override
-        {
-            for (int j = 0; j < kEngineSlots; ++j)
-                channels[j] = j < configured ? offered[j] : 0;
-            return true;
-        }
-        void Disconnect(int slot) override { disconnected.push_back(slot); }
-    };
     struct Case {
         const char *name;
         int zones;
-        int configured;
-        int offered[4];
-        bool result;
+        ChannelSlot devices[kEngineSlots];
+        bool ok;
+        bool insufficient;
         int gauges;
         int inUse;
-        int lastSlotChannels;
-        bool insufficient;
+        int channels[kEngineSlots]; // read, per slot in use (when ok)
     };
+    const ChannelSlot none;
+    const auto gauge = [](int channels) { return ChannelSlot{true, true, channels}; };
     const Case cases[] = {
-        {"one gauge, no zones", 0, 1, {2, 0, 0, 0}, true, 1, 2, 2, false},
-        {"three zones, two gauges", 3, 2, {2, 2, 0, 0}, false, 0, 0, 0, true},
-        {"three zones, three gauges", 3, 3, {2, 2, 2, 0}, true, 3, 5, 1, false},
+        {"one gauge, no zones", 0, {gauge(2), none, none, none}, true, false, 1, 2, {2, 0, 0, 0}},
+        {"a four-channel gauge, no zones: two read", 0, {gauge(4), none, none, none}, true, false, 1, 2, {2, 0, 0, 0}},
+        {"three zones, two gauges", 3, {gauge(2), gauge(2), none, none}, false, true, 2, 4, {}},
+        {"three zones, three gauges", 3, {gauge(2), gauge(2), gauge(2), none}, true, false, 3, 5, {2, 2, 1, 0}},
+        {"two zones on a four-channel gauge", 2, {gauge(4), gauge(2), none, none}, true, false, 1, 4, {4, 2, 0, 0}},
         // connected, but its one channel cannot carry both the building and the fan pressure
-        {"a one-channel primary", 0, 1, {1, 0, 0, 0}, false, 0, 0, 0, true},
+        {"a one-channel primary", 0, {gauge(1), none, none, none}, false, true, 1, 0, {}},
+        {"the zone's gauge not connected", 1, {gauge(2), {true, false, 0}, none, none}, false, false, 1, 2, {}},
+        {"the primary not connected", 0, {{true, false, 0}, none, none, none}, false, false, 0, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EngineRig rig;
-        Devices devices;
-        std::copy(std::begin(c.offered), std::end(c.offered), devices.offered);
-        devices.configured = c.configured;
-        rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
-        auto &settings = rig.session.pages.m_TestSettings;
-        settings.m_bZonalPressures = c.zones > 0;
-        rig.session.pagesLink.m_bAutoSelect = false;
-        for (int z = 0; z < c.zones; ++z)
-            settings.m_bZoneActive[0][3 + z * 2] = true; // zones 3, 5, 7: need not be neighbours
-        rig.graph.m_nCurrentDirection = 0;
-        EXPECT_EQ(rig.graph.AssignGaugeChannels(), c.result);
-        EXPECT_EQ(rig.graph.m_nGauges, c.gauges);
-        EXPECT_EQ(rig.graph.m_nChannelsInUse, c.inUse);
-        EXPECT_EQ(rig.graph.m_bInsufficientChannels != 0, c.insufficient);
-        if (c.result) {
-            EXPECT_EQ(rig.graph.m_nGaugeChannels[c.gauges - 1], c.lastSlotChannels);
-        } else {
-            EXPECT_EQ(devices.m_nStopAlls, 1);
-        }
+        const ChannelPlan plan = PlanGaugeChannels(c.devices, c.zones);
+        EXPECT_EQ(plan.ok, c.ok);
+        EXPECT_EQ(plan.insufficient, c.insufficient);
+        EXPECT_EQ(plan.gauges, c.gauges);
+        EXPECT_EQ(plan.channelsInUse, c.inUse);
+        if (c.ok)
+            for (int j = 0; j < c.gauges; ++j)
+                EXPECT_EQ(plan.channels[j], c.channels[j]) << j;
     }
 }
 
 // Zone channels carry the active zones in order, whichever they are.
-TEST(TestEngine, ZoneChannelsFollowActiveZones)
+TEST(TestEngine, ZoneOfChannel)
 {
-    EngineRig rig;
-    rig.TestZones({3, 5});
-    rig.sim.m_ZoneFractions = {0.5, 0.25};
-    rig.sim.m_dNoise = 0.0;
-    rig.graph.m_nGaugeChannels[0] = 4;
-    rig.graph.m_nChannelsInUse = 4;
-    rig.sim.SetFanSpeedControl(8000);
-    rig.sim.Delay(5000);
-    double building = 0, fan = 0;
-    int failing = 0;
-    ASSERT_EQ(rig.graph.ReadAllChannels(&building, &fan, &failing, 0), 1);
-    const double deltaP = rig.sim.SteadyDeltaP(8000, 0);
-    EXPECT_NEAR(rig.graph.m_dZoneReading[3], 0.5 * deltaP, 1e-3 * deltaP);
-    EXPECT_EQ(rig.graph.m_dZoneReading[4], 0.0);
-    EXPECT_NEAR(rig.graph.m_dZoneReading[5], 0.25 * deltaP, 1e-3 * deltaP);
-    EXPECT_NEAR(fan, rig.sim.FanPressure(8000, 0), 0.02 * rig.sim.FanPressure(8000, 0) + 1e-9);
+    ZoneArray<bool> active{};
+    active[4] = active[7] = true;
+    const struct {
+        bool zonal;
+        int k;
+        int zone;
+    } cases[] = {{true, 0, 4}, {true, 1, 7}, {true, 2, 0}, {true, -1, 0}, {false, 0, 3}, {false, 5, 8}, {false, 6, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ZoneOfChannel(c.k, c.zonal, active), c.zone) << c.zonal << " " << c.k;
 }
 
-// The zone value texts: live, an active zone's reading less its zero flow (an inactive
-// zone shows nothing); after a zero-flow measurement, each active zone's average.
+// The zone panel as the screen shows it: two gauges of two channels and zones 3 and 5
+// active, so zone 3 is channel A and zone 5 channel B of the second gauge; the zones' live
+// values, less their zero flow once a test has measured it; too few channels for the zones.
+TEST(TestEngine, ZonesOnTheScreen)
+{
+    {
+        EngineOnThread rig;
+        rig.sim.m_nSlots = 2;
+        rig.sim.m_DeviceLabels[0] = QStringLiteral("KM410 - 100");
+        rig.sim.m_DeviceLabels[1] = QStringLiteral("KM410 - 101");
+        rig.sim.m_ZoneFractions = {0.5, 0.25};
+        rig.sim.m_dZoneBaseline = 4.0;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_nRing = 0;
+        rig.TestZones({3, 5});
+        rig.Settings([](TestRunSettings &s) {
+            s.zoneNames[0][3] = QStringLiteral("Loft");
+            s.zoneNames[0][5] = QStringLiteral("Garage");
+        });
+        rig.Start(false);
+        ASSERT_TRUE(WaitFor([&] { return rig.Run().gauges == 2 && rig.Run().devicesLive; }));
+        TestRunSnapshot run = rig.Run();
+        EXPECT_EQ(run.zoneName[3], QStringLiteral("Loft"));
+        EXPECT_EQ(run.zoneName[5], QStringLiteral("Garage"));
+        EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 3), QStringLiteral("KM410 - 101 Ch A"));
+        EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 4), QString());
+        EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 5), QStringLiteral("KM410 - 101 Ch B"));
+
+        // Between runs, the fan set by the slider: the zones read as the gauge gives them.
+        const double command = std::floor(rig.sim.CommandFor(30.0, 0));
+        ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kSliderMoved, static_cast<int>(command)));
+        const double deltaP = rig.sim.SteadyDeltaP(command, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            run = rig.Run();
+            return run.live.zone[3] && std::fabs(*run.live.zone[3] - (0.5 * deltaP + 4.0)) < 0.05;
+        }, kWholeRunWaitMs));
+        ASSERT_TRUE(run.live.zone[5]);
+        EXPECT_NEAR(*run.live.zone[5], 0.25 * deltaP + 4.0, 0.05);
+        EXPECT_FALSE(run.live.zone[4]);
+
+        // A test: after its zero flow the zones read less their zero-flow pressure.
+        ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanStop));
+        std::atomic<double> zone3{0.0}, zone5{0.0};
+        std::atomic<int> seen{0};
+        rig.onReading = [&](int) {
+            const TestRunSnapshot now = rig.Run();
+            if (now.phase == RunPhase::Adjusting && now.live.zone[3] && now.live.zone[5] &&
+                *now.live.zone[3] > 5.0) { // the fan has built the pressure up
+                zone3 = *now.live.zone[3];
+                zone5 = *now.live.zone[5];
+                ++seen;
+            }
+        };
+        ASSERT_TRUE(rig.StartTest(0));
+        ASSERT_TRUE(WaitFor([&] { return seen >= 5; }, kWholeRunWaitMs));
+        rig.Stop();
+        EXPECT_NEAR(zone3.load(), 2.0 * zone5.load(), 0.05); // 4 Pa apart when the zero flow stays in
+        EXPECT_FALSE(rig.Run().live.zone[4]);
+    }
+    {
+        SCOPED_TRACE("three zones, two gauges of two channels");
+        EngineOnThread rig;
+        rig.sim.m_nSlots = 2;
+        rig.TestZones({3, 5, 7});
+        rig.Start(false);
+        ASSERT_TRUE(WaitFor([&] {
+            const RunStatus status = rig.Run().status;
+            return status.kind == RunStatus::kString && status.stringId == Str::InsufficientChannelsForTest;
+        }));
+        rig.Stop();
+        EXPECT_GE(rig.sim.m_nStopAlls, 1);
+        EXPECT_EQ(rig.Run().gauges, 0);
+        EXPECT_EQ(rig.sim.m_nReadings, 0);
+    }
+}
+
+// The zone value texts: one decimal, nothing for a zone without a value or out of range.
 TEST(TestEngine, ZoneValueTexts)
 {
-    EngineRig rig;
-    rig.TestZones({3, 5});
-    rig.graph.m_nCurrentDirection = 0;
-    rig.graph.m_nChannelsInUse = 5;
-    rig.graph.m_dZoneReading[3] = 12.34;
-    rig.graph.m_dZoneZero[3] = 0.3;
-    rig.graph.m_dZoneReading[4] = 7.0;
-    rig.graph.m_dZoneReading[5] = -4.06;
-    rig.graph.ShowZoneValues();
-    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 3), QStringLiteral("12.0"));
-    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 4), QString());
-    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 5), QStringLiteral("-4.1"));
-    EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), 42), QString());
-
-    // A zero-flow measurement with the fan off: the zones read 0 on average.
-    rig.sim.m_ZoneFractions = {0.5, 0.25, 0.1};
-    rig.graph.m_nGaugeChannels[0] = 5;
-    double p0 = 0, sd = 0;
-    int count = 0;
-    rig.graph.MeasureZeroFlow(&p0, &sd, &count, 1);
-    EXPECT_GT(count, 0);
-    for (int z : {3, 5})
-        EXPECT_EQ(TestScreenTexts::ZoneValue(RunNow(rig.graph), z), QString::asprintf("%3.1f", rig.graph.m_dZoneZero[z])) << z;
+    TestRunSnapshot run;
+    run.live.zone[3] = 12.04;
+    run.live.zone[5] = -4.06;
+    run.live.zone[6] = 0.0;
+    const struct {
+        int zone;
+        const char *text;
+    } cases[] = {{3, "12.0"}, {4, ""}, {5, "-4.1"}, {6, "0.0"}, {2, ""}, {9, ""}, {42, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TestScreenTexts::ZoneValue(run, c.zone), QString::fromLatin1(c.text)) << c.zone;
 }
 
-// Two gauges of two channels and zones 3 and 4 active: zone 3 is channel A and zone 4
-// channel B of the second gauge.
-TEST(TestEngine, ZoneChannelLabels)
-{
-    struct TwoGauges : CSimBuilding {
-        bool SlotConnected(int slot) const override { return slot < 2; }
-        QString DeviceLabel(int slot) const override { return QStringLiteral("KM410 - %1").arg(100 + slot); }
-    } devices;
-    EngineRig rig;
-    rig.graph.SetEngineSeams(&devices, &devices, &rig.prompts);
-    rig.TestZones({3, 4});
-    rig.graph.m_Settings.zonalSwitch = true;
-    rig.graph.m_Settings.zoneNames[0][3] = QStringLiteral("Loft");
-    rig.graph.m_Settings.zoneNames[0][4] = QStringLiteral("Garage");
-    rig.graph.m_nGauges = 2;
-    rig.graph.m_nGaugeChannels[0] = 2;
-    rig.graph.m_nGaugeChannels[1] = 2;
-    rig.graph.m_nChannelsInUse = 4;
-    rig.graph.UpdateChannelLabels();
-    const TestRunSnapshot run = RunNow(rig.graph);
-    EXPECT_EQ(run.zoneName[3], QStringLiteral("Loft"));
-    EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 3), QStringLiteral("KM410 - 101 Ch A"));
-    EXPECT_EQ(TestScreenTexts::ZoneChannelText(run, 4), QStringLiteral("KM410 - 101 Ch B"));
-}
-
-// The air change rate of the live display shows only between 40 and 60 Pa.
+// The air change rate of the live display: strictly between 40 and 60 Pa of either sign,
+// at 50 Pa by the direction's exponent once a test is fitted (the assumed one before).
 TEST(TestEngine, AirChangeRateWindow)
 {
-    EngineRig rig;
-    auto &volume = rig.session.pages.m_DwellingInfo.m_dVolume;
-    volume[0] = 250.0;
-    CTestGraph1 &g = rig.graph;
-    for (double p : {40.0, 60.0, 39.0}) {
-        g.UpdateAirChangeRate(p, 1000.0, 0.65, 1);
-        EXPECT_TRUE(TestScreenTexts::AirChangeRate(RunNow(g).live.airChangeRate).isEmpty()) << p;
+    const struct {
+        double pressure, flow, volume, n;
+        bool fitted;
+        double rate; // -1: none
+    } cases[] = {
+        {50.0, 1000.0, 250.0, 0.65, true, 4.0},
+        {-50.0, 1000.0, 250.0, 0.65, true, 4.0},
+        {40.0, 1000.0, 250.0, 0.65, true, -1},
+        {60.0, 1000.0, 250.0, 0.65, true, -1},
+        {-60.0, 1000.0, 250.0, 0.65, true, -1},
+        {39.0, 1000.0, 250.0, 0.65, true, -1},
+        {40.1, 1000.0, 250.0, 0.5, true, 4.0 * std::sqrt(50.0 / 40.1)},
+        {59.9, 1000.0, 250.0, 0.5, false, 4.0 * std::pow(50.0 / 59.9, 0.65)},
+        {50.0, 1000.0, 0.0, 0.65, true, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pressure);
+        const std::optional<double> rate = LiveAirChangeRate(c.pressure, c.flow, c.volume, c.n, c.fitted);
+        ASSERT_EQ(rate.has_value(), c.rate >= 0);
+        if (rate)
+            EXPECT_NEAR(*rate, c.rate, 1e-9);
     }
-    g.UpdateAirChangeRate(50.0, 1000.0, 0.65, 1);
-    EXPECT_EQ(TestScreenTexts::AirChangeRate(RunNow(g).live.airChangeRate), QStringLiteral("4.00"));
-    g.UpdateAirChangeRate(-50.0, 1000.0, 0.65, 0);
-    EXPECT_TRUE(TestScreenTexts::AirChangeRate(RunNow(g).live.airChangeRate).isEmpty());
+    TestRunSnapshot run;
+    run.live.airChangeRate = LiveAirChangeRate(50.0, 1000.0, 250.0, 0.65, false);
+    EXPECT_EQ(TestScreenTexts::AirChangeRate(run.live.airChangeRate), QStringLiteral("4.00"));
 }
 
 // Devices that fail during a run: the run ends cleanly, says so, and keeps what it had.
 TEST(TestEngine, DeviceFaults)
 {
+    const QString lost = QStringLiteral("Communication lost.");
+    // The gauge fails for good at the first reading the run shows in this state (on the
+    // engine's thread), and mends when the test says so.
+    struct Failing {
+        EngineOnThread &rig;
+        std::function<bool(const TestRunSnapshot &)> when;
+        std::atomic<bool> mend{false};
+        void Arm()
+        {
+            rig.onReading = [this](int n) {
+                if (mend) {
+                    rig.sim.m_nReadFaultAt = 0;
+                } else if (!rig.sim.m_nReadFaultAt && when(rig.Run())) {
+                    rig.sim.m_nReadFaultAt = n;
+                    rig.sim.m_nReadFaultCount = 1000000;
+                }
+            };
+        }
+    };
     {
         SCOPED_TRACE("a reading fails right after the opening zero flow: no points");
-        EngineRig rig;
-        // The opening measurement takes 30 one-second averages of about ten readings.
-        rig.GaugeFailsWhen([&] { return rig.graph.m_bRunning; });
+        EngineOnThread rig;
+        Failing failing{rig, [](const TestRunSnapshot &run) { return run.phase == RunPhase::Adjusting; }};
+        failing.Arm();
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 0);
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-        EXPECT_EQ(rig.graph.m_nGauges, 0);
+        const TestRunSnapshot run = rig.Run();
+        rig.Stop();
+        EXPECT_EQ(run.pointCount[0], 0);
+        EXPECT_EQ(run.completedTests[0], 0);
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+        EXPECT_EQ(rig.Told(lost), 1);
     }
     {
         SCOPED_TRACE("a gauge that goes silent after three points");
-        EngineRig rig;
-        rig.GaugeFailsWhen([&] { return rig.graph.m_nStep == 3; });
-        const auto asked = rig.messages.Asked().size();
+        EngineOnThread rig;
+        Failing failing{rig, [](const TestRunSnapshot &run) { return run.step == 3; }};
+        failing.Arm();
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 4); // the opening reading and three points
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-        bool told = false;
-        for (std::size_t i = asked; i < rig.messages.Asked().size(); ++i)
-            told |= rig.messages.Asked()[i].text.startsWith(QStringLiteral("Communication lost."));
-        EXPECT_TRUE(told);
-        // The next test offers to remove the unclosed readings before it starts.
-        rig.sim.m_nReadFaultAt = 0;
-        rig.sim.m_OnReading = nullptr;
-        rig.graph.m_nGauges = 1;
-        rig.messages.Answer(zv::kIdYes);
+        TestRunSnapshot run = rig.Run();
+        EXPECT_EQ(run.pointCount[0], 4); // the opening reading and three points
+        EXPECT_EQ(run.completedTests[0], 0);
+        EXPECT_EQ(rig.Told(lost), 1);
+        // The gauge answers again; the next test offers to remove the unclosed readings
+        // before it starts: Yes.
+        failing.mend = true;
+        ASSERT_TRUE(WaitFor([&] { return rig.Run().gauges == 1 && rig.Run().devicesLive; }, kWholeRunWaitMs));
+        rig.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+            return r.buttonSet == zv::kButtonSetYesNo ? zv::kIdYes : zv::kIdOk;
+        };
+        const std::size_t asked = rig.prompts.m_Messages.size();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 1);
+        run = rig.Run();
+        rig.Stop();
+        bool offered = false;
+        for (std::size_t i = asked; i < rig.prompts.m_Messages.size(); ++i)
+            offered |= rig.prompts.m_Messages[i].buttonSet == zv::kButtonSetYesNo;
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(run.pointCount[0], 12);
+        EXPECT_EQ(run.completedTests[0], 1);
     }
     // A WiFi gauge lost as the run reaches a step: how often the engine reconnects and
     // what the run keeps (completed -1: not checked).
@@ -354,57 +473,87 @@ TEST(TestEngine, DeviceFaults)
                               WifiLoss{"a WiFi gauge that answers again at the third attempt", 6, 3, 3, 12, -1},
                               WifiLoss{"a WiFi gauge that does not come back", 2, 0, 30, 3, 0}}) {
         SCOPED_TRACE(c.what);
-        EngineRig rig;
+        EngineOnThread rig;
         rig.sim.m_bWifi = true;
         if (c.backAfter >= 0)
             rig.sim.m_nWifiBackAfter = c.backAfter;
-        rig.sim.m_OnReading = [&](int n) {
-            if (rig.graph.m_nStep == c.atStep && !rig.sim.m_nWifiLostAt)
-                rig.sim.m_nWifiLostAt = n + 1;
+        rig.onReading = [&](int n) {
+            if (rig.Run().step == c.atStep && rig.Run().phase == RunPhase::Adjusting && !rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n;
         };
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
+        const TestRunSnapshot run = rig.Run();
+        rig.Stop();
         EXPECT_EQ(rig.sim.m_nReconnects, c.reconnects);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], c.points);
+        EXPECT_EQ(run.pointCount[0], c.points);
         if (c.completed >= 0)
-            EXPECT_EQ(rig.graph.m_nCompletedTests[0], c.completed);
+            EXPECT_EQ(run.completedTests[0], c.completed);
         if (c.backAfter < 0) // back at once: nobody is told of a lost connection
-            for (const auto &m : rig.messages.Asked())
-                EXPECT_FALSE(m.text.startsWith(QStringLiteral("Communication lost.")));
+            EXPECT_EQ(rig.Told(lost), 0);
     }
     {
         SCOPED_TRACE("a WiFi gauge lost during the opening zero flow: the measurement starts again");
-        EngineRig rig;
+        EngineOnThread rig;
         rig.sim.m_bWifi = true;
-        rig.sim.m_nWifiLostAt = 50;
+        // The count of the opening zero flow's one-second averages as the screen shows it:
+        // it falls back once, when the measurement starts again, and reaches thirty after.
+        std::atomic<int> shown{0}, fallsBack{0};
+        rig.onReading = [&](int n) {
+            const TestRunSnapshot run = rig.Run();
+            if (run.phase != RunPhase::ZeroFlow || run.pointCount[0] > 0)
+                return;
+            if (!rig.sim.m_nWifiLostAt)
+                rig.sim.m_nWifiLostAt = n + 50; // five seconds in
+            const int samples = run.live.samples.value_or(0);
+            if (samples < shown)
+                ++fallsBack;
+            shown = samples;
+        };
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
+        const TestRunSnapshot run = rig.Run();
+        rig.Stop();
+        EXPECT_EQ(fallsBack, 1);
+        EXPECT_GE(shown, 29);
         EXPECT_EQ(rig.sim.m_nReconnects, 1);
-        EXPECT_EQ(rig.graph.m_nZeroFlowCount, 60); // 30 fresh readings before, 30 after
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 12);
+        EXPECT_EQ(run.pointCount[0], 12);
+        EXPECT_EQ(run.completedTests[0], 1);
     }
     {
         SCOPED_TRACE("the closing auto-zero fails: the station is not closed, and the user is told");
-        // The simulation repeats itself: the last auto-zero of a whole run is the closing one.
-        EngineRig whole;
-        ASSERT_TRUE(whole.RunTest(0));
-        EngineRig rig;
-        rig.sim.m_nAutoZeroFailAt = whole.sim.m_nAutoZeros;
+        EngineOnThread rig;
+        // The auto-zero once the last point is stored fails.
+        rig.onAutoZero = [&] {
+            if (rig.Run().pointCount[0] == 11 && !rig.sim.m_nAutoZeroFailAt)
+                rig.sim.m_nAutoZeroFailAt = rig.sim.m_nAutoZeros;
+        };
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
-        EXPECT_EQ(rig.graph.m_nRingCode[0][10], 3); // the last point, no closing reading after it
+        const TestRunSnapshot run = rig.Run();
+        const int ringOfTheLastPoint = rig.Data([](const CTestDataModel &d) { return d.m_nRingCode[0][10]; });
+        rig.Stop();
+        EXPECT_EQ(run.completedTests[0], 0);
+        EXPECT_EQ(run.pointCount[0], 11);
+        EXPECT_EQ(ringOfTheLastPoint, 3); // the last point, no closing reading after it
         bool told = false;
-        for (const auto &m : rig.messages.Asked())
+        for (const auto &m : rig.prompts.m_Messages)
             told |= m.text.contains(QStringLiteral("not measured"));
         EXPECT_TRUE(told);
     }
     {
         SCOPED_TRACE("the device is lost during the closing zero flow");
-        EngineRig rig;
-        rig.GaugeFailsWhen([&] { return rig.graph.Phase() == RunPhase::ZeroFlow && rig.graph.m_nStep == 10; }, 20);
+        EngineOnThread rig;
+        Failing failing{rig, [](const TestRunSnapshot &run) { return run.phase == RunPhase::ZeroFlow && run.step == 10; }};
+        failing.Arm();
+        rig.Start();
         ASSERT_TRUE(rig.RunTest(0));
-        EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-        EXPECT_EQ(rig.graph.m_nPointCount[0], 11);
-        EXPECT_EQ(rig.sim.m_nStopAlls, 1);
+        const TestRunSnapshot run = rig.Run();
+        rig.Stop();
+        EXPECT_EQ(run.completedTests[0], 0);
+        EXPECT_EQ(run.pointCount[0], 11);
+        EXPECT_GE(rig.sim.m_nStopAlls, 1);
+        EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
 }
 
@@ -412,37 +561,25 @@ TEST(TestEngine, DeviceFaults)
 // says so, keeping what was measured; off line says so and nothing else.
 TEST(TestEngine, DeviceStatusAndLostDevice)
 {
-    struct Unplugged : CSimBuilding {
-        bool connected = true;
-        bool SlotConnected(int slot) const override { return slot == 0 && connected; }
-    } devices;
-    EngineRig rig;
-    CScriptedPrompts prompts(rig.graph, devices); // the operator fits the rings on this fan
-    prompts.m_nStartRing = 2;
-    rig.graph.SetEngineSeams(&devices, &devices, &prompts);
-    rig.graph.SetWindowExists(true);
-    rig.graph.m_nCurrentDirection = 0;
-    devices.m_bDepressurise = false;
-    ASSERT_TRUE(rig.graph.StartTestSequence());
-    for (int i = 0; i < 20000 && rig.graph.m_bRunning; ++i) {
-        rig.graph.AutoTestStep();
-        // Between two steps the view's device check finds the gauge gone.
-        if (rig.graph.m_nStep == 2 && devices.connected) {
-            devices.connected = false;
-            rig.graph.m_nGauges = 0;
-            rig.graph.UpdateReadings(1);
+    EngineOnThread rig;
+    // The gauge is unplugged as the run reaches its third target: it no longer answers.
+    rig.onReading = [&](int n) {
+        if (rig.Run().step == 2 && rig.sim.m_bConnected) {
+            rig.sim.m_bConnected = false;
+            rig.sim.m_nReadFaultAt = n;
+            rig.sim.m_nReadFaultCount = 1000000;
         }
-    }
-    EXPECT_FALSE(rig.graph.m_bRunning);
-    EXPECT_EQ(TestScreenTexts::Status(RunNow(rig.graph).status), QStringLiteral("Primary Device IS NOT CONNECTED"));
-    EXPECT_EQ(rig.graph.m_nPointCount[0], 3);
-    EXPECT_EQ(rig.graph.m_nCompletedTests[0], 0);
-    bool told = false;
-    for (const auto &m : rig.messages.Asked())
-        told |= m.text.startsWith(QStringLiteral("Communication lost."));
-    EXPECT_TRUE(told);
+    };
+    rig.Start();
+    ASSERT_TRUE(rig.RunTest(0));
+    ASSERT_TRUE(WaitFor([&] { return TestScreenTexts::Status(rig.Run().status) == QStringLiteral("Primary Device IS NOT CONNECTED"); }));
+    const TestRunSnapshot run = rig.Run();
+    EXPECT_EQ(run.pointCount[0], 3);
+    EXPECT_EQ(run.completedTests[0], 0);
+    EXPECT_EQ(rig.Told(QStringLiteral("Communication lost.")), 1);
+    EXPECT_EQ(rig.sim.m_nFanCommand, 0);
 
-    rig.graph.m_bOffLine = true;
-    rig.graph.UpdateReadings(0);
-    EXPECT_EQ(TestScreenTexts::Status(RunNow(rig.graph).status), QStringLiteral("OFF LINE: Communication with devices disabled"));
+    rig.ShowOffLine(true);
+    ASSERT_TRUE(WaitFor([&] { return TestScreenTexts::Status(rig.Run().status) == QStringLiteral("OFF LINE: Communication with devices disabled"); }));
+    rig.Stop();
 }

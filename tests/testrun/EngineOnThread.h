@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@
 constexpr int kWholeRunWaitMs = 240000;
 
 struct EngineOnThread {
-    explicit EngineOnThread(char method = 'A')
+    explicit EngineOnThread(char method = 'A') : m_chMethod(method)
     {
         messages.AnswerAllWith(zv::kIdOk);
         // What the view wires and hands over before its screen opens.
@@ -53,6 +54,8 @@ struct EngineOnThread {
         sim.m_OnAutoZero = [this] {
             NoteStatus(Run().status);
             ++autoZeros;
+            if (onAutoZero)
+                onAutoZero();
         };
         graph.SetEngineSeams(&sim, &sim, &thread.Prompts());
         CTestGraph1::ViewState view;
@@ -100,6 +103,27 @@ struct EngineOnThread {
     {
         const CRunDataLock::Guard held(graph.DataLock());
         graph.m_nCurrentDirection = t;
+    }
+    // Communication with the devices switched off (or on again) in the view.
+    void ShowOffLine(bool offLine)
+    {
+        const CRunDataLock::Guard held(graph.DataLock());
+        CTestGraph1::ViewState view;
+        view.screenActive = true;
+        view.methodLetter = m_chMethod;
+        view.offLine = offLine;
+        graph.SetViewState(view);
+    }
+    // Zonal testing with these zones of direction t active, on the test settings page and as
+    // the view hands them to the engine (before Start).
+    void TestZones(std::initializer_list<int> zones, int t = 0)
+    {
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_bZonalPressures = true;
+        session.pagesLink.m_bAutoSelect = false;
+        for (int zone : zones)
+            settings.m_bZoneActive[t][zone] = true;
+        Settings([](TestRunSettings &s) { s.zonalSwitch = true; });
     }
 
     TestRunSnapshot Run() const { return graph.Snapshot(); }
@@ -154,6 +178,14 @@ struct EngineOnThread {
                 return true;
         return false;
     }
+    // The messages asked whose text starts with this.
+    int Told(const QString &start) const
+    {
+        int count = 0;
+        for (const auto &r : prompts.m_Messages)
+            count += r.text.startsWith(start) ? 1 : 0;
+        return count;
+    }
 
     CScriptedMessages messages;
     CTestSession session;
@@ -162,6 +194,8 @@ struct EngineOnThread {
     CScriptedPrompts prompts{graph, sim};
     // The operator's hand before each reading (on the engine's thread).
     std::function<void(int reading)> onReading;
+    // The same as every auto-zero begins (the building's count of them already includes it).
+    std::function<void()> onAutoZero;
     // A start with tests already measured asks whether to combine them on the graph: Proceed.
     // The other questions get OK.
     void ProceedToCombine()
@@ -179,6 +213,7 @@ struct EngineOnThread {
     CTestEngineThread thread{graph, prompts};
 
 private:
+    char m_chMethod;
     void NoteStatus(const RunStatus &status)
     {
         const QString text = TestScreenTexts::Status(status);

@@ -111,7 +111,7 @@ bool CSimBuilding::ReadChannels(int gauges, const int *channels, double values[k
             else if (j == 0 && c == 1)
                 v = -fan; // the gauge's fan channel reads with the sign inverted
             else
-                v = zone < m_ZoneFractions.size() ? m_ZoneFractions[zone++] * sign * m_dDeltaP + Gauss(m_dNoise)
+                v = zone < m_ZoneFractions.size() ? m_ZoneFractions[zone++] * sign * m_dDeltaP + m_dZoneBaseline + Gauss(m_dNoise)
                                                   : 0.0;
             values[j][c] = v;
         }

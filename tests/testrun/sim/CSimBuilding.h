@@ -35,6 +35,11 @@ public:
     bool m_bWifi = false;
     bool m_bConnected = true;    // the gauge is plugged in (else no selection finds it)
     std::vector<double> m_ZoneFractions; // zone readings as fractions of the building pressure
+    double m_dZoneBaseline = 0.0; // zero-flow pressure of every zone, Pa
+    // Gauges of m_nChannels channels in slots 0..m_nSlots-1, each with its label.
+    int m_nSlots = 1;
+    int m_nChannels = 2;
+    QString m_DeviceLabels[kEngineSlots];
 
     // --- scripted faults (counted from 1; 0 never) --------------------------------------
     int m_nReadFaultAt = 0;        // this reading fails (a silent or garbled gauge)
@@ -71,16 +76,16 @@ public:
     void SetFanSpeedControl(int counts) override;
     bool ReconnectWifi(int slot) override;
     double BatteryVoltage(int slot) override { return m_dBattery; }
-    // The rest as one gauge with two channels in slot 0, connected, without faults.
+    // The rest as the gauges of the slots above, connected, without faults.
     bool IsKM6200(int) const override { return false; }
     bool KeepAlive(int) override { return true; }
     void KeepAliveWifiGauges() override {}
     void ForgetAutoSelection() override {}
     QString LastError(int) const override { return {}; }
     bool AutoSelect() const override { return false; }
-    bool SlotConfigured(int slot) const override { return slot == 0; }
-    bool SlotConnected(int slot) const override { return slot == 0 && m_bConnected; }
-    int ReportedChannels(int slot) override { return slot == 0 && m_bConnected ? 2 : 0; }
+    bool SlotConfigured(int slot) const override { return slot >= 0 && slot < m_nSlots; }
+    bool SlotConnected(int slot) const override { return SlotConfigured(slot) && m_bConnected; }
+    int ReportedChannels(int slot) override { return SlotConnected(slot) ? m_nChannels : 0; }
     void StopAll() override
     {
         ++m_nStopAlls;
@@ -89,12 +94,13 @@ public:
     bool HasFault(int) const override { return false; }
     bool OverRange(int) const override { return false; }
     bool BoxBatteryLow(int) override { return false; }
-    QString DeviceLabel(int) const override { return {}; }
+    QString DeviceLabel(int slot) const override { return SlotConfigured(slot) ? m_DeviceLabels[slot] : QString(); }
     // A two-channel gauge, "KM410 - 4711", calibrated on 3 March 2026.
     DeviceInfoTexts DeviceInfo(int slot) override;
     bool SelectDevices(int channels[kEngineSlots], QString *) override
     {
-        channels[0] = m_bConnected ? 2 : 0;
+        for (int j = 0; j < kEngineSlots; ++j)
+            channels[j] = m_bConnected && j < m_nSlots ? m_nChannels : 0;
         return m_bConnected;
     }
     void DrainWifiInput() override {}
