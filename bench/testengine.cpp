@@ -91,7 +91,11 @@ void BM_WholeTestBothDirections(benchmark::State &state)
         graph.RestartAutoZeroTimer();
         totalMs += bench::MillisecondsOf([&] {
             for (int t = 0; t < 2; ++t) {
-                graph.m_nCurrentDirection = t;
+                {
+                    CTestGraph1::ViewHandOver handOver = graph.HandedOver();
+                    handOver.direction = t;
+                    graph.TakeViewHandOver(handOver);
+                }
                 sim.m_bDepressurise = t;
                 if (!graph.StartTestSequence()) {
                     complete = false;

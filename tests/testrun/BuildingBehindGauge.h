@@ -4,6 +4,7 @@
 // fan speed the gauge last received.
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/testrun/ViewHandOver.h"
 #include "testinfo/CTestSettings.h"
 #include "testrun/CDeviceSlotsAdapter.h"
 #include "testrun/CTestGraph1.h"
@@ -40,8 +41,10 @@ inline void SetShortAutomaticTest(CTestSettings &settings, CTestGraph1 &graph)
     settings.m_chTestMode[0] = QLatin1Char('P');
     settings.m_chTestMethod[0] = QLatin1Char('A');
     settings.m_nTestMethod = 1;
-    graph.m_Settings.pressureSet = QLatin1Char('U');
-    graph.m_Settings.customTargets[0][0] = 30;
-    graph.m_Settings.customTargets[0][1] = 50;
-    graph.m_Settings.dataSamples = 10;
+    ChangeRunSettings(graph, [](TestRunSettings &run) {
+        run.pressureSet = QLatin1Char('U');
+        run.customTargets[0][0] = 30;
+        run.customTargets[0][1] = 50;
+        run.dataSamples = 10;
+    });
 }

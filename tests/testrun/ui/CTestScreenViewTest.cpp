@@ -217,8 +217,7 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
     };
     ASSERT_TRUE(view->Commands().Execute(Cmd::EquipmentInfo));
     ASSERT_EQ(view->TestInfo().m_EquipmentInfo.m_chFanCode, QLatin1Char('A'));
-    screen->RefreshFromEngine();
-    EXPECT_EQ(view->TestGraph()->m_nRing[0], 0);
+    EXPECT_TRUE(WaitFor([this] { return Screen()->Shown().ring[0] == 0; }));
     auto *rings = static_cast<QComboBox *>(screen->Control(CTestScreenWindow::RingCombo));
     EXPECT_EQ(rings->count(), 4) << "Open and rings A to C of the Sorvane A";
     EXPECT_EQ(rings->currentIndex(), 0);
@@ -314,7 +313,7 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     EXPECT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderDepressurize);
     EXPECT_EQ(pages.m_TestSettings.CurrentDirection(), 1);
-    EXPECT_EQ(g.m_nCurrentDirection, 1);
+    EXPECT_TRUE(WaitFor([this] { return Screen()->Shown().direction == 1; }));
     EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
     EXPECT_EQ(pages.m_TestSettings.m_nTestIndex, 1);
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
