@@ -38,10 +38,10 @@ TEST_F(ScreenRig, EachMethodShowsItsControlsAndTitle)
             EXPECT_EQ(Control(Win::Slider)->isEnabled(), c.method == QLatin1Char('A'));
         }
         // Keys do nothing on the manual screen.
-        const double before = graph.m_dFanCommand;
+        const double before = Now().fanCommand;
         Key(window.get(), Qt::Key_Up);
         if (!c.live) {
-            EXPECT_EQ(graph.m_dFanCommand, before);
+            EXPECT_EQ(Now().fanCommand, before);
         }
     }
 }
@@ -56,7 +56,11 @@ TEST_F(ScreenRig, IdleButtonsFollowTheDevicesAndTheTestData)
     for (int id : {Win::Sample, Win::Pause, Win::Clear, Win::Next, Win::EditEnvData})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(Win::Previous));
-    graph.m_nGauges = 0;
+    {
+        // The view lets the devices go (a new device scan): no gauge until the next check.
+        const CRunDataLock::Guard held(graph.DataLock());
+        graph.ForgetGauges();
+    }
     window->RefreshFromEngine();
     EXPECT_FALSE(Enabled(Win::StartStop));
     EXPECT_FALSE(Enabled(Win::Cruise));
@@ -410,7 +414,7 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     window->Initialise();
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     window->RefreshFromEngine();
     EXPECT_FALSE(Control(Win::DirectionList)->isVisible());
     EXPECT_TRUE(Control(Win::Direction)->isVisible());
@@ -420,17 +424,17 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     messages.AnswerAllWith(zv::kIdNo);
     Click(Control(Win::StartStop));
     Step(20000);
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     EXPECT_EQ(switches, 0);
 
     // The arrow keys on the list choose the other direction; they never step the fan.
     QWidget *list = Control(Win::DirectionList);
     list->setFocus();
-    const double fan = graph.m_dFanCommand;
+    const double fan = Now().fanCommand;
     Key(list, Qt::Key_Down);
     EXPECT_EQ(switches, 1);
-    EXPECT_EQ(graph.m_dFanCommand, fan);
+    EXPECT_EQ(Now().fanCommand, fan);
 }
 
 // The seconds text shows what the engine gives, and nothing once its window opens.
