@@ -30,7 +30,7 @@ public:
     void RunWithDevices(const std::function<void()> &work) override { work(); }
     bool CruiseDialog(double, double *, bool *) override { return false; }
     int PauseDialog(int, const QString &, zv::HelpTopic, bool) override { return 11; }
-    int ChangeRingDialog(int ring, const QString &, const QString &, int) override
+    int ChangeRingDialog(int ring, const QString &, const QString &, zv::HelpTopic) override
     {
         m_Sim.m_nRing = ring;
         return 1;
@@ -101,11 +101,11 @@ void BM_WholeTestBothDirections(benchmark::State &state)
                     complete = false;
                     continue;
                 }
-                for (int i = 0; i < 20000 && graph.m_bRunning; ++i) {
+                for (int i = 0; i < 20000 && graph.TestRunning(); ++i) {
                     // Every step of the run but the one that ends it (the closing zero flow).
                     const double before = ThreadCpuMicroseconds();
                     graph.AutoTestStep();
-                    if (graph.m_bRunning && !graph.m_bStopRequest) {
+                    if (graph.TestRunning() && !graph.StopPending()) {
                         stepCpuUs += ThreadCpuMicroseconds() - before;
                         ++steps;
                     }
