@@ -326,8 +326,9 @@ public:
     bool DisplayClockElapsed();
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
-    // --- run state the engine tests being rewritten still reach ------------------------------
-    // (the other tests drive the engine by commands and read its snapshot)
+    // --- run state tests still set or read ---------------------------------------------------
+    // (engine tests that step the engine, and tests that fake the gauges found or a test's
+    // gauge records; the others drive the engine by commands and read its snapshot)
     bool m_bRunning = false;
     int m_nCruiseMode = 0;
     bool m_bOnTarget = false;
@@ -362,7 +363,7 @@ private:
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
     CEnvironmentalConditions *m_pEnvironment = nullptr;
 
-    // --- run state -----------------------------------------------------------------------------
+    // --- run state ----------------------------------------------------------------------------
     bool m_bStopRequest = false;
     int m_nSampleCount = 0;
     int m_nRing[kDirectionCount] = {};
