@@ -30,7 +30,7 @@ public:
     void RunWithDevices(const std::function<void()> &work) override { work(); }
     bool CruiseDialog(double, double *, bool *) override { return false; }
     int PauseDialog(int, const QString &, zv::HelpTopic, bool) override { return 11; }
-    int ChangeRingDialog(int ring, const QString &, const QString &, int) override
+    int ChangeRingDialog(int ring, const QString &, const QString &, zv::HelpTopic) override
     {
         m_Sim.m_nRing = ring;
         return 1;
@@ -91,17 +91,21 @@ void BM_WholeTestBothDirections(benchmark::State &state)
         graph.RestartAutoZeroTimer();
         totalMs += bench::MillisecondsOf([&] {
             for (int t = 0; t < 2; ++t) {
-                graph.m_nCurrentDirection = t;
+                {
+                    CTestGraph1::ViewHandOver handOver = graph.HandedOver();
+                    handOver.direction = t;
+                    graph.TakeViewHandOver(handOver);
+                }
                 sim.m_bDepressurise = t;
                 if (!graph.StartTestSequence()) {
                     complete = false;
                     continue;
                 }
-                for (int i = 0; i < 20000 && graph.m_bRunning; ++i) {
+                for (int i = 0; i < 20000 && graph.TestRunning(); ++i) {
                     // Every step of the run but the one that ends it (the closing zero flow).
                     const double before = ThreadCpuMicroseconds();
                     graph.AutoTestStep();
-                    if (graph.m_bRunning && !graph.m_bStopRequest) {
+                    if (graph.TestRunning() && !graph.StopPending()) {
                         stepCpuUs += ThreadCpuMicroseconds() - before;
                         ++steps;
                     }

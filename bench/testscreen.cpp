@@ -19,6 +19,34 @@ namespace {
 
 using bench::FillDirection;
 
+// The run as the window is given it: the engine's, made whole now, with the fitted curves
+// shown and the cross-hair where the bench puts it.
+class CBenchRun : public ITestRunScreen {
+public:
+    explicit CBenchRun(CTestGraph1 &graph) : m_Graph(graph) {}
+    TestRunSnapshot Snapshot() const override
+    {
+        const CRunDataLock::Guard held(m_Graph.DataLock());
+        TestRunSnapshot run = m_Graph.Snapshot();
+        run.graph.showFitCurves = true;
+        run.crossHairShown = crossHairShown;
+        run.crossHairPressure = crossHairPressure;
+        run.crossHairFlow = crossHairFlow;
+        return run;
+    }
+    void Send(const OperatorEvent &command) override { m_Graph.Send(command); }
+    const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
+    const ITestPages *Pages() const override { return m_Graph.Pages(); }
+    CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
+
+    bool crossHairShown = false;
+    double crossHairPressure = 0.0;
+    double crossHairFlow = 0.0;
+
+private:
+    CTestGraph1 &m_Graph;
+};
+
 struct Screen {
     Screen()
     {
@@ -31,13 +59,11 @@ struct Screen {
             s.graph.m_dTestN[d] = 0.64;
             s.graph.m_dTestC[d] = 120.0;
         }
-        s.graph.m_bShowFitCurves = 1;
-        s.graph.m_nGauges = 1;
         CTestScreenWindow::Links links;
         links.math = &math;
         links.flowUnitLabel = QStringLiteral("m³/h");
         area.resize(1366, 620);
-        window = std::make_unique<CTestScreenWindow>(s.graph, links, &area);
+        window = std::make_unique<CTestScreenWindow>(run, links, &area);
         window->Relabel();
         window->setGeometry(0, 0, 620 * 640 / 440, 620);
         area.show();
@@ -46,6 +72,7 @@ struct Screen {
         QApplication::processEvents();
     }
     CTestSession s;
+    CBenchRun run{s.graph};
     CZelMathFunctions math;
     QWidget area;
     std::unique_ptr<CTestScreenWindow> window;
@@ -72,8 +99,7 @@ void BM_ReadingUi(benchmark::State &state)
 {
     Screen screen;
     CTestGraph1 &g = screen.s.graph;
-    g.m_bRunning = 1;
-    g.m_bCrossHairHidden = 0;
+    screen.run.crossHairShown = true;
     screen.window->RefreshFromEngine();
     screen.window->repaint(); // the graph is kept as a picture from here on
     std::vector<double> times;
@@ -82,14 +108,13 @@ void BM_ReadingUi(benchmark::State &state)
         const double p = 30.0 + (k++ % 20);
         times.push_back(bench::MillisecondsOf([&] {
                             g.ShowLiveValues(0, p, 0.4, 120.0 + p, 120.0 * std::pow(p, 0.64), 0);
-                            g.m_dCrossHairPressure = p;
-                            g.m_dCrossHairFlow = 120.0 * std::pow(p, 0.64);
-                            screen.window->ShowLiveReading();
+                            screen.run.crossHairPressure = p;
+                            screen.run.crossHairFlow = 120.0 * std::pow(p, 0.64);
+                            screen.window->RefreshFromEngine();
                             QApplication::processEvents(); // the paint of what changed
                         }) *
                         1000.0);
     }
-    g.m_bRunning = 0;
     state.counters["reading_ui_us"] = bench::Quantile(times, 0.5);
 }
 BENCHMARK(BM_ReadingUi)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

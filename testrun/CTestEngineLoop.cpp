@@ -8,7 +8,6 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
-#include "testrun/CTestScreenState.h"
 #include "testrun/TestEngineCommon.h"
 
 using namespace engine;
@@ -40,6 +39,13 @@ void CTestGraph1::SetViewState(const ViewState &state)
 {
     m_View = state;
     m_bOffLine = state.offLine;
+}
+
+void CTestGraph1::TakeViewHandOver(const ViewHandOver &handOver)
+{
+    m_Settings = handOver.settings;
+    m_nCurrentDirection = handOver.direction == 1 ? 1 : 0;
+    m_bOffLine = handOver.offLine;
 }
 
 void CTestGraph1::CheckDevicesSoon()
@@ -189,7 +195,7 @@ bool CTestGraph1::AskCruise()
 // up (and with data already measured, clear that data). False when the start is abandoned.
 bool CTestGraph1::CheckZonesForStart(int t, bool *combine)
 {
-    if (!m_pPages || !m_pPages->ZonalPressuresInUse() || TestScreenState::ZoneChannelsSufficient(*this))
+    if (!m_pPages || !m_pPages->ZonalPressuresInUse() || ZoneChannelsSufficient())
         return true;
     if (m_nCompletedTests[t] == 0) {
         if (Ask(0,

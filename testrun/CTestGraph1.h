@@ -14,6 +14,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "calc/CTestDataModel.h"
 #include "common/CViewTimer.h"
@@ -112,9 +113,19 @@ public:
     // The thread that owns the devices from now on (the engine's, as it starts); none when it
     // has ended and they are the window's again.
     void SetDevicesOwner(std::thread::id owner) { m_DevicesOwner.store(owner, std::memory_order_release); }
-    // Called by the engine's pass before it touches the devices: the view's port settings
-    // handed over since (set by the view).
-    std::function<void()> m_TakeDeviceSettings;
+    // What the view hands over (under the run's lock): what the engine reads of the test
+    // pages and the equipment, the direction a run measures (the view's current one) and
+    // whether communication with the devices is switched off.
+    struct ViewHandOver {
+        TestRunSettings settings;
+        int direction = 0;
+        bool offLine = false;
+    };
+    void TakeViewHandOver(const ViewHandOver &handOver);
+    ViewHandOver HandedOver() const { return {m_Settings, m_nCurrentDirection, m_bOffLine}; }
+    // Called by the engine's pass before it touches the devices: hands them the view's port
+    // settings given since.
+    void SetDeviceSettingsTaker(std::function<void()> take) { m_TakeDeviceSettings = std::move(take); }
 
     // --- what the view's timer drives ---------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists; }
@@ -234,8 +245,6 @@ public:
     // no devices (every read fails), the steady clock, and declines every prompt.
     void SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts);
     COperatorInput &OperatorInput() { return m_Input; }
-    TestRunSettings m_Settings;
-    int m_nCurrentDirection = 0; // the direction a run measures (the view's current one)
 
     bool StartTestSequence();
     void EndTestSequence();
@@ -291,7 +300,6 @@ public:
     void ShowZoneValue(int z);
     void ShowZoneValues();
     bool DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot); }
-    bool m_bOffLine = false; // the view's: communication with the devices is switched off
     bool EnterEnvironmentalData(bool choose, int mode, int t, int s);
     void UpdateFanSliderRange(double command);
     // The environmental conditions page the start and the end of a test ask (may be null).
@@ -325,35 +333,19 @@ public:
     bool DisplayClockElapsed();
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
-    // --- run state the window tests that step the engine still reach ---------------------
-    // (the engine's own tests drive it by commands and read its snapshot)
+    // --- run state tests still set or read ---------------------------------------------------
+    // (engine tests that step the engine, and tests that fake the gauges found or a test's
+    // gauge records; the others drive the engine by commands and read its snapshot)
     bool m_bRunning = false;
     int m_nCruiseMode = 0;
-    bool m_bStopRequest = false;
     bool m_bOnTarget = false;
-    int m_nSampleCount = 0;
     int m_nStep = 0;
-    int m_nRing[kDirectionCount] = {};
-    int m_nPrevRing = -1;
-    int m_nForcedRing = -1;
     double m_dFanCommand = 0.0;
     double m_dPrevFanCommand = 0.0;
     double m_dGain = 1.0;
     bool m_bPredictCommand = false;
     double m_dZoneZero[9] = {};
-    // The readings of the point being collected, drawn on the graph while it is collected.
-    std::vector<LiveSample> m_LiveSamples;
-    double m_dCrossHairPressure = 0.0;
-    double m_dCrossHairFlow = 0.0;
-    bool m_bCrossHairHidden = true;
-    bool m_bShowFitCurves = false;
     double m_dCruiseTarget = 0.0;
-    bool m_bFanKeyHeld = false;
-    int m_nFanKeyStep = 0;
-    double m_dAxisPressureMin[kDirectionCount] = {4, 4};
-    double m_dAxisPressureMax[kDirectionCount] = {70, 70};
-    double m_dAxisFlowMin[kDirectionCount] = {100, 100};
-    double m_dAxisFlowMax[kDirectionCount] = {6000, 6000};
     double m_dZoneReading[9] = {};
     int m_nZeroFlowCount = 0;
     int m_nZoneAverageCount = 0;
@@ -362,20 +354,43 @@ public:
     bool m_bBatteryBadgeShown = false;
     bool m_bBatteryTooLow = false;
     bool m_bInsufficientChannels = false;
-    // The zone panel: the names of the zones and the devices and channels that measure them.
-    QString m_strZoneName[9];
-    QString m_strVersionLabel;
     int m_nGauges = 0;
     int m_nChannelsInUse = 2;
     int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
     ChannelConfigRecord m_ChannelConfig[kDeviceCount];
     int m_nFileGauges = 0;
 
+    // --- what the view handed over, still set by the engine tests being rewritten -----------
+    TestRunSettings m_Settings;
+    int m_nCurrentDirection = 0; // the direction a run measures (the view's current one)
+    bool m_bOffLine = false;     // communication with the devices is switched off
+
 private:
+    std::function<void()> m_TakeDeviceSettings;
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
     CEnvironmentalConditions *m_pEnvironment = nullptr;
 
     // --- run state ----------------------------------------------------------------------------
+    bool m_bStopRequest = false;
+    int m_nSampleCount = 0;
+    int m_nRing[kDirectionCount] = {};
+    int m_nPrevRing = -1;
+    int m_nForcedRing = -1;
+    // The readings of the point being collected, drawn on the graph while it is collected.
+    std::vector<LiveSample> m_LiveSamples;
+    double m_dCrossHairPressure = 0.0;
+    double m_dCrossHairFlow = 0.0;
+    bool m_bCrossHairHidden = true;
+    bool m_bShowFitCurves = false;
+    bool m_bFanKeyHeld = false;
+    int m_nFanKeyStep = 0;
+    double m_dAxisPressureMin[kDirectionCount] = {4, 4};
+    double m_dAxisPressureMax[kDirectionCount] = {70, 70};
+    double m_dAxisFlowMin[kDirectionCount] = {100, 100};
+    double m_dAxisFlowMax[kDirectionCount] = {6000, 6000};
+    // The names of the zones on the zone panel.
+    QString m_strZoneName[9];
+    QString m_strVersionLabel;
     bool m_bPauseRequest = false;
     bool m_bEndRequest = false;
     bool m_bEndConfirmed = false;
@@ -563,6 +578,12 @@ private:
     TestRunSnapshot m_Published;
     void Publish();
     TestRunSnapshot MakeSnapshot() const;
+    // The buttons of the phase the screen is in (idle, starting, zero-flow measurement,
+    // adjusting, sampling, cruise).
+    TestScreenButtons ScreenButtons() const;
+    // The channels in use (beyond the building and fan pressures) cover every active zone of
+    // the current direction.
+    bool ZoneChannelsSufficient() const;
     // What the published run shows of the devices, as they last said it to the thread that
     // owns them: the window's thread publishes too, and never asks a device.
     struct DeviceFacts {

@@ -75,7 +75,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.status = m_Status;
     s.startCaptionId = m_nStartCaption;
     s.cruiseCaptionId = m_nCruiseCaption;
-    s.buttons = TestScreenState::Buttons(*this);
+    s.buttons = ScreenButtons();
     s.live = m_Live;
     s.revision = m_nScreenRevision;
     ScreenGraphState &graph = s.graph;
@@ -131,26 +131,24 @@ void CTestGraph1::ShowLiveValues(bool noBaseline, double buildingPressure, doubl
     m_nZoneAverageCount = 0;
 }
 
-namespace TestScreenState {
-
-TestScreenButtons Buttons(const CTestGraph1 &g)
+TestScreenButtons CTestGraph1::ScreenButtons() const
 {
-    const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
-    const QChar method = g.MethodLetter(t);
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    const QChar method = MethodLetter(t);
     const bool semi = method == QLatin1Char('S');
-    const bool anyCompleted = g.m_nCompletedTests[0] + g.m_nCompletedTests[1] > 0;
+    const bool anyCompleted = m_nCompletedTests[0] + m_nCompletedTests[1] > 0;
     TestScreenButtons b;
-    const RunPhase phase = g.Phase();
+    const RunPhase phase = Phase();
     if (phase == RunPhase::Idle) {
-        b.start = g.m_nGauges > 0;
-        b.cruise = !semi && g.m_nGauges > 0;
+        b.start = m_nGauges > 0;
+        b.cruise = !semi && m_nGauges > 0;
         b.clear = anyCompleted;
         b.next = anyCompleted;
-        b.editEnvironment = g.m_nCompletedTests[t] > 0;
+        b.editEnvironment = m_nCompletedTests[t] > 0;
         b.previous = true;
         return b;
     }
-    const bool cruise = g.m_nCruiseMode != 0;
+    const bool cruise = m_nCruiseMode != 0;
     // Starting, measuring the zero flow, adjusting or sampling: no navigation meanwhile.
     if (phase == RunPhase::Starting || phase == RunPhase::ZeroFlow) {
         b.start = !cruise;
@@ -169,6 +167,19 @@ TestScreenButtons Buttons(const CTestGraph1 &g)
     }
     return b;
 }
+
+bool CTestGraph1::ZoneChannelsSufficient() const
+{
+    if (!m_pPages)
+        return true;
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    int zones = 0;
+    for (int z = kFirstZone; z <= kLastZone; ++z)
+        zones += m_pPages->ZoneActive(t, z) ? 1 : 0;
+    return m_nChannelsInUse - 2 >= zones;
+}
+
+namespace TestScreenState {
 
 QString WindowTitle(QChar method)
 {
@@ -208,17 +219,6 @@ int RingForKey(QChar key, QChar fanCode)
 int LargestRing(QChar fanCode)
 {
     return CTestGraph1::LargestRing(fanCode);
-}
-
-bool ZoneChannelsSufficient(const CTestGraph1 &g)
-{
-    if (!g.m_pPages)
-        return true;
-    const int t = g.m_nCurrentDirection == 1 ? 1 : 0;
-    int zones = 0;
-    for (int z = kFirstZone; z <= kLastZone; ++z)
-        zones += g.m_pPages->ZoneActive(t, z) ? 1 : 0;
-    return g.m_nChannelsInUse - 2 >= zones;
 }
 
 } // namespace TestScreenState

@@ -8,12 +8,8 @@
 
 #include "testrun/TestRunSnapshot.h"
 
-class CTestGraph1;
 
 namespace TestScreenState {
-// The buttons of the phase the screen is in (idle, starting, zero-flow measurement,
-// adjusting, sampling, cruise).
-TestScreenButtons Buttons(const CTestGraph1 &screen);
 // "Test Graph (Auto Method)" and its kin for the method letter.
 QString WindowTitle(QChar method);
 // "Pressurization" or "Depressurization" for the test mode letter.
@@ -25,9 +21,6 @@ QString FanTypeText(QChar fanCode);
 int RingForKey(QChar key, QChar fanCode);
 // The fan's largest ring (its rings run from 0, Open, to it).
 int LargestRing(QChar fanCode);
-// The channels in use (beyond the building and fan pressures) cover every active zone of the
-// current direction.
-bool ZoneChannelsSufficient(const CTestGraph1 &screen);
 } // namespace TestScreenState
 
 // The texts of the test screen, made from the snapshot: an empty value shows nothing.

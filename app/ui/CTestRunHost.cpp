@@ -29,10 +29,10 @@ CTestRunHost::CTestRunHost(COstrun1View &view) : m_View(view)
     // The engine's pass hands the port settings of the last sync to the devices, between
     // their exchanges.
     if (CTestGraph1 *graph = m_View.TestGraph())
-        graph->m_TakeDeviceSettings = [this] {
+        graph->SetDeviceSettingsTaker([this] {
             if (std::exchange(m_bSlotsChanged, false))
                 m_Devices.SetSlots(m_SlotSettings);
-        };
+        });
 }
 
 void CTestRunHost::SyncSettings()
@@ -43,7 +43,8 @@ void CTestRunHost::SyncSettings()
     const CRunDataLock::Guard held(graph->DataLock());
     const CTestInfoPages &pages = m_View.TestInfo();
     const CTestSettings &settings = pages.m_TestSettings;
-    TestRunSettings &run = graph->m_Settings;
+    CTestGraph1::ViewHandOver handOver = graph->HandedOver();
+    TestRunSettings &run = handOver.settings;
     for (int t = 0; t < kDirectionCount; ++t)
         run.testMethod[t] = settings.m_chTestMethod[t];
     run.fanCode = pages.m_EquipmentInfo.m_chFanCode;
@@ -61,7 +62,7 @@ void CTestRunHost::SyncSettings()
     for (int t = 0; t < kDirectionCount; ++t)
         for (int z = kFirstZone; z <= kLastZone; ++z)
             run.zoneNames[t][z] = settings.m_strZoneName[t][z];
-    graph->m_nCurrentDirection = settings.CurrentDirection();
+    handOver.direction = settings.CurrentDirection();
     DeviceSlotsSettings slotSettings;
     for (int j = 0; j < kEngineSlots; ++j) {
         slotSettings.devices[j] = m_View.Device(j);
@@ -71,7 +72,8 @@ void CTestRunHost::SyncSettings()
     slotSettings.verboseWifiErrors = g_bVerboseWifiErrors;
     m_SlotSettings = slotSettings;
     m_bSlotsChanged = true;
-    graph->m_bOffLine = m_View.m_Timer.m_bOffLine;
+    handOver.offLine = m_View.m_Timer.m_bOffLine;
+    graph->TakeViewHandOver(handOver);
 }
 
 int CTestRunHost::PauseDialog(int stringId, const QString &text, zv::HelpTopic helpTopic, bool test)

@@ -15,6 +15,7 @@
 #include "tests/reports/ReportPdf.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/testrun/ViewHandOver.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ TEST(TestReport, PrintingLeavesTheLiveTestDataAlone)
     const std::vector<double> factors(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0]));
     const double n = g.m_dTestN[0];
     const double c = g.m_dTestC[0];
-    g.m_dAxisPressureMin[0] = 7;
-    g.m_dAxisFlowMax[0] = 4321;
+    g.SetFlowAxis(0, 70.0, 4321.0);
     for (int type : {ReportType::GraphReport, ReportType::TestReport}) {
         CTestReport report(*s, Context(type, folder));
         WriteReport(report, folder, QStringLiteral("live"));
@@ -229,8 +229,8 @@ TEST(TestReport, PrintingLeavesTheLiveTestDataAlone)
     EXPECT_EQ(std::vector<double>(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0])), factors);
     EXPECT_EQ(g.m_dTestN[0], n);
     EXPECT_EQ(g.m_dTestC[0], c);
-    EXPECT_EQ(g.m_dAxisPressureMin[0], 7);
-    EXPECT_EQ(g.m_dAxisFlowMax[0], 4321);
+    EXPECT_EQ(KeptFlowMin(g, 0), 70.0);
+    EXPECT_EQ(KeptFlowMax(g, 0), 4321.0);
 }
 
 // A test whose flows give no fit prints "-" for its coefficients, never inf or nan, and

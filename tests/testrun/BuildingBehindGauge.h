@@ -4,6 +4,7 @@
 // fan speed the gauge last received.
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/testrun/ViewHandOver.h"
 #include "testinfo/CTestSettings.h"
 #include "testrun/CDeviceSlotsAdapter.h"
 #include "testrun/CTestGraph1.h"
@@ -52,5 +53,5 @@ inline void SetShortAutomaticTest(CTestSettings &settings, TestRunSettings &run)
 }
 inline void SetShortAutomaticTest(CTestSettings &settings, CTestGraph1 &graph)
 {
-    SetShortAutomaticTest(settings, graph.m_Settings);
+    ChangeRunSettings(graph, [&settings](TestRunSettings &run) { SetShortAutomaticTest(settings, run); });
 }

@@ -5,6 +5,7 @@
 #include "testrun/CTestScreenState.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/testrun/ViewHandOver.h"
 
 namespace {
 // ZF, p, p, p, ZF, ZF, p, p, ZF
@@ -95,19 +96,22 @@ TEST(TestDataModel, ResetClearsCountsConditionsAndFlowFactors)
     TwoStations(graph);
     pages.AddDeviation(3, QStringLiteral("x"), 0, 0);
     graph.m_dFlowFactor[0][0] = 1.25;
-    graph.m_nRing[1] = 3;
+    ShowDirection(graph, 1);
+    PickRingOnScreen(graph, 3);
+    ASSERT_EQ(graph.Ring(1), 3);
+    graph.SetFlowAxis(1, 10.0, 500.0);
     graph.m_nLastDeletedPoint[0] = 2;
     graph.ResetTest();
     EXPECT_EQ(graph.m_nPointCount[0], 0);
     EXPECT_EQ(graph.m_nCompletedTests[0], 0);
     EXPECT_EQ(graph.m_nLastDeletedPoint[0], -1);
-    EXPECT_EQ(graph.m_nRing[1], 0);
+    EXPECT_EQ(graph.Ring(1), 0);
     EXPECT_EQ(graph.m_dBaroPressurePre[0][0], 0.0);
     EXPECT_EQ(graph.m_dFlowFactor[0][0], 1.0);
     EXPECT_FALSE(pages.HasDeviationList(0, 0));
     const CRunDataLock::Guard held(graph.DataLock()); // the run made whole now
     EXPECT_EQ(TestScreenTexts::Caption(graph.Snapshot().startCaptionId), QStringLiteral("Start Test"));
-    EXPECT_EQ(graph.m_dAxisFlowMax[1], 6000.0);
+    EXPECT_EQ(graph.Snapshot().graph.keptFlowMax[1], 6000.0);
 }
 
 TEST(TestDataModel, RingLabels)

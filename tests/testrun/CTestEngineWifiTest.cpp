@@ -10,6 +10,7 @@
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "tests/support/WaitFor.h"
+#include "tests/testrun/ViewHandOver.h"
 #include "testrun/CDeviceSlotsAdapter.h"
 #include "testrun/CTestEngineThread.h"
 #include "testrun/CTestSession.h"
@@ -103,11 +104,13 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     settings.m_chTestMethod[0] = QLatin1Char('A');
     settings.m_nTestMethod = 1;
     prompts.m_Recalculate = [&session](int t) { session.runLink.RecalculateResults(t); };
-    graph.m_nCurrentDirection = 0;
-    graph.m_Settings.pressureSet = QLatin1Char('U');
-    graph.m_Settings.customTargets[0][0] = 30;
-    graph.m_Settings.customTargets[0][1] = 50;
-    graph.m_Settings.dataSamples = 10;
+    ChangeHandOver(graph, [](CTestGraph1::ViewHandOver &h) {
+        h.direction = 0;
+        h.settings.pressureSet = QLatin1Char('U');
+        h.settings.customTargets[0][0] = 30;
+        h.settings.customTargets[0][1] = 50;
+        h.settings.dataSamples = 10;
+    });
 
     // The engine on its own thread, as the view runs it with its screen open; the view has
     // it find the devices, then Start Test is pressed.

@@ -8,6 +8,7 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestRunLink.h"
 #include "tests/calc/CalcFixtures.h"
+#include "tests/testrun/ViewHandOver.h"
 
 namespace {
 // The objects as the view links them.
@@ -80,28 +81,33 @@ TEST(TestRunLink, FanOfTheTestReachesTheStoreAndTheGraph)
     l.fans.m_nFanIndex = 0;
     l.link.SelectFan(4); // Sorvane B
     EXPECT_EQ(l.fans.m_nFanIndex, 4);
-    l.graph.m_nRing[1] = 4;
+    // Ring 4 picked on the screen for depressurisation.
+    ChangeHandOver(l.graph, [](CTestGraph1::ViewHandOver &h) {
+        h.direction = 1;
+        h.settings.fanCode = QLatin1Char('B');
+    });
+    PickRingOnScreen(l.graph, 4);
+    ASSERT_EQ(l.graph.Ring(1), 4);
     l.link.RefreshFanRange(1);
-    EXPECT_DOUBLE_EQ(l.graph.m_dAxisFlowMin[1], 2 * l.fans.m_dFlowUnitFactor);
-    EXPECT_DOUBLE_EQ(l.graph.m_dAxisFlowMax[1], 30 * l.fans.m_dFlowUnitFactor);
+    EXPECT_DOUBLE_EQ(KeptFlowMin(l.graph, 1), 2 * l.fans.m_dFlowUnitFactor);
+    EXPECT_DOUBLE_EQ(KeptFlowMax(l.graph, 1), 30 * l.fans.m_dFlowUnitFactor);
     EXPECT_DOUBLE_EQ(l.fans.m_dSelectedC, l.fans.m_dC[4][4]);
     EXPECT_DOUBLE_EQ(l.fans.m_dSelectedMinFanPressure, 5);
-    EXPECT_EQ(l.graph.m_dAxisFlowMax[0], 6000) << "the other index keeps its range";
+    EXPECT_EQ(KeptFlowMax(l.graph, 0), 6000) << "the other index keeps its range";
 
     // An unknown fan code is no fan model: nothing custom, and the graph keeps its range.
     l.link.SelectFan(-1);
     EXPECT_EQ(l.fans.m_nFanIndex, -1);
     EXPECT_EQ(l.fans.HasCustomRingCalibration(0), 0);
     l.link.RefreshFanRange(0);
-    EXPECT_EQ(l.graph.m_dAxisFlowMax[0], 6000);
+    EXPECT_EQ(KeptFlowMax(l.graph, 0), 6000);
 
     // A settings copy takes the ranges, and the ring only when asked.
-    l.graph.m_dAxisPressureMax[1] = 90;
     l.link.CopyTestIndex(0, 1, 0);
-    EXPECT_DOUBLE_EQ(l.graph.m_dAxisFlowMax[0], 30 * l.fans.m_dFlowUnitFactor);
-    EXPECT_EQ(l.graph.m_dAxisPressureMax[0], 90);
-    EXPECT_EQ(l.graph.m_nRing[0], 0);
+    EXPECT_DOUBLE_EQ(KeptFlowMin(l.graph, 0), 2 * l.fans.m_dFlowUnitFactor);
+    EXPECT_DOUBLE_EQ(KeptFlowMax(l.graph, 0), 30 * l.fans.m_dFlowUnitFactor);
+    EXPECT_EQ(l.graph.Ring(0), 0);
     l.link.CopyTestIndex(0, 1, 1);
-    EXPECT_EQ(l.graph.m_nRing[0], 4);
+    EXPECT_EQ(l.graph.Ring(0), 4);
     l.link.CopyTestIndex(2, 1, 1); // not a test index: ignored
 }

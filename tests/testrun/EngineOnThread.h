@@ -25,6 +25,7 @@
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/testrun/ViewHandOver.h"
 
 // A whole test on the fake clock takes a few thousand passes; sanitizers slow them down.
 constexpr int kWholeRunWaitMs = 240000;
@@ -96,14 +97,9 @@ struct EngineOnThread {
     // settings and the direction the screen shows.
     void Settings(const std::function<void(TestRunSettings &)> &change)
     {
-        const CRunDataLock::Guard held(graph.DataLock());
-        change(graph.m_Settings);
+        ChangeRunSettings(graph, change);
     }
-    void ShowDirection(int t)
-    {
-        const CRunDataLock::Guard held(graph.DataLock());
-        graph.m_nCurrentDirection = t;
-    }
+    void ShowDirection(int t) { ::ShowDirection(graph, t); }
     // Communication with the devices switched off (or on again) in the view.
     void ShowOffLine(bool offLine)
     {

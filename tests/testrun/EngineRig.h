@@ -13,6 +13,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/testrun/ViewHandOver.h"
 
 // The run made whole now, as the engine's pass publishes it: no engine thread runs here.
 inline TestRunSnapshot RunNow(CTestGraph1 &graph)
@@ -43,13 +44,13 @@ struct EngineRig {
     // Starts a test of direction t and steps it until it ends (or maxSteps).
     bool RunTest(int t, int maxSteps = 20000)
     {
-        graph.m_nCurrentDirection = t;
+        ShowDirection(graph, t);
         sim.m_bDepressurise = t;
         if (!graph.StartTestSequence())
             return false;
-        for (int i = 0; i < maxSteps && graph.m_bRunning; ++i)
+        for (int i = 0; i < maxSteps && graph.TestRunning(); ++i)
             graph.AutoTestStep();
-        return !graph.m_bRunning;
+        return !graph.TestRunning();
     }
 
     // Zonal testing, the zones of the first direction chosen by hand.

@@ -16,8 +16,8 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
-    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && graph.m_nSampleCount >= 2; });
+    ASSERT_TRUE(graph.TestRunning());
+    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && Now().liveSamples.size() >= 2; });
     ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
     const int readingsBefore = sim.m_nReadings;
     const std::int64_t start = sim.NowMs();
@@ -34,11 +34,12 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
     const int seconds = static_cast<int>((sim.NowMs() - start) / 1000);
     EXPECT_GT(sim.m_nReadings - readingsBefore, 2 * (seconds + 1));
     EXPECT_LE(changes, seconds + 1);
-    EXPECT_TRUE(graph.m_bCrossHairHidden);
+    const TestRunSnapshot run = Now();
+    EXPECT_FALSE(run.crossHairShown);
     // The readings are on the graph, in navy.
-    ASSERT_GE(graph.m_LiveSamples.size(), 10u);
+    ASSERT_GE(run.liveSamples.size(), 10u);
     const QImage picture = window->grab().toImage();
-    const LiveSample &last = graph.m_LiveSamples.back();
+    const LiveSample &last = run.liveSamples.back();
     const QPoint at = window->Painter().Map(last.pressure, last.flow).toPoint();
     EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(0, 0, 128));
 }
@@ -49,14 +50,15 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     int shown = 0;
     QSet<QPoint> places;
-    for (int i = 0; i < 3000 && graph.m_bRunning && graph.m_nStep == 0 && !graph.m_bOnTarget; ++i) {
+    for (int i = 0; i < 3000 && graph.TestRunning() && Now().step == 0 && graph.Phase() != RunPhase::Sampling; ++i) {
         Step(1);
-        if (!graph.m_bCrossHairHidden && window->Painter().Inside(graph.m_dCrossHairPressure, graph.m_dCrossHairFlow)) {
+        const TestRunSnapshot run = Now();
+        if (run.crossHairShown && window->Painter().Inside(run.crossHairPressure, run.crossHairFlow)) {
             ++shown;
-            places.insert(window->Painter().Map(graph.m_dCrossHairPressure, graph.m_dCrossHairFlow).toPoint());
+            places.insert(window->Painter().Map(run.crossHairPressure, run.crossHairFlow).toPoint());
         }
     }
     ASSERT_GE(shown, 10);
@@ -67,7 +69,7 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
     const QImage picture = window->grab().toImage();
     // The step that accepted the target may have begun the point: its readings are drawn.
     QVector<QPoint> collected;
-    for (const LiveSample &sample : graph.m_LiveSamples)
+    for (const LiveSample &sample : Now().liveSamples)
         collected << window->Painter().Map(sample.pressure, sample.flow).toPoint();
     int navy = 0;
     const QRect area = window->GraphRect();
@@ -88,13 +90,13 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     StepUntil([this] { return graph.m_nPointCount[0] >= 4 && graph.Phase() != RunPhase::Sampling; });
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
-    StepUntil([this] { return graph.m_nRing[0] == 4; }, 2000);
-    ASSERT_EQ(graph.m_nRing[0], 4);
+    StepUntil([this] { return Now().ring[0] == 4; }, 2000);
+    ASSERT_EQ(Now().ring[0], 4);
     Step(1);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     const LeakageGraph &drawn = window->Graph();
     ASSERT_GE(drawn.points.size(), 3u);
     double largest = 0.0;
@@ -106,7 +108,7 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
         EXPECT_LE(p.pressure, drawn.pressureMax);
         EXPECT_TRUE(window->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
     }
-    EXPECT_GT(largest, graph.m_dAxisFlowMax[0]) << "the new ring's range alone would leave points out";
+    EXPECT_GT(largest, Now().graph.keptFlowMax[0]) << "the new ring's range alone would leave points out";
 }
 
 TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
@@ -193,7 +195,7 @@ TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
         void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
         std::vector<int> topics;
     } help;
-    graph.m_nCurrentDirection = 1;
+    ShowDirection(graph, 1);
     CTestDataBuilder(graph).Station(1, -0.2, {{-20.2, 600, 20}, {-35.2, 850, 35}, {-50.2, 1050, 50}, {-65.2, 1250, 65}},
                                     -0.2);
     Open();

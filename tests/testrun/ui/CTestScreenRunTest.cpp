@@ -17,13 +17,13 @@
 
 TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 {
-    graph.m_Settings.highPressureLimit = 50.0;
+    ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 50.0; });
     Open();
     Press(Win::StartStop);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(70.0 Pa)")));
     EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(50.0 Pa)")));
-    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_FALSE(graph.TestRunning());
     EXPECT_EQ(prompts.m_nRingTypeAsked, 0);
     EXPECT_EQ(screenActive, 1); // given back
 }
@@ -35,7 +35,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     EXPECT_EQ(prompts.m_nRingTypeAsked, 1);
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
     EXPECT_FALSE(Enabled(Win::Cruise));
@@ -56,19 +56,19 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     Click(Control(Win::Pause));
     StepUntil([this] { return !prompts.m_PauseIds.empty(); }, 5);
     EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
-    EXPECT_TRUE(graph.m_bRunning);
+    EXPECT_TRUE(graph.TestRunning());
 
     // The window made again mid-run shows the run's phase.
     Open();
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
     EXPECT_FALSE(Enabled(Win::Previous));
-    EXPECT_TRUE(graph.m_bRunning);
+    EXPECT_TRUE(graph.TestRunning());
 
     // A ring picked by key during the run is handed to the engine.
     StepUntil([this] { return graph.Phase() != RunPhase::Sampling; });
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
-    graph.PumpMessages();
-    EXPECT_EQ(graph.m_nForcedRing, 4);
+    StepUntil([this] { return Now().ring[0] == 4; }, 2000);
+    EXPECT_EQ(Now().ring[0], 4);
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
 
@@ -79,10 +79,10 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     Press(Win::StartStop);
     Step(1);
     EXPECT_TRUE(messages.AskedId(Str::AskEndTesting));
-    EXPECT_TRUE(graph.m_bRunning);
+    EXPECT_TRUE(graph.TestRunning());
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
     Step(20000);
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     EXPECT_EQ(graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Start Test"));
     EXPECT_TRUE(Enabled(Win::Next));
@@ -90,13 +90,13 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_EQ(Text(Win::Completed), QStringLiteral("1"));
 
     // The other direction.
-    graph.m_nCurrentDirection = 1;
+    ShowDirection(graph, 1);
     sim.m_bDepressurise = true;
     sim.m_nRing = 2;
     window->Relabel();
     EXPECT_EQ(Text(Win::Direction), QStringLiteral("Depressurization"));
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[1], 1);
     window->RefreshFromEngine();
@@ -127,19 +127,22 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     int settled = 0;
     int lastStep = -1;
     sim.m_OnReading = [&](int) {
-        if (!graph.m_bRunning || graph.m_bOnTarget)
+        // The operator sets the fan while the run waits for it (not in a zero flow, nor
+        // while a point is collected).
+        const TestRunSnapshot run = Now();
+        if (run.phase != RunPhase::Adjusting)
             return;
-        if (graph.m_nStep != lastStep) {
-            lastStep = graph.m_nStep;
+        if (run.step != lastStep) {
+            lastStep = run.step;
             settled = 0;
-            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(graph.m_dTargetPressure[0][graph.m_nStep], sim.m_nRing));
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(graph.m_dTargetPressure[0][run.step], sim.m_nRing));
         }
         if (++settled == 15)
             graph.OperatorInput().Push(OperatorEvent::kSampleKey);
     };
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     StepUntil([this] { return graph.m_nPointCount[0] >= 4 && graph.Phase() != RunPhase::Sampling; });
     const int picked = graph.m_nPointCount[0];
     sim.m_nRing = 4; // the operator fits ring D and says so by key
@@ -148,8 +151,8 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     Step(3);
     auto *rings = static_cast<QComboBox *>(Control(Win::RingCombo));
     EXPECT_EQ(rings->currentIndex(), 4) << "the list keeps the pick";
-    EXPECT_EQ(graph.m_nRing[0], 4);
-    const int fan = CFanCoefficients::FanIndexOfCode(graph.m_Settings.fanCode);
+    EXPECT_EQ(Now().ring[0], 4);
+    const int fan = CFanCoefficients::FanIndexOfCode(Now().fanCode);
     EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
     Step(20000);
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
@@ -166,17 +169,17 @@ TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
-    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && graph.m_nSampleCount >= 1; });
+    ASSERT_TRUE(graph.TestRunning());
+    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && !Now().liveSamples.empty(); });
     ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
     window->RefreshFromEngine();
     EXPECT_FALSE(Enabled(Win::RingCombo));
     EXPECT_FALSE(Enabled(Win::Slider));
-    const int ring = graph.m_nRing[0];
+    const int ring = Now().ring[0];
     const int point = graph.m_nPointCount[0];
     graph.OperatorInput().Push(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
     StepUntil([this] { return graph.Phase() != RunPhase::Sampling; });
-    EXPECT_EQ(graph.m_nRing[0], ring);
+    EXPECT_EQ(Now().ring[0], ring);
     ASSERT_GT(graph.m_nPointCount[0], point);
     EXPECT_EQ(graph.m_nRingCode[0][point], ring);
     window->RefreshFromEngine();
@@ -202,7 +205,7 @@ TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
         const zv::MessageRequest &asked = messages.Asked().front();
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Data from more than one test")));
         EXPECT_EQ(asked.buttonSet, zv::kButtonSetProceedCancelTest);
-        EXPECT_EQ(bool(graph.m_bRunning), c.starts) << c.answer;
+        EXPECT_EQ(graph.TestRunning(), c.starts) << c.answer;
         if (!c.starts) {
             window->RefreshFromEngine();
             EXPECT_EQ(Text(Win::Status), QStringLiteral("Idle - Monitoring"));
@@ -225,7 +228,7 @@ TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdle
     Press(Win::StartStop);
     ASSERT_FALSE(messages.Asked().empty());
     EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Cannot start the test because there are not enough")));
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     const int zeroed = sim.m_nAutoZeros;
     graph.MonitorStep();
     EXPECT_EQ(sim.m_nAutoZeros, zeroed + 1);
@@ -236,7 +239,7 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     Step(5);
     graph.OperatorInput().Clear();
     QWidget *rings = Control(Win::RingCombo);
@@ -255,9 +258,9 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     Open();
     prompts.m_dCruiseTarget = 30.0; // no zero flow first
     Press(Win::Cruise);
-    ASSERT_TRUE(graph.m_bRunning);
-    EXPECT_EQ(graph.m_nCruiseMode, 1);
-    EXPECT_EQ(graph.m_dCruiseTarget, 30.0);
+    ASSERT_TRUE(graph.TestRunning());
+    EXPECT_EQ(Now().cruiseMode, 1);
+    EXPECT_EQ(Now().graph.cruiseTarget, 30.0);
     EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Stop Cruise"));
     Step(200);
     ExpectNothingClipped(window.get());
@@ -269,7 +272,7 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     EXPECT_TRUE(messages.AskedId(Str::AskEndCruising));
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
     Step(20000);
-    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_FALSE(graph.TestRunning());
     EXPECT_EQ(graph.m_nCompletedTests[0], 0);
 }
 
@@ -280,9 +283,9 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     const QString idle = QStringLiteral("Idle - Monitoring");
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     Step(20000);
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     ASSERT_EQ(graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(Text(Win::Status), idle);
 
@@ -292,7 +295,7 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     messages.AnswerAllWith(zv::kIdOk);
     messages.Answer(zv::kIdYes); // "Proceed with Test" with the data of the first
     Press(Win::StartStop);
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     window->RefreshFromEngine();
     EXPECT_EQ(Text(Win::Status), idle);
     prompts.m_bAbandonAtRingType = false;
@@ -300,16 +303,16 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     // A cruise stopped; off line, the idle screen says so.
     prompts.m_dCruiseTarget = 30.0;
     Press(Win::Cruise);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     Step(200);
     window->OnStartStop();
     messages.Answer(zv::kIdYes);
-    graph.m_bOffLine = true;
+    SetOffLine(graph, true);
     Step(200);
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     EXPECT_EQ(Text(Win::Status), QStringLiteral("OFF LINE: Communication with devices disabled"));
     // A status given by its id after a free text is shown again.
-    graph.m_bOffLine = false;
+    SetOffLine(graph, false);
     graph.SetStatusText(Str::IdleMonitoring, {});
     graph.SetStatus(RunStatus::Of(RunStatus::kSampling));
     graph.SetStatusText(Str::IdleMonitoring, {});
@@ -332,12 +335,12 @@ TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
     Open();
     messages.Answer(zv::kIdNo);
     Press(Win::StartStop);
-    EXPECT_FALSE(graph.m_bRunning);
+    EXPECT_FALSE(graph.TestRunning());
     EXPECT_EQ(switched, -1);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].helpTopic, 30);
     messages.Answer(zv::kIdYes);
     Press(Win::StartStop);
     EXPECT_EQ(switched, 0);
-    EXPECT_TRUE(graph.m_bRunning);
+    EXPECT_TRUE(graph.TestRunning());
 }

@@ -199,9 +199,9 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
     // shows the run as made now, and the engine's own thread waits meanwhile.
     const CRunDataLock::Guard held(g.DataLock());
     g.TakeScreenCommands(); // the engine's next pass takes the start
-    ASSERT_TRUE(g.m_bRunning);
+    ASSERT_TRUE(g.TestRunning());
     bool paused = false;
-    for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
+    for (int i = 0; i < 20000 && g.TestRunning(); ++i) {
         if (!paused && g.m_nPointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
             Click(screen->Control(CTestScreenWindow::Pause));
             paused = true;
@@ -210,7 +210,7 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
         if (i % 50 == 0)
             NoteScreen();
     }
-    ASSERT_FALSE(g.m_bRunning);
+    ASSERT_FALSE(g.TestRunning());
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
     EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Auto Zeroing Pressure Sensors")));
@@ -250,12 +250,15 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
     int lastStep = -1;
     bool press = false;
     sim.m_OnReading = [&](int) {
-        if (!g.m_bRunning || g.m_bOnTarget || g.Phase() == RunPhase::ZeroFlow)
+        // The operator sets the fan while the run waits for it (not in a zero flow, nor
+        // while a point is collected).
+        const TestRunSnapshot run = RunNow(g);
+        if (run.phase != RunPhase::Adjusting)
             return;
-        if (g.m_nStep != lastStep) {
-            lastStep = g.m_nStep;
+        if (run.step != lastStep) {
+            lastStep = run.step;
             settled = 0;
-            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(g.m_dTargetPressure[0][g.m_nStep], sim.m_nRing));
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(g.m_dTargetPressure[0][run.step], sim.m_nRing));
         }
         if (++settled % 15 == 0)
             press = true;
@@ -263,7 +266,7 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
     // Asked to cover the fan inlet at the end, the operator switches the fan off (the other
     // auto-zeroes are the start's, with the fan off, and each point's, while sampling).
     sim.m_OnAutoZero = [&] {
-        if (g.m_bRunning && g.Phase() != RunPhase::Sampling)
+        if (g.TestRunning() && g.Phase() != RunPhase::Sampling)
             sim.m_nFanCommand = 0;
         NoteScreen();
     };
@@ -272,8 +275,8 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
     // shows the run as made now, and the engine's own thread waits meanwhile.
     const CRunDataLock::Guard held(g.DataLock());
     g.TakeScreenCommands(); // the engine's next pass takes the start
-    ASSERT_TRUE(g.m_bRunning);
-    for (int i = 0; i < 20000 && g.m_bRunning; ++i) {
+    ASSERT_TRUE(g.TestRunning());
+    for (int i = 0; i < 20000 && g.TestRunning(); ++i) {
         if (press) {
             press = false;
             NoteScreen();
@@ -285,7 +288,7 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
             NoteScreen();
     }
     sim.m_OnReading = nullptr;
-    ASSERT_FALSE(g.m_bRunning);
+    ASSERT_FALSE(g.TestRunning());
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
     EXPECT_EQ(g.m_nPointCount[0], 12);
     EXPECT_EQ(sim.m_nFanCommandsSent, 0);

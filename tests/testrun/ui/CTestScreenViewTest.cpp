@@ -217,8 +217,7 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
     };
     ASSERT_TRUE(view->Commands().Execute(Cmd::EquipmentInfo));
     ASSERT_EQ(view->TestInfo().m_EquipmentInfo.m_chFanCode, QLatin1Char('A'));
-    screen->RefreshFromEngine();
-    EXPECT_EQ(view->TestGraph()->m_nRing[0], 0);
+    EXPECT_TRUE(WaitFor([this] { return Screen()->Shown().ring[0] == 0; }));
     auto *rings = static_cast<QComboBox *>(screen->Control(CTestScreenWindow::RingCombo));
     EXPECT_EQ(rings->count(), 4) << "Open and rings A to C of the Sorvane A";
     EXPECT_EQ(rings->currentIndex(), 0);
@@ -240,7 +239,7 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     slider->setFocus(Qt::OtherFocusReason);
     WaitFor([slider] { return QApplication::focusWidget() == slider; });
     ASSERT_EQ(QApplication::focusWidget(), slider);
-    const double command = view->TestGraph()->m_dFanCommand;
+    const double command = RunNow(*view->TestGraph()).fanCommand;
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(slider, &alt);
     QWidget *focus = QApplication::focusWidget();
@@ -248,7 +247,7 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     EXPECT_FALSE(screen->isAncestorOf(focus));
     EXPECT_EQ(screen->FocusControlId(), CTestScreenWindow::Slider);
     Key(focus, Qt::Key_Right); // a menu key, not a fan key
-    EXPECT_EQ(view->TestGraph()->m_dFanCommand, command);
+    EXPECT_EQ(RunNow(*view->TestGraph()).fanCommand, command);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(focus, &up);
     EXPECT_EQ(QApplication::focusWidget(), slider);
@@ -314,7 +313,7 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     EXPECT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked().back().stringId, Str::ReminderDepressurize);
     EXPECT_EQ(pages.m_TestSettings.CurrentDirection(), 1);
-    EXPECT_EQ(g.m_nCurrentDirection, 1);
+    EXPECT_TRUE(WaitFor([this] { return Screen()->Shown().direction == 1; }));
     EXPECT_EQ(pages.m_TestSettings.m_chTestMode[1], QLatin1Char('D'));
     EXPECT_EQ(pages.m_TestSettings.m_nTestIndex, 1);
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
@@ -389,7 +388,7 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
         const CRunDataLock::Guard held(g.DataLock());
         return g.m_dOutdoorTempPre[0][1] == 7.0;
     }));
-    EXPECT_FALSE(g.m_bRunning);
+    EXPECT_FALSE(RunNow(g).Busy());
 }
 
 // The conditions of Pressurization Test 2 changed while depressurisation is the current

@@ -38,10 +38,10 @@ TEST_F(ScreenRig, EachMethodShowsItsControlsAndTitle)
             EXPECT_EQ(Control(Win::Slider)->isEnabled(), c.method == QLatin1Char('A'));
         }
         // Keys do nothing on the manual screen.
-        const double before = graph.m_dFanCommand;
+        const double before = Now().fanCommand;
         Key(window.get(), Qt::Key_Up);
         if (!c.live) {
-            EXPECT_EQ(graph.m_dFanCommand, before);
+            EXPECT_EQ(Now().fanCommand, before);
         }
     }
 }
@@ -56,7 +56,11 @@ TEST_F(ScreenRig, IdleButtonsFollowTheDevicesAndTheTestData)
     for (int id : {Win::Sample, Win::Pause, Win::Clear, Win::Next, Win::EditEnvData})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(Win::Previous));
-    graph.m_nGauges = 0;
+    {
+        // The view lets the devices go (a new device scan): no gauge until the next check.
+        const CRunDataLock::Guard held(graph.DataLock());
+        graph.ForgetGauges();
+    }
     window->RefreshFromEngine();
     EXPECT_FALSE(Enabled(Win::StartStop));
     EXPECT_FALSE(Enabled(Win::Cruise));
@@ -79,7 +83,7 @@ TEST(TestScreenState, RingKeysPickOnlyTheRingsOfTheFan)
 
 TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
 {
-    graph.m_Settings.fanCode = QLatin1Char('A');
+    ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.fanCode = QLatin1Char('A'); });
     Open();
     graph.ResetRunState();
     // The first arrow after a reset moves the fan.
@@ -89,27 +93,29 @@ TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
     const auto pass = [this] { graph.TakeScreenCommands(); };
     Key(slider, Qt::Key_Up, {}, false);
     pass();
-    EXPECT_GT(graph.m_dFanCommand, 0.0);
-    EXPECT_EQ(graph.m_bFanKeyHeld, 1);
-    const double one = graph.m_dFanCommand;
+    const double one = Now().fanCommand;
+    EXPECT_GT(one, 0.0);
     Key(slider, Qt::Key_Up, {}, false); // held: the step grows
     pass();
-    EXPECT_GT(graph.m_dFanCommand - one, one);
+    const double held = Now().fanCommand;
+    EXPECT_GT(held - one, one);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(slider, &up);
     pass();
-    EXPECT_EQ(graph.m_bFanKeyHeld, 0);
-    EXPECT_EQ(graph.m_nFanKeyStep, 1);
+    // Let go, the key starts again from the first step.
+    Key(slider, Qt::Key_Up);
+    pass();
+    EXPECT_NEAR(Now().fanCommand - held, one, 1e-9);
     Key(slider, Qt::Key_PageUp);
     pass();
-    EXPECT_NEAR(graph.m_dFanCommand, one + 3 + 20, 1e-9);
-    EXPECT_EQ(sim.m_nFanCommand, static_cast<int>(graph.m_dFanCommand));
+    EXPECT_NEAR(Now().fanCommand, one + 3 + one + 20, 1e-9);
+    EXPECT_EQ(sim.m_nFanCommand, static_cast<int>(Now().fanCommand));
 
     // Rings by key: '4' is no ring of Sorvane A, '2' is.
     Key(slider, Qt::Key_4, QStringLiteral("4"));
-    EXPECT_EQ(graph.m_nRing[0], 0);
+    EXPECT_EQ(Now().ring[0], 0);
     Key(slider, Qt::Key_2, QStringLiteral("2"));
-    EXPECT_EQ(graph.m_nRing[0], 2);
+    EXPECT_EQ(Now().ring[0], 2);
     EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), 2);
     // F shows the fan value and hides it again.
     Key(slider, Qt::Key_F, QStringLiteral("f"));
@@ -164,11 +170,17 @@ TEST_F(ScreenRig, LiveTextsOfAReading)
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("812"));
     EXPECT_EQ(Text(Win::BuildingPressure), QStringLiteral("40.0"));
     EXPECT_EQ(Text(Win::Baseline), QStringLiteral("0.8"));
-    graph.m_Settings.fanCode = QLatin1Char('B');
-    graph.m_nRing[0] = 4;
+    // A Sorvane B on ring 4, then on ring 3, as the run says.
+    const auto sorvaneBOn = [this](int ring) {
+        Publish([ring](TestRunSnapshot &run) {
+            run.fanCode = QLatin1Char('B');
+            run.ring[0] = ring;
+        });
+    };
+    sorvaneBOn(4);
     show(0, 40.0, 0.0, 1e6, 30.14);
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30.1"));
-    graph.m_nRing[0] = 3;
+    sorvaneBOn(3);
     show(0, 40.0, 0.0, 1e6, 30.14);
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30"));
 }
@@ -205,8 +217,14 @@ TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
     } cases[] = {{QLatin1Char('3'), 0, false}, {QLatin1Char('B'), 4, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ring);
-        graph.m_Settings.fanCode = sim.m_chFanCode = c.fan;
-        graph.m_nRing[0] = sim.m_nRing = c.ring;
+        // The fan of the equipment page, and the ring picked by key on the idle screen.
+        sim.m_chFanCode = c.fan;
+        ChangeRunSettings(graph, [&c](TestRunSettings &settings) { settings.fanCode = c.fan; });
+        window->RefreshFromEngine();
+        sim.m_nRing = c.ring;
+        Control(Win::Slider)->setFocus();
+        Key(Control(Win::Slider), c.ring == 0 ? Qt::Key_0 : Qt::Key_4, c.ring == 0 ? QStringLiteral("0") : QStringLiteral("4"));
+        ASSERT_EQ(Now().ring[0], c.ring);
         graph.UpdateFanCalibration(0);
         // A building that this fan and ring hold at 50 Pa.
         const double deltaP = 50.0;
@@ -315,11 +333,11 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
     EXPECT_EQ(statusColour(), QColor(Qt::white));
     const struct {
         int gauges;
-        int offLine;
-    } down[] = {{0, 0}, {1, 1}};
+        bool offLine;
+    } down[] = {{0, false}, {1, true}};
     for (const auto &c : down) {
         graph.m_nGauges = c.gauges;
-        graph.m_bOffLine = c.offLine;
+        SetOffLine(graph, c.offLine);
         window->RefreshFromEngine();
         EXPECT_FALSE(window->DeviceAreasLive());
         EXPECT_NE(badge(), amber);
@@ -327,7 +345,7 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
         EXPECT_EQ(statusColour(), window->palette().color(QPalette::Button));
     }
     graph.m_nGauges = 1;
-    graph.m_bOffLine = false;
+    SetOffLine(graph, false);
     window->OnEditEnvData();
     EXPECT_TRUE(window->DeviceAreasLive());
     EXPECT_EQ(badge(), amber);
@@ -396,7 +414,7 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     window->Initialise();
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.m_bRunning);
+    ASSERT_TRUE(graph.TestRunning());
     window->RefreshFromEngine();
     EXPECT_FALSE(Control(Win::DirectionList)->isVisible());
     EXPECT_TRUE(Control(Win::Direction)->isVisible());
@@ -406,17 +424,17 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     messages.AnswerAllWith(zv::kIdNo);
     Click(Control(Win::StartStop));
     Step(20000);
-    ASSERT_FALSE(graph.m_bRunning);
+    ASSERT_FALSE(graph.TestRunning());
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     EXPECT_EQ(switches, 0);
 
     // The arrow keys on the list choose the other direction; they never step the fan.
     QWidget *list = Control(Win::DirectionList);
     list->setFocus();
-    const double fan = graph.m_dFanCommand;
+    const double fan = Now().fanCommand;
     Key(list, Qt::Key_Down);
     EXPECT_EQ(switches, 1);
-    EXPECT_EQ(graph.m_dFanCommand, fan);
+    EXPECT_EQ(Now().fanCommand, fan);
 }
 
 // The seconds text shows what the engine gives, and nothing once its window opens.

@@ -38,6 +38,7 @@
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/EngineRig.h"
+#include "tests/testrun/ViewHandOver.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
@@ -131,7 +132,7 @@ struct ScreenRig : ::testing::Test, EngineRig {
 
     ScreenRig()
     {
-        graph.m_Settings.highPressureLimit = 90.0;
+        ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
         run.m_Taken = [this] {
             if (window)
                 window->RefreshFromEngine();
@@ -171,6 +172,8 @@ struct ScreenRig : ::testing::Test, EngineRig {
         QApplication::setActiveWindow(window.get());
         WaitFor([this] { return window->isActiveWindow(); });
     }
+    // The run as the engine would publish it now.
+    TestRunSnapshot Now() { return RunNow(graph); }
     // The engine publishes its run with this added (zone names, a seconds count, ...).
     void Publish(std::function<void(TestRunSnapshot &)> edit) { run.m_Publish = std::move(edit); }
     QWidget *Control(int id) const { return window->Control(id); }
@@ -192,7 +195,7 @@ struct ScreenRig : ::testing::Test, EngineRig {
     // The view's timer: steps of the run, with the window shown between them.
     void Step(int steps)
     {
-        for (int i = 0; i < steps && graph.m_bRunning; ++i) {
+        for (int i = 0; i < steps && graph.TestRunning(); ++i) {
             graph.AutoTestStep();
             if (i % 40 == 0) {
                 window->RefreshFromEngine();
@@ -204,7 +207,7 @@ struct ScreenRig : ::testing::Test, EngineRig {
     }
     void StepUntil(const std::function<bool()> &done, int maxSteps = 20000)
     {
-        for (int i = 0; i < maxSteps && graph.m_bRunning && !done(); ++i)
+        for (int i = 0; i < maxSteps && graph.TestRunning() && !done(); ++i)
             Step(1);
     }
     // Clicks the third marker of the graph; the data point dialog is handled by act. The
