@@ -3,7 +3,7 @@
 // channels of the primary device, then one channel for every active zone, taken from the
 // slots in order; and the zone each of those zone channels carries.
 #include "common/Zones.h"
-#include "testrun/TestEngineSeams.h"
+#include "testrun/ITestDevices.h"
 
 // What the device selection said of one slot.
 struct ChannelSlot {
