@@ -7,6 +7,8 @@
 // drift; zones read fixed fractions of the building pressure. Time is a fake clock that
 // moves on every wait and every reading. Faults can be scripted.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
@@ -127,7 +129,9 @@ private:
     void Advance(int ms);
     double Gauss(double sd);
 
-    std::int64_t m_nNowMs = 1'000'000;
+    // The clock moves on the engine's thread as the gauge is read; the window's thread may
+    // read it meanwhile (a window made anew restarts its clocks), as it would a steady clock.
+    std::atomic<std::int64_t> m_nNowMs{1'000'000};
     double m_dDeltaP = 0.0; // the building's pressure difference now (magnitude)
     // The fan's curve Q = C·Pⁿ (m³/h) on a ring: the maker's figures for the fitted fan.
     struct FanCurve {
