@@ -156,10 +156,10 @@ TEST(TestEngine, CollectsAtHighestPressure)
 // presses S; the engine never sends a fan command.
 TEST(TestEngine, SemiAutomaticTest)
 {
-    EngineOnThread rig('S');
-    rig.prompts.m_nStartRing = 3;
     int settled = 0;
     double lastTarget = -1.0;
+    EngineOnThread rig('S');
+    rig.prompts.m_nStartRing = 3;
     rig.onReading = [&](int) {
         const TestRunSnapshot run = rig.Run();
         if (run.phase != RunPhase::Adjusting || run.status.kind != RunStatus::kAdjustingFan)
@@ -227,6 +227,7 @@ TEST(TestEngine, CruiseInBothModes)
 {
     for (int mode = 1; mode <= 2; ++mode) {
         SCOPED_TRACE(mode);
+        std::atomic<int> readings{0};
         EngineOnThread rig;
         rig.prompts.m_nStartRing = 3;
         rig.prompts.m_bFitEveryRing = false;
@@ -235,7 +236,6 @@ TEST(TestEngine, CruiseInBothModes)
         rig.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
             return r.stringId == Str::AskEndCruising ? zv::kIdYes : zv::kIdOk;
         };
-        std::atomic<int> readings{0};
         rig.onReading = [&](int) { ++readings; };
         rig.Settings([](TestRunSettings &s) { s.dataSamples = 20; });
         rig.Start();

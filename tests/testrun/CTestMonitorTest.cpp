@@ -62,15 +62,15 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
     }
     {
         SCOPED_TRACE("the idle means start again with the new window");
-        EngineOnThread rig;
-        rig.sim.m_dNoise = 0.0;
-        rig.sim.m_dBaseline = 2.0;
         // Half-way through a second of idle readings the building's pressure steps to 7 Pa,
         // and the window is made anew before that reading is taken (the engine waits on the
         // gauge meanwhile): the first mean shown after holds none of the readings before.
         std::atomic<int> firstShownAt{0};
         std::atomic<bool> stepped{false}, made{false};
         std::atomic<double> shownAfter{0.0};
+        EngineOnThread rig;
+        rig.sim.m_dNoise = 0.0;
+        rig.sim.m_dBaseline = 2.0;
         rig.onReading = [&](int n) {
             const std::optional<double> shown = rig.Run().live.buildingPressure;
             if (!firstShownAt && shown)
@@ -135,11 +135,11 @@ TEST(TestEngine, IdleWarnings)
     }
     // The fan set by the slider between runs: the screen shows the building's pressure, with
     // no warning below the limit, and the sensors are zeroed again 61 s after the last time.
+    std::vector<std::int64_t> zeroedAtMs; // on the engine's thread, read once it has stopped
     EngineOnThread rig;
     rig.sim.m_dNoise = 0.0;
     rig.sim.m_dBaseline = 0.0;
     rig.sim.m_nRing = 0;
-    std::vector<std::int64_t> zeroedAtMs; // on the engine's thread, read once it has stopped
     rig.sim.m_OnAutoZero = [&] {
         zeroedAtMs.push_back(rig.sim.NowMs());
         ++rig.autoZeros;
@@ -282,6 +282,8 @@ TEST(TestEngine, ZoneOfChannel)
 TEST(TestEngine, ZonesOnTheScreen)
 {
     {
+        std::atomic<double> zone3{0.0}, zone5{0.0};
+        std::atomic<int> seen{0};
         EngineOnThread rig;
         rig.sim.m_nSlots = 2;
         rig.sim.m_DeviceLabels[0] = QStringLiteral("KM410 - 100");
@@ -318,8 +320,6 @@ TEST(TestEngine, ZonesOnTheScreen)
 
         // A test: after its zero flow the zones read less their zero-flow pressure.
         ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kFanStop));
-        std::atomic<double> zone3{0.0}, zone5{0.0};
-        std::atomic<int> seen{0};
         rig.onReading = [&](int) {
             const TestRunSnapshot now = rig.Run();
             if (now.phase == RunPhase::Adjusting && now.live.zone[3] && now.live.zone[5] &&
@@ -494,11 +494,11 @@ TEST(TestEngine, DeviceFaults)
     }
     {
         SCOPED_TRACE("a WiFi gauge lost during the opening zero flow: the measurement starts again");
-        EngineOnThread rig;
-        rig.sim.m_bWifi = true;
         // The count of the opening zero flow's one-second averages as the screen shows it:
         // it falls back once, when the measurement starts again, and reaches thirty after.
         std::atomic<int> shown{0}, fallsBack{0};
+        EngineOnThread rig;
+        rig.sim.m_bWifi = true;
         rig.onReading = [&](int n) {
             const TestRunSnapshot run = rig.Run();
             if (run.phase != RunPhase::ZeroFlow || run.pointCount[0] > 0)

@@ -130,11 +130,11 @@ TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
     } cases[] = {{OperatorEvent::kStartStop, 0}, {OperatorEvent::kPause, 11}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.press);
+        std::atomic<int> sentAtPress{-1};
+        int sentAtQuestion = -1; // on the test's thread, while the engine waits for the answer
         EngineOnThread rig;
         if (c.pauseAnswer)
             rig.prompts.m_PauseAnswers.push_back(c.pauseAnswer);
-        std::atomic<int> sentAtPress{-1};
-        int sentAtQuestion = -1; // on the test's thread, while the engine waits for the answer
         rig.onReading = [&](int) {
             const TestRunSnapshot run = rig.Run();
             if (sentAtPress < 0 && run.step >= 2 && run.fanCommand > 0 && run.phase == RunPhase::Adjusting &&

@@ -62,6 +62,10 @@ TEST(TestEngineLimits, ButtonsOfEachMethodAndPhase)
     };
     for (const char method : {'A', 'S'}) {
         SCOPED_TRACE(std::string(1, method));
+        // The buttons the run offered at the first reading of each phase; the semi-automatic
+        // operator sets the fan and presses S once the building has settled.
+        std::map<RunPhase, TestScreenButtons> seen;
+        int settled = 0;
         EngineOnThread rig(method);
         rig.prompts.m_nStartRing = 3;
         rig.prompts.m_bFitEveryRing = false;
@@ -70,10 +74,6 @@ TEST(TestEngineLimits, ButtonsOfEachMethodAndPhase)
             s.customTargets[0][0] = 30;
             s.dataSamples = 5;
         });
-        // The buttons the run offered at the first reading of each phase; the semi-automatic
-        // operator sets the fan and presses S once the building has settled.
-        std::map<RunPhase, TestScreenButtons> seen;
-        int settled = 0;
         rig.onReading = [&](int) {
             const TestRunSnapshot run = rig.Run();
             if (run.phase == RunPhase::ZeroFlow && run.step == 0)

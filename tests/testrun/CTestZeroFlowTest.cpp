@@ -80,6 +80,11 @@ TEST(TestEngine, ZeroFlowStatistics)
 // blank.
 TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
 {
+    QString shownBefore;
+    QString shownDuring = QStringLiteral("not measured");
+    // Written on the engine's thread: the snapshot first, then the flag that hands it over.
+    std::atomic<bool> ended{false};
+    TestRunSnapshot after;
     EngineOnThread rig;
     // The texts the screen makes of the published run.
     auto shown = [](const TestRunSnapshot &run, bool airChange) {
@@ -87,11 +92,6 @@ TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
                (airChange ? TestScreenTexts::AirChangeRate(run.live.airChangeRate) : QString()) +
                TestScreenTexts::Pressure(run.live.fanPressure) + TestScreenTexts::Pressure(run.live.buildingPressure);
     };
-    QString shownBefore;
-    QString shownDuring = QStringLiteral("not measured");
-    // Written on the engine's thread: the snapshot first, then the flag that hands it over.
-    std::atomic<bool> ended{false};
-    TestRunSnapshot after;
     rig.onReading = [&](int) {
         const TestRunSnapshot run = rig.Run();
         if (run.Running() && run.phase != RunPhase::ZeroFlow && run.step > 0)

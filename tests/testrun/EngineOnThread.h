@@ -10,6 +10,8 @@
 // thread just before a reading, while the engine waits on the gauge, and sees the run as last
 // published (Run()). It may push commands and change the building; what it leaves for the test
 // to read it writes to atomics.
+// The engine's thread goes on monitoring the gauge until the rig ends: what the hand captures
+// is declared before the rig, so it outlives every reading.
 #include <algorithm>
 #include <atomic>
 #include <functional>
