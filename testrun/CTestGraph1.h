@@ -235,6 +235,12 @@ public:
     void StoreDeviceConfiguration();
     QString WriteGaugeSection() const;
     int ReadGaugeSection(const CFileTextIndex &file, int t);
+    // The gauges a test file records (read with direction t): they become the test's, as
+    // opening the file makes them; none for a manual test or a file without the section.
+    void ReadFileGauges(const CFileTextIndex &file, int t) { m_nFileGauges = ReadGaugeSection(file, t); }
+    // The gauges the test's data records, written with it: how many, and each one's record.
+    int FileGaugeCount() const { return m_nFileGauges; }
+    const ChannelConfigRecord &GaugeRecord(int slot) const { return m_ChannelConfig[slot]; }
     static QString MakeAuxKey(int slot, const QString &key);
     static QString MakeCalibrationKey(int j, int slot);
     static QString MakeRangeKey(bool analog, bool high, int channel, int slot);
@@ -334,7 +340,7 @@ public:
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
     // --- run state tests still set or read ---------------------------------------------------
-    // (tests that fake the gauges found, a test's gauge records, a cruise, the fan's command
+    // (tests that fake the gauges found, a cruise, the fan's command
     // or idle monitoring's means; the others drive the engine by commands and read its snapshot)
     int m_nCruiseMode = 0;
     double m_dFanCommand = 0.0;
@@ -345,8 +351,6 @@ public:
     int m_nGauges = 0;
     int m_nChannelsInUse = 2;
     int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
-    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
-    int m_nFileGauges = 0;
 
 private:
     std::function<void()> m_TakeDeviceSettings;
@@ -366,6 +370,10 @@ private:
     bool m_bBatteryBadgeShown = false;
     bool m_bBatteryTooLow = false;
     bool m_bInsufficientChannels = false;
+
+    // --- the gauges the test's data records (the file read or the devices stored) -------------
+    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
+    int m_nFileGauges = 0;
 
     // --- what the view handed over (TakeViewHandOver) ------------------------------------------
     TestRunSettings m_Settings;
