@@ -15,27 +15,19 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
-namespace {
-QString S(int id)
-{
-    return CStringTable::Get(id);
-}
-
-} // namespace
-
 CCruiseDialog::CCruiseDialog(QWidget *parent) : CTestPromptDialog(parent)
 {
-    setWindowTitle(S(Str::CruiseTestConditions));
+    setWindowTitle(CStringTable::Get(Str::CruiseTestConditions));
     auto *layout = new QVBoxLayout(this);
-    auto *box = new QGroupBox(S(Str::ZeroFlowPressure), this);
+    auto *box = new QGroupBox(CStringTable::Get(Str::ZeroFlowPressure), this);
     auto *radios = new QHBoxLayout(box);
-    m_pNo = new QRadioButton(S(Str::No), box);
-    m_pYes = new QRadioButton(S(Str::Yes), box);
+    m_pNo = new QRadioButton(CStringTable::Get(Str::No), box);
+    m_pYes = new QRadioButton(CStringTable::Get(Str::Yes), box);
     radios->addWidget(m_pNo);
     radios->addWidget(m_pYes);
     layout->addWidget(box);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(S(Str::CruisePressurePa), this));
+    row->addWidget(new QLabel(CStringTable::Get(Str::CruisePressurePa), this));
     m_pPressure = new QLineEdit(this);
     CEditFilters::NumericOptions options;
     options.noSign = false;
@@ -43,9 +35,10 @@ CCruiseDialog::CCruiseDialog(QWidget *parent) : CTestPromptDialog(parent)
     row->addWidget(m_pPressure);
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(AddButton(Ok, S(Str::Ok), [this] { accept(); }));
-    buttons->addWidget(AddButton(CancelCruise, S(Str::CancelCruise), [this] { Cancel(); }));
-    buttons->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(zv::kHelpCruisePressure); }));
+    buttons->addWidget(AddButton(Ok, CStringTable::Get(Str::Ok), [this] { accept(); }));
+    buttons->addWidget(AddButton(CancelCruise, CStringTable::Get(Str::CancelCruise), [this] { Cancel(); }));
+    buttons->addWidget(
+        AddButton(HelpButton, CStringTable::Get(Str::Help), [this] { ShowHelp(zv::kHelpCruisePressure); }));
     layout->addLayout(buttons);
 }
 
@@ -67,8 +60,8 @@ void CCruiseDialog::accept()
     const double pressure = CNumberText::ParseDouble(m_strCruisePressure);
     // A huge number typed reads as infinity: it is out of range like any other.
     if (!std::isfinite(pressure) || pressure < -100.0 || pressure > 100.0) {
-        zv::CMessageService::Show(S(Str::CruisePressureRange), zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic,
-                                  Str::CruisePressureRange);
+        zv::CMessageService::Show(CStringTable::Get(Str::CruisePressureRange), zv::kIconCaution, zv::kButtonSetOk,
+                                  zv::kNoHelpTopic, Str::CruisePressureRange);
         m_pPressure->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -12,17 +12,9 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
-namespace {
-QString S(int id)
-{
-    return CStringTable::Get(id);
-}
-
-} // namespace
-
 CDataPointSelected::CDataPointSelected(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(S(Str::DataPointSelected));
+    setWindowTitle(CStringTable::Get(Str::DataPointSelected));
 }
 
 void CDataPointSelected::AddCandidate(const QString &caption, const QString &pressure, const QString &flow,
@@ -52,18 +44,20 @@ void CDataPointSelected::Prepare()
         connect(group, &QButtonGroup::idClicked, this, [this](int k) { Select(k); });
     }
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(S(Str::BuildingPressurePa), this), 0, 0);
+    grid->addWidget(new QLabel(CStringTable::Get(Str::BuildingPressurePa), this), 0, 0);
     grid->addWidget(m_pPressure = new QLabel(this), 0, 1);
-    grid->addWidget(new QLabel(S(Str::FanFlow) + QStringLiteral(" (") + m_strFlowUnit + QLatin1Char(')'), this), 1, 0);
+    grid->addWidget(
+        new QLabel(CStringTable::Get(Str::FanFlow) + QStringLiteral(" (") + m_strFlowUnit + QLatin1Char(')'), this), 1,
+        0);
     grid->addWidget(m_pFlow = new QLabel(this), 1, 1);
-    grid->addWidget(new QLabel(S(Str::Ring), this), 2, 0);
+    grid->addWidget(new QLabel(CStringTable::Get(Str::Ring), this), 2, 0);
     grid->addWidget(m_pRing = new QLabel(this), 2, 1);
     layout->addLayout(grid);
-    m_pDelete = new QCheckBox(S(Str::DeleteDataPoint), this);
+    m_pDelete = new QCheckBox(CStringTable::Get(Str::DeleteDataPoint), this);
     layout->addWidget(m_pDelete);
-    auto *ok = new QPushButton(S(Str::Ok), this);
+    auto *ok = new QPushButton(CStringTable::Get(Str::Ok), this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    m_pHelpButton = new QPushButton(S(Str::Help), this);
+    m_pHelpButton = new QPushButton(CStringTable::Get(Str::Help), this);
     m_pHelpButton->setAutoDefault(false);
     connect(m_pHelpButton, &QPushButton::clicked, this, [this] {
         if (m_ShowHelp)

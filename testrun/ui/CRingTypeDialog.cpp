@@ -13,28 +13,20 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
 
-namespace {
-QString S(int id)
-{
-    return CStringTable::Get(id);
-}
-
-} // namespace
-
 CRingTypeDialog::CRingTypeDialog(QChar fanCode, int ring, bool cruise, QWidget *parent)
     : CTestPromptDialog(parent), m_nRing(ring)
 {
-    setWindowTitle(S(Str::DesignateInstalledFlowRing));
+    setWindowTitle(CStringTable::Get(Str::DesignateInstalledFlowRing));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(S(Str::WhichFlowRingInstalled), this));
-    auto *box = new QGroupBox(S(Str::RingGroup), this);
+    layout->addWidget(new QLabel(CStringTable::Get(Str::WhichFlowRingInstalled), this));
+    auto *box = new QGroupBox(CStringTable::Get(Str::RingGroup), this);
     auto *radios = new QVBoxLayout(box);
     m_pGroup = new QButtonGroup(this);
     const int largest = CTestGraph1::LargestRing(fanCode);
     for (int k = 0; k <= 5; ++k) {
         if (k > largest)
             continue; // a ring the fan is not made with is not offered
-        const QString name = k == 0 ? S(Str::NoRing) : CTestDataModel::GetRingLabel(k, fanCode);
+        const QString name = k == 0 ? CStringTable::Get(Str::NoRing) : CTestDataModel::GetRingLabel(k, fanCode);
         m_pRadios[k] = new QRadioButton(name, box);
         m_pGroup->addButton(m_pRadios[k], k);
         radios->addWidget(m_pRadios[k]);
@@ -44,11 +36,13 @@ CRingTypeDialog::CRingTypeDialog(QChar fanCode, int ring, bool cruise, QWidget *
     m_nRing = shown;
     connect(m_pGroup, &QButtonGroup::idClicked, this, [this](int id) { m_nRing = id; });
     layout->addWidget(box);
-    const QString what = S(cruise ? Str::Cruise : Str::Test);
+    const QString what = CStringTable::Get(cruise ? Str::Cruise : Str::Test);
     auto *row = new QHBoxLayout;
-    row->addWidget(AddButton(Proceed, S(Str::ProceedWith) + QLatin1Char(' ') + what, [this] { done(1); }));
-    row->addWidget(AddButton(Terminate, S(Str::Terminate) + QLatin1Char(' ') + what, [this] { done(kTerminate); }));
-    row->addWidget(AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(zv::kHelpRingType); }));
+    row->addWidget(
+        AddButton(Proceed, CStringTable::Get(Str::ProceedWith) + QLatin1Char(' ') + what, [this] { done(1); }));
+    row->addWidget(AddButton(Terminate, CStringTable::Get(Str::Terminate) + QLatin1Char(' ') + what,
+                             [this] { done(kTerminate); }));
+    row->addWidget(AddButton(HelpButton, CStringTable::Get(Str::Help), [this] { ShowHelp(zv::kHelpRingType); }));
     layout->addLayout(row);
 }
 

@@ -11,32 +11,25 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 
-namespace {
-QString S(int id)
-{
-    return CStringTable::Get(id);
-}
-
-} // namespace
-
 CTestPauseDialog::CTestPauseDialog(bool test, const QString &message, zv::HelpTopic helpTopic, QWidget *parent)
     : CTestPromptDialog(parent), m_bTest(test), m_strMessage(message), m_nHelpTopic(helpTopic)
 {
-    setWindowTitle(S(Str::TestPause));
+    setWindowTitle(CStringTable::Get(Str::TestPause));
     auto *layout = new QVBoxLayout(this);
-    auto *help = AddButton(HelpButton, S(Str::Help), [this] { ShowHelp(m_nHelpTopic); });
+    auto *help = AddButton(HelpButton, CStringTable::Get(Str::Help), [this] { ShowHelp(m_nHelpTopic); });
     auto *top = new QHBoxLayout;
     top->addStretch();
     top->addWidget(help);
     layout->addLayout(top);
     layout->addStretch(1); // the message is painted in this band
-    layout->addWidget(AddButton(AdjustSettings, S(Str::AdjustAutoTestSettings), [this] {
+    layout->addWidget(AddButton(AdjustSettings, CStringTable::Get(Str::AdjustAutoTestSettings), [this] {
         if (m_AdjustSettings)
             m_AdjustSettings();
     }));
     auto *row = new QHBoxLayout;
-    row->addWidget(AddButton(Proceed, S(test ? Str::ProceedWithTest : Str::ProceedWithCruise), [this] { done(kProceed); }));
-    row->addWidget(AddButton(Stop, S(test ? Str::StopTest : Str::StopCruise), [this] { done(kStop); }));
+    row->addWidget(AddButton(Proceed, CStringTable::Get(test ? Str::ProceedWithTest : Str::ProceedWithCruise),
+                             [this] { done(kProceed); }));
+    row->addWidget(AddButton(Stop, CStringTable::Get(test ? Str::StopTest : Str::StopCruise), [this] { done(kStop); }));
     layout->addLayout(row);
     resize(420, 260);
 }
@@ -57,8 +50,8 @@ int CTestPauseDialog::MessageFontHeight() const
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPixelSize(std::max(1, h / 20));
-    const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
-                                                       m_strMessage);
+    const QRect text =
+        QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, m_strMessage);
     if (text.width() <= 0 || text.height() <= 0)
         return std::max(1, h / 7);
     const double scale = std::min(double(band.width()) / text.width(), double(h) / text.height());
