@@ -504,7 +504,7 @@ bool CTestGraph1::ReadTestDataSection(const CFileTextIndex &file, int t, const Q
     const bool stationsUnreadable = !stationsText.trimmed().isEmpty() && !CNumberText::ReadCount(stationsText, &value);
     ClearDirectionData(*this, t);
     m_nPointCount[t] = points;
-    m_nFileGauges = ReadGaugeSection(file, t);
+    ReadFileGauges(file, t);
     found += ReadDataPointLines(file, t, prefix, points, fileVersion);
     if (stationsUnreadable) {
         stations = ClosedStations(*this, t);

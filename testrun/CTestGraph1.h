@@ -235,6 +235,12 @@ public:
     void StoreDeviceConfiguration();
     QString WriteGaugeSection() const;
     int ReadGaugeSection(const CFileTextIndex &file, int t);
+    // The gauges a test file records (read with direction t): they become the test's, as
+    // opening the file makes them; none for a manual test or a file without the section.
+    void ReadFileGauges(const CFileTextIndex &file, int t) { m_nFileGauges = ReadGaugeSection(file, t); }
+    // The gauges the test's data records, written with it: how many, and each one's record.
+    int FileGaugeCount() const { return m_nFileGauges; }
+    const ChannelConfigRecord &GaugeRecord(int slot) const { return m_ChannelConfig[slot]; }
     static QString MakeAuxKey(int slot, const QString &key);
     static QString MakeCalibrationKey(int j, int slot);
     static QString MakeRangeKey(bool analog, bool high, int channel, int slot);
@@ -334,41 +340,45 @@ public:
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
     // --- run state tests still set or read ---------------------------------------------------
-    // (engine tests that step the engine, and tests that fake the gauges found or a test's
-    // gauge records; the others drive the engine by commands and read its snapshot)
-    bool m_bRunning = false;
+    // (tests that fake the gauges found, a cruise, the fan's command
+    // or idle monitoring's means; the others drive the engine by commands and read its snapshot)
     int m_nCruiseMode = 0;
-    bool m_bOnTarget = false;
-    int m_nStep = 0;
     double m_dFanCommand = 0.0;
-    double m_dPrevFanCommand = 0.0;
-    double m_dGain = 1.0;
-    bool m_bPredictCommand = false;
     double m_dZoneZero[9] = {};
-    double m_dCruiseTarget = 0.0;
     double m_dZoneReading[9] = {};
-    int m_nZeroFlowCount = 0;
     int m_nZoneAverageCount = 0;
     double m_dLiveFlow = 0.0;
-    bool m_bAutoZeroRequest = true;
-    bool m_bBatteryBadgeShown = false;
-    bool m_bBatteryTooLow = false;
-    bool m_bInsufficientChannels = false;
     int m_nGauges = 0;
     int m_nChannelsInUse = 2;
     int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
-    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
-    int m_nFileGauges = 0;
-
-    // --- what the view handed over, still set by the engine tests being rewritten -----------
-    TestRunSettings m_Settings;
-    int m_nCurrentDirection = 0; // the direction a run measures (the view's current one)
-    bool m_bOffLine = false;     // communication with the devices is switched off
 
 private:
     std::function<void()> m_TakeDeviceSettings;
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
     CEnvironmentalConditions *m_pEnvironment = nullptr;
+
+    // --- the run's progress -------------------------------------------------------------------
+    bool m_bRunning = false;
+    bool m_bOnTarget = false;
+    int m_nStep = 0;
+    double m_dPrevFanCommand = 0.0;
+    double m_dGain = 1.0;
+    bool m_bPredictCommand = false;
+    double m_dCruiseTarget = 0.0;
+    int m_nZeroFlowCount = 0;
+    bool m_bAutoZeroRequest = true;
+    bool m_bBatteryBadgeShown = false;
+    bool m_bBatteryTooLow = false;
+    bool m_bInsufficientChannels = false;
+
+    // --- the gauges the test's data records (the file read or the devices stored) -------------
+    ChannelConfigRecord m_ChannelConfig[kDeviceCount];
+    int m_nFileGauges = 0;
+
+    // --- what the view handed over (TakeViewHandOver) ------------------------------------------
+    TestRunSettings m_Settings;
+    int m_nCurrentDirection = 0; // the direction a run measures (the view's current one)
+    bool m_bOffLine = false;     // communication with the devices is switched off
 
     // --- run state ----------------------------------------------------------------------------
     bool m_bStopRequest = false;

@@ -47,20 +47,26 @@ TEST(GaugeSection, GoldenGaugeAndDataBox)
     CTestGraph1 graph;
     const DeviceInfoTexts devices[] = {Km410(), DataBox()};
     graph.StoreDeviceConfiguration(devices, 2);
-    EXPECT_EQ(graph.m_ChannelConfig[0].m_strModel, QStringLiteral("KM410 "));
-    EXPECT_EQ(graph.m_ChannelConfig[0].m_strSerialNumber, QStringLiteral("1234"));
+    EXPECT_EQ(graph.GaugeRecord(0).m_strModel, QStringLiteral("KM410 "));
+    EXPECT_EQ(graph.GaugeRecord(0).m_strSerialNumber, QStringLiteral("1234"));
     // Channels beyond the box's count are not captured.
-    EXPECT_TRUE(graph.m_ChannelConfig[1].m_strChannelRange[2][0].isEmpty());
+    EXPECT_TRUE(graph.GaugeRecord(1).m_strChannelRange[2][0].isEmpty());
     ExpectGolden(QStringLiteral("tests/testrun/golden/gauge_section.txt"), graph.WriteGaugeSection());
 }
 
 TEST(GaugeSection, EmptySerialWritesOnlyTheFirstLinesAndAnEmptyModelEnds)
 {
+    // A file's gauges: the first without its serial, the third without its model (the
+    // reading ends there); three gauges found, the third gives no record either.
     CTestGraph1 graph;
-    graph.m_nFileGauges = 3;
-    graph.m_ChannelConfig[0].m_strModel = QStringLiteral("KM410 ");
-    graph.m_ChannelConfig[1].m_strModel = QStringLiteral("KM410 ");
-    graph.m_ChannelConfig[1].m_strSerialNumber = QStringLiteral("5");
+    graph.ReadFileGauges(CFileTextIndex(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n"
+                                                       "Micromanometer_Model: KM410 \nMicromanometer_Serial_Number: \n"
+                                                       "Aux1_Micromanometer_Model: KM410 \n"
+                                                       "Aux1_Micromanometer_Serial_Number: 5\n"
+                                                       "Aux2_Micromanometer_Serial_Number: 9\n")),
+                         0);
+    ASSERT_EQ(graph.FileGaugeCount(), 2);
+    graph.m_nGauges = 3;
     const QString text = graph.WriteGaugeSection();
     EXPECT_TRUE(text.startsWith(QStringLiteral("\nMicromanometer_Model: KM410 \nMicromanometer_Serial_Number: \n")));
     EXPECT_FALSE(text.contains(QStringLiteral("\nPr_Channels:")));
@@ -80,18 +86,19 @@ TEST(GaugeSection, ReadFromItsOwnSectionNotTheEquipmentLines)
                          writer.WriteGaugeSection();
     CTestGraph1 reader;
     EXPECT_EQ(reader.ReadGaugeSection(CFileTextIndex(file), 0), 2);
-    const ChannelConfigRecord &gauge = reader.m_ChannelConfig[0];
+    const ChannelConfigRecord &gauge = reader.GaugeRecord(0);
     EXPECT_EQ(gauge.m_strModel, QStringLiteral("KM410 "));
     EXPECT_EQ(gauge.m_strSerialNumber, QStringLiteral("1234"));
     EXPECT_EQ(gauge.m_strCalibrationDateLocal, CNumberText::DateTextToDisplay(QStringLiteral("20250110")));
     EXPECT_EQ(gauge.m_strVoltage, QStringLiteral("8.52 Volts"));
     EXPECT_EQ(gauge.m_strCalibration[11], QStringLiteral("1.110000"));
-    const ChannelConfigRecord &box = reader.m_ChannelConfig[1];
+    const ChannelConfigRecord &box = reader.GaugeRecord(1);
     EXPECT_EQ(box.m_strModel, QStringLiteral("ZAR2 "));
     EXPECT_EQ(box.m_strVoltage, QStringLiteral("12.1 Volts"));
     EXPECT_EQ(box.m_strChannelRange[1][1], QStringLiteral("3.000000"));
-    // Written again, the section is the same.
-    reader.m_nFileGauges = 2;
+    // Read as the test's own and written again, the section is the same.
+    reader.ReadFileGauges(CFileTextIndex(file), 0);
+    EXPECT_EQ(reader.FileGaugeCount(), 2);
     EXPECT_EQ(reader.WriteGaugeSection(), writer.WriteGaugeSection());
 
     // Without the section title there is no gauge section to read.
@@ -102,7 +109,7 @@ TEST(GaugeSection, ReadFromItsOwnSectionNotTheEquipmentLines)
                                              "\nCONNECTED MANOMETER(S) INFO\nMicromanometer_Model: FAKE\n\f\n") + file;
     CTestGraph1 again;
     EXPECT_EQ(again.ReadGaugeSection(CFileTextIndex(commented), 0), 2);
-    EXPECT_EQ(again.m_ChannelConfig[0].m_strSerialNumber, QStringLiteral("1234"));
+    EXPECT_EQ(again.GaugeRecord(0).m_strSerialNumber, QStringLiteral("1234"));
 }
 
 TEST(GaugeSection, ManualTestsAndOversizedChannelCounts)
@@ -115,7 +122,7 @@ TEST(GaugeSection, ManualTestsAndOversizedChannelCounts)
                                         "Micromanometer_Serial_Number: 3\nPr_Channels: 500\nDevice_Type: 1\n");
     EXPECT_EQ(graph.ReadGaugeSection(CFileTextIndex(file), 1), 0);
     EXPECT_EQ(graph.ReadGaugeSection(CFileTextIndex(file), 0), 1);
-    graph.m_nFileGauges = 1;
+    graph.ReadFileGauges(CFileTextIndex(file), 0);
     const QString text = graph.WriteGaugeSection();
     EXPECT_TRUE(text.contains(QStringLiteral("Pr#7_HiRange_Calibration:")));
     EXPECT_FALSE(text.contains(QStringLiteral("Pr#8_")));

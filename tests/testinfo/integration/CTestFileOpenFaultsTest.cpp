@@ -162,7 +162,7 @@ TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
     CTestSession s;
     ASSERT_EQ(s.file.OpenTestFile(full), CTestFile::OpenResult::Loaded);
     ASSERT_EQ(s.graph.m_dBuildingPressure[0][6], 50);
-    ASSERT_FALSE(s.graph.m_ChannelConfig[0].m_strModel.isEmpty());
+    ASSERT_FALSE(s.graph.GaugeRecord(0).m_strModel.isEmpty());
     ASSERT_TRUE(messages.Asked().empty());
     ASSERT_EQ(s.file.OpenTestFile(cut), CTestFile::OpenResult::Loaded);
     ASSERT_EQ(messages.Asked().size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(OpenFaults, TruncatedFileDoesNotKeepTheEarlierTestsReadings)
         EXPECT_EQ(s.graph.m_nRingCode[0][i], kUnknownRing) << i;
     }
     EXPECT_EQ(s.graph.m_dZeroFlowPlusPre[0][0], 0.0);
-    EXPECT_TRUE(s.graph.m_ChannelConfig[0].m_strModel.isEmpty()) << "the gauge section went with the cut";
+    EXPECT_TRUE(s.graph.GaugeRecord(0).m_strModel.isEmpty()) << "the gauge section went with the cut";
 }
 
 // Readings missing in both directions of one file: one message names both.

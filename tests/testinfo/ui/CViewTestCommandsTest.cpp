@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSettings>
 
+#include "common/CFileTextIndex.h"
 #include "app/CRecentFileList.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
@@ -382,9 +383,10 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     CTestGraph1 &g = *view->TestGraph();
     // A test measured with one gauge, the fan still running and the large meters shown.
     g.m_nCompletedTests[0] = 1;
-    g.m_nFileGauges = 1;
-    g.m_ChannelConfig[0].m_strModel = QStringLiteral("KM410");
-    g.m_ChannelConfig[0].m_strSerialNumber = QStringLiteral("4321");
+    g.ReadFileGauges(CFileTextIndex(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\nMicromanometer_Model: KM410\n"
+                                                   "Micromanometer_Serial_Number: 4321\n")),
+                     0);
+    ASSERT_EQ(g.FileGaugeCount(), 1);
     g.m_dFanCommand = 500;
     Run(Cmd::DisplayLargeMeters);
     ASSERT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
@@ -396,7 +398,7 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     static_cast<QAbstractButton *>(page->Control(CTestSettingsWindow::Manual))->click();
     EXPECT_EQ(Asked(Str::WarnChangeClearsTestData), 1);
     EXPECT_EQ(g.m_nCompletedTests[0], 0);
-    EXPECT_EQ(g.m_nFileGauges, 0);
+    EXPECT_EQ(g.FileGaugeCount(), 0);
     EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     EXPECT_EQ(g.m_dFanCommand, 0.0);
     // Back to Auto: the large meters as the user left them, and a save writes no gauge of

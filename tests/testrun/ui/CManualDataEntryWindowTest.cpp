@@ -566,7 +566,7 @@ TEST_F(ViewGrid, AWholeManualTestThroughTheView)
     EXPECT_EQ(back.graph.m_nCompletedTests[0], 1);
     EXPECT_EQ(back.manualEntry.m_strBuildingPressure[0][3], QStringLiteral("42.5"));
     EXPECT_DOUBLE_EQ(back.graph.m_dIndoorTempPre[0][0], 21.0);
-    EXPECT_EQ(back.graph.m_nFileGauges, 0);
+    EXPECT_EQ(back.graph.FileGaugeCount(), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSet>
 
+#include "common/CFileTextIndex.h"
 #include "app/ui/CTestRunHost.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
@@ -226,15 +227,14 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
     ExpectGaugeSection(text);
     // (a new test keeps the records of the last until it measures: forget them here)
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-    view->TestGraph()->m_ChannelConfig[0].Clear();
-    view->TestGraph()->m_nFileGauges = 0;
+    view->TestGraph()->ReadFileGauges(CFileTextIndex(QString()), 0);
     const QString path = savedPath;
     const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
     ASSERT_TRUE(view->Commands().Execute(Cmd::RetrieveExistingTest));
     CFileDialogService::SetChooser(previous);
-    EXPECT_EQ(view->TestGraph()->m_nFileGauges, 1);
-    EXPECT_EQ(view->TestGraph()->m_ChannelConfig[0].m_strSerialNumber, QStringLiteral("4711"));
-    EXPECT_EQ(view->TestGraph()->m_ChannelConfig[0].m_strFirmwareVersion, QStringLiteral("21"));
+    EXPECT_EQ(view->TestGraph()->FileGaugeCount(), 1);
+    EXPECT_EQ(view->TestGraph()->GaugeRecord(0).m_strSerialNumber, QStringLiteral("4711"));
+    EXPECT_EQ(view->TestGraph()->GaugeRecord(0).m_strFirmwareVersion, QStringLiteral("21"));
 }
 
 // A whole semi-automatic test through the view: the operator sets the fan by hand for each
