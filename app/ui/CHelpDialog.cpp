@@ -8,7 +8,7 @@
 #include "app/CHelpText.h"
 #include "app/ui/COstrun1View.h"
 #include "common/ui/CDrawPushButton.h"
-#include "common/ui/CMessageDialog.h"
+#include "common/ui/CMessageBoxBase.h"
 #include "common/ui/CPagePlacement.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"

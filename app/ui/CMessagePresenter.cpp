@@ -6,6 +6,7 @@
 #include "app/ui/COstrun1View.h"
 #include "common/Globals.h"
 #include "common/ui/CMessageDialog.h"
+#include "common/ui/CSizableMessageDialog.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 

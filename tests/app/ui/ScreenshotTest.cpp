@@ -13,6 +13,7 @@
 #include "app/ui/CWelcomePanel.h"
 #include "common/ui/CDrawPushButton.h"
 #include "common/ui/CMessageDialog.h"
+#include "common/ui/CSizableMessageDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "tests/support/CTestEnvironment.h"

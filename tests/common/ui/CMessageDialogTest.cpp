@@ -15,6 +15,7 @@
 #include "common/ui/CDrawButton.h"
 #include "common/ui/CDrawPushButton.h"
 #include "common/ui/CMessageDialog.h"
+#include "common/ui/CSizableMessageDialog.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
