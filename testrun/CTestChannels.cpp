@@ -59,7 +59,14 @@ int CTestGraph1::ZoneOfChannel(int k) const
 
 int CTestGraph1::LastZoneWithChannel() const
 {
-    return m_nChannelsInUse > 2 ? ZoneOfChannel(std::min(m_nChannelsInUse, kLastZone) - 3) : 0;
+    // The zone channels follow the building's and the fan's; fewer active zones than zone
+    // channels leaves the last zone that has one.
+    int last = 0;
+    for (int k = 0; k < std::min(m_nChannelsInUse, kLastZone) - 2; ++k) {
+        if (const int z = ZoneOfChannel(k))
+            last = z;
+    }
+    return last;
 }
 
 bool CTestGraph1::AutoZeroSensors()
