@@ -9,8 +9,11 @@ ChannelPlan PlanGaugeChannels(const ChannelSlot (&devices)[kEngineSlots], int zo
     int remaining = zones;
     bool ok = true;
     for (int j = 0; j < kEngineSlots; ++j) {
+        // The slots in use are the first ones, up to the first without a device: the readings
+        // and the auto-zero cover slots 0 to gauges - 1, so a device behind such a gap would
+        // carry a zone that is never read.
         if (!devices[j].takesPart)
-            continue;
+            break;
         if (!devices[j].connected) {
             ok = false;
             break;

@@ -22,7 +22,8 @@ struct ChannelPlan {
     bool inUse[kEngineSlots] = {};
 };
 
-// The channels a test with `zones` active zones reads from these slots.
+// The channels a test with `zones` active zones reads from these slots: from slot 0 on, up to
+// the first slot that takes no part.
 ChannelPlan PlanGaugeChannels(const ChannelSlot (&devices)[kEngineSlots], int zones);
 
 // The zone (kFirstZone..kLastZone) the k-th zone channel carries: the active zones in order,

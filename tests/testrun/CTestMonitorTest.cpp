@@ -248,6 +248,9 @@ TEST(TestEngine, ChannelAssignment)
         {"a one-channel primary", 0, {gauge(1), none, none, none}, false, true, 1, 0, {}},
         {"the zone's gauge not connected", 1, {gauge(2), {true, false, 0}, none, none}, false, false, 1, 2, {}},
         {"the primary not connected", 0, {{true, false, 0}, none, none, none}, false, false, 0, 0, {}},
+        // the slots read are the first ones: a gauge behind an empty slot carries no zone
+        {"a zone's gauge behind an empty slot", 1, {gauge(2), none, gauge(2), none}, false, true, 1, 2, {}},
+        {"no zones, a gauge behind an empty slot", 0, {gauge(2), none, gauge(2), none}, true, false, 1, 2, {2, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
