@@ -82,8 +82,11 @@ void BM_WholeTestBothDirections(benchmark::State &state)
         CBenchPrompts prompts(graph, sim);
         graph.SetEngineSeams(&sim, &sim, &prompts);
         graph.SetEnvironmentPage(&session.pages.m_Environment);
-        graph.m_nGauges = 1;
-        graph.m_nGaugeChannels[0] = 2;
+        // The device check finds the building's gauge and gives the run its two channels.
+        if (!graph.AssignGaugeChannels()) {
+            complete = false;
+            break;
+        }
         auto &settings = session.pages.m_TestSettings;
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_chTestMode[1] = QLatin1Char('D');

@@ -54,27 +54,6 @@ TEST(GaugeSection, GoldenGaugeAndDataBox)
     ExpectGolden(QStringLiteral("tests/testrun/golden/gauge_section.txt"), graph.WriteGaugeSection());
 }
 
-TEST(GaugeSection, EmptySerialWritesOnlyTheFirstLinesAndAnEmptyModelEnds)
-{
-    // A file's gauges: the first without its serial, the third without its model (the
-    // reading ends there); three gauges found, the third gives no record either.
-    CTestGraph1 graph;
-    graph.ReadFileGauges(CFileTextIndex(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n"
-                                                       "Micromanometer_Model: KM410 \nMicromanometer_Serial_Number: \n"
-                                                       "Aux1_Micromanometer_Model: KM410 \n"
-                                                       "Aux1_Micromanometer_Serial_Number: 5\n"
-                                                       "Aux2_Micromanometer_Serial_Number: 9\n")),
-                         0);
-    ASSERT_EQ(graph.FileGaugeCount(), 2);
-    graph.m_nGauges = 3;
-    const QString text = graph.WriteGaugeSection();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\nMicromanometer_Model: KM410 \nMicromanometer_Serial_Number: \n")));
-    EXPECT_FALSE(text.contains(QStringLiteral("\nPr_Channels:")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nAux1_Pr_Channels: \n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nAux1_PrB_Neg_C3_Calibration: \n")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Aux2_")));
-}
-
 TEST(GaugeSection, ReadFromItsOwnSectionNotTheEquipmentLines)
 {
     CTestGraph1 writer;

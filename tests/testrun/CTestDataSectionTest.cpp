@@ -251,17 +251,6 @@ TEST_F(TestDataSection, ZoneValuesAreReadForBothDirections)
     EXPECT_EQ(plain.m_dFlowSD[0][1], 12.25);
 }
 
-TEST_F(TestDataSection, CruiseWithZeroFlowWritesCountsPointsAndRecordsOnly)
-{
-    m_graph.m_nCruiseMode = 2;
-    const QString text = m_graph.WriteTestDataSection(0, "P_");
-    EXPECT_FALSE(text.contains(QStringLiteral("PRESSURIZATION TEST 1")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Baseline")));
-    EXPECT_FALSE(text.contains(QStringLiteral("DATA FORMAT")));
-    EXPECT_TRUE(text.contains(QStringLiteral("P_Data_pt_3:")));
-    EXPECT_TRUE(text.contains(QStringLiteral("DELETED PRESSURIZATION TEST DATA POINTS")));
-}
-
 TEST(LegacyEnvironmentLine, FieldsWithoutABlankStay)
 {
     CTestGraph1 graph;

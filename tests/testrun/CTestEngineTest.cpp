@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/calc/CalcFixtures.h"
 #include "tests/testrun/EngineOnThread.h"
 
 // A whole automatic test in each direction with the default targets: two zero-flow
@@ -263,6 +264,47 @@ TEST(TestEngine, CruiseInBothModes)
         rig.Stop();
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
     }
+}
+
+// The test data saved while a cruise that measured its zero flow first holds its pressure:
+// the counts, the points and the deleted-point records only, no station of a test around
+// them; once the cruise has ended, the stations are written again.
+TEST(TestEngine, TestDataSavedDuringACruiseWithItsZeroFlowOpensNoStation)
+{
+    EngineOnThread rig;
+    // A test measured before: one station of two points, and a point deleted from it.
+    CTestDataBuilder(rig.graph).Station(0, 0.25, {{25.5, 812.345678, 25, 3}, {50.125, 1234.5, 50, 3}}, -0.125);
+    rig.graph.m_strDeletedPoint[0][0] = QStringLiteral(" 2 40.000000 -3.500000 80.000000 900.000000 0.300000 "
+                                                       "5.000000 END-1");
+    rig.graph.m_nLastDeletedPoint[0] = 0;
+    rig.prompts.m_nStartRing = 3;
+    rig.prompts.m_bFitEveryRing = false;
+    rig.prompts.m_dCruiseTarget = 40.0;
+    rig.prompts.m_bCruiseZeroFlowFirst = true;
+    rig.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+        return r.stringId == Str::AskEndCruising ? zv::kIdYes : zv::kIdOk;
+    };
+    const auto saved = [&rig] {
+        const CRunDataLock::Guard held(rig.graph.DataLock());
+        return rig.graph.WriteTestDataSection(0, QStringLiteral("P_"));
+    };
+    rig.Start();
+    ASSERT_TRUE(rig.SendAndTake(OperatorEvent::kCruise));
+    ASSERT_TRUE(rig.WaitForPhase(RunPhase::Cruising));
+    ASSERT_EQ(rig.Run().cruiseMode, 2);
+    QString text = saved();
+    EXPECT_FALSE(text.contains(QStringLiteral("PRESSURIZATION TEST 1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Baseline")));
+    EXPECT_FALSE(text.contains(QStringLiteral("DATA FORMAT")));
+    EXPECT_TRUE(text.contains(QStringLiteral("P_Data_pt_3:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DELETED PRESSURIZATION TEST DATA POINTS")));
+
+    rig.Send(OperatorEvent::kStartStop, 1);
+    ASSERT_TRUE(rig.WaitForIdle());
+    text = saved();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST 1\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DATA FORMAT")));
+    EXPECT_TRUE(text.contains(QStringLiteral("P_Data_pt_3:")));
 }
 
 // The start asks for the pre-test conditions; Cancel abandons it without a change.

@@ -207,15 +207,28 @@ TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
     CZelCommunications device;
     CDeviceSlotsAdapter devices(ScanOn(udp));
     AutoSelectOnScan(devices, device);
-    int channels[kEngineSlots] = {};
-    QString error;
-    ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();
+
+    // The engine on its own thread, as the view runs it with its screen open: its device
+    // check scans and finds the gauge.
+    CTestSession session;
+    CTestGraph1 &graph = session.graph;
+    CSimBuilding clock;
+    CScriptedPrompts prompts(graph, clock);
+    CTestEngineThread thread{graph, prompts};
+    graph.SetEngineSeams(&devices, &clock, &thread.Prompts());
+    CTestGraph1::ViewState view;
+    view.screenActive = true;
+    graph.SetViewState(view);
+    graph.SetWindowExists(true);
+    thread.SetPassPeriod(1);
+    thread.Start();
+    graph.Send({OperatorEvent::kCheckDevices});
+    ASSERT_TRUE(WaitFor([&graph] { return graph.Snapshot().gauges == 1; }));
+    ASSERT_TRUE(thread.Stop());
     ASSERT_EQ(device.m_bKM6200, 1);
     EXPECT_EQ(devices.DeviceInfo(0).modelAndSerial, QStringLiteral("KM6200 - 6203"));
 
-    CTestGraph1 graph;
-    graph.m_nGauges = 1;
-    graph.SetEngineSeams(&devices, nullptr, nullptr);
+    // The gauge the test used, as a test's end stores it.
     graph.StoreDeviceConfiguration();
     const QString section = graph.WriteGaugeSection();
     EXPECT_TRUE(section.contains(QStringLiteral("\nMicromanometer_Model: KM6200 \n"))) << section.toStdString();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/CFileTextIndex.h"
 #include "testrun/AirChangeRate.h"
 #include "testrun/CTestScreenState.h"
 #include "testrun/GaugeChannels.h"
@@ -353,6 +354,32 @@ TEST(TestEngine, ZonesOnTheScreen)
         EXPECT_EQ(rig.Run().gauges, 0);
         EXPECT_EQ(rig.sim.m_nReadings, 0);
     }
+}
+
+// A test file's gauges written back while the device check has found more gauges than the
+// file records: the first without its serial gives its first lines only, and the records end
+// at the first without a model (the file's third has none), whatever the gauges found.
+TEST(TestEngine, TheGaugeSectionEndsAtTheFilesFirstGaugeWithoutAModel)
+{
+    EngineOnThread rig;
+    rig.sim.m_nSlots = 3; // three zones take a channel of the second and the third gauge
+    rig.TestZones({3, 4, 5});
+    rig.Start(false);
+    ASSERT_TRUE(WaitFor([&] { return rig.Run().gauges == 3 && rig.Run().devicesLive; }));
+    const CRunDataLock::Guard held(rig.graph.DataLock());
+    rig.graph.ReadFileGauges(CFileTextIndex(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\n"
+                                                           "Micromanometer_Model: KM410 \nMicromanometer_Serial_Number: \n"
+                                                           "Aux1_Micromanometer_Model: KM410 \n"
+                                                           "Aux1_Micromanometer_Serial_Number: 5\n"
+                                                           "Aux2_Micromanometer_Serial_Number: 9\n")),
+                             0);
+    ASSERT_EQ(rig.graph.FileGaugeCount(), 2);
+    const QString text = rig.graph.WriteGaugeSection();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\nMicromanometer_Model: KM410 \nMicromanometer_Serial_Number: \n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\nPr_Channels:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nAux1_Pr_Channels: \n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nAux1_PrB_Neg_C3_Calibration: \n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Aux2_")));
 }
 
 // The zone value texts: one decimal, nothing for a zone without a value or out of range.
