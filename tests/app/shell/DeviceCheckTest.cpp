@@ -140,6 +140,48 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     meterOwner.reset();
 }
 
+// The view stops every device (as its port configuration does): the fan the user ran up with
+// the keys of the test screen goes to rest, at the gauge and on the screen, and the gauge
+// stays counted. A reset of the device scan leaves no gauge in use, so the next device check
+// on the test screen assigns the channels again.
+TEST_F(DeviceCheck, StoppingTheDevicesRestsTheFanAndAResetForgetsTheGauge)
+{
+    ASSERT_TRUE(WaitUntil([&] {
+        PressKey(screen->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
+        return graph->Snapshot().fanCommand > 100 && gauge.FanSpeed() > 100;
+    }, 30000)) << "the fan keys reach the fan";
+    const int channels = graph->Snapshot().channelsInUse;
+    ASSERT_GE(channels, 2);
+
+    // The engine hands the devices over to the view meanwhile, as for its dialogs.
+    bool stopped = false;
+    view->RunWithDevices([&] {
+        view->StopAllDevices();
+        stopped = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return stopped; }, 30000));
+    EXPECT_EQ(gauge.FanSpeed(), 40) << "the fan's command at rest";
+    TestRunSnapshot run;
+    EXPECT_TRUE(WaitUntil([&] {
+        run = graph->Snapshot();
+        return run.fanCommand == 0.0;
+    }, 30000)) << run.fanCommand;
+    EXPECT_EQ(run.gauges, 1);
+
+    // Away from the test screen no device check comes: the reset's effect stays to be seen.
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestSettings));
+    view->ResetDeviceScan();
+    EXPECT_TRUE(WaitUntil([&] {
+        run = graph->Snapshot();
+        return run.gauges == 0 && run.channelsInUse == 0;
+    }, 30000)) << run.gauges << " gauges, " << run.channelsInUse << " channels";
+    ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
+    EXPECT_TRUE(WaitUntil([&] {
+        run = graph->Snapshot();
+        return run.gauges == 1 && run.channelsInUse == channels;
+    }, 30000)) << "the gauge is found again";
+}
+
 // Previous pressed while a silent gauge is checked: the engine waits for the gauge on its own
 // thread, so the page changes at once, and the check ends on its own afterwards.
 TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenAtOnce)

@@ -102,25 +102,6 @@ TEST_F(ShellFixture, MicromanometerModelIsKeptBetweenRuns)
     EXPECT_TRUE(view->TestFile().BuildTestFileText(false).contains(QStringLiteral("Micromanometer_Model: KM-410\n")));
 }
 
-// Stopping every device stops the fan through the test screen, and a reset of the device
-// scan leaves no gauge in use, so the next device check assigns the channels again.
-TEST_F(ShellFixture, StopAllDevicesStopsTheFanAndResetClearsTheGauges)
-{
-    CMainFrame frame;
-    ASSERT_TRUE(frame.Create());
-    COstrun1View *view = frame.View();
-    CTestGraph1 *graph = view->TestGraph();
-    graph->m_dFanCommand = 5000;
-    graph->m_nGauges = 2;
-    graph->m_nChannelsInUse = 4;
-    view->StopAllDevices();
-    EXPECT_EQ(graph->m_dFanCommand, 0.0);
-    EXPECT_EQ(graph->m_nGauges, 2);
-    view->ResetDeviceScan();
-    EXPECT_EQ(graph->m_nGauges, 0);
-    EXPECT_EQ(graph->m_nChannelsInUse, 0);
-}
-
 // The view's side of a run: the prompts as message boxes until the test screen has its
 // own, and the preparation fields checked before a start.
 TEST_F(ShellFixture, RunHostPromptsAndPreparationCheck)

@@ -9,6 +9,12 @@
 #include <QDialog>
 #include <QSettings>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/CPreferences.h"
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
@@ -27,6 +33,7 @@
 #include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/WaitFor.h"
 #include "testrun/CTestGraph1.h"
 
 namespace {
@@ -63,7 +70,8 @@ struct PortCommandFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        view->TestFile().m_bTestOpen = false;
+        if (view)
+            view->TestFile().m_bTestOpen = false;
         frame.reset();
     }
     void Run(int id) { ASSERT_TRUE(view->Commands().Execute(id)) << "command " << id << " is greyed"; }
@@ -131,15 +139,68 @@ TEST_F(PortCommandFixture, CloseBoxPutsTheViewsSettingsBack)
         EXPECT_EQ(d.List(0)->currentIndex(), 1) << "the blank entry selects COM1";
         d.reject();
     };
-    // Idle monitoring's means of before the dialog are dropped: it starts again after it.
-    view->TestGraph()->m_dLiveFlow = 812.0;
-    view->TestGraph()->m_nZoneAverageCount = 5;
     Run(Cmd::ComPortSelection);
     EXPECT_TRUE(view->m_bAutoSelect);
     EXPECT_EQ(view->m_nPortNumbers, (std::array<int, 4>{2, 0, 0, 0}));
     EXPECT_EQ(view->Device(0)->m_nFirstPort, -1);
-    EXPECT_EQ(view->TestGraph()->m_dLiveFlow, 0.0);
-    EXPECT_EQ(view->TestGraph()->m_nZoneAverageCount, 0);
+}
+
+// Idle monitoring's one-second means of before the dialog are dropped: once the dialog has
+// closed, the test screen never again shows a mean of readings taken before it.
+TEST_F(PortCommandFixture, TheLiveMeansStartAgainAfterTheDialog)
+{
+    CSimGauge gauge;
+    ASSERT_TRUE(gauge.Ok());
+    gauge.SetBatteryByte(212); // 9 V: the idle screen's auto-zero takes it
+    gauge.SetReading(2, -150.0); // a fan running
+    gauge.Start();
+    ASSERT_EQ(ports.Add(gauge), 1);
+    view->m_bAutoSelect = false;
+    view->m_nPortNumbers = {1, 0, 0, 0};
+    Run(Cmd::NewTest);
+    Run(Cmd::GotoTestGraph);
+    CTestGraph1 &graph = *view->TestGraph();
+    const auto shownFan = [&graph]() -> std::optional<double> {
+        const std::optional<double> fan = graph.Snapshot().live.fanPressure;
+        return fan ? std::optional<double>(std::fabs(*fan)) : std::nullopt;
+    };
+    ASSERT_TRUE(WaitFor([&] { return shownFan() && std::fabs(*shownFan() - 150.0) < 0.1; }))
+        << "the fan pressure of before is shown";
+    // The fan turned down a little: a few readings go into the next second's mean before the
+    // dialog opens. In it the fan is turned down further, and the dialog is closed.
+    gauge.SetReading(2, -100.0);
+    const int read = gauge.ReadingCount();
+    ASSERT_TRUE(WaitFor([&] { return gauge.ReadingCount() >= read + 3; }));
+    double atOpening = 0.0;
+    m_Inside = [&](CComPortSelectDialog &d) {
+        atOpening = shownFan().value_or(-1.0);
+        gauge.SetReading(2, -50.0);
+        d.reject();
+    };
+    Run(Cmd::ComPortSelection);
+    // The fan pressures shown from then on, each once as it changes (-1 while none is shown),
+    // until the new one.
+    std::vector<double> shown;
+    const bool turnedDown = WaitFor([&] {
+        const double fan = shownFan().value_or(-1.0);
+        if (shown.empty() || shown.back() != fan)
+            shown.push_back(fan);
+        return std::fabs(fan - 50.0) < 0.1;
+    });
+    std::string seen;
+    for (double fan : shown)
+        seen += std::to_string(fan) + " ";
+    EXPECT_TRUE(turnedDown) << seen;
+    // What was shown as the dialog opened may still be the first; the mean of the readings of
+    // 100 Pa taken before the dialog is never shown after it.
+    const auto gone = std::find_if(shown.begin(), shown.end(), [&](double fan) { return fan != atOpening; });
+    const auto before = [](double fan) { return fan > 50.1; };
+    EXPECT_EQ(std::count_if(gone, shown.end(), before), 0)
+        << "readings of before the dialog shown after it: " << seen << "(" << atOpening << " as it opened)";
+    // The program ends before its gauge goes.
+    view->TestFile().m_bTestOpen = false;
+    frame.reset();
+    view = nullptr;
 }
 
 TEST_F(PortCommandFixture, DuplicatePortRefusesOkAndChangesNothingUntilCorrected)
