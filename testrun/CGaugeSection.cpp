@@ -59,6 +59,10 @@ QString CTestGraph1::MakeRangeKey(bool analog, bool high, int channel, int slot)
 void CTestGraph1::StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count)
 {
     m_nFileGauges = std::clamp(count, 0, kDeviceCount);
+    // No record of an instrument that did not measure this test stays behind: the writer
+    // looks at as many slots as there are gauges connected now.
+    for (int i = m_nFileGauges; i < kDeviceCount; ++i)
+        m_ChannelConfig[i].Clear();
     for (int i = 0; i < m_nFileGauges; ++i) {
         ChannelConfigRecord &record = m_ChannelConfig[i];
         record.Clear();

@@ -106,8 +106,10 @@ void CTestRunLink::FollowTestMethod(QChar method, bool testDataCleared)
 {
     const CRunDataLock::Guard held(RunLock());
     const bool manual = method == QLatin1Char('M');
+    // The cleared test keeps no record of the instruments of the file it came from, even
+    // while a gauge is connected.
     if (manual && testDataCleared)
-        m_Graph.ForgetFileGauges();
+        m_Graph.StoreDeviceConfiguration(nullptr, 0);
     m_bLargeMeters = manual ? 0 : m_bLargeMetersChosen;
     // The fan is the engine's to stop (its thread owns the devices); the screen's commands
     // read 0 at once, and the semi-automatic method leaves the fan to the operator.

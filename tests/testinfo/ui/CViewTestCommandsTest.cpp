@@ -38,11 +38,16 @@
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/GuiEvents.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -373,21 +378,62 @@ TEST_F(ViewFixture, ResizingTheFrameRefitsTheOpenPageAndKeepsItsEntries)
 
 } // namespace
 
+namespace {
+
+// The view with a gauge on COM1, where the program looks for its primary device.
+struct ViewWithGauge : ViewFixture {
+    CSimPorts ports;
+    CSimGauge gauge;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gauge.Ok());
+        gauge.SetBatteryByte(212); // 9 V: the idle screen's auto-zero takes it
+        gauge.Start();
+        ASSERT_EQ(ports.Add(gauge), 1);
+        {
+            QSettings settings;
+            StorePortChoice(settings, {1, 0, 0, 0});
+        }
+        ViewFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (view)
+            ViewFixture::TearDown();
+        QSettings settings;
+        settings.remove("Preferences/PortsConfiguration");
+        settings.remove("Preferences/AutoSelect");
+    }
+};
+
+} // namespace
+
 // The method changed to Manual on the Test Settings page, with test data: Yes clears it,
-// forgets the gauges recorded with the test, puts the large meters away and makes the fan
-// command 0; back to Auto, the large meters come back as the user left them and a save
-// writes no gauge of the cleared test.
-TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
+// forgets the gauges recorded with the test, puts the large meters away and brings the fan
+// the user left running to rest; back to Auto, the large meters come back as the user left
+// them and a save writes no gauge of the cleared test.
+TEST_F(ViewWithGauge, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
 {
     Run(Cmd::NewTest);
     CTestGraph1 &g = *view->TestGraph();
-    // A test measured with one gauge, the fan still running and the large meters shown.
-    g.m_nCompletedTests[0] = 1;
-    g.ReadFileGauges(CFileTextIndex(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\nMicromanometer_Model: KM410\n"
-                                                   "Micromanometer_Serial_Number: 4321\n")),
-                     0);
-    ASSERT_EQ(g.FileGaugeCount(), 1);
-    g.m_dFanCommand = 500;
+    {
+        // A test measured with one gauge.
+        const CRunDataLock::Guard held(g.DataLock());
+        g.m_nCompletedTests[0] = 1;
+        g.ReadFileGauges(CFileTextIndex(QStringLiteral("\nCONNECTED MANOMETER(S) INFO\nMicromanometer_Model: KM410\n"
+                                                       "Micromanometer_Serial_Number: 4321\n")),
+                         0);
+        ASSERT_EQ(g.FileGaugeCount(), 1);
+    }
+    // The fan run up with the keys of the test screen, the large meters shown.
+    Run(Cmd::GotoTestGraph);
+    ASSERT_TRUE(WaitFor([&] {
+        CTestScreenWindow *screen = ShownTestScreen(view);
+        if (screen && g.Snapshot().gauges > 0)
+            PressKey(screen->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
+        return g.Snapshot().fanCommand > 100 && gauge.FanSpeed() > 100;
+    })) << "the fan keys reach the fan";
     Run(Cmd::DisplayLargeMeters);
     ASSERT_TRUE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
     Run(Cmd::GotoTestSettings);
@@ -400,7 +446,8 @@ TEST_F(ViewFixture, ChangingToTheManualMethodFollowsThroughOnTheTestScreen)
     EXPECT_EQ(g.m_nCompletedTests[0], 0);
     EXPECT_EQ(g.FileGaugeCount(), 0);
     EXPECT_FALSE(view->Commands().IsChecked(Cmd::DisplayLargeMeters));
-    EXPECT_EQ(g.m_dFanCommand, 0.0);
+    EXPECT_TRUE(WaitFor([&] { return g.Snapshot().fanCommand == 0.0 && gauge.FanSpeed() == 40; }))
+        << g.Snapshot().fanCommand << " on the screen, " << gauge.FanSpeed() << " at the gauge";
     // Back to Auto: the large meters as the user left them, and a save writes no gauge of
     // the cleared test.
     page = view->Pages().Window(PageCode::TestSettings);
