@@ -150,6 +150,8 @@ TEST_F(DeviceCheck, StoppingTheDevicesRestsTheFanAndAResetForgetsTheGauge)
         PressKey(screen->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
         return graph->Snapshot().fanCommand > 100 && gauge.FanSpeed() > 100;
     }, 30000)) << "the fan keys reach the fan";
+    // Every press given has been taken: none moves the fan after the stop below.
+    ASSERT_TRUE(WaitUntil([&] { return !graph->OperatorInput().Holds(OperatorEvent::kFanKeyDown); }, 30000));
     const int channels = graph->Snapshot().channelsInUse;
     ASSERT_GE(channels, 2);
 
