@@ -190,10 +190,6 @@ public:
     static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
     QString WriteGaugeSection() const;
 
-    // --- names the screen's texts and the ring dialog use -------------------------------------
-    static QString GetDeviceLabel(int slot);
-    static int LargestRing(QChar fanCode);
-
     // --- steps and readers tests still call directly (the program reaches them only from the
     // engine's own pass); they go private once those tests drive commands and read snapshots --
     RunPhase Phase() const;

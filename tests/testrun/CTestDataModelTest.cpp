@@ -4,6 +4,7 @@
 
 #include "calc/CFanCoefficients.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/DeviceLabel.h"
 #include "testrun/CTestScreenState.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
@@ -140,8 +141,8 @@ TEST(TestDataModel, RingLabels)
     EXPECT_EQ(CTestGraph1::GetRingLabel(4, QLatin1Char('B')), QStringLiteral("4"));
     EXPECT_EQ(CTestGraph1::GetRingLabel(5, QLatin1Char('B')), QStringLiteral("Open"));
     EXPECT_EQ(CTestGraph1::GetRingLabel(-1, QLatin1Char('4')), QStringLiteral("Open"));
-    EXPECT_EQ(CTestGraph1::GetDeviceLabel(5), QStringLiteral("Primary Device"));
-    EXPECT_EQ(CTestGraph1::GetDeviceLabel(2), QStringLiteral("Aux 2 Device"));
+    EXPECT_EQ(GetDeviceLabel(5), QStringLiteral("Primary Device"));
+    EXPECT_EQ(GetDeviceLabel(2), QStringLiteral("Aux 2 Device"));
 }
 
 TEST(ManualImport, ZeroFlowRowsAndTheNudgedPoint)
