@@ -12,6 +12,7 @@
 #include "testrun/CClockWithoutRunLock.h"
 #include "testrun/CDevicesWithoutRunLock.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 #include "testrun/TestEngineCommon.h"
 
 using namespace engine;
@@ -140,7 +141,7 @@ void CTestGraph1::PumpMessages()
             // refused.
             const int t = m_nCurrentDirection == 1 ? 1 : 0;
             if (m_Phase != RunPhase::Idle && m_Phase != RunPhase::Sampling && e.value >= 0 &&
-                e.value <= LargestRing(m_Settings.fanCode) && e.value != m_nRing[t]) {
+                e.value <= TestScreenState::LargestRing(m_Settings.fanCode) && e.value != m_nRing[t]) {
                 m_nRing[t] = e.value;
                 UpdateFanCalibration(t);
                 if (m_bRunning)

@@ -7,6 +7,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 #include "testrun/FanAdjustment.h"
 #include "testrun/RingDecision.h"
 #include "testrun/TestEngineCommon.h"
@@ -17,20 +18,6 @@ using namespace engine;
 double CTestGraph1::FullScale() const
 {
     return !m_pDevices || m_pDevices->IsGauge(0) ? kGaugeFullScale : kBoxFullScale;
-}
-
-int CTestGraph1::LargestRing(QChar fanCode)
-{
-    switch (fanCode.unicode()) {
-    case '3':
-    case '4':
-    case '5':
-        return 5;
-    case 'B':
-        return 4;
-    default:
-        return 3;
-    }
 }
 
 void CTestGraph1::SetFanSpeed(double command)
@@ -310,7 +297,7 @@ int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directi
     in.minFanPressure = minFanPressure;
     in.fanCommand = m_dFanCommand;
     in.fullScale = FullScale();
-    in.largestRing = LargestRing(m_Settings.fanCode);
+    in.largestRing = TestScreenState::LargestRing(m_Settings.fanCode);
     RingMemory memory{m_nPrevRing, m_nForcedRing};
     const RingDecisionResult r = DecideRing(in, memory);
     m_nPrevRing = memory.prevRing;
@@ -322,7 +309,7 @@ int CTestGraph1::DecideRingChange(double fanPressure, double deltaP, int directi
 bool CTestGraph1::HandleFlowTooSmall()
 {
     const int t = m_nCurrentDirection;
-    if (m_nRing[t] == LargestRing(m_Settings.fanCode)) {
+    if (m_nRing[t] == TestScreenState::LargestRing(m_Settings.fanCode)) {
         SetStatus(Str::WaitingForOperatorResponse);
         const QString text =
             Text(Str::WarnFlowTooSmall) + QStringLiteral("\r\n\r\n") + Text(Str::PressOkToTerminateTest);

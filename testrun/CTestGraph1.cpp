@@ -199,20 +199,6 @@ bool CTestGraph1::RecordDeletedPoint(int t, int i)
     return true;
 }
 
-QString CTestGraph1::GetDeviceLabel(int slot)
-{
-    switch (slot) {
-    case 1:
-        return CStringTable::Get(Str::Aux1Device);
-    case 2:
-        return CStringTable::Get(Str::Aux2Device);
-    case 3:
-        return CStringTable::Get(Str::Aux3Device);
-    default:
-        return CStringTable::Get(Str::PrimaryDevice);
-    }
-}
-
 void CTestGraph1::RestartFluctuationTimer()
 {
     m_timeFluctuationStart = Clock().NowMs() / 1000;

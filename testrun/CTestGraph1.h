@@ -1,7 +1,8 @@
 #pragma once
-// The test screen: the test data of both directions (built on CTestDataModel), the run
-// state, the test data and gauge sections of the test file, and the steps the view's
-// timer drives. The window itself is built in testrun/ui.
+// The test engine behind the test screen: the test data of both directions (built on
+// CTestDataModel), the run and its steps, the test data and gauge sections of the test file.
+// It runs on a thread of its own (CTestEngineThread); the window in testrun/ui has what
+// ITestRunScreen gives it, the view the hand-over and the commands below. The rest is private.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -73,30 +74,32 @@ public:
     CTestGraph1();
     ~CTestGraph1() override;
 
-    // --- what the test screen's window has of the run -------------------------------------
+    // --- what the test screen's window has of the run (ITestRunScreen) ---------------------
     // The run as the screen shows it: as last published, or made whole now by a thread that
     // holds the run's lock.
     TestRunSnapshot Snapshot() const override;
     void Send(const OperatorEvent &command) override { m_Input.Push(command.kind, command.value, command.detail); }
     const CTestDataModel &TestData() const override { return *this; }
     const ITestPages *Pages() const override { return m_pPages; }
-    RunPhase Phase() const;
-
-    // --- the engine's own thread and the window's -------------------------------------------
     // The lock of the test data, the run state and the live values (see CRunDataLock). The
     // window's thread holds it while it reads or changes them; the engine's while it works.
     CRunDataLock &DataLock() override { return m_DataLock; }
+
+    // --- the engine's thread (CTestEngineThread) ---------------------------------------------
+    // The seams: devices, clock, operator input and prompts. Without them the engine uses
+    // no devices (every read fails), the steady clock, and declines every prompt.
+    void SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts);
+    COperatorInput &OperatorInput() { return m_Input; }
     // One pass of the engine, what the view's timers did on each tick (the engine's thread
     // makes one every 10 ms, and at once when a command comes): the commands of the idle
     // screen, a step of the run or of idle monitoring, the device check, the keep-alive; the
     // run is published after it. With the run's lock held.
     void EnginePass();
-    // The commands that wait for no run: Start and Cruise from the idle screen with their
-    // checks and questions, Clear, the environmental data, a ring picked, the fan keys and the
-    // slider between runs, the fitted curves, a point deleted, the fan stopped as the screen is
-    // left, the view's reset and check of the devices, the view's work with the devices. Each
-    // is taken once; a run's commands are left to its steps.
-    void TakeScreenCommands();
+    // The thread that owns the devices from now on (the engine's, as it starts); none when it
+    // has ended and they are the window's again.
+    void SetDevicesOwner(std::thread::id owner) { m_DevicesOwner.store(owner, std::memory_order_release); }
+
+    // --- what the view hands the engine (under the run's lock) --------------------------------
     // What the view tells the engine about its screen on each of its ticks.
     struct ViewState {
         bool screenActive = false; // the screen is shown and may be stepped
@@ -105,17 +108,8 @@ public:
         bool held = false;         // a dialog or a report holds the timers
     };
     void SetViewState(const ViewState &state);
-    // The device check at the next pass (the screen has just opened).
-    void CheckDevicesSoon();
-    // The view's work with the devices: it runs on the window's thread once the engine has left
-    // them (at its next pass), while the engine waits.
-    void RunWithDevices(std::function<void()> work);
-    // The thread that owns the devices from now on (the engine's, as it starts); none when it
-    // has ended and they are the window's again.
-    void SetDevicesOwner(std::thread::id owner) { m_DevicesOwner.store(owner, std::memory_order_release); }
-    // What the view hands over (under the run's lock): what the engine reads of the test
-    // pages and the equipment, the direction a run measures (the view's current one) and
-    // whether communication with the devices is switched off.
+    // What the engine reads of the test pages and the equipment, the direction a run measures
+    // (the view's current one) and whether communication with the devices is switched off.
     struct ViewHandOver {
         TestRunSettings settings;
         int direction = 0;
@@ -126,68 +120,48 @@ public:
     // Called by the engine's pass before it touches the devices: hands them the view's port
     // settings given since.
     void SetDeviceSettingsTaker(std::function<void()> take) { m_TakeDeviceSettings = std::move(take); }
+    // Who builds the window (the view); null while the program shows none.
+    void SetWindowMaker(ITestScreenWindowMaker *maker) { m_pWindowMaker = maker; }
+    ITestScreenWindowMaker *WindowMaker() const { return m_pWindowMaker; }
+    // The environmental conditions page the start and the end of a test ask (may be null).
+    void SetEnvironmentPage(CEnvironmentalConditions *page) { m_pEnvironment = page; }
+    CEnvironmentalConditions *EnvironmentPage() const { return m_pEnvironment; }
 
-    // --- what the view's timer drives ---------------------------------------------------
+    // --- the view's screen and devices --------------------------------------------------------
     bool WindowExists() const override { return m_bWindowExists; }
-    bool MarkedForRecreation() const override { return m_bRecreateWindow; }
-    bool TestRunning() const override { return m_bRunning; }
-    // A stop asked for, or a press of Start/Stop that no phase has taken yet.
-    bool StopPending() const override
-    {
-        return m_bRunning && (m_bStopRequest || m_Input.Holds(OperatorEvent::kStartStop));
-    }
-    // The start's checks, questions and zero flow (its zero flow shows as ZeroFlow).
-    bool StartingSequence() const override
-    {
-        return m_Phase == RunPhase::Starting || (m_Phase == RunPhase::ZeroFlow && !m_bRunning);
-    }
-    bool RingListOpen() const override { return m_bRingListOpen; }
-    void SetRingListOpen(bool open) { m_bRingListOpen = open; } // the view's timer waits meanwhile
-    void SetWindowExists(bool exists) { m_bWindowExists = exists; }
-    bool ReconnectingWifi() const override { return m_bReconnectingWifi; }
-    int GaugeCount() const override { return m_nGauges; }
-    void UpdateReadings(bool force) override;
-    // Gauges are in use and the device of every slot they use that has a port is connected.
-    bool RequiredDevicesConnected() const;
-    // The status of the idle screen once a run has ended or its start was abandoned.
-    void ShowIdleStatus();
-    // The devices were stopped (the program closes): the fan is at rest and no reading of
-    // before stays on the screen.
-    void DevicesStopped();
-    bool DevicesReady() override;
-    bool AssignGaugeChannels() override;
-    void SetStatusText(int stringId, const QString &text) override;
-    void UpdateChannelLabels() override;
-    void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady; }
-    void AutoTestStep() override;
-    void MonitorStep() override;
     // Makes the window; a fresh one starts the idle means again, and the zones' sensors are
     // zeroed at the next monitoring step when a zone has a channel.
     bool CreateTestWindow() override;
-    // Idle monitoring starts its one-second means again.
-    void RestartIdleMonitoring();
-    // How long a gauge that has just become ready, or was lost, settles before it is zeroed.
-    static constexpr int kSettleMs = 2000;
-    // True when zonal pressures are not in use or no zone with a channel is active.
-    bool ZonesHaveChannels() const;
     void DestroyTestWindow() override
     {
         if (m_pWindowMaker)
             m_pWindowMaker->DropTestWindow();
         m_bWindowExists = false;
     }
-    // Who builds the window (the view); null while the program shows none.
-    void SetWindowMaker(ITestScreenWindowMaker *maker) { m_pWindowMaker = maker; }
-    ITestScreenWindowMaker *WindowMaker() const { return m_pWindowMaker; }
-    // The live values of one reading (flow, pressures, baseline, air change rate).
-    void ShowLiveValues(bool noBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
-                        bool airChange);
-
-    // --- what the view and the test data's owner change between runs (under the run's lock) --
+    void SetRingListOpen(bool open) { m_bRingListOpen = open; } // the engine's steps wait meanwhile
+    void SetStatusText(int stringId, const QString &text) override;
+    // The device check at the next pass (the screen has just opened).
+    void CheckDevicesSoon();
+    // The view's work with the devices: it runs on the window's thread once the engine has left
+    // them (at its next pass), while the engine waits.
+    void RunWithDevices(std::function<void()> work);
     // The view stops the devices: the fan's command goes to rest; true when it was above rest.
     bool DropFanCommand();
+    // The devices were stopped (the program closes): the fan is at rest and no reading of
+    // before stays on the screen.
+    void DevicesStopped();
     // The view let the devices go: no gauge is counted until the next device check.
     void ForgetGauges();
+    // Another fan (or its calibration) on the equipment page: the current direction's ring
+    // goes back to Open and the coefficients and flow range follow the new fan.
+    void ApplyFanChange();
+    // Idle monitoring starts its one-second means again.
+    void RestartIdleMonitoring();
+    // The next idle monitoring step zeroes the sensors before it reads (after another port
+    // was chosen, for one).
+    void RequestAutoZero() { m_bAutoZeroRequest = true; }
+
+    // --- what the test data's owner changes between runs (under the run's lock) --------------
     // Direction to takes from's graph ranges, and its ring when ring is set (else Open).
     void CopyDirectionView(int to, int from, bool ring);
     int Ring(int t) const { return m_nRing[t == 1 ? 1 : 0]; }
@@ -196,8 +170,6 @@ public:
     void FollowTestMethod(QChar method);
     // A cleared manual test keeps no gauge of the file it came from.
     void ForgetFileGauges() { m_nFileGauges = 0; }
-
-    // --- test data as a whole -------------------------------------------------------------
     void ResetRunState();
     void ResetTest();
     // The environmental conditions of one station: indoor, outdoor temperature, barometric
@@ -205,11 +177,8 @@ public:
     void SetStationEnvironment(int t, int s, const std::array<double, 8> &values);
     // False (and the user told) when the grid holds more rows than a direction can take.
     bool ImportManualEntry(int t, const ManualEntryRows &grid);
-    void DeleteDataPoint(int t, int i);
-    // Keeps point i as a deleted-point record; false when all 12 records are used.
-    bool RecordDeletedPoint(int t, int i);
 
-    // --- test data section of the test file ------------------------------------------------
+    // --- the test data and gauge sections of the test file ------------------------------------
     QString WriteTestDataSection(int t, const QString &prefix);
     void AppendTestDataSection(QString &text, int t, const QString &prefix);
     // Refuses (false, nothing stored beyond the arrays) a file whose counts exceed what a
@@ -219,21 +188,33 @@ public:
                              QString *problem = nullptr);
     // The counts of every prefix a file may use, checked before anything is reset.
     static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
-    QString FormatDataPointLine(int t, int i) const;
-    QString FormatBaselineAverages(bool pretest, int t, int s, const QString &prefix) const;
-    void AppendDataPointLine(CTextAppender &out, int t, int i) const;
-    void AppendBaselineAverages(CTextAppender &out, bool pretest, int t, int s, const QString &prefix) const;
-    // A station line the file held with text where a number belongs, written back as it was
-    // read; false when the station has no such line of that stem.
-    bool AppendUnreadStationLine(CTextAppender &out, int t, const QString &prefix, QStringView stem, int s) const;
-    void ReadNumberList(QStringView text, bool pretest, int t, int s);
-    double ReadNumberValue(QStringView text, bool pretest, int t, int s);
+    QString WriteGaugeSection() const;
 
-    // --- gauge section --------------------------------------------------------------------
+    // --- steps and readers tests still call directly (the program reaches them only from the
+    // engine's own pass); they go private once those tests drive commands and read snapshots --
+    RunPhase Phase() const;
+    bool TestRunning() const override { return m_bRunning; }
+    // A stop asked for, or a press of Start/Stop that no phase has taken yet.
+    bool StopPending() const override
+    {
+        return m_bRunning && (m_bStopRequest || m_Input.Holds(OperatorEvent::kStartStop));
+    }
+    bool RingListOpen() const override { return m_bRingListOpen; }
+    void SetWindowExists(bool exists) { m_bWindowExists = exists; }
+    void TakeScreenCommands();
+    void AutoTestStep() override;
+    void MonitorStep() override;
+    bool StartTestSequence();
+    void BuildTargetPressures();
+    void RestartAutoZeroTimer();
+    void UpdateFanCalibration(int t);
+    void SetStatus(const RunStatus &status);
+    // The live values of one reading (flow, pressures, baseline, air change rate).
+    void ShowLiveValues(bool noBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
+                        bool airChange);
     void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);
     // The same from the engine's devices, for the gauges the test used.
     void StoreDeviceConfiguration();
-    QString WriteGaugeSection() const;
     int ReadGaugeSection(const CFileTextIndex &file, int t);
     // The gauges a test file records (read with direction t): they become the test's, as
     // opening the file makes them; none for a manual test or a file without the section.
@@ -241,20 +222,65 @@ public:
     // The gauges the test's data records, written with it: how many, and each one's record.
     int FileGaugeCount() const { return m_nFileGauges; }
     const ChannelConfigRecord &GaugeRecord(int slot) const { return m_ChannelConfig[slot]; }
-    static QString MakeAuxKey(int slot, const QString &key);
     static QString MakeCalibrationKey(int j, int slot);
     static QString MakeRangeKey(bool analog, bool high, int channel, int slot);
-    static QString GetDeviceLabel(int slot);
+    void ReadNumberList(QStringView text, bool pretest, int t, int s);
 
-    // --- the test engine ------------------------------------------------------------------
-    // The seams: devices, clock, operator input and prompts. Without them the engine uses
-    // no devices (every read fails), the steady clock, and declines every prompt.
-    void SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts);
-    COperatorInput &OperatorInput() { return m_Input; }
+    // --- run state tests still set or read ---------------------------------------------------
+    // (tests that fake the gauges found, a cruise, the fan's command
+    // or idle monitoring's means; the others drive the engine by commands and read its snapshot)
+    int m_nCruiseMode = 0;
+    double m_dFanCommand = 0.0;
+    double m_dZoneZero[9] = {};
+    double m_dZoneReading[9] = {};
+    int m_nZoneAverageCount = 0;
+    double m_dLiveFlow = 0.0;
+    int m_nGauges = 0;
+    int m_nChannelsInUse = 2;
+    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
 
-    bool StartTestSequence();
+private:
+    // --- the engine's own cadence: CViewTimer asks these inside EnginePass ------------------
+    bool MarkedForRecreation() const override { return m_bRecreateWindow; }
+    // The start's checks, questions and zero flow (its zero flow shows as ZeroFlow).
+    bool StartingSequence() const override
+    {
+        return m_Phase == RunPhase::Starting || (m_Phase == RunPhase::ZeroFlow && !m_bRunning);
+    }
+    bool ReconnectingWifi() const override { return m_bReconnectingWifi; }
+    int GaugeCount() const override { return m_nGauges; }
+    void UpdateReadings(bool force) override;
+    bool DevicesReady() override;
+    bool AssignGaugeChannels() override;
+    void UpdateChannelLabels() override;
+    void SetDevicesJustReady(bool justReady) override { m_bDevicesJustReady = justReady; }
+    // Gauges are in use and the device of every slot they use that has a port is connected.
+    bool RequiredDevicesConnected() const;
+    // The status of the idle screen once a run has ended or its start was abandoned.
+    void ShowIdleStatus();
+    // How long a gauge that has just become ready, or was lost, settles before it is zeroed.
+    static constexpr int kSettleMs = 2000;
+    // True when zonal pressures are not in use or no zone with a channel is active.
+    bool ZonesHaveChannels() const;
+
+    // --- a point deleted from the screen --------------------------------------------------------
+    void DeleteDataPoint(int t, int i);
+    // Keeps point i as a deleted-point record; false when all 12 records are used.
+    bool RecordDeletedPoint(int t, int i);
+
+    // --- lines and keys of the test data and gauge sections -------------------------------------
+    QString FormatDataPointLine(int t, int i) const;
+    QString FormatBaselineAverages(bool pretest, int t, int s, const QString &prefix) const;
+    void AppendDataPointLine(CTextAppender &out, int t, int i) const;
+    void AppendBaselineAverages(CTextAppender &out, bool pretest, int t, int s, const QString &prefix) const;
+    // A station line the file held with text where a number belongs, written back as it was
+    // read; false when the station has no such line of that stem.
+    bool AppendUnreadStationLine(CTextAppender &out, int t, const QString &prefix, QStringView stem, int s) const;
+    double ReadNumberValue(QStringView text, bool pretest, int t, int s);
+    static QString MakeAuxKey(int slot, const QString &key);
+
+    // --- the test engine's steps ------------------------------------------------------------
     void EndTestSequence();
-    void BuildTargetPressures();
     int CountTargets() const;
     int AdjustFanToTarget(double fanPressure, double buildingPressure, double p0, double target, double rate,
                           int directionFlag);
@@ -270,7 +296,6 @@ public:
     void SetFanSpeed(double command);
     void SetFanPercent(double percent);
     double FullScale() const;
-    static int LargestRing(QChar fanCode);
     double MeasureZeroFlow(double *p0, double *sd, int *count, bool pretest);
     bool MeasureStartZeroFlow(int *count, double *mean, double *sd);
     bool ReadOneSecondAverage(double *buildingPressure, int *failingSlot);
@@ -280,10 +305,6 @@ public:
     int ReconnectWifiGauge(int slot);
     void OnCommunicationLost(const QString &detail, bool testRunning);
     bool IsSampleCountReached(int count);
-    void UpdateFanCalibration(int t);
-    // Another fan (or its calibration) on the equipment page: the current direction's ring
-    // goes back to Open and the coefficients and flow range follow the new fan.
-    void ApplyFanChange();
     void ResetHistories();
     void PumpMessages();
     void TakeQueuedStop();
@@ -308,12 +329,8 @@ public:
     bool DeviceHasFault(int slot) const { return m_pDevices && m_pDevices->HasFault(slot); }
     bool EnterEnvironmentalData(bool choose, int mode, int t, int s);
     void UpdateFanSliderRange(double command);
-    // The environmental conditions page the start and the end of a test ask (may be null).
-    void SetEnvironmentPage(CEnvironmentalConditions *page) { m_pEnvironment = page; }
-    CEnvironmentalConditions *EnvironmentPage() const { return m_pEnvironment; }
     int Ask(int stringId, const QString &text, zv::MessageIconId icon, zv::MessageButtonSet buttonSet,
             zv::HelpTopic helpTopic, bool *turnOffTicked = nullptr);
-    void SetStatus(const RunStatus &status);
     void SetStatus(int stringId) { SetStatus(RunStatus::String(stringId)); }
     bool IsSemiAutomatic() const;
     // The test method of direction t as the engine takes it (see TestRunSettings::testMethod).
@@ -329,30 +346,12 @@ public:
     // --- clocks of the run ------------------------------------------------------------------
     void RestartFluctuationTimer();
     bool FluctuationTimeout();
-    void RestartAutoZeroTimer();
     bool AutoZeroDue();
-    // The next idle monitoring step zeroes the sensors before it reads (after another port
-    // was chosen, for one).
-    void RequestAutoZero() { m_bAutoZeroRequest = true; }
     void ZonalPressuresSwitched();
     void RestartDisplayClock();
     bool DisplayClockElapsed();
     ITestClock &Clock() { return m_pClock ? *m_pClock : m_SteadyClock; }
 
-    // --- run state tests still set or read ---------------------------------------------------
-    // (tests that fake the gauges found, a cruise, the fan's command
-    // or idle monitoring's means; the others drive the engine by commands and read its snapshot)
-    int m_nCruiseMode = 0;
-    double m_dFanCommand = 0.0;
-    double m_dZoneZero[9] = {};
-    double m_dZoneReading[9] = {};
-    int m_nZoneAverageCount = 0;
-    double m_dLiveFlow = 0.0;
-    int m_nGauges = 0;
-    int m_nChannelsInUse = 2;
-    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
-
-private:
     std::function<void()> m_TakeDeviceSettings;
     ITestScreenWindowMaker *m_pWindowMaker = nullptr;
     CEnvironmentalConditions *m_pEnvironment = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/DeviceLabel.h"
 #include "testrun/GaugeChannels.h"
 #include "testrun/TestEngineCommon.h"
 

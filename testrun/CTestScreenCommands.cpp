@@ -7,6 +7,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 
 bool CTestGraph1::TakeIdleScreenCommand()
 {
@@ -56,7 +57,7 @@ void CTestGraph1::ClearFromScreen()
 void CTestGraph1::PickRingWhileIdle(int ring)
 {
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    if (ring < 0 || ring > LargestRing(m_Settings.fanCode) || ring == m_nRing[t])
+    if (ring < 0 || ring > TestScreenState::LargestRing(m_Settings.fanCode) || ring == m_nRing[t])
         return;
     m_nRing[t] = ring;
     UpdateFanCalibration(t);

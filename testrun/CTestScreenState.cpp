@@ -8,6 +8,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfo.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/DeviceLabel.h"
 #include "testrun/TestEngineCommon.h"
 #include "common/CNumberText.h"
 
@@ -211,14 +212,23 @@ int RingForKey(QChar key, QChar fanCode)
     // A duct fan has only the rings it is made with (Sorvane A has no ring 4).
     if (k >= QLatin1Char('1') && k <= QLatin1Char('4')) {
         const int ring = k.unicode() - '0';
-        return ring <= CTestGraph1::LargestRing(fanCode) ? ring : -1;
+        return ring <= LargestRing(fanCode) ? ring : -1;
     }
     return -1;
 }
 
 int LargestRing(QChar fanCode)
 {
-    return CTestGraph1::LargestRing(fanCode);
+    switch (fanCode.unicode()) {
+    case '3':
+    case '4':
+    case '5':
+        return 5;
+    case 'B':
+        return 4;
+    default:
+        return 3;
+    }
 }
 
 } // namespace TestScreenState
@@ -282,9 +292,9 @@ QString Status(const RunStatus &status)
     case RunStatus::kReconnecting:
         return QStringLiteral("Lost Connection - Attempting Reconnect");
     case RunStatus::kDeviceNotConnected:
-        return CTestGraph1::GetDeviceLabel(status.slot) + QLatin1Char(' ') + CStringTable::Get(Str::IsNotConnected);
+        return GetDeviceLabel(status.slot) + QLatin1Char(' ') + CStringTable::Get(Str::IsNotConnected);
     case RunStatus::kDeviceOverRange:
-        return CTestGraph1::GetDeviceLabel(status.slot) + QStringLiteral(" IS OVER RANGE");
+        return GetDeviceLabel(status.slot) + QStringLiteral(" IS OVER RANGE");
     case RunStatus::kText:
         return status.text;
     }
@@ -298,7 +308,7 @@ QString Caption(int stringId)
 
 QString BatteryBadge(int slot)
 {
-    return slot < 0 ? QString() : QStringLiteral("%1 DAB battery voltage is low").arg(CTestGraph1::GetDeviceLabel(slot));
+    return slot < 0 ? QString() : QStringLiteral("%1 DAB battery voltage is low").arg(GetDeviceLabel(slot));
 }
 
 } // namespace TestScreenTexts

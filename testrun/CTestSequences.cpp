@@ -6,6 +6,7 @@
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 #include "testrun/TestEngineCommon.h"
 
 using namespace engine;
@@ -235,7 +236,7 @@ bool CTestGraph1::AskForRing(int t)
         }
         return false;
     }
-    m_nRing[t] = std::clamp(ring, 0, LargestRing(m_Settings.fanCode));
+    m_nRing[t] = std::clamp(ring, 0, TestScreenState::LargestRing(m_Settings.fanCode));
     return true;
 }
 

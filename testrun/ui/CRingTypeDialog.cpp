@@ -9,9 +9,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "calc/CTestDataModel.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
-#include "testrun/CTestGraph1.h"
+#include "testrun/CTestScreenState.h"
 
 CRingTypeDialog::CRingTypeDialog(QChar fanCode, int ring, bool cruise, QWidget *parent)
     : CTestPromptDialog(parent), m_nRing(ring)
@@ -22,7 +23,7 @@ CRingTypeDialog::CRingTypeDialog(QChar fanCode, int ring, bool cruise, QWidget *
     auto *box = new QGroupBox(CStringTable::Get(Str::RingGroup), this);
     auto *radios = new QVBoxLayout(box);
     m_pGroup = new QButtonGroup(this);
-    const int largest = CTestGraph1::LargestRing(fanCode);
+    const int largest = TestScreenState::LargestRing(fanCode);
     for (int k = 0; k <= 5; ++k) {
         if (k > largest)
             continue; // a ring the fan is not made with is not offered

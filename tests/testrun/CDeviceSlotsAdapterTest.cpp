@@ -10,6 +10,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/BuildingBehindGauge.h"
+#include "tests/testrun/HeadlessWindow.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "testrun/CDeviceSlotsAdapter.h"
@@ -80,6 +81,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     building.m_nReadMs = 150;
     CBuildingBehindGauge devices{building, gauge, {.udpPort = 0, .discoverySeconds = 1}};
     devices.SetSlots({.devices = {&device}, .autoSelect = true});
+    CHeadlessWindowMaker window;
     CTestSession session;
     CTestGraph1 &graph = session.graph;
     CScriptedPrompts prompts{graph, building};
@@ -94,7 +96,11 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     view.screenActive = true;
     view.methodLetter = 'A';
     graph.SetViewState(view);
-    graph.SetWindowExists(true);
+    {
+        const CRunDataLock::Guard held(graph.DataLock());
+        graph.SetWindowMaker(&window);
+        graph.CreateTestWindow();
+    }
     thread.SetPassPeriod(1);
 
     thread.Start();

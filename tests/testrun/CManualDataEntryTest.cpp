@@ -44,6 +44,13 @@ struct ManualGrid : ::testing::Test {
         Grid::Problem ignored;
         grid.ComputeRowFlow(t, row, &ignored);
     }
+    // Point i of direction t deleted on the test screen, as the engine's next pass takes it.
+    void DeletePointOnScreen(int t, int i)
+    {
+        const CRunDataLock::Guard held(s.graph.DataLock());
+        s.graph.Send({OperatorEvent::kDeletePoint, i, t});
+        s.graph.EnginePass();
+    }
     void ZeroFlowAndEnvironment(int t, const char *pre, const char *post)
     {
         s.pages.m_Baseline.m_Record[t].PretestZeroFlowAverage = QString::fromLatin1(pre);
@@ -319,7 +326,7 @@ TEST_F(ManualGrid, DeletedPointTakesItsRowAlong)
     Grid::Problem problem;
     ASSERT_EQ(grid.ValidateManualData(0, &problem), 0);
     grid.ImportIntoTestData();
-    s.graph.DeleteDataPoint(0, 2);
+    DeletePointOnScreen(0, 2);
     EXPECT_EQ(grid.m_strBuildingPressure[0][2], QStringLiteral("40"));
     EXPECT_EQ(grid.m_nFanConfig[0][2], 3);
     EXPECT_EQ(grid.m_nFanConfig[0][3], -1);

@@ -1,7 +1,10 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "calc/CFanCoefficients.h"
 #include "testrun/CTestGraph1.h"
+#include "testrun/DeviceLabel.h"
 #include "testrun/CTestScreenState.h"
 #include "tests/calc/CalcFixtures.h"
 #include "tests/support/CScriptedMessages.h"
@@ -14,6 +17,14 @@ void TwoStations(CTestGraph1 &graph)
     CTestDataBuilder(graph)
         .Station(0, 0.1, {{20, 500, 20}, {40, 800, 40}, {60, 1000, 60}}, 0.2)
         .Station(0, 0.3, {{30, 600, 30}, {50, 900, 50}}, 0.4);
+}
+
+// Point i of direction t deleted on the idle screen, as the engine's next pass takes it.
+void DeletePointOnScreen(CTestGraph1 &graph, int t, int i)
+{
+    const CRunDataLock::Guard held(graph.DataLock());
+    graph.Send({OperatorEvent::kDeletePoint, i, t});
+    graph.EnginePass();
 }
 } // namespace
 
@@ -66,23 +77,32 @@ TEST(TestDataModel, DeletingAPointShortensItsStation)
 {
     CTestGraph1 graph;
     CTestDataBuilder(graph).Station(0, 0.1, {{20, 500, 20}, {40, 800, 40}, {60, 1000, 60}}, 0.2);
-    graph.DeleteDataPoint(0, 2);
+    DeletePointOnScreen(graph, 0, 2);
     EXPECT_EQ(graph.m_nPointCount[0], 4);
     EXPECT_EQ(graph.m_nStationStart[0][0], 0);
     EXPECT_EQ(graph.m_nStationLength[0][0], 4);
     EXPECT_EQ(graph.m_dBuildingPressure[0][2], 60);
     EXPECT_EQ(graph.m_nRingCode[0][3], kZeroFlowRing);
-    graph.DeleteDataPoint(0, 99); // outside the points: nothing happens
+    DeletePointOnScreen(graph, 0, 99); // outside the points: nothing happens
     EXPECT_EQ(graph.m_nPointCount[0], 4);
+    EXPECT_EQ(graph.m_nLastDeletedPoint[0], 0); // the one deleted point is recorded
 }
 
+// Beyond twelve records a point still goes, without a record.
 TEST(TestDataModel, DeletedPointRecordsStopAtTwelve)
 {
     CTestGraph1 graph;
-    CTestDataBuilder(graph).Station(0, 0.1, {{20, 500, 20}}, 0.2);
-    for (int k = 0; k < kMaxDeletedPoints; ++k)
-        EXPECT_TRUE(graph.RecordDeletedPoint(0, 1));
-    EXPECT_FALSE(graph.RecordDeletedPoint(0, 1));
+    std::vector<PointRow> points;
+    for (int k = 0; k <= kMaxDeletedPoints; ++k)
+        points.push_back({20.0 + k, 500.0 + k, 20.0 + k});
+    CTestDataBuilder(graph).Station(0, 0.1, points, 0.2);
+    const int count = graph.m_nPointCount[0];
+    for (int k = 0; k < kMaxDeletedPoints; ++k) {
+        DeletePointOnScreen(graph, 0, 1);
+        EXPECT_EQ(graph.m_nLastDeletedPoint[0], k);
+    }
+    DeletePointOnScreen(graph, 0, 1);
+    EXPECT_EQ(graph.m_nPointCount[0], count - kMaxDeletedPoints - 1);
     EXPECT_EQ(graph.m_nLastDeletedPoint[0], kMaxDeletedPoints - 1);
     EXPECT_TRUE(graph.m_strDeletedPoint[0][11].endsWith(QStringLiteral(" END-1")));
 }
@@ -121,8 +141,8 @@ TEST(TestDataModel, RingLabels)
     EXPECT_EQ(CTestGraph1::GetRingLabel(4, QLatin1Char('B')), QStringLiteral("4"));
     EXPECT_EQ(CTestGraph1::GetRingLabel(5, QLatin1Char('B')), QStringLiteral("Open"));
     EXPECT_EQ(CTestGraph1::GetRingLabel(-1, QLatin1Char('4')), QStringLiteral("Open"));
-    EXPECT_EQ(CTestGraph1::GetDeviceLabel(5), QStringLiteral("Primary Device"));
-    EXPECT_EQ(CTestGraph1::GetDeviceLabel(2), QStringLiteral("Aux 2 Device"));
+    EXPECT_EQ(GetDeviceLabel(5), QStringLiteral("Primary Device"));
+    EXPECT_EQ(GetDeviceLabel(2), QStringLiteral("Aux 2 Device"));
 }
 
 TEST(ManualImport, ZeroFlowRowsAndTheNudgedPoint)

@@ -23,10 +23,6 @@
 // active zone of the direction shown has a channel, and only then.
 TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
 {
-    struct Maker : ITestScreenWindowMaker {
-        bool MakeTestWindow() override { return true; }
-        void DropTestWindow() override {}
-    } maker;
     const struct {
         const char *what;
         bool zonal;
@@ -50,7 +46,6 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         int before = 0;
         {
             const CRunDataLock::Guard held(rig.graph.DataLock());
-            rig.graph.SetWindowMaker(&maker);
             rig.graph.DestroyTestWindow();
             ASSERT_TRUE(rig.graph.CreateTestWindow());
             before = rig.autoZeros;
@@ -59,7 +54,6 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         ASSERT_TRUE(rig.WaitForReadings(30));
         rig.Stop();
         EXPECT_EQ(rig.autoZeros - before, c.zeroes ? 1 : 0);
-        rig.graph.SetWindowMaker(nullptr);
     }
     {
         SCOPED_TRACE("the idle means start again with the new window");
@@ -89,7 +83,6 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         ASSERT_TRUE(WaitFor([&] { return stepped.load(); }));
         {
             const CRunDataLock::Guard held(rig.graph.DataLock());
-            rig.graph.SetWindowMaker(&maker);
             rig.graph.DestroyTestWindow();
             EXPECT_TRUE(rig.graph.CreateTestWindow());
             made = true;
@@ -97,7 +90,6 @@ TEST(TestEngine, ANewWindowRestartsTheIdleMeansAndZeroesTheZones)
         ASSERT_TRUE(WaitFor([&] { return shownAfter != 0.0; }));
         rig.Stop();
         EXPECT_EQ(shownAfter, 7.0);
-        rig.graph.SetWindowMaker(nullptr);
     }
 }
 

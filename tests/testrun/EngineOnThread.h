@@ -25,6 +25,7 @@
 #include "testrun/CTestSession.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/WaitFor.h"
+#include "tests/testrun/HeadlessWindow.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "tests/testrun/ViewHandOver.h"
@@ -65,9 +66,13 @@ struct EngineOnThread {
         view.screenActive = true;
         view.methodLetter = method;
         graph.SetViewState(view);
-        // The view has opened the screen: its window exists, so the engine checks the devices
-        // and monitors the gauge between runs.
-        graph.SetWindowExists(true);
+        // The view opens the screen: its window exists, so the engine checks the devices and
+        // monitors the gauge between runs.
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.SetWindowMaker(&window);
+            graph.CreateTestWindow();
+        }
         thread.SetPassPeriod(1);
     }
     ~EngineOnThread() { thread.Stop(); }
@@ -186,6 +191,7 @@ struct EngineOnThread {
     }
 
     CScriptedMessages messages;
+    CHeadlessWindowMaker window;
     CTestSession session;
     CTestGraph1 &graph = session.graph;
     CSimBuilding sim;
