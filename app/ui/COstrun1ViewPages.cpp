@@ -136,7 +136,7 @@ void COstrun1View::InitTestInformation()
         if (m_pTestRunLink->CompletedTests(CurrentDirection()) == 0)
             m_pTestRunLink->RefreshFanRange(CurrentDirection());
     };
-    host.m_AskVerboseWifi = [this] {
+    host.m_AskVerboseWifi = [] {
         zv::MessageRequest request;
         request.text = QStringLiteral("Do you wish to enable Verbose WIFI Error Messages?");
         request.buttonSet = zv::kButtonSetYesNo;

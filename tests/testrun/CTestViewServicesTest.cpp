@@ -43,7 +43,7 @@ TEST(TestViewServices, CaptionsLabelsAndLimits)
     // a value from beyond the two.
     session.pages.m_DwellingInfo.m_dVolume[0] = 123.0;
     session.pages.m_DwellingInfo.m_dVolume[1] = 321.0;
-    for (const auto [direction, volume] : {std::pair{0, 123.0}, {1, 321.0}, {2, 123.0}, {-1, 123.0}})
+    for (const auto &[direction, volume] : {std::pair{0, 123.0}, {1, 321.0}, {2, 123.0}, {-1, 123.0}})
         EXPECT_EQ(TestViewServices::GetDirectionVolume(session.pagesLink, direction), volume) << direction;
 }
 
