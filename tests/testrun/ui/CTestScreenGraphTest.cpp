@@ -12,7 +12,7 @@
 
 // While a point is collected the cross-hair is gone, each reading is plotted, and the live
 // texts change once a second rather than with every reading.
-TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
+TEST_F(SteppedScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
 {
     Open();
     Press(Win::StartStop);
@@ -46,7 +46,7 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
 
 // While the fan is adjusted toward a target the cross-hair follows the reading and leaves
 // nothing behind: before the first point the graph holds no navy pixel at all.
-TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
+TEST_F(SteppedScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
 {
     Open();
     Press(Win::StartStop);
@@ -86,7 +86,7 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
 
 // The ring changed during a test to one of smaller flows: the points already measured on
 // the larger ring stay inside the axes, which take them in rather than the new ring's range.
-TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
+TEST_F(SteppedScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
 {
     Open();
     Press(Win::StartStop);
@@ -111,7 +111,7 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
     EXPECT_GT(largest, Now().graph.keptFlowMax[0]) << "the new ring's range alone would leave points out";
 }
 
-TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
+TEST_F(SteppedScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
 {
     Open();
     Press(Win::StartStop);
@@ -131,7 +131,7 @@ TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
 
 // A click on a marker offers the point; ticking Delete asks "Are you sure?" at the point
 // clicked, with the question mark, and Yes removes it.
-TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
+TEST_F(SteppedScreenRig, APointPickedOnTheGraphIsDeleted)
 {
     Open();
     Press(Win::StartStop);
@@ -160,7 +160,7 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
 
 // The data point dialog opens 20 pixels right of and below the click, every time: where
 // the operator moved it before does not count.
-TEST_F(ScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
+TEST_F(SteppedScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
 {
     CTestDataBuilder(graph).Station(0, 0.0, {{20.0, 600, 20}, {35.0, 850, 35}, {50.0, 1050, 50}, {65.0, 1250, 65}},
                                     0.0);
@@ -189,7 +189,7 @@ TEST_F(ScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
 
 // A depressurisation point picked on the graph shows its pressure with its sign, and the
 // dialog's Help shows its topic.
-TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
+TEST_F(SteppedScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
 {
     struct Help : IHelpService {
         void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }

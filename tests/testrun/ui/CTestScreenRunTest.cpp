@@ -15,7 +15,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
 
-TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
+TEST_F(SteppedScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 {
     ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 50.0; });
     Open();
@@ -31,7 +31,7 @@ TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 // A whole test driven from the window: Start pressed, the ring asked, points appearing on
 // the graph, a pause, a ring picked by key, Start/Stop asking the step to end; then the
 // other direction, both drawn together with their legend.
-TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
+TEST_F(SteppedScreenRig, AWholeTestDrivenFromTheScreen)
 {
     Open();
     Press(Win::StartStop);
@@ -120,7 +120,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
 
 // A ring picked during a semi-automatic test is the ring fitted from then on: the list keeps
 // it, the live flows use its coefficients and the points measured after it carry it.
-TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
+TEST_F(SteppedScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
 {
     SetMethod(QLatin1Char('S'));
     prompts.m_nStartRing = 3;
@@ -165,7 +165,7 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
 // While a point's readings are collected the ring list and the slider rest, and a pick that
 // reaches the run all the same (queued before the list was disabled) is refused: the point
 // keeps one ring. Between points the list is back, showing the run's ring.
-TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
+TEST_F(SteppedScreenRig, NoRingIsTakenWhileAPointIsCollected)
 {
     Open();
     Press(Win::StartStop);
@@ -189,7 +189,7 @@ TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
 }
 
 // A second station of a direction asks first, with "Proceed with Test" and "Cancel Test".
-TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
+TEST_F(SteppedScreenRig, ASecondStationAsksToCombineTheData)
 {
     CTestDataBuilder(graph).Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}}, 0.1);
     Open();
@@ -215,7 +215,7 @@ TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
 
 // Zonal testing given up at the start (too few channels for the zones): the sensors are
 // zeroed before the next idle reading, as after any change of the channels in use.
-TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdleReading)
+TEST_F(SteppedScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdleReading)
 {
     Open();
     graph.MonitorStep(); // the first idle step zeroes once, as every new screen does
@@ -235,7 +235,7 @@ TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdle
 }
 
 // Esc while the ring list has the focus does not reach the run; elsewhere it asks to pause.
-TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
+TEST_F(SteppedScreenRig, EscOnTheRingListLeavesTheRunAlone)
 {
     Open();
     Press(Win::StartStop);
@@ -253,7 +253,7 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 }
 
 // A running cruise: Start/Stop and Cruise are requests to stop it, never a second start.
-TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
+TEST_F(SteppedScreenRig, StartStopDuringACruiseIsAStopRequest)
 {
     Open();
     prompts.m_dCruiseTarget = 30.0; // no zero flow first
@@ -278,7 +278,7 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
 
 // When a run ends (a test to its end, a cruise stopped, a start given up) the status line
 // shows the idle screen's device status at once, not the run's last text.
-TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
+TEST_F(SteppedScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
 {
     const QString idle = QStringLiteral("Idle - Monitoring");
     Open();
@@ -322,7 +322,7 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
 
 // Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
 // zonal testing off and starts.
-TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
+TEST_F(SteppedScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
 {
     auto &settings = session.pages.m_TestSettings;
     settings.m_bZonalPressures = true;

@@ -32,11 +32,14 @@
 #include "testrun/ui/CTestPauseDialog.h"
 #include "testrun/ui/CTestPromptDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "testrun/ITestScreenWindowMaker.h"
+#include "testinfo/CTestSettings.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
+#include "tests/testrun/EngineOnThread.h"
 #include "tests/testrun/EngineRig.h"
 #include "tests/testrun/ViewHandOver.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
@@ -121,7 +124,7 @@ private:
 };
 
 // The engine on the simulated building with its window in a stand-in view area.
-struct ScreenRig : ::testing::Test, EngineRig {
+struct SteppedScreenRig : ::testing::Test, EngineRig {
     QWidget area;
     CRigRun run{graph};
     std::unique_ptr<Win> window;
@@ -130,7 +133,7 @@ struct ScreenRig : ::testing::Test, EngineRig {
     int screenActive = 1;
     bool largeMeters = false; // the view's menu choice
 
-    ScreenRig()
+    SteppedScreenRig()
     {
         ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
         run.m_Taken = [this] {
@@ -232,6 +235,221 @@ struct ScreenRig : ::testing::Test, EngineRig {
         modal = nullptr;
         return shown;
     }
+};
+
+// What the window has of the engine in the rig: the engine on its own thread, with what a
+// test adds to the run it publishes (zone names, pictures, ...).
+class CPublishedRun : public ITestRunScreen {
+public:
+    explicit CPublishedRun(CTestGraph1 &graph) : m_Graph(graph) {}
+    TestRunSnapshot Snapshot() const override
+    {
+        TestRunSnapshot run = m_Graph.Snapshot();
+        if (m_Publish)
+            m_Publish(run);
+        return run;
+    }
+    // What the test has the engine publish beyond its own state (set on the window's thread).
+    std::function<void(TestRunSnapshot &)> m_Publish;
+    void Send(const OperatorEvent &command) override { m_Graph.Send(command); }
+    const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
+    const ITestPages *Pages() const override { return m_Graph.Pages(); }
+    CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
+
+private:
+    CTestGraph1 &m_Graph;
+};
+
+// The engine on its own thread against the simulated building, with its window in a
+// stand-in view area that opens it as the view does. The test clicks and types on the window
+// and waits for what the window shows; the building is changed (or read) while the engine
+// leaves the devices to the view (Building()).
+struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
+    QWidget area;
+    CPublishedRun run{graph};
+    std::unique_ptr<Win> window;
+    CZelMathFunctions math;
+    std::function<int(QDialog &)> modal;
+    int screenActive = 1;
+    bool largeMeters = false; // the view's menu choice
+    std::function<bool(QChar)> setTestMode; // the view's direction list, when it offers one
+    bool gaugeExpected = true; // the device check as the screen first opens finds the gauge
+    using EngineOnThread::Run;
+
+    ScreenRig()
+    {
+        Settings([](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
+    }
+    ~ScreenRig() override
+    {
+        thread.Stop();
+        graph.SetWindowMaker(nullptr);
+        window.reset();
+    }
+    void SetMethod(QChar method)
+    {
+        const CRunDataLock::Guard held(graph.DataLock());
+        auto &settings = session.pages.m_TestSettings;
+        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
+        settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
+        CTestGraph1::ViewState view;
+        view.screenActive = true;
+        view.methodLetter = method.toLatin1();
+        graph.SetViewState(view);
+    }
+    // The test settings page changed as the view changes it (under the run's lock).
+    void ChangePages(const std::function<void(CTestSettings &)> &change)
+    {
+        const CRunDataLock::Guard held(graph.DataLock());
+        change(session.pages.m_TestSettings);
+    }
+    // The view opens the screen (the view of a 1366×768 screen): the engine's thread runs and
+    // finds the gauge at the first opening, the window is made as the engine asks for it.
+    void Open(QSize size = {1366, 620})
+    {
+        m_Size = size;
+        if (!thread.Running())
+            Start(gaugeExpected);
+        area.resize(size);
+        area.show();
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.SetWindowMaker(this);
+            if (window)
+                graph.DestroyTestWindow();
+            ASSERT_TRUE(graph.CreateTestWindow());
+        }
+        QApplication::setActiveWindow(window.get());
+        WaitFor([this] { return window->isActiveWindow(); });
+    }
+    bool MakeTestWindow() override
+    {
+        Win::Links links;
+        links.math = &math;
+        links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
+        links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
+        links.flowUnitLabel = QStringLiteral("m³/h");
+        links.largeMeters = [this] { return largeMeters; };
+        links.ringListOpen = [this](bool open) {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.SetRingListOpen(open);
+        };
+        links.setTestMode = setTestMode;
+        window = std::make_unique<Win>(run, links, &area);
+        const double scale = std::min(m_Size.width() / 640.0, m_Size.height() / 440.0);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(std::max(1, static_cast<int>(11 * scale)));
+        window->Relabel();
+        window->setGeometry(0, 0, static_cast<int>(640 * scale), static_cast<int>(440 * scale));
+        window->ApplyScale(scale, font);
+        window->show();
+        window->Initialise();
+        return true;
+    }
+    void DropTestWindow() override { window.reset(); }
+
+    // The run as the engine last published it.
+    TestRunSnapshot Now() const { return Run(); }
+    // The engine publishes its run with this added (zone names, a seconds count, ...); the
+    // window shows it at its next refresh.
+    void Publish(std::function<void(TestRunSnapshot &)> edit)
+    {
+        run.m_Publish = std::move(edit);
+        if (window)
+            window->RefreshFromEngine();
+    }
+    QWidget *Control(int id) const { return window->Control(id); }
+    bool Enabled(int id) const { return Control(id)->isEnabled(); }
+    QString Text(int id) const
+    {
+        if (auto *label = qobject_cast<QLabel *>(Control(id)))
+            return label->text();
+        return static_cast<QPushButton *>(Control(id))->text();
+    }
+    // Waits until the engine has taken what the window sent since `passes` (and ended the
+    // pass that took it: a Start or a Cruise from the idle screen, its whole start); the
+    // window then shows the run as its refresh does.
+    bool Taken(unsigned passes)
+    {
+        const bool taken = WaitFor([&] { return thread.Passes() >= passes + 2; }, kWholeRunWaitMs);
+        if (window)
+            window->RefreshFromEngine();
+        return taken;
+    }
+    // A click on a button of the window, taken by the engine.
+    void Press(int id)
+    {
+        const unsigned passes = thread.Passes();
+        Click(Control(id));
+        EXPECT_TRUE(Taken(passes)) << "the engine took no press of " << id;
+    }
+    // A key on a control of the window, taken by the engine.
+    void Type(QWidget *target, int key, const QString &text = {}, bool release = true)
+    {
+        const unsigned passes = thread.Passes();
+        Key(target, key, text, release);
+        EXPECT_TRUE(Taken(passes)) << "the engine took no key " << key;
+    }
+    // Waits, with the window showing the run as its refresh does, until done holds.
+    bool WaitUntil(const std::function<bool()> &done, int limitMs = kWholeRunWaitMs)
+    {
+        return WaitFor(
+            [&] {
+                window->RefreshFromEngine();
+                return done();
+            },
+            limitMs);
+    }
+    // Waits until the run has ended, and the window shows the idle screen.
+    bool WaitForEnd() { return WaitUntil([this] { return !Run().Busy(); }); }
+    // Waits until the gauge has given `count` more readings, the window shown meanwhile.
+    bool Readings(int count)
+    {
+        const int until = readings + count;
+        return WaitUntil([&] { return readings >= until; });
+    }
+    // The view's work with the devices: done on this thread while the engine leaves the
+    // building and its gauge alone (what the operator's hands change, or what a test reads).
+    void Building(const std::function<void(CSimBuilding &)> &work)
+    {
+        std::atomic<bool> done{false};
+        graph.RunWithDevices([&] {
+            work(sim);
+            done = true;
+        });
+        ASSERT_TRUE(WaitFor([&] { return done.load(); }, kWholeRunWaitMs)) << "the engine never left the devices";
+    }
+    template <class Read> auto FromBuilding(Read &&read)
+    {
+        decltype(read(sim)) value{};
+        Building([&](CSimBuilding &building) { value = read(building); });
+        return value;
+    }
+    // Clicks the third marker of the graph; the data point dialog is handled by act. The
+    // pressure the dialog showed (empty when none opened).
+    QString PickThirdMarker(const std::function<void(CDataPointSelected &)> &act)
+    {
+        window->grab();
+        if (window->Painter().m_Markers.size() < 3 || window->Painter().m_Markers[2].isEmpty()) {
+            ADD_FAILURE() << "no third marker";
+            return {};
+        }
+        QString shown;
+        modal = [&shown, &act](QDialog &dialog) {
+            auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
+            if (!picked)
+                return int(QDialog::Rejected);
+            shown = picked->ShownPressure();
+            act(*picked);
+            return picked->result();
+        };
+        Click(window.get(), window->Painter().m_Markers[2].center());
+        modal = nullptr;
+        return shown;
+    }
+
+private:
+    QSize m_Size{1366, 620};
 };
 
 // The whole program's main frame with a new test, to reach the screen through the view.
