@@ -239,7 +239,7 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     slider->setFocus(Qt::OtherFocusReason);
     WaitFor([slider] { return QApplication::focusWidget() == slider; });
     ASSERT_EQ(QApplication::focusWidget(), slider);
-    const double command = RunNow(*view->TestGraph()).fanCommand;
+    const double command = view->TestGraph()->Snapshot().fanCommand;
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(slider, &alt);
     QWidget *focus = QApplication::focusWidget();
@@ -247,7 +247,7 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     EXPECT_FALSE(screen->isAncestorOf(focus));
     EXPECT_EQ(screen->FocusControlId(), CTestScreenWindow::Slider);
     Key(focus, Qt::Key_Right); // a menu key, not a fan key
-    EXPECT_EQ(RunNow(*view->TestGraph()).fanCommand, command);
+    EXPECT_EQ(view->TestGraph()->Snapshot().fanCommand, command);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(focus, &up);
     EXPECT_EQ(QApplication::focusWidget(), slider);
@@ -388,7 +388,7 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
         const CRunDataLock::Guard held(g.DataLock());
         return g.m_dOutdoorTempPre[0][1] == 7.0;
     }));
-    EXPECT_FALSE(RunNow(g).Busy());
+    EXPECT_FALSE(g.Snapshot().Busy());
 }
 
 // The conditions of Pressurization Test 2 changed while depressurisation is the current

@@ -1,12 +1,16 @@
 #pragma once
-// The rigs of the test screen's window tests: the engine on the simulated building with its
-// window in a stand-in view area (ScreenRig), the whole program's main frame with a new test
-// (ViewScreen), and the keys and clicks they are driven with.
+// The rigs of the test screen's window tests: the engine on its own thread against the
+// simulated building, with its window in a stand-in view area (ScreenRig), the whole
+// program's main frame with a new test (ViewScreen), and the keys and clicks they are driven
+// with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <chrono>
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +44,6 @@
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/EngineOnThread.h"
-#include "tests/testrun/EngineRig.h"
 #include "tests/testrun/ViewHandOver.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
@@ -85,158 +88,6 @@ inline void ExpectNothingClipped(QWidget *window)
     }
 }
 
-// What the window has of the engine in the rig: the engine itself, which takes a command of
-// the idle screen at once, as the view's next tick would, and the window shows the run then,
-// as its refresh would.
-class CRigRun : public ITestRunScreen {
-public:
-    explicit CRigRun(CTestGraph1 &graph) : m_Graph(graph) {}
-    // The run made whole now: no engine thread publishes it here.
-    TestRunSnapshot Snapshot() const override
-    {
-        const CRunDataLock::Guard held(m_Graph.DataLock());
-        TestRunSnapshot run = m_Graph.Snapshot();
-        if (m_Publish)
-            m_Publish(run);
-        return run;
-    }
-    // What the test has the engine publish beyond its own state (the window's pictures).
-    std::function<void(TestRunSnapshot &)> m_Publish;
-    void Send(const OperatorEvent &command) override
-    {
-        m_Graph.Send(command);
-        {
-            const CRunDataLock::Guard held(m_Graph.DataLock());
-            if (m_Graph.Snapshot().Busy())
-                return;
-            m_Graph.TakeScreenCommands();
-        }
-        if (m_Taken)
-            m_Taken();
-    }
-    std::function<void()> m_Taken;
-    const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
-    const ITestPages *Pages() const override { return m_Graph.Pages(); }
-    CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
-
-private:
-    CTestGraph1 &m_Graph;
-};
-
-// The engine on the simulated building with its window in a stand-in view area.
-struct SteppedScreenRig : ::testing::Test, EngineRig {
-    QWidget area;
-    CRigRun run{graph};
-    std::unique_ptr<Win> window;
-    CZelMathFunctions math;
-    std::function<int(QDialog &)> modal;
-    int screenActive = 1;
-    bool largeMeters = false; // the view's menu choice
-
-    SteppedScreenRig()
-    {
-        ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
-        run.m_Taken = [this] {
-            if (window)
-                window->RefreshFromEngine();
-        };
-    }
-    void SetMethod(QChar method)
-    {
-        auto &settings = session.pages.m_TestSettings;
-        settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
-        settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
-    }
-    void Open(QSize size = {1366, 620}) // the view of a 1366×768 screen
-    {
-        area.resize(size);
-        area.show();
-        Win::Links links;
-        links.math = &math;
-        links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
-        links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
-        links.flowUnitLabel = QStringLiteral("m³/h");
-        links.largeMeters = [this] { return largeMeters; };
-        links.ringListOpen = [this](bool open) { graph.SetRingListOpen(open); };
-        window.reset();
-        // What the view does as it opens the screen: the window exists, the current test's
-        // targets are drawn.
-        graph.SetWindowExists(true);
-        graph.BuildTargetPressures();
-        window = std::make_unique<Win>(run, links, &area);
-        const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(std::max(1, static_cast<int>(11 * scale)));
-        window->Relabel();
-        window->setGeometry(0, 0, static_cast<int>(640 * scale), static_cast<int>(440 * scale));
-        window->ApplyScale(scale, font);
-        window->show();
-        window->Initialise();
-        QApplication::setActiveWindow(window.get());
-        WaitFor([this] { return window->isActiveWindow(); });
-    }
-    // The run as the engine would publish it now.
-    TestRunSnapshot Now() { return RunNow(graph); }
-    // The engine publishes its run with this added (zone names, a seconds count, ...).
-    void Publish(std::function<void(TestRunSnapshot &)> edit) { run.m_Publish = std::move(edit); }
-    QWidget *Control(int id) const { return window->Control(id); }
-    bool Enabled(int id) const { return Control(id)->isEnabled(); }
-    QString Text(int id) const
-    {
-        if (auto *label = qobject_cast<QLabel *>(Control(id)))
-            return label->text();
-        return static_cast<QPushButton *>(Control(id))->text();
-    }
-    // A click on a button of the window, and the engine's next pass taking what it pushed (a
-    // Start or a Cruise from the idle screen: the start runs to its first step).
-    void Press(int id)
-    {
-        Click(Control(id));
-        graph.TakeScreenCommands();
-        window->RefreshFromEngine();
-    }
-    // The view's timer: steps of the run, with the window shown between them.
-    void Step(int steps)
-    {
-        for (int i = 0; i < steps && graph.TestRunning(); ++i) {
-            graph.AutoTestStep();
-            if (i % 40 == 0) {
-                window->RefreshFromEngine();
-                QApplication::processEvents();
-            }
-        }
-        window->RefreshFromEngine();
-        window->grab(); // paints
-    }
-    void StepUntil(const std::function<bool()> &done, int maxSteps = 20000)
-    {
-        for (int i = 0; i < maxSteps && graph.TestRunning() && !done(); ++i)
-            Step(1);
-    }
-    // Clicks the third marker of the graph; the data point dialog is handled by act. The
-    // pressure the dialog showed (empty when none opened).
-    QString PickThirdMarker(const std::function<void(CDataPointSelected &)> &act)
-    {
-        window->grab();
-        if (window->Painter().m_Markers.size() < 3 || window->Painter().m_Markers[2].isEmpty()) {
-            ADD_FAILURE() << "no third marker";
-            return {};
-        }
-        QString shown;
-        modal = [&shown, &act](QDialog &dialog) {
-            auto *picked = qobject_cast<CDataPointSelected *>(&dialog);
-            if (!picked)
-                return int(QDialog::Rejected);
-            shown = picked->ShownPressure();
-            act(*picked);
-            return picked->result();
-        };
-        Click(window.get(), window->Painter().m_Markers[2].center());
-        modal = nullptr;
-        return shown;
-    }
-};
-
 // What the window has of the engine in the rig: the engine on its own thread, with what a
 // test adds to the run it publishes (zone names, pictures, ...).
 class CPublishedRun : public ITestRunScreen {
@@ -279,9 +130,47 @@ struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
     ScreenRig()
     {
         Settings([](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
+        onReading = [this](int n) {
+            if (hand)
+                hand(n);
+            HoldIfAsked();
+        };
+        onAutoZero = [this] {
+            const std::lock_guard lock(m_ZeroLock);
+            m_ZeroedAt.push_back(readings);
+        };
     }
+    // The operator's hand before each reading, on the engine's thread (set before Open()).
+    std::function<void(int reading)> hand;
+    // The readings made before each auto-zero began, in order.
+    std::vector<int> ZeroedAt()
+    {
+        const std::lock_guard lock(m_ZeroLock);
+        return m_ZeroedAt;
+    }
+
+    // The run held at the first reading at which when(run) holds, while the test does what
+    // the operator does at that moment (HoldRunWhen, then WaitForHold, ..., LetGo): the engine
+    // waits on its gauge meanwhile, so what the window sends reaches it at a known point. The
+    // next hold may be asked for before the last one is let go.
+    void HoldRunWhen(std::function<bool(const TestRunSnapshot &)> when)
+    {
+        m_HoldWhen = std::move(when);
+        m_bHeld = false;
+        m_bHoldArmed.store(true, std::memory_order_release);
+    }
+    bool WaitForHold()
+    {
+        const bool held = WaitUntil([this] { return m_bHeld.load(std::memory_order_acquire); });
+        if (window)
+            window->RefreshFromEngine();
+        return held;
+    }
+    void LetGo() { m_bLetGo.store(true, std::memory_order_release); }
     ~ScreenRig() override
     {
+        m_bHoldArmed = false;
+        LetGo();
         thread.Stop();
         graph.SetWindowMaker(nullptr);
         window.reset();
@@ -366,12 +255,16 @@ struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
             return label->text();
         return static_cast<QPushButton *>(Control(id))->text();
     }
-    // Waits until the engine has taken what the window sent since `passes` (and ended the
-    // pass that took it: a Start or a Cruise from the idle screen, its whole start); the
-    // window then shows the run as its refresh does.
+    // Waits until the engine has taken what the window sent since `passes` (its queue is
+    // empty), ended the pass that took it (a Start or a Cruise from the idle screen: its whole
+    // start) and published the run it left (as it lets the run's lock go, before its next pass
+    // ends); the window then shows the run as its refresh does.
     bool Taken(unsigned passes)
     {
-        const bool taken = WaitFor([&] { return thread.Passes() >= passes + 2; }, kWholeRunWaitMs);
+        bool taken = WaitFor([&] { return thread.Passes() >= passes + 2 && graph.OperatorInput().Empty(); },
+                             kWholeRunWaitMs);
+        const unsigned took = thread.Passes();
+        taken = WaitFor([&] { return thread.Passes() >= took + 2; }, kWholeRunWaitMs) && taken;
         if (window)
             window->RefreshFromEngine();
         return taken;
@@ -450,6 +343,24 @@ struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
 
 private:
     QSize m_Size{1366, 620};
+    std::mutex m_ZeroLock;
+    std::vector<int> m_ZeroedAt;
+    std::function<bool(const TestRunSnapshot &)> m_HoldWhen;
+    std::atomic<bool> m_bHoldArmed{false};
+    std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bLetGo{false};
+    void HoldIfAsked()
+    {
+        if (!m_bHoldArmed.load(std::memory_order_acquire) || !m_HoldWhen(Run()))
+            return;
+        m_bHoldArmed = false;
+        m_bLetGo = false;
+        m_bHeld.store(true, std::memory_order_release);
+        // Bounded: a test that never lets go fails on its own waits, and the run goes on.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWholeRunWaitMs);
+        while (!m_bLetGo.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 };
 
 // The whole program's main frame with a new test, to reach the screen through the view.
