@@ -305,8 +305,10 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     ASSERT_TRUE(Run().Busy());
     ASSERT_TRUE(WaitForEnd());
     ASSERT_EQ(Run().completedTests[0], 1);
-    // The idle screen's own status from the first idle snapshot on (its first monitoring step
-    // may be zeroing the sensors already).
+    // The idle screen's own status once the end's questions are answered (its first
+    // monitoring step may be zeroing the sensors already).
+    const QString waiting = QStringLiteral("Waiting for operator response");
+    ASSERT_TRUE(WaitUntil([&] { return Text(Win::Status) != waiting; }));
     const QString first = Text(Win::Status);
     EXPECT_TRUE(first == idle || first == QStringLiteral("Auto Zeroing Pressure Sensors")) << first.toStdString();
     EXPECT_TRUE(WaitUntil([&] { return Text(Win::Status) == idle; }));
