@@ -65,14 +65,13 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
 // window lets it when it opens, Next takes it back, and a command of the screen holds it
 // only while its dialog is up. The device viewer keeps the timer's device check away from
 // the gauges it reads.
-TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
+TEST_F(ViewScreenWithGauge, TheOpenScreenLetsTheTimerStepIt)
 {
     EXPECT_FALSE(TestScreenActive(*view)); // New Test
-    ASSERT_NO_FATAL_FAILURE(GoToScreen());
+    ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
     CTestScreenWindow *screen = Screen();
     EXPECT_TRUE(TestScreenActive(*view));
 
-    view->TestGraph()->m_nGauges = 1;
     int activeInside = -1, viewerOpenInside = -1;
     modals.answer = [&](QDialog &dialog) {
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CDeviceDataDialog")) {
@@ -82,6 +81,9 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
         return int(QDialog::Accepted);
     };
     Click(screen->Control(CTestScreenWindow::DataBoxInfo));
+    // The viewer opens once the engine's thread has left the devices to the view.
+    ASSERT_TRUE(WaitFor([&] { return activeInside != -1; }));
+    WaitFor([this] { return view->m_Timer.m_bDeviceViewerOpen == 0; });
     EXPECT_EQ(activeInside, 0);
     EXPECT_EQ(viewerOpenInside, 1);
     EXPECT_EQ(view->m_Timer.m_bDeviceViewerOpen, 0);
@@ -125,18 +127,17 @@ TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEnte
 }
 
 // The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
-TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
+TEST_F(ViewScreenWithGauge, PicturesAtTheUsualScreenSizes)
 {
     const struct {
         QSize frame;
         const char *name;
     } sizes[] = {{{1366, 740}, "test-screen-idle-1366x768"}, {{1920, 1050}, "test-screen-idle-1920x1080"}};
-    view->TestGraph()->m_nGauges = 1;
     for (const auto &size : sizes) {
         SCOPED_TRACE(size.name);
         frame->resize(size.frame);
         WaitFor([&] { return frame->size() == size.frame; });
-        ASSERT_NO_FATAL_FAILURE(GoToScreen());
+        ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
         CTestScreenWindow *screen = Screen();
         EXPECT_LE(screen->width(), size.frame.width());
         EXPECT_LE(screen->height(), size.frame.height());
@@ -229,10 +230,9 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
 
 // Alt hands the keyboard to the view (the menus' keys reach no control of the screen) and
 // letting it go gives the focus back to the control that had it.
-TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
+TEST_F(ViewScreenWithGauge, AltHandsTheKeyboardToTheViewAndBack)
 {
-    view->TestGraph()->m_nGauges = 1;
-    ASSERT_NO_FATAL_FAILURE(GoToScreen());
+    ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
     CTestScreenWindow *screen = Screen();
     QApplication::setActiveWindow(frame.get());
     QWidget *slider = screen->Control(CTestScreenWindow::Slider);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
@@ -40,7 +41,10 @@
 #include "testinfo/CTestSettings.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/StoredPortChoice.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/EngineOnThread.h"
@@ -400,3 +404,39 @@ struct ViewScreen : ::testing::Test {
         ASSERT_NE(Screen(), nullptr);
     }
 };
+
+// The same with a gauge on COM1 (a simulated gauge on a pseudo-terminal, chosen in the port
+// configuration of an earlier session), found by the program's own device check.
+struct ViewScreenWithGauge : ViewScreen {
+    CSimPorts ports;
+    CSimGauge gauge;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gauge.Ok());
+        gauge.SetBatteryByte(212); // a full battery: the idle screen zeroes only such a gauge
+        gauge.Start();
+        ASSERT_EQ(ports.Add(gauge), 1);
+        {
+            QSettings settings;
+            StorePortChoice(settings, {1, 0, 0, 0});
+        }
+        ViewScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        ViewScreen::TearDown();
+        QSettings settings;
+        settings.remove(QStringLiteral("Preferences/PortsConfiguration"));
+        settings.remove(QStringLiteral("Preferences/AutoSelect"));
+    }
+    // Goes to the test screen and waits until the view's device check has found the gauge.
+    void GoToScreenWithGauge()
+    {
+        ASSERT_NO_FATAL_FAILURE(GoToScreen());
+        ASSERT_TRUE(WaitFor([this] { return view->TestGraph()->Snapshot().gauges > 0; }))
+            << "the gauge on COM1 was not found";
+        ASSERT_TRUE(WaitFor([this] { return Screen() && Screen()->Control(CTestScreenWindow::StartStop)->isEnabled(); }));
+    }
+};
+
