@@ -310,10 +310,13 @@ struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
     void Building(const std::function<void(CSimBuilding &)> &work)
     {
         std::atomic<bool> done{false};
-        graph.RunWithDevices([&] {
-            work(sim);
-            done = true;
-        });
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.RunWithDevices([&] {
+                work(sim);
+                done = true;
+            });
+        }
         ASSERT_TRUE(WaitFor([&] { return done.load(); }, kWholeRunWaitMs)) << "the engine never left the devices";
     }
     template <class Read> auto FromBuilding(Read &&read)
