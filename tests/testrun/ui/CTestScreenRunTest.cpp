@@ -50,10 +50,13 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_FALSE(Text(Win::BuildingPressure).isEmpty());
     EXPECT_FALSE(Text(Win::Baseline).isEmpty());
 
-    // Pause: the next step asks, the operator proceeds.
-    ASSERT_TRUE(WaitUntil([this] { return Enabled(Win::Pause); }));
+    // Pause, pressed while the window offers it: the next step asks, the operator proceeds.
+    HoldRunWhen([](const TestRunSnapshot &run) { return run.buttons.pause; });
+    ASSERT_TRUE(WaitForHold());
+    ASSERT_TRUE(Enabled(Win::Pause));
     prompts.m_PauseAnswers.push_back(11);
     Click(Control(Win::Pause));
+    LetGo();
     ASSERT_TRUE(WaitUntil([this] { return !prompts.m_PauseIds.empty(); }));
     EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
     EXPECT_TRUE(Run().Busy());

@@ -432,6 +432,8 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     messages.AnswerAllWith(zv::kIdNo);
     Click(Control(Win::StartStop));
     ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(Asked(Str::AskEndTesting));
+    EXPECT_EQ(Run().completedTests[0], 0);
     EXPECT_TRUE(WaitUntil([this] { return Control(Win::DirectionList)->isVisible(); }));
     EXPECT_EQ(switches, 0);
 
