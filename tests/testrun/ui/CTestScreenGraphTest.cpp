@@ -16,24 +16,30 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && Now().liveSamples.size() >= 2; });
-    ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
-    const int readingsBefore = sim.m_nReadings;
+    ASSERT_TRUE(Run().Busy());
+    const auto sampling = [](const TestRunSnapshot &run) {
+        return run.phase == RunPhase::Sampling && run.liveSamples.size() >= 2;
+    };
+    // The window looked at before every reading of the point.
+    HoldRunWhen(sampling);
+    ASSERT_TRUE(WaitForHold());
+    const int readingsBefore = readings;
     const std::int64_t start = sim.NowMs();
     int changes = 0;
     QString shown = Text(Win::BuildingPressure);
-    for (int i = 0; i < 40 && graph.Phase() == RunPhase::Sampling; ++i) {
-        Step(1);
+    for (int i = 0; i < 40; ++i) {
+        HoldRunWhen(sampling);
+        LetGo();
+        ASSERT_TRUE(WaitForHold());
         if (Text(Win::BuildingPressure) != shown) {
             shown = Text(Win::BuildingPressure);
             ++changes;
         }
     }
-    ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
     const int seconds = static_cast<int>((sim.NowMs() - start) / 1000);
-    EXPECT_GT(sim.m_nReadings - readingsBefore, 2 * (seconds + 1));
+    EXPECT_GT(readings - readingsBefore, 2 * (seconds + 1));
     EXPECT_LE(changes, seconds + 1);
+    EXPECT_GE(changes, 1);
     const TestRunSnapshot run = Now();
     EXPECT_FALSE(run.crossHairShown);
     // The readings are on the graph, in navy.
@@ -42,6 +48,7 @@ TEST_F(ScreenRig, CollectionPlotsItsReadingsAndShowsTheValuesOnceASecond)
     const LiveSample &last = run.liveSamples.back();
     const QPoint at = window->Painter().Map(last.pressure, last.flow).toPoint();
     EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(0, 0, 128));
+    LetGo();
 }
 
 // While the fan is adjusted toward a target the cross-hair follows the reading and leaves
@@ -50,12 +57,19 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
+    ASSERT_TRUE(Run().Busy());
     int shown = 0;
     QSet<QPoint> places;
-    for (int i = 0; i < 3000 && graph.TestRunning() && Now().step == 0 && graph.Phase() != RunPhase::Sampling; ++i) {
-        Step(1);
+    // The window looked at before every reading until the first point is collected.
+    for (int i = 0; i < 3000; ++i) {
+        HoldRunWhen([](const TestRunSnapshot &) { return true; });
+        LetGo();
+        ASSERT_TRUE(WaitForHold());
         const TestRunSnapshot run = Now();
+        if (!run.Busy() || run.step != 0 || run.phase == RunPhase::Sampling)
+            break;
+        if (i % 10 == 0)
+            window->grab(); // the axes as painted
         if (run.crossHairShown && window->Painter().Inside(run.crossHairPressure, run.crossHairFlow)) {
             ++shown;
             places.insert(window->Painter().Map(run.crossHairPressure, run.crossHairFlow).toPoint());
@@ -65,11 +79,10 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
     ASSERT_GE(places.size(), 3) << "the reading moved over the graph";
     // The picture without the cross-hair itself.
     Publish([](TestRunSnapshot &run) { run.crossHairShown = false; });
-    window->RefreshFromEngine();
     const QImage picture = window->grab().toImage();
     // The step that accepted the target may have begun the point: its readings are drawn.
     QVector<QPoint> collected;
-    for (const LiveSample &sample : Now().liveSamples)
+    for (const LiveSample &sample : window->Shown().liveSamples)
         collected << window->Painter().Map(sample.pressure, sample.flow).toPoint();
     int navy = 0;
     const QRect area = window->GraphRect();
@@ -82,6 +95,7 @@ TEST_F(ScreenRig, TheCrossHairLeavesNoTrailWhileTheFanIsAdjusted)
                 ++navy;
         }
     EXPECT_EQ(navy, 0);
+    LetGo();
 }
 
 // The ring changed during a test to one of smaller flows: the points already measured on
@@ -90,13 +104,14 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && graph.Phase() != RunPhase::Sampling; });
+    ASSERT_TRUE(Run().Busy());
+    HoldRunWhen([](const TestRunSnapshot &run) { return run.pointCount[0] >= 4 && run.phase == RunPhase::Adjusting; });
+    ASSERT_TRUE(WaitForHold());
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
-    StepUntil([this] { return Now().ring[0] == 4; }, 2000);
-    ASSERT_EQ(Now().ring[0], 4);
-    Step(1);
-    ASSERT_TRUE(graph.TestRunning());
+    LetGo();
+    ASSERT_TRUE(WaitUntil([this] { return Now().ring[0] == 4; }));
+    ASSERT_TRUE(Now().Busy());
+    window->grab();
     const LeakageGraph &drawn = window->Graph();
     ASSERT_GE(drawn.points.size(), 3u);
     double largest = 0.0;
@@ -108,22 +123,22 @@ TEST_F(ScreenRig, PointsOfALargerRingStayInsideTheAxesAfterARingChange)
         EXPECT_LE(p.pressure, drawn.pressureMax);
         EXPECT_TRUE(window->Painter().Inside(p.pressure, p.flow)) << p.pressure << " Pa, " << p.flow;
     }
-    EXPECT_GT(largest, Now().graph.keptFlowMax[0]) << "the new ring's range alone would leave points out";
+    EXPECT_GT(largest, window->Shown().graph.keptFlowMax[0]) << "the new ring's range alone would leave points out";
 }
 
 TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
 {
     Open();
     Press(Win::StartStop);
-    Step(20000);
-    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Run().completedTests[0], 1);
     messages.Answer(zv::kIdNo);
-    Click(Control(Win::Clear));
-    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
+    Press(Win::Clear);
+    EXPECT_EQ(Run().completedTests[0], 1);
     messages.Answer(zv::kIdYes);
-    Click(Control(Win::Clear));
-    EXPECT_EQ(graph.m_nCompletedTests[0], 0);
-    EXPECT_EQ(graph.m_nPointCount[0], 0);
+    Press(Win::Clear);
+    EXPECT_EQ(Run().completedTests[0], 0);
+    EXPECT_EQ(Run().pointCount[0], 0);
     window->grab();
     EXPECT_TRUE(window->Graph().points.empty());
     EXPECT_FALSE(Enabled(Win::Clear));
@@ -135,9 +150,9 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
 {
     Open();
     Press(Win::StartStop);
-    Step(20000);
-    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
-    const int before = graph.m_nPointCount[0];
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Run().completedTests[0], 1);
+    const int before = Run().pointCount[0];
     messages.Clear();
     messages.Answer(zv::kIdYes);
     window->grab();
@@ -148,7 +163,7 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
         picked.accept();
     });
     EXPECT_FALSE(shown.isEmpty());
-    EXPECT_EQ(graph.m_nPointCount[0], before - 1);
+    EXPECT_TRUE(WaitUntil([&] { return Run().pointCount[0] == before - 1; }));
     ASSERT_EQ(messages.Asked().size(), 1u);
     const zv::MessageRequest &sure = messages.Asked()[0];
     EXPECT_EQ(sure.text, QStringLiteral("Are you sure?"));
@@ -166,7 +181,7 @@ TEST_F(ScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
                                     0.0);
     Open();
     window->grab(); // draws the markers
-    const int points = graph.m_nPointCount[0];
+    const int points = Run().pointCount[0];
     const QPoint click = window->mapToGlobal(window->Painter().m_Markers.size() > 2
                                                  ? window->Painter().m_Markers[2].center()
                                                  : QPoint());
@@ -184,7 +199,8 @@ TEST_F(ScreenRig, ThePointDialogOpensBesideTheClickEveryTime)
     EXPECT_EQ(opened, click + QPoint(20, 20));
     PickThirdMarker(moveTo({0, 0}, true));
     EXPECT_EQ(opened, click + QPoint(20, 20));
-    EXPECT_EQ(graph.m_nPointCount[0], points); // nothing deleted on the way
+    ASSERT_TRUE(Taken(thread.Passes()));
+    EXPECT_EQ(Run().pointCount[0], points); // nothing deleted on the way
 }
 
 // A depressurisation point picked on the graph shows its pressure with its sign, and the
@@ -195,7 +211,7 @@ TEST_F(ScreenRig, APickedDepressurisationPointShowsItsSignAndHelp)
         void ShowHelpTopic(zv::HelpTopic topic) override { topics.push_back(topic); }
         std::vector<int> topics;
     } help;
-    ShowDirection(graph, 1);
+    ShowDirection(1);
     CTestDataBuilder(graph).Station(1, -0.2, {{-20.2, 600, 20}, {-35.2, 850, 35}, {-50.2, 1050, 50}, {-65.2, 1250, 65}},
                                     -0.2);
     Open();

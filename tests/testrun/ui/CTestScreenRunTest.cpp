@@ -17,13 +17,13 @@
 
 TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 {
-    ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 50.0; });
+    Settings([](TestRunSettings &settings) { settings.highPressureLimit = 50.0; });
     Open();
     Press(Win::StartStop);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(70.0 Pa)")));
     EXPECT_TRUE(messages.Asked()[0].text.contains(QStringLiteral("(50.0 Pa)")));
-    EXPECT_FALSE(graph.TestRunning());
+    EXPECT_FALSE(Run().Busy());
     EXPECT_EQ(prompts.m_nRingTypeAsked, 0);
     EXPECT_EQ(screenActive, 1); // given back
 }
@@ -35,7 +35,7 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
+    ASSERT_TRUE(Run().Busy());
     EXPECT_EQ(prompts.m_nRingTypeAsked, 1);
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
     EXPECT_FALSE(Enabled(Win::Cruise));
@@ -43,32 +43,39 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_FALSE(Enabled(Win::Previous));
     EXPECT_EQ(screenActive, 1);
 
-    StepUntil([this] { return graph.m_nPointCount[0] >= 5; });
-    ASSERT_GE(graph.m_nPointCount[0], 5);
+    ASSERT_TRUE(WaitUntil([this] { return Run().pointCount[0] >= 5; }));
+    window->grab();
     EXPECT_GE(window->Graph().points.size(), 3u);
     EXPECT_FALSE(window->Graph().targetLines.empty());
     EXPECT_FALSE(Text(Win::BuildingPressure).isEmpty());
     EXPECT_FALSE(Text(Win::Baseline).isEmpty());
 
-    // Pause: the next step asks, the operator proceeds.
-    StepUntil([this] { return Enabled(Win::Pause); });
+    // Pause, pressed while the window offers it: the next step asks, the operator proceeds.
+    HoldRunWhen([](const TestRunSnapshot &run) { return run.buttons.pause; });
+    ASSERT_TRUE(WaitForHold());
+    ASSERT_TRUE(Enabled(Win::Pause));
     prompts.m_PauseAnswers.push_back(11);
     Click(Control(Win::Pause));
-    StepUntil([this] { return !prompts.m_PauseIds.empty(); }, 5);
+    LetGo();
+    ASSERT_TRUE(WaitUntil([this] { return !prompts.m_PauseIds.empty(); }));
     EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
-    EXPECT_TRUE(graph.TestRunning());
+    EXPECT_TRUE(Run().Busy());
 
     // The window made again mid-run shows the run's phase.
     Open();
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Stop Test"));
     EXPECT_FALSE(Enabled(Win::Previous));
-    EXPECT_TRUE(graph.TestRunning());
+    EXPECT_TRUE(Run().Busy());
 
-    // A ring picked by key during the run is handed to the engine.
-    StepUntil([this] { return graph.Phase() != RunPhase::Sampling; });
+    // A ring picked by key while the fan is brought to a target is handed to the engine.
+    const int points = Run().pointCount[0];
+    HoldRunWhen([points](const TestRunSnapshot &run) {
+        return run.phase == RunPhase::Adjusting && run.pointCount[0] > points;
+    });
+    ASSERT_TRUE(WaitForHold());
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
-    StepUntil([this] { return Now().ring[0] == 4; }, 2000);
-    EXPECT_EQ(Now().ring[0], 4);
+    LetGo();
+    EXPECT_TRUE(WaitUntil([this] { return Now().ring[0] == 4; }));
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-mid-test")).isEmpty());
 
@@ -77,29 +84,24 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     const int asked = prompts.m_nRingTypeAsked;
     messages.Answer(zv::kIdNo);
     Press(Win::StartStop);
-    Step(1);
-    EXPECT_TRUE(messages.AskedId(Str::AskEndTesting));
-    EXPECT_TRUE(graph.TestRunning());
+    EXPECT_TRUE(WaitUntil([this] { return messages.AskedId(Str::AskEndTesting); }));
+    EXPECT_TRUE(Run().Busy());
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
-    Step(20000);
-    ASSERT_FALSE(graph.TestRunning());
-    EXPECT_EQ(graph.m_nCompletedTests[0], 1);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Run().completedTests[0], 1);
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Start Test"));
     EXPECT_TRUE(Enabled(Win::Next));
     EXPECT_TRUE(Enabled(Win::Clear));
     EXPECT_EQ(Text(Win::Completed), QStringLiteral("1"));
 
     // The other direction.
-    ShowDirection(graph, 1);
-    sim.m_bDepressurise = true;
-    sim.m_nRing = 2;
+    ShowDirection(1);
     window->Relabel();
-    EXPECT_EQ(Text(Win::Direction), QStringLiteral("Depressurization"));
+    EXPECT_TRUE(WaitUntil([this] { return Text(Win::Direction) == QStringLiteral("Depressurization"); }));
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    Step(20000);
-    ASSERT_EQ(graph.m_nCompletedTests[1], 1);
-    window->RefreshFromEngine();
+    ASSERT_TRUE(Run().Busy());
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Run().completedTests[1], 1);
     window->grab();
     EXPECT_TRUE(window->Graph().legend);
     EXPECT_EQ(window->Graph().curves.size(), 2u);
@@ -125,41 +127,49 @@ TEST_F(ScreenRig, ARingPickedDuringASemiAutomaticTestIsTaken)
     SetMethod(QLatin1Char('S'));
     prompts.m_nStartRing = 3;
     int settled = 0;
-    int lastStep = -1;
-    sim.m_OnReading = [&](int) {
+    int lastStep = -1; // written by the test only while the run is held
+    hand = [&](int) {
         // The operator sets the fan while the run waits for it (not in a zero flow, nor
-        // while a point is collected).
-        const TestRunSnapshot run = Now();
-        if (run.phase != RunPhase::Adjusting)
+        // while a point is collected), and presses S once the building has settled.
+        const TestRunSnapshot run = Run();
+        if (run.phase != RunPhase::Adjusting || run.status.kind != RunStatus::kAdjustingFan)
             return;
         if (run.step != lastStep) {
             lastStep = run.step;
             settled = 0;
-            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(graph.m_dTargetPressure[0][run.step], sim.m_nRing));
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(std::fabs(run.status.target), sim.m_nRing));
         }
         if (++settled == 15)
-            graph.OperatorInput().Push(OperatorEvent::kSampleKey);
+            Send(OperatorEvent::kSampleKey);
     };
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    StepUntil([this] { return graph.m_nPointCount[0] >= 4 && graph.Phase() != RunPhase::Sampling; });
-    const int picked = graph.m_nPointCount[0];
+    ASSERT_TRUE(Run().Busy());
+    HoldRunWhen([](const TestRunSnapshot &run) { return run.pointCount[0] >= 4 && run.phase == RunPhase::Adjusting; });
+    ASSERT_TRUE(WaitForHold());
+    const int picked = Run().pointCount[0];
     sim.m_nRing = 4; // the operator fits ring D and says so by key
     lastStep = -1;
     Key(Control(Win::Slider), Qt::Key_D, QStringLiteral("d"));
-    Step(3);
+    LetGo();
+    ASSERT_TRUE(WaitUntil([this] { return Now().ring[0] == 4; }));
     auto *rings = static_cast<QComboBox *>(Control(Win::RingCombo));
     EXPECT_EQ(rings->currentIndex(), 4) << "the list keeps the pick";
-    EXPECT_EQ(Now().ring[0], 4);
-    const int fan = CFanCoefficients::FanIndexOfCode(Now().fanCode);
-    EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
-    Step(20000);
-    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
-    for (int i = picked; i < graph.m_nPointCount[0] - 1; ++i)
-        EXPECT_EQ(graph.m_nRingCode[0][i], 4) << i;
-    EXPECT_EQ(graph.m_nRingCode[0][1], 3);
-    EXPECT_EQ(sim.m_nFanCommandsSent, 0) << "the semi-automatic method never drives the fan";
+    {
+        const CRunDataLock::Guard held(graph.DataLock());
+        const int fan = CFanCoefficients::FanIndexOfCode(graph.Snapshot().fanCode);
+        EXPECT_EQ(session.fans.m_dSelectedC, session.fans.m_dC[fan][4]);
+    }
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Run().completedTests[0], 1);
+    Data([picked](const CTestDataModel &data) {
+        for (int i = picked; i < data.m_nPointCount[0] - 1; ++i)
+            EXPECT_EQ(data.m_nRingCode[0][i], 4) << i;
+        EXPECT_EQ(data.m_nRingCode[0][1], 3);
+        return 0;
+    });
+    EXPECT_EQ(FromBuilding([](CSimBuilding &b) { return b.m_nFanCommandsSent; }), 0)
+        << "the semi-automatic method never drives the fan";
 }
 
 // While a point's readings are collected the ring list and the slider rest, and a pick that
@@ -169,23 +179,25 @@ TEST_F(ScreenRig, NoRingIsTakenWhileAPointIsCollected)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    StepUntil([this] { return graph.Phase() == RunPhase::Sampling && !Now().liveSamples.empty(); });
-    ASSERT_TRUE(graph.Phase() == RunPhase::Sampling);
-    window->RefreshFromEngine();
+    ASSERT_TRUE(Run().Busy());
+    HoldRunWhen([](const TestRunSnapshot &run) { return run.phase == RunPhase::Sampling && !run.liveSamples.empty(); });
+    ASSERT_TRUE(WaitForHold());
     EXPECT_FALSE(Enabled(Win::RingCombo));
     EXPECT_FALSE(Enabled(Win::Slider));
     const int ring = Now().ring[0];
-    const int point = graph.m_nPointCount[0];
-    graph.OperatorInput().Push(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
-    StepUntil([this] { return graph.Phase() != RunPhase::Sampling; });
+    const int point = Now().pointCount[0];
+    Send(OperatorEvent::kRingPicked, ring == 1 ? 2 : 1);
+    HoldRunWhen([point](const TestRunSnapshot &run) {
+        return run.phase == RunPhase::Adjusting && run.pointCount[0] > point;
+    });
+    LetGo();
+    ASSERT_TRUE(WaitForHold());
     EXPECT_EQ(Now().ring[0], ring);
-    ASSERT_GT(graph.m_nPointCount[0], point);
-    EXPECT_EQ(graph.m_nRingCode[0][point], ring);
-    window->RefreshFromEngine();
+    EXPECT_EQ(Data([point](const CTestDataModel &data) { return data.m_nRingCode[0][point]; }), ring);
     EXPECT_TRUE(Enabled(Win::RingCombo));
     EXPECT_TRUE(Enabled(Win::Slider));
     EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), ring);
+    LetGo();
 }
 
 // A second station of a direction asks first, with "Proceed with Test" and "Cancel Test".
@@ -205,9 +217,8 @@ TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
         const zv::MessageRequest &asked = messages.Asked().front();
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("Data from more than one test")));
         EXPECT_EQ(asked.buttonSet, zv::kButtonSetProceedCancelTest);
-        EXPECT_EQ(graph.TestRunning(), c.starts) << c.answer;
+        EXPECT_EQ(Run().Busy(), c.starts) << c.answer;
         if (!c.starts) {
-            window->RefreshFromEngine();
             EXPECT_EQ(Text(Win::Status), QStringLiteral("Idle - Monitoring"));
         }
     }
@@ -218,20 +229,29 @@ TEST_F(ScreenRig, ASecondStationAsksToCombineTheData)
 TEST_F(ScreenRig, ZonalTestingGivenUpAtTheStartZeroesTheSensorsBeforeTheNextIdleReading)
 {
     Open();
-    graph.MonitorStep(); // the first idle step zeroes once, as every new screen does
-    auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = true;
-    settings.m_bZoneActive[0][3] = true; // zone A, and no channel for it
+    // The first idle step zeroes once, as every new screen does.
+    ASSERT_TRUE(WaitFor([this] { return autoZeros >= 1; }));
+    ChangePages([](CTestSettings &settings) {
+        settings.m_bZonalPressures = true;
+        settings.m_bZoneActive[0][3] = true; // zone A, and no channel for it
+    });
+    Settings([](TestRunSettings &settings) { settings.zonalSwitch = true; });
     prompts.m_bAbandonAtRingType = true;
     messages.Clear();
-    messages.Answer(zv::kIdYes); // deactivate zonal testing and proceed
+    // Deactivate zonal testing and proceed; the readings made up to the question are noted.
+    int readingsAsked = -1;
+    std::size_t zeroesAsked = 0;
+    prompts.m_AnswerMessage = [&](const zv::MessageRequest &) {
+        readingsAsked = readings;
+        zeroesAsked = ZeroedAt().size();
+        return int(zv::kIdYes);
+    };
     Press(Win::StartStop);
-    ASSERT_FALSE(messages.Asked().empty());
-    EXPECT_TRUE(messages.Asked()[0].text.startsWith(QStringLiteral("Cannot start the test because there are not enough")));
-    ASSERT_FALSE(graph.TestRunning());
-    const int zeroed = sim.m_nAutoZeros;
-    graph.MonitorStep();
-    EXPECT_EQ(sim.m_nAutoZeros, zeroed + 1);
+    ASSERT_FALSE(prompts.m_Messages.empty());
+    EXPECT_TRUE(prompts.m_Messages[0].text.startsWith(QStringLiteral("Cannot start the test because there are not enough")));
+    ASSERT_FALSE(Run().Busy());
+    ASSERT_TRUE(WaitFor([&] { return ZeroedAt().size() > zeroesAsked; }));
+    EXPECT_EQ(ZeroedAt()[zeroesAsked], readingsAsked) << "a reading came before the sensors were zeroed";
 }
 
 // Esc while the ring list has the focus does not reach the run; elsewhere it asks to pause.
@@ -239,9 +259,10 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
 {
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    Step(5);
-    graph.OperatorInput().Clear();
+    ASSERT_TRUE(Run().Busy());
+    HoldRunWhen([](const TestRunSnapshot &run) { return run.phase == RunPhase::Adjusting; });
+    ASSERT_TRUE(WaitForHold());
+    EXPECT_TRUE(graph.OperatorInput().Empty());
     QWidget *rings = Control(Win::RingCombo);
     rings->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), rings);
@@ -250,6 +271,9 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
     Control(Win::Slider)->setFocus();
     Key(Control(Win::Slider), Qt::Key_Escape);
     EXPECT_FALSE(graph.OperatorInput().Empty());
+    prompts.m_PauseAnswers.push_back(11); // proceed
+    LetGo();
+    EXPECT_TRUE(WaitUntil([this] { return !prompts.m_PauseIds.empty(); }));
 }
 
 // A running cruise: Start/Stop and Cruise are requests to stop it, never a second start.
@@ -258,22 +282,20 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     Open();
     prompts.m_dCruiseTarget = 30.0; // no zero flow first
     Press(Win::Cruise);
-    ASSERT_TRUE(graph.TestRunning());
+    ASSERT_TRUE(Run().Busy());
     EXPECT_EQ(Now().cruiseMode, 1);
     EXPECT_EQ(Now().graph.cruiseTarget, 30.0);
     EXPECT_EQ(Text(Win::Cruise), QStringLiteral("Stop Cruise"));
-    Step(200);
+    ASSERT_TRUE(Readings(50));
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-cruise")).isEmpty());
     const int asked = prompts.m_nRingTypeAsked;
     messages.Answer(zv::kIdYes); // end cruising
-    window->OnStartStop();
-    Step(1);
-    EXPECT_TRUE(messages.AskedId(Str::AskEndCruising));
+    window->OnStartStop(); // (the button rests during a cruise: Enter or a queued press)
+    EXPECT_TRUE(WaitUntil([this] { return messages.AskedId(Str::AskEndCruising); }));
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
-    Step(20000);
-    EXPECT_FALSE(graph.TestRunning());
-    EXPECT_EQ(graph.m_nCompletedTests[0], 0);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Run().completedTests[0], 0);
 }
 
 // When a run ends (a test to its end, a cruise stopped, a start given up) the status line
@@ -283,64 +305,70 @@ TEST_F(ScreenRig, TheStatusLineShowsTheIdleScreenOnceARunEnds)
     const QString idle = QStringLiteral("Idle - Monitoring");
     Open();
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    Step(20000);
-    ASSERT_FALSE(graph.TestRunning());
-    ASSERT_EQ(graph.m_nCompletedTests[0], 1);
-    EXPECT_EQ(Text(Win::Status), idle);
+    ASSERT_TRUE(Run().Busy());
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Run().completedTests[0], 1);
+    // The idle screen's own status once the end's questions are answered (its first
+    // monitoring step may be zeroing the sensors already).
+    const QString waiting = QStringLiteral("Waiting for operator response");
+    ASSERT_TRUE(WaitUntil([&] { return Text(Win::Status) != waiting; }));
+    const QString first = Text(Win::Status);
+    EXPECT_TRUE(first == idle || first == QStringLiteral("Auto Zeroing Pressure Sensors")) << first.toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return Text(Win::Status) == idle; }));
 
-    // A start given up at the ring question.
-    graph.SetStatusText(Str::MeasuringZeroFlowPressure, {});
+    // A start given up at the ring question (asked after "Waiting for operator response").
     prompts.m_bAbandonAtRingType = true;
     messages.AnswerAllWith(zv::kIdOk);
     messages.Answer(zv::kIdYes); // "Proceed with Test" with the data of the first
     Press(Win::StartStop);
-    ASSERT_FALSE(graph.TestRunning());
-    window->RefreshFromEngine();
+    ASSERT_EQ(prompts.m_nRingTypeAsked, 2);
+    ASSERT_FALSE(Run().Busy());
     EXPECT_EQ(Text(Win::Status), idle);
     prompts.m_bAbandonAtRingType = false;
 
     // A cruise stopped; off line, the idle screen says so.
     prompts.m_dCruiseTarget = 30.0;
     Press(Win::Cruise);
-    ASSERT_TRUE(graph.TestRunning());
-    Step(200);
-    window->OnStartStop();
-    messages.Answer(zv::kIdYes);
-    SetOffLine(graph, true);
-    Step(200);
-    ASSERT_FALSE(graph.TestRunning());
+    ASSERT_TRUE(Run().Busy());
+    ASSERT_TRUE(Readings(20));
+    // Stop Cruise; communication is switched off in the view while the question is up.
+    prompts.m_AnswerMessage = [this](const zv::MessageRequest &request) {
+        if (request.stringId == Str::AskEndCruising)
+            ShowOffLine(true);
+        return int(zv::kIdYes);
+    };
+    Press(Win::Cruise);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(Asked(Str::AskEndCruising));
     EXPECT_EQ(Text(Win::Status), QStringLiteral("OFF LINE: Communication with devices disabled"));
-    // A status given by its id after a free text is shown again.
-    SetOffLine(graph, false);
-    graph.SetStatusText(Str::IdleMonitoring, {});
-    graph.SetStatus(RunStatus::Of(RunStatus::kSampling));
-    graph.SetStatusText(Str::IdleMonitoring, {});
-    window->RefreshFromEngine();
-    EXPECT_EQ(Text(Win::Status), idle);
+    // On line again, the idle status given by its id follows the text.
+    ShowOffLine(false);
+    EXPECT_TRUE(WaitUntil([&] { return Text(Win::Status) == idle; }));
 }
 
 // Zonal testing with fewer channels than active zones: No keeps the screen idle, Yes switches
 // zonal testing off and starts.
 TEST_F(ScreenRig, TooFewChannelsForTheZonesAsksToDropZonalTesting)
 {
-    auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = true;
-    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = true;
     int switched = -1;
     prompts.m_SwitchZonalTestingOff = [&] {
         switched = 0;
-        settings.m_bZonalPressures = false;
+        session.pages.m_TestSettings.m_bZonalPressures = false;
     };
+    // The gauge found, then two zones made active for a gauge of two channels.
     Open();
+    ChangePages([](CTestSettings &settings) {
+        settings.m_bZonalPressures = true;
+        settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = true;
+    });
     messages.Answer(zv::kIdNo);
     Press(Win::StartStop);
-    EXPECT_FALSE(graph.TestRunning());
+    EXPECT_FALSE(Run().Busy());
     EXPECT_EQ(switched, -1);
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_EQ(messages.Asked()[0].helpTopic, 30);
     messages.Answer(zv::kIdYes);
     Press(Win::StartStop);
     EXPECT_EQ(switched, 0);
-    EXPECT_TRUE(graph.TestRunning());
+    EXPECT_TRUE(Run().Busy());
 }

@@ -21,6 +21,7 @@
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CSimBuilding.h"
+#include "tests/testrun/EngineRig.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
 
 namespace {

@@ -65,14 +65,13 @@ TEST_F(ViewScreen, NextOnTestSettingsAndGotoShowTheScreen)
 // window lets it when it opens, Next takes it back, and a command of the screen holds it
 // only while its dialog is up. The device viewer keeps the timer's device check away from
 // the gauges it reads.
-TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
+TEST_F(ViewScreenWithGauge, TheOpenScreenLetsTheTimerStepIt)
 {
     EXPECT_FALSE(TestScreenActive(*view)); // New Test
-    ASSERT_NO_FATAL_FAILURE(GoToScreen());
+    ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
     CTestScreenWindow *screen = Screen();
     EXPECT_TRUE(TestScreenActive(*view));
 
-    view->TestGraph()->m_nGauges = 1;
     int activeInside = -1, viewerOpenInside = -1;
     modals.answer = [&](QDialog &dialog) {
         if (QString(dialog.metaObject()->className()) == QStringLiteral("CDeviceDataDialog")) {
@@ -82,6 +81,9 @@ TEST_F(ViewScreen, TheOpenScreenLetsTheTimerStepIt)
         return int(QDialog::Accepted);
     };
     Click(screen->Control(CTestScreenWindow::DataBoxInfo));
+    // The viewer opens once the engine's thread has left the devices to the view.
+    ASSERT_TRUE(WaitFor([&] { return activeInside != -1; }));
+    WaitFor([this] { return view->m_Timer.m_bDeviceViewerOpen == 0; });
     EXPECT_EQ(activeInside, 0);
     EXPECT_EQ(viewerOpenInside, 1);
     EXPECT_EQ(view->m_Timer.m_bDeviceViewerOpen, 0);
@@ -125,18 +127,17 @@ TEST_F(ViewScreen, DataTableWithIncompleteEquipmentAsksForItBeforeTheDataAreEnte
 }
 
 // The idle screen at the view sizes of a 1366×768 and a 1920×1080 screen: nothing clipped.
-TEST_F(ViewScreen, PicturesAtTheUsualScreenSizes)
+TEST_F(ViewScreenWithGauge, PicturesAtTheUsualScreenSizes)
 {
     const struct {
         QSize frame;
         const char *name;
     } sizes[] = {{{1366, 740}, "test-screen-idle-1366x768"}, {{1920, 1050}, "test-screen-idle-1920x1080"}};
-    view->TestGraph()->m_nGauges = 1;
     for (const auto &size : sizes) {
         SCOPED_TRACE(size.name);
         frame->resize(size.frame);
         WaitFor([&] { return frame->size() == size.frame; });
-        ASSERT_NO_FATAL_FAILURE(GoToScreen());
+        ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
         CTestScreenWindow *screen = Screen();
         EXPECT_LE(screen->width(), size.frame.width());
         EXPECT_LE(screen->height(), size.frame.height());
@@ -229,17 +230,16 @@ TEST_F(ViewScreen, AnotherFanPutsTheRingBackToOpen)
 
 // Alt hands the keyboard to the view (the menus' keys reach no control of the screen) and
 // letting it go gives the focus back to the control that had it.
-TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
+TEST_F(ViewScreenWithGauge, AltHandsTheKeyboardToTheViewAndBack)
 {
-    view->TestGraph()->m_nGauges = 1;
-    ASSERT_NO_FATAL_FAILURE(GoToScreen());
+    ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
     CTestScreenWindow *screen = Screen();
     QApplication::setActiveWindow(frame.get());
     QWidget *slider = screen->Control(CTestScreenWindow::Slider);
     slider->setFocus(Qt::OtherFocusReason);
     WaitFor([slider] { return QApplication::focusWidget() == slider; });
     ASSERT_EQ(QApplication::focusWidget(), slider);
-    const double command = RunNow(*view->TestGraph()).fanCommand;
+    const double command = view->TestGraph()->Snapshot().fanCommand;
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(slider, &alt);
     QWidget *focus = QApplication::focusWidget();
@@ -247,7 +247,7 @@ TEST_F(ViewScreen, AltHandsTheKeyboardToTheViewAndBack)
     EXPECT_FALSE(screen->isAncestorOf(focus));
     EXPECT_EQ(screen->FocusControlId(), CTestScreenWindow::Slider);
     Key(focus, Qt::Key_Right); // a menu key, not a fan key
-    EXPECT_EQ(RunNow(*view->TestGraph()).fanCommand, command);
+    EXPECT_EQ(view->TestGraph()->Snapshot().fanCommand, command);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(focus, &up);
     EXPECT_EQ(QApplication::focusWidget(), slider);
@@ -388,7 +388,7 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
         const CRunDataLock::Guard held(g.DataLock());
         return g.m_dOutdoorTempPre[0][1] == 7.0;
     }));
-    EXPECT_FALSE(RunNow(g).Busy());
+    EXPECT_FALSE(g.Snapshot().Busy());
 }
 
 // The conditions of Pressurization Test 2 changed while depressurisation is the current

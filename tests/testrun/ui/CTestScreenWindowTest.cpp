@@ -39,7 +39,7 @@ TEST_F(ScreenRig, EachMethodShowsItsControlsAndTitle)
         }
         // Keys do nothing on the manual screen.
         const double before = Now().fanCommand;
-        Key(window.get(), Qt::Key_Up);
+        Type(window.get(), Qt::Key_Up);
         if (!c.live) {
             EXPECT_EQ(Now().fanCommand, before);
         }
@@ -56,12 +56,10 @@ TEST_F(ScreenRig, IdleButtonsFollowTheDevicesAndTheTestData)
     for (int id : {Win::Sample, Win::Pause, Win::Clear, Win::Next, Win::EditEnvData})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(Win::Previous));
-    {
-        // The view lets the devices go (a new device scan): no gauge until the next check.
-        const CRunDataLock::Guard held(graph.DataLock());
-        graph.ForgetGauges();
-    }
-    window->RefreshFromEngine();
+    // The gauge unplugged and the devices found again (a new device scan): no gauge.
+    Building([](CSimBuilding &building) { building.m_bConnected = false; });
+    Send(OperatorEvent::kResetDevices);
+    EXPECT_TRUE(WaitUntil([this] { return Run().gauges == 0 && !Enabled(Win::StartStop); }));
     EXPECT_FALSE(Enabled(Win::StartStop));
     EXPECT_FALSE(Enabled(Win::Cruise));
 }
@@ -83,38 +81,32 @@ TEST(TestScreenState, RingKeysPickOnlyTheRingsOfTheFan)
 
 TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
 {
-    ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.fanCode = QLatin1Char('A'); });
+    Settings([](TestRunSettings &settings) { settings.fanCode = QLatin1Char('A'); });
     Open();
-    graph.ResetRunState();
-    // The first arrow after a reset moves the fan.
+    // The first arrow of a fresh screen moves the fan; each key is taken by the engine.
     QWidget *slider = Control(Win::Slider);
     slider->setFocus();
-    // (each key is taken by the engine's next pass)
-    const auto pass = [this] { graph.TakeScreenCommands(); };
-    Key(slider, Qt::Key_Up, {}, false);
-    pass();
+    Type(slider, Qt::Key_Up, {}, false);
     const double one = Now().fanCommand;
     EXPECT_GT(one, 0.0);
-    Key(slider, Qt::Key_Up, {}, false); // held: the step grows
-    pass();
+    Type(slider, Qt::Key_Up, {}, false); // held: the step grows
     const double held = Now().fanCommand;
     EXPECT_GT(held - one, one);
+    const unsigned passes = thread.Passes();
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(slider, &up);
-    pass();
+    EXPECT_TRUE(Taken(passes));
     // Let go, the key starts again from the first step.
-    Key(slider, Qt::Key_Up);
-    pass();
+    Type(slider, Qt::Key_Up);
     EXPECT_NEAR(Now().fanCommand - held, one, 1e-9);
-    Key(slider, Qt::Key_PageUp);
-    pass();
+    Type(slider, Qt::Key_PageUp);
     EXPECT_NEAR(Now().fanCommand, one + 3 + one + 20, 1e-9);
-    EXPECT_EQ(sim.m_nFanCommand, static_cast<int>(Now().fanCommand));
+    EXPECT_EQ(FromBuilding([](CSimBuilding &b) { return b.m_nFanCommand; }), static_cast<int>(Now().fanCommand));
 
     // Rings by key: '4' is no ring of Sorvane A, '2' is.
-    Key(slider, Qt::Key_4, QStringLiteral("4"));
+    Type(slider, Qt::Key_4, QStringLiteral("4"));
     EXPECT_EQ(Now().ring[0], 0);
-    Key(slider, Qt::Key_2, QStringLiteral("2"));
+    Type(slider, Qt::Key_2, QStringLiteral("2"));
     EXPECT_EQ(Now().ring[0], 2);
     EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), 2);
     // F shows the fan value and hides it again.
@@ -124,8 +116,7 @@ TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
     EXPECT_FALSE(Control(Win::FanValue)->isVisible());
     // Esc, Enter and S while idle neither leave the page nor wait in the queue for the next run.
     Key(slider, Qt::Key_Escape);
-    Key(slider, Qt::Key_S, QStringLiteral("s"));
-    pass();
+    Type(slider, Qt::Key_S, QStringLiteral("s"));
     EXPECT_TRUE(graph.OperatorInput().Empty());
     EXPECT_TRUE(window->isVisible());
 }
@@ -156,55 +147,63 @@ TEST(LargeMeters, BoxesCaptionsAndDigitsOfA600PixelArea)
 // Sorvane B on ring 4, no baseline while idle.
 TEST_F(ScreenRig, LiveTextsOfAReading)
 {
-    graph.UpdateFanCalibration(0);
     Open();
-    const double minFan = session.fans.m_dSelectedMinFanPressure;
-    auto show = [this](int noBaseline, double building, double baseline, double fan, double flow) {
-        graph.ShowLiveValues(noBaseline, building, baseline, fan, flow, 0);
-        window->RefreshFromEngine();
-    };
-    show(1, 40.04, 0.0, minFan, 812.34);
-    EXPECT_EQ(Text(Win::Flow), QStringLiteral("Low"));
-    EXPECT_TRUE(Text(Win::Baseline).isEmpty());
-    show(0, 40.04, 0.76, minFan + 0.01, 812.34);
-    EXPECT_EQ(Text(Win::Flow), QStringLiteral("812"));
-    EXPECT_EQ(Text(Win::BuildingPressure), QStringLiteral("40.0"));
-    EXPECT_EQ(Text(Win::Baseline), QStringLiteral("0.8"));
-    // A Sorvane B on ring 4, then on ring 3, as the run says.
-    const auto sorvaneBOn = [this](int ring) {
-        Publish([ring](TestRunSnapshot &run) {
-            run.fanCode = QLatin1Char('B');
+    // The reading as the engine publishes it, on a Model 3 open or a Sorvane B on a ring.
+    auto show = [this](bool low, std::optional<double> baseline, double flow, QChar fan = QLatin1Char('3'),
+                       int ring = 0) {
+        Publish([=](TestRunSnapshot &run) {
+            run.live.flowLow = low;
+            run.live.flow = flow;
+            run.live.buildingPressure = 40.04;
+            run.live.fanPressure = 100.0;
+            run.live.baseline = baseline;
+            run.fanCode = fan;
             run.ring[0] = ring;
         });
     };
-    sorvaneBOn(4);
-    show(0, 40.0, 0.0, 1e6, 30.14);
+    show(true, std::nullopt, 812.34);
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("Low"));
+    EXPECT_TRUE(Text(Win::Baseline).isEmpty());
+    show(false, 0.76, 812.34);
+    EXPECT_EQ(Text(Win::Flow), QStringLiteral("812"));
+    EXPECT_EQ(Text(Win::BuildingPressure), QStringLiteral("40.0"));
+    EXPECT_EQ(Text(Win::Baseline), QStringLiteral("0.8"));
+    show(false, 0.0, 30.14, QLatin1Char('B'), 4);
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30.1"));
-    sorvaneBOn(3);
-    show(0, 40.0, 0.0, 1e6, 30.14);
+    show(false, 0.0, 30.14, QLatin1Char('B'), 3);
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("30"));
 }
 
 // Idle monitoring shows its one-second means as the live values do: "Low" with the fan off,
-// no baseline, the air change rate near 50 Pa, the zones less their zero flow, and a
-// Sorvane B on ring 4 with its decimal.
+// no baseline (a cruise has measured one), the air change rate near 50 Pa, the zones less
+// their zero flow, and a Sorvane B on ring 4 with its decimal.
 TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
 {
     TestZones({3});
     session.pages.m_DwellingInfo.m_dVolume[0] = 250.0;
+    sim.m_nChannels = 3; // the third for zone A
     sim.m_ZoneFractions = {0.5};
+    sim.m_dZoneBaseline = 1.0;
     sim.m_dNoise = 0.0;
-    sim.m_dBaseline = 0.0;
-    graph.m_nGaugeChannels[0] = 3;
-    graph.m_nChannelsInUse = 3;
-    graph.m_dZoneZero[3] = 1.0;
-    graph.ShowLiveValues(0, 0.0, 0.8, 0.0, 0.0, 0); // the baseline left by the last test
+    sim.m_dFanNoise = 0.0;
+    sim.m_dBaseline = 0.4;
     Open();
-    const auto monitorOneSecond = [this] {
-        for (int i = 0; i < 25; ++i)
-            graph.MonitorStep();
-        window->RefreshFromEngine();
-    };
+    // A cruise measures the zero flow first and is stopped: its baseline and zone zero stay.
+    prompts.m_dCruiseTarget = 30.0;
+    prompts.m_bCruiseZeroFlowFirst = true;
+    Press(Win::Cruise);
+    ASSERT_TRUE(WaitUntil([this] { return Run().phase == RunPhase::Cruising; }));
+    EXPECT_EQ(Text(Win::Baseline), QStringLiteral("0.4"));
+    messages.Answer(zv::kIdYes); // end cruising
+    Press(Win::Cruise);
+    ASSERT_TRUE(WaitForEnd());
+    Building([](CSimBuilding &b) {
+        b.m_dBaseline = 0.0;
+        b.SetFanSpeedControl(0);
+        b.Delay(5000);
+    });
+    const auto monitorOneSecond = [this] { ASSERT_TRUE(Readings(12)); };
+    monitorOneSecond();
     monitorOneSecond();
     EXPECT_EQ(Text(Win::Flow), QStringLiteral("Low"));
     EXPECT_EQ(Text(Win::Baseline), QString());
@@ -217,21 +216,29 @@ TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
     } cases[] = {{QLatin1Char('3'), 0, false}, {QLatin1Char('B'), 4, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ring);
-        // The fan of the equipment page, and the ring picked by key on the idle screen.
-        sim.m_chFanCode = c.fan;
-        ChangeRunSettings(graph, [&c](TestRunSettings &settings) { settings.fanCode = c.fan; });
-        window->RefreshFromEngine();
-        sim.m_nRing = c.ring;
+        // The fan of the equipment page, as the view hands it over, and the ring picked by
+        // key on the idle screen.
+        Building([&c](CSimBuilding &b) {
+            b.m_chFanCode = c.fan;
+            b.m_nRing = c.ring;
+        });
+        Settings([&c](TestRunSettings &settings) { settings.fanCode = c.fan; });
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.ApplyFanChange();
+        }
+        ASSERT_TRUE(WaitUntil([this, &c] { return window->Shown().fanCode == c.fan; }));
         Control(Win::Slider)->setFocus();
-        Key(Control(Win::Slider), c.ring == 0 ? Qt::Key_0 : Qt::Key_4, c.ring == 0 ? QStringLiteral("0") : QStringLiteral("4"));
+        Type(Control(Win::Slider), c.ring == 0 ? Qt::Key_0 : Qt::Key_4, c.ring == 0 ? QStringLiteral("0") : QStringLiteral("4"));
         ASSERT_EQ(Now().ring[0], c.ring);
-        graph.UpdateFanCalibration(0);
         // A building that this fan and ring hold at 50 Pa.
         const double deltaP = 50.0;
-        const int command = 10000;
-        sim.m_dLeakageC = sim.Flow(command, c.ring) / std::pow(deltaP, sim.m_dLeakageN);
-        sim.SetFanSpeedControl(command);
-        sim.Delay(5000);
+        Building([&c, deltaP](CSimBuilding &b) {
+            const int command = 10000;
+            b.m_dLeakageC = b.Flow(command, c.ring) / std::pow(deltaP, b.m_dLeakageN);
+            b.SetFanSpeedControl(command);
+            b.Delay(5000);
+        });
         monitorOneSecond();
         monitorOneSecond();
         const QString flow = Text(Win::Flow);
@@ -240,9 +247,8 @@ TEST_F(ScreenRig, IdleMonitoringShowsTheLiveValues)
         EXPECT_TRUE(window->Shown().live.airChangeRate.has_value());
         const double building = Text(Win::BuildingPressure).toDouble();
         EXPECT_NEAR(building, deltaP, 3.0);
-        // The zone's last reading less its zero flow.
-        EXPECT_NEAR(Text(Win::ZoneValueFirst).toDouble(), graph.m_dZoneReading[3] - 1.0, 0.051);
-        EXPECT_NEAR(Text(Win::ZoneValueFirst).toDouble(), 0.5 * deltaP - 1.0, 2.0);
+        // The zone's reading (half the building's, over its zero flow of 1 Pa) less its zero flow.
+        EXPECT_NEAR(Text(Win::ZoneValueFirst).toDouble(), 0.5 * building, 0.151) << Text(Win::ZoneValueFirst).toStdString();
     }
 }
 
@@ -277,10 +283,11 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
 {
     Open();
     const int plainTop = window->GraphRect().top();
-    auto &settings = session.pages.m_TestSettings;
-    settings.m_bZonalPressures = true;
-    settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = true;
-    settings.m_bZoneActive[0][5] = true; // A to D in use first, for the picture
+    ChangePages([](CTestSettings &settings) {
+        settings.m_bZonalPressures = true;
+        settings.m_bZoneActive[0][3] = settings.m_bZoneActive[0][4] = settings.m_bZoneActive[0][6] = true;
+        settings.m_bZoneActive[0][5] = true; // A to D in use first, for the picture
+    });
     Publish([](TestRunSnapshot &run) {
         const double values[] = {49.8, 12.1, -0.4, -0.4};
         for (int z = 3; z <= 6; ++z) {
@@ -295,7 +302,7 @@ TEST_F(ScreenRig, ZonePanelShowsTheZonesUpToTheFirstInactiveOne)
         EXPECT_TRUE(Control(Win::ZoneValueFirst + z)->isVisible()) << z;
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-zones")).isEmpty());
-    settings.m_bZoneActive[0][5] = false;
+    ChangePages([](CTestSettings &settings) { settings.m_bZoneActive[0][5] = false; });
     Open();
     EXPECT_TRUE(Control(Win::ZoneValueFirst)->isVisible());
     EXPECT_TRUE(Control(Win::ZoneValueFirst + 1)->isVisible());
@@ -313,6 +320,7 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
     auto &settings = session.pages.m_TestSettings;
     settings.m_bZonalPressures = true;
     settings.m_bZoneActive[0][3] = true;
+    sim.m_nChannels = 3; // the third for zone A
     Publish([](TestRunSnapshot &run) {
         run.zoneName[3] = QStringLiteral("Flat 1");
         run.zoneDevice[3] = QStringLiteral("KM410 - 1234");
@@ -336,17 +344,26 @@ TEST_F(ScreenRig, DeviceAreasFollowTheConnectedDevices)
         bool offLine;
     } down[] = {{0, false}, {1, true}};
     for (const auto &c : down) {
-        graph.m_nGauges = c.gauges;
-        SetOffLine(graph, c.offLine);
-        window->RefreshFromEngine();
-        EXPECT_FALSE(window->DeviceAreasLive());
+        if (c.gauges == 0) {
+            // The gauge unplugged and the devices found again.
+            Building([](CSimBuilding &building) { building.m_bConnected = false; });
+            Send(OperatorEvent::kResetDevices);
+        }
+        ShowOffLine(c.offLine);
+        EXPECT_TRUE(WaitUntil([this] { return !window->DeviceAreasLive(); }));
         EXPECT_NE(badge(), amber);
         EXPECT_TRUE(window->ZoneChannelTextRect(3).isEmpty());
         EXPECT_EQ(statusColour(), window->palette().color(QPalette::Button));
+        // Plugged in again and found at the view's next device check.
+        ShowOffLine(false);
+        Building([](CSimBuilding &building) { building.m_bConnected = true; });
+        Send(OperatorEvent::kCheckDevices);
+        ASSERT_TRUE(WaitFor([this] { return Run().gauges == 1 && Run().devicesLive; }));
     }
-    graph.m_nGauges = 1;
-    SetOffLine(graph, false);
+    // After the environmental data are edited the window makes the choice again.
+    const unsigned passes = thread.Passes();
     window->OnEditEnvData();
+    ASSERT_TRUE(Taken(passes));
     EXPECT_TRUE(window->DeviceAreasLive());
     EXPECT_EQ(badge(), amber);
     EXPECT_FALSE(window->ZoneChannelTextRect(3).isEmpty());
@@ -368,7 +385,7 @@ TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
             run.live.zone[z] = -12.3;
         }
     });
-    graph.m_nChannelsInUse = 8;
+    sim.m_nChannels = 8; // a channel for each of the six zones
     const struct {
         QSize area;
         const char *name;
@@ -400,22 +417,13 @@ TEST_F(ScreenRig, ZoneChannelTextsOverlapNothing)
 TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
 {
     int switches = 0;
-    Open();
+    Open({640, 440});
     EXPECT_FALSE(Control(Win::DirectionList)->isVisible()) << "without the settings there is no list";
-    Win::Links links;
-    links.math = &math;
-    links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
-    links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
-    links.setTestMode = [&switches](QChar) { return ++switches > 0; };
-    window = std::make_unique<Win>(run, links, &area);
-    window->Relabel();
-    window->setGeometry(0, 0, 640, 440);
-    window->show();
-    window->Initialise();
+    setTestMode = [&switches](QChar) { return ++switches > 0; };
+    Open({640, 440});
     EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
     Press(Win::StartStop);
-    ASSERT_TRUE(graph.TestRunning());
-    window->RefreshFromEngine();
+    ASSERT_TRUE(Run().Busy());
     EXPECT_FALSE(Control(Win::DirectionList)->isVisible());
     EXPECT_TRUE(Control(Win::Direction)->isVisible());
     EXPECT_EQ(Text(Win::Direction), QStringLiteral("Pressurization"));
@@ -423,16 +431,17 @@ TEST_F(ScreenRig, TheDirectionIsAListOnlyWhileNoTestRuns)
     messages.Answer(zv::kIdYes); // "This will end testing."
     messages.AnswerAllWith(zv::kIdNo);
     Click(Control(Win::StartStop));
-    Step(20000);
-    ASSERT_FALSE(graph.TestRunning());
-    EXPECT_TRUE(Control(Win::DirectionList)->isVisible());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(Asked(Str::AskEndTesting));
+    EXPECT_EQ(Run().completedTests[0], 0);
+    EXPECT_TRUE(WaitUntil([this] { return Control(Win::DirectionList)->isVisible(); }));
     EXPECT_EQ(switches, 0);
 
     // The arrow keys on the list choose the other direction; they never step the fan.
     QWidget *list = Control(Win::DirectionList);
     list->setFocus();
     const double fan = Now().fanCommand;
-    Key(list, Qt::Key_Down);
+    Type(list, Qt::Key_Down);
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(Now().fanCommand, fan);
 }

@@ -1,18 +1,23 @@
 #pragma once
-// The rigs of the test screen's window tests: the engine on the simulated building with its
-// window in a stand-in view area (ScreenRig), the whole program's main frame with a new test
-// (ViewScreen), and the keys and clicks they are driven with.
+// The rigs of the test screen's window tests: the engine on its own thread against the
+// simulated building, with its window in a stand-in view area (ScreenRig), the whole
+// program's main frame with a new test (ViewScreen), and the keys and clicks they are driven
+// with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <chrono>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
@@ -32,12 +37,17 @@
 #include "testrun/ui/CTestPauseDialog.h"
 #include "testrun/ui/CTestPromptDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
+#include "testrun/ITestScreenWindowMaker.h"
+#include "testinfo/CTestSettings.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/StoredPortChoice.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
-#include "tests/testrun/EngineRig.h"
+#include "tests/testrun/EngineOnThread.h"
 #include "tests/testrun/ViewHandOver.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
 #include "tests/testrun/sim/CSimBuilding.h"
@@ -82,36 +92,21 @@ inline void ExpectNothingClipped(QWidget *window)
     }
 }
 
-// What the window has of the engine in the rig: the engine itself, which takes a command of
-// the idle screen at once, as the view's next tick would, and the window shows the run then,
-// as its refresh would.
-class CRigRun : public ITestRunScreen {
+// What the window has of the engine in the rig: the engine on its own thread, with what a
+// test adds to the run it publishes (zone names, pictures, ...).
+class CPublishedRun : public ITestRunScreen {
 public:
-    explicit CRigRun(CTestGraph1 &graph) : m_Graph(graph) {}
-    // The run made whole now: no engine thread publishes it here.
+    explicit CPublishedRun(CTestGraph1 &graph) : m_Graph(graph) {}
     TestRunSnapshot Snapshot() const override
     {
-        const CRunDataLock::Guard held(m_Graph.DataLock());
         TestRunSnapshot run = m_Graph.Snapshot();
         if (m_Publish)
             m_Publish(run);
         return run;
     }
-    // What the test has the engine publish beyond its own state (the window's pictures).
+    // What the test has the engine publish beyond its own state (set on the window's thread).
     std::function<void(TestRunSnapshot &)> m_Publish;
-    void Send(const OperatorEvent &command) override
-    {
-        m_Graph.Send(command);
-        {
-            const CRunDataLock::Guard held(m_Graph.DataLock());
-            if (m_Graph.Snapshot().Busy())
-                return;
-            m_Graph.TakeScreenCommands();
-        }
-        if (m_Taken)
-            m_Taken();
-    }
-    std::function<void()> m_Taken;
+    void Send(const OperatorEvent &command) override { m_Graph.Send(command); }
     const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
     const ITestPages *Pages() const override { return m_Graph.Pages(); }
     CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
@@ -120,48 +115,121 @@ private:
     CTestGraph1 &m_Graph;
 };
 
-// The engine on the simulated building with its window in a stand-in view area.
-struct ScreenRig : ::testing::Test, EngineRig {
+// The engine on its own thread against the simulated building, with its window in a
+// stand-in view area that opens it as the view does. The test clicks and types on the window
+// and waits for what the window shows; the building is changed (or read) while the engine
+// leaves the devices to the view (Building()).
+struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
     QWidget area;
-    CRigRun run{graph};
+    CPublishedRun run{graph};
     std::unique_ptr<Win> window;
     CZelMathFunctions math;
     std::function<int(QDialog &)> modal;
     int screenActive = 1;
     bool largeMeters = false; // the view's menu choice
+    std::function<bool(QChar)> setTestMode; // the view's direction list, when it offers one
+    bool gaugeExpected = true; // the device check as the screen first opens finds the gauge
+    using EngineOnThread::Run;
 
     ScreenRig()
     {
-        ChangeRunSettings(graph, [](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
-        run.m_Taken = [this] {
-            if (window)
-                window->RefreshFromEngine();
+        Settings([](TestRunSettings &settings) { settings.highPressureLimit = 90.0; });
+        onReading = [this](int n) {
+            if (hand)
+                hand(n);
+            HoldIfAsked();
         };
+        onAutoZero = [this] {
+            const std::lock_guard lock(m_ZeroLock);
+            m_ZeroedAt.push_back(readings);
+        };
+    }
+    // The operator's hand before each reading, on the engine's thread (set before Open()).
+    std::function<void(int reading)> hand;
+    // The readings made before each auto-zero began, in order.
+    std::vector<int> ZeroedAt()
+    {
+        const std::lock_guard lock(m_ZeroLock);
+        return m_ZeroedAt;
+    }
+
+    // The run held at the first reading at which when(run) holds, while the test does what
+    // the operator does at that moment (HoldRunWhen, then WaitForHold, ..., LetGo): the engine
+    // waits on its gauge meanwhile, so what the window sends reaches it at a known point. The
+    // next hold may be asked for before the last one is let go.
+    void HoldRunWhen(std::function<bool(const TestRunSnapshot &)> when)
+    {
+        m_HoldWhen = std::move(when);
+        m_bHeld = false;
+        m_bHoldArmed.store(true, std::memory_order_release);
+    }
+    bool WaitForHold()
+    {
+        const bool held = WaitUntil([this] { return m_bHeld.load(std::memory_order_acquire); });
+        if (window)
+            window->RefreshFromEngine();
+        return held;
+    }
+    void LetGo() { m_bLetGo.store(true, std::memory_order_release); }
+    ~ScreenRig() override
+    {
+        m_bHoldArmed = false;
+        LetGo();
+        thread.Stop();
+        graph.SetWindowMaker(nullptr);
+        window.reset();
     }
     void SetMethod(QChar method)
     {
+        const CRunDataLock::Guard held(graph.DataLock());
         auto &settings = session.pages.m_TestSettings;
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = method;
         settings.m_nTestMethod = method == QLatin1Char('M') ? 0 : method == QLatin1Char('A') ? 1 : 2;
+        CTestGraph1::ViewState view;
+        view.screenActive = true;
+        view.methodLetter = method.toLatin1();
+        graph.SetViewState(view);
     }
-    void Open(QSize size = {1366, 620}) // the view of a 1366×768 screen
+    // The test settings page changed as the view changes it (under the run's lock).
+    void ChangePages(const std::function<void(CTestSettings &)> &change)
     {
+        const CRunDataLock::Guard held(graph.DataLock());
+        change(session.pages.m_TestSettings);
+    }
+    // The view opens the screen (the view of a 1366×768 screen): the engine's thread runs and
+    // finds the gauge at the first opening, the window is made as the engine asks for it.
+    void Open(QSize size = {1366, 620})
+    {
+        m_Size = size;
+        if (!thread.Running())
+            Start(gaugeExpected);
         area.resize(size);
         area.show();
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.SetWindowMaker(this);
+            if (window)
+                graph.DestroyTestWindow();
+            ASSERT_TRUE(graph.CreateTestWindow());
+        }
+        QApplication::setActiveWindow(window.get());
+        WaitFor([this] { return window->isActiveWindow(); });
+    }
+    bool MakeTestWindow() override
+    {
         Win::Links links;
         links.math = &math;
         links.runModal = [this](QDialog &dialog) { return modal ? modal(dialog) : int(QDialog::Rejected); };
         links.setScreenActive = [this](int active) { return std::exchange(screenActive, active); };
         links.flowUnitLabel = QStringLiteral("m³/h");
         links.largeMeters = [this] { return largeMeters; };
-        links.ringListOpen = [this](bool open) { graph.SetRingListOpen(open); };
-        window.reset();
-        // What the view does as it opens the screen: the window exists, the current test's
-        // targets are drawn.
-        graph.SetWindowExists(true);
-        graph.BuildTargetPressures();
+        links.ringListOpen = [this](bool open) {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.SetRingListOpen(open);
+        };
+        links.setTestMode = setTestMode;
         window = std::make_unique<Win>(run, links, &area);
-        const double scale = std::min(size.width() / 640.0, size.height() / 440.0);
+        const double scale = std::min(m_Size.width() / 640.0, m_Size.height() / 440.0);
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(std::max(1, static_cast<int>(11 * scale)));
         window->Relabel();
@@ -169,13 +237,20 @@ struct ScreenRig : ::testing::Test, EngineRig {
         window->ApplyScale(scale, font);
         window->show();
         window->Initialise();
-        QApplication::setActiveWindow(window.get());
-        WaitFor([this] { return window->isActiveWindow(); });
+        return true;
     }
-    // The run as the engine would publish it now.
-    TestRunSnapshot Now() { return RunNow(graph); }
-    // The engine publishes its run with this added (zone names, a seconds count, ...).
-    void Publish(std::function<void(TestRunSnapshot &)> edit) { run.m_Publish = std::move(edit); }
+    void DropTestWindow() override { window.reset(); }
+
+    // The run as the engine last published it.
+    TestRunSnapshot Now() const { return Run(); }
+    // The engine publishes its run with this added (zone names, a seconds count, ...); the
+    // window shows it at its next refresh.
+    void Publish(std::function<void(TestRunSnapshot &)> edit)
+    {
+        run.m_Publish = std::move(edit);
+        if (window)
+            window->RefreshFromEngine();
+    }
     QWidget *Control(int id) const { return window->Control(id); }
     bool Enabled(int id) const { return Control(id)->isEnabled(); }
     QString Text(int id) const
@@ -184,31 +259,71 @@ struct ScreenRig : ::testing::Test, EngineRig {
             return label->text();
         return static_cast<QPushButton *>(Control(id))->text();
     }
-    // A click on a button of the window, and the engine's next pass taking what it pushed (a
-    // Start or a Cruise from the idle screen: the start runs to its first step).
+    // Waits until the engine has taken what the window sent since `passes` (its queue is
+    // empty), ended the pass that took it (a Start or a Cruise from the idle screen: its whole
+    // start) and published the run it left (as it lets the run's lock go, before its next pass
+    // ends); the window then shows the run as its refresh does.
+    bool Taken(unsigned passes)
+    {
+        bool taken = WaitFor([&] { return thread.Passes() >= passes + 2 && graph.OperatorInput().Empty(); },
+                             kWholeRunWaitMs);
+        const unsigned took = thread.Passes();
+        taken = WaitFor([&] { return thread.Passes() >= took + 2; }, kWholeRunWaitMs) && taken;
+        if (window)
+            window->RefreshFromEngine();
+        return taken;
+    }
+    // A click on a button of the window, taken by the engine.
     void Press(int id)
     {
+        const unsigned passes = thread.Passes();
         Click(Control(id));
-        graph.TakeScreenCommands();
-        window->RefreshFromEngine();
+        EXPECT_TRUE(Taken(passes)) << "the engine took no press of " << id;
     }
-    // The view's timer: steps of the run, with the window shown between them.
-    void Step(int steps)
+    // A key on a control of the window, taken by the engine.
+    void Type(QWidget *target, int key, const QString &text = {}, bool release = true)
     {
-        for (int i = 0; i < steps && graph.TestRunning(); ++i) {
-            graph.AutoTestStep();
-            if (i % 40 == 0) {
+        const unsigned passes = thread.Passes();
+        Key(target, key, text, release);
+        EXPECT_TRUE(Taken(passes)) << "the engine took no key " << key;
+    }
+    // Waits, with the window showing the run as its refresh does, until done holds.
+    bool WaitUntil(const std::function<bool()> &done, int limitMs = kWholeRunWaitMs)
+    {
+        return WaitFor(
+            [&] {
                 window->RefreshFromEngine();
-                QApplication::processEvents();
-            }
-        }
-        window->RefreshFromEngine();
-        window->grab(); // paints
+                return done();
+            },
+            limitMs);
     }
-    void StepUntil(const std::function<bool()> &done, int maxSteps = 20000)
+    // Waits until the run has ended, and the window shows the idle screen.
+    bool WaitForEnd() { return WaitUntil([this] { return !Run().Busy(); }); }
+    // Waits until the gauge has given `count` more readings, the window shown meanwhile.
+    bool Readings(int count)
     {
-        for (int i = 0; i < maxSteps && graph.TestRunning() && !done(); ++i)
-            Step(1);
+        const int until = readings + count;
+        return WaitUntil([&] { return readings >= until; });
+    }
+    // The view's work with the devices: done on this thread while the engine leaves the
+    // building and its gauge alone (what the operator's hands change, or what a test reads).
+    void Building(const std::function<void(CSimBuilding &)> &work)
+    {
+        std::atomic<bool> done{false};
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.RunWithDevices([&] {
+                work(sim);
+                done = true;
+            });
+        }
+        ASSERT_TRUE(WaitFor([&] { return done.load(); }, kWholeRunWaitMs)) << "the engine never left the devices";
+    }
+    template <class Read> auto FromBuilding(Read &&read)
+    {
+        decltype(read(sim)) value{};
+        Building([&](CSimBuilding &building) { value = read(building); });
+        return value;
     }
     // Clicks the third marker of the graph; the data point dialog is handled by act. The
     // pressure the dialog showed (empty when none opened).
@@ -231,6 +346,27 @@ struct ScreenRig : ::testing::Test, EngineRig {
         Click(window.get(), window->Painter().m_Markers[2].center());
         modal = nullptr;
         return shown;
+    }
+
+private:
+    QSize m_Size{1366, 620};
+    std::mutex m_ZeroLock;
+    std::vector<int> m_ZeroedAt;
+    std::function<bool(const TestRunSnapshot &)> m_HoldWhen;
+    std::atomic<bool> m_bHoldArmed{false};
+    std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bLetGo{false};
+    void HoldIfAsked()
+    {
+        if (!m_bHoldArmed.load(std::memory_order_acquire) || !m_HoldWhen(Run()))
+            return;
+        m_bHoldArmed = false;
+        m_bLetGo = false;
+        m_bHeld.store(true, std::memory_order_release);
+        // Bounded: a test that never lets go fails on its own waits, and the run goes on.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWholeRunWaitMs);
+        while (!m_bLetGo.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 };
 
@@ -271,3 +407,39 @@ struct ViewScreen : ::testing::Test {
         ASSERT_NE(Screen(), nullptr);
     }
 };
+
+// The same with a gauge on COM1 (a simulated gauge on a pseudo-terminal, chosen in the port
+// configuration of an earlier session), found by the program's own device check.
+struct ViewScreenWithGauge : ViewScreen {
+    CSimPorts ports;
+    CSimGauge gauge;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gauge.Ok());
+        gauge.SetBatteryByte(212); // a full battery: the idle screen zeroes only such a gauge
+        gauge.Start();
+        ASSERT_EQ(ports.Add(gauge), 1);
+        {
+            QSettings settings;
+            StorePortChoice(settings, {1, 0, 0, 0});
+        }
+        ViewScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        ViewScreen::TearDown();
+        QSettings settings;
+        settings.remove(QStringLiteral("Preferences/PortsConfiguration"));
+        settings.remove(QStringLiteral("Preferences/AutoSelect"));
+    }
+    // Goes to the test screen and waits until the view's device check has found the gauge.
+    void GoToScreenWithGauge()
+    {
+        ASSERT_NO_FATAL_FAILURE(GoToScreen());
+        ASSERT_TRUE(WaitFor([this] { return view->TestGraph()->Snapshot().gauges > 0; }))
+            << "the gauge on COM1 was not found";
+        ASSERT_TRUE(WaitFor([this] { return Screen() && Screen()->Control(CTestScreenWindow::StartStop)->isEnabled(); }));
+    }
+};
+
