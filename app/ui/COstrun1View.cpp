@@ -66,7 +66,9 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
             })
             .value_or(-1);
     };
-    m_pTestGraph->SetEngineSeams(&m_pRunHost->m_Devices, &m_pRunHost->m_Clock, &m_pEngineThread->Prompts());
+    ITestDevices *engineDevices = m_Services.engineDevices ? m_Services.engineDevices : &m_pRunHost->m_Devices;
+    ITestClock *engineClock = m_Services.engineClock ? m_Services.engineClock : &m_pRunHost->m_Clock;
+    m_pTestGraph->SetEngineSeams(engineDevices, engineClock, &m_pEngineThread->Prompts());
     m_pTestGraph->SetEnvironmentPage(&m_pTestInfo->m_Environment);
     m_pRunHost->SyncSettings();
 

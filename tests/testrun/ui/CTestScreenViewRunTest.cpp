@@ -1,7 +1,12 @@
-// Whole tests run through the whole program's view against the simulated building: the
-// prompts are the screen's own dialogs answered by their buttons, what the screen shows is
-// noted as the run goes, and the saved file is read back.
+// Whole tests run through the whole program's view against the simulated building: the view's
+// own engine thread runs them with the building as its devices and clock, the prompts are the
+// screen's own dialogs answered by their buttons, what the screen shows is noted as the run
+// goes, and the saved file is read back.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <QFile>
 #include <QLabel>
@@ -9,7 +14,6 @@
 #include <QSet>
 
 #include "common/CFileTextIndex.h"
-#include "app/ui/CTestRunHost.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
 #include "testinfo/CEnvironmentalConditions.h"
@@ -21,32 +25,28 @@
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CSimBuilding.h"
-#include "tests/testrun/EngineRig.h"
+#include "tests/testrun/EngineOnThread.h"
 #include "tests/testrun/ui/TestScreenRigs.h"
 
 namespace {
 
-// The simulated building read by a three-channel gauge (the third for a zone), with its
-// auto-zero watched: the status line while the sensors are zeroed.
+// The simulated building read by a three-channel gauge (the third for a zone at half the
+// building pressure), its hooks on the engine's thread set once, before the view's engine
+// starts, and steered by what the test asks.
 struct WatchedSim : CSimBuilding {
-    std::function<void()> m_OnAutoZero;
+    WatchedSim() { m_ZoneFractions = {0.5}; }
     bool SelectDevices(int channels[kEngineSlots], QString *) override
     {
         channels[0] = 3;
         return true;
     }
     int ReportedChannels(int slot) override { return slot == 0 ? 3 : 0; }
-    bool AutoZero(int gauges) override
-    {
-        if (m_OnAutoZero)
-            m_OnAutoZero();
-        return CSimBuilding::AutoZero(gauges);
-    }
 };
 
 // A whole test through the view against the simulated building, zone A on the gauge's third
-// channel at half the building pressure: the run's prompts are the screen's own dialogs,
-// answered by pressing their buttons, and what the screen shows is noted as it goes.
+// channel at half the building pressure: the view's engine thread runs it, the run's prompts
+// are the screen's own dialogs, answered by pressing their buttons, and what the screen shows
+// is noted as it goes.
 struct ViewRun : ViewScreen {
     WatchedSim sim;
     CTestScreenWindow *screen = nullptr;
@@ -55,11 +55,30 @@ struct ViewRun : ViewScreen {
     QSet<QString> statuses;  // the status line as the operator sees it
     QStringList zonePairs;   // "building zone" as shown together while a point is collected
     QString savedPath;
-    // The view's side of the run, asked directly on this thread (the test steps the run).
-    std::unique_ptr<CTestRunHost> host;
+    // The operator sets the fan by hand for each target and asks for a Sample once the
+    // building has settled (the semi-automatic method); read on the engine's thread.
+    std::atomic<bool> setsTheFan{false};
+    std::atomic<bool> samplePress{false};
+    // While a run is watched, each auto-zero holds the engine until the window has shown it.
+    std::atomic<bool> watching{false};
+    std::atomic<bool> zeroing{false};
 
-    CTestGraph1 &Graph() const { return *view->TestGraph(); }
+    ViewRun()
+    {
+        engineDevices = &sim;
+        engineClock = &sim;
+        sim.m_OnReading = [this](int) { OperatorHand(); };
+        sim.m_OnAutoZero = [this] { AtAutoZero(); };
+    }
+
     QString Shown(int id) const { return static_cast<QLabel *>(screen->Control(id))->text(); }
+    TestRunSnapshot Run() const { return view->TestGraph()->Snapshot(); }
+    // The test data as the window reads it.
+    template <class Read> auto Data(Read &&read) const
+    {
+        const CRunDataLock::Guard held(view->TestGraph()->DataLock());
+        return read(view->TestGraph()->TestData());
+    }
 
     void Prepare(QChar method)
     {
@@ -71,26 +90,75 @@ struct ViewRun : ViewScreen {
         pages.m_TestSettings.m_bZonalPressures = true;
         pages.m_TestSettings.m_bZoneActive[0][3] = true;
         pages.m_EquipmentInfo.m_chFanCode = QLatin1Char('3');
-        sim.m_ZoneFractions = {0.5};
-        view->m_Timer.m_bTimersSuspended = true; // the test steps the run itself
+        modals.answer = [this](QDialog &dialog) { return Answer(dialog); };
         ASSERT_NO_FATAL_FAILURE(GoToScreen());
         screen = Screen();
-        CTestGraph1 &g = Graph();
-        {
-            // The engine's thread runs beside the test: the run is changed under its lock, and
-            // published as the lock is let go.
-            const CRunDataLock::Guard held(g.DataLock());
-            host = std::make_unique<CTestRunHost>(*view);
-            g.SetEngineSeams(&sim, &sim, host.get());
-            g.m_nGauges = 1;
-            g.m_nGaugeChannels[0] = 3;
-            g.m_nChannelsInUse = 3;
-            g.RestartAutoZeroTimer();
-        }
-        sim.m_OnAutoZero = [this] { NoteScreen(); };
-        modals.answer = [this](QDialog &dialog) { return Answer(dialog); };
-        screen->RefreshFromEngine();
+        // The view's device check finds the building's gauge, with its three channels.
+        ASSERT_NO_FATAL_FAILURE(WaitForTheGauge());
+        ASSERT_TRUE(WaitFor([this] { return Run().channelsInUse == 3; })) << Run().channelsInUse;
     }
+    // Start Test pressed on the window, and the run watched until it has ended, the window
+    // refreshed as the view's timer does; atEachLook is the operator at the window meanwhile.
+    bool RunToTheEnd(const std::function<void()> &atEachLook)
+    {
+        Click(screen->Control(CTestScreenWindow::StartStop));
+        watching = true;
+        bool started = false;
+        const bool ended = WaitFor(
+            [&] {
+                if (zeroing.load()) {
+                    NoteScreen();
+                    zeroing = false;
+                }
+                NoteScreen();
+                if (atEachLook)
+                    atEachLook();
+                started = started || Run().Busy();
+                return started && !Run().Busy();
+            },
+            kWholeRunWaitMs);
+        watching = false;
+        zeroing = false;
+        screen->RefreshFromEngine();
+        return ended;
+    }
+    // On the engine's thread before each reading: the operator's hand in the semi-automatic
+    // method, setting the fan while the run waits for it (not in a zero flow, nor while a
+    // point is collected).
+    int m_nSettled = 0;
+    int m_nLastStep = -1;
+    void OperatorHand()
+    {
+        if (!setsTheFan.load())
+            return;
+        const TestRunSnapshot run = Run();
+        if (run.phase != RunPhase::Adjusting || run.status.kind != RunStatus::kAdjustingFan)
+            return;
+        if (run.step != m_nLastStep) {
+            m_nLastStep = run.step;
+            m_nSettled = 0;
+            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(run.status.target, sim.m_nRing));
+        }
+        if (++m_nSettled % 15 == 0)
+            samplePress = true;
+    }
+    // On the engine's thread as each auto-zero begins: asked to cover the fan inlet at the end,
+    // the operator of the semi-automatic method switches the fan off (the other auto-zeroes
+    // are the start's, with the fan off, and each point's, while sampling); while a run is
+    // watched, the engine waits until the window has shown the auto-zero.
+    void AtAutoZero()
+    {
+        const TestRunSnapshot run = Run();
+        if (setsTheFan.load() && run.Running() && run.phase != RunPhase::Sampling)
+            sim.m_nFanCommand = 0;
+        if (!watching.load())
+            return;
+        zeroing = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousWaitMs);
+        while (zeroing.load() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The dialogs of the run, on the window's thread while the engine waits for the answer.
     int Answer(QDialog &dialog)
     {
         if (auto *ring = qobject_cast<CRingTypeDialog *>(&dialog)) {
@@ -133,31 +201,38 @@ struct ViewRun : ViewScreen {
     {
         screen->RefreshFromEngine();
         statuses.insert(Shown(CTestScreenWindow::Status));
-        if (Graph().Phase() == RunPhase::Sampling && !Shown(CTestScreenWindow::ZoneValueFirst).isEmpty())
+        if (screen->Shown().phase == RunPhase::Sampling && !Shown(CTestScreenWindow::BuildingPressure).isEmpty())
             zonePairs << Shown(CTestScreenWindow::BuildingPressure) + QLatin1Char(' ') +
                              Shown(CTestScreenWindow::ZoneValueFirst);
     }
-    // Every zone text shown while collecting is half the building text shown with it (the
+    // Every building text shown while collecting has a zone text beside it, half of it (the
     // zone reads half the building pressure; both less their zero flow).
     void ExpectZonesShownWithTheBuilding()
     {
         ASSERT_FALSE(zonePairs.isEmpty());
         for (const QString &pair : zonePairs) {
             const QStringList both = pair.split(QLatin1Char(' '));
-            if (both.size() != 2 || std::fabs(both[1].toDouble() - 0.5 * both[0].toDouble()) > 1.5) {
+            if (both.size() != 2 || both[1].isEmpty() || std::fabs(both[1].toDouble() - 0.5 * both[0].toDouble()) > 1.5) {
                 ADD_FAILURE() << "building and zone shown: " << pair.toStdString();
                 return;
             }
         }
     }
-    // One second of idle monitoring after the run: the fan is off, so the flow reads "Low",
-    // no baseline is shown and the zone reads about nothing.
+    // Idle monitoring after the run: the fan is off, so the flow reads "Low", no baseline is
+    // shown and the zone reads about nothing.
     void ExpectIdleTexts()
     {
-        CTestGraph1 &g = Graph();
-        for (int i = 0; i < 60; ++i)
-            g.MonitorStep();
-        screen->RefreshFromEngine();
+        const auto idle = [this] {
+            const QString zone = Shown(CTestScreenWindow::ZoneValueFirst);
+            return Shown(CTestScreenWindow::Flow) == QStringLiteral("Low") &&
+                   Shown(CTestScreenWindow::Baseline).isEmpty() &&
+                   !Shown(CTestScreenWindow::BuildingPressure).isEmpty() && !zone.isEmpty() &&
+                   std::fabs(zone.toDouble()) <= 1.5;
+        };
+        WaitFor([&] {
+            screen->RefreshFromEngine();
+            return idle();
+        });
         EXPECT_EQ(Shown(CTestScreenWindow::Flow), QStringLiteral("Low"));
         EXPECT_EQ(Shown(CTestScreenWindow::Baseline), QString());
         EXPECT_FALSE(Shown(CTestScreenWindow::BuildingPressure).isEmpty());
@@ -168,7 +243,6 @@ struct ViewRun : ViewScreen {
     // Saves the test under name and returns the file's text.
     QString SaveAndRead(const QString &name)
     {
-        Graph().SetEngineSeams(nullptr, nullptr, host.get());
         const QString path = savedPath = CTestEnvironment::NewFolder(QStringLiteral("measured")) + QLatin1Char('/') + name;
         const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
         EXPECT_TRUE(view->Commands().Execute(Cmd::SaveCurrentTestFile));
@@ -195,25 +269,15 @@ struct ViewRun : ViewScreen {
 TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('A')));
-    CTestGraph1 &g = Graph();
-    Click(screen->Control(CTestScreenWindow::StartStop));
-    // The test steps the run as the engine's thread would, holding the run's lock: the window
-    // shows the run as made now, and the engine's own thread waits meanwhile.
-    const CRunDataLock::Guard held(g.DataLock());
-    g.TakeScreenCommands(); // the engine's next pass takes the start
-    ASSERT_TRUE(g.TestRunning());
+    // The operator pauses the run once four points are measured, while the window offers it.
     bool paused = false;
-    for (int i = 0; i < 20000 && g.TestRunning(); ++i) {
-        if (!paused && g.m_nPointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
+    ASSERT_TRUE(RunToTheEnd([&] {
+        if (!paused && screen->Shown().pointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
             Click(screen->Control(CTestScreenWindow::Pause));
             paused = true;
         }
-        g.AutoTestStep();
-        if (i % 50 == 0)
-            NoteScreen();
-    }
-    ASSERT_FALSE(g.TestRunning());
-    EXPECT_EQ(g.m_nCompletedTests[0], 1);
+    })) << "the run did not end";
+    EXPECT_EQ(Run().completedTests[0], 1);
     EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Auto Zeroing Pressure Sensors")));
     EXPECT_TRUE(seen.contains(QStringLiteral("ring type")));
@@ -226,16 +290,21 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
     // Saved and opened again, the file still names the gauge that measured the test.
     const QString text = SaveAndRead(QStringLiteral("Plot 4.bld"));
     ExpectGaugeSection(text);
+    CTestGraph1 &g = *view->TestGraph();
     // (a new test keeps the records of the last until it measures: forget them here)
     ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
-    view->TestGraph()->ReadFileGauges(CFileTextIndex(QString()), 0);
+    {
+        const CRunDataLock::Guard held(g.DataLock());
+        g.ReadFileGauges(CFileTextIndex(QString()), 0);
+    }
     const QString path = savedPath;
     const auto previous = CFileDialogService::SetChooser([&path](const FileDialogRequest &) { return path; });
     ASSERT_TRUE(view->Commands().Execute(Cmd::RetrieveExistingTest));
     CFileDialogService::SetChooser(previous);
-    EXPECT_EQ(view->TestGraph()->FileGaugeCount(), 1);
-    EXPECT_EQ(view->TestGraph()->GaugeRecord(0).m_strSerialNumber, QStringLiteral("4711"));
-    EXPECT_EQ(view->TestGraph()->GaugeRecord(0).m_strFirmwareVersion, QStringLiteral("21"));
+    const CRunDataLock::Guard held(g.DataLock());
+    EXPECT_EQ(g.FileGaugeCount(), 1);
+    EXPECT_EQ(g.GaugeRecord(0).m_strSerialNumber, QStringLiteral("4711"));
+    EXPECT_EQ(g.GaugeRecord(0).m_strFirmwareVersion, QStringLiteral("21"));
 }
 
 // A whole semi-automatic test through the view: the operator sets the fan by hand for each
@@ -246,54 +315,19 @@ TEST_F(ViewRun, ASemiAutomaticTestThroughTheView)
 {
     startRing = 3;
     ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('S')));
-    CTestGraph1 &g = Graph();
-    int settled = 0;
-    int lastStep = -1;
-    bool press = false;
-    sim.m_OnReading = [&](int) {
-        // The operator sets the fan while the run waits for it (not in a zero flow, nor
-        // while a point is collected).
-        const TestRunSnapshot run = RunNow(g);
-        if (run.phase != RunPhase::Adjusting)
-            return;
-        if (run.step != lastStep) {
-            lastStep = run.step;
-            settled = 0;
-            sim.m_nFanCommand = static_cast<int>(sim.CommandFor(g.m_dTargetPressure[0][run.step], sim.m_nRing));
-        }
-        if (++settled % 15 == 0)
-            press = true;
-    };
-    // Asked to cover the fan inlet at the end, the operator switches the fan off (the other
-    // auto-zeroes are the start's, with the fan off, and each point's, while sampling).
-    sim.m_OnAutoZero = [&] {
-        if (g.TestRunning() && g.Phase() != RunPhase::Sampling)
-            sim.m_nFanCommand = 0;
-        NoteScreen();
-    };
-    Click(screen->Control(CTestScreenWindow::StartStop));
-    // The test steps the run as the engine's thread would, holding the run's lock: the window
-    // shows the run as made now, and the engine's own thread waits meanwhile.
-    const CRunDataLock::Guard held(g.DataLock());
-    g.TakeScreenCommands(); // the engine's next pass takes the start
-    ASSERT_TRUE(g.TestRunning());
-    for (int i = 0; i < 20000 && g.TestRunning(); ++i) {
-        if (press) {
-            press = false;
-            NoteScreen();
-            if (screen->Control(CTestScreenWindow::Sample)->isEnabled())
-                Click(screen->Control(CTestScreenWindow::Sample));
-        }
-        g.AutoTestStep();
-        if (i % 50 == 0)
-            NoteScreen();
-    }
-    sim.m_OnReading = nullptr;
-    ASSERT_FALSE(g.TestRunning());
-    EXPECT_EQ(g.m_nCompletedTests[0], 1);
-    EXPECT_EQ(g.m_nPointCount[0], 12);
-    EXPECT_EQ(sim.m_nFanCommandsSent, 0);
-    EXPECT_NEAR(g.m_dTestN[0], sim.m_dLeakageN, 0.03);
+    setsTheFan = true;
+    ASSERT_TRUE(RunToTheEnd([&] {
+        if (samplePress.exchange(false) && screen->Control(CTestScreenWindow::Sample)->isEnabled())
+            Click(screen->Control(CTestScreenWindow::Sample));
+    })) << "the run did not end";
+    setsTheFan = false;
+    EXPECT_EQ(Run().completedTests[0], 1);
+    EXPECT_EQ(Run().pointCount[0], 12);
+    int fanCommandsSent = -1;
+    view->RunWithDevices([&] { fanCommandsSent = sim.m_nFanCommandsSent; });
+    ASSERT_TRUE(WaitFor([&] { return fanCommandsSent >= 0; }));
+    EXPECT_EQ(fanCommandsSent, 0);
+    EXPECT_NEAR(Data([](const CTestDataModel &data) { return data.m_dTestN[0]; }), sim.m_dLeakageN, 0.03);
     EXPECT_TRUE(statuses.contains(QStringLiteral("Adjusting Fan for 25.0 Pa Target Pressure")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Sampling Data")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Auto Zeroing Pressure Sensors")));

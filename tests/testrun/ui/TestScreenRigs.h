@@ -376,11 +376,17 @@ struct ViewScreen : ::testing::Test {
     ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;
     COstrun1View *view = nullptr;
+    // What the view's engine measures and times with (set before SetUp; null: the program's own).
+    ITestDevices *engineDevices = nullptr;
+    ITestClock *engineClock = nullptr;
 
     void SetUp() override
     {
         CMainFrame::s_bShowStartupPanel = false;
-        frame = std::make_unique<CMainFrame>(modals.Services());
+        ViewServices services;
+        services.engineDevices = engineDevices;
+        services.engineClock = engineClock;
+        frame = std::make_unique<CMainFrame>(modals.Services(services));
         ASSERT_TRUE(frame->Create());
         view = frame->View();
         frame->resize(1366, 740);
@@ -405,6 +411,12 @@ struct ViewScreen : ::testing::Test {
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
         WaitFor([this] { return Screen() != nullptr; });
         ASSERT_NE(Screen(), nullptr);
+    }
+    // Waits until the view's device check has found the gauge and the screen offers a start.
+    void WaitForTheGauge()
+    {
+        ASSERT_TRUE(WaitFor([this] { return view->TestGraph()->Snapshot().gauges > 0; })) << "no gauge was found";
+        ASSERT_TRUE(WaitFor([this] { return Screen() && Screen()->Control(CTestScreenWindow::StartStop)->isEnabled(); }));
     }
 };
 
@@ -437,9 +449,7 @@ struct ViewScreenWithGauge : ViewScreen {
     void GoToScreenWithGauge()
     {
         ASSERT_NO_FATAL_FAILURE(GoToScreen());
-        ASSERT_TRUE(WaitFor([this] { return view->TestGraph()->Snapshot().gauges > 0; }))
-            << "the gauge on COM1 was not found";
-        ASSERT_TRUE(WaitFor([this] { return Screen() && Screen()->Control(CTestScreenWindow::StartStop)->isEnabled(); }));
+        ASSERT_NO_FATAL_FAILURE(WaitForTheGauge());
     }
 };
 
