@@ -1,12 +1,14 @@
 // The test engine against the simulated building with its fake clock: a whole automatic
 // test in both directions with the default targets and samples (sim_test_ms, wall time),
-// and the processor time of one automatic test step without device waits (step_us).
+// and the processor time of one pass of the engine during a run, without device waits
+// (step_us).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
 
 #include "bench/BenchStats.h"
 #include "platform/CMessageService.h"
+#include "tests/testrun/HeadlessWindow.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "testrun/CTestSession.h"
 
@@ -82,38 +84,55 @@ void BM_WholeTestBothDirections(benchmark::State &state)
         CBenchPrompts prompts(graph, sim);
         graph.SetEngineSeams(&sim, &sim, &prompts);
         graph.SetEnvironmentPage(&session.pages.m_Environment);
-        // The device check finds the building's gauge and gives the run its two channels.
-        if (!graph.AssignGaugeChannels()) {
-            complete = false;
-            break;
-        }
         auto &settings = session.pages.m_TestSettings;
         settings.m_chTestMode[0] = QLatin1Char('P');
         settings.m_chTestMode[1] = QLatin1Char('D');
         settings.m_chTestMethod[0] = settings.m_chTestMethod[1] = QLatin1Char('A');
-        graph.RestartAutoZeroTimer();
+        // This thread is the engine's: each pass as its thread makes it, under the run's lock,
+        // the run published as the lock is let go.
+        const auto pass = [&graph] {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.EnginePass();
+        };
+        // The view opens the test screen, and the device check finds the building's gauge.
+        CHeadlessWindowMaker window;
+        {
+            const CRunDataLock::Guard held(graph.DataLock());
+            graph.SetWindowMaker(&window);
+            CTestGraph1::ViewState view;
+            view.screenActive = true;
+            graph.SetViewState(view);
+            graph.CreateTestWindow();
+        }
+        graph.Send({OperatorEvent::kCheckDevices, 0, 0});
+        for (int i = 0; i < 1000 && graph.Snapshot().gauges == 0; ++i)
+            pass();
+        if (graph.Snapshot().gauges == 0) {
+            complete = false;
+            break;
+        }
         totalMs += bench::MillisecondsOf([&] {
             for (int t = 0; t < 2; ++t) {
                 {
+                    const CRunDataLock::Guard held(graph.DataLock());
                     CTestGraph1::ViewHandOver handOver = graph.HandedOver();
                     handOver.direction = t;
                     graph.TakeViewHandOver(handOver);
                 }
                 sim.m_bDepressurise = t;
-                if (!graph.StartTestSequence()) {
-                    complete = false;
-                    continue;
-                }
-                for (int i = 0; i < 20000 && graph.TestRunning(); ++i) {
-                    // Every step of the run but the one that ends it (the closing zero flow).
+                graph.Send({OperatorEvent::kStartTest, 0, 0});
+                pass(); // the start, its questions and its zero flow
+                for (int i = 0; i < 20000 && graph.Snapshot().Busy(); ++i) {
+                    // Every pass of the run but the one that ends it (the closing zero flow).
                     const double before = ThreadCpuMicroseconds();
-                    graph.AutoTestStep();
-                    if (graph.TestRunning() && !graph.StopPending()) {
+                    pass();
+                    const TestRunSnapshot run = graph.Snapshot();
+                    if (run.Running() && run.phase != RunPhase::ZeroFlow) {
                         stepCpuUs += ThreadCpuMicroseconds() - before;
                         ++steps;
                     }
                 }
-                complete = complete && graph.m_nCompletedTests[t] == 1;
+                complete = complete && graph.Snapshot().completedTests[t] == 1;
             }
         });
         ++runs;

@@ -32,6 +32,7 @@ public:
         run.crossHairShown = crossHairShown;
         run.crossHairPressure = crossHairPressure;
         run.crossHairFlow = crossHairFlow;
+        run.live = live;
         return run;
     }
     void Send(const OperatorEvent &command) override { m_Graph.Send(command); }
@@ -42,6 +43,7 @@ public:
     bool crossHairShown = false;
     double crossHairPressure = 0.0;
     double crossHairFlow = 0.0;
+    LiveReadings live; // the reading the engine published last
 
 private:
     CTestGraph1 &m_Graph;
@@ -98,7 +100,6 @@ BENCHMARK(BM_GraphPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_ReadingUi(benchmark::State &state)
 {
     Screen screen;
-    CTestGraph1 &g = screen.s.graph;
     screen.run.crossHairShown = true;
     screen.window->RefreshFromEngine();
     screen.window->repaint(); // the graph is kept as a picture from here on
@@ -107,7 +108,10 @@ void BM_ReadingUi(benchmark::State &state)
     for (auto _ : state) {
         const double p = 30.0 + (k++ % 20);
         times.push_back(bench::MillisecondsOf([&] {
-                            g.ShowLiveValues(0, p, 0.4, 120.0 + p, 120.0 * std::pow(p, 0.64), 0);
+                            screen.run.live.buildingPressure = p;
+                            screen.run.live.baseline = 0.4;
+                            screen.run.live.fanPressure = 120.0 + p;
+                            screen.run.live.flow = 120.0 * std::pow(p, 0.64);
                             screen.run.crossHairPressure = p;
                             screen.run.crossHairFlow = 120.0 * std::pow(p, 0.64);
                             screen.window->RefreshFromEngine();

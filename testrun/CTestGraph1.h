@@ -139,6 +139,7 @@ public:
         m_bWindowExists = false;
     }
     void SetRingListOpen(bool open) { m_bRingListOpen = open; } // the engine's steps wait meanwhile
+    bool RingListOpen() const override { return m_bRingListOpen; }
     void SetStatusText(int stringId, const QString &text) override;
     // The device check at the next pass (the screen has just opened).
     void CheckDevicesSoon();
@@ -168,8 +169,6 @@ public:
     void SetFlowAxis(int t, double minimum, double maximum);
     // Another test method for both directions: the screen's fan commands read rest at once.
     void FollowTestMethod(QChar method);
-    // A cleared manual test keeps no gauge of the file it came from.
-    void ForgetFileGauges() { m_nFileGauges = 0; }
     void ResetRunState();
     void ResetTest();
     // The environmental conditions of one station: indoor, outdoor temperature, barometric
@@ -189,9 +188,24 @@ public:
     // The counts of every prefix a file may use, checked before anything is reset.
     static bool ValidateTestData(const CFileTextIndex &file, QString *problem);
     QString WriteGaugeSection() const;
+    // The instruments of the test as the view gives them (count 0: none).
+    void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);
+    // The same from the engine's devices, for the gauges the test used.
+    void StoreDeviceConfiguration();
+    // The gauges the file records (read with direction t): how many.
+    int ReadGaugeSection(const CFileTextIndex &file, int t);
+    // The gauges a test file records (read with direction t): they become the test's, as
+    // opening the file makes them; none for a manual test or a file without the section.
+    void ReadFileGauges(const CFileTextIndex &file, int t) { m_nFileGauges = ReadGaugeSection(file, t); }
+    // The gauges the test's data records, written with it: how many, and each one's record.
+    int FileGaugeCount() const { return m_nFileGauges; }
+    const ChannelConfigRecord &GaugeRecord(int slot) const { return m_ChannelConfig[slot]; }
+    static QString MakeCalibrationKey(int j, int slot);
+    static QString MakeRangeKey(bool analog, bool high, int channel, int slot);
+    void ReadNumberList(QStringView text, bool pretest, int t, int s);
 
-    // --- steps and readers tests still call directly (the program reaches them only from the
-    // engine's own pass); they go private once those tests drive commands and read snapshots --
+private:
+    // --- the run's steps, as the engine's pass takes them ----------------------------------------
     RunPhase Phase() const;
     bool TestRunning() const override { return m_bRunning; }
     // A stop asked for, or a press of Start/Stop that no phase has taken yet.
@@ -199,7 +213,6 @@ public:
     {
         return m_bRunning && (m_bStopRequest || m_Input.Holds(OperatorEvent::kStartStop));
     }
-    bool RingListOpen() const override { return m_bRingListOpen; }
     void SetWindowExists(bool exists) { m_bWindowExists = exists; }
     void TakeScreenCommands();
     void AutoTestStep() override;
@@ -212,34 +225,18 @@ public:
     // The live values of one reading (flow, pressures, baseline, air change rate).
     void ShowLiveValues(bool noBaseline, double buildingPressure, double baseline, double fanPressure, double flow,
                         bool airChange);
-    void StoreDeviceConfiguration(const DeviceInfoTexts *devices, int count);
-    // The same from the engine's devices, for the gauges the test used.
-    void StoreDeviceConfiguration();
-    int ReadGaugeSection(const CFileTextIndex &file, int t);
-    // The gauges a test file records (read with direction t): they become the test's, as
-    // opening the file makes them; none for a manual test or a file without the section.
-    void ReadFileGauges(const CFileTextIndex &file, int t) { m_nFileGauges = ReadGaugeSection(file, t); }
-    // The gauges the test's data records, written with it: how many, and each one's record.
-    int FileGaugeCount() const { return m_nFileGauges; }
-    const ChannelConfigRecord &GaugeRecord(int slot) const { return m_ChannelConfig[slot]; }
-    static QString MakeCalibrationKey(int j, int slot);
-    static QString MakeRangeKey(bool analog, bool high, int channel, int slot);
-    void ReadNumberList(QStringView text, bool pretest, int t, int s);
 
-    // --- run state tests still set or read ---------------------------------------------------
-    // (tests that fake the gauges found, a cruise, the fan's command
-    // or idle monitoring's means; the others drive the engine by commands and read its snapshot)
-    int m_nCruiseMode = 0;
-    double m_dFanCommand = 0.0;
-    double m_dZoneZero[9] = {};
-    double m_dZoneReading[9] = {};
-    int m_nZoneAverageCount = 0;
-    double m_dLiveFlow = 0.0;
-    int m_nGauges = 0;
-    int m_nChannelsInUse = 2;
-    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0};
+    // --- the run's state -------------------------------------------------------------------------
+    int m_nCruiseMode = 0;            // 0 a test; 1 a cruise; 2 a cruise that measures the zero flow first
+    double m_dFanCommand = 0.0;       // the command the fan was sent last
+    double m_dZoneZero[9] = {};       // each zone's zero-flow pressure, zones at their own number
+    double m_dZoneReading[9] = {};    // each zone's latest reading
+    int m_nZoneAverageCount = 0;      // readings in idle monitoring's live means so far
+    double m_dLiveFlow = 0.0;         // idle monitoring's mean flow
+    int m_nGauges = 0;                // device slots the run reads (0: no devices ready)
+    int m_nChannelsInUse = 2;         // pressure channels they give it
+    int m_nGaugeChannels[kDeviceCount] = {2, 0, 0, 0}; // channels of each slot
 
-private:
     // --- the engine's own cadence: CViewTimer asks these inside EnginePass ------------------
     bool MarkedForRecreation() const override { return m_bRecreateWindow; }
     // The start's checks, questions and zero flow (its zero flow shows as ZeroFlow).

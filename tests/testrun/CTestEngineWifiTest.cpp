@@ -8,6 +8,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/testrun/sim/CScriptedPrompts.h"
+#include "tests/testrun/HeadlessWindow.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/ViewHandOver.h"
@@ -114,12 +115,14 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
 
     // The engine on its own thread, as the view runs it with its screen open; the view has
     // it find the devices, then Start Test is pressed.
+    CHeadlessWindowMaker window;
     CTestEngineThread thread{graph, prompts};
     graph.SetEngineSeams(&devices, &building, &thread.Prompts());
     CTestGraph1::ViewState view;
     view.screenActive = true;
     graph.SetViewState(view);
-    graph.SetWindowExists(true);
+    graph.SetWindowMaker(&window);
+    graph.CreateTestWindow();
     thread.SetPassPeriod(1);
     devices.m_nCloseAt = -1;
     thread.Start();
@@ -214,12 +217,14 @@ TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
     CTestGraph1 &graph = session.graph;
     CSimBuilding clock;
     CScriptedPrompts prompts(graph, clock);
+    CHeadlessWindowMaker window;
     CTestEngineThread thread{graph, prompts};
     graph.SetEngineSeams(&devices, &clock, &thread.Prompts());
     CTestGraph1::ViewState view;
     view.screenActive = true;
     graph.SetViewState(view);
-    graph.SetWindowExists(true);
+    graph.SetWindowMaker(&window);
+    graph.CreateTestWindow();
     thread.SetPassPeriod(1);
     thread.Start();
     graph.Send({OperatorEvent::kCheckDevices});

@@ -25,13 +25,13 @@ inline void SetOffLine(CTestGraph1 &graph, bool offLine)
     ChangeHandOver(graph, [offLine](CTestGraph1::ViewHandOver &h) { h.offLine = offLine; });
 }
 
-// A ring picked on the idle screen for the direction it shows, as the engine's next pass
-// takes it.
+// A ring picked on the idle screen for the direction it shows, and the engine's next pass
+// (made here, as its thread would) taking it.
 inline void PickRingOnScreen(CTestGraph1 &graph, int ring)
 {
     const CRunDataLock::Guard held(graph.DataLock());
     graph.Send({OperatorEvent::kRingPicked, ring, 0});
-    graph.TakeScreenCommands();
+    graph.EnginePass();
 }
 // The flow axis direction t keeps, as the run shows it now.
 inline double KeptFlowMin(CTestGraph1 &graph, int t)

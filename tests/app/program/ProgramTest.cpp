@@ -66,8 +66,6 @@ using namespace ProgramDriver;
 
 namespace {
 
-constexpr int kStartRing = CProgramSession::kStartRing;
-
 struct ProgramRun : ProgramFixture {
     void SetUp() override
     {

@@ -409,7 +409,7 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
         CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
     }
     using Env = CEnvironmentalConditions;
-    for (const auto [d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
+    for (const auto &[d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
         for (int f = 0; f < Env::kFieldCount; ++f)
             pages.m_Environment.Text(f, d, test) =
                 f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure ? QStringLiteral("1013.25")
