@@ -73,6 +73,20 @@ void AutoSelectOnScan(CDeviceSlotsAdapter &devices, CZelCommunications &device)
     devices.SetSlots({.devices = {&device}, .autoSelect = true});
 }
 
+// The view opens its test screen with the engine on its own thread over these devices and
+// clock (the thread not yet started).
+void OpenScreen(CTestGraph1 &graph, CTestEngineThread &thread, CHeadlessWindowMaker &window, ITestDevices &devices,
+                ITestClock &clock)
+{
+    graph.SetEngineSeams(&devices, &clock, &thread.Prompts());
+    CTestGraph1::ViewState view;
+    view.screenActive = true;
+    graph.SetViewState(view);
+    graph.SetWindowMaker(&window);
+    graph.CreateTestWindow();
+    thread.SetPassPeriod(1);
+}
+
 } // namespace
 
 TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
@@ -117,13 +131,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     // it find the devices, then Start Test is pressed.
     CHeadlessWindowMaker window;
     CTestEngineThread thread{graph, prompts};
-    graph.SetEngineSeams(&devices, &building, &thread.Prompts());
-    CTestGraph1::ViewState view;
-    view.screenActive = true;
-    graph.SetViewState(view);
-    graph.SetWindowMaker(&window);
-    graph.CreateTestWindow();
-    thread.SetPassPeriod(1);
+    OpenScreen(graph, thread, window, devices, building);
     devices.m_nCloseAt = -1;
     thread.Start();
     const auto run = [&graph] { return graph.Snapshot(); };
@@ -219,13 +227,7 @@ TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
     CScriptedPrompts prompts(graph, clock);
     CHeadlessWindowMaker window;
     CTestEngineThread thread{graph, prompts};
-    graph.SetEngineSeams(&devices, &clock, &thread.Prompts());
-    CTestGraph1::ViewState view;
-    view.screenActive = true;
-    graph.SetViewState(view);
-    graph.SetWindowMaker(&window);
-    graph.CreateTestWindow();
-    thread.SetPassPeriod(1);
+    OpenScreen(graph, thread, window, devices, clock);
     thread.Start();
     graph.Send({OperatorEvent::kCheckDevices});
     ASSERT_TRUE(WaitFor([&graph] { return graph.Snapshot().gauges == 1; }));

@@ -24,29 +24,18 @@
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
-#include "tests/devices/SimPorts.h"
-#include "tests/devices/sim/CSimGauge.h"
+#include "tests/devices/GaugeOnCom1.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/ResponseLimits.h"
-#include "tests/support/StoredPortChoice.h"
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
 class DeviceCheck : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gauge.Ok());
-        // A full battery: the idle screen's auto-zero refuses a gauge whose battery is low.
-        gauge.SetBatteryByte(212); // 9 V
-        gauge.Start();
-        ASSERT_EQ(ports.Add(gauge), 1);
-        {
-            // The gauge on COM1, chosen in the port configuration (no auto-select).
-            QSettings settings;
-            StorePortChoice(settings, {1, 0, 0, 0});
-        }
+        ASSERT_NO_FATAL_FAILURE(com1.Plug());
         messages.AnswerAllWith(zv::kIdOk);
         view = ShowMainFrame(frame, QSize(1366, 740), modals.Services());
         ASSERT_TRUE(view);
@@ -63,9 +52,6 @@ protected:
         if (view)
             view->TestFile().m_bTestOpen = false;
         frame.reset();
-        QSettings settings;
-        settings.remove("Preferences/PortsConfiguration");
-        settings.remove("Preferences/AutoSelect");
     }
 
     // A check of the silent gauge is under way while the program keeps writing to it: it wrote
@@ -80,8 +66,8 @@ protected:
         return m_LastWrite.isValid() && m_LastWrite.elapsed() < 300;
     }
 
-    CSimPorts ports;
-    CSimGauge gauge;
+    GaugeOnCom1 com1;
+    CSimGauge &gauge = com1.gauge;
     CScriptedMessages messages;
     ScriptedModals modals;
     std::unique_ptr<CMainFrame> frame;

@@ -41,13 +41,11 @@
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
-#include "tests/devices/SimPorts.h"
-#include "tests/devices/sim/CSimGauge.h"
+#include "tests/devices/GaugeOnCom1.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/Screenshot.h"
-#include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -382,28 +380,18 @@ namespace {
 
 // The view with a gauge on COM1, where the program looks for its primary device.
 struct ViewWithGauge : ViewFixture {
-    CSimPorts ports;
-    CSimGauge gauge;
+    GaugeOnCom1 com1;
+    CSimGauge &gauge = com1.gauge;
 
     void SetUp() override
     {
-        ASSERT_TRUE(gauge.Ok());
-        gauge.SetBatteryByte(212); // 9 V: the idle screen's auto-zero takes it
-        gauge.Start();
-        ASSERT_EQ(ports.Add(gauge), 1);
-        {
-            QSettings settings;
-            StorePortChoice(settings, {1, 0, 0, 0});
-        }
+        ASSERT_NO_FATAL_FAILURE(com1.Plug());
         ViewFixture::SetUp();
     }
     void TearDown() override
     {
         if (view)
             ViewFixture::TearDown();
-        QSettings settings;
-        settings.remove("Preferences/PortsConfiguration");
-        settings.remove("Preferences/AutoSelect");
     }
 };
 

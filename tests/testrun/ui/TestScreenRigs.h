@@ -41,10 +41,8 @@
 #include "testinfo/CTestSettings.h"
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
-#include "tests/devices/SimPorts.h"
-#include "tests/devices/sim/CSimGauge.h"
+#include "tests/devices/GaugeOnCom1.h"
 #include "tests/support/CScriptedMessages.h"
-#include "tests/support/StoredPortChoice.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/EngineOnThread.h"
@@ -423,27 +421,13 @@ struct ViewScreen : ::testing::Test {
 // The same with a gauge on COM1 (a simulated gauge on a pseudo-terminal, chosen in the port
 // configuration of an earlier session), found by the program's own device check.
 struct ViewScreenWithGauge : ViewScreen {
-    CSimPorts ports;
-    CSimGauge gauge;
+    GaugeOnCom1 com1;
+    CSimGauge &gauge = com1.gauge;
 
     void SetUp() override
     {
-        ASSERT_TRUE(gauge.Ok());
-        gauge.SetBatteryByte(212); // a full battery: the idle screen zeroes only such a gauge
-        gauge.Start();
-        ASSERT_EQ(ports.Add(gauge), 1);
-        {
-            QSettings settings;
-            StorePortChoice(settings, {1, 0, 0, 0});
-        }
+        ASSERT_NO_FATAL_FAILURE(com1.Plug());
         ViewScreen::SetUp();
-    }
-    void TearDown() override
-    {
-        ViewScreen::TearDown();
-        QSettings settings;
-        settings.remove(QStringLiteral("Preferences/PortsConfiguration"));
-        settings.remove(QStringLiteral("Preferences/AutoSelect"));
     }
     // Goes to the test screen and waits until the view's device check has found the gauge.
     void GoToScreenWithGauge()

@@ -1,0 +1,35 @@
+#pragma once
+// A simulated gauge with a full battery on a pseudo-terminal that the stored port choice names
+// as COM1, where the program looks for its primary device (auto-select off). The choice is
+// taken out of the settings again when it ends.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+
+#include "tests/devices/SimPorts.h"
+#include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/StoredPortChoice.h"
+
+struct GaugeOnCom1 {
+    CSimPorts ports;
+    CSimGauge gauge;
+
+    // Starts the gauge and stores the choice (a fatal failure of the test when it cannot).
+    void Plug()
+    {
+        ASSERT_TRUE(gauge.Ok());
+        // A full battery: the idle screen's auto-zero refuses a gauge whose battery is low.
+        gauge.SetBatteryByte(212); // 9 V
+        gauge.Start();
+        ASSERT_EQ(ports.Add(gauge), 1);
+        QSettings settings;
+        StorePortChoice(settings, {1, 0, 0, 0});
+    }
+    ~GaugeOnCom1()
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("Preferences/PortsConfiguration"));
+        settings.remove(QStringLiteral("Preferences/AutoSelect"));
+    }
+};
