@@ -72,10 +72,13 @@ void CTestEngineThread::Run()
         const CRunDataLock::Guard held(m_Engine.DataLock());
         while (!m_bQuit) {
             m_Engine.EnginePass();
-            m_nPasses.fetch_add(1, std::memory_order_release);
             if (m_bQuit)
                 break;
-            m_Engine.DataLock().Released([this] { m_Engine.OperatorInput().WaitForCommand(m_nPassPeriodMs); });
+            m_Engine.DataLock().Released([this] {
+                // The pass counts once the run it made is published, as the lock is let go.
+                m_nPasses.fetch_add(1, std::memory_order_release);
+                m_Engine.OperatorInput().WaitForCommand(m_nPassPeriodMs);
+            });
         }
     }
     {

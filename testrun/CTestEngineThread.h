@@ -40,8 +40,8 @@ public:
     // How long the thread waits for a command between passes (a view tick by default). Set
     // before Start: a headless run on a fake clock has nothing to wait for.
     void SetPassPeriod(int ms) { m_nPassPeriodMs = ms; }
-    // The passes made so far. A command pushed while this reads n has been taken, and the pass
-    // that took it has ended, once it reads n + 2.
+    // The passes made and published so far. A command pushed while this reads n has been taken,
+    // and the run of the pass that took it published, once it reads n + 2.
     unsigned Passes() const { return m_nPasses.load(std::memory_order_acquire); }
     // Ends the thread; false when it did not end within limitMs (it is then left running,
     // and so are the objects it uses).
