@@ -34,6 +34,7 @@ TEST_F(ScreenRig, AStartAboveTheHighPressureLimitIsRefused)
 TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
 {
     Open();
+    ASSERT_TRUE(WaitUntil([this] { return Enabled(Win::StartStop); })); // as the user sees it
     Press(Win::StartStop);
     ASSERT_TRUE(Run().Busy());
     EXPECT_EQ(prompts.m_nRingTypeAsked, 1);
@@ -89,15 +90,17 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Run().completedTests[0], 1);
+    // The end's last questions may still be open as the run goes idle: the window shows the
+    // test counted at its next refresh.
+    EXPECT_TRUE(WaitUntil([this] { return Enabled(Win::Next) && Enabled(Win::Clear); }));
     EXPECT_EQ(Text(Win::StartStop), QStringLiteral("Start Test"));
-    EXPECT_TRUE(Enabled(Win::Next));
-    EXPECT_TRUE(Enabled(Win::Clear));
     EXPECT_EQ(Text(Win::Completed), QStringLiteral("1"));
 
     // The other direction.
     ShowDirection(1);
     window->Relabel();
     EXPECT_TRUE(WaitUntil([this] { return Text(Win::Direction) == QStringLiteral("Depressurization"); }));
+    ASSERT_TRUE(WaitUntil([this] { return Enabled(Win::StartStop); })); // as the user sees it
     Press(Win::StartStop);
     ASSERT_TRUE(Run().Busy());
     ASSERT_TRUE(WaitForEnd());
