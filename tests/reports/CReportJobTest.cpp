@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,6 +19,7 @@
 #include <QWindow>
 
 #include "reports/ui/CReportCanvas.h"
+#include "reports/ui/CReportJob.h"
 #include "reports/ui/CReportPreview.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
@@ -249,9 +251,14 @@ TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
     bool seen = false;
     QObject::connect(&watcher, &QTimer::timeout, [&] { seen = seen || ShownProgress(); });
     watcher.start(5);
+    QElapsedTimer took;
+    took.start();
     EXPECT_TRUE(CReportPrinter::WritePdf(path, graph, &error, &cancelled)) << error.toStdString();
     watcher.stop();
-    EXPECT_FALSE(seen);
+    // A job done before the progress window is due shows none (a sanitizer on a busy machine
+    // may make even one page take longer).
+    if (took.elapsed() < CReportJob::kShowProgressAfterMs)
+        EXPECT_FALSE(seen);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(PdfPageCount(path), 1);
 }

@@ -107,7 +107,7 @@ TEST(TestEngine, ZeroFlowAndTheEndEmptyTheLiveTexts)
     };
     rig.Start();
     ASSERT_TRUE(rig.RunTest(0));
-    ASSERT_EQ(rig.Run().completedTests[0], 1);
+    ASSERT_EQ(rig.Run().completedTests[0], 1) << rig.Story();
     ASSERT_TRUE(WaitFor([&] { return ended.load(); }, 30000)) << "a reading after the end";
     EXPECT_EQ(TestScreenTexts::Pressure(after.live.fanPressure), QString());
     EXPECT_EQ(TestScreenTexts::Pressure(after.live.buildingPressure), QString());

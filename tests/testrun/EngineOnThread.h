@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,20 @@ struct EngineOnThread {
         for (const auto &r : prompts.m_Messages)
             count += r.text.startsWith(start) ? 1 : 0;
         return count;
+    }
+
+    // What the run asked so far and where it stands, for a failure's message (the questions
+    // are asked on this thread).
+    std::string Story() const
+    {
+        std::string story;
+        for (const auto &r : prompts.m_Messages)
+            story += "asked " + std::to_string(r.stringId) + " \"" + r.text.toStdString() + "\"; ";
+        const TestRunSnapshot run = Run();
+        story += "phase " + std::to_string(static_cast<int>(run.phase)) + ", gauges " + std::to_string(run.gauges) +
+                 ", status \"" + TestScreenTexts::Status(run.status).toStdString() + "\", readings " +
+                 std::to_string(readings.load()) + ", auto-zeros " + std::to_string(autoZeros.load());
+        return story;
     }
 
     CScriptedMessages messages;

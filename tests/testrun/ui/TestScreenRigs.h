@@ -271,9 +271,17 @@ struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
             window->RefreshFromEngine();
         return taken;
     }
-    // A click on a button of the window, taken by the engine.
+    // A click on a button of the window, taken by the engine. The operator clicks once the
+    // window shows the button enabled: the window catches up with the run at its refresh.
     void Press(int id)
     {
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                window->RefreshFromEngine();
+                return Enabled(id);
+            },
+            kWholeRunWaitMs))
+            << "the window never enabled " << id;
         const unsigned passes = thread.Passes();
         Click(Control(id));
         EXPECT_TRUE(Taken(passes)) << "the engine took no press of " << id;
@@ -295,8 +303,19 @@ struct ScreenRig : ::testing::Test, EngineOnThread, ITestScreenWindowMaker {
             },
             limitMs);
     }
+    // Waits until the run the engine published meets done, and the window shows a run at
+    // least that late (it refreshes once more after done is read).
+    bool WaitForRun(const std::function<bool(const TestRunSnapshot &)> &done)
+    {
+        const bool met = WaitUntil([&] { return done(Run()); });
+        window->RefreshFromEngine();
+        return met;
+    }
     // Waits until the run has ended, and the window shows the idle screen.
-    bool WaitForEnd() { return WaitUntil([this] { return !Run().Busy(); }); }
+    bool WaitForEnd()
+    {
+        return WaitForRun([](const TestRunSnapshot &run) { return !run.Busy(); });
+    }
     // Waits until the gauge has given `count` more readings, the window shown meanwhile.
     bool Readings(int count)
     {
