@@ -27,3 +27,18 @@ bool WaitFor(Condition &&condition, int limitMs = kGenerousWaitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// The same on a thread that must run no events (the engine's, held by a test's hand while
+// the window's thread goes on): it only sleeps between looks.
+template <class Condition>
+bool WaitWithoutEvents(Condition &&condition, int limitMs = kGenerousWaitMs)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}

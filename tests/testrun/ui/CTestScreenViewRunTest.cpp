@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <QFile>
 #include <QLabel>
@@ -154,9 +152,7 @@ struct ViewRun : ViewScreen {
         if (!watching.load())
             return;
         zeroing = true;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousWaitMs);
-        while (zeroing.load() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitWithoutEvents([this] { return !zeroing.load(); });
     }
     // The dialogs of the run, on the window's thread while the engine waits for the answer.
     int Answer(QDialog &dialog)

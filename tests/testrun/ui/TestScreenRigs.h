@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <chrono>
 
 #include <QApplication>
 #include <QComboBox>
@@ -381,9 +379,7 @@ private:
         m_bLetGo = false;
         m_bHeld.store(true, std::memory_order_release);
         // Bounded: a test that never lets go fails on its own waits, and the run goes on.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWholeRunWaitMs);
-        while (!m_bLetGo.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitWithoutEvents([this] { return m_bLetGo.load(std::memory_order_acquire); }, kWholeRunWaitMs);
     }
 };
 
