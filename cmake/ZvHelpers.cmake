@@ -118,11 +118,13 @@ endfunction()
 #               the programs marked TSAN.
 #   COST        roughly how long its tests take, in seconds: a fresh build tree starts the
 #               longest first, so that none of them is left running alone at the end.
-# ctest runs as many tests at once as there are cores. The program tests, though they wait on
-# simulated instruments, keep a core busy under the sanitizers: more of them at once only
-# made each slower and broke the limits on how long the window may go without its events.
+#   WAITS       its tests spend their time waiting on simulated instruments in real time (a
+#               whole test of the program: 90 s, of which about 11 s on a core, under either
+#               sanitizer).
+# script/run-tests gives ctest two slots a core: a test takes two, one that WAITS takes one,
+# so the tests that work never share a core, and two that wait may run beside one that works.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI;TSAN" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN;WAITS" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
     return()
   endif()
@@ -143,7 +145,12 @@ function(zv_test name)
     target_link_libraries(${name} PRIVATE zv_test_support ${ARG_DEPS})
     zv_use_pch(${name} test)
   endif()
-  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_WAITS)
+    set(_slots 1)
+  else()
+    set(_slots 2)
+  endif()
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${_slots})
   if(ARG_COST)
     list(APPEND _props COST ${ARG_COST})
   endif()
@@ -188,6 +195,7 @@ function(zv_fuzz_target name)
   target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_regress PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_regress ${ARG_CORPUS})
+  set_tests_properties(${name}_corpus PROPERTIES PROCESSORS 2) # a core of its own (see zv_test)
   if(ZV_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${ARG_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
