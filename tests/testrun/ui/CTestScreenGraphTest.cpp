@@ -131,7 +131,7 @@ TEST_F(ScreenRig, ClearEmptiesTheGraphAfterTheQuestion)
     Open();
     Press(Win::StartStop);
     ASSERT_TRUE(WaitForEnd());
-    ASSERT_EQ(Run().completedTests[0], 1);
+    ASSERT_EQ(Run().completedTests[0], 1) << Story();
     messages.Answer(zv::kIdNo);
     Press(Win::Clear);
     EXPECT_EQ(Run().completedTests[0], 1);
@@ -151,7 +151,7 @@ TEST_F(ScreenRig, APointPickedOnTheGraphIsDeleted)
     Open();
     Press(Win::StartStop);
     ASSERT_TRUE(WaitForEnd());
-    ASSERT_EQ(Run().completedTests[0], 1);
+    ASSERT_EQ(Run().completedTests[0], 1) << Story();
     const int before = Run().pointCount[0];
     messages.Clear();
     messages.Answer(zv::kIdYes);
