@@ -61,11 +61,10 @@ void CTestGraph1::StoreDeviceConfiguration(const DeviceInfoTexts *devices, int c
     m_nFileGauges = std::clamp(count, 0, kDeviceCount);
     // No record of an instrument that did not measure this test stays behind: the writer
     // looks at as many slots as there are gauges connected now.
-    for (int i = m_nFileGauges; i < kDeviceCount; ++i)
-        m_ChannelConfig[i].Clear();
+    for (ChannelConfigRecord &record : m_ChannelConfig)
+        record.Clear();
     for (int i = 0; i < m_nFileGauges; ++i) {
         ChannelConfigRecord &record = m_ChannelConfig[i];
-        record.Clear();
         const DeviceInfoTexts &device = devices[i];
         const qsizetype dash = device.modelAndSerial.indexOf(QLatin1Char('-'));
         if (!device.portOpen || dash < 1)
