@@ -53,7 +53,9 @@ public:
     int Part() const { return m_nPart; }
     int Parts() const { return m_nPart + 1; }
     bool Drawing() const { return m_pRecord || (m_pTarget && m_nPart == m_nTargetPart); }
-    int End() const { return m_nPart == 0 && m_nFirstEnd ? m_nFirstEnd : m_nEnd; }
+    int End() const { return EndOfPart(m_nPart); }
+    // The lowest y a block may reach on a part (counted from the first).
+    int EndOfPart(int part) const { return part == 0 && m_nFirstEnd ? m_nFirstEnd : m_nEnd; }
     int ContinuedTop() const { return m_nContinuedTop; }
 
     // The y where the next block starts.

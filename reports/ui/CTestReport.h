@@ -206,6 +206,33 @@ private:
     // reaches page 1's footer carries on at the top of the next page. The y of the boxes'
     // bottom on the flow's part.
     int DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0);
+    // The steps of DrawSummaryAddressBoxes: the columns of each box (frame, labels, values).
+    struct SummaryBoxColumns {
+        int frameLeft, frameRight, labelLeft, labelRight, valueLeft, valueRight;
+    };
+    static std::array<SummaryBoxColumns, 2> SummaryAddressColumns();
+    // The y0 of the boxes: the top of the next part when their first lines have no room here.
+    int StartSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s,
+                                 const std::array<std::vector<SummaryBoxEntry>, 2> &entries, int y0);
+    // The pieces of each box's entries (an entry taller than a part in several), each with its
+    // part (counted from the boxes' first) and y, and the lowest y reached on each part.
+    struct SummaryBoxPlace {
+        int part;
+        int y;
+    };
+    struct SummaryBoxPlacement {
+        int startPart = 0;
+        std::array<std::vector<SummaryBoxEntry>, 2> pieces;
+        std::array<std::vector<SummaryBoxPlace>, 2> at;
+        std::map<int, int> lowest;
+        int lastPart = 0;
+    };
+    void PlaceSummaryBoxEntries(const CPageFlow &flow, const SummaryLayout &s,
+                                const std::vector<SummaryBoxEntry> &entries, int y0, SummaryBoxPlacement &placement,
+                                int box) const;
+    // Draws the placed pieces and the frames part by part; the boxes' bottom on the last.
+    int DrawPlacedSummaryBoxes(CPageFlow &flow, const SummaryLayout &s, const std::array<SummaryBoxColumns, 2> &columns,
+                               const SummaryBoxPlacement &placement, int y0);
     void DrawSummaryResultBoxFrame(CReportCanvas &canvas, const SummaryLayout &s, int k, int top, int height);
     void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
     // A cell of the test information box: row 1 to 3, the right column or the left.

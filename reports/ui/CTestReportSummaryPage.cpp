@@ -291,119 +291,139 @@ std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const S
 
 int CTestReport::DrawSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s, int y0)
 {
-    const int L = s.L;
-    // The client box on the left, the building box on the right: frame, label column, values.
-    struct Columns {
-        int frameLeft, frameRight, labelLeft, labelRight, valueLeft, valueRight;
-    };
-    const int clientLabels = 820 + (5750 - 820) / 4;
-    const int buildingLabels = 5870 + static_cast<int>((10800 - 5870) * 0.26);
-    const Columns columns[2] = {{800, 5750, 820, clientLabels, clientLabels + 150, 5750 - 60},
-                                {5850, 10800, 5870, buildingLabels, buildingLabels + 150, 10800 - 60}};
-    std::vector<SummaryBoxEntry> entries[2];
+    const std::array<SummaryBoxColumns, 2> columns = SummaryAddressColumns();
+    std::array<std::vector<SummaryBoxEntry>, 2> entries;
     for (int k = 0; k < 2; ++k)
         entries[k] = SummaryBoxEntries(s, k, columns[k].labelRight - columns[k].labelLeft,
                                        columns[k].valueRight - columns[k].valueLeft);
-
     // Boxes whose first lines have no room left here start on the next part.
-    const int pageOneEnd = flow.Part() == 0 ? kLowestSummaryFooter + 100 : flow.End();
-    for (int k = 0; k < 2; ++k) {
-        if (entries[k].empty())
+    y0 = StartSummaryAddressBoxes(flow, s, entries, y0);
+    // Where each entry goes, top to bottom: what reaches the part's end carries on at the top
+    // of the next, in both boxes.
+    SummaryBoxPlacement placement;
+    placement.startPart = flow.Part();
+    for (int k = 0; k < 2; ++k)
+        PlaceSummaryBoxEntries(flow, s, entries[k], y0, placement, k);
+    // The entries and the frames, part by part.
+    return DrawPlacedSummaryBoxes(flow, s, columns, placement, y0);
+}
+
+std::array<CTestReport::SummaryBoxColumns, 2> CTestReport::SummaryAddressColumns()
+{
+    // The client box on the left, the building box on the right.
+    const int clientLabels = 820 + (5750 - 820) / 4;
+    const int buildingLabels = 5870 + static_cast<int>((10800 - 5870) * 0.26);
+    return {SummaryBoxColumns{800, 5750, 820, clientLabels, clientLabels + 150, 5750 - 60},
+            SummaryBoxColumns{5850, 10800, 5870, buildingLabels, buildingLabels + 150, 10800 - 60}};
+}
+
+int CTestReport::StartSummaryAddressBoxes(CPageFlow &flow, const SummaryLayout &s,
+                                          const std::array<std::vector<SummaryBoxEntry>, 2> &entries, int y0)
+{
+    const int L = s.L;
+    const int partRoom = flow.ContinuedTop() - L / 2 - flow.EndOfPart(flow.Part() + 1);
+    for (const std::vector<SummaryBoxEntry> &box : entries) {
+        if (box.empty())
             continue;
         // The first entry whole, or its first lines when it is taller than a page.
-        const SummaryBoxEntry &first = entries[k].front();
+        const SummaryBoxEntry &first = box.front();
         const int whole = std::max(first.label.Height(), first.value.Height());
         const int firstLines = std::max(first.label.LineCount(), 1) * QFontMetrics(first.value.font).height();
-        const int needed = whole <= flow.ContinuedTop() - L / 2 - flow.End() ? whole : firstLines;
-        if (y0 - L / 2 - needed < pageOneEnd && !flow.AtTop()) {
+        const int needed = whole <= partRoom ? whole : firstLines;
+        if (y0 - L / 2 - needed < flow.End() && !flow.AtTop()) {
             flow.NextPart();
-            y0 = flow.ContinuedTop();
-            break;
+            return flow.ContinuedTop();
         }
     }
+    return y0;
+}
 
-    // Where each entry goes: top to bottom, and what reaches page 1's footer at the top of the
-    // next page, where both boxes carry on.
+void CTestReport::PlaceSummaryBoxEntries(const CPageFlow &flow, const SummaryLayout &s,
+                                         const std::vector<SummaryBoxEntry> &entries, int y0,
+                                         SummaryBoxPlacement &placement, int box) const
+{
+    const int L = s.L;
     const int firstTop = y0 - L / 2;
     const int continuedTop = flow.ContinuedTop() - L / 2;
     // (Parts counted from the part the boxes start on.)
-    const int startPart = flow.Part();
-    auto lowestOn = [&](int part) { return startPart + part == 0 ? kLowestSummaryFooter + 100 : flow.End(); };
-    struct Placed {
-        int part;
-        int y;
+    auto lowestOn = [&](int part) { return flow.EndOfPart(placement.startPart + part); };
+    const int partRoom = continuedTop - lowestOn(1);
+    int part = 0;
+    int y = firstTop;
+    auto place = [&](const SummaryBoxEntry &piece, int h) {
+        placement.pieces[box].push_back(piece);
+        placement.at[box].push_back({part, y});
+        const auto reached = placement.lowest.try_emplace(part, y - h).first;
+        reached->second = std::min(reached->second, y - h);
     };
-    std::vector<Placed> placed[2];
-    std::map<int, int> lowest; // the lowest y the entries reach on each part
-    int lastPart = 0;
-    const int partRoom = continuedTop - flow.End();
-    for (int k = 0; k < 2; ++k) {
-        int part = 0;
-        int y = firstTop;
-        // The entries as placed: one taller than a part is cut into pieces, its label beside
-        // the first, its lines carrying on at the top of the next part.
-        std::vector<SummaryBoxEntry> pieces;
-        auto place = [&](const SummaryBoxEntry &piece, int h) {
-            pieces.push_back(piece);
-            placed[k].push_back({part, y});
-            lowest[part] = std::min(lowest.count(part) ? lowest[part] : y, y - h);
-        };
-        for (size_t i = 0; i < entries[k].size(); ++i) {
-            SummaryBoxEntry entry = entries[k][i];
-            for (;;) {
-                const int h = std::max(entry.label.Height(), entry.value.Height());
-                const bool atTop = y == (part == 0 ? firstTop : continuedTop);
-                if (y - h >= lowestOn(part) || h <= partRoom) {
-                    if (y - h < lowestOn(part) && !atTop) {
-                        ++part;
-                        y = continuedTop;
-                    }
-                    place(entry, h);
-                    // The next line of an address follows its value; a labelled one clears this label too.
-                    const bool nextLabelled = i + 1 < entries[k].size() && entries[k][i + 1].label.LineCount() > 0;
-                    y -= std::max(entry.step, (nextLabelled ? h : entry.value.Height()) + L / 4);
-                    break;
-                }
-                const int step = QFontMetrics(entry.value.font).height();
-                const int fitting = (y - lowestOn(part)) / std::max(step, 1);
-                if ((fitting < 1 || fitting < entry.label.LineCount()) && !atTop) {
-                    ++part;
-                    y = continuedTop;
-                    continue;
-                }
-                const int count = std::max(fitting, 1);
-                place({entry.label, LaidOutText{entry.value.font, entry.value.lines.mid(0, count)}, entry.step},
-                      count * step);
-                entry.label.lines.clear();
-                entry.value.lines = entry.value.lines.mid(count);
-                ++part;
-                y = continuedTop;
+    auto nextPart = [&] {
+        ++part;
+        y = continuedTop;
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SummaryBoxEntry entry = entries[i];
+        for (;;) {
+            const int h = std::max(entry.label.Height(), entry.value.Height());
+            const bool atTop = y == (part == 0 ? firstTop : continuedTop);
+            if (y - h >= lowestOn(part) || h <= partRoom) {
+                if (y - h < lowestOn(part) && !atTop)
+                    nextPart();
+                place(entry, h);
+                // The next line of an address follows its value; a labelled one clears this label too.
+                const bool nextLabelled = i + 1 < entries.size() && entries[i + 1].label.LineCount() > 0;
+                y -= std::max(entry.step, (nextLabelled ? h : entry.value.Height()) + L / 4);
+                break;
             }
+            // An entry taller than a part is cut into pieces, its label beside the first, its
+            // lines carrying on at the top of the next part.
+            const int step = QFontMetrics(entry.value.font).height();
+            const int fitting = (y - lowestOn(part)) / std::max(step, 1);
+            if ((fitting < 1 || fitting < entry.label.LineCount()) && !atTop) {
+                nextPart();
+                continue;
+            }
+            const int count = std::max(fitting, 1);
+            place({entry.label, LaidOutText{entry.value.font, entry.value.lines.mid(0, count)}, entry.step},
+                  count * step);
+            entry.label.lines.clear();
+            entry.value.lines = entry.value.lines.mid(count);
+            nextPart();
         }
-        entries[k] = pieces;
-        lastPart = std::max(lastPart, part);
     }
+    placement.lastPart = std::max(placement.lastPart, part);
+}
 
+int CTestReport::DrawPlacedSummaryBoxes(CPageFlow &flow, const SummaryLayout &s,
+                                        const std::array<SummaryBoxColumns, 2> &columns,
+                                        const SummaryBoxPlacement &placement, int y0)
+{
+    const int L = s.L;
     int bottom = y0;
-    for (int part = 0; part <= lastPart; ++part) {
+    for (int part = 0; part <= placement.lastPart; ++part) {
         CReportCanvas &canvas = flow.Canvas();
         const int top = part == 0 ? y0 : flow.ContinuedTop();
-        const int reached = lowest.count(part) ? lowest[part] - L / 2 : top;
-        bottom = part < lastPart ? lowestOn(part) : std::min(part == 0 ? std::max(y0 - 3200, lowestOn(0)) : top - 400, reached);
+        const auto lowest = placement.lowest.find(part);
+        const int reached = lowest != placement.lowest.end() ? lowest->second - L / 2 : top;
+        // A part the boxes carry on from ends at the page's end; the last below its entries,
+        // on the boxes' first part no shorter than their usual height.
+        if (part < placement.lastPart)
+            bottom = flow.End();
+        else
+            bottom = std::min(part == 0 ? std::max(y0 - 3200, flow.End()) : top - 400, reached);
         for (int k = 0; k < 2; ++k) {
-            const Columns &c = columns[k];
-            for (size_t i = 0; i < entries[k].size(); ++i) {
-                if (placed[k][i].part != part)
+            const SummaryBoxColumns &c = columns[static_cast<size_t>(k)];
+            for (size_t i = 0; i < placement.pieces[k].size(); ++i) {
+                if (placement.at[k][i].part != part)
                     continue;
-                const int y = placed[k][i].y;
-                canvas.DrawLaidOut({c.labelLeft, y, c.labelRight, y - L},
-                                entries[k][i].label, CMarkupTextDrawer::kAlignRight);
-                canvas.DrawLaidOut({c.valueLeft, y, c.valueRight, y - L},
-                                entries[k][i].value, CMarkupTextDrawer::kAlignLeft);
+                const int y = placement.at[k][i].y;
+                canvas.DrawLaidOut({c.labelLeft, y, c.labelRight, y - L}, placement.pieces[k][i].label,
+                                   CMarkupTextDrawer::kAlignRight);
+                canvas.DrawLaidOut({c.valueLeft, y, c.valueRight, y - L}, placement.pieces[k][i].value,
+                                   CMarkupTextDrawer::kAlignLeft);
             }
             canvas.Rectangle({c.frameLeft, top, c.frameRight, bottom}, false);
         }
-        if (part < lastPart) {
+        if (part < placement.lastPart) {
             flow.m_nY = bottom - s.g;
             flow.NextPart();
         }
