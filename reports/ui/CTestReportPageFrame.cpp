@@ -107,9 +107,9 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
         const SummaryLayout s = MakeSummaryLayout(L);
         if (!TwoDirectionLayout()) {
             flow.SetFirstEnd(kLowestSummaryFooter + 100);
-            flow.m_OnLeaveFirstPart = [&](CReportCanvas &c) {
-                DrawSummaryFooter(c, s, std::max(flow.m_nY + s.g, kLowestSummaryFooter));
-            };
+            // A page 1 that carries on has its footer at its foot, below all it holds (the
+            // head's lines, a box cut at the page's end).
+            flow.m_OnLeaveFirstPart = [&](CReportCanvas &c) { DrawSummaryFooter(c, s, kLowestSummaryFooter); };
         }
         flow.Run([&] {
             flow.Canvas().SetFont(m_Fonts.bold);

@@ -140,12 +140,18 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     const int L = s.L;
     const QFont &normal = s.normal;
     const QFont &value = s.value;
-    // Header box with the title and the six fields (below the page's own title when the
-    // head has carried on to a further page).
-    const int boxTop = flow.Part() == 0 ? -500 : flow.ContinuedTop();
-    const int right = std::min(x, 8000);
-    // (y is where a head that carried on over pages ended: the box keeps its own size then.)
-    const int nominalBottom = flow.Part() == 0 ? std::min(y, boxTop - 2300) : boxTop - 2300;
+    // Header box with the title and the six fields: beside the head on the head's first page,
+    // as wide as the head's column leaves it and at least as tall as the head; below a head
+    // that carried on over pages, from where it ended, at its usual width and height.
+    constexpr int kBoxHeight = 2300;
+    const bool besideHead = flow.Part() == 0;
+    if (!besideHead) {
+        flow.m_nY = y - s.g;
+        flow.Need(kBoxHeight);
+    }
+    const int boxTop = besideHead ? -500 : flow.m_nY;
+    const int right = besideHead ? std::min(x, 8000) : 8000;
+    const int nominalBottom = besideHead ? std::min(y, boxTop - kBoxHeight) : boxTop - kBoxHeight;
     const int titleTop = boxTop - L / 2;
 
     const CClientInfo &client = m_Session.pages.m_ClientInfo;

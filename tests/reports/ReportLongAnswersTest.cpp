@@ -497,4 +497,97 @@ TEST(ReportLongAnswers, GraphAndZonePageHeadsWrapLongBusinessLines)
     }
 }
 
+// A word of the business head: its answers' words (fields 0 to 10, each word marked at its
+// front with its field: "3house", "10Semi-detached"; not a postcode's "5AB") and the labels
+// of its lines.
+bool IsHeadWord(const QString &word)
+{
+    static const QRegularExpression answer(QStringLiteral("^(10|[0-9])(S|[a-z])"));
+    return answer.match(word).hasMatch() || word == QStringLiteral("Phone:") || word == QStringLiteral("Fax:") ||
+           word == QStringLiteral("Email:") || word == QStringLiteral("Website:");
+}
+
+// The summary's words of a page that stand over the business head on it. The summary starts
+// below where the head ends; only the header box of the one-direction layout stands beside
+// the head, left of its column (besideAllowed), and its report number row, where the boxes
+// that span the page begin, clears the head by their frames' room. The page's own heading
+// above the head and its footer below are not the summary's.
+QStringList SummaryWordsOverTheHead(const std::vector<PdfWord> &words, bool besideAllowed)
+{
+    constexpr double kTouch = 0.5;     // lines set one below the other may touch
+    constexpr double kFrameRoom = 4.0; // a box's frame stands that far above its first words
+    double headTop = 1e9;
+    double headBottom = -1e9;
+    double headLeft = 1e9;
+    for (const PdfWord &word : words)
+        if (IsHeadWord(word.text)) {
+            headTop = std::min(headTop, word.box.top());
+            headBottom = std::max(headBottom, word.box.bottom());
+            headLeft = std::min(headLeft, word.box.left());
+        }
+    QStringList over;
+    if (headBottom < headTop)
+        return over; // no head on this page
+    for (size_t k = 0; k < words.size(); ++k) {
+        const PdfWord &word = words[k];
+        if (IsHeadWord(word.text) || word.box.bottom() <= headTop + kTouch || word.box.top() >= headBottom - kTouch)
+            continue;
+        const bool reportRow = word.text == QStringLiteral("Report") && k + 1 < words.size() &&
+                               words[k + 1].text == QStringLiteral("Number");
+        if (besideAllowed && !reportRow && word.box.right() <= headLeft)
+            continue;
+        over << QStringLiteral("%1 at %2,%3").arg(word.text).arg(word.box.left()).arg(word.box.top());
+    }
+    for (size_t k = 0; k + 1 < words.size(); ++k)
+        if (words[k].text == QStringLiteral("Report") && words[k + 1].text == QStringLiteral("Number") &&
+            words[k].box.top() < headBottom + kFrameRoom)
+            over << QStringLiteral("the report number row at %1, the head down to %2")
+                        .arg(words[k].box.top())
+                        .arg(headBottom);
+    return over;
+}
+
+// A business head of 300 to 3,000 characters in each of its eleven fields (or in its name
+// alone) runs over pages before the summary: every part of the summary starts below where
+// the head ended, on whichever page that is, nothing of it over the head, no word over
+// another, every word printed and every page counted, in both layouts. A head that ends on
+// its first page (100 characters) keeps the one-direction header box beside it.
+TEST(ReportLongAnswers, ALongBusinessHeadEndsBeforeTheSummaryStarts)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-heads-summary"));
+    const struct {
+        int depressurisation;
+        int length;
+        bool nameAlone;
+        bool headEndsOnPageOne;
+    } cases[] = {{0, 100, false, true},  {0, 300, false, false}, {0, 1000, false, false}, {0, 3000, false, false},
+                 {0, 3000, true, false}, {1, 300, false, false}, {1, 1000, false, false}, {1, 3000, false, false}};
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("head-%1-%2%3")
+                                 .arg(c.depressurisation ? "two" : "one")
+                                 .arg(c.length)
+                                 .arg(c.nameAlone ? "-name" : "");
+        SCOPED_TRACE(name.toStdString());
+        auto s = MakeSession(1, c.depressurisation);
+        const std::vector<QString *> fields = BusinessFields(s->pages);
+        QStringList texts;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            *fields[k] = Answer(static_cast<int>(k), c.nameAlone && k > 0 ? 20 : c.length);
+            texts << *fields[k];
+        }
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const QString path = WriteReport(report, folder, name);
+        ExpectEveryWordOnCleanCountedPages(report, path, texts, c.depressurisation == 0);
+        const PdfPageWords pages = PdfPages(path);
+        for (size_t page = 0; page < pages.size(); ++page)
+            EXPECT_EQ(SummaryWordsOverTheHead(pages[page], c.depressurisation == 0), QStringList())
+                << "page " << page + 1;
+        // The summary (its engineer's line) starts on page 1 only where the head ends there.
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(WordsOf(pages[0]).contains(QStringLiteral("Engineer:")), c.headEndsOnPageOne);
+    }
+}
+
 } // namespace
