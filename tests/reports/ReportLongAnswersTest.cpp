@@ -547,8 +547,8 @@ QStringList SummaryWordsOverTheHead(const std::vector<PdfWord> &words, bool besi
     return over;
 }
 
-// A business head of 300 to 3,000 characters in each of its eleven fields (or in its name
-// alone) runs over pages before the summary: every part of the summary starts below where
+// A business head of 300 to 3,000 characters in each of its eleven fields (or in its name,
+// the others short) runs over pages before the summary: every part of the summary starts below where
 // the head ended, on whichever page that is, nothing of it over the head, no word over
 // another, every word printed and every page counted, in both layouts. A head that ends on
 // its first page (100 characters) keeps the one-direction header box beside it.
