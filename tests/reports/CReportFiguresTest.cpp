@@ -18,6 +18,7 @@
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/OpenedTestFile.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -215,25 +216,6 @@ QString LineValue(const QString &text, const QString &key)
     return {};
 }
 
-struct OpenedTest {
-    QStringList told;
-    std::unique_ptr<CTestSession> session = std::make_unique<CTestSession>();
-    QString saved;
-};
-
-OpenedTest OpenAndSave(const QString &path, const QString &savedPath)
-{
-    CScriptedMessages messages;
-    messages.AnswerAllWith(zv::kIdOk);
-    OpenedTest opened;
-    EXPECT_EQ(opened.session->file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
-    EXPECT_TRUE(opened.session->file.SaveFile(savedPath, 1));
-    for (const auto &asked : messages.Asked())
-        opened.told << asked.text;
-    opened.saved = ReadText(savedPath);
-    return opened;
-}
-
 } // namespace
 
 // A building number that a test file holds as text and no number (its leading number is
@@ -310,9 +292,9 @@ TEST(ReportNumbers, ABuildingNumberTheFileHoldsAsTextIsUsedInNoResult)
         QString damaged = original;
         damaged.replace(line, c.key + QLatin1Char(' ') + c.text + QLatin1Char('\n'));
         const QString input = WriteTestFile(folder + QStringLiteral("/input.bld"), CTestFile::EncodeFileText(damaged));
-        const OpenedTest whole = OpenAndSave(c.file, folder + QStringLiteral("/whole.bld"));
+        const OpenedTestFile whole = OpenAndSaveTestFile(c.file, folder + QStringLiteral("/whole.bld"));
         ASSERT_TRUE(whole.told.isEmpty()) << whole.told.join(u'\n').toStdString();
-        const OpenedTest opened = OpenAndSave(input, folder + QStringLiteral("/saved.bld"));
+        const OpenedTestFile opened = OpenAndSaveTestFile(input, folder + QStringLiteral("/saved.bld"));
         CTestSession &s = *opened.session;
         const bool readable = c.waiting.isEmpty();
         // The texts as the results page builds them when it opens.
@@ -364,8 +346,8 @@ TEST(ReportNumbers, ABuildingNumberTheFileHoldsAsTextIsUsedInNoResult)
                                                                                << printed.toStdString();
 
         // Saved as read, it is told again when the saved file opens.
-        const OpenedTest again =
-            OpenAndSave(folder + QStringLiteral("/saved.bld"), folder + QStringLiteral("/again.bld"));
+        const OpenedTestFile again =
+            OpenAndSaveTestFile(folder + QStringLiteral("/saved.bld"), folder + QStringLiteral("/again.bld"));
         EXPECT_EQ(again.told.size(), readable ? 0 : 1);
         EXPECT_EQ(again.saved, opened.saved);
     }
