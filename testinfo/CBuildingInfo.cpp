@@ -1,6 +1,7 @@
 #include "testinfo/CBuildingInfo.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
@@ -8,11 +9,30 @@
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/TestInfoStrings.h"
 #include "common/CNumberText.h"
-#include "common/CNumberText.h"
 
 namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
+
+// The number fields by CBuildingInfo::NumberField: file key, name on the page, and what
+// waits on the number while its text is no number (nothing for the footprint).
+const struct {
+    const char *key;
+    const char *name;
+    const char *leftOut;
+} kNumberFields[] = {
+    {"Dwelling_Volume:", "Volume", "the air changes per hour are not computed"},
+    {"Dwelling_Surface_Area:", "Envelope Area", "the air permeability is not computed"},
+    {"Dwelling_Gross_Floor_Area:", "Footprint", ""},
+    {"Design_Air_Permeability:", "Design Air Permeability", "the measured air permeability is not checked against it"},
+};
+
+static_assert(std::size(kNumberFields) == static_cast<std::size_t>(CBuildingInfo::NumberField::Count));
+
+int Index(CBuildingInfo::NumberField field)
+{
+    return static_cast<int>(field);
 }
+} // namespace
 
 CBuildingInfo::CBuildingInfo()
 {
@@ -99,16 +119,71 @@ void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
     m_strNonStandardAdjacency = get(u"NonStandard_Adjacency_To_Unheated_Space:");
     m_strAccreditedConstruction = get(u"Accredited_Construction_Details:");
     m_nAccreditedConstruction = AccreditedConstructionFromText(m_strAccreditedConstruction);
+    // A number field whose text is no number is kept as it stands and takes no part in any
+    // result until it is changed; the file's reader tells it (UnreadableNumbers). The design
+    // air permeability is free text on the page, read by its leading number ("5.0 (SAP
+    // 5.5)"): it is no number only where it holds none.
+    NormaliseNumberTexts();
+    for (int i = 0; i < Index(NumberField::Count); ++i) {
+        const QString &text = Text(static_cast<NumberField>(i));
+        const CNumberText::NumberRead read = CNumberText::ReadNumber(text);
+        const bool freeText = static_cast<NumberField>(i) == NumberField::DesignAirPermeability;
+        const bool unread =
+            !text.trimmed().isEmpty() && (freeText ? !read.IsNumber() : !CNumberText::IsWholeNumber(text, read));
+        m_strUnread[i] = unread ? text : QString();
+    }
     SavePage(true);
 }
 
 QStringList CBuildingInfo::UnreadableNumbers() const
 {
-    return ::UnreadableNumbers({{"Dwelling_Volume:", &m_strVolume},
-                                {"Dwelling_Surface_Area:", &m_strEnvelopeArea},
-                                {"Dwelling_Gross_Floor_Area:", &m_strFootprint},
-                                {"Dwelling_Number_Of_Stories:", &m_strStoreys},
-                                {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
+    QStringList problems;
+    for (int i = 0; i < Index(NumberField::Count); ++i) {
+        const QString &text = Text(static_cast<NumberField>(i));
+        const auto &field = kNumberFields[i];
+        // One the page told as too large already is not told twice.
+        if (!IsUnread(static_cast<NumberField>(i)) ||
+            m_ToldUnreadable.contains(QString::fromLatin1(field.name) + u'\n' + text))
+            continue;
+        NoteUnreadableNumber(problems, QLatin1String(field.key), text, QString::fromLatin1(field.leftOut));
+    }
+    return problems + ::UnreadableNumbers({{"Dwelling_Number_Of_Stories:", &m_strStoreys},
+                                           {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
+}
+
+const QString &CBuildingInfo::Text(NumberField field) const
+{
+    switch (field) {
+    case NumberField::Volume:
+        return m_strVolume;
+    case NumberField::EnvelopeArea:
+        return m_strEnvelopeArea;
+    case NumberField::Footprint:
+        return m_strFootprint;
+    default:
+        return m_strDesignAirPermeability;
+    }
+}
+
+bool CBuildingInfo::IsUnread(NumberField field) const
+{
+    const int i = Index(field);
+    return i >= 0 && i < Index(NumberField::Count) && !m_strUnread[i].isEmpty() && Text(field) == m_strUnread[i];
+}
+
+std::optional<double> CBuildingInfo::UsableNumber(NumberField field) const
+{
+    if (IsUnread(field))
+        return std::nullopt;
+    const CNumberText::NumberRead read = CNumberText::ReadNumber(Text(field));
+    if (!read.IsNumber())
+        return std::nullopt; // empty, no number at all, or too large for the program
+    return read.value;
+}
+
+QString CBuildingInfo::PrintedNumber(NumberField field, int decimals) const
+{
+    return IsUnread(field) ? Text(field).trimmed() : CNumberText::FormatNumberText(Text(field), decimals);
 }
 
 void CBuildingInfo::ClearDwellingInfo()
@@ -124,51 +199,47 @@ void CBuildingInfo::ClearDwellingInfo()
     m_bVolumeChanged = false;
     m_bEnvelopeAreaChanged = false;
     m_ToldUnreadable.clear();
+    for (QString &unread : m_strUnread)
+        unread.clear();
     m_dVolume[0] = m_dVolume[1] = 0.0;
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
 }
 
-void CBuildingInfo::SavePage(bool force)
+void CBuildingInfo::NormaliseNumberTexts()
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
     // point ("12,5"); dropping it blindly would read the latter as ten times its value.
-    auto number = [](const QString &text) {
-        const CNumberText::NumberRead read = CNumberText::ReadNumber(text);
-        return read.status == CNumberText::NumberStatus::OutOfRange ? 0.0 : read.value;
-    };
     m_strVolume = CNumberText::NormaliseCommas(m_strVolume);
-    if (force || m_bVolumeChanged) {
-        m_dVolume[0] = m_dVolume[1] = number(m_strVolume);
-    }
-    m_bVolumeChanged = false;
     m_strEnvelopeArea = CNumberText::NormaliseCommas(m_strEnvelopeArea);
-    if (force || m_bEnvelopeAreaChanged) {
-        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = number(m_strEnvelopeArea);
-    }
-    m_bEnvelopeAreaChanged = false;
     m_strFootprint = CNumberText::NormaliseCommas(m_strFootprint);
+}
+
+void CBuildingInfo::SavePage(bool force)
+{
+    NormaliseNumberTexts();
+    if (force || m_bVolumeChanged)
+        m_dVolume[0] = m_dVolume[1] = UsableNumber(NumberField::Volume).value_or(0.0);
+    m_bVolumeChanged = false;
+    if (force || m_bEnvelopeAreaChanged)
+        m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = UsableNumber(NumberField::EnvelopeArea).value_or(0.0);
+    m_bEnvelopeAreaChanged = false;
     TellUnreadableNumbers();
 }
 
 void CBuildingInfo::TellUnreadableNumbers()
 {
-    const struct {
-        const char *name;
-        const QString &text;
-    } fields[] = {{"Volume", m_strVolume},
-                  {"Envelope Area", m_strEnvelopeArea},
-                  {"Footprint", m_strFootprint},
-                  {"Design Air Permeability", m_strDesignAirPermeability}};
     QString lines;
     QStringList unreadable;
     bool news = false;
-    for (const auto &field : fields) {
-        if (CNumberText::ReadNumber(field.text).status != CNumberText::NumberStatus::OutOfRange)
+    for (int i = 0; i < Index(NumberField::Count); ++i) {
+        const QString &text = Text(static_cast<NumberField>(i));
+        if (CNumberText::ReadNumber(text).status != CNumberText::NumberStatus::OutOfRange)
             continue;
-        const QString entry = QString::fromLatin1(field.name) + u'\n' + field.text;
+        const QString name = QString::fromLatin1(kNumberFields[i].name);
+        const QString entry = name + u'\n' + text;
         news = news || !m_ToldUnreadable.contains(entry);
         unreadable << entry;
-        lines += QStringLiteral("%1: %2\n").arg(QString::fromLatin1(field.name), Elided(field.text));
+        lines += QStringLiteral("%1: %2\n").arg(name, Elided(text));
     }
     // Each unreadable text is told once, not again every time the page is left.
     m_ToldUnreadable = unreadable;

@@ -2,6 +2,8 @@
 // The building information page's record (the DWELLING INFO section): dimensions and
 // description of the building, with the volume and envelope area as numbers for the
 // results.
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,9 @@ class CDeviationsFromStandard;
 
 class CBuildingInfo {
 public:
+    // The number fields whose numbers the results, the checks or the report use.
+    enum class NumberField { Volume, EnvelopeArea, Footprint, DesignAirPermeability, Count };
+
     CBuildingInfo();
 
     QString WriteDwellingSection();
@@ -20,8 +25,18 @@ public:
     // kept as typed, used as no number (the results that need it are left out) and told
     // once for each text.
     void SavePage(bool force);
-    // The number fields read from a file that hold text and no number, one line each.
+    // The number fields read from a file that hold text and no number, one line each,
+    // naming the results that wait on each (the file's reader tells them).
     QStringList UnreadableNumbers() const;
+    // The field holds the text the file held as no number: kept as it stands and used in
+    // no result or check until it is changed on the page.
+    bool IsUnread(NumberField field) const;
+    // The field's number as the results and checks may use it; none for an empty text, a
+    // text the file held as no number, one with no number in it or one too large.
+    std::optional<double> UsableNumber(NumberField field) const;
+    // The field as the report prints it: the number with that many decimals (FormatNumberText),
+    // or the text as it stands where the file held it as no number.
+    QString PrintedNumber(NumberField field, int decimals) const;
     // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and
     // records or clears the deviation.
     void ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations);
@@ -58,7 +73,11 @@ public:
     QStringList m_ToldUnreadable;
 
 private:
+    const QString &Text(NumberField field) const;
+    void NormaliseNumberTexts();
     void TellUnreadableNumbers();
+    // Per number field, the text the file held that is no number ("" for none).
+    QString m_strUnread[static_cast<int>(NumberField::Count)];
     // A long text shortened for a message (the message names its length).
     static QString Elided(const QString &text);
 

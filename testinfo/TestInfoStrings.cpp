@@ -38,13 +38,15 @@ QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool e
     return (existed ? TestFileText::kUnableToSave : TestFileText::kUnableToSaveNew).arg(path, zv::WriteFailureReason(write));
 }
 
-void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text)
+void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text, const QString &leftOut)
 {
     if (text.trimmed().isEmpty() || CNumberText::IsWholeNumber(text, CNumberText::ReadNumber(text)))
         return;
     constexpr int kShown = 40;
     const QString shown = text.trimmed();
-    problems += TestFileText::kNotANumber.arg(key, shown.size() <= kShown ? shown : shown.left(kShown) + QStringLiteral("..."));
+    const QString quoted = shown.size() <= kShown ? shown : shown.left(kShown) + QStringLiteral("...");
+    problems += leftOut.isEmpty() ? TestFileText::kNotANumber.arg(key, quoted)
+                                  : TestFileText::kNotANumberLeftOut.arg(key, quoted, leftOut);
 }
 
 QStringList UnreadableNumbers(std::initializer_list<NumberField> fields)

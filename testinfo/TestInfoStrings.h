@@ -24,8 +24,8 @@ QString TestInfoText(int id);
 
 namespace zv { struct FileWrite; }
 // Adds to problems the line telling that key holds text and no number, unless the text is
-// empty or one number.
-void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text);
+// empty or one number; leftOut, when given, says which results wait on it.
+void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text, const QString &leftOut = {});
 // The same for each field, by its key.
 struct NumberField {
     const char *key;
@@ -54,6 +54,9 @@ inline const QString kEquipmentCut = QStringLiteral("The file ends before its eq
                                                    "equipment, gauge and calibration lines\nthat follow are missing.");
 // What a file that is damaged or lacks a part is told; each names the key or section.
 inline const QString kNotANumber = QStringLiteral("%1 \"%2\" is not a number; it is kept as it stands in the file.");
+inline const QString kNotANumberLeftOut =
+    QStringLiteral("%1 \"%2\" is not a number; it is kept as it stands in the file, and %3 until it is corrected on "
+                   "the Building Information page.");
 inline const QString kSectionMissing = QStringLiteral("The file has no %1 section: %2");
 inline const QString kNoSettingsSection = QStringLiteral("the test settings are the defaults.");
 inline const QString kNoSettingsSectionManual =

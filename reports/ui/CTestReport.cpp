@@ -20,6 +20,7 @@
 #include "reports/ui/ReportTextLayout.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testinfo/CClientInfo.h"
 #include "testrun/CTestSession.h"
 #include "testrun/LeakageGraph.h"
@@ -550,6 +551,12 @@ QString CTestReport::ResultNumber(int d, int quantity, const char *format) const
     if (d < 0 || d >= kDirectionCount || !results.IsValid(d, quantity))
         return QStringLiteral("-");
     return Fmt(format, results.Value(d, quantity));
+}
+
+QString CTestReport::MeasuredAirPermeabilityShown(const QString &value) const
+{
+    const bool unread = m_Session.pages.m_DwellingInfo.IsUnread(CBuildingInfo::NumberField::EnvelopeArea);
+    return unread && value.trimmed().isEmpty() ? QStringLiteral("-") : value;
 }
 
 QString CTestReport::ReportedFanModel() const

@@ -353,6 +353,9 @@ private:
     void DrawTestDeviationsTable(CPageFlow &flow, int L, int d, int t, const std::function<void(int)> &room);
 
     QString ResultNumber(int d, int quantity, const char *format) const;
+    // A measured air permeability as printed: "-" for none where the envelope area is a
+    // text the file held as no number.
+    QString MeasuredAirPermeabilityShown(const QString &value) const;
     // A logo file as read: a picture, a metafile, or nothing.
     struct Logo {
         QImage image;

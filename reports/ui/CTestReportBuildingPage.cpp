@@ -222,8 +222,10 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
     const TwipsRect first{rect.left, rect.top, rect.right - (W + 64) / 2, rect.bottom};
     return {table(first, 0.52,
                   {{QStringLiteral("Building Type"), Bold(b.m_strBuildingType)},
-                   {QStringLiteral("Envelope Area"), Bold(TrimLeading(FormatNumberText(b.m_strEnvelopeArea, 2)))},
-                   {QStringLiteral("Footprint"), Bold(TrimLeading(FormatNumberText(b.m_strFootprint, 2)))},
+                   {QStringLiteral("Envelope Area"),
+                    Bold(TrimLeading(b.PrintedNumber(CBuildingInfo::NumberField::EnvelopeArea, 2)))},
+                   {QStringLiteral("Footprint"),
+                    Bold(TrimLeading(b.PrintedNumber(CBuildingInfo::NumberField::Footprint, 2)))},
                    {QStringLiteral("No. Storeys"), Bold(b.m_strStoreys)},
                    {QStringLiteral("Adjacency to Unheated Space"), Bold(b.m_strNonStandardAdjacency)},
                    {QStringLiteral("Warm Roof Construction"),

@@ -27,7 +27,6 @@
 
 using namespace OneDirectionPages;
 using ReportNumbers::Fmt;
-using CNumberText::FormatNumberText;
 
 namespace {
 
@@ -461,7 +460,7 @@ void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLay
                       QStringLiteral("Measured Air Permeability (") + apUnit + QStringLiteral(")@50Pa"), QString());
         const QString text = results.m_strAirPermeabilityText;
         const int blank = text.indexOf(u' ');
-        const QString shown = blank >= 0 ? text.left(blank) : QString();
+        const QString shown = MeasuredAirPermeabilityShown(blank >= 0 ? text.left(blank) : QString());
         canvas.SetFont(s.emphasis);
         canvas.SetTextColour(kRed);
         canvas.DrawText({r.left + static_cast<int>(r.Width() * 0.84), r.top, r.right, r.bottom},
@@ -469,10 +468,14 @@ void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLay
         canvas.SetTextColour(Qt::black);
         canvas.SetFont(s.normal);
     }
-    const QString design = m_Session.pages.m_DwellingInfo.m_strDesignAirPermeability;
+    const CBuildingInfo &building = m_Session.pages.m_DwellingInfo;
+    const QString design = building.m_strDesignAirPermeability;
     DrawLabelCell(canvas, SummaryCell(top, 2, true), s.label, 0.84,
                   QStringLiteral("Design Air Permeability (") + apUnit + QStringLiteral(")@50Pa"),
-                  QStringLiteral("\\bold") + (design.isEmpty() ? QString() : FormatNumberText(design, 2)));
+                  QStringLiteral("\\bold") +
+                      (design.isEmpty()
+                           ? QString()
+                           : building.PrintedNumber(CBuildingInfo::NumberField::DesignAirPermeability, 2)));
 }
 
 std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCells(int d) const

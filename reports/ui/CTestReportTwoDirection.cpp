@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -349,8 +350,10 @@ int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, i
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     if (envelope)
-        DrawResultRow(canvas, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"), r.m_strAirPermeabilityD,
-                      r.m_strAirPermeabilityP, r.m_strAirPermeabilityAverage);
+        DrawResultRow(canvas, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"),
+                      MeasuredAirPermeabilityShown(r.m_strAirPermeabilityD),
+                      MeasuredAirPermeabilityShown(r.m_strAirPermeabilityP),
+                      MeasuredAirPermeabilityShown(r.m_strAirPermeabilityAverage));
     else
         DrawAt(canvas, 960, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"));
     y -= L1;
@@ -368,13 +371,17 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
     const CTestResults &r = m_Session.results;
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
+    const std::optional<double> wanted = b.UsableNumber(CBuildingInfo::NumberField::DesignAirPermeability);
+    // A text the file held as no number (or one without a number) answers nothing: "-".
+    const bool unread = envelope && design && (!wanted || b.IsUnread(CBuildingInfo::NumberField::EnvelopeArea));
     // The question needs a measured value to compare (none without an accepted fit).
-    if (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty()) {
+    if (unread || (envelope && design && !r.m_strAirPermeabilityAverage.trimmed().isEmpty())) {
         const double measured = CNumberText::ParseDouble(r.m_strAirPermeabilityAverage);
-        const double wanted = CNumberText::ParseDouble(b.m_strDesignAirPermeability);
         y -= L1;
         y -= L1 / 2;
-        const QString answer = wanted + 0.0001 >= measured ? QStringLiteral("YES") : QStringLiteral("NO");
+        const QString answer = unread                         ? QStringLiteral("-")
+                               : *wanted + 0.0001 >= measured ? QStringLiteral("YES")
+                                                              : QStringLiteral("NO");
         const QString question = QStringLiteral("Did the building achieve the required air\\npermeability as specified "
                                                 "in the SAP calculations?  \\bold\\colred") +
                                  answer;
@@ -507,13 +514,13 @@ void CTestReport::DrawTwoDirectionBuildingPage(CPageFlow &flow)
 void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
 {
     const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
-    const QString a[6][2] = {{QStringLiteral("\\boldType"), b.m_strBuildingType},
-                             {QStringLiteral("\\boldEnvelope Area"), FormatNumberText(b.m_strEnvelopeArea, 2)},
-                             {QStringLiteral("\\boldFootprint"), FormatNumberText(b.m_strFootprint, 2)},
-                             {QStringLiteral("\\boldStoreys"), FormatNumberText(b.m_strStoreys, 1)},
-                             {QString(), QString()},
-                             {QStringLiteral("\\boldWarm Roof Construction"),
-                              b.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No")}};
+    const QString a[6][2] = {
+        {QStringLiteral("\\boldType"), b.m_strBuildingType},
+        {QStringLiteral("\\boldEnvelope Area"), b.PrintedNumber(CBuildingInfo::NumberField::EnvelopeArea, 2)},
+        {QStringLiteral("\\boldFootprint"), b.PrintedNumber(CBuildingInfo::NumberField::Footprint, 2)},
+        {QStringLiteral("\\boldStoreys"), FormatNumberText(b.m_strStoreys, 1)},
+        {QString(), QString()},
+        {QStringLiteral("\\boldWarm Roof Construction"), b.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No")}};
     const QString bb[6][2] = {{QStringLiteral("\\boldEnvelope Area Verified"),
                                b.m_bEnvelopeAreaVerified ? QStringLiteral("Yes") : QStringLiteral("No")},
                               {QStringLiteral("\\boldConstruction"), b.m_strConstructionType},

@@ -1,17 +1,25 @@
 // What the reports' figures say, read back from the PDF: the zone data report's pages hold
 // each direction's zone table with its own zones above the footer, say what their figures
 // mean and mark a zone beyond the building's or the outside's pressure; the two-direction
-// readings table's baseline; typed numbers printed whole.
+// readings table's baseline; typed numbers printed whole; a building number a test file
+// holds as text used in no result.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QRegularExpression>
 
+#include "calc/CTestResults.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/OpenedTestFile.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -191,3 +199,156 @@ TEST(ReportNumbers, TypedNumbersArePrintedWhole)
 }
 
 } // namespace
+
+namespace {
+
+QString ReadText(const QString &path)
+{
+    return CTestFile::DecodeFileBytes(ReadTestFile(path));
+}
+
+// The value of a key's line in a file's text; a null text when no line holds the key.
+QString LineValue(const QString &text, const QString &key)
+{
+    for (const QString &line : text.split(u'\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed();
+    return {};
+}
+
+} // namespace
+
+// A building number that a test file holds as text and no number (its leading number is
+// not what the text means: "1 250" is no volume of 1) is told once as the file opens,
+// naming the results that wait on it; it is kept as read, on the page and in the saved
+// file; and no result is computed from it: not on the results page, not in the saved file,
+// and on the certificate "-" stands where such a result would. The same number written
+// readably gives its results as the reader reads it.
+TEST(ReportNumbers, ABuildingNumberTheFileHoldsAsTextIsUsedInNoResult)
+{
+    g_VersionText = QStringLiteral("4.0.60.2");
+    const QString corpus = CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/");
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("unread-numbers"));
+    const QString one = corpus + QStringLiteral("manual-test.bld");               // depressurisation
+    const QString both = corpus + QStringLiteral("two-directions-automatic.bld"); // both directions
+    // What a result left out leaves empty: its texts with one test and with both, its line of
+    // the saved file.
+    const auto textsOf = [](int quantity, bool bothTests) {
+        const QString name =
+            quantity == RQ_AirChangeRate ? QStringLiteral("m_strAirChange") : QStringLiteral("m_strAirPermeability");
+        if (bothTests)
+            return QStringList{name + u'D', name + u'P', name + QStringLiteral("Average")};
+        return quantity == RQ_AirChangeRate ? QStringList{name + QStringLiteral("Text"), name + QStringLiteral("Value")}
+                                            : QStringList{name + QStringLiteral("Text")};
+    };
+    const auto keyOf = [](int quantity) {
+        return quantity == RQ_AirChangeRate ? QStringLiteral("ACH_at_Selected_Pressure:") : QStringLiteral("CLR:");
+    };
+    // What the certificate shows: "-" for the result, the text as read.
+    const QString question = QStringLiteral("SAP calculations\\?\\s+-\\s");
+    const QStringList areaInWords = {QStringLiteral("Measured Air Permeability \\([^)]*\\)@50Pa\\s+-\\s"),
+                                     QStringLiteral("Envelope Area\\s+two hundred\\s")};
+    const QStringList areaWithBlank = {
+        QStringLiteral("Measured Air Permeability: \\(m³/\\(h\\.m²\\)\\)\\s+-\\s+-\\s+-\\s"), question,
+        QStringLiteral("Envelope Area\\s+1 250\\s")};
+    const QStringList footprint = {QStringLiteral("Footprint\\s+200 m2\\s")};
+    const QStringList designInWords = {QStringLiteral("Design Air Permeability \\([^)]*\\)@50Pa\\s+to\\s+follow\\s")};
+    const QStringList designNotApplicable = {question};
+    const QStringList nothing;
+    const QString changes = QStringLiteral("the air changes per hour are not computed");
+    const QString notComputed = QStringLiteral("the air permeability is not computed");
+    const QString notChecked = QStringLiteral("the measured air permeability is not checked against it");
+    const QString keptOnly = QStringLiteral("it is kept as it stands in the file.");
+    const struct {
+        const char *name;
+        QString file;
+        QString key;
+        QString text;                  // in place of the file's 200
+        QString CBuildingInfo::*field; // where the page keeps it
+        QString waiting;               // what the notice says waits on it ("" for a readable text)
+        int leftOut;                   // the result not computed (-1 for none)
+        const QStringList &printed;    // what the report's text shows (patterns)
+    } cases[] = {
+        {"a volume with a blank", one, QStringLiteral("Dwelling_Volume:"), QStringLiteral("1 250"),
+         &CBuildingInfo::m_strVolume, changes, RQ_AirChangeRate, nothing},
+        {"an envelope area in words", one, QStringLiteral("Dwelling_Surface_Area:"), QStringLiteral("two hundred"),
+         &CBuildingInfo::m_strEnvelopeArea, notComputed, RQ_AirPermeability, areaInWords},
+        {"an envelope area with a blank, both directions", both, QStringLiteral("Dwelling_Surface_Area:"),
+         QStringLiteral("1 250"), &CBuildingInfo::m_strEnvelopeArea, notComputed, RQ_AirPermeability, areaWithBlank},
+        {"a footprint with its unit", one, QStringLiteral("Dwelling_Gross_Floor_Area:"), QStringLiteral("200 m2"),
+         &CBuildingInfo::m_strFootprint, keptOnly, -1, footprint},
+        {"a design air permeability in words", one, QStringLiteral("Design_Air_Permeability:"),
+         QStringLiteral("to follow"), &CBuildingInfo::m_strDesignAirPermeability, notChecked, -1, designInWords},
+        {"a design air permeability in words, both directions", both, QStringLiteral("Design_Air_Permeability:"),
+         QStringLiteral("n/a"), &CBuildingInfo::m_strDesignAirPermeability, notChecked, -1, designNotApplicable},
+        {"a readable volume", one, QStringLiteral("Dwelling_Volume:"), QStringLiteral("1,250"),
+         &CBuildingInfo::m_strVolume, QString(), -1, nothing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString original = ReadText(c.file);
+        const QString line = c.key + QStringLiteral(" 200\n");
+        ASSERT_TRUE(original.contains(line));
+        QString damaged = original;
+        damaged.replace(line, c.key + QLatin1Char(' ') + c.text + QLatin1Char('\n'));
+        const QString input = WriteTestFile(folder + QStringLiteral("/input.bld"), CTestFile::EncodeFileText(damaged));
+        const OpenedTestFile whole = OpenAndSaveTestFile(c.file, folder + QStringLiteral("/whole.bld"));
+        ASSERT_TRUE(whole.told.isEmpty()) << whole.told.join(u'\n').toStdString();
+        const OpenedTestFile opened = OpenAndSaveTestFile(input, folder + QStringLiteral("/saved.bld"));
+        CTestSession &s = *opened.session;
+        const bool readable = c.waiting.isEmpty();
+        // The texts as the results page builds them when it opens.
+        whole.session->results.BuildResultTexts();
+        s.results.BuildResultTexts();
+
+        // Told once, with what waits on it; kept as read.
+        if (readable) {
+            EXPECT_TRUE(opened.told.isEmpty()) << opened.told.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(opened.told.size(), 1) << opened.told.join(u'\n').toStdString();
+            const QString notice = QStringLiteral("%1 \"%2\" is not a number; ").arg(c.key, c.text);
+            EXPECT_EQ(opened.told[0].count(notice), 1) << opened.told[0].toStdString();
+            EXPECT_TRUE(opened.told[0].contains(notice + QStringLiteral("it is kept as it stands in the file")));
+            EXPECT_TRUE(opened.told[0].contains(c.waiting)) << opened.told[0].toStdString();
+            EXPECT_EQ(s.pages.m_DwellingInfo.*c.field, c.text);
+            EXPECT_EQ(LineValue(opened.saved, c.key), c.text);
+        }
+
+        // No result from it; every other result as the whole file gives it.
+        for (int d = 0; d < kDirectionCount; ++d)
+            for (int q = 0; q < RQ_SlotCount; ++q) {
+                if (!whole.session->results.IsValid(d, q))
+                    continue;
+                EXPECT_EQ(s.results.IsValid(d, q), q != c.leftOut) << d << " " << q;
+                if (!s.results.IsValid(d, q))
+                    continue;
+                const double factor = readable && q == RQ_AirChangeRate ? 200.0 / 1250.0 : 1.0;
+                const double expected = whole.session->results.Value(d, q) * factor;
+                EXPECT_NEAR(s.results.Value(d, q), expected, 1e-9 * std::fabs(expected)) << d << " " << q;
+            }
+        if (c.leftOut >= 0) {
+            for (const QString &text : textsOf(c.leftOut, c.file == both)) {
+                EXPECT_FALSE(whole.session->results.GetResultText(text).isEmpty()) << text.toStdString();
+                EXPECT_TRUE(s.results.GetResultText(text).isEmpty()) << text.toStdString();
+            }
+            for (const char *prefix : {"D_", "P_"}) {
+                const QString key = QLatin1String(prefix) + keyOf(c.leftOut);
+                EXPECT_TRUE(LineValue(opened.saved, key).isNull()) << key.toStdString();
+                EXPECT_EQ(LineValue(whole.saved, key).isNull(), c.file == one && *prefix == 'P') << key.toStdString();
+            }
+        }
+
+        // The certificate.
+        CTestReport report(*opened.session, Context(ReportType::TestReport));
+        const QString printed = AllText(Write(report, QStringLiteral("unread")));
+        for (const QString &pattern : c.printed)
+            EXPECT_TRUE(QRegularExpression(pattern).match(printed).hasMatch()) << pattern.toStdString() << "\n"
+                                                                               << printed.toStdString();
+
+        // Saved as read, it is told again when the saved file opens.
+        const OpenedTestFile again =
+            OpenAndSaveTestFile(folder + QStringLiteral("/saved.bld"), folder + QStringLiteral("/again.bld"));
+        EXPECT_EQ(again.told.size(), readable ? 0 : 1);
+        EXPECT_EQ(again.saved, opened.saved);
+    }
+}

@@ -202,6 +202,43 @@ TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
     EXPECT_EQ(messages.Asked().size(), 2u);
 }
 
+// A number field a file holds as text and no number is used in no result until the text is
+// changed on the page; the file's reader names it with what waits on it, and one too large,
+// which the page tells itself, is not named twice.
+TEST(DwellingInfo, ANumberTheFileHoldsAsTextIsUsedOnlyOnceCorrected)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    using Field = CBuildingInfo::NumberField;
+    CBuildingInfo dwelling;
+    dwelling.ReadDwellingSection(Index(QStringLiteral("Dwelling_Volume: 1 250\nDwelling_Surface_Area: 1e999\n"
+                                                      "Design_Air_Permeability: to follow\n")));
+    EXPECT_EQ(dwelling.m_dVolume[0], 0.0);
+    EXPECT_TRUE(dwelling.IsUnread(Field::Volume));
+    EXPECT_FALSE(dwelling.UsableNumber(Field::DesignAirPermeability));
+    EXPECT_EQ(dwelling.PrintedNumber(Field::Volume, 2), QStringLiteral("1 250"));
+    const QStringList told = dwelling.UnreadableNumbers();
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        told[0].startsWith(QStringLiteral("Dwelling_Volume: \"1 250\" is not a number; it is kept as it "
+                                          "stands in the file, and the air changes per hour are not computed")));
+    EXPECT_TRUE(told[1].startsWith(QStringLiteral("Design_Air_Permeability: \"to follow\" is not a number")));
+    ASSERT_EQ(messages.Asked().size(), 1u); // the area too large, told by the page
+    EXPECT_TRUE(messages.Asked().front().text.contains(QStringLiteral("Envelope Area: 1e999")));
+
+    // Leaving the page untouched changes nothing; corrected there, the numbers are used.
+    dwelling.SavePage(false);
+    EXPECT_EQ(dwelling.m_dVolume[1], 0.0);
+    dwelling.m_strVolume = QStringLiteral("1250");
+    dwelling.m_bVolumeChanged = true;
+    dwelling.m_strDesignAirPermeability = QStringLiteral("5 (SAP)");
+    dwelling.SavePage(false);
+    EXPECT_DOUBLE_EQ(dwelling.m_dVolume[1], 1250.0);
+    EXPECT_FALSE(dwelling.IsUnread(Field::Volume));
+    EXPECT_EQ(dwelling.UsableNumber(Field::DesignAirPermeability), 5.0);
+    EXPECT_EQ(messages.Asked().size(), 1u);
+}
+
 TEST(DwellingInfo, StoreysAndAccreditedConstruction)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include "testrun/CTestSession.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/OpenedTestFile.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -145,21 +146,16 @@ struct Opened {
 
 Opened OpenAndSave(const QString &path, const QString &savedPath)
 {
-    CScriptedMessages messages;
-    messages.AnswerAllWith(zv::kIdOk);
-    CTestSession session;
+    const OpenedTestFile file = OpenAndSaveTestFile(path, savedPath);
     Opened opened;
-    EXPECT_EQ(session.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
-    for (const auto &asked : messages.Asked())
-        opened.told << asked.text;
+    opened.told = file.told;
     for (int d = 0; d < 2; ++d) {
-        if (session.results.IsValid(d, RQ_LeakageCoefficient))
-            opened.c[d] = session.results.Value(d, RQ_LeakageCoefficient);
-        if (session.results.IsValid(d, RQ_FlowAtReference))
-            opened.q50[d] = session.results.Value(d, RQ_FlowAtReference);
+        if (file.session->results.IsValid(d, RQ_LeakageCoefficient))
+            opened.c[d] = file.session->results.Value(d, RQ_LeakageCoefficient);
+        if (file.session->results.IsValid(d, RQ_FlowAtReference))
+            opened.q50[d] = file.session->results.Value(d, RQ_FlowAtReference);
     }
-    EXPECT_TRUE(session.file.SaveFile(savedPath, 1));
-    opened.saved = ReadText(savedPath);
+    opened.saved = file.saved;
     return opened;
 }
 
