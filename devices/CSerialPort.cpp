@@ -25,24 +25,21 @@ int OpenDescriptor(const QString &path, int &error)
     return fd;
 }
 
-// Waits until fd is ready for events or the deadline passes; true when ready.
-bool WaitReady(CPortClock &clock, int fd, short events, const CPortDeadline &deadline)
-{
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int r = clock.Poll(p, deadline.RemainingMs());
-        if (r > 0)
-            return (p.revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0;
-        if (r == 0)
-            return false;
-        if (errno != EINTR)
-            return false;
-        if (deadline.Expired())
-            return false;
-    }
-}
-
 } // namespace
+
+int CSerialPort::PollPort(short events, int ms, short *revents)
+{
+    if (Cancelled())
+        return zv::CWaitCancel::kCancelled;
+    // A negative descriptor is left out of the poll.
+    pollfd fds[2] = {{m_fd, events, 0}, {m_pCancel ? m_pCancel->Fd() : -1, POLLIN, 0}};
+    const int r = m_Clock.Poll(fds, 2, ms);
+    if (Cancelled())
+        return zv::CWaitCancel::kCancelled;
+    if (revents)
+        *revents = fds[0].revents;
+    return r > 0 ? (fds[0].revents != 0 ? 1 : 0) : r;
+}
 
 int CSerialPort::StatusOfErrno(int error)
 {
@@ -156,7 +153,7 @@ void CSerialPort::DrainOutput()
     // A port that no longer sends (an adapter pulled out) holds the close no longer than this.
     const CPortDeadline deadline(m_Clock, kDrainMs);
     int queued = 0;
-    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.Expired())
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.Expired() && !Cancelled())
         m_Clock.SleepUntil(m_Clock.Now() + kByteTime * std::clamp(queued, 1, 16));
     // The driver's queue is empty: what the adapter itself still holds is a few byte times.
     if (queued == 0)
@@ -200,10 +197,10 @@ bool CSerialPort::SetWakeCount(int bytes)
 
 int CSerialPort::ReadByte(int timeoutMs)
 {
+    if (m_fd < 0 || Cancelled())
+        return -1;
     if (m_nInPos < m_nInCount)
         return m_In[m_nInPos++];
-    if (m_fd < 0)
-        return -1;
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     if (m_bReplyTimed && m_nExpected > 1) {
         // Nothing to wake for before the line can have carried nearly all of the reply; the
@@ -227,9 +224,8 @@ int CSerialPort::ReadByte(int timeoutMs)
             SetWakeCount(1);
         const int remaining = deadline.RemainingMs();
         const int window = whole ? std::min(remaining, kReplyWindowMs) : remaining;
-        pollfd p{m_fd, POLLIN, 0};
-        const int r = m_Clock.Poll(p, window);
-        if (r < 0 && errno != EINTR)
+        const int r = PollPort(POLLIN, window);
+        if (r == zv::CWaitCancel::kCancelled || (r < 0 && errno != EINTR))
             return -1;
         // Also after a time-out: the byte may have come with the deadline.
         const int b = FillInput();
@@ -248,9 +244,21 @@ int CSerialPort::ReadByte(int timeoutMs)
     }
 }
 
+bool CSerialPort::WaitWritable(const CPortDeadline &deadline)
+{
+    for (;;) {
+        short revents = 0;
+        const int r = PollPort(POLLOUT, deadline.RemainingMs(), &revents);
+        if (r > 0)
+            return (revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (r == 0 || r == zv::CWaitCancel::kCancelled || errno != EINTR || deadline.Expired())
+            return false;
+    }
+}
+
 bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutMs)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || Cancelled())
         return false;
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     std::size_t done = 0;
@@ -263,7 +271,7 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (deadline.Expired() || !WaitReady(m_Clock, m_fd, POLLOUT, deadline))
+        if (deadline.Expired() || !WaitWritable(deadline))
             return false;
     }
     if (m_nExpected > 1 && m_nInPos >= m_nInCount) {

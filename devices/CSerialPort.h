@@ -6,12 +6,16 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 
 #include <termios.h>
 
 #include "devices/CPortClock.h"
+#include "platform/CWaitCancel.h"
+
+class CPortDeadline;
 
 class CSerialPort {
 public:
@@ -38,6 +42,9 @@ public:
     // the settings the port had when opened and closes it.
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // What cuts the port's waits short: while it is cancelled, a read gives nothing and a
+    // write fails at once. Set while no other thread uses the port.
+    void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel) { m_pCancel = std::move(cancel); }
 
     // The next byte (0 to 255), or -1 when none arrived within timeoutMs. Each wake-up
     // takes all the bytes that have arrived; the rest wait here for the next call.
@@ -82,8 +89,15 @@ private:
     void DrainOutput();
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
+    bool Cancelled() const { return zv::CWaitCancel::Cancelled(m_pCancel.get()); }
+    // poll() on the port for events, beside the cancel: above 0 ready (revents set), 0 the
+    // time ran out, -1 failure (errno), zv::CWaitCancel::kCancelled.
+    int PollPort(short events, int ms, short *revents = nullptr);
+    // Waits until the port takes more output; false when the deadline passed first.
+    bool WaitWritable(const CPortDeadline &deadline);
 
     CPortClock &m_Clock;
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
     int m_fd = -1;
     std::uint8_t m_In[64] = {};
     int m_nInPos = 0;

@@ -27,20 +27,6 @@ namespace {
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 const QByteArray kJsonStart = QByteArrayLiteral("{\"zel\":{");
 
-// Waits for events on fd: 1 ready (revents set), 0 time-out, -1 failure (errno).
-int WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents)
-{
-    for (;;) {
-        pollfd p {fd, events, 0};
-        const int rc = ::poll(&p, 1, deadline.RemainingMs());
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc > 0)
-            *revents = p.revents;
-        return rc;
-    }
-}
-
 bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -59,6 +45,24 @@ private:
 };
 
 } // namespace
+
+int CWifiLink::WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents) const
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int rc = zv::CWaitCancel::Poll(m_pCancel.get(), p, deadline.RemainingMs());
+        if (rc < 0 && rc != zv::CWaitCancel::kCancelled && errno == EINTR)
+            continue;
+        if (rc > 0)
+            *revents = p.revents;
+        return rc;
+    }
+}
+
+void CWifiLink::SetCancelledError(const char *where)
+{
+    SetError(QStringLiteral("The exchange was cancelled in %1.").arg(QLatin1String(where)));
+}
 
 CWifiLink::~CWifiLink()
 {
@@ -107,6 +111,12 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
             if (error == EINPROGRESS) {
                 short revents = 0;
                 const int ready = WaitFor(fd, POLLOUT, deadline, &revents);
+                if (ready == zv::CWaitCancel::kCancelled) {
+                    ::close(fd);
+                    ::freeaddrinfo(list);
+                    SetCancelledError("OpenWifiConnection()");
+                    return false;
+                }
                 if (ready == 0) {
                     error = ETIMEDOUT;
                 } else if (ready < 0) {
@@ -135,8 +145,11 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
     m_nSocket = connected;
     m_bFault = false;
     m_bOverRange = false;
-    if (settleMs > 0)
-        zv::SleepMs(settleMs);
+    if (!zv::CWaitCancel::Sleep(m_pCancel.get(), settleMs)) {
+        CloseSocket();
+        SetCancelledError("OpenWifiConnection()");
+        return false;
+    }
     return true;
 }
 
@@ -157,6 +170,10 @@ bool CWifiLink::SendAll(const QByteArray &bytes, const char *where)
     };
     if (m_nSocket < 0)
         return fail(ENOTCONN);
+    if (zv::CWaitCancel::Cancelled(m_pCancel.get())) {
+        SetCancelledError(where);
+        return false;
+    }
     const zv::CDeadline deadline(m_nReplyTimeoutMs);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
@@ -170,6 +187,10 @@ bool CWifiLink::SendAll(const QByteArray &bytes, const char *where)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             short revents = 0;
             const int ready = WaitFor(m_nSocket, POLLOUT, deadline, &revents);
+            if (ready == zv::CWaitCancel::kCancelled) {
+                SetCancelledError(where);
+                return false;
+            }
             if (ready == 0)
                 return fail(ETIMEDOUT);
             if (ready < 0)
@@ -273,6 +294,10 @@ int CWifiLink::Receive(const QByteArray &command, QByteArray &reply, bool raw, i
     for (;;) {
         short revents = 0;
         const int ready = WaitFor(m_nSocket, POLLIN, deadline, &revents);
+        if (ready == zv::CWaitCancel::kCancelled) {
+            SetCancelledError("RecvWiflyDataString()");
+            return kFailed;
+        }
         if (ready < 0) {
             SetError(QStringLiteral("WSA select() failed in RecvWiflyDataString()\r\nwith error %1.").arg(FormatWsaError(errno)));
             return kFailed;
@@ -341,6 +366,10 @@ int CWifiLink::GetByte(int timeoutMs)
     const zv::CDeadline deadline(timeoutMs);
     short revents = 0;
     const int ready = WaitFor(m_nSocket, POLLIN, deadline, &revents);
+    if (ready == zv::CWaitCancel::kCancelled) {
+        SetCancelledError("GetWifiByte()");
+        return kFailed;
+    }
     if (ready < 0) {
         SetError(QStringLiteral("WSA select() failed in GetWifiByte() with error %1.").arg(FormatWsaError(errno)));
         return kFailed;

@@ -10,11 +10,14 @@
 // 0 for a time-out of a receive, and texts of the last failure in m_strLastError.
 #include <array>
 #include <atomic>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
 
 #include "devices/WifiDeviceInfo.h"
+#include "platform/CDeadline.h"
+#include "platform/CWaitCancel.h"
 
 // The KM-6200's calibration as its "CG" reply gives it.
 struct WifiCalibration {
@@ -71,6 +74,9 @@ public:
     // socket is closed all the same).
     bool Close();
     bool IsOpen() const { return m_nSocket >= 0; }
+    // What cuts the link's waits short (the connect, the module's settling, a reply): while it
+    // is cancelled every exchange fails at once. Set while no other thread uses the link.
+    void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel) { m_pCancel = std::move(cancel); }
 
     // Sends a whole line as it stands (of any length, never cut short); unread input
     // left from earlier exchanges is discarded first.
@@ -159,7 +165,12 @@ private:
     bool SendAll(const QByteArray &bytes, const char *where);
     void DiscardInput();
     void CloseSocket();
+    // Waits for events on fd: 1 ready (revents set), 0 time-out, -1 failure (errno),
+    // zv::CWaitCancel::kCancelled.
+    int WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents) const;
+    void SetCancelledError(const char *where);
 
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
     int m_nSocket = -1;
     int m_nReplyTimeoutMs = kReplyTimeoutMs;
     std::atomic<bool> m_bBusy {false};
