@@ -29,12 +29,12 @@ int OpenDescriptor(const QString &path, int &error)
 
 int CSerialPort::PollPort(short events, int ms, short *revents)
 {
-    if (Cancelled())
+    if (CutShort())
         return zv::CWaitCancel::kCancelled;
     // A negative descriptor is left out of the poll.
     pollfd fds[2] = {{m_fd, events, 0}, {m_pCancel ? m_pCancel->Fd() : -1, POLLIN, 0}};
     const int r = m_Clock.Poll(fds, 2, ms);
-    if (Cancelled())
+    if (CutShort())
         return zv::CWaitCancel::kCancelled;
     if (revents)
         *revents = fds[0].revents;
@@ -197,10 +197,15 @@ bool CSerialPort::SetWakeCount(int bytes)
 
 int CSerialPort::ReadByte(int timeoutMs)
 {
-    if (m_fd < 0 || Cancelled())
+    if (m_fd < 0)
+        return -1;
+    const auto until = m_Clock.Now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    // Cut before it waits: an answer is still to come only to what was written since the last
+    // byte read.
+    if (CutShort(m_bAsked ? until : CPortClock::TimePoint{}))
         return -1;
     if (m_nInPos < m_nInCount)
-        return m_In[m_nInPos++];
+        return Answered(m_In[m_nInPos++]);
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     if (m_bReplyTimed && m_nExpected > 1) {
         // Nothing to wake for before the line can have carried nearly all of the reply; the
@@ -211,7 +216,7 @@ int CSerialPort::ReadByte(int timeoutMs)
         m_Clock.SleepUntil(std::min(m_ReplyNotBefore, latest));
         const int b = FillInput();
         if (b >= 0)
-            return b;
+            return Answered(b);
         if (b == kReadError)
             return -1;
     }
@@ -225,7 +230,11 @@ int CSerialPort::ReadByte(int timeoutMs)
         const int remaining = deadline.RemainingMs();
         const int window = whole ? std::min(remaining, kReplyWindowMs) : remaining;
         const int r = PollPort(POLLIN, window);
-        if (r == zv::CWaitCancel::kCancelled || (r < 0 && errno != EINTR))
+        if (r == zv::CWaitCancel::kCancelled) {
+            CutShort(until);
+            return -1;
+        }
+        if (r < 0 && errno != EINTR)
             return -1;
         // Also after a time-out: the byte may have come with the deadline.
         const int b = FillInput();
@@ -233,7 +242,7 @@ int CSerialPort::ReadByte(int timeoutMs)
             // A reply that came in part: the rest byte by byte, each with its own wait.
             if (r == 0)
                 m_nExpected = 0;
-            return b;
+            return Answered(b);
         }
         if (b == kReadError || deadline.Expired() || (r == 0 && window == remaining))
             return -1;
@@ -242,6 +251,26 @@ int CSerialPort::ReadByte(int timeoutMs)
         if (r > 0)
             m_Clock.SleepUntil(m_Clock.Now() + std::chrono::milliseconds(std::min(5, deadline.RemainingMs())));
     }
+}
+
+void CSerialPort::DiscardLateReply()
+{
+    m_bCut = false;
+    ForgetInput();
+    SetWakeCount(1);
+    const auto msUntilCutEnd = [this] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_CutUntil - m_Clock.Now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    };
+    const CPortDeadline limit(m_Clock, kDrainMs + msUntilCutEnd());
+    bool heard = false;
+    while (!limit.Expired()) {
+        const int quiet = heard ? kLateReplySilenceMs : std::max(kLateReplySilenceMs, msUntilCutEnd());
+        if (PollPort(POLLIN, std::min(quiet, limit.RemainingMs())) <= 0 || FillInput() < 0)
+            break;
+        heard = true;
+    }
+    ForgetInput();
 }
 
 bool CSerialPort::WaitWritable(const CPortDeadline &deadline)
@@ -258,8 +287,10 @@ bool CSerialPort::WaitWritable(const CPortDeadline &deadline)
 
 bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutMs)
 {
-    if (m_fd < 0 || Cancelled())
+    if (m_fd < 0 || CutShort())
         return false;
+    if (m_bCut)
+        DiscardLateReply();
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     std::size_t done = 0;
     while (done < size) {
@@ -267,6 +298,7 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             m_bUnsent = true;
+            m_bAsked = true;
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)

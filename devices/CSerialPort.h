@@ -3,6 +3,7 @@
 // parity, one stop bit, no flow control. Every read waits with poll() against a steady
 // deadline, so no call blocks longer than the time-out it was given. Not a QObject: the
 // device object that owns it is used in turn by the interface thread and by workers.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,28 @@ private:
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
     bool Cancelled() const { return zv::CWaitCancel::Cancelled(m_pCancel.get()); }
+    // Cancelled while the port is open: the exchange under way was cut short, and the rest of
+    // its reply may still come until `until` (the end of the wait that was cut).
+    bool CutShort(CPortClock::TimePoint until = {})
+    {
+        if (!Cancelled())
+            return false;
+        if (m_fd >= 0) {
+            m_bCut = true;
+            m_CutUntil = std::max(m_CutUntil, until);
+        }
+        return true;
+    }
+    // Before the first command after a cut: lets the rest of the cut reply come and throws it
+    // away, so that it is never taken for the answer to that command. It comes, if at all,
+    // within the time the cut wait was given, and then without a pause.
+    void DiscardLateReply();
+    static constexpr int kLateReplySilenceMs = 50;
+    int Answered(int byte)
+    {
+        m_bAsked = false;
+        return byte;
+    }
     // poll() on the port for events, beside the cancel: above 0 ready (revents set), 0 the
     // time ran out, -1 failure (errno), zv::CWaitCancel::kCancelled.
     int PollPort(short events, int ms, short *revents = nullptr);
@@ -107,6 +130,9 @@ private:
     CPortClock::TimePoint m_ReplyNotBefore{};
     int m_nWakeCount = -1; // VMIN as last set (-1: not known)
     bool m_bUnsent = false; // written since the last drain or purge
+    bool m_bCut = false;    // an exchange was cut short since the last command
+    bool m_bAsked = false;  // written since the last byte read
+    CPortClock::TimePoint m_CutUntil{};
     bool m_bSavedValid = false;
     termios m_Saved{};
 };

@@ -1,5 +1,6 @@
 #include "devices/CWifiLink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -46,11 +47,15 @@ private:
 
 } // namespace
 
-int CWifiLink::WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents) const
+int CWifiLink::WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents)
 {
     for (;;) {
         pollfd p{fd, events, 0};
         const int rc = zv::CWaitCancel::Poll(m_pCancel.get(), p, deadline.RemainingMs());
+        if (rc == zv::CWaitCancel::kCancelled && fd == m_nSocket) {
+            m_bCut = true;
+            m_nCutUntilMs = std::max(m_nCutUntilMs, zv::SteadyMs() + deadline.RemainingMs());
+        }
         if (rc < 0 && rc != zv::CWaitCancel::kCancelled && errno == EINTR)
             continue;
         if (rc > 0)
@@ -64,6 +69,25 @@ void CWifiLink::SetCancelledError(const char *where)
     SetError(QStringLiteral("The exchange was cancelled in %1.").arg(QLatin1String(where)));
 }
 
+void CWifiLink::DiscardLateReply()
+{
+    m_bCut = false;
+    const auto msUntilCutEnd = [this] {
+        return static_cast<int>(std::max<std::int64_t>(m_nCutUntilMs - zv::SteadyMs(), 0));
+    };
+    const zv::CDeadline limit(m_nReplyTimeoutMs + msUntilCutEnd());
+    bool heard = false;
+    char buffer[512];
+    while (!limit.Expired()) {
+        short revents = 0;
+        const zv::CDeadline quiet(heard ? kLateReplySilenceMs : std::max(kLateReplySilenceMs, msUntilCutEnd()));
+        if (WaitFor(m_nSocket, POLLIN, quiet, &revents) <= 0 ||
+            ::recv(m_nSocket, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            break;
+        heard = true;
+    }
+}
+
 CWifiLink::~CWifiLink()
 {
     CloseSocket();
@@ -74,6 +98,7 @@ void CWifiLink::CloseSocket()
     if (m_nSocket >= 0)
         ::close(m_nSocket);
     m_nSocket = -1;
+    m_bCut = false;
 }
 
 bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int settleMs)
@@ -171,9 +196,12 @@ bool CWifiLink::SendAll(const QByteArray &bytes, const char *where)
     if (m_nSocket < 0)
         return fail(ENOTCONN);
     if (zv::CWaitCancel::Cancelled(m_pCancel.get())) {
+        m_bCut = true;
         SetCancelledError(where);
         return false;
     }
+    if (m_bCut)
+        DiscardLateReply();
     const zv::CDeadline deadline(m_nReplyTimeoutMs);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
@@ -402,13 +430,15 @@ int CWifiLink::Query(const QByteArray &name, int number, QByteArray &value)
     const CBusyScope busy(m_bBusy);
     value.clear();
     if (SendQuery(name, number) != 0) {
-        Close();
+        if (!m_bCut)
+            Close();
         return kFailed;
     }
     const int length = Receive(name, value, false);
     if (length == 0 || length == kFailed) {
         value.clear();
-        Close();
+        if (!m_bCut)
+            Close();
     }
     return length;
 }

@@ -10,6 +10,7 @@
 // 0 for a time-out of a receive, and texts of the last failure in m_strLastError.
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include <QByteArray>
@@ -167,10 +168,19 @@ private:
     void CloseSocket();
     // Waits for events on fd: 1 ready (revents set), 0 time-out, -1 failure (errno),
     // zv::CWaitCancel::kCancelled.
-    int WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents) const;
+    int WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents);
     void SetCancelledError(const char *where);
+    // Before the first command after a cut exchange: lets the rest of its reply come and
+    // throws it away, so that it is never taken for the answer to that command. It comes, if
+    // at all, within the time the cut wait was given, and then without a pause.
+    void DiscardLateReply();
+    static constexpr int kLateReplySilenceMs = 100;
 
     std::shared_ptr<const zv::CWaitCancel> m_pCancel;
+    // An exchange was cut short since the last command: the link stays (a cut is no fault of
+    // the gauge's; the fan's last command must still reach it), the late reply is discarded.
+    bool m_bCut = false;
+    std::int64_t m_nCutUntilMs = 0; // steady clock: the end of the wait that was cut
     int m_nSocket = -1;
     int m_nReplyTimeoutMs = kReplyTimeoutMs;
     std::atomic<bool> m_bBusy {false};

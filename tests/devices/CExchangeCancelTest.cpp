@@ -170,3 +170,33 @@ TEST(ExchangeCancel, WhileCancelledEveryExchangeFailsAtOnceAndResumedTheyWorkAga
     cancel->Resume();
     EXPECT_EQ(device.ReadEeprom(248), 2);
 }
+
+// A gauge cut short while it zeroes (its answer is still to come): once the exchanges are let
+// work again, the late answer is never taken for the next command's, and the fan's command
+// reaches the gauge as sent.
+TEST(ExchangeCancel, TheLateAnswerOfACutExchangeIsNotTakenForTheNextOne)
+{
+    CSimPorts ports;
+    CSimGauge gauge;
+    gauge.SetEeprom(248, 2);
+    gauge.SetAutoZero(400, 4);
+    gauge.SetReading(1, 12.5);
+    gauge.Start();
+    auto cancel = std::make_shared<zv::CWaitCancel>();
+    CZelCommunications device;
+    device.SetCancel(cancel);
+    device.InitChannelTable();
+    device.m_nLastGoodPort = ports.Add(gauge) - 1;
+    device.Connect();
+    ASSERT_TRUE(device.m_bConnected);
+
+    std::thread zeroing([&] { device.StartAutoZero(&device.m_Channels[0]); });
+    ASSERT_TRUE(WaitFor([&] { return gauge.AutoZeroCount() == 1; }));
+    cancel->Cancel();
+    zeroing.join();
+    cancel->Resume();
+
+    EXPECT_EQ(device.SetFanSpeedControl(1000), 1000);
+    EXPECT_EQ(gauge.FanSpeed(), 1000);
+    EXPECT_NEAR(device.ReadChannel(&device.m_Channels[0]), 12.5, 0.05);
+}
