@@ -144,20 +144,33 @@ TEST(ExchangeCancel, EveryWaitOfAnExchangeEndsAtOnceWhenCancelled)
     }
 }
 
-TEST(ExchangeCancel, WhileCancelledEveryExchangeFailsAtOnceAndResumedTheyWorkAgain)
-{
+namespace {
+
+// A gauge on a port and the device object connected to it, which shares the cancel.
+struct CancelledGauge : ::testing::Test {
     CSimPorts ports;
     CSimGauge gauge;
-    gauge.SetEeprom(248, 2);
-    gauge.Start();
-    auto cancel = std::make_shared<zv::CWaitCancel>();
+    std::shared_ptr<zv::CWaitCancel> cancel = std::make_shared<zv::CWaitCancel>();
     CZelCommunications device;
-    device.SetCancel(cancel);
-    device.InitChannelTable();
-    device.m_nLastGoodPort = ports.Add(gauge) - 1;
-    device.Connect();
-    ASSERT_TRUE(device.m_bConnected);
 
+    // Starts the gauge as set up so far and connects the device.
+    void Connect()
+    {
+        gauge.SetEeprom(248, 2);
+        gauge.Start();
+        device.SetCancel(cancel);
+        device.InitChannelTable();
+        device.m_nLastGoodPort = ports.Add(gauge) - 1;
+        device.Connect();
+        ASSERT_TRUE(device.m_bConnected);
+    }
+};
+
+} // namespace
+
+TEST_F(CancelledGauge, WhileCancelledEveryExchangeFailsAtOnceAndResumedTheyWorkAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const std::size_t heard = gauge.BytesExchanged();
     cancel->Cancel();
     QElapsedTimer clock;
@@ -174,21 +187,11 @@ TEST(ExchangeCancel, WhileCancelledEveryExchangeFailsAtOnceAndResumedTheyWorkAga
 // A gauge cut short while it zeroes (its answer is still to come): once the exchanges are let
 // work again, the late answer is never taken for the next command's, and the fan's command
 // reaches the gauge as sent.
-TEST(ExchangeCancel, TheLateAnswerOfACutExchangeIsNotTakenForTheNextOne)
+TEST_F(CancelledGauge, TheLateAnswerOfACutExchangeIsNotTakenForTheNextOne)
 {
-    CSimPorts ports;
-    CSimGauge gauge;
-    gauge.SetEeprom(248, 2);
     gauge.SetAutoZero(400, 4);
     gauge.SetReading(1, 12.5);
-    gauge.Start();
-    auto cancel = std::make_shared<zv::CWaitCancel>();
-    CZelCommunications device;
-    device.SetCancel(cancel);
-    device.InitChannelTable();
-    device.m_nLastGoodPort = ports.Add(gauge) - 1;
-    device.Connect();
-    ASSERT_TRUE(device.m_bConnected);
+    ASSERT_NO_FATAL_FAILURE(Connect());
 
     std::thread zeroing([&] { device.StartAutoZero(&device.m_Channels[0]); });
     ASSERT_TRUE(WaitFor([&] { return gauge.AutoZeroCount() == 1; }));
