@@ -82,16 +82,16 @@ TEST(ExchangeCancel, EveryWaitOfAnExchangeEndsAtOnceWhenCancelled)
         {"a byte from a silent gauge",
          [&](const auto &cancel) {
              CSerialPort port;
-             port.SetCancel(cancel);
              ASSERT_EQ(port.Open(path), CSerialPort::kOpened);
+             port.SetCancel(cancel);
              EXPECT_EQ(port.ReadByte(kHangMs), -1);
          }},
         {"a reply from a silent WiFi module",
          [&](const auto &cancel) {
              CWifiLink link;
-             link.SetCancel(cancel);
              ASSERT_TRUE(link.Open(QStringLiteral("127.0.0.1"), peer.Port(), kHangMs, 0))
                  << link.m_strLastError.toStdString();
+             link.SetCancel(cancel);
              QByteArray reply;
              EXPECT_EQ(link.Receive("G0", reply, false, kHangMs), CWifiLink::kFailed);
          }},
