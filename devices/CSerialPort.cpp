@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -132,6 +133,7 @@ int CSerialPort::Probe(const QString &path)
 void CSerialPort::Close()
 {
     ForgetInput();
+    m_bCut = m_bAsked = false;
     if (m_fd < 0)
         return;
     // The last command (the fan set to 0) leaves the port before it closes; only what came
@@ -262,13 +264,14 @@ void CSerialPort::DiscardLateReply()
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_CutUntil - m_Clock.Now()).count();
         return left > 0 ? static_cast<int>(left) : 0;
     };
+    // An answer may pause (a gauge's auto-zero answers its echo at once and its data seconds
+    // later): whatever comes before the cut wait would have ended is part of it, and so is
+    // what follows without a pause.
     const CPortDeadline limit(m_Clock, kDrainMs + msUntilCutEnd());
-    bool heard = false;
     while (!limit.Expired()) {
-        const int quiet = heard ? kLateReplySilenceMs : std::max(kLateReplySilenceMs, msUntilCutEnd());
+        const int quiet = std::max(kLateReplySilenceMs, msUntilCutEnd());
         if (PollPort(POLLIN, std::min(quiet, limit.RemainingMs())) <= 0 || FillInput() < 0)
             break;
-        heard = true;
     }
     ForgetInput();
 }
@@ -287,6 +290,7 @@ bool CSerialPort::WaitWritable(const CPortDeadline &deadline)
 
 bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutMs)
 {
+    const int slowAnswerMs = std::exchange(m_nSlowAnswerMs, 0);
     if (m_fd < 0 || CutShort())
         return false;
     if (m_bCut)
@@ -306,6 +310,8 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         if (deadline.Expired() || !WaitWritable(deadline))
             return false;
     }
+    if (slowAnswerMs > 0)
+        m_SlowAnswerBy = m_Clock.Now() + std::chrono::milliseconds(slowAnswerMs);
     if (m_nExpected > 1 && m_nInPos >= m_nInCount) {
         // What was written goes out first, then the reply comes back byte by byte: wake
         // half a byte before its last byte can be complete.

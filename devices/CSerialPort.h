@@ -64,6 +64,10 @@ public:
         m_nExpected = bytes > 1 ? bytes : 0;
         m_bReplyTimed = false;
     }
+    // The device may take this long to answer what is written next (a gauge zeroing itself)
+    // rather than a byte's time-out: an exchange cut short before then lets that answer come
+    // and go before the next command.
+    void ExpectSlowAnswer(int ms) { m_nSlowAnswerMs = ms; }
     // One byte on the line: 10 bits at 9600 baud.
     static constexpr std::chrono::nanoseconds kByteTime{1041667};
     static constexpr int kReplyWindowMs = 10;
@@ -99,13 +103,12 @@ private:
             return false;
         if (m_fd >= 0) {
             m_bCut = true;
-            m_CutUntil = std::max(m_CutUntil, until);
+            m_CutUntil = std::max({m_CutUntil, until, m_SlowAnswerBy});
         }
         return true;
     }
     // Before the first command after a cut: lets the rest of the cut reply come and throws it
-    // away, so that it is never taken for the answer to that command. It comes, if at all,
-    // within the time the cut wait was given, and then without a pause.
+    // away, so that it is never taken for the answer to that command.
     void DiscardLateReply();
     static constexpr int kLateReplySilenceMs = 50;
     int Answered(int byte)
@@ -133,6 +136,8 @@ private:
     bool m_bCut = false;    // an exchange was cut short since the last command
     bool m_bAsked = false;  // written since the last byte read
     CPortClock::TimePoint m_CutUntil{};
+    int m_nSlowAnswerMs = 0;
+    CPortClock::TimePoint m_SlowAnswerBy{}; // the slow answer to the last command comes by then
     bool m_bSavedValid = false;
     termios m_Saved{};
 };

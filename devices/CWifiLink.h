@@ -96,7 +96,8 @@ public:
     // One byte: 0 to 255, 0 on a time-out, 9999 on failure.
     int GetByte(int timeoutMs);
     // One query in normal mode, busy while it runs. A failed send (9999) or receive (0 or
-    // 9999) closes the link and is returned; else the value's length.
+    // 9999) closes the link, unless the cancel cut it short, and is returned; else the value's
+    // length.
     int Query(const QByteArray &name, int number, QByteArray &value);
 
     // --- Gauge commands ---

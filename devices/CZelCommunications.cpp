@@ -665,6 +665,7 @@ void CZelCommunications::GaugeAutoZero(ChannelDescriptor &channel)
     if (channel.m_nCode == 2)
         return; // one command zeroes the whole gauge
     Purge();
+    m_hComPort.ExpectSlowAnswer(kAutoZeroFirstByteMs);
     if (!SendCommandByte(kCmdAutoZero, m_nByteTimeout, "auto-zero")) {
         m_bFault = true;
         return;
