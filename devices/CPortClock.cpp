@@ -7,7 +7,7 @@ namespace {
 class CSteadyPortClock final : public CPortClock {
 public:
     TimePoint Now() override { return std::chrono::steady_clock::now(); }
-    int Poll(pollfd &port, int ms) override { return ::poll(&port, 1, ms); }
+    int Poll(pollfd *fds, int count, int ms) override { return ::poll(fds, static_cast<nfds_t>(count), ms); }
     void SleepUntil(TimePoint until) override { std::this_thread::sleep_until(until); }
 };
 

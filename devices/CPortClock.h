@@ -12,8 +12,9 @@ public:
 
     virtual ~CPortClock() = default;
     virtual TimePoint Now() = 0;
-    // poll() on one descriptor, waiting at most ms (0: a look that does not wait).
-    virtual int Poll(pollfd &port, int ms) = 0;
+    // poll() on the descriptors (the port's, and what may cut its wait short), waiting at
+    // most ms (0: a look that does not wait).
+    virtual int Poll(pollfd *fds, int count, int ms) = 0;
     virtual void SleepUntil(TimePoint until) = 0;
 
     // The steady clock and real waits, shared by every port of the program.

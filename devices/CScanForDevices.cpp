@@ -92,6 +92,7 @@ void CScanForDevices::Body()
         d.m_nFirstPort = d.m_nLastPort = static_cast<short>(p);
         // Resolving the table reads every device folder and link: once per scan is enough.
         d.m_PortTable = table;
+        d.SetCancel(m_pCancel);
         d.InitChannelTable();
         workerOf[p] = job.Count();
         job.Add(&d, CZelCommThreads::kIdentifyPort)->m_nPortIndex = p;
@@ -163,6 +164,7 @@ void CScanForDevices::ScanWifi(QString &wifiText)
         label.clear();
 
     CWifiDiscovery discovery(m_nUdpPort);
+    discovery.SetCancel(m_pCancel);
     const std::int64_t listenStart = zv::SteadyMs();
     const int found = discovery.DiscoverWifiDevices(m_nDiscoverySeconds);
     // The search ends after the whole second in which its time ran out.
@@ -177,7 +179,7 @@ void CScanForDevices::ScanWifi(QString &wifiText)
     const int listed = std::min(found, kWifiSlots);
     m_nWifiNotListed = found - listed;
     bool anyConfigurableModel = false;
-    for (int i = 0; i < listed; ++i) {
+    for (int i = 0; i < listed && !zv::CWaitCancel::Cancelled(m_pCancel.get()); ++i) {
         const WifiDeviceInfo record = discovery.SlotInfo(i);
         m_WifiDevices[i] = record;
         if (record.m_nModel < kWifiModelKM6200)
@@ -185,6 +187,7 @@ void CScanForDevices::ScanWifi(QString &wifiText)
         const QString label = QStringLiteral("%1 - %2").arg(GetModelName(record.m_nModel)).arg(record.m_nSerial);
         const QString line = FormatWifiDeviceLine(record.m_strHost, record.m_nPort, label);
         CZelCommunications device;
+        device.SetCancel(m_pCancel);
         if (record.m_bInUse) {
             m_bWifiListed = true;
             wifiText += kIndent + line + QStringLiteral(" has been detected, but is busy.") + kLineEnd;
@@ -211,7 +214,7 @@ void CScanForDevices::ScanWifi(QString &wifiText)
     if (m_nWifiNotListed > 0)
         wifiText += kIndent + QStringLiteral("%1 more Wifi device(s) were detected but are not listed.").arg(m_nWifiNotListed)
                     + kLineEnd;
-    zv::SleepMs(kPauseAfterWifiMs);
+    zv::CWaitCancel::Sleep(m_pCancel.get(), kPauseAfterWifiMs);
     m_nPrescribedWaitMs += kPauseAfterWifiMs;
     if (!m_bWifiAvailable && m_nWifiCount == 0 && !m_bWifiListed)
         wifiText += kIndent + QStringLiteral("None");

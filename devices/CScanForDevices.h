@@ -9,11 +9,13 @@
 // have ended, so a late worker never finds its device gone.
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
 
 #include "devices/WifiDeviceInfo.h"
+#include "platform/CWaitCancel.h"
 
 class CScanForDevices {
 public:
@@ -46,6 +48,9 @@ public:
     int m_nUdpPort;
     int m_nDiscoverySeconds = kDiscoverySeconds;
     int m_nWorkerWaitMs = kWorkerWaitMs;
+    // What cuts the scan short (the test engine's devices being stopped): every probe,
+    // listening and test connection under way ends at once, and the scan finds nothing more.
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
 
     // --- results ------------------------------------------------------------------------
     std::array<QString, kPortCount> m_strPortDevice;  // model and serial of the device found

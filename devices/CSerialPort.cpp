@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,24 +26,21 @@ int OpenDescriptor(const QString &path, int &error)
     return fd;
 }
 
-// Waits until fd is ready for events or the deadline passes; true when ready.
-bool WaitReady(CPortClock &clock, int fd, short events, const CPortDeadline &deadline)
-{
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int r = clock.Poll(p, deadline.RemainingMs());
-        if (r > 0)
-            return (p.revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0;
-        if (r == 0)
-            return false;
-        if (errno != EINTR)
-            return false;
-        if (deadline.Expired())
-            return false;
-    }
-}
-
 } // namespace
+
+int CSerialPort::PollPort(short events, int ms, short *revents)
+{
+    if (CutShort())
+        return zv::CWaitCancel::kCancelled;
+    // A negative descriptor is left out of the poll.
+    pollfd fds[2] = {{m_fd, events, 0}, {m_pCancel ? m_pCancel->Fd() : -1, POLLIN, 0}};
+    const int r = m_Clock.Poll(fds, 2, ms);
+    if (CutShort())
+        return zv::CWaitCancel::kCancelled;
+    if (revents)
+        *revents = fds[0].revents;
+    return r > 0 ? (fds[0].revents != 0 ? 1 : 0) : r;
+}
 
 int CSerialPort::StatusOfErrno(int error)
 {
@@ -135,6 +133,7 @@ int CSerialPort::Probe(const QString &path)
 void CSerialPort::Close()
 {
     ForgetInput();
+    m_bCut = m_bAsked = false;
     if (m_fd < 0)
         return;
     // The last command (the fan set to 0) leaves the port before it closes; only what came
@@ -156,7 +155,7 @@ void CSerialPort::DrainOutput()
     // A port that no longer sends (an adapter pulled out) holds the close no longer than this.
     const CPortDeadline deadline(m_Clock, kDrainMs);
     int queued = 0;
-    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.Expired())
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.Expired() && !Cancelled())
         m_Clock.SleepUntil(m_Clock.Now() + kByteTime * std::clamp(queued, 1, 16));
     // The driver's queue is empty: what the adapter itself still holds is a few byte times.
     if (queued == 0)
@@ -200,10 +199,15 @@ bool CSerialPort::SetWakeCount(int bytes)
 
 int CSerialPort::ReadByte(int timeoutMs)
 {
-    if (m_nInPos < m_nInCount)
-        return m_In[m_nInPos++];
     if (m_fd < 0)
         return -1;
+    const auto until = m_Clock.Now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    // Cut before it waits: an answer is still to come only to what was written since the last
+    // byte read.
+    if (CutShort(m_bAsked ? until : CPortClock::TimePoint{}))
+        return -1;
+    if (m_nInPos < m_nInCount)
+        return Answered(m_In[m_nInPos++]);
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     if (m_bReplyTimed && m_nExpected > 1) {
         // Nothing to wake for before the line can have carried nearly all of the reply; the
@@ -214,7 +218,7 @@ int CSerialPort::ReadByte(int timeoutMs)
         m_Clock.SleepUntil(std::min(m_ReplyNotBefore, latest));
         const int b = FillInput();
         if (b >= 0)
-            return b;
+            return Answered(b);
         if (b == kReadError)
             return -1;
     }
@@ -227,8 +231,11 @@ int CSerialPort::ReadByte(int timeoutMs)
             SetWakeCount(1);
         const int remaining = deadline.RemainingMs();
         const int window = whole ? std::min(remaining, kReplyWindowMs) : remaining;
-        pollfd p{m_fd, POLLIN, 0};
-        const int r = m_Clock.Poll(p, window);
+        const int r = PollPort(POLLIN, window);
+        if (r == zv::CWaitCancel::kCancelled) {
+            CutShort(until);
+            return -1;
+        }
         if (r < 0 && errno != EINTR)
             return -1;
         // Also after a time-out: the byte may have come with the deadline.
@@ -237,7 +244,7 @@ int CSerialPort::ReadByte(int timeoutMs)
             // A reply that came in part: the rest byte by byte, each with its own wait.
             if (r == 0)
                 m_nExpected = 0;
-            return b;
+            return Answered(b);
         }
         if (b == kReadError || deadline.Expired() || (r == 0 && window == remaining))
             return -1;
@@ -248,10 +255,46 @@ int CSerialPort::ReadByte(int timeoutMs)
     }
 }
 
+void CSerialPort::DiscardLateReply()
+{
+    m_bCut = false;
+    ForgetInput();
+    SetWakeCount(1);
+    const auto msUntilCutEnd = [this] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_CutUntil - m_Clock.Now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    };
+    // An answer may pause (a gauge's auto-zero answers its echo at once and its data seconds
+    // later): whatever comes before the cut wait would have ended is part of it, and so is
+    // what follows without a pause.
+    const CPortDeadline limit(m_Clock, kDrainMs + msUntilCutEnd());
+    while (!limit.Expired()) {
+        const int quiet = std::max(kLateReplySilenceMs, msUntilCutEnd());
+        if (PollPort(POLLIN, std::min(quiet, limit.RemainingMs())) <= 0 || FillInput() < 0)
+            break;
+    }
+    ForgetInput();
+}
+
+bool CSerialPort::WaitWritable(const CPortDeadline &deadline)
+{
+    for (;;) {
+        short revents = 0;
+        const int r = PollPort(POLLOUT, deadline.RemainingMs(), &revents);
+        if (r > 0)
+            return (revents & (POLLOUT | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (r == 0 || r == zv::CWaitCancel::kCancelled || errno != EINTR || deadline.Expired())
+            return false;
+    }
+}
+
 bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutMs)
 {
-    if (m_fd < 0)
+    const int slowAnswerMs = std::exchange(m_nSlowAnswerMs, 0);
+    if (m_fd < 0 || CutShort())
         return false;
+    if (m_bCut)
+        DiscardLateReply();
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     std::size_t done = 0;
     while (done < size) {
@@ -259,13 +302,16 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             m_bUnsent = true;
+            m_bAsked = true;
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        if (deadline.Expired() || !WaitReady(m_Clock, m_fd, POLLOUT, deadline))
+        if (deadline.Expired() || !WaitWritable(deadline))
             return false;
     }
+    if (slowAnswerMs > 0)
+        m_SlowAnswerBy = m_Clock.Now() + std::chrono::milliseconds(slowAnswerMs);
     if (m_nExpected > 1 && m_nInPos >= m_nInCount) {
         // What was written goes out first, then the reply comes back byte by byte: wake
         // half a byte before its last byte can be complete.

@@ -3,15 +3,20 @@
 // parity, one stop bit, no flow control. Every read waits with poll() against a steady
 // deadline, so no call blocks longer than the time-out it was given. Not a QObject: the
 // device object that owns it is used in turn by the interface thread and by workers.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 
 #include <termios.h>
 
 #include "devices/CPortClock.h"
+#include "platform/CWaitCancel.h"
+
+class CPortDeadline;
 
 class CSerialPort {
 public:
@@ -38,6 +43,9 @@ public:
     // the settings the port had when opened and closes it.
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // What cuts the port's waits short: while it is cancelled, a read gives nothing and a
+    // write fails at once. Set while no other thread uses the port.
+    void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel) { m_pCancel = std::move(cancel); }
 
     // The next byte (0 to 255), or -1 when none arrived within timeoutMs. Each wake-up
     // takes all the bytes that have arrived; the rest wait here for the next call.
@@ -56,6 +64,10 @@ public:
         m_nExpected = bytes > 1 ? bytes : 0;
         m_bReplyTimed = false;
     }
+    // The device may take this long to answer what is written next (a gauge zeroing itself)
+    // rather than a byte's time-out: an exchange cut short before then lets that answer come
+    // and go before the next command.
+    void ExpectSlowAnswer(int ms) { m_nSlowAnswerMs = ms; }
     // One byte on the line: 10 bits at 9600 baud.
     static constexpr std::chrono::nanoseconds kByteTime{1041667};
     static constexpr int kReplyWindowMs = 10;
@@ -82,8 +94,36 @@ private:
     void DrainOutput();
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
+    bool Cancelled() const { return zv::CWaitCancel::Cancelled(m_pCancel.get()); }
+    // Cancelled while the port is open: the exchange under way was cut short, and the rest of
+    // its reply may still come until `until` (the end of the wait that was cut).
+    bool CutShort(CPortClock::TimePoint until = {})
+    {
+        if (!Cancelled())
+            return false;
+        if (m_fd >= 0) {
+            m_bCut = true;
+            m_CutUntil = std::max({m_CutUntil, until, m_SlowAnswerBy});
+        }
+        return true;
+    }
+    // Before the first command after a cut: lets the rest of the cut reply come and throws it
+    // away, so that it is never taken for the answer to that command.
+    void DiscardLateReply();
+    static constexpr int kLateReplySilenceMs = 50;
+    int Answered(int byte)
+    {
+        m_bAsked = false;
+        return byte;
+    }
+    // poll() on the port for events, beside the cancel: above 0 ready (revents set), 0 the
+    // time ran out, -1 failure (errno), zv::CWaitCancel::kCancelled.
+    int PollPort(short events, int ms, short *revents = nullptr);
+    // Waits until the port takes more output; false when the deadline passed first.
+    bool WaitWritable(const CPortDeadline &deadline);
 
     CPortClock &m_Clock;
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
     int m_fd = -1;
     std::uint8_t m_In[64] = {};
     int m_nInPos = 0;
@@ -93,6 +133,11 @@ private:
     CPortClock::TimePoint m_ReplyNotBefore{};
     int m_nWakeCount = -1; // VMIN as last set (-1: not known)
     bool m_bUnsent = false; // written since the last drain or purge
+    bool m_bCut = false;    // an exchange was cut short since the last command
+    bool m_bAsked = false;  // written since the last byte read
+    CPortClock::TimePoint m_CutUntil{};
+    int m_nSlowAnswerMs = 0;
+    CPortClock::TimePoint m_SlowAnswerBy{}; // the slow answer to the last command comes by then
     bool m_bSavedValid = false;
     termios m_Saved{};
 };

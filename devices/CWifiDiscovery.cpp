@@ -147,7 +147,7 @@ int CWifiDiscovery::DiscoverWifiDevices(int seconds)
         return 0;
     m_StartTime = SteadySeconds();
     int count = 0;
-    while (!ElapsedSeconds(seconds)) {
+    while (Listening(seconds)) {
         WifiAnnouncement a;
         QString host;
         const Wait wait = HearOne(m_pWaitForDatagram, socket.Fd(), where, &a, &host, &m_strError);
@@ -187,7 +187,7 @@ WifiDeviceInfo CWifiDiscovery::DiscoverWifiDevice(int seconds, int serial)
     if (socket.Fd() < 0)
         return {};
     m_StartTime = SteadySeconds();
-    while (!ElapsedSeconds(seconds)) {
+    while (Listening(seconds)) {
         WifiAnnouncement a;
         QString host;
         const Wait wait = HearOne(m_pWaitForDatagram, socket.Fd(), where, &a, &host, &m_strError);

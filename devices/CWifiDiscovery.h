@@ -2,11 +2,13 @@
 // Listens for the UDP announcements of WiFi gauges. Passive: nothing is ever sent.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
 
 #include "devices/WifiDeviceInfo.h"
+#include "platform/CWaitCancel.h"
 
 // One announcement, read from either form.
 struct WifiAnnouncement {
@@ -37,6 +39,8 @@ public:
     {
     }
 
+    // What ends a search before its time (it looks every wait for a datagram, 50 ms at most).
+    void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel) { m_pCancel = std::move(cancel); }
     // Every gauge heard within N to N + 1 seconds into the slots: their count. 0 also on a
     // socket failure, with m_strError set. More gauges than slots: the rest are ignored.
     int DiscoverWifiDevices(int seconds);
@@ -72,6 +76,12 @@ public:
 private:
     int OpenSocket(const char *where);
 
+    bool Listening(int seconds) const
+    {
+        return !ElapsedSeconds(seconds) && !zv::CWaitCancel::Cancelled(m_pCancel.get());
+    }
+
     int m_nUdpPort;
     WaitFunction m_pWaitForDatagram;
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
 };

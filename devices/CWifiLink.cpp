@@ -1,5 +1,6 @@
 #include "devices/CWifiLink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -27,20 +28,6 @@ namespace {
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 const QByteArray kJsonStart = QByteArrayLiteral("{\"zel\":{");
 
-// Waits for events on fd: 1 ready (revents set), 0 time-out, -1 failure (errno).
-int WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents)
-{
-    for (;;) {
-        pollfd p {fd, events, 0};
-        const int rc = ::poll(&p, 1, deadline.RemainingMs());
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc > 0)
-            *revents = p.revents;
-        return rc;
-    }
-}
-
 bool IsHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -60,6 +47,47 @@ private:
 
 } // namespace
 
+int CWifiLink::WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int rc = zv::CWaitCancel::Poll(m_pCancel.get(), p, deadline.RemainingMs());
+        if (rc == zv::CWaitCancel::kCancelled && fd == m_nSocket) {
+            m_bCut = true;
+            m_nCutUntilMs = std::max(m_nCutUntilMs, zv::SteadyMs() + deadline.RemainingMs());
+        }
+        if (rc < 0 && rc != zv::CWaitCancel::kCancelled && errno == EINTR)
+            continue;
+        if (rc > 0)
+            *revents = p.revents;
+        return rc;
+    }
+}
+
+void CWifiLink::SetCancelledError(const char *where)
+{
+    SetError(QStringLiteral("The exchange was cancelled in %1.").arg(QLatin1String(where)));
+}
+
+void CWifiLink::DiscardLateReply()
+{
+    m_bCut = false;
+    const auto msUntilCutEnd = [this] {
+        return static_cast<int>(std::max<std::int64_t>(m_nCutUntilMs - zv::SteadyMs(), 0));
+    };
+    const zv::CDeadline limit(m_nReplyTimeoutMs + msUntilCutEnd());
+    bool heard = false;
+    char buffer[512];
+    while (!limit.Expired()) {
+        short revents = 0;
+        const zv::CDeadline quiet(heard ? kLateReplySilenceMs : std::max(kLateReplySilenceMs, msUntilCutEnd()));
+        if (WaitFor(m_nSocket, POLLIN, quiet, &revents) <= 0 ||
+            ::recv(m_nSocket, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            break;
+        heard = true;
+    }
+}
+
 CWifiLink::~CWifiLink()
 {
     CloseSocket();
@@ -70,6 +98,7 @@ void CWifiLink::CloseSocket()
     if (m_nSocket >= 0)
         ::close(m_nSocket);
     m_nSocket = -1;
+    m_bCut = false;
 }
 
 bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int settleMs)
@@ -107,6 +136,12 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
             if (error == EINPROGRESS) {
                 short revents = 0;
                 const int ready = WaitFor(fd, POLLOUT, deadline, &revents);
+                if (ready == zv::CWaitCancel::kCancelled) {
+                    ::close(fd);
+                    ::freeaddrinfo(list);
+                    SetCancelledError("OpenWifiConnection()");
+                    return false;
+                }
                 if (ready == 0) {
                     error = ETIMEDOUT;
                 } else if (ready < 0) {
@@ -135,8 +170,11 @@ bool CWifiLink::Open(const QString &host, int port, int connectTimeoutMs, int se
     m_nSocket = connected;
     m_bFault = false;
     m_bOverRange = false;
-    if (settleMs > 0)
-        zv::SleepMs(settleMs);
+    if (!zv::CWaitCancel::Sleep(m_pCancel.get(), settleMs)) {
+        CloseSocket();
+        SetCancelledError("OpenWifiConnection()");
+        return false;
+    }
     return true;
 }
 
@@ -157,6 +195,13 @@ bool CWifiLink::SendAll(const QByteArray &bytes, const char *where)
     };
     if (m_nSocket < 0)
         return fail(ENOTCONN);
+    if (zv::CWaitCancel::Cancelled(m_pCancel.get())) {
+        m_bCut = true;
+        SetCancelledError(where);
+        return false;
+    }
+    if (m_bCut)
+        DiscardLateReply();
     const zv::CDeadline deadline(m_nReplyTimeoutMs);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
@@ -170,6 +215,10 @@ bool CWifiLink::SendAll(const QByteArray &bytes, const char *where)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             short revents = 0;
             const int ready = WaitFor(m_nSocket, POLLOUT, deadline, &revents);
+            if (ready == zv::CWaitCancel::kCancelled) {
+                SetCancelledError(where);
+                return false;
+            }
             if (ready == 0)
                 return fail(ETIMEDOUT);
             if (ready < 0)
@@ -273,6 +322,10 @@ int CWifiLink::Receive(const QByteArray &command, QByteArray &reply, bool raw, i
     for (;;) {
         short revents = 0;
         const int ready = WaitFor(m_nSocket, POLLIN, deadline, &revents);
+        if (ready == zv::CWaitCancel::kCancelled) {
+            SetCancelledError("RecvWiflyDataString()");
+            return kFailed;
+        }
         if (ready < 0) {
             SetError(QStringLiteral("WSA select() failed in RecvWiflyDataString()\r\nwith error %1.").arg(FormatWsaError(errno)));
             return kFailed;
@@ -341,6 +394,10 @@ int CWifiLink::GetByte(int timeoutMs)
     const zv::CDeadline deadline(timeoutMs);
     short revents = 0;
     const int ready = WaitFor(m_nSocket, POLLIN, deadline, &revents);
+    if (ready == zv::CWaitCancel::kCancelled) {
+        SetCancelledError("GetWifiByte()");
+        return kFailed;
+    }
     if (ready < 0) {
         SetError(QStringLiteral("WSA select() failed in GetWifiByte() with error %1.").arg(FormatWsaError(errno)));
         return kFailed;
@@ -373,13 +430,15 @@ int CWifiLink::Query(const QByteArray &name, int number, QByteArray &value)
     const CBusyScope busy(m_bBusy);
     value.clear();
     if (SendQuery(name, number) != 0) {
-        Close();
+        if (!m_bCut)
+            Close();
         return kFailed;
     }
     const int length = Receive(name, value, false);
     if (length == 0 || length == kFailed) {
         value.clear();
-        Close();
+        if (!m_bCut)
+            Close();
     }
     return length;
 }

@@ -10,11 +10,15 @@
 // 0 for a time-out of a receive, and texts of the last failure in m_strLastError.
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
 
 #include "devices/WifiDeviceInfo.h"
+#include "platform/CDeadline.h"
+#include "platform/CWaitCancel.h"
 
 // The KM-6200's calibration as its "CG" reply gives it.
 struct WifiCalibration {
@@ -71,6 +75,9 @@ public:
     // socket is closed all the same).
     bool Close();
     bool IsOpen() const { return m_nSocket >= 0; }
+    // What cuts the link's waits short (the connect, the module's settling, a reply): while it
+    // is cancelled every exchange fails at once. Set while no other thread uses the link.
+    void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel) { m_pCancel = std::move(cancel); }
 
     // Sends a whole line as it stands (of any length, never cut short); unread input
     // left from earlier exchanges is discarded first.
@@ -89,7 +96,8 @@ public:
     // One byte: 0 to 255, 0 on a time-out, 9999 on failure.
     int GetByte(int timeoutMs);
     // One query in normal mode, busy while it runs. A failed send (9999) or receive (0 or
-    // 9999) closes the link and is returned; else the value's length.
+    // 9999) closes the link, unless the cancel cut it short, and is returned; else the value's
+    // length.
     int Query(const QByteArray &name, int number, QByteArray &value);
 
     // --- Gauge commands ---
@@ -159,7 +167,21 @@ private:
     bool SendAll(const QByteArray &bytes, const char *where);
     void DiscardInput();
     void CloseSocket();
+    // Waits for events on fd: 1 ready (revents set), 0 time-out, -1 failure (errno),
+    // zv::CWaitCancel::kCancelled.
+    int WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents);
+    void SetCancelledError(const char *where);
+    // Before the first command after a cut exchange: lets the rest of its reply come and
+    // throws it away, so that it is never taken for the answer to that command. It comes, if
+    // at all, within the time the cut wait was given, and then without a pause.
+    void DiscardLateReply();
+    static constexpr int kLateReplySilenceMs = 100;
 
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
+    // An exchange was cut short since the last command: the link stays (a cut is no fault of
+    // the gauge's; the fan's last command must still reach it), the late reply is discarded.
+    bool m_bCut = false;
+    std::int64_t m_nCutUntilMs = 0; // steady clock: the end of the wait that was cut
     int m_nSocket = -1;
     int m_nReplyTimeoutMs = kReplyTimeoutMs;
     std::atomic<bool> m_bBusy {false};

@@ -122,7 +122,7 @@ void CZelCommunications::DrainInput(int timeoutMs)
 
 void CZelCommunications::Delay(int ms)
 {
-    zv::SleepMs(ms);
+    zv::CWaitCancel::Sleep(m_pCancel.get(), ms);
 }
 
 std::uint16_t CZelCommunications::ReadEeprom(std::uint16_t address)
@@ -167,7 +167,7 @@ int CZelCommunications::SearchComPorts()
     if (index < 0 || index >= count)
         index = 0;
     const QStringList table = m_PortTable.isEmpty() ? CComPortMap::Table() : m_PortTable;
-    for (int t = 0; t < tries; ++t) {
+    for (int t = 0; t < tries && !Cancelled(); ++t) {
         const QString path = index < table.size() ? table.at(index) : QString();
         if (OpenWithLinkSettings(path)) {
             if (ProbeOpenPort()) {
@@ -254,7 +254,7 @@ void CZelCommunications::Connect()
         ReadDeviceIdentity();
     } else {
         bool identified = false;
-        for (int i = 0; i < 10 && !identified; ++i)
+        for (int i = 0; i < 10 && !identified && !Cancelled(); ++i)
             identified = ReadDeviceIdentity() > 0;
         if (!identified) {
             Disconnect();
@@ -665,6 +665,7 @@ void CZelCommunications::GaugeAutoZero(ChannelDescriptor &channel)
     if (channel.m_nCode == 2)
         return; // one command zeroes the whole gauge
     Purge();
+    m_hComPort.ExpectSlowAnswer(kAutoZeroFirstByteMs);
     if (!SendCommandByte(kCmdAutoZero, m_nByteTimeout, "auto-zero")) {
         m_bFault = true;
         return;

@@ -18,6 +18,7 @@
 #include "devices/CSerialPort.h"
 #include "devices/ChannelDescriptor.h"
 #include "devices/WifiDeviceInfo.h"
+#include "platform/CWaitCancel.h"
 
 class CWifiLink;
 class CWorkerThread;
@@ -103,6 +104,9 @@ public:
     // Runs the task on this object's own worker thread (started the first time); the
     // caller marks the object with BeginWorker first and the task ends with EndWorker.
     void RunOnWorker(std::function<void()> task);
+    // What cuts this object's exchanges short (its port's, its link's and its delays' waits):
+    // while it is cancelled each fails at once. Set before the object is used by any thread.
+    void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel);
     // True while the gauge is one with the wider range (KM-6200).
     bool IsKM6200() const { return m_bKM6200; }
 
@@ -193,7 +197,10 @@ private:
     // Mirrors a link that closed itself after a failed query into the flags.
     void SyncWifiState();
 
+    bool Cancelled() const { return zv::CWaitCancel::Cancelled(m_pCancel.get()); }
+
     std::unique_ptr<CWifiLink> m_pWifiLink;
+    std::shared_ptr<const zv::CWaitCancel> m_pCancel;
     std::atomic<int> m_nActiveWorkers{0};
     std::unique_ptr<CWorkerThread> m_pWorkerThread; // interface thread only
 };

@@ -31,6 +31,13 @@ CZelCommunications::~CZelCommunications()
     m_pWorkerThread.reset();
 }
 
+void CZelCommunications::SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel)
+{
+    m_hComPort.SetCancel(cancel);
+    m_pWifiLink->SetCancel(cancel);
+    m_pCancel = std::move(cancel);
+}
+
 void CZelCommunications::RunOnWorker(std::function<void()> task)
 {
     if (!m_pWorkerThread)

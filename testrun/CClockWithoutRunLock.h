@@ -11,6 +11,7 @@ public:
     CClockWithoutRunLock(ITestClock &clock, CRunDataLock &lock) : m_Clock(clock), m_Lock(lock) {}
     std::int64_t NowMs() override { return m_Clock.NowMs(); }
     void Delay(int ms) override { m_Lock.Released([&] { m_Clock.Delay(ms); }); }
+    void CancelDelays(bool cancel) override { m_Clock.CancelDelays(cancel); }
 
 private:
     ITestClock &m_Clock;

@@ -49,7 +49,7 @@ CZelCommunications *CDeviceSlotsAdapter::Device(int slot) const
         return nullptr;
     CZelCommunications *device = m_Slots.devices[slot];
     // A device a late worker still holds is not ours to touch; none is once closed.
-    return device && !device->IsWorkerActive() && !m_bClosed ? device : nullptr;
+    return device && !device->IsWorkerActive() && !Closed() ? device : nullptr;
 }
 
 bool CDeviceSlotsAdapter::IsGauge(int slot) const
@@ -72,7 +72,7 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
 {
     *failingSlot = 0;
     gauges = std::clamp(gauges, 0, kEngineSlots);
-    if (m_bClosed && gauges > 0)
+    if (Closed() && gauges > 0)
         return false;
     CZelCommJob job;
     for (int j = 0; j < gauges; ++j) {
@@ -112,7 +112,7 @@ bool CDeviceSlotsAdapter::ReadChannels(int gauges, const int *channels,
 bool CDeviceSlotsAdapter::AutoZero(int gauges)
 {
     gauges = std::clamp(gauges, 0, kEngineSlots);
-    if (m_bClosed && gauges > 0)
+    if (Closed() && gauges > 0)
         return false;
     CZelCommJob job;
     for (int j = 0; j < gauges; ++j) {
@@ -153,6 +153,7 @@ bool CDeviceSlotsAdapter::ReconnectWifi(int slot)
     // The gauge announces where it is now; without an announcement the last address is tried.
     if (m_nAnnouncementSeconds > 0 && device.m_nSerial > 0) {
         CWifiDiscovery discovery;
+        discovery.SetCancel(m_pCancel);
         const WifiDeviceInfo heard = discovery.DiscoverWifiDevice(m_nAnnouncementSeconds, device.m_nSerial);
         if (heard.m_nSerial > 0 && !heard.m_strHost.isEmpty())
             device = heard;
@@ -229,7 +230,7 @@ bool CDeviceSlotsAdapter::SelectDevices(int channels[kEngineSlots], QString *err
 {
     for (int j = 0; j < kEngineSlots; ++j)
         channels[j] = 0;
-    if (m_bClosed)
+    if (Closed())
         return false;
     if (m_Slots.autoSelect)
         return SelectAutoDevice(channels, error);
@@ -316,6 +317,7 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
 bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QString *error)
 {
     CScanForDevices scan;
+    scan.m_pCancel = m_pCancel;
     scan.m_bVerboseWifiErrors = m_Slots.verboseWifiErrors;
     if (m_Scan.udpPort >= 0)
         scan.m_nUdpPort = m_Scan.udpPort;
@@ -370,7 +372,7 @@ void CDeviceSlotsAdapter::Disconnect(int slot)
 
 void CDeviceSlotsAdapter::StopAll()
 {
-    if (m_bClosed)
+    if (Closed())
         return; // the closing program stops the devices itself
     DeviceSlots devices{};
     for (int j = 0; j < kEngineSlots; ++j)
@@ -435,7 +437,7 @@ bool CDeviceSlotsAdapter::OverRange(int slot) const
 
 void CDeviceSlotsAdapter::KeepAliveWifiGauges()
 {
-    if (m_bClosed)
+    if (Closed())
         return;
     for (int j = 0; j < kEngineSlots; ++j)
         if (CZelCommunications *d = Device(j); d && d->NeedsKeepAlive())
@@ -444,7 +446,7 @@ void CDeviceSlotsAdapter::KeepAliveWifiGauges()
 
 bool CDeviceSlotsAdapter::KeepAlive(int slot)
 {
-    if (m_bClosed)
+    if (Closed())
         return false;
     CZelCommunications *d = Device(slot);
     if (!d || !d->m_bWifiLink || !d->m_bPortOpen)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "devices/WifiDeviceInfo.h"
+#include "platform/CWaitCancel.h"
 #include "testrun/ITestDevices.h"
 
 class CZelCommunications;
@@ -38,9 +39,13 @@ public:
     ~CDeviceSlotsAdapter() override;
 
     void SetSlots(const DeviceSlotsSettings &settings) { m_Slots = settings; }
-    // While closed (the program closes), no exchange with a device begins: each fails at once.
-    // Any thread.
-    void SetClosed(bool closed) { m_bClosed = closed; }
+    // What cuts the slots' exchanges short: the owner of the slots' device objects gives it to
+    // each of them (CZelCommunications::SetCancel) before they are used; the scans and the
+    // reconnections the slots run have it already.
+    const std::shared_ptr<zv::CWaitCancel> &ExchangeCancel() const { return m_pCancel; }
+    // While cancelled (the engine stops) no exchange with a device begins, and the one under
+    // way on a device given the cancel ends at once.
+    void CancelExchanges(bool cancel) override { cancel ? m_pCancel->Cancel() : m_pCancel->Resume(); }
 
     bool IsGauge(int slot) const override;
     bool IsWifi(int slot) const override;
@@ -113,6 +118,7 @@ private:
     std::array<WifiDeviceInfo, kEngineSlots> m_LastWifiDevice{};
     DeviceSlotsSettings m_Slots;
     DeviceScanSeams m_Scan;
-    std::atomic<bool> m_bClosed{false};
+    bool Closed() const { return m_pCancel->Cancelled(); }
+    const std::shared_ptr<zv::CWaitCancel> m_pCancel = std::make_shared<zv::CWaitCancel>();
     std::array<SlotFacts, kEngineSlots> m_SentFacts;
 };

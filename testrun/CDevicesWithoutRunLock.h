@@ -45,6 +45,7 @@ public:
     bool BoxBatteryLow(int slot) override { return Wait([&] { return m_D.BoxBatteryLow(slot); }); }
     QString DeviceLabel(int slot) const override { return m_D.DeviceLabel(slot); }
     DeviceInfoTexts DeviceInfo(int slot) override { return Wait([&] { return m_D.DeviceInfo(slot); }); }
+    void CancelExchanges(bool cancel) override { m_D.CancelExchanges(cancel); }
 
 private:
     ITestDevices &m_D;

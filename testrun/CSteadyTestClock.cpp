@@ -9,5 +9,5 @@ std::int64_t CSteadyTestClock::NowMs()
 
 void CSteadyTestClock::Delay(int ms)
 {
-    zv::SleepMs(ms);
+    zv::CWaitCancel::Sleep(&m_Cancel, ms);
 }

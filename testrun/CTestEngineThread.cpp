@@ -1,6 +1,6 @@
 #include "testrun/CTestEngineThread.h"
 
-#include <chrono>
+#include <pthread.h>
 
 #include "common/CPumpedWait.h"
 #include "common/CViewTimer.h"
@@ -22,43 +22,31 @@ void CTestEngineThread::Start()
     if (m_Thread.joinable())
         return;
     m_bQuit = false;
-    {
-        const std::lock_guard guard(m_EndLock);
-        m_bEnded = false;
-    }
     m_Call.Resume();
-    if (m_CloseDevices)
-        m_CloseDevices(false);
+    m_Engine.CancelWaits(false);
     m_Thread = std::thread([this] { Run(); });
 }
 
-bool CTestEngineThread::Stop(int limitMs)
+void CTestEngineThread::Stop()
 {
     if (!m_Thread.joinable())
-        return true;
+        return;
     m_bQuit = true;
-    if (m_CloseDevices)
-        m_CloseDevices(true);
+    // Every wait the thread can be in ends: its devices, its delay, a question on the window's
+    // thread and the wait for its next command.
+    m_Engine.CancelWaits(true);
     m_Call.Cancel();
     m_Engine.OperatorInput().Wake();
     // The window's thread may hold the run's lock here (a handler that closes the program):
     // the engine needs it to end its pass.
-    bool ended = false;
-    m_Engine.DataLock().Released([&] {
-        std::unique_lock guard(m_EndLock);
-        ended = m_Ended.wait_for(guard, std::chrono::milliseconds(limitMs), [this] { return m_bEnded; });
-    });
-    if (!ended) {
-        m_Thread.detach();
-        return false;
-    }
-    m_Thread.join();
+    m_Engine.DataLock().Released([this] { m_Thread.join(); });
     m_Engine.SetDevicesOwner({});
-    return true;
+    m_Engine.CancelWaits(false);
 }
 
 void CTestEngineThread::Run()
 {
+    pthread_setname_np(pthread_self(), kThreadName);
     // The devices are this thread's until it ends. It handles no window's events: it waits on
     // its gauges and its command queue, never in a pumped wait.
     CPumpedWait::ForbidOnThisThread();
@@ -81,9 +69,4 @@ void CTestEngineThread::Run()
             });
         }
     }
-    {
-        const std::lock_guard guard(m_EndLock);
-        m_bEnded = true;
-    }
-    m_Ended.notify_all();
 }

@@ -6,13 +6,11 @@
 // nothing else exchanges with them while it runs, except the view's work the engine hands them
 // to (CTestGraph1::RunWithDevices).
 //
-// Stop() ends it: the open question is given up (its safe answer), the devices refuse every
-// exchange from then on (the caller has them stop), and the thread is joined, waiting at most
-// a limit for the exchange under way (a gauge's reply waits 10 s at most).
+// Stop() ends it: the open question is given up (its safe answer), the exchange with the
+// devices under way and the engine's delay are cut short and every later one fails at once, and
+// the thread is joined. It is never left running: Stop returns only once it has ended, and the
+// objects it uses may go then.
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <thread>
 
 #include "testrun/CPromptsOnWindowThread.h"
@@ -25,6 +23,8 @@ public:
     // Built on the window's thread: the questions are asked there through windowPrompts.
     CTestEngineThread(CTestGraph1 &engine, ITestPrompts &windowPrompts);
     ~CTestEngineThread();
+    // The thread's name, as the system lists it.
+    static constexpr const char *kThreadName = "zv-engine";
     CTestEngineThread(const CTestEngineThread &) = delete;
     CTestEngineThread &operator=(const CTestEngineThread &) = delete;
 
@@ -32,9 +32,8 @@ public:
     ITestPrompts &Prompts() { return m_Prompts; }
     // Runs work on the window's thread while the caller waits (a question of the devices).
     CWindowThreadCall &WindowCall() { return m_Call; }
-    // Told when the engine is to stop: the devices refuse their exchanges from then on.
-    std::function<void(bool closing)> m_CloseDevices;
 
+    // Starts the thread, unless it runs: there is never more than one on the engine.
     void Start();
     bool Running() const { return m_Thread.joinable(); }
     // How long the thread waits for a command between passes (a view tick by default). Set
@@ -43,9 +42,9 @@ public:
     // The passes made and published so far. A command pushed while this reads n has been taken,
     // and the run of the pass that took it published, once it reads n + 2.
     unsigned Passes() const { return m_nPasses.load(std::memory_order_acquire); }
-    // Ends the thread; false when it did not end within limitMs (it is then left running,
-    // and so are the objects it uses).
-    bool Stop(int limitMs = 20000);
+    // Ends the thread and joins it; the devices and the clock wait again afterwards (they are
+    // the caller's until the next Start). Nothing when it does not run.
+    void Stop();
 
 private:
     void Run();
@@ -57,7 +56,4 @@ private:
     std::atomic<bool> m_bQuit{false};
     int m_nPassPeriodMs;
     std::atomic<unsigned> m_nPasses{0};
-    std::mutex m_EndLock; // m_bEnded
-    std::condition_variable m_Ended;
-    bool m_bEnded = false;
 };

@@ -19,6 +19,13 @@ CTestGraph1::CTestGraph1()
 
 CTestGraph1::~CTestGraph1() = default;
 
+void CTestGraph1::CancelWaits(bool cancel)
+{
+    if (m_pDevices)
+        m_pDevices->CancelExchanges(cancel);
+    Clock().CancelDelays(cancel);
+}
+
 void CTestGraph1::ResetRunState()
 {
     m_dFanCommand = 0.0;

@@ -98,6 +98,9 @@ public:
     // The thread that owns the devices from now on (the engine's, as it starts); none when it
     // has ended and they are the window's again.
     void SetDevicesOwner(std::thread::id owner) { m_DevicesOwner.store(owner, std::memory_order_release); }
+    // Cancelled, every wait of the engine's devices and clock ends at once, until they are let
+    // wait again: how the owner of its thread makes it end. Any thread.
+    void CancelWaits(bool cancel);
 
     // --- what the view hands the engine (under the run's lock) --------------------------------
     // What the view tells the engine about its screen on each of its ticks.

@@ -76,4 +76,9 @@ public:
     virtual QString DeviceLabel(int slot) const = 0;
     // The slot's information texts, for the record of the instruments that measured a test.
     virtual DeviceInfoTexts DeviceInfo(int slot) = 0;
+
+    // Cancelled, the exchange under way ends at once and every one begun after it fails at
+    // once, until they are let work again: how the engine's owner cuts its waits short to stop
+    // it. Any thread.
+    virtual void CancelExchanges(bool cancel) = 0;
 };

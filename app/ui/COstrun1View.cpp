@@ -54,7 +54,9 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
     // The engine runs on its own thread (from the first paint on); its questions come back to
     // this one, where the windows are.
     m_pEngineThread = std::make_unique<CTestEngineThread>(*m_pTestGraph, *m_pRunHost);
-    m_pEngineThread->m_CloseDevices = [this](bool closing) { m_pRunHost->m_Devices.SetClosed(closing); };
+    // Stopping the engine cuts short the exchange it has under way with any of them.
+    for (auto &device : m_pDevices)
+        device->SetCancel(m_pRunHost->m_Devices.ExchangeCancel());
     m_pRunHost->m_Devices.m_ChooseWifiGauge = [this](const QStringList &labels) {
         return m_pEngineThread->WindowCall()
             .Call<int>([this, labels] {
@@ -87,15 +89,9 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
 COstrun1View::~COstrun1View()
 {
     m_Timer1.stop();
-    // The engine's thread ends before the devices it uses go. One still inside an exchange past
-    // every limit keeps what it uses: the program is ending, and nothing is freed under it.
-    if (m_pEngineThread && !m_pEngineThread->Stop()) {
-        (void)m_pEngineThread.release();
-        (void)m_pRunHost.release();
-        (void)m_pSession.release();
-        for (auto &device : m_pDevices)
-            (void)device.release();
-    }
+    // The engine's thread has ended before the devices it uses go.
+    if (m_pEngineThread)
+        m_pEngineThread->Stop();
     // Off-line for an opened export is for that file only, never stored for good.
     ApplyPendingPortSettings();
     TransferPreferences(true);
@@ -380,10 +376,10 @@ void COstrun1View::StopAllDevices()
 void COstrun1View::StopDevicesForClose()
 {
     m_bClosing = true;
-    // The engine lets the devices go: its open question is given up, and it ends before they
-    // are stopped here.
-    if (m_pEngineThread && !m_pEngineThread->Stop())
-        return; // still inside an exchange past every limit: its devices stay its own
+    // The engine lets the devices go: its open question is given up, its exchange cut short,
+    // and it has ended before they are stopped here.
+    if (m_pEngineThread)
+        m_pEngineThread->Stop();
     CZelCommunications *primary = Device(0);
     if (!primary || !primary->IsPortOpen())
         return;

@@ -23,11 +23,12 @@ public:
     bool Spun() const { return m_bSpun; }
 
     TimePoint Now() override { return TimePoint{} + m_Elapsed; }
-    int Poll(pollfd &port, int ms) override
+    int Poll(pollfd *fds, int count, int ms) override
     {
-        m_nWatched = port.fd;
+        m_nWatched = fds[0].fd;
+        const auto n = static_cast<nfds_t>(count);
         // What has arrived shows at once, before any time passes.
-        if (const int r = ::poll(&port, 1, 0); r != 0) {
+        if (const int r = ::poll(fds, n, 0); r != 0) {
             if (++m_nAtOneMoment > kSpinLimit) {
                 m_bSpun = true;
                 m_Elapsed += std::chrono::milliseconds(ms); // so that a spinning port still ends
@@ -36,7 +37,7 @@ public:
         }
         const Duration end = m_Elapsed + std::chrono::milliseconds(ms);
         if (RunActionDueBy(end)) {
-            if (const int r = ::poll(&port, 1, kArrivalMs); r != 0)
+            if (const int r = ::poll(fds, n, kArrivalMs); r != 0)
                 return r;
         }
         MoveTo(end);

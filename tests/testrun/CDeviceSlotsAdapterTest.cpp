@@ -110,7 +110,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     graph.Send({OperatorEvent::kStartTest, 0, 0});
     ASSERT_TRUE(WaitFor([&] { return graph.Snapshot().Busy(); }, 60000));
     ASSERT_TRUE(WaitFor([&] { return !graph.Snapshot().Busy(); }, 240000));
-    ASSERT_TRUE(thread.Stop());
+    thread.Stop();
     EXPECT_EQ(graph.Snapshot().completedTests[0], 1);
     EXPECT_GT(gauge.FanCommands(), 10);
 }

@@ -144,7 +144,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     // The link drops while the engine adjusts for the first target.
     devices.m_nCloseAt = devices.m_nReads + 5;
     ASSERT_TRUE(WaitFor([&] { return !run().Busy(); }, 240000));
-    ASSERT_TRUE(thread.Stop());
+    thread.Stop();
     EXPECT_GE(gauge.Connections(), 2); // opened again after the gauge closed it
     bool lost = false;
     for (const auto &m : prompts.m_Messages)
@@ -231,7 +231,7 @@ TEST(TestEngineWifi, AKM6200KeepsTheSerialNumberOfItsAnnouncement)
     thread.Start();
     graph.Send({OperatorEvent::kCheckDevices});
     ASSERT_TRUE(WaitFor([&graph] { return graph.Snapshot().gauges == 1; }));
-    ASSERT_TRUE(thread.Stop());
+    thread.Stop();
     ASSERT_EQ(device.m_bKM6200, 1);
     EXPECT_EQ(devices.DeviceInfo(0).modelAndSerial, QStringLiteral("KM6200 - 6203"));
 

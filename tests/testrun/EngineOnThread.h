@@ -99,7 +99,7 @@ struct EngineOnThread {
         return WaitFor([&] { return readings >= until; }, kWholeRunWaitMs);
     }
     // Stops the thread: from then on the test may read and change whatever the engine used.
-    void Stop() { ASSERT_TRUE(thread.Stop()); }
+    void Stop() { thread.Stop(); }
 
     // The settings as the view hands them to the engine (under the run's lock): the test
     // settings and the direction the screen shows.

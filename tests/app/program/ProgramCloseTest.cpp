@@ -57,9 +57,9 @@ struct ProgramClose : ProgramFixture {
         closing.start();
         if (!Trigger(frame, QStringLiteral("File/Exit")) || !WaitFor([&] { return !frame->isVisible(); }, 30000))
             return false;
-        // The close stops the fan only once the engine's thread has ended and been joined,
-        // within its own limit for a gauge's exchange.
-        EXPECT_LT(closing.elapsed(), 20000);
+        // The close stops the fan only once the engine's thread has ended and been joined: its
+        // exchange with the gauge is cut short, so that takes less than a device job's wait.
+        EXPECT_LT(closing.elapsed(), 10000);
         EXPECT_LE(rig.gauge.FanSpeed(), kFanAtRest) << "the fan was left running";
         // A run's own questions are not asked: the program is closing.
         EXPECT_FALSE(answers.Answered().contains(QStringLiteral("This will end testing.")));

@@ -504,3 +504,28 @@ TEST(CWifiLink, CalibrationJson)
     EXPECT_EQ(bad.m_Coefficients[1], 0.0f);
     EXPECT_EQ(bad.m_nDay, 0);
 }
+
+// A reading cut short by the link's owner while the module still trickles its reply: the link
+// stays open (a cut is no fault of the gauge), and once the exchanges are let work again the
+// rest of that reply is never taken for the fan command's acknowledgement.
+TEST(CWifiLink, AQueryCutShortKeepsTheLinkAndItsLateReplyIsNotTakenForTheNext)
+{
+    LinkFixture f(Model::KM410, 5000);
+    auto cancel = std::make_shared<zv::CWaitCancel>();
+    f.link.SetCancel(cancel);
+    f.sim.SetTrickleMs(20);
+    f.sim.SetMode(Mode::Trickle);
+    std::thread reading([&] {
+        float a = 0.0f, b = 0.0f;
+        EXPECT_EQ(f.link.ReadChannels(false, &a, &b), 0);
+    });
+    ASSERT_TRUE(f.sim.WaitForLine("G0", 5000));
+    cancel->Cancel();
+    reading.join();
+    cancel->Resume();
+    EXPECT_TRUE(f.link.IsOpen());
+
+    f.sim.SetMode(Mode::Normal);
+    EXPECT_TRUE(f.link.SetFanSpeed(500)) << f.link.m_strLastError.toStdString();
+    EXPECT_EQ(f.LastLine(), "SF 500");
+}

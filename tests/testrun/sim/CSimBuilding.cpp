@@ -1,5 +1,6 @@
 #include "tests/testrun/sim/CSimBuilding.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "common/CNumberText.h"
@@ -80,14 +81,38 @@ void CSimBuilding::Delay(int ms)
     Advance(ms);
 }
 
+void CSimBuilding::CancelExchanges(bool cancel)
+{
+    {
+        const std::lock_guard guard(m_HangLock);
+        m_bCancelled = cancel;
+    }
+    m_HangCut.notify_all();
+}
+
+void CSimBuilding::Hang()
+{
+    std::unique_lock guard(m_HangLock);
+    m_bHanging = true;
+    const bool cut = m_HangCut.wait_for(guard, std::chrono::milliseconds(m_nHangMs),
+                                        [this] { return m_bCancelled && !m_bHangIgnoresCancel; });
+    m_bHanging = false;
+    if (cut)
+        ++m_nHangsCut;
+}
+
 bool CSimBuilding::ReadChannels(int gauges, const int *channels, double values[kEngineSlots][kEngineChannels],
                                 int *failingSlot)
 {
     ++m_nReadings;
     if (m_OnReading)
         m_OnReading(m_nReadings);
-    Advance(m_nReadMs);
     *failingSlot = 0;
+    if (m_bStopAnswering) {
+        Hang();
+        return false;
+    }
+    Advance(m_nReadMs);
     if (m_bLost)
         return false;
     if (m_nWifiLostAt && m_nReadings == m_nWifiLostAt) {

@@ -8,8 +8,10 @@
 // moves on every wait and every reading. Faults can be scripted.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -51,6 +53,11 @@ public:
     int m_nAutoZeroFailAt = 0;     // this auto-zero fails
     int m_nOverRangeAt = 0;        // this reading reports over-range
     double m_dBattery = 9.0;
+    // The gauge stops answering in the middle of an exchange: while this is set (from any
+    // thread), every reading hangs for m_nHangMs, or until the exchange is cancelled, and fails.
+    std::atomic<bool> m_bStopAnswering{false};
+    int m_nHangMs = 30000;
+    bool m_bHangIgnoresCancel = false; // a device that cannot be cut short hangs its time out
 
     // Called before every reading with its number (the operator acts meanwhile).
     std::function<void(int reading)> m_OnReading;
@@ -68,6 +75,8 @@ public:
     int m_nFanCommandsSent = 0;
     int m_nStopAlls = 0;
     bool m_bLost = false;
+    std::atomic<bool> m_bHanging{false}; // a reading hangs now
+    std::atomic<int> m_nHangsCut{0};     // hangs a cancel ended
 
     // --- ITestDevices ------------------------------------------------------------------------
     bool IsGauge(int slot) const override { return m_bGauge; }
@@ -108,10 +117,14 @@ public:
     void DrainWifiInput() override {}
     void ClearWifiLink(int) override {}
     void Disconnect(int) override {}
+    // Its exchanges take no time but the clock's; a hang (above) is what a cancel cuts short.
+    void CancelExchanges(bool cancel) override;
 
     // --- ITestClock --------------------------------------------------------------------------
     std::int64_t NowMs() override { return m_nNowMs; }
     void Delay(int ms) override;
+    // Its delays only move the fake clock: nothing to cut short.
+    void CancelDelays(bool) override {}
 
     // The gauge's two channels now: building pressure, and fan pressure as the gauge reads
     // it (sign inverted). Time moves by one reading.
@@ -128,6 +141,11 @@ public:
 private:
     void Advance(int ms);
     double Gauss(double sd);
+    void Hang();
+
+    std::mutex m_HangLock; // m_bCancelled
+    std::condition_variable m_HangCut;
+    bool m_bCancelled = false;
 
     // The clock moves on the engine's thread as the gauge is read; the window's thread may
     // read it meanwhile (a window made anew restarts its clocks), as it would a steady clock.
