@@ -70,7 +70,10 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
     ITestClock *engineClock = m_Services.engineClock ? m_Services.engineClock : &m_pRunHost->m_Clock;
     m_pTestGraph->SetEngineSeams(engineDevices, engineClock, &m_pEngineThread->Prompts());
     m_pTestGraph->SetEnvironmentPage(&m_pTestInfo->m_Environment);
-    m_pRunHost->SyncSettings();
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        m_pRunHost->SyncSettings();
+    }
 
     InitProgramFolder();
     if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)

@@ -77,7 +77,11 @@ bool COstrun1View::CanPrintZoneDataReport() const
 {
     if (!HasTestData())
         return false;
-    int d = m_pTestGraph->GetTestsPresent();
+    int d = -1;
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock()); // the engine's thread writes the counts
+        d = m_pTestGraph->GetTestsPresent();
+    }
     if (d == 2 || d < 0)
         d = CurrentDirection();
     const CTestSettings &settings = m_pTestInfo->m_TestSettings;

@@ -221,7 +221,10 @@ TEST(TestReport, PrintingLeavesTheLiveTestDataAlone)
     const std::vector<double> factors(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0]));
     const double n = g.m_dTestN[0];
     const double c = g.m_dTestC[0];
-    g.SetFlowAxis(0, 70.0, 4321.0);
+    {
+        const CRunDataLock::Guard held(g.DataLock());
+        g.SetFlowAxis(0, 70.0, 4321.0);
+    }
     for (int type : {ReportType::GraphReport, ReportType::TestReport}) {
         CTestReport report(*s, Context(type, folder));
         WriteReport(report, folder, QStringLiteral("live"));
