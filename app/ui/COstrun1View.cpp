@@ -219,6 +219,14 @@ CTestGraph1::ViewState COstrun1View::MakeViewState() const
     return state;
 }
 
+void COstrun1View::HandViewStateToEngine()
+{
+    if (!m_pTestGraph)
+        return;
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+    m_pTestGraph->SetViewState(MakeViewState());
+}
+
 void COstrun1View::OnTimer(int timerId)
 {
     (void)timerId;

@@ -36,12 +36,14 @@ private:
 
 // A report job (print, preview, PDF): timer 1 rests as well while its pages are drawn and
 // while its windows are up, since the page loop lets the window's events through; no device
-// check starts in the middle of a page.
+// check starts in the middle of a page. The engine is told at once, so that from the job's
+// start it keeps the commands that would change the test.
 class CReportJobPause {
 public:
     explicit CReportJobPause(COstrun1View &view) : m_Pause(view), m_Timer(view.m_Timer), m_nOldHeld(m_Timer.m_bTimer1Held)
     {
         m_Timer.m_bTimer1Held = true;
+        view.HandViewStateToEngine();
     }
     ~CReportJobPause() { m_Timer.m_bTimer1Held = m_nOldHeld; }
     CReportJobPause(const CReportJobPause &) = delete;
