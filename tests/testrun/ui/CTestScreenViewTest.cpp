@@ -380,6 +380,8 @@ TEST_F(ViewScreenWithZoneGauge, TheDirectionChosenWhileTheScreenMonitorsAZoneCha
         settings.m_bZoneActive[0][kFirstZone] = settings.m_bZoneActive[1][kFirstZone] = true;
     }
     ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
+    // The zone is monitored: its live value comes from the second gauge.
+    ASSERT_TRUE(WaitFor([this] { return view->TestGraph()->Snapshot().live.zone[kFirstZone].has_value(); }));
     auto *list = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
     ASSERT_NE(list, nullptr);
     messages.Clear();
