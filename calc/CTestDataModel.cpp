@@ -23,6 +23,19 @@ CTestDataModel::CTestDataModel()
         }
 }
 
+std::unique_ptr<CTestDataModel> CTestDataModel::CopyData() const
+{
+    auto copy = std::make_unique<CTestDataModel>();
+    static_cast<TestDataRecords &>(*copy) = *this;
+    // A link to this model's own stand-in goes to the copy's, which holds the same.
+    copy->m_OwnMath = m_OwnMath;
+    copy->m_OwnPages = m_OwnPages;
+    copy->m_pMath = m_pMath == &m_OwnMath ? &copy->m_OwnMath : m_pMath;
+    copy->m_pPages = m_pPages == &m_OwnPages ? &copy->m_OwnPages : m_pPages;
+    copy->m_pFanCalibration = m_pFanCalibration;
+    return copy;
+}
+
 int CTestDataModel::GetTestsPresent() const
 {
     const bool pressurisation = m_nCompletedTests[0] > 0;

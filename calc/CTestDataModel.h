@@ -4,6 +4,8 @@
 // leakage curve fits and the acceptance checks against the test standard. The test
 // screen (CTestGraph1) is built on this class and adds the run state, the file sections
 // and the test engine.
+#include <memory>
+
 #include <QChar>
 #include <QMap>
 #include <QString>
@@ -39,7 +41,66 @@ enum FitStatus {
     kFitNotComputable = 6,   // a pressure difference of 0 or unknown air density: no finite C
 };
 
-class CTestDataModel {
+// The measured data of both test directions, [t] test direction, [i] point, [s] station:
+// plain values, so that a reader that must not see them change can hold a copy of them
+// (CTestDataModel::CopyData).
+struct TestDataRecords {
+    int m_nLastDeletedPoint[kDirectionCount] = {-1, -1};
+    QString m_strDeletedPoint[kDirectionCount][kMaxDeletedPoints];
+    double m_dTestN[kDirectionCount] = {};
+    double m_dTestC[kDirectionCount] = {};
+    double m_dTestR[kDirectionCount] = {};
+    bool m_bNAssumed[kDirectionCount] = {};
+    bool m_bTwoPointN[kDirectionCount] = {};
+    double m_dTargetPressure[kDirectionCount][kMaxTargetPressures + 1] = {};
+    int m_nStationNumber[kDirectionCount][kMaxPoints] = {};
+    double m_dBuildingPressure[kDirectionCount][kMaxPoints] = {};
+    double m_dFlow[kDirectionCount][kMaxPoints] = {};
+    double m_dFanPressure[kDirectionCount][kMaxPoints] = {};
+    int m_nRingCode[kDirectionCount][kMaxPoints] = {};
+    ZoneArray<double[kMaxPoints]> m_dZonePressure[kDirectionCount] = {};
+    int m_nPointCount[kDirectionCount] = {};
+    double m_dFlowFactor[kDirectionCount][kMaxTests] = {};
+    double m_dBuildingPressureSD[kDirectionCount][kMaxPoints] = {};
+    int m_nCompletedTests[kDirectionCount] = {};
+    ZoneArray<double[kMaxPoints]> m_dZonePressureSD[kDirectionCount] = {};
+    double m_dFlowSD[kDirectionCount][kMaxPoints] = {};
+    double m_dPointTarget[kDirectionCount][kMaxPoints] = {};
+    double m_dZeroFlowPlusPre[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowMinusPre[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowPlusPost[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowMinusPost[kDirectionCount][kMaxTests] = {};
+    double m_dIndoorDensity[kDirectionCount][kMaxTests] = {};
+    double m_dOutdoorDensity[kDirectionCount][kMaxTests] = {};
+    double m_dStationN[kDirectionCount][kMaxTests] = {};
+    double m_dStationC[kDirectionCount][kMaxTests] = {};
+    double m_dStationR[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowAvgPre[kDirectionCount][kMaxTests] = {};
+    double m_dZeroFlowAvgPost[kDirectionCount][kMaxTests] = {};
+    double m_dIndoorTempPre[kDirectionCount][kMaxTests] = {};
+    double m_dIndoorTempPost[kDirectionCount][kMaxTests] = {};
+    double m_dOutdoorTempPre[kDirectionCount][kMaxTests] = {};
+    double m_dOutdoorTempPost[kDirectionCount][kMaxTests] = {};
+    double m_dBaroPressurePre[kDirectionCount][kMaxTests] = {};
+    double m_dBaroPressurePost[kDirectionCount][kMaxTests] = {};
+    double m_dWindSpeedPre[kDirectionCount][kMaxTests] = {};
+    double m_dWindSpeedPost[kDirectionCount][kMaxTests] = {};
+    int m_nStationStart[kDirectionCount][kMaxTests] = {};
+    int m_nStationLength[kDirectionCount][kMaxTests] = {};
+    double m_dBaselinePre[kDirectionCount][kMaxTests][kBaselineAverages] = {};
+    double m_dBaselinePost[kDirectionCount][kMaxTests][kBaselineAverages] = {};
+    // Points the file lacked or could not give, and the value of such a line as read.
+    PointState m_PointState[kDirectionCount][kMaxPoints] = {};
+    QString m_strUnreadPoint[kDirectionCount][kMaxPoints];
+    // Station lines (one-second averages, p(+)/p(-)) holding text where a number belongs:
+    // the value as read by the key without its direction prefix, written back unchanged.
+    QMap<QString, QString> m_UnreadStationLines[kDirectionCount];
+
+    // Run state the fit refreshes: 1 for a depressurisation test.
+    int m_nDirectionFlag[kDirectionCount] = {};
+};
+
+class CTestDataModel : public TestDataRecords {
 public:
     CTestDataModel();
     virtual ~CTestDataModel() = default;
@@ -109,60 +170,9 @@ public:
     CFanCoefficients *m_pFanCalibration = nullptr;
     CTestResults *m_pResults = nullptr;
 
-    // --- test data, [t] test direction, [i] point, [s] station ------------------------------
-    int m_nLastDeletedPoint[kDirectionCount] = {-1, -1};
-    QString m_strDeletedPoint[kDirectionCount][kMaxDeletedPoints];
-    double m_dTestN[kDirectionCount] = {};
-    double m_dTestC[kDirectionCount] = {};
-    double m_dTestR[kDirectionCount] = {};
-    bool m_bNAssumed[kDirectionCount] = {};
-    bool m_bTwoPointN[kDirectionCount] = {};
-    double m_dTargetPressure[kDirectionCount][kMaxTargetPressures + 1] = {};
-    int m_nStationNumber[kDirectionCount][kMaxPoints] = {};
-    double m_dBuildingPressure[kDirectionCount][kMaxPoints] = {};
-    double m_dFlow[kDirectionCount][kMaxPoints] = {};
-    double m_dFanPressure[kDirectionCount][kMaxPoints] = {};
-    int m_nRingCode[kDirectionCount][kMaxPoints] = {};
-    ZoneArray<double[kMaxPoints]> m_dZonePressure[kDirectionCount] = {};
-    int m_nPointCount[kDirectionCount] = {};
-    double m_dFlowFactor[kDirectionCount][kMaxTests] = {};
-    double m_dBuildingPressureSD[kDirectionCount][kMaxPoints] = {};
-    int m_nCompletedTests[kDirectionCount] = {};
-    ZoneArray<double[kMaxPoints]> m_dZonePressureSD[kDirectionCount] = {};
-    double m_dFlowSD[kDirectionCount][kMaxPoints] = {};
-    double m_dPointTarget[kDirectionCount][kMaxPoints] = {};
-    double m_dZeroFlowPlusPre[kDirectionCount][kMaxTests] = {};
-    double m_dZeroFlowMinusPre[kDirectionCount][kMaxTests] = {};
-    double m_dZeroFlowPlusPost[kDirectionCount][kMaxTests] = {};
-    double m_dZeroFlowMinusPost[kDirectionCount][kMaxTests] = {};
-    double m_dIndoorDensity[kDirectionCount][kMaxTests] = {};
-    double m_dOutdoorDensity[kDirectionCount][kMaxTests] = {};
-    double m_dStationN[kDirectionCount][kMaxTests] = {};
-    double m_dStationC[kDirectionCount][kMaxTests] = {};
-    double m_dStationR[kDirectionCount][kMaxTests] = {};
-    double m_dZeroFlowAvgPre[kDirectionCount][kMaxTests] = {};
-    double m_dZeroFlowAvgPost[kDirectionCount][kMaxTests] = {};
-    double m_dIndoorTempPre[kDirectionCount][kMaxTests] = {};
-    double m_dIndoorTempPost[kDirectionCount][kMaxTests] = {};
-    double m_dOutdoorTempPre[kDirectionCount][kMaxTests] = {};
-    double m_dOutdoorTempPost[kDirectionCount][kMaxTests] = {};
-    double m_dBaroPressurePre[kDirectionCount][kMaxTests] = {};
-    double m_dBaroPressurePost[kDirectionCount][kMaxTests] = {};
-    double m_dWindSpeedPre[kDirectionCount][kMaxTests] = {};
-    double m_dWindSpeedPost[kDirectionCount][kMaxTests] = {};
-    int m_nStationStart[kDirectionCount][kMaxTests] = {};
-    int m_nStationLength[kDirectionCount][kMaxTests] = {};
-    double m_dBaselinePre[kDirectionCount][kMaxTests][kBaselineAverages] = {};
-    double m_dBaselinePost[kDirectionCount][kMaxTests][kBaselineAverages] = {};
-    // Points the file lacked or could not give, and the value of such a line as read.
-    PointState m_PointState[kDirectionCount][kMaxPoints] = {};
-    QString m_strUnreadPoint[kDirectionCount][kMaxPoints];
-    // Station lines (one-second averages, p(+)/p(-)) holding text where a number belongs:
-    // the value as read by the key without its direction prefix, written back unchanged.
-    QMap<QString, QString> m_UnreadStationLines[kDirectionCount];
-
-    // Run state the fit refreshes: 1 for a depressurisation test.
-    int m_nDirectionFlag[kDirectionCount] = {};
+    // A model holding a copy of this one's data as they are now, with the same links (its
+    // results none): the data of a test that a report draws while the run goes on.
+    std::unique_ptr<CTestDataModel> CopyData() const;
 
 protected:
     // Stand-ins used until the view links the shared objects.

@@ -135,6 +135,8 @@ void CManualDataEntryUK::TakeEnvironmentValues()
     using F = CEnvironmentalConditions;
     const F &page = m_pPages->m_Environment;
     const auto number = [&page](int field) { return CNumberText::ParseDouble(page.m_strField[field]); };
+    // The station's conditions are test data, which the engine's thread reads.
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
     m_pTestGraph->SetStationEnvironment(
         CurrentDirection(), 0,
         {number(F::PretestIndoorTemperature), number(F::PosttestIndoorTemperature),
@@ -155,10 +157,12 @@ void CManualDataEntryUK::PrepareForOpening()
         m_chFanCode = m_pPages->m_EquipmentInfo.m_chFanCode;
         m_chTestMode = m_pPages->m_TestSettings.m_chTestMode[current];
     }
-    if (m_pTestGraph)
+    if (m_pTestGraph) {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
         for (int t = 0; t < kDirectionCount; ++t)
             if (m_pTestGraph->m_nPointCount[t] > 2)
                 m_nRowCount[t] = m_pTestGraph->m_nPointCount[t] - 2;
+    }
     static const struct {
         char code;
         int id;

@@ -37,12 +37,14 @@ void CTestGraph1::EnginePass()
 
 void CTestGraph1::SetViewState(const ViewState &state)
 {
+    ExpectRunLockHeld("SetViewState");
     m_View = state;
     m_bOffLine = state.offLine;
 }
 
 void CTestGraph1::TakeViewHandOver(const ViewHandOver &handOver)
 {
+    ExpectRunLockHeld("TakeViewHandOver");
     m_Settings = handOver.settings;
     m_nCurrentDirection = handOver.direction == 1 ? 1 : 0;
     m_bOffLine = handOver.offLine;

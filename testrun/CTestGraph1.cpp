@@ -12,7 +12,10 @@
 
 CTestGraph1::CTestGraph1()
 {
-    ResetRunState();
+    {
+        const CRunDataLock::Guard held(m_DataLock);
+        ResetRunState();
+    }
     SetEngineSeams(nullptr, nullptr, nullptr);
     m_DataLock.m_Publish = [this] { Publish(); };
 }
@@ -28,6 +31,7 @@ void CTestGraph1::CancelWaits(bool cancel)
 
 void CTestGraph1::ResetRunState()
 {
+    ExpectRunLockHeld("ResetRunState");
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;
     for (int t = 0; t < kDirectionCount; ++t) {
@@ -66,6 +70,7 @@ void CTestGraph1::ResetRunState()
 
 void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8> &values)
 {
+    ExpectRunLockHeld("SetStationEnvironment");
     if (t < 0 || t >= kDirectionCount || s < 0 || s >= kMaxTests)
         return;
     m_dIndoorTempPre[t][s] = values[0];
@@ -80,6 +85,7 @@ void CTestGraph1::SetStationEnvironment(int t, int s, const std::array<double, 8
 
 void CTestGraph1::ResetTest()
 {
+    ExpectRunLockHeld("ResetTest");
     ResetRunState();
     for (int t = 0; t < kDirectionCount; ++t)
         ForgetUnreadLines(t);
@@ -93,6 +99,7 @@ void CTestGraph1::ResetTest()
 
 bool CTestGraph1::ImportManualEntry(int t, const ManualEntryRows &grid)
 {
+    ExpectRunLockHeld("ImportManualEntry");
     if (t < 0 || t >= kDirectionCount)
         return false;
     const int rows = static_cast<int>(grid.rows.size());
@@ -263,6 +270,7 @@ void CTestGraph1::ForgetGauges()
 
 void CTestGraph1::CopyDirectionView(int to, int from, bool ring)
 {
+    ExpectRunLockHeld("CopyDirectionView");
     m_dAxisPressureMin[to] = m_dAxisPressureMin[from];
     m_dAxisPressureMax[to] = m_dAxisPressureMax[from];
     m_dAxisFlowMin[to] = m_dAxisFlowMin[from];
@@ -272,12 +280,14 @@ void CTestGraph1::CopyDirectionView(int to, int from, bool ring)
 
 void CTestGraph1::SetFlowAxis(int t, double minimum, double maximum)
 {
+    ExpectRunLockHeld("SetFlowAxis");
     m_dAxisFlowMin[t] = minimum;
     m_dAxisFlowMax[t] = maximum;
 }
 
 void CTestGraph1::FollowTestMethod(QChar method)
 {
+    ExpectRunLockHeld("FollowTestMethod");
     m_Settings.testMethod[0] = m_Settings.testMethod[1] = method;
     m_dFanCommand = 0.0;
     m_dSliderCommand = 0.0;

@@ -102,7 +102,7 @@ public:
     // wait again: how the owner of its thread makes it end. Any thread.
     void CancelWaits(bool cancel);
 
-    // --- what the view hands the engine (under the run's lock) --------------------------------
+    // --- what the view hands the engine (under the run's lock: each setter asserts it) -------
     // What the view tells the engine about its screen on each of its ticks.
     struct ViewState {
         bool screenActive = false; // the screen is shown and may be stepped
@@ -165,7 +165,8 @@ public:
     // was chosen, for one).
     void RequestAutoZero() { m_bAutoZeroRequest = true; }
 
-    // --- what the test data's owner changes between runs (under the run's lock) --------------
+    // --- what the test data's owner changes between runs (under the run's lock: each setter
+    // asserts it) --------------------------------------------------------------------------------
     // Direction to takes from's graph ranges, and its ring when ring is set (else Open).
     void CopyDirectionView(int to, int from, bool ring);
     int Ring(int t) const { return m_nRing[t == 1 ? 1 : 0]; }
@@ -583,6 +584,13 @@ private:
     // --- the engine's thread and the window's ---------------------------------------------
     // The run's lock; m_Published is what it last let go of (under m_PublishedLock).
     CRunDataLock m_DataLock;
+    // The setters of the view's hand-over and of the test data change what the engine's
+    // thread reads as it goes: a caller without the run's lock races with it.
+    void ExpectRunLockHeld(const char *setter) const
+    {
+        Q_ASSERT_X(m_DataLock.HeldHere(), setter, "called without the run's lock");
+        (void)setter;
+    }
     mutable std::mutex m_PublishedLock;
     TestRunSnapshot m_Published;
     void Publish();

@@ -72,7 +72,10 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
     ITestClock *engineClock = m_Services.engineClock ? m_Services.engineClock : &m_pRunHost->m_Clock;
     m_pTestGraph->SetEngineSeams(engineDevices, engineClock, &m_pEngineThread->Prompts());
     m_pTestGraph->SetEnvironmentPage(&m_pTestInfo->m_Environment);
-    m_pRunHost->SyncSettings();
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        m_pRunHost->SyncSettings();
+    }
 
     InitProgramFolder();
     if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)
@@ -210,6 +213,14 @@ CTestGraph1::ViewState COstrun1View::MakeViewState() const
     state.offLine = m_Timer.m_bOffLine;
     state.held = TimersHeld(m_Timer);
     return state;
+}
+
+void COstrun1View::HandViewStateToEngine()
+{
+    if (!m_pTestGraph)
+        return;
+    const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+    m_pTestGraph->SetViewState(MakeViewState());
 }
 
 void COstrun1View::OnTimer(int timerId)

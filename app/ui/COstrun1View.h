@@ -89,6 +89,9 @@ public:
     void RunWithDevices(std::function<void()> work);
     // The test screen's window shows the settings again (zonal testing given up at a start).
     void RelabelTestScreen();
+    // Tells the engine what the view's screen does now (a report job's hold, for one), not at
+    // timer 1's next tick.
+    void HandViewStateToEngine();
     // Timer guards and counters (public: the test screen and the commands set them).
     ViewTimerState m_Timer;
     // As stored in the settings (written back as read).

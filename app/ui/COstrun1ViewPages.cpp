@@ -476,6 +476,9 @@ std::unique_ptr<IPageSlot> COstrun1View::MakeTestScreenSlot()
             m_pTestGraph->SetRingListOpen(open);
         };
         links.setTestMode = [this](QChar letter) {
+            // Idle monitoring reads the settings of the direction as they change (the
+            // reminder lets the lock go while it is shown, before anything changes).
+            const CRunDataLock::Guard held(m_pTestGraph->DataLock());
             if (!m_pTestInfo->m_TestSettings.SetTestMode(letter))
                 return false;
             m_pRunHost->SyncSettings(); // the screen measures the new direction
@@ -597,8 +600,8 @@ int COstrun1View::ApplyEquipmentChanges(bool keepRelabel)
     if (result == QDialog::Accepted && (equipment.m_chFanCode != fanCode || equipment.m_bFanCalibrationChanged)) {
         // Another fan: the ring starts open again and the coefficients follow the fan.
         if (m_pTestGraph) {
-            m_pRunHost->SyncSettings();
             const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+            m_pRunHost->SyncSettings();
             m_pTestGraph->ApplyFanChange();
         }
         m_pTestRunLink->ClearManualData(0);

@@ -36,12 +36,14 @@ private:
 
 // A report job (print, preview, PDF): timer 1 rests as well while its pages are drawn and
 // while its windows are up, since the page loop lets the window's events through; no device
-// check starts in the middle of a page.
+// check starts in the middle of a page. The engine is told at once, so that from the job's
+// start it keeps the commands that would change the test.
 class CReportJobPause {
 public:
     explicit CReportJobPause(COstrun1View &view) : m_Pause(view), m_Timer(view.m_Timer), m_nOldHeld(m_Timer.m_bTimer1Held)
     {
         m_Timer.m_bTimer1Held = true;
+        view.HandViewStateToEngine();
     }
     ~CReportJobPause() { m_Timer.m_bTimer1Held = m_nOldHeld; }
     CReportJobPause(const CReportJobPause &) = delete;
@@ -77,7 +79,11 @@ bool COstrun1View::CanPrintZoneDataReport() const
 {
     if (!HasTestData())
         return false;
-    int d = m_pTestGraph->GetTestsPresent();
+    int d = -1;
+    {
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock()); // the engine's thread writes the counts
+        d = m_pTestGraph->GetTestsPresent();
+    }
     if (d == 2 || d < 0)
         d = CurrentDirection();
     const CTestSettings &settings = m_pTestInfo->m_TestSettings;

@@ -40,7 +40,6 @@ void CTestRunHost::SyncSettings()
     CTestGraph1 *graph = m_View.TestGraph();
     if (!graph)
         return;
-    const CRunDataLock::Guard held(graph->DataLock());
     const CTestInfoPages &pages = m_View.TestInfo();
     const CTestSettings &settings = pages.m_TestSettings;
     CTestGraph1::ViewHandOver handOver = graph->HandedOver();
@@ -84,8 +83,10 @@ int CTestRunHost::PauseDialog(int stringId, const QString &text, zv::HelpTopic h
     dialog.m_AdjustSettings = [this, &dialog] {
         CAdjustSettingsDialog settings(m_View.TestInfo().m_TestSettings, &dialog);
         settings.m_ShowHelp = [this](zv::HelpTopic topic) { m_View.ShowHelpTopic(topic); };
-        if (m_View.RunModal(settings) == QDialog::Accepted)
+        if (m_View.RunModal(settings) == QDialog::Accepted) {
+            const CRunDataLock::Guard held(m_View.TestGraph()->DataLock());
             SyncSettings(); // the run goes on with the new settings
+        }
     };
     const int r = m_View.RunModal(dialog);
     return r == CTestPauseDialog::kProceed ? 11 : 12;
@@ -147,8 +148,12 @@ bool CTestRunHost::CruiseDialog(double highPressureLimit, double *target, bool *
 
 void CTestRunHost::SwitchZonalTestingOff()
 {
-    m_View.TestInfo().m_TestSettings.m_bZonalPressures = false;
-    SyncSettings();
+    {
+        // The engine reads the switch through the pages as well.
+        const CRunDataLock::Guard held(m_View.TestGraph()->DataLock());
+        m_View.TestInfo().m_TestSettings.m_bZonalPressures = false;
+        SyncSettings();
+    }
     m_View.RelabelTestScreen();
 }
 

@@ -15,7 +15,8 @@ public:
     explicit CTestRunHost(COstrun1View &view);
 
     // Copies what the engine reads of the pages, the equipment and the view's port settings
-    // (the port settings reach the devices at the engine's next pass). Window's thread.
+    // (the port settings reach the devices at the engine's next pass). Window's thread, with
+    // the run's lock held, in the same hold as the change of the pages it hands over.
     void SyncSettings();
 
     zv::MessageAnswer AskMessage(const zv::MessageRequest &request) override { return zv::CMessageService::Ask(request); }

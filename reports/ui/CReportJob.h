@@ -5,8 +5,9 @@
 // the job's own progress window (or a question that comes up on top): the test cannot be
 // changed or closed under the pages. A job that runs longer than a second shows its progress,
 // with a Cancel button that the work sees between its steps and pages.
-// The work reads the test and draws; what changes the test is done before the job starts, on
-// the window's thread. Without an application object the work runs at once where it is asked.
+// The work reads what the pages took before the job started, on the window's thread (a
+// report: a copy of the test, taken under the run's lock), and draws; the live test may change
+// meanwhile. Without an application object the work runs at once where it is asked.
 #include <atomic>
 #include <functional>
 #include <memory>

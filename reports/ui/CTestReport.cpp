@@ -42,6 +42,16 @@ const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft",
 CTestReport::CTestReport(CTestSession &session, ReportContext context)
     : m_Session(session), m_Context(std::move(context))
 {
+    const CRunDataLock::Guard held(m_Session.graph.DataLock());
+    TakeCopyOfTest();
+}
+
+void CTestReport::TakeCopyOfTest()
+{
+    m_Copy.data = m_Session.graph.CopyData();
+    m_Copy.results = m_Session.results;
+    m_Copy.results.m_pTestGraph = m_Copy.data.get();
+    m_Copy.deviations = m_Session.pages.m_Deviations;
 }
 
 int CTestReport::OneDirectionExtraPages(int stationLength)
@@ -54,12 +64,12 @@ int CTestReport::OneDirectionExtraPages(int stationLength)
 
 bool CTestReport::TwoDirectionLayout() const
 {
-    return m_Session.graph.GetTestsPresent() == 2;
+    return Data().GetTestsPresent() == 2;
 }
 
 int CTestReport::ShownDirection() const
 {
-    const int present = m_Session.graph.GetTestsPresent();
+    const int present = Data().GetTestsPresent();
     if (present == 0 || present == 1)
         return present;
     return m_Context.currentDirection == 1 ? 1 : 0;
@@ -76,24 +86,32 @@ void CTestReport::PrepareOnWindowThread()
 {
     if (m_bPrepared)
         return;
-    CTestGraph1 &graph = m_Session.graph;
-    for (int d = 0; d < kDirectionCount; ++d)
-        if (std::clamp(graph.m_nCompletedTests[d], 0, kMaxTests) > 0)
-            m_Session.runLink.RecalculateResults(d);
-    m_Session.results.BuildResultTexts();
-    // The answers on deviations of page 1 are current.
-    if (m_Context.reportType == ReportType::TestReport)
-        m_Session.pages.m_Deviations.RecheckDeviations(true, CompletedTests(), [this](int dir, int test, bool current) {
-            m_Session.runLink.CheckTestDeviations(dir, test, current);
-        });
+    {
+        // The results and the deviations worked out and the copy taken in one hold of the
+        // run's lock: the engine's thread may change the test again once it is let go.
+        CTestGraph1 &graph = m_Session.graph;
+        const CRunDataLock::Guard held(graph.DataLock());
+        const std::array<int, 2> completed = {std::clamp(graph.m_nCompletedTests[0], 0, kMaxTests),
+                                              std::clamp(graph.m_nCompletedTests[1], 0, kMaxTests)};
+        for (int d = 0; d < kDirectionCount; ++d)
+            if (completed[d] > 0)
+                m_Session.runLink.RecalculateResults(d);
+        m_Session.results.BuildResultTexts();
+        // The answers on deviations of page 1 are current.
+        if (m_Context.reportType == ReportType::TestReport)
+            m_Session.pages.m_Deviations.RecheckDeviations(true, completed, [this](int dir, int test, bool current) {
+                m_Session.runLink.CheckTestDeviations(dir, test, current);
+            });
+        TakeCopyOfTest();
+    }
     for (int position = 0; position < 4; ++position)
         LoadLogo(position);
 }
 
 std::array<int, 2> CTestReport::CompletedTests() const
 {
-    return {std::clamp(m_Session.graph.m_nCompletedTests[0], 0, kMaxTests),
-            std::clamp(m_Session.graph.m_nCompletedTests[1], 0, kMaxTests)};
+    return {std::clamp(Data().m_nCompletedTests[0], 0, kMaxTests),
+            std::clamp(Data().m_nCompletedTests[1], 0, kMaxTests)};
 }
 
 bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
@@ -110,7 +128,7 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
 
 bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
 {
-    const CTestGraph1 &graph = m_Session.graph;
+    const CTestDataModel &graph = Data();
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
         m_Fonts = ReportFonts::Make(two);
@@ -125,8 +143,7 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
             const int length = graph.m_nStationLength[d][t];
             if (!two)
                 return OneDirectionExtraPages(length) + (DeviationsApart(d, t) ? 1 : 0);
-            return TwoDirectionParts(length, deviationLines, m_Session.pages.m_Deviations.CountDeviations(d, t))
-                       .extraPages;
+            return TwoDirectionParts(length, deviationLines, m_Copy.deviations.CountDeviations(d, t)).extraPages;
         }, textPages);
         if (two) {
             // Every 48 lines of comments take a page of their own.
@@ -151,13 +168,13 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
         // pages they take.
         m_PrintedPages.clear();
         m_KeptPages.clear();
-        m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
+        m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = LayOutZoneReport(nullptr, -1);
     } else {
         m_PrintedPages.clear();
         m_KeptPages.clear();
-        m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
+        m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = LayOutGraphReport(nullptr, -1, false);
         if (m_Plan.m_nReportPageCount > 1)
@@ -423,8 +440,7 @@ void CTestReport::DrawReportGraph(CReportCanvas &canvas, const TwipsRect &rc)
     const TwipsRect area{rc.left + 4 * w, rc.top - static_cast<int>(1.4 * h), rc.right - w, rc.bottom + 4 * h};
     const QChar method = m_Session.pages.m_TestSettings.m_chTestMethod[ShownDirection()];
     const LeakageGraph graph = LeakageGraphBuilder::BuildReportGraph(
-        m_Session.graph, m_Context.currentDirection, CTestResults::FlowUnitLabel(),
-        method == u'A' || method == u'S');
+        Data(), m_Context.currentDirection, CTestResults::FlowUnitLabel(), method == u'A' || method == u'S');
     canvas.Paint([graph, rect = CReportCanvas::ToPainter(area), &math = m_Session.math](QPainter &painter) {
         CLeakageGraphPainter().Draw(painter, rect, graph, math);
     });
@@ -471,7 +487,7 @@ void CTestReport::SetUpPageTexts()
     const QString testDate = CStringTable::Get(Str::DateOfTest) + QLatin1Char(' ') + date;
     const QString number = CStringTable::Get(Str::ReportNumber) + QStringLiteral(": ") + m_Context.fileTitle;
     m_strReportDateLine = testDate + QStringLiteral("  ") + number;
-    m_Fonts = ReportFonts::Make(m_Session.graph.m_nCompletedTests[0] > 0 && m_Session.graph.m_nCompletedTests[1] > 0);
+    m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
 }
 
 bool CTestReport::LayOutForDrawing(QSize pageTwips, const std::function<bool(int, int)> &step)
@@ -547,7 +563,7 @@ void CTestReport::DrawTestReportPage(CReportCanvas &canvas, int page, int part, 
 
 QString CTestReport::ResultNumber(int d, int quantity, const char *format) const
 {
-    const CTestResults &results = m_Session.results;
+    const CTestResults &results = m_Copy.results;
     if (d < 0 || d >= kDirectionCount || !results.IsValid(d, quantity))
         return QStringLiteral("-");
     return Fmt(format, results.Value(d, quantity));

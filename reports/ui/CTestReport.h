@@ -2,8 +2,10 @@
 // The pages of the printed reports of a test: the test report (one-direction layout: a
 // summary page, the graph and building page, a measurement page per test and a closing
 // page; two-direction layout: summary, building, test and comments pages) and the leakage
-// graph report. It reads the test it is given and draws; the only data it refreshes are
-// the results and the deviation lists, as the test screen would.
+// graph report. It refreshes the results and the deviation lists of the test it is given, as
+// the test screen would, and draws from a copy of the test's data, results and deviations
+// taken under the run's lock as its first job starts: the engine's thread may clear or change
+// the live test meanwhile, and the report still shows the test as it stood.
 #include <array>
 #include <functional>
 #include <map>
@@ -17,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "calc/CTestDataModel.h"
+#include "calc/CTestResults.h"
 #include "calc/CZonePressures.h"
 #include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportCanvas.h"
@@ -25,6 +29,7 @@
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CReportTable.h"
 #include "reports/ui/ReportTextLayout.h"
+#include "testinfo/CDeviationsFromStandard.h"
 
 class CMetafileLogo;
 class CTestSession;
@@ -48,7 +53,9 @@ public:
     // Brings the results and deviations up to date and works out the pages, in one go.
     void PreparePages();
     // The results and every completed test's deviation list worked out anew (the test run's
-    // link does it), and the logos read: on the window's thread.
+    // link does it) and the copy of the test the pages are drawn from taken, in one hold of
+    // the run's lock, and the logos read: on the window's thread, once until the pages are
+    // worked out again.
     void PrepareOnWindowThread() override;
     // The pages worked out in steps (a page of the plan each), once: the report job does it
     // so on its thread. It reads the test and changes nothing of it.
@@ -365,6 +372,15 @@ private:
 
     CTestSession &m_Session;
     ReportContext m_Context;
+    // The test the pages show, copied from the session (with the run's lock held).
+    struct TestCopy {
+        std::unique_ptr<CTestDataModel> data;
+        CTestResults results;
+        CDeviationsFromStandard deviations;
+    };
+    TestCopy m_Copy;
+    void TakeCopyOfTest();
+    const CTestDataModel &Data() const { return *m_Copy.data; }
     ReportPagePlan m_Plan;
     // Every printed page of the test report in order (empty for the other reports).
     std::vector<PrintedPage> m_PrintedPages;

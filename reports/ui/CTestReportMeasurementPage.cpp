@@ -30,7 +30,7 @@ using namespace OneDirectionPages;
 
 TwipsRect CTestReport::DrawMeasurementDataPage(CPageFlow &flow, int d, int t)
 {
-    const int f = std::clamp(m_Session.graph.m_nStationLength[d][t], 0, kMaxPoints);
+    const int f = std::clamp(Data().m_nStationLength[d][t], 0, kMaxPoints);
     const int n = std::min(f, kRowsOnTestPage + 2);
     const int gap = 200 - 10 * (n - 8);
     const TwipsRect room = ContentSectionBody(0);
@@ -77,14 +77,14 @@ bool CTestReport::DeviationsApart(int d, int t)
     // Lays the test's page out without drawing it to find the room its list has.
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int y = FixedPageTop(L);
-    CPageFlow flow(nullptr, -1, m_Session.graph.m_nStationLength[d][t] > 18 ? y + 200 : y, y, kFixedPageEnd);
+    CPageFlow flow(nullptr, -1, Data().m_nStationLength[d][t] > 18 ? y + 200 : y, y, kFixedPageEnd);
     const TwipsRect body = DrawMeasurementDataPage(flow, d, t);
     return !LayoutDeviationList(body, d, t).fits;
 }
 
 QStringList CTestReport::TestDeviationEntries(int d, int t) const
 {
-    const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
+    const CDeviationsFromStandard &deviations = m_Copy.deviations;
     QStringList entries;
     for (int slot = 0; slot < CDeviationsFromStandard::kSlotCount; ++slot) {
         const QString text = deviations.GetDeviation(slot, d, t);
@@ -145,7 +145,7 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
 
 void CTestReport::DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int part)
 {
-    if (part > OneDirectionExtraPages(m_Session.graph.m_nStationLength[d][t])) {
+    if (part > OneDirectionExtraPages(Data().m_nStationLength[d][t])) {
         const TwipsRect body = DrawSectionHeading(
             flow.Canvas(), QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)"),
             kHeadingGrey, Qt::white, false, {800, flow.m_nY, 10800, -14000});
@@ -159,7 +159,7 @@ void CTestReport::DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int
 
 CReportTable CTestReport::EnvironmentalTable(const TwipsRect &rc, int d, int t) const
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     CReportTable table;
     table.m_rcTable = rc;
     table.m_nRows = 4;
@@ -191,7 +191,7 @@ CReportTable CTestReport::EnvironmentalTable(const TwipsRect &rc, int d, int t) 
 
 int CTestReport::DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t)
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     TwipsRect left = rc;
     left.right -= (rc.Width() + 64) / 2;
     left = left.Moved(0, -280);
@@ -225,7 +225,7 @@ int CTestReport::DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, i
 
 CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, int firstRow, int rowCount) const
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     const int f = std::clamp(g.m_nStationLength[d][t], 0, kMaxPoints);
     const int start = std::clamp(g.m_nStationStart[d][t], 0, kMaxPoints);
     const int dataRows = std::max(0, std::min(f, kMaxPoints - start) - 2);
@@ -251,10 +251,10 @@ CReportTable CTestReport::MeasurementTable(const TwipsRect &rc, int d, int t, in
     if (f >= 2 && start + f <= kMaxPoints) {
         const double z = CTestDataModel::StationZeroFlow(g.m_dBuildingPressure[d][start],
                                                           g.m_dBuildingPressure[d][start + f - 1]);
-        const bool fitted = m_Session.results.IsValid(d, RQ_LeakageCoefficient) &&
-                            m_Session.results.IsValid(d, RQ_FlowExponent);
-        const double C = m_Session.results.Value(d, RQ_LeakageCoefficient);
-        const double n = m_Session.results.Value(d, RQ_FlowExponent);
+        const bool fitted =
+            m_Copy.results.IsValid(d, RQ_LeakageCoefficient) && m_Copy.results.IsValid(d, RQ_FlowExponent);
+        const double C = m_Copy.results.Value(d, RQ_LeakageCoefficient);
+        const double n = m_Copy.results.Value(d, RQ_FlowExponent);
         const QChar fan = m_Session.pages.m_EquipmentInfo.m_chFanCode;
         for (int k = 0; k < shown; ++k) {
             const int i = start + 1 + firstRow + k;

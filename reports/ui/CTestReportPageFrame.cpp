@@ -50,7 +50,7 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d
     int extra = 0;
     // A test's own page with a long measurement table has its footer lower.
     const bool longPage = part == 0 && m_Plan.TestOfPage(page, &direction, &test, &extra) && extra == 0 &&
-                          m_Session.graph.m_nStationLength[direction][test] > 18;
+                          Data().m_nStationLength[direction][test] > 18;
     DrawPlannedPart(canvas, part, page, d, L);
 
     const int rule = longPage ? -14500 : -14200;
@@ -163,8 +163,8 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
             flow.Run([&] { DrawCalculationMethodPage(flow.Canvas(), top); });
         }
     } else if (m_Plan.TestOfPage(page, &direction, &test, &extra)) {
-        CPageFlow flow(canvas, part, extra == 0 && m_Session.graph.m_nStationLength[direction][test] > 18 ? top + 200 : top,
-                       top, kFixedPageEnd, record);
+        CPageFlow flow(canvas, part, extra == 0 && Data().m_nStationLength[direction][test] > 18 ? top + 200 : top, top,
+                       kFixedPageEnd, record);
         flow.Run([&] {
             if (extra == 0)
                 DrawMeasurementDataPage(flow, direction, test);

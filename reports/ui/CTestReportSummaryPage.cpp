@@ -448,7 +448,7 @@ void CTestReport::DrawSummaryResultBoxFrame(CReportCanvas &canvas, const Summary
 
 void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top)
 {
-    const CTestResults &results = m_Session.results;
+    const CTestResults &results = m_Copy.results;
     const QString flowUnit = CTestResults::FlowUnitLabel();
     const QString apUnit = CBuildingInfo::GetAirPermeabilityUnit();
     DrawLabelCell(canvas, SummaryCell(top, 1, true), s.label, 0.84,
@@ -562,7 +562,7 @@ void CTestReport::DrawSummaryTestInformationTable(CPageFlow &flow, const Summary
 void CTestReport::DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top)
 {
     const QFont &label = s.label;
-    const CTestResults &results = m_Session.results;
+    const CTestResults &results = m_Copy.results;
     const QString perPressure = CTestResults::FlowPerPressureUnitLabel();
     DrawLabelCell(canvas, SummaryCell(top, 2, false), label, 0.84,
                   QStringLiteral("Air Flow Coefficient (C\\subenv\\reg) (%1):").arg(perPressure),
@@ -583,8 +583,8 @@ void CTestReport::DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLa
 
 std::array<QString, 2> CTestReport::SummaryDeviationAnswers(int d, const std::array<int, 2> &counts)
 {
-    CTestInfoPages &pages = m_Session.pages;
-    QString measured = pages.m_Deviations.ComposeDeviationText(counts);
+    const CTestInfoPages &pages = m_Session.pages;
+    QString measured = m_Copy.deviations.ComposeDeviationText(counts);
     QString marker;
     if (counts[0] > 0 && d == 0)
         marker = QStringLiteral("Pressurization Test 1:");

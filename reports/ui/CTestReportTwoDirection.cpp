@@ -330,7 +330,7 @@ void CTestReport::DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V)
 int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W)
 {
     const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
-    const CTestResults &r = m_Session.results;
+    const CTestResults &r = m_Copy.results;
     canvas.SetFont(m_Fonts.underlined);
     DrawAt(canvas, 5020, y, Text(Str::Depressurization));
     DrawAt(canvas, 7020, y, Text(Str::Pressurization));
@@ -368,7 +368,7 @@ int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, i
 int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1)
 {
     const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
-    const CTestResults &r = m_Session.results;
+    const CTestResults &r = m_Copy.results;
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
     const bool design = !b.m_strDesignAirPermeability.isEmpty();
     const std::optional<double> wanted = b.UsableNumber(CBuildingInfo::NumberField::DesignAirPermeability);
@@ -397,7 +397,7 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
 
 int CTestReport::DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1)
 {
-    const CTestResults &r = m_Session.results;
+    const CTestResults &r = m_Copy.results;
     canvas.SetFont(m_Fonts.bold);
     DrawAt(canvas, 720, y, Text(Str::LeakageAreasTs1));
     canvas.SetFont(m_Fonts.normal);
@@ -410,7 +410,7 @@ int CTestReport::DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int 
 
 int CTestReport::DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W)
 {
-    const CTestResults &r = m_Session.results;
+    const CTestResults &r = m_Copy.results;
     canvas.SetFont(m_Fonts.bold);
     DrawAt(canvas, 720, y, Text(Str::BuildingLeakageCurveLabel));
     y -= W;
@@ -622,10 +622,9 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
     int part = 0;
     if (!m_Plan.TestOfPage(page, &d, &t, &part))
         return;
-    const CTestGraph1 &g = m_Session.graph;
-    const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t],
-                                              static_cast<int>(DeviationTextLines().size()),
-                                              m_Session.pages.m_Deviations.CountDeviations(d, t));
+    const CTestDataModel &g = Data();
+    const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t], static_cast<int>(DeviationTextLines().size()),
+                                              m_Copy.deviations.CountDeviations(d, t));
     const QString heading = QStringLiteral("%1 %2:").arg(TestName(d)).arg(t + 1);
     const QString continued = QStringLiteral("%1 %2 (Continued):").arg(TestName(d)).arg(t + 1);
     // The date line and a rule head every page of the test; a page after the first names the
@@ -696,7 +695,7 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
         }
         flow.m_nY -= L;
     }
-    if (m_Session.pages.m_Deviations.m_bIncludeInReport) {
+    if (m_Copy.deviations.m_bIncludeInReport) {
         DrawTestDeviationsTable(flow, L, d, t, room);
         flow.m_nY -= L / 2;
         room(L);
@@ -707,7 +706,7 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
 
 QPoint CTestReport::DrawTestEnvironmentTable(CReportCanvas &canvas, int y, int L, int d, int t)
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     CReportTable table;
     table.m_rcTable = {720, y, 10920, y - 1600};
     table.m_nRows = 4;
@@ -744,7 +743,7 @@ int CTestReport::DrawMeasurementRows(CReportCanvas &canvas, int x, int y, int L,
     canvas.SetFont(m_Fonts.bold);
     canvas.DrawTextAt(L, x, y, Text(Str::DataPoints));
     y -= 2 * L;
-    const QString unit = QStringLiteral(" (") + m_Session.results.m_strFlowUnitLabel + QLatin1Char(')');
+    const QString unit = QStringLiteral(" (") + m_Copy.results.m_strFlowUnitLabel + QLatin1Char(')');
     const QString headings[7] = {Text(Str::ColDwellingPressure),       Text(Str::ColBaselineAdjustedPressure),
                                  Text(Str::ColFanPressure),            Text(Str::ColUncorrectedFlow) + unit,
                                  Text(Str::ColAdjustedFlow) + unit,    Text(Str::ColPercentError),
@@ -765,7 +764,7 @@ int CTestReport::DrawMeasurementRows(CReportCanvas &canvas, int x, int y, int L,
 QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L, int d, int t, int firstRow,
                                              int rowCount)
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     const int c[7] = {6 * L, 14 * L, 21 * L, 27 * L, 32 * L, 36 * L, 42 * L};
     const int x = 720;
     y -= L / 2;
@@ -774,8 +773,8 @@ QPoint CTestReport::DrawTestMeasurementTable(CReportCanvas &canvas, int y, int L
     const int points = std::clamp(g.m_nPointCount[d], 0, kMaxPoints);
     const int start = std::clamp(g.m_nStationStart[d][t], 0, points);
     const int end = std::min(start + std::clamp(g.m_nStationLength[d][t], 0, kMaxPoints), points);
-    const double C = m_Session.results.Value(d, RQ_LeakageCoefficient);
-    const double n = m_Session.results.Value(d, RQ_FlowExponent);
+    const double C = m_Copy.results.Value(d, RQ_LeakageCoefficient);
+    const double n = m_Copy.results.Value(d, RQ_FlowExponent);
     const QChar fan = m_Session.pages.m_EquipmentInfo.m_chFanCode;
     const QString na = Text(Str::NotApplicable);
     const bool pending = m_Context.pendingPortSettings;
@@ -835,7 +834,7 @@ void CTestReport::DrawTestDeviationsTable(CPageFlow &flow, int L, int d, int t,
 {
     const int x = 720;
     const QFont entry = flow.Canvas().Font();
-    const CDeviationsFromStandard &deviations = m_Session.pages.m_Deviations;
+    const CDeviationsFromStandard &deviations = m_Copy.deviations;
     // The heading names the test standard as typed: wrapped over the width when it is long.
     const LaidOutText heading = LayOutReportText(
         MarkupPlainText(Text(Str::DeviationsTestParameters)

@@ -39,7 +39,7 @@ void SetUpZoneTable(CReportTable &table, int y, int rows, int columns, const QFo
 
 std::vector<int> CTestReport::ZoneDirections() const
 {
-    const int present = m_Session.graph.GetTestsPresent();
+    const int present = Data().GetTestsPresent();
     if (present == 2)
         return {1, 0};
     return {ShownDirection()};
@@ -47,7 +47,7 @@ std::vector<int> CTestReport::ZoneDirections() const
 
 CZonePressures CTestReport::Zones() const
 {
-    return CZonePressures(m_Session.graph, m_Session.pages.m_TestSettings);
+    return CZonePressures(Data(), m_Session.pages.m_TestSettings);
 }
 
 std::vector<int> CTestReport::ActiveZones(int d) const
@@ -133,7 +133,7 @@ int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts
 
 std::vector<CTestReport::ZoneReading> CTestReport::ZoneReadings() const
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     std::vector<ZoneReading> rows;
     for (int d : ZoneDirections())
         for (int i = 0; i < std::clamp(g.m_nPointCount[d], 0, kMaxPoints); ++i)
@@ -181,7 +181,7 @@ void CTestReport::DrawZoneReadingsTable(CPageFlow &flow, int L)
 void CTestReport::FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
                                      const std::vector<int> &zonesOfAll) const
 {
-    const CTestGraph1 &g = m_Session.graph;
+    const CTestDataModel &g = Data();
     const bool zero = g.m_nRingCode[row.d][row.i] == kZeroFlowRing;
     const CZonePressures zones = Zones();
     table.Cell(tableRow, 0) = CStringTable::Get(row.d == 0 ? Str::Pressurization : Str::Depressurization);

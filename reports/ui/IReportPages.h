@@ -14,8 +14,9 @@ public:
     virtual int PageCount() const = 0;
     // Draws page (from 1); the canvas holds the page size in twips.
     virtual void DrawPage(CReportCanvas &canvas, int page) = 0;
-    // Brings what the pages read up to date (what the test's own objects work out): on the
-    // window's thread, before a job works the pages out beside it.
+    // Brings what the pages read up to date (what the test's own objects work out) and takes
+    // what they read from then on, so that the job reads nothing that changes under it: on
+    // the window's thread, before a job works the pages out beside it.
     virtual void PrepareOnWindowThread() = 0;
     // Works out the pages before they are counted or drawn, which for long answers takes a
     // while, on the job's thread: step(done, of) after each part of the work shows how far it

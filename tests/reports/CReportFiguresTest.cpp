@@ -149,10 +149,11 @@ TEST(ZoneDataReport, StatesItsConventionAndMarksZonesBeyondTheBuildingOrTheOutsi
     EXPECT_FALSE(AllText(Write(plainReport, QStringLiteral("zones-plain"))).contains(QStringLiteral("Beyond")));
 }
 
-// A reading with no zero-flow reading after it keeps the closing value of the reading
-// before, 0 while there was none: a test whose readings end without their closing reading,
-// opened at -0.4 Pa, measures its readings from (-0.4 + 0) / 2 = -0.2 Pa.
-TEST(TwoDirectionReport, ReadingsWithoutAClosingZeroFlowKeepThePreviousClosingValue)
+// The pages show the test as it stood when they were worked out: a test that loses its
+// closing reading afterwards (the engine's thread deletes it while the pages are drawn) still
+// measures its readings from its opening and closing values, (-0.4 + 0.2) / 2 = -0.1 Pa, not
+// from an opening value alone.
+TEST(TwoDirectionReport, AReadingLostAfterThePagesWereWorkedOutDoesNotReachThem)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
@@ -161,14 +162,16 @@ TEST(TwoDirectionReport, ReadingsWithoutAClosingZeroFlowKeepThePreviousClosingVa
     g.m_dBuildingPressure[0][0] = -0.4;
     CTestReport report(*s, Context(ReportType::TestReport));
     report.PreparePages();
-    // The pressurisation test loses its closing reading after the results were worked out.
-    --g.m_nPointCount[0];
-    --g.m_nStationLength[0][0];
-    const QString path = WritePrepared(report, QStringLiteral("no-closing-reading"));
-    // Page 4 is the pressurisation test: its first reading 22.3 Pa reads 22.5 above the baseline.
+    {
+        const CRunDataLock::Guard held(g.DataLock());
+        --g.m_nPointCount[0];
+        --g.m_nStationLength[0][0];
+    }
+    const QString path = WritePrepared(report, QStringLiteral("reading-lost"));
+    // Page 4 is the pressurisation test: its first reading 22.3 Pa reads 22.4 above the baseline.
     const QString page = PdfPageText(path, 4);
     EXPECT_TRUE(page.contains(QStringLiteral("Pressurization Test 1"))) << page.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*22\\.3\\s+22\\.5\\s")).match(page).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s*22\\.3\\s+22\\.4\\s")).match(page).hasMatch())
         << page.toStdString();
 }
 

@@ -300,3 +300,59 @@ TEST(ReportJob, PrintAndPreviewWorkThePagesOutBesideTheWindowFirst)
         EXPECT_EQ(cancelled, !preview); // the print dialog's Cancel
     }
 }
+
+// Clear pressed on the test screen just before a PDF: the engine's thread takes it (and the
+// engineer answers Yes) while the job works the pages out. The PDF shows the test as it stood
+// when the job started, page for page as a PDF of the test left alone, though the test
+// itself is cleared meanwhile.
+TEST(ReportJob, AClearTakenWhileThePdfIsWorkedOutLeavesItAsTheJobFoundTheTest)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdYes);
+    auto session = MakeSession(2, 1);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("clear-in-job"));
+    const QString before = folder + QStringLiteral("/before.pdf");
+    QString error;
+    {
+        CTestReport report(*session, LongReport::Context());
+        ASSERT_TRUE(CReportPrinter::WritePdf(before, report, &error)) << error.toStdString();
+    }
+
+    struct CClearTakenInJob : IReportPages {
+        CClearTakenInJob(IReportPages &pages, CTestGraph1 &graph) : m_Pages(pages), m_Graph(graph) {}
+        int PageCount() const override { return m_Pages.PageCount(); }
+        void PrepareOnWindowThread() override
+        {
+            m_Pages.PrepareOnWindowThread();
+            m_Graph.Send({OperatorEvent::kClear, 0, 0}); // the press, not yet taken
+        }
+        bool Prepare(const std::function<bool(int, int)> &step) override
+        {
+            {
+                // The engine's pass, on a thread other than the window's, as the job has begun.
+                const CRunDataLock::Guard held(m_Graph.DataLock());
+                m_Graph.EnginePass();
+                pointsAfterClear = m_Graph.m_nPointCount[0] + m_Graph.m_nPointCount[1];
+            }
+            return m_Pages.Prepare(step);
+        }
+        void DrawPage(CReportCanvas &canvas, int page) override { m_Pages.DrawPage(canvas, page); }
+        IReportPages &m_Pages;
+        CTestGraph1 &m_Graph;
+        int pointsAfterClear = -1;
+    };
+    CTestReport report(*session, LongReport::Context());
+    CClearTakenInJob pages(report, session->graph);
+    const QString during = folder + QStringLiteral("/during.pdf");
+    ASSERT_TRUE(CReportPrinter::WritePdf(during, pages, &error)) << error.toStdString();
+    ASSERT_EQ(pages.pointsAfterClear, 0) << "the Clear was not taken during the job";
+    ASSERT_FALSE(messages.Asked().empty());
+    EXPECT_TRUE(
+        messages.Asked().back().text.startsWith(QStringLiteral("This will clear all of the Current Test Data.")));
+
+    const int count = PdfPageCount(before);
+    ASSERT_GE(count, 6);
+    ASSERT_EQ(PdfPageCount(during), count);
+    for (int page = 1; page <= count; ++page)
+        EXPECT_EQ(PdfPageText(during, page), PdfPageText(before, page)) << "page " << page;
+}

@@ -115,10 +115,9 @@ TEST(TestReport, EachTestPageListsItsOwnDeviations)
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("own-deviations"));
     auto s = MakeSession(2, 0);
     const int slot = CDeviationsFromStandard::kSlotCount - 1; // a slot the checks leave alone
-    CTestReport report(*s, Context(ReportType::TestReport, folder));
-    report.PreparePages(); // the deviation lists are worked out anew: add ours after that
     ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, QStringLiteral("Ring changed twice in test one"), 0, 0));
     ASSERT_TRUE(s->pages.m_Deviations.AddDeviation(slot, QStringLiteral("Gusts above the limit in test two"), 0, 1));
+    CTestReport report(*s, Context(ReportType::TestReport, folder));
     const QString path = folder + QStringLiteral("/own.pdf");
     QString error;
     ASSERT_TRUE(CReportPrinter::WritePdf(path, report, &error)) << error.toStdString();
@@ -221,7 +220,10 @@ TEST(TestReport, PrintingLeavesTheLiveTestDataAlone)
     const std::vector<double> factors(std::begin(g.m_dFlowFactor[0]), std::end(g.m_dFlowFactor[0]));
     const double n = g.m_dTestN[0];
     const double c = g.m_dTestC[0];
-    g.SetFlowAxis(0, 70.0, 4321.0);
+    {
+        const CRunDataLock::Guard held(g.DataLock());
+        g.SetFlowAxis(0, 70.0, 4321.0);
+    }
     for (int type : {ReportType::GraphReport, ReportType::TestReport}) {
         CTestReport report(*s, Context(type, folder));
         WriteReport(report, folder, QStringLiteral("live"));

@@ -92,12 +92,12 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     graph.SetEngineSeams(&devices, &building, &thread.Prompts());
     graph.SetEnvironmentPage(&session.pages.m_Environment);
     SetShortAutomaticTest(session.pages.m_TestSettings, graph);
-    CTestGraph1::ViewState view;
-    view.screenActive = true;
-    view.methodLetter = 'A';
-    graph.SetViewState(view);
     {
         const CRunDataLock::Guard held(graph.DataLock());
+        CTestGraph1::ViewState view;
+        view.screenActive = true;
+        view.methodLetter = 'A';
+        graph.SetViewState(view);
         graph.SetWindowMaker(&window);
         graph.CreateTestWindow();
     }

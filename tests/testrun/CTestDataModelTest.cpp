@@ -119,9 +119,12 @@ TEST(TestDataModel, ResetClearsCountsConditionsAndFlowFactors)
     ShowDirection(graph, 1);
     PickRingOnScreen(graph, 3);
     ASSERT_EQ(graph.Ring(1), 3);
-    graph.SetFlowAxis(1, 10.0, 500.0);
-    graph.m_nLastDeletedPoint[0] = 2;
-    graph.ResetTest();
+    {
+        const CRunDataLock::Guard held(graph.DataLock());
+        graph.SetFlowAxis(1, 10.0, 500.0);
+        graph.m_nLastDeletedPoint[0] = 2;
+        graph.ResetTest();
+    }
     EXPECT_EQ(graph.m_nPointCount[0], 0);
     EXPECT_EQ(graph.m_nCompletedTests[0], 0);
     EXPECT_EQ(graph.m_nLastDeletedPoint[0], -1);
@@ -149,6 +152,7 @@ TEST(ManualImport, ZeroFlowRowsAndTheNudgedPoint)
 {
     CScriptedMessages messages;
     CTestGraph1 graph;
+    const CRunDataLock::Guard held(graph.DataLock()); // as the grid imports its rows
     CFanCoefficients fans;
     graph.m_pFanCalibration = &fans;
     ManualEntryRows grid;
@@ -178,6 +182,7 @@ TEST(Bounds, MoreRowsThanATestHoldsAreRefusedWithAMessage)
     CScriptedMessages messages;
     messages.Answer(zv::kIdOk);
     CTestGraph1 graph;
+    const CRunDataLock::Guard held(graph.DataLock());
     ManualEntryRows grid;
     grid.rows.resize(kMaxPoints - 1, {QStringLiteral("50"), QStringLiteral("100"), 0});
     EXPECT_FALSE(graph.ImportManualEntry(1, grid));

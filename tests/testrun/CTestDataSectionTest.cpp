@@ -125,7 +125,10 @@ TEST_F(TestDataSection, DeletedPointsOfAnEarlierFileAreNotCarriedIntoTheNext)
     const QString next = FileOf(QStringLiteral("P_Station_count: 0\nP_Completed_Tests: 1\n"
                                                "P_Test1_Deleted_Data_Point_0:  1 30.000000 END\n"
                                                "P_Test1_Deleted_Data_Point_2:  2 40.000000 END\n"));
-    m_graph.ResetTest();
+    {
+        const CRunDataLock::Guard held(m_graph.DataLock());
+        m_graph.ResetTest();
+    }
     ASSERT_TRUE(m_graph.ReadTestDataSection(CFileTextIndex(next), 0, "P_", 4000100));
     EXPECT_EQ(m_graph.m_nLastDeletedPoint[0], 2);
     EXPECT_TRUE(m_graph.m_strDeletedPoint[0][1].isEmpty());

@@ -79,6 +79,7 @@ void OpenScreen(CTestGraph1 &graph, CTestEngineThread &thread, CHeadlessWindowMa
                 ITestClock &clock)
 {
     graph.SetEngineSeams(&devices, &clock, &thread.Prompts());
+    const CRunDataLock::Guard held(graph.DataLock());
     CTestGraph1::ViewState view;
     view.screenActive = true;
     graph.SetViewState(view);

@@ -63,14 +63,14 @@ struct EngineOnThread {
                 onAutoZero();
         };
         graph.SetEngineSeams(&sim, &sim, &thread.Prompts());
-        CTestGraph1::ViewState view;
-        view.screenActive = true;
-        view.methodLetter = method;
-        graph.SetViewState(view);
         // The view opens the screen: its window exists, so the engine checks the devices and
         // monitors the gauge between runs.
         {
             const CRunDataLock::Guard held(graph.DataLock());
+            CTestGraph1::ViewState view;
+            view.screenActive = true;
+            view.methodLetter = method;
+            graph.SetViewState(view);
             graph.SetWindowMaker(&window);
             graph.CreateTestWindow();
         }

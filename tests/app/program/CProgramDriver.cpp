@@ -198,6 +198,21 @@ void Click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+bool PressWhenOffered(const std::function<QWidget *()> &control, int limitMs)
+{
+    QWidget *offered = nullptr;
+    // The window enables a button at its refresh after the run has moved on.
+    if (!WaitFor(
+            [&] {
+                offered = control();
+                return offered && offered->isVisible() && offered->isEnabled() && !QApplication::activeModalWidget();
+            },
+            limitMs))
+        return false;
+    Click(offered);
+    return true;
+}
+
 void Type(QWidget *widget, const QString &text)
 {
     widget->setFocus(Qt::MouseFocusReason);
@@ -445,8 +460,12 @@ bool CProgramSession::StartTest(bool depressurise)
     if (!WaitFor([&] { return Screen() && Status() == QStringLiteral("Idle - Monitoring"); }, 30000))
         return false;
     rig.SetDepressurise(depressurise);
-    Click(Screen()->Control(CTestScreenWindow::StartStop));
-    return true;
+    // Idle shows before the window offers Start Test (the gauge's check may still be going on).
+    return PressWhenOffered([this]() -> QWidget * {
+        CTestScreenWindow *screen = Screen();
+        auto *start = screen ? qobject_cast<QAbstractButton *>(screen->Control(CTestScreenWindow::StartStop)) : nullptr;
+        return start && PlainMenuText(start->text()) == QStringLiteral("Start Test") ? start : nullptr;
+    });
 }
 
 bool CProgramSession::RunsToItsEnd(int completed)

@@ -85,6 +85,10 @@ private:
 
 namespace ProgramDriver {
 void Click(QWidget *widget);
+// Clicks the control control() finds once the window shows it enabled, with no box open over
+// it, as an engineer presses only what the window offers; false when it was not offered
+// within limitMs.
+bool PressWhenOffered(const std::function<QWidget *()> &control, int limitMs = 30000);
 void Type(QWidget *widget, const QString &text);
 void Key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A visible button of the window with this caption (ampersands ignored).

@@ -164,7 +164,8 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
     PressBetweenReadings(CTestScreenWindow::Cruise, [this] {
         return Run().cruiseMode == 2 && Status() == QStringLiteral("Measuring Zero Flow Pressure");
     });
-    Click(Screen()->Control(CTestScreenWindow::Cruise));
+    ASSERT_TRUE(PressWhenOffered([this] { return Screen() ? Screen()->Control(CTestScreenWindow::Cruise) : nullptr; }))
+        << Status().toStdString();
     ASSERT_TRUE(WaitFor([&] { return pointsAtQuestion >= 0; }, 60000)) << Status().toStdString();
     EXPECT_TRUE(askedInZeroFlow);
     ASSERT_TRUE(WaitFor([&] { return Run().phase == RunPhase::Idle && Status() == QStringLiteral("Idle - Monitoring"); }, 60000))

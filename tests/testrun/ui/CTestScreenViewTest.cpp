@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include "app/ui/CPageHost.h"
 #include "app/ui/CTestRunHost.h"
@@ -185,7 +186,9 @@ TEST_F(ViewScreen, TheDataTableChecksTheEnteredStation)
     modals.answer = [this](QDialog &dialog) {
         if (!qobject_cast<CManualDataEntryWindow *>(&dialog))
             return int(QDialog::Rejected);
-        // (what the grid hands to the test data on OK)
+        // (what the grid hands to the test data on OK, under the run's lock as the grid does:
+        // the modal runner has let it go, and the engine's thread publishes meanwhile)
+        const CRunDataLock::Guard held(view->TestGraph()->DataLock());
         CTestDataBuilder(*view->TestGraph())
             .Station(0, 0.1, {{20, 600, 20}, {35, 850, 35}, {50, 1050, 50}, {65, 1250, 65}}, 0.1);
         return int(QDialog::Accepted);
@@ -300,7 +303,11 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     CTestInfoPages &pages = view->TestInfo();
     pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     CTestGraph1 &g = *view->TestGraph();
-    g.m_nCompletedTests[0] = 1; // a pressurization test measured before
+    {
+        // The view's engine thread runs already: the test data change under the run's lock.
+        const CRunDataLock::Guard held(g.DataLock());
+        g.m_nCompletedTests[0] = 1; // a pressurization test measured before
+    }
     ASSERT_NO_FATAL_FAILURE(GoToScreen());
     CTestScreenWindow *screen = Screen();
     auto *list = qobject_cast<QComboBox *>(screen->Control(CTestScreenWindow::DirectionList));
@@ -340,6 +347,59 @@ TEST_F(ViewScreen, TheDirectionListSwitchesToTheOtherDirectionAndKeepsTheFirst)
     EXPECT_EQ(g.m_nCompletedTests[0], 1);
 }
 
+namespace {
+// A second gauge on COM2: its channels carry the zones while the screen monitors.
+struct ViewScreenWithZoneGauge : ViewScreenWithGauge {
+    CSimGauge zoneGauge{5678};
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(com1.Plug());
+        ASSERT_TRUE(zoneGauge.Ok());
+        zoneGauge.SetBatteryByte(212);
+        zoneGauge.Start();
+        ASSERT_EQ(com1.ports.Add(zoneGauge), 2);
+        QSettings settings;
+        StorePortChoice(settings, {1, 2, 0, 0});
+        ViewScreen::SetUp();
+    }
+};
+} // namespace
+
+// The direction chosen again and again while the screen monitors a zone: idle monitoring
+// reads the zones of the test settings that the choice copies from the other direction, so
+// the choice changes them under the run's lock (ThreadSanitizer sees no race), and the engine
+// measures each direction chosen.
+TEST_F(ViewScreenWithZoneGauge, TheDirectionChosenWhileTheScreenMonitorsAZoneChangesTheSettingsUnderTheRunsLock)
+{
+    CTestSettings &settings = view->TestInfo().m_TestSettings;
+    {
+        const CRunDataLock::Guard held(view->TestGraph()->DataLock());
+        settings.m_chTestMode[0] = QLatin1Char('P');
+        settings.m_bZonalPressures = true;
+        settings.m_bZoneActive[0][kFirstZone] = settings.m_bZoneActive[1][kFirstZone] = true;
+    }
+    ASSERT_NO_FATAL_FAILURE(GoToScreenWithGauge());
+    // The zone is monitored: its live value comes from the second gauge.
+    ASSERT_TRUE(WaitFor([this] { return view->TestGraph()->Snapshot().live.zone[kFirstZone].has_value(); }));
+    auto *list = qobject_cast<QComboBox *>(Screen()->Control(CTestScreenWindow::DirectionList));
+    ASSERT_NE(list, nullptr);
+    messages.Clear();
+    for (int k = 1; k <= 6; ++k) {
+        const int t = k % 2;
+        // Monitoring goes on between the choices.
+        const int read = zoneGauge.ReadingCount();
+        ASSERT_TRUE(WaitFor([&] { return zoneGauge.ReadingCount() > read + 2; })) << "the zone's gauge was not read";
+        PickFromList(list, t);
+        EXPECT_EQ(settings.CurrentDirection(), t);
+        EXPECT_TRUE(WaitFor([&] { return view->TestGraph()->Snapshot().direction == t; })) << k;
+    }
+    int reminders = 0;
+    for (const zv::MessageRequest &asked : messages.Asked())
+        reminders += asked.stringId == Str::ReminderPressurize || asked.stringId == Str::ReminderDepressurize;
+    EXPECT_EQ(reminders, 6);
+}
+
 // Edit Env. Data lists every completed test of both directions; a change made to the second
 // pressurization test and kept reaches that test alone.
 TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
@@ -347,8 +407,11 @@ TEST_F(ViewScreen, EditEnvDataListsTheCompletedTestsAndChangesTheOneChosen)
     CTestInfoPages &pages = view->TestInfo();
     pages.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     CTestGraph1 &g = *view->TestGraph();
-    g.m_nCompletedTests[0] = 2;
-    g.m_nCompletedTests[1] = 1;
+    {
+        const CRunDataLock::Guard held(g.DataLock());
+        g.m_nCompletedTests[0] = 2;
+        g.m_nCompletedTests[1] = 1;
+    }
     using Env = CEnvironmentalConditions;
     for (int d = 0; d < 2; ++d)
         for (int test = 0; test < 2; ++test)
@@ -401,22 +464,29 @@ TEST_F(ViewScreen, EditEnvDataRecomputesTheDirectionWhoseDataChanged)
     pages.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
     pages.m_TestSettings.SetCurrentDirection(1);
     CTestGraph1 &g = *view->TestGraph();
-    for (const int t : {0, 0, 1}) {
-        const double sign = t == 0 ? 1.0 : -1.0;
-        std::vector<PointRow> points;
-        for (const double p : {25.0, 35.0, 45.0, 55.0})
-            points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
-        CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
-    }
     using Env = CEnvironmentalConditions;
-    for (const auto &[d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
-        for (int f = 0; f < Env::kFieldCount; ++f)
-            pages.m_Environment.Text(f, d, test) =
-                f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure ? QStringLiteral("1013.25")
-                                                                                              : QStringLiteral("20");
-    view->Session().results.ComputeTestResults(0);
-    view->Session().results.ComputeTestResults(1);
-    const double before = view->Session().results.Value(0, RQ_FlowAtReference);
+    double before = 0.0;
+    {
+        // The view's engine thread runs already: the test data and results change under the
+        // run's lock.
+        const CRunDataLock::Guard held(g.DataLock());
+        for (const int t : {0, 0, 1}) {
+            const double sign = t == 0 ? 1.0 : -1.0;
+            std::vector<PointRow> points;
+            for (const double p : {25.0, 35.0, 45.0, 55.0})
+                points.push_back({sign * p, 80 * std::pow(p, 0.62), p});
+            CTestDataBuilder(g).Station(t, 0.0, points, 0.0);
+        }
+        for (const auto &[d, test] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}})
+            for (int f = 0; f < Env::kFieldCount; ++f)
+                pages.m_Environment.Text(f, d, test) =
+                    f == Env::PretestBarometricPressure || f == Env::PosttestBarometricPressure
+                        ? QStringLiteral("1013.25")
+                        : QStringLiteral("20");
+        view->Session().results.ComputeTestResults(0);
+        view->Session().results.ComputeTestResults(1);
+        before = view->Session().results.Value(0, RQ_FlowAtReference);
+    }
     modals.answer = [&](QDialog &dialog) {
         CEnvironmentalConditionsWindow *page = ActiveEnvironmentPage(dialog);
         if (!page)
