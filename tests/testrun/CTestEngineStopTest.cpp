@@ -34,7 +34,7 @@ struct LostGaugeRun : EngineOnThread {
             if (dropped && !pressed) {
                 pressed = true;
                 reconnectsAtPress = sim.m_nReconnects;
-                Send(OperatorEvent::kStartStop, 1);
+                Send(OperatorEvent::kStartStop);
             }
         };
     }
@@ -113,9 +113,9 @@ TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
             if (!c.doubleClick && run.sim.m_nReconnects < 29)
                 return;
             run.pressed = true;
-            run.Send(OperatorEvent::kStartStop, 1);
+            run.Send(OperatorEvent::kStartStop);
             if (c.doubleClick)
-                run.Send(OperatorEvent::kStartStop, 1);
+                run.Send(OperatorEvent::kStartStop);
         };
         run.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
             return r.stringId == Str::AskEndTesting ? zv::kIdNo : zv::kIdOk;
