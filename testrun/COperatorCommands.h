@@ -50,10 +50,11 @@
 // 4. Above the phase. While the run stops at its next step (a stop request of its own or the
 //    operator's, no reconnection under way), Start/Stop, Cruise, Esc, Enter, Pause, Sample, S and
 //    a ring picked are refused "run stopping": the stop under way is their answer. While a lost
-//    WiFi gauge is being reconnected, Start/Stop, Cruise and Esc are taken: they give the
-//    reconnection up. Start/Stop, Cruise, Esc and Enter given before the operator answered "end
-//    testing" (or cruising) are refused "answered". A ring the fan does not have, and a point
-//    its direction does not hold, are refused "no such value".
+//    WiFi gauge is being reconnected, the run's stop (Start/Stop, or Cruise in a cruise) and
+//    Esc are taken: they give the reconnection up. Start/Stop, Cruise, Esc and Enter given
+//    before the operator answered "end testing" (or cruising) are refused "answered". A ring
+//    the fan does not have, and a point its direction does not hold, are refused "no such
+//    value".
 #include <deque>
 #include <initializer_list>
 
