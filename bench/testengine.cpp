@@ -120,7 +120,7 @@ void BM_WholeTestBothDirections(benchmark::State &state)
                     graph.TakeViewHandOver(handOver);
                 }
                 sim.m_bDepressurise = t;
-                graph.Send({OperatorEvent::kStartTest, 0, 0});
+                graph.Send(PressOn(graph.Snapshot(), OperatorEvent::kStartStop));
                 pass(); // the start, its questions and its zero flow
                 for (int i = 0; i < 20000 && graph.Snapshot().Busy(); ++i) {
                     // Every pass of the run but the one that ends it (the closing zero flow).

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-void COperatorInput::Push(OperatorEvent::Kind kind, int value, int detail)
+void COperatorInput::Push(OperatorEvent command)
 {
     {
         const std::lock_guard guard(m_Lock);
-        m_Events.push_back({kind, value, detail});
-        ++m_nPushes;
+        command.seq = ++m_nPushes;
+        m_Events.push_back(command);
     }
     m_Pushed.notify_all();
 }
@@ -25,46 +25,17 @@ bool COperatorInput::Holds(OperatorEvent::Kind kind) const
     return std::any_of(m_Events.begin(), m_Events.end(), [kind](const OperatorEvent &e) { return e.kind == kind; });
 }
 
-bool COperatorInput::TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken)
-{
-    return TakeFirstOf({a, b}, taken);
-}
-
-bool COperatorInput::TakeFirstOf(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken)
+void COperatorInput::TakeAll(std::deque<OperatorEvent> &into)
 {
     const std::lock_guard guard(m_Lock);
-    for (auto it = m_Events.begin(); it != m_Events.end(); ++it)
-        if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end()) {
-            if (taken)
-                *taken = *it;
-            m_Events.erase(it);
-            return true;
-        }
-    return false;
-}
-
-void COperatorInput::Drop(std::initializer_list<OperatorEvent::Kind> kinds)
-{
-    const std::lock_guard guard(m_Lock);
-    std::erase_if(m_Events, [kinds](const OperatorEvent &e) {
-        return std::find(kinds.begin(), kinds.end(), e.kind) != kinds.end();
-    });
-}
-
-bool COperatorInput::TakeFront(OperatorEvent *taken)
-{
-    const std::lock_guard guard(m_Lock);
-    if (m_Events.empty())
-        return false;
-    *taken = m_Events.front();
-    m_Events.pop_front();
-    return true;
-}
-
-void COperatorInput::Clear()
-{
-    const std::lock_guard guard(m_Lock);
+    into.insert(into.end(), m_Events.begin(), m_Events.end());
     m_Events.clear();
+}
+
+unsigned COperatorInput::Pushes() const
+{
+    const std::lock_guard guard(m_Lock);
+    return m_nPushes;
 }
 
 bool COperatorInput::WaitForCommand(int ms)

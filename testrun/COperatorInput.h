@@ -3,13 +3,16 @@
 // test engine takes from. Nothing here is global, so two engines can live in one process.
 #include <condition_variable>
 #include <deque>
-#include <initializer_list>
 #include <mutex>
 
-// One action of the operator, queued by the window while the engine runs.
+// One command of the operator, queued by the window: what was pressed, never what the window
+// thinks it means. It carries its identity: the number the queue gives it, and the run the
+// window showed when it was given (its number, and whether it was under way). The engine
+// decides what it means from its own state and that identity (COperatorCommands).
 struct OperatorEvent {
     enum Kind {
-        kStartStop,  // Start/Stop (or Cruise during a cruise) pressed; value 1: the button read Stop
+        kStartStop, // the Start/Stop button
+        kCruise,    // the Cruise button
         kPause,
         kSample,
         kEscape,
@@ -20,10 +23,7 @@ struct OperatorEvent {
         kSliderDown,
         kSliderMoved, // value: the slider position
         kSliderUp,
-        kRingPicked, // value: the ring picked from the ring list
-        // Taken between steps, while no run is under way (else dropped or kept for after it).
-        kStartTest,    // Start Test pressed while the screen showed no run
-        kCruise,       // Cruise pressed while the screen showed no run
+        kRingPicked,   // value: the ring picked from the ring list
         kResetDevices, // the view: stop the devices and find them again
         kCheckDevices, // the view: check the devices at the next pass
         kFanStop,      // the screen is left: the fan goes to rest
@@ -31,30 +31,34 @@ struct OperatorEvent {
         kEditEnvironment, // Edit Env. Data
         kShowFitCurves,   // the fitted curves drawn from now on (F, or a graph that needs them)
         kDeletePoint,     // value: the point, detail: its direction
+        kKindCount
     };
     Kind kind = kStartStop;
     int value = 0;
     int detail = 0;
+    // The run the window showed: the starts the engine had taken (TestRunSnapshot::run), and
+    // whether that run (or its start) was under way.
+    int run = 0;
+    bool duringRun = false;
+    // Given by the queue as the command is pushed: 1 for the first, then one more each.
+    unsigned seq = 0;
 };
 
 // Keys that step the fan.
 enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPageUp, kKeyPageDown };
 
 // The operator's commands, one queue from the window to the engine. The window pushes from
-// its thread; the engine's step that runs takes each command once, or drops it. The queue's
-// own lock guards the events and the wake-up; nothing else.
+// its thread; the engine takes the whole queue at each look (COperatorCommands) and judges
+// every command once. The queue's own lock guards the events and the wake-up; nothing else.
 class COperatorInput {
 public:
-    void Push(OperatorEvent::Kind kind, int value = 0, int detail = 0);
+    void Push(OperatorEvent command);
     bool Empty() const;
     bool Holds(OperatorEvent::Kind kind) const;
-    // Takes the first event of one of the kinds; false when there is none.
-    bool TakeFirst(OperatorEvent::Kind a, OperatorEvent::Kind b, OperatorEvent *taken);
-    bool TakeFirstOf(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken);
-    bool TakeFront(OperatorEvent *taken);
-    // Drops every event of these kinds; the others keep their order.
-    void Drop(std::initializer_list<OperatorEvent::Kind> kinds);
-    void Clear();
+    // Moves everything queued to the end of into, in the order pushed, in one hold of the lock.
+    void TakeAll(std::deque<OperatorEvent> &into);
+    // The commands pushed so far (the number the last one was given).
+    unsigned Pushes() const;
     // Waits until a command is pushed, Wake() is called or ms have passed (a command already
     // queued does not end it); true when it was not the time that ended it.
     bool WaitForCommand(int ms);

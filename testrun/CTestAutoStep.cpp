@@ -29,7 +29,6 @@ void CTestGraph1::FinishRun()
     EndRunPhase();
     UpdateStartCruiseCaptions();
     m_nCruiseMode = 0;
-    DropRunCommands();
 }
 
 void CTestGraph1::StopHandling()
@@ -64,7 +63,6 @@ void CTestGraph1::EndRunStoppedByStep(int t)
     UpdateStartCruiseCaptions();
     EndRunPhase();
     m_nCruiseMode = 0;
-    DropRunCommands();
 }
 
 void CTestGraph1::StopTest(int t)
@@ -120,7 +118,6 @@ void CTestGraph1::ResumeTest()
 {
     LeaveSampling();
     m_bOnTarget = false;
-    m_nStartCaption = Str::StopTest;
     m_bEndRequest = false;
     m_bStopRequest = false;
     RestartFluctuationTimer();
@@ -142,7 +139,6 @@ void CTestGraph1::StopCruise(int t)
         m_bEndConfirmed = false;
         EndRunPhase();
         m_bCrossHairHidden = true;
-        DropRunCommands();
         return;
     }
     SetFanSpeed(m_dRememberedCommand);
@@ -390,7 +386,7 @@ void CTestGraph1::ShowLiveReading(AutoStepContext &s)
 // Stop, Esc and the Sample key. False when the step ends here.
 bool CTestGraph1::ServeOperatorKeys(const AutoStepContext &s)
 {
-    if (m_Phase == RunPhase::Sampling && m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
+    if (m_Phase == RunPhase::Sampling && TakeCommand({OperatorEvent::kStartStop, OperatorEvent::kCruise})) {
         m_bEndRequest = true;
         m_bStopRequest = true;
         return false;

@@ -99,17 +99,17 @@ bool CTestGraph1::AutoZeroSensors()
 int CTestGraph1::ReconnectWifiGauge(int slot)
 {
     const int gauges = m_nGauges;
-    if (!m_pDevices || !m_pDevices->IsGauge(slot))
+    // No gauge in use has nothing to reconnect: its 0 would read as the gauges restored.
+    if (gauges <= 0 || !m_pDevices || !m_pDevices->IsGauge(slot))
         return 0;
     m_bReconnectingWifi = true;
     int result = 0;
     for (int attempt = 0; attempt < 30 && result == 0; ++attempt) {
         // Time spent reconnecting does not count against reaching the target.
         RestartFluctuationTimer();
-        if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kEscape, nullptr)) {
-            SpendStopPresses(); // a double click gives up once
+        // A press of the run's stop (or Esc) gives up; a second one finds the run stopping.
+        if (TakeCommand({OperatorEvent::kStartStop, OperatorEvent::kCruise, OperatorEvent::kEscape}))
             break;
-        }
         PumpMessages();
         // The other WiFi gauges get no keep-alive from the view meanwhile.
         if (gauges != 1)
@@ -117,7 +117,6 @@ int CTestGraph1::ReconnectWifiGauge(int slot)
                 if (j != slot && m_pDevices->IsGauge(j) && m_pDevices->IsWifi(j) && !m_pDevices->KeepAlive(j))
                     break;
         SetStatus(RunStatus::Of(RunStatus::kReconnecting));
-        m_nStartCaption = Str::StopTest;
         if (m_pDevices->ReconnectWifi(slot)) {
             m_pDevices->DrainWifiInput();
             result = gauges;

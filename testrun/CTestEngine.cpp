@@ -113,35 +113,68 @@ void CTestGraph1::ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTop
 
 // --- operator input ----------------------------------------------------------------------
 
+CommandStance CTestGraph1::Stance() const
+{
+    CommandStance s;
+    s.phase = m_Phase;
+    s.run = m_nRunNumber;
+    s.cruise = m_nCruiseMode != 0;
+    s.semi = IsSemiAutomatic();
+    s.onTarget = m_bOnTarget;
+    s.stopping = m_bStopRequest && !m_bReconnectingWifi;
+    s.reconnecting = m_bReconnectingWifi;
+    s.pauseOffered = PauseEnabled();
+    s.held = m_View.held;
+    s.endAnsweredSeq = m_nEndAnsweredSeq;
+    s.zeroFlowFromSeq = m_nZeroFlowFromSeq;
+    s.largestRing = TestScreenState::LargestRing(m_Settings.fanCode);
+    for (int t = 0; t < kDirectionCount; ++t)
+        s.pointCount[t] = std::clamp(m_nPointCount[t], 0, kMaxPoints);
+    return s;
+}
+
+void CTestGraph1::LookAtCommands()
+{
+    m_Commands.Look(m_Input, Stance());
+}
+
+bool CTestGraph1::TakeCommand(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken)
+{
+    LookAtCommands();
+    return m_Commands.Take(kinds, Stance(), taken);
+}
+
+bool CTestGraph1::StopPending() const
+{
+    return m_bRunning && (m_bStopRequest || m_Commands.Waiting({OperatorEvent::kStartStop, OperatorEvent::kCruise,
+                                                                OperatorEvent::kEscape, OperatorEvent::kEnter},
+                                                               Stance()));
+}
+
 void CTestGraph1::PumpMessages()
 {
     // The window handles its own messages on its own thread: the step looks at the operator's
-    // commands instead. Handle what the window queued, as its handlers would: requests only. A press of
-    // Start/Stop (or Cruise) stays queued: the phase under way looks for it itself and asks
-    // its own question (the zero flow, a reconnection, the adjustment, the sampling); the
-    // next step takes one that no phase took (TakeQueuedStop). Esc, Enter and S stay too.
+    // commands instead, and does what the window's handlers did during a run: requests only.
+    // The run's stop, Esc, Enter and S wait for the phase that looks for them (the zero flow,
+    // a reconnection, the adjustment, the sampling, or the next step).
+    LookAtCommands();
     OperatorEvent e;
-    while (m_Input.TakeFirstOf({OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kRingPicked,
-                                OperatorEvent::kFanKeyDown, OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown,
-                                OperatorEvent::kSliderMoved, OperatorEvent::kSliderUp},
-                               &e)) {
+    while (m_Commands.Take({OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kRingPicked,
+                            OperatorEvent::kFanKeyDown, OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown,
+                            OperatorEvent::kSliderMoved, OperatorEvent::kSliderUp, OperatorEvent::kShowFitCurves},
+                           Stance(), &e)) {
         switch (e.kind) {
         case OperatorEvent::kPause:
-            if (PauseEnabled())
-                m_bPauseRequest = true;
+            m_bPauseRequest = true;
             break;
         case OperatorEvent::kSample:
-            if (m_bRunning && !m_bAutoZeroing && m_nCruiseMode == 0)
-                m_bTakeSample = true;
+            m_bTakeSample = true;
             break;
         case OperatorEvent::kRingPicked: {
             // The ring picked is fitted from now on: its points carry it and its coefficients;
             // the automatic method and a cruise also change the fan over to it.
-            // A point is measured with one ring: a pick while its readings are collected is
-            // refused.
             const int t = m_nCurrentDirection == 1 ? 1 : 0;
-            if (m_Phase != RunPhase::Idle && m_Phase != RunPhase::Sampling && e.value >= 0 &&
-                e.value <= TestScreenState::LargestRing(m_Settings.fanCode) && e.value != m_nRing[t]) {
+            if (e.value != m_nRing[t]) {
                 m_nRing[t] = e.value;
                 UpdateFanCalibration(t);
                 if (m_bRunning)
@@ -149,17 +182,11 @@ void CTestGraph1::PumpMessages()
             }
             break;
         }
-        case OperatorEvent::kFanKeyDown:
-        case OperatorEvent::kFanKeyUp:
-        case OperatorEvent::kSliderDown:
-        case OperatorEvent::kSliderMoved:
-        case OperatorEvent::kSliderUp:
-            ApplyFanInput(e);
-            break;
         case OperatorEvent::kShowFitCurves:
             m_bShowFitCurves = true;
             break;
         default:
+            ApplyFanInput(e);
             break;
         }
     }
@@ -167,56 +194,35 @@ void CTestGraph1::PumpMessages()
 
 void CTestGraph1::TakeQueuedStop()
 {
-    // Between steps a press of Start/Stop asks the run to stop; the step asks how to end. A run
-    // that stops on its own already (a lost gauge, a reconnection given up) has nothing to ask:
-    // the press is spent on that end.
-    if (!m_bRunning || !m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr))
+    // Between steps a press of the run's stop asks it to stop; the step asks how to end. A run
+    // that stops on its own already (a lost gauge, a reconnection given up) has nothing to
+    // ask: the table refuses the press.
+    if (!m_bRunning || !TakeCommand({OperatorEvent::kStartStop, OperatorEvent::kCruise}))
         return;
-    if (m_bStopRequest) {
-        SpendStopPresses();
-        return;
-    }
     m_bEndRequest = true;
     m_bStopRequest = true;
-}
-
-void CTestGraph1::SpendStopPresses()
-{
-    // The second click of a double click (and the keys that ask the same) belongs to what the
-    // first one did.
-    m_Input.Drop({OperatorEvent::kStartStop, OperatorEvent::kEscape, OperatorEvent::kEnter});
 }
 
 int CTestGraph1::AskEndOfRun(int stringId, zv::HelpTopic helpTopic)
 {
     const int answer = Ask(stringId, {}, zv::kIconCaution, zv::kButtonSetYesNo, helpTopic);
     // Every press given until the answer was about this question.
-    SpendStopPresses();
+    m_nEndAnsweredSeq = m_Input.Pushes();
     return answer;
-}
-
-void CTestGraph1::DropRunCommands()
-{
-    // What the operator asked of a run that has ended is never carried into the next one. The
-    // release of a key or of the slider still counts: the fan keys work between runs too.
-    m_Input.Drop({OperatorEvent::kStartStop, OperatorEvent::kPause, OperatorEvent::kSample, OperatorEvent::kEscape,
-                  OperatorEvent::kEnter, OperatorEvent::kSampleKey, OperatorEvent::kRingPicked, OperatorEvent::kCruise,
-                  OperatorEvent::kClear, OperatorEvent::kEditEnvironment});
 }
 
 bool CTestGraph1::CheckEscapeKey()
 {
-    return m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
+    return TakeCommand({OperatorEvent::kEscape, OperatorEvent::kEnter});
 }
 
 bool CTestGraph1::CheckSampleKey()
 {
-    return m_Input.TakeFirst(OperatorEvent::kSampleKey, OperatorEvent::kSampleKey, nullptr);
+    return TakeCommand({OperatorEvent::kSampleKey});
 }
 
 void CTestGraph1::UpdateStartCruiseCaptions()
 {
-    m_nStartCaption = Str::StartTest;
+    // The captions follow the phase (MakeSnapshot); the count of samples of the run goes.
     m_Live.samples.reset();
-    m_nCruiseCaption = Str::Cruise;
 }

@@ -72,30 +72,50 @@ void CTestGraph1::TakeScreenCommands()
         else
             work();
     }
+    // One look per pass: what was pushed meanwhile waits for the next one.
+    LookAtCommands();
     if (m_Phase != RunPhase::Idle)
         return; // the run's steps take their commands themselves
     OperatorEvent e;
-    while (m_Input.TakeFirstOf({OperatorEvent::kResetDevices, OperatorEvent::kCheckDevices}, &e)) {
-        if (e.kind == OperatorEvent::kResetDevices)
-            ResetDevices();
-        else
-            CheckDevicesSoon();
-    }
-    // Between runs the fan keys and the slider act at once.
-    while (m_Input.TakeFirstOf({OperatorEvent::kFanKeyDown, OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown,
-                                OperatorEvent::kSliderMoved, OperatorEvent::kSliderUp, OperatorEvent::kFanStop},
-                               &e))
-        ApplyFanInput(e);
-    // Clear, the environmental data, a ring picked, the fitted curves, a point deleted.
-    while (TakeIdleScreenCommand()) {
-    }
-    const bool start = m_Input.TakeFirstOf({OperatorEvent::kStartTest, OperatorEvent::kCruise}, &e);
-    // Stop, Pause, Sample, Esc, Enter, S and a ring pick given for a run that has ended (or
-    // that never began) mean nothing now.
-    DropRunCommands();
-    m_Input.Drop({OperatorEvent::kStartTest, OperatorEvent::kCruise});
-    if (start)
+    while (m_Phase == RunPhase::Idle &&
+           m_Commands.Take({OperatorEvent::kResetDevices, OperatorEvent::kCheckDevices, OperatorEvent::kFanKeyDown,
+                            OperatorEvent::kFanKeyUp, OperatorEvent::kSliderDown, OperatorEvent::kSliderMoved,
+                            OperatorEvent::kSliderUp, OperatorEvent::kFanStop, OperatorEvent::kClear,
+                            OperatorEvent::kEditEnvironment, OperatorEvent::kRingPicked, OperatorEvent::kShowFitCurves,
+                            OperatorEvent::kDeletePoint, OperatorEvent::kStartStop, OperatorEvent::kCruise},
+                           Stance(), &e))
+        TakeIdleCommand(e);
+}
+
+void CTestGraph1::TakeIdleCommand(const OperatorEvent &e)
+{
+    switch (e.kind) {
+    case OperatorEvent::kResetDevices:
+        ResetDevices();
+        break;
+    case OperatorEvent::kCheckDevices:
+        CheckDevicesSoon();
+        break;
+    case OperatorEvent::kStartStop:
+    case OperatorEvent::kCruise:
+        // Every start taken has its number, whether or not the run then gets under way: a
+        // press given against the screen before it is refused by that.
+        ++m_nRunNumber;
         StartFromScreen(e.kind == OperatorEvent::kCruise);
+        break;
+    case OperatorEvent::kFanKeyDown:
+    case OperatorEvent::kFanKeyUp:
+    case OperatorEvent::kSliderDown:
+    case OperatorEvent::kSliderMoved:
+    case OperatorEvent::kSliderUp:
+    case OperatorEvent::kFanStop:
+        // Between runs the fan keys and the slider act at once.
+        ApplyFanInput(e);
+        break;
+    default:
+        TakeScreenCommand(e);
+        break;
+    }
 }
 
 // A fan key, the slider or a stop of the fan: at once between runs, and between readings
@@ -134,6 +154,7 @@ void CTestGraph1::ApplyFanInput(const OperatorEvent &e)
 void CTestGraph1::StartFromScreen(bool cruise)
 {
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    m_nCruiseMode = 0;
     if (cruise) {
         if (!CheckDevicesBeforeStart() || !AskCruise())
             return;
@@ -166,13 +187,9 @@ void CTestGraph1::StartFromScreen(bool cruise)
             return;
         }
     }
-    if (cruise)
-        m_nCruiseCaption = Str::StopCruise;
-    else
-        m_nStartCaption = Str::StopTest;
+    // From here the screen shows the run under way: "Stop Test" (or "Stop Cruise").
+    EnterPhase(RunPhase::Starting);
     SetStatusText(Str::WaitingForOperatorResponse, {});
-    // Anything pressed before the start belongs to no run.
-    m_Input.Clear();
     if (!StartTestSequence())
         UpdateStartCruiseCaptions();
     m_nZoneAverageCount = 0;

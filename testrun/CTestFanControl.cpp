@@ -173,37 +173,32 @@ bool CTestGraph1::TakeAdjustmentRequest(bool sampleBefore)
     // A press the pumping handed over (here or before the adjustment began) ends it here.
     if (m_bStopRequest || m_bPauseRequest || (m_bTakeSample && !sampleBefore))
         return true;
-    // The operator's buttons and keys.
-    if (m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr)) {
-        m_bStopRequest = true;
-        m_bEndRequest = true;
-        return true;
-    }
-    if (m_Input.TakeFirst(OperatorEvent::kPause, OperatorEvent::kPause, nullptr) && PauseEnabled()) {
+    // The operator's buttons and keys, as the table lets the adjustment take them.
+    OperatorEvent e;
+    if (!TakeCommand({OperatorEvent::kStartStop, OperatorEvent::kCruise, OperatorEvent::kPause, OperatorEvent::kSample,
+                      OperatorEvent::kEscape, OperatorEvent::kSampleKey},
+                     &e))
+        return false;
+    switch (e.kind) {
+    case OperatorEvent::kPause:
         m_bPauseRequest = true;
-        return true;
-    }
-    if (m_Input.TakeFirst(OperatorEvent::kSample, OperatorEvent::kSample, nullptr)) {
-        if (!m_bAutoZeroing && m_nCruiseMode == 0) {
-            m_bTakeSample = true;
-            return true;
-        }
-    }
-    if (m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEscape, nullptr)) {
+        break;
+    case OperatorEvent::kSample:
+    case OperatorEvent::kSampleKey:
+        m_bTakeSample = true;
+        break;
+    case OperatorEvent::kEscape:
         if (PauseEnabled()) {
             m_bPauseRequest = true;
-        } else {
-            m_bStopRequest = true;
-            m_bEndRequest = true;
+            break;
         }
-        return true;
+        [[fallthrough]];
+    default: // the run's stop
+        m_bStopRequest = true;
+        m_bEndRequest = true;
+        break;
     }
-    m_Input.TakeFirst(OperatorEvent::kEnter, OperatorEvent::kEnter, nullptr);
-    if (CheckSampleKey() && !m_bAutoZeroing && m_nCruiseMode == 0) {
-        m_bTakeSample = true;
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
@@ -215,7 +210,7 @@ bool CTestGraph1::ReadAdjustmentPressure(double *building, int *result)
         return true;
     if (m_pDevices && m_pDevices->IsWifi(failing)) {
         m_nGauges = gauges;
-        if (ReconnectWifiGauge(failing) == gauges) {
+        if (gauges > 0 && ReconnectWifiGauge(failing) == gauges) {
             SetStatus(m_Status);
             ResumeFanAfterReconnect();
             *result = 2;

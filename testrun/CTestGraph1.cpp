@@ -59,8 +59,6 @@ void CTestGraph1::ResetRunState()
     LeaveSampling();
     m_nForcedRing = -1;
     m_nFanKeyStep = 0;
-    m_nStartCaption = Str::StartTest;
-    m_nCruiseCaption = Str::Cruise;
     m_bSliderHeld = false;
     m_dZeroFlowPressure = 0.0;
     std::fill(std::begin(m_dZoneReading), std::end(m_dZoneReading), 0.0);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "common/ITimerTestScreen.h"
 #include "resources/StringIds.h"
 #include "testrun/CRunDataLock.h"
+#include "testrun/COperatorCommands.h"
 #include "testrun/COperatorInput.h"
 #include "testrun/CSteadyTestClock.h"
 #include "testrun/ITestClock.h"
@@ -78,7 +80,7 @@ public:
     // The run as the screen shows it: as last published, or made whole now by a thread that
     // holds the run's lock.
     TestRunSnapshot Snapshot() const override;
-    void Send(const OperatorEvent &command) override { m_Input.Push(command.kind, command.value, command.detail); }
+    void Send(const OperatorEvent &command) override { m_Input.Push(command); }
     const CTestDataModel &TestData() const override { return *this; }
     const ITestPages *Pages() const override { return m_pPages; }
     // The lock of the test data, the run state and the live values (see CRunDataLock). The
@@ -90,6 +92,10 @@ public:
     // no devices (every read fails), the steady clock, and declines every prompt.
     void SetEngineSeams(ITestDevices *devices, ITestClock *clock, ITestPrompts *prompts);
     COperatorInput &OperatorInput() { return m_Input; }
+    // What became of the commands so far (taken, refused and why), and those looked at but not
+    // yet taken or refused; read under the run's lock, or once the engine's thread has ended.
+    const CommandLedger &CommandCounts() const { return m_Commands.Ledger(); }
+    int CommandsPending() const { return m_Commands.Pending(); }
     // One pass of the engine, what the view's timers did on each tick (the engine's thread
     // makes one every 10 ms, and at once when a command comes): the commands of the idle
     // screen, a step of the run or of idle monitoring, the device check, the keep-alive; the
@@ -212,11 +218,8 @@ private:
     // --- the run's steps, as the engine's pass takes them ----------------------------------------
     RunPhase Phase() const;
     bool TestRunning() const override { return m_bRunning; }
-    // A stop asked for, or a press of Start/Stop that no phase has taken yet.
-    bool StopPending() const override
-    {
-        return m_bRunning && (m_bStopRequest || m_Input.Holds(OperatorEvent::kStartStop));
-    }
+    // A stop asked for, or a press that stops the run that no phase has taken yet.
+    bool StopPending() const override;
     void SetWindowExists(bool exists) { m_bWindowExists = exists; }
     void TakeScreenCommands();
     void AutoTestStep() override;
@@ -309,12 +312,13 @@ private:
     void ResetHistories();
     void PumpMessages();
     void TakeQueuedStop();
-    // Stop presses (and Esc, Enter) still queued are spent on what an earlier one did.
-    void SpendStopPresses();
     // "This will end testing" (or cruising): the presses given until the answer are its own.
     int AskEndOfRun(int stringId, zv::HelpTopic helpTopic);
-    // The run has ended: its commands still queued go.
-    void DropRunCommands();
+    // The operator's commands (COperatorCommands): the queue taken whole and judged, and the
+    // first command of these kinds the table lets the phase take now.
+    CommandStance Stance() const;
+    void LookAtCommands();
+    bool TakeCommand(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken = nullptr);
     bool CheckEscapeKey();
     bool CheckSampleKey();
     void UpdateStartCruiseCaptions();
@@ -424,8 +428,6 @@ private:
     bool m_bSliderHeld = false;
     // What the screen shows of the run, and graph ranges, the reset returns to their defaults.
     LiveReadings m_Live;
-    int m_nStartCaption = Str::StartTest; // string ids of the Start/Stop and Cruise captions
-    int m_nCruiseCaption = Str::Cruise;
     QString m_strLastDeviceError;
     // The pre-test conditions last entered at a test start (indoor and outdoor temperature,
     // barometric pressure, wind speed), to refill the conditions at the test end.
@@ -482,10 +484,11 @@ private:
     // --- devices of the test ------------------------------------------------------------------
 
     // --- the screen's commands while no run is under way ----------------------------------
-    // Takes one of the idle screen's commands that change the test data or its curves (Clear,
-    // the environmental data, a ring picked, the fitted curves, a point deleted); false when
-    // none is queued.
-    bool TakeIdleScreenCommand();
+    // One command the idle screen took: a start, the devices, the fan, or one of the commands
+    // that change the test data or its curves (TakeScreenCommand: Clear, the environmental
+    // data, a ring picked, the fitted curves, a point deleted).
+    void TakeIdleCommand(const OperatorEvent &e);
+    void TakeScreenCommand(const OperatorEvent &e);
     void ClearFromScreen();
     void PickRingWhileIdle(int ring);
     void DeletePointFromScreen(int t, int i);
@@ -573,6 +576,14 @@ private:
     ITestPrompts *m_pPrompts = nullptr;
     CSteadyTestClock m_SteadyClock;
     COperatorInput m_Input;
+    // The commands looked at, judged and counted (the engine's thread, under the run's lock).
+    COperatorCommands m_Commands;
+    // Start and Cruise presses taken: the number of the run under way or last begun.
+    int m_nRunNumber = 0;
+    // The commands pushed when "end testing" was last answered, and when the zero flow under
+    // way began (what was given before is judged by it).
+    unsigned m_nEndAnsweredSeq = 0;
+    unsigned m_nZeroFlowFromSeq = 0;
     double m_dRememberedCommand = 0.0;
     bool m_bReadFailed = false; // the run stopped because a reading failed
 

@@ -214,7 +214,6 @@ void CTestGraph1::UpdateReadings(bool force)
         m_bStopRequest = false;
         m_bReadFailed = false;
         ResetHistories();
-        DropRunCommands();
     }
     m_nHadGauges = gauges;
 }

@@ -1,7 +1,7 @@
 // The test screen's commands of the idle screen that change the test data or the screen's
 // curves: Clear, the environmental data, a ring picked from the list, the fitted curves and a
-// point deleted. The engine's pass takes them between runs (TakeScreenCommands); a run's step
-// takes its own.
+// point deleted. The engine's pass takes them between runs (TakeScreenCommands), as the
+// table of COperatorCommands lets it; a run's step takes its own.
 #include <algorithm>
 
 #include "platform/CMessageService.h"
@@ -9,13 +9,8 @@
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestScreenState.h"
 
-bool CTestGraph1::TakeIdleScreenCommand()
+void CTestGraph1::TakeScreenCommand(const OperatorEvent &e)
 {
-    OperatorEvent e;
-    if (!m_Input.TakeFirstOf({OperatorEvent::kClear, OperatorEvent::kEditEnvironment, OperatorEvent::kRingPicked,
-                             OperatorEvent::kShowFitCurves, OperatorEvent::kDeletePoint},
-                            &e))
-        return false;
     switch (e.kind) {
     case OperatorEvent::kClear:
         ClearFromScreen();
@@ -36,7 +31,6 @@ bool CTestGraph1::TakeIdleScreenCommand()
     default:
         break;
     }
-    return true;
 }
 
 void CTestGraph1::ClearFromScreen()
@@ -57,8 +51,8 @@ void CTestGraph1::ClearFromScreen()
 void CTestGraph1::PickRingWhileIdle(int ring)
 {
     const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    if (ring < 0 || ring > TestScreenState::LargestRing(m_Settings.fanCode) || ring == m_nRing[t])
-        return;
+    if (ring == m_nRing[t])
+        return; // the fan's rings only: the table refused any other
     m_nRing[t] = ring;
     UpdateFanCalibration(t);
     m_bCrossHairHidden = true;
@@ -66,6 +60,7 @@ void CTestGraph1::PickRingWhileIdle(int ring)
 
 void CTestGraph1::DeletePointFromScreen(int t, int i)
 {
+    // The table refused a point the direction does not hold; this stays the guard of the arrays.
     if (t < 0 || t >= kDirectionCount || i < 0 || i >= std::min(m_nPointCount[t], kMaxPoints))
         return;
     RecordDeletedPoint(t, i); // beyond twelve records it goes without one

@@ -56,6 +56,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
 {
     TestRunSnapshot s;
     s.phase = Phase();
+    s.run = m_nRunNumber;
     s.cruiseMode = m_nCruiseMode;
     s.direction = m_nCurrentDirection == 1 ? 1 : 0;
     s.fanCode = m_Settings.fanCode;
@@ -74,8 +75,10 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.sliderCommand = m_dSliderCommand;
     s.sliderMax = m_dSliderMax > 0.0 ? m_dSliderMax : m_DeviceFacts.primaryGauge ? engine::kGaugeFullScale : engine::kBoxFullScale;
     s.status = m_Status;
-    s.startCaptionId = m_nStartCaption;
-    s.cruiseCaptionId = m_nCruiseCaption;
+    // One state: the captions, the buttons and the phase all follow the phase.
+    const bool busy = s.phase != RunPhase::Idle;
+    s.startCaptionId = busy && m_nCruiseMode == 0 ? Str::StopTest : Str::StartTest;
+    s.cruiseCaptionId = busy && m_nCruiseMode != 0 ? Str::StopCruise : Str::Cruise;
     s.buttons = ScreenButtons();
     s.live = m_Live;
     s.revision = m_nScreenRevision;
@@ -158,10 +161,14 @@ TestScreenButtons CTestGraph1::ScreenButtons() const
     }
     if (cruise) {
         b.cruise = true;
-        b.pause = true;
+        b.pause = !(m_bStopRequest && !m_bReconnectingWifi);
         return b;
     }
     b.start = true;
+    // A run that stops at its next step offers nothing more than its stop (which then asks
+    // nothing: the table refuses it).
+    if (m_bStopRequest && !m_bReconnectingWifi)
+        return b;
     if (phase != RunPhase::Sampling) {
         b.sample = true;
         b.pause = !semi;

@@ -127,7 +127,8 @@ bool CTestGraph1::StartTestSequence()
 bool CTestGraph1::AbandonStart()
 {
     EnterPhase(RunPhase::Idle);
-    DropRunCommands();
+    // An abandoned cruise leaves no cruise behind for the next start.
+    m_nCruiseMode = 0;
     ShowIdleStatus();
     return false;
 }

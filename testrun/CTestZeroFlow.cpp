@@ -135,8 +135,8 @@ void CTestGraph1::BeginZeroFlow(ZeroFlowRun &run)
     run.zoneTop = LastZoneWithChannel();
     for (int z = kFirstZone; z <= kLastZone; ++z)
         run.zoneEntry[z] = m_dZoneZero[z];
-    // A key pressed before the measurement does not end it.
-    m_Input.TakeFirst(OperatorEvent::kEscape, OperatorEvent::kEnter, nullptr);
+    // A key pressed before the measurement does not end it (the table refuses it).
+    m_nZeroFlowFromSeq = m_Input.Pushes();
     RestartZeroFlowRun(run);
     run.status = m_Status;
     run.s = m_nCompletedTests[run.t];
@@ -161,7 +161,7 @@ void CTestGraph1::RestartZeroFlowRun(ZeroFlowRun &run)
 bool CTestGraph1::ZeroFlowEndedByOperator(ZeroFlowRun &run)
 {
     const bool askEnd =
-        m_Input.TakeFirst(OperatorEvent::kStartStop, OperatorEvent::kStartStop, nullptr) || CheckEscapeKey();
+        TakeCommand({OperatorEvent::kStartStop, OperatorEvent::kCruise, OperatorEvent::kEscape, OperatorEvent::kEnter});
     if (!askEnd) {
         PumpMessages();
         return false;

@@ -13,7 +13,7 @@ public:
     virtual ~ITestRunScreen() = default;
     // The run as last published.
     virtual TestRunSnapshot Snapshot() const = 0;
-    // A command for the engine, taken once by the step that runs.
+    // A command for the engine, judged once: taken by the step that runs, or refused.
     virtual void Send(const OperatorEvent &command) = 0;
     // The measured data of both directions, for the graph's points; read only, and only while
     // the window holds the run's lock (for the moment of the read, never across a dialog).
@@ -22,3 +22,9 @@ public:
     // The test settings (method, mode, zones); null while the session has none.
     virtual const ITestPages *Pages() const = 0;
 };
+
+// A press given against the run the screen shows: the engine judges it by that run.
+inline OperatorEvent PressOn(const TestRunSnapshot &shown, OperatorEvent::Kind kind, int value = 0, int detail = 0)
+{
+    return {kind, value, detail, shown.run, shown.Busy()};
+}

@@ -119,6 +119,7 @@ struct LiveSample {
 
 struct TestRunSnapshot {
     RunPhase phase = RunPhase::Idle;
+    int run = 0;        // the starts taken so far: the number of the run under way or last begun
     int cruiseMode = 0; // 0 a test; 1 a cruise; 2 a cruise that measures the zero flow first
     int direction = 0;
     QChar fanCode = QLatin1Char('3'); // the fan the engine measures with
@@ -132,6 +133,7 @@ struct TestRunSnapshot {
     double sliderCommand = 0.0;   // the command the slider keeps while no run drives the fan
     double sliderMax = 0.0;       // the full scale of the device in slot 0
     RunStatus status;
+    // The captions follow the phase: "Stop Test" (or "Stop Cruise") until the run is idle.
     int startCaptionId = 0;       // "Start Test" or "Stop Test"
     int cruiseCaptionId = 0;      // "Cruise" or "Stop Cruise"
     TestScreenButtons buttons;

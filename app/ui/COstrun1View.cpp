@@ -431,7 +431,7 @@ void COstrun1View::ResumeDevicesAfterCancelledClose()
 void COstrun1View::ResetDeviceScan()
 {
     if (m_pEngineThread && m_pEngineThread->Running()) {
-        m_pTestGraph->OperatorInput().Push(OperatorEvent::kResetDevices);
+        m_pTestGraph->OperatorInput().Push({OperatorEvent::kResetDevices});
         return;
     }
     // No engine runs: the devices are this thread's.

@@ -681,7 +681,8 @@ QImage CTestScreenWindow::RenderGraph(QSize size)
 
 void CTestScreenWindow::Send(OperatorEvent::Kind kind, int value, int detail)
 {
-    m_Run.Send({kind, value, detail});
+    // What was pressed, against the run this window shows; the engine decides what it means.
+    m_Run.Send(PressOn(m_Shown, kind, value, detail));
 }
 
 bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
@@ -709,7 +710,7 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
             Send(OperatorEvent::kFanKeyUp);
         return fanKey != 0 && !onCombo;
     }
-    // Esc, Enter and S go to the engine, which takes them in a run and drops them between
+    // Esc, Enter and S go to the engine, which takes them in a run and refuses them between
     // runs. Esc on the ring list only leaves the list; it never pauses or ends the run.
     if (k == Qt::Key_Escape) {
         if (!onCombo)
@@ -792,22 +793,16 @@ void CTestScreenWindow::mousePressEvent(QMouseEvent *event)
 
 void CTestScreenWindow::OnStartStop()
 {
-    // The press means what the button showed: the stop of the run under way (or of its start),
-    // never a second start, so that a Stop Test given as the run ends starts nothing; Start Test
-    // from the idle screen.
-    const bool stop = m_Shown.Busy();
-    Send(stop ? OperatorEvent::kStartStop : OperatorEvent::kStartTest);
-    if (!stop && Method() != QLatin1Char('S'))
+    // A start from the idle screen, the stop of the run under way: the engine tells which from
+    // the run the press was given against, so a Stop Test given as the run ends starts nothing.
+    Send(OperatorEvent::kStartStop);
+    if (!m_Shown.Busy() && Method() != QLatin1Char('S'))
         m_pSlider->setFocus(Qt::OtherFocusReason);
 }
 
 void CTestScreenWindow::OnCruise()
 {
-    // During a cruise the button stops it; during a test it does nothing.
-    if (!m_Shown.Busy())
-        Send(OperatorEvent::kCruise);
-    else if (m_Shown.cruiseMode != 0)
-        Send(OperatorEvent::kStartStop); // the stop of the cruise
+    Send(OperatorEvent::kCruise);
 }
 
 void CTestScreenWindow::OnClear()

@@ -107,7 +107,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     graph.Send({OperatorEvent::kCheckDevices, 0, 0});
     ASSERT_TRUE(WaitFor([&] { return graph.Snapshot().gauges == 1 && graph.Snapshot().devicesLive; }, 60000))
         << "the scan found no gauge";
-    graph.Send({OperatorEvent::kStartTest, 0, 0});
+    graph.Send(PressOn(graph.Snapshot(), OperatorEvent::kStartStop));
     ASSERT_TRUE(WaitFor([&] { return graph.Snapshot().Busy(); }, 60000));
     ASSERT_TRUE(WaitFor([&] { return !graph.Snapshot().Busy(); }, 240000));
     thread.Stop();

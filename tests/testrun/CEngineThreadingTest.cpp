@@ -3,6 +3,7 @@
 // Run under ThreadSanitizer too.
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -15,31 +16,34 @@
 #include "testrun/CWindowThreadCall.h"
 #include "tests/support/WaitFor.h"
 
-// Two windows' worth of presses pushed from two threads while the engine takes them: every
-// press is taken once, each thread's in the order it gave them.
+// Two windows' worth of presses pushed from two threads while the engine takes the queue whole
+// at each look: every press is taken once, each thread's in the order it gave them, and the
+// numbers the queue gives them run on without a gap.
 TEST(EngineThreading, EveryCommandIsTakenOnceInTheOrderGiven)
 {
     COperatorInput input;
     constexpr int kEach = 2000;
     auto push = [&](OperatorEvent::Kind kind) {
         for (int i = 0; i < kEach; ++i)
-            input.Push(kind, i);
+            input.Push({kind, i});
     };
     std::thread pauses(push, OperatorEvent::kPause);
     std::thread samples(push, OperatorEvent::kSample);
     std::vector<int> next(2, 0);
-    int taken = 0;
+    unsigned lastSeq = 0;
     bool inOrder = true;
-    while (taken < 2 * kEach) {
-        OperatorEvent e;
-        if (!input.TakeFront(&e)) {
+    std::deque<OperatorEvent> taken;
+    while (taken.size() < std::size_t{2 * kEach}) {
+        const std::size_t before = taken.size();
+        input.TakeAll(taken);
+        if (taken.size() == before)
             input.WaitForCommand(5);
-            continue;
-        }
+    }
+    for (const OperatorEvent &e : taken) {
         int &expected = next[e.kind == OperatorEvent::kPause ? 0 : 1];
-        inOrder = inOrder && e.value == expected;
+        inOrder = inOrder && e.value == expected && e.seq == lastSeq + 1;
+        lastSeq = e.seq;
         ++expected;
-        ++taken;
     }
     pauses.join();
     samples.join();

@@ -48,7 +48,7 @@ struct ManualGrid : ::testing::Test {
     void DeletePointOnScreen(int t, int i)
     {
         const CRunDataLock::Guard held(s.graph.DataLock());
-        s.graph.Send({OperatorEvent::kDeletePoint, i, t});
+        s.graph.Send(PressOn(s.graph.Snapshot(), OperatorEvent::kDeletePoint, i, t));
         s.graph.EnginePass();
     }
     void ZeroFlowAndEnvironment(int t, const char *pre, const char *post)

@@ -23,7 +23,7 @@ void TwoStations(CTestGraph1 &graph)
 void DeletePointOnScreen(CTestGraph1 &graph, int t, int i)
 {
     const CRunDataLock::Guard held(graph.DataLock());
-    graph.Send({OperatorEvent::kDeletePoint, i, t});
+    graph.Send(PressOn(graph.Snapshot(), OperatorEvent::kDeletePoint, i, t));
     graph.EnginePass();
 }
 } // namespace

@@ -34,7 +34,7 @@ struct LostGaugeRun : EngineOnThread {
             if (dropped && !pressed) {
                 pressed = true;
                 reconnectsAtPress = sim.m_nReconnects;
-                Send(OperatorEvent::kStartStop, 1);
+                Send(OperatorEvent::kStartStop);
             }
         };
     }
@@ -72,7 +72,7 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
         LostGaugeRun run;
         run.dropNow = [&] { return run.Run().phase == RunPhase::Adjusting && run.Run().step == 1; };
         ASSERT_TRUE(run.RunToTheEnd());
-        ASSERT_TRUE(run.pressed);
+        ASSERT_TRUE(run.pressed) << run.Story();
         EXPECT_EQ(run.sim.m_nReconnects, run.reconnectsAtPress + 1);
         // The points measured before the gauge went stay.
         EXPECT_EQ(run.Run().pointCount[0], 2);
@@ -82,7 +82,7 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
         LostGaugeRun run;
         run.dropNow = [&] { return run.Run().phase == RunPhase::ZeroFlow && run.Run().step > 0; };
         ASSERT_TRUE(run.RunToTheEnd());
-        ASSERT_TRUE(run.pressed);
+        ASSERT_TRUE(run.pressed) << run.Story();
         EXPECT_EQ(run.sim.m_nReconnects, run.reconnectsAtPress + 1);
         // The loss is told, and the station stays open with its points.
         EXPECT_TRUE(run.CommunicationLostTold());
@@ -93,8 +93,8 @@ TEST(TestEngineStop, StopAbandonsTheReconnectionOfAWifiGauge)
 
 // A reconnection that is given up (by a press, or after its thirty attempts) ends the run
 // on its own: "Communication lost." and nothing more. A press left over from it (the second
-// click of a double click, or a click during its last attempt) is spent on that end; it never
-// becomes a question whose No would run the fan again without its gauge.
+// click of a double click, or a click during its last attempt) is refused: the run stops
+// already. It never becomes a question whose No would run the fan again without its gauge.
 TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
 {
     struct Case {
@@ -113,20 +113,25 @@ TEST(TestEngineStop, APressLeftAfterAGivenUpReconnectionAsksNothing)
             if (!c.doubleClick && run.sim.m_nReconnects < 29)
                 return;
             run.pressed = true;
-            run.Send(OperatorEvent::kStartStop, 1);
+            run.Send(OperatorEvent::kStartStop);
             if (c.doubleClick)
-                run.Send(OperatorEvent::kStartStop, 1);
+                run.Send(OperatorEvent::kStartStop);
         };
         run.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
             return r.stringId == Str::AskEndTesting ? zv::kIdNo : zv::kIdOk;
         };
         ASSERT_TRUE(run.RunToTheEnd());
-        ASSERT_TRUE(run.pressed);
+        ASSERT_TRUE(run.pressed) << run.Story();
         EXPECT_TRUE(run.CommunicationLostTold());
         const auto &asked = run.prompts.m_Messages;
         EXPECT_TRUE(std::none_of(asked.begin(), asked.end(),
                                  [](const zv::MessageRequest &r) { return r.stringId == Str::AskEndTesting; }));
         EXPECT_EQ(run.sim.m_nMaxFanCommand, 0) << "the fan ran again after the gauge was lost";
         EXPECT_EQ(run.Run().pointCount[0], 2);
+        // The start, the press that gave the reconnection up; the one left finds the run stopping.
+        const CommandLedger &commands = run.graph.CommandCounts();
+        EXPECT_EQ(commands.Taken(OperatorEvent::kStartStop), c.doubleClick ? 2 : 1);
+        EXPECT_EQ(commands.Refused(OperatorEvent::kStartStop, CommandRefusal::kRunStopping), 1);
+        EXPECT_EQ(run.graph.CommandsPending(), 0);
     }
 }

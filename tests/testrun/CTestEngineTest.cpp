@@ -208,7 +208,7 @@ TEST(TestEngine, TwoSessionsAnswerTheirOwnQuestions)
     }
     for (EngineOnThread *rig : {&ending, &goingOn}) {
         ASSERT_TRUE(rig->WaitForPhase(RunPhase::Adjusting));
-        rig->Send(OperatorEvent::kStartStop, 1);
+        rig->Send(OperatorEvent::kStartStop);
     }
     EXPECT_TRUE(ending.WaitForIdle());
     ASSERT_TRUE(WaitFor([&] { return goingOn.Asked(Str::AskEndTesting); }));
@@ -256,13 +256,15 @@ TEST(TestEngine, CruiseInBothModes)
             ASSERT_TRUE(run.live.baseline.has_value());
             EXPECT_NEAR(*run.live.baseline, rig.sim.m_dBaseline, 0.3);
         }
-        rig.Send(OperatorEvent::kStartStop, 1);
+        rig.Send(OperatorEvent::kCruise);
         ASSERT_TRUE(rig.WaitForIdle());
         EXPECT_TRUE(rig.Asked(Str::AskEndCruising));
         EXPECT_EQ(rig.Run().cruiseMode, 0);
         EXPECT_EQ(rig.Run().cruiseCaptionId, Str::Cruise);
         rig.Stop();
         EXPECT_EQ(rig.sim.m_nFanCommand, 0);
+        const CommandLedger &commands = rig.graph.CommandCounts();
+        EXPECT_EQ(commands.Taken(OperatorEvent::kCruise), 2); // its start and its stop
     }
 }
 
@@ -299,7 +301,7 @@ TEST(TestEngine, TestDataSavedDuringACruiseWithItsZeroFlowOpensNoStation)
     EXPECT_TRUE(text.contains(QStringLiteral("P_Data_pt_3:")));
     EXPECT_TRUE(text.contains(QStringLiteral("DELETED PRESSURIZATION TEST DATA POINTS")));
 
-    rig.Send(OperatorEvent::kStartStop, 1);
+    rig.Send(OperatorEvent::kCruise);
     ASSERT_TRUE(rig.WaitForIdle());
     text = saved();
     EXPECT_TRUE(text.contains(QStringLiteral("\nPRESSURIZATION TEST 1\n"))) << text.toStdString();

@@ -139,7 +139,7 @@ TEST(TestEngineWifi, ShortTestWithALinkThatDropsAndComesBack)
     graph.Send({OperatorEvent::kCheckDevices});
     ASSERT_TRUE(WaitFor([&] { return run().gauges == 1 && run().devicesLive; }));
     const unsigned passes = thread.Passes();
-    graph.Send({OperatorEvent::kStartTest});
+    graph.Send(PressOn(run(), OperatorEvent::kStartStop));
     ASSERT_TRUE(WaitFor([&] { return thread.Passes() >= passes + 2; }));
     ASSERT_TRUE(run().Busy());
     // The link drops while the engine adjusts for the first target.

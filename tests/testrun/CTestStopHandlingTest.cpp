@@ -18,7 +18,7 @@ void PressOnceWhen(EngineOnThread &rig, OperatorEvent::Kind key, std::function<b
     rig.onReading = [&rig, key, when = std::move(when), done = false](int) mutable {
         if (!done && when(rig.Run())) {
             done = true;
-            rig.Send(key, key == OperatorEvent::kStartStop ? 1 : 0);
+            rig.Send(key);
         }
     };
 }
@@ -140,7 +140,7 @@ TEST(TestEngine, StopOrPauseEndsAnAdjustmentAtItsNextPass)
             if (sentAtPress < 0 && run.step >= 2 && run.fanCommand > 0 && run.phase == RunPhase::Adjusting &&
                 run.status.kind == RunStatus::kAdjustingFan) {
                 sentAtPress = rig.sim.m_nFanCommandsSent;
-                rig.Send(c.press, c.press == OperatorEvent::kStartStop ? 1 : 0);
+                rig.Send(c.press);
             }
         };
         rig.prompts.m_OnPauseDialog = [&] {

@@ -131,7 +131,8 @@ struct EngineOnThread {
     }
 
     TestRunSnapshot Run() const { return graph.Snapshot(); }
-    void Send(OperatorEvent::Kind kind, int value = 0) { graph.Send({kind, value, 0}); }
+    // A press given against the run as last published, as a window that shows it gives it.
+    void Send(OperatorEvent::Kind kind, int value = 0) { graph.Send(PressOn(Run(), kind, value)); }
     // Sends a command and waits until the engine has taken it and ended that pass (a Start or
     // a Cruise from the idle screen: its whole start, questions included).
     bool SendAndTake(OperatorEvent::Kind kind, int value = 0)
@@ -145,7 +146,7 @@ struct EngineOnThread {
     bool StartTest(int t)
     {
         ShowDirection(t);
-        return SendAndTake(OperatorEvent::kStartTest) && Run().Busy();
+        return SendAndTake(OperatorEvent::kStartStop) && Run().Busy();
     }
     bool WaitForIdle(int limitMs = kWholeRunWaitMs)
     {
@@ -161,7 +162,7 @@ struct EngineOnThread {
     bool RunTest(int t)
     {
         ShowDirection(t);
-        return SendAndTake(OperatorEvent::kStartTest) && WaitForIdle();
+        return SendAndTake(OperatorEvent::kStartStop) && WaitForIdle();
     }
 
     // The test data as the window reads it.

@@ -30,7 +30,7 @@ inline void SetOffLine(CTestGraph1 &graph, bool offLine)
 inline void PickRingOnScreen(CTestGraph1 &graph, int ring)
 {
     const CRunDataLock::Guard held(graph.DataLock());
-    graph.Send({OperatorEvent::kRingPicked, ring, 0});
+    graph.Send(PressOn(graph.Snapshot(), OperatorEvent::kRingPicked, ring));
     graph.EnginePass();
 }
 // The flow axis direction t keeps, as the run shows it now.
