@@ -77,11 +77,15 @@ void CPageFlow::NextPart()
     m_nY = m_nContinuedTop;
 }
 
-void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
+int CPageFlow::Measure(const std::function<int(CReportCanvas &, int)> &draw)
 {
     m_ScratchCanvas.SetFont(Canvas().Font());
-    const int height = m_nY - draw(m_ScratchCanvas, m_nY);
-    Need(height);
+    return m_nY - draw(m_ScratchCanvas, m_nY);
+}
+
+void CPageFlow::Block(const std::function<int(CReportCanvas &, int)> &draw)
+{
+    Need(Measure(draw));
     m_nY = draw(Canvas(), m_nY);
 }
 

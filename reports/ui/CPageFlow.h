@@ -50,6 +50,8 @@ public:
     // Draws a block whose draw(canvas, top) returns the y below it: measured first, then drawn
     // where it fits (Need).
     void Block(const std::function<int(CReportCanvas &, int)> &draw);
+    // The height such a block takes, measured without drawing it.
+    int Measure(const std::function<int(CReportCanvas &, int)> &draw);
     int Part() const { return m_nPart; }
     int Parts() const { return m_nPart + 1; }
     bool Drawing() const { return m_pRecord || (m_pTarget && m_nPart == m_nTargetPart); }

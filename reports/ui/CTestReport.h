@@ -241,8 +241,7 @@ private:
     int DrawPlacedSummaryBoxes(CPageFlow &flow, const SummaryLayout &s, const std::array<SummaryBoxColumns, 2> &columns,
                                const SummaryBoxPlacement &placement, int y0);
     void DrawSummaryResultBoxFrame(CReportCanvas &canvas, const SummaryLayout &s, int k, int top, int height);
-    void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top);
-    // A cell of the test information box: row 1 to 3, the right column or the left.
+    // A cell of a result box: row 1 to 3, the right column or the left.
     struct SummaryCellText {
         int row;
         bool right;
@@ -250,15 +249,23 @@ private:
         QString label;
         QString value;
     };
+    // The cells of the test results box; the measured air permeability's value is drawn over
+    // its empty value cell (MeasuredSummaryValue).
+    std::vector<SummaryCellText> SummaryTestResultsCells() const;
+    QString MeasuredSummaryValue() const;
     std::vector<SummaryCellText> SummaryTestInformationCells(int d) const;
-    // The same with the columns of a cell whose value is long given to the value.
-    std::vector<SummaryCellText> SummaryTestInformationCells(const SummaryLayout &s, int d) const;
-    // How much each of the box's rows grows to hold the typed texts in it.
-    std::array<int, 3> SummaryTestInformationRows(const SummaryLayout &s, int d) const;
-    void DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top,
-                                    const std::array<int, 3> &grown);
-    // The same cells as a table of their own from the flow's y, for answers too long for the box.
-    void DrawSummaryTestInformationTable(CPageFlow &flow, const SummaryLayout &s, int d);
+    // The cells with the columns of a cell whose value is long given to the value.
+    static std::vector<SummaryCellText> FitSummaryCells(const SummaryLayout &s, std::vector<SummaryCellText> cells);
+    // How much each of a box's rows grows to hold the typed texts in it.
+    static std::array<int, 3> SummaryCellRows(const SummaryLayout &s, const std::vector<SummaryCellText> &cells);
+    // The cells of a box whose top is top, its rows grown as given.
+    static void DrawSummaryCells(CReportCanvas &canvas, const SummaryLayout &s, int top,
+                                 const std::vector<SummaryCellText> &cells, const std::array<int, 3> &grown);
+    void DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top,
+                                const std::vector<SummaryCellText> &cells, const std::array<int, 3> &grown);
+    // A box's cells as a table of their own from the flow's y, for answers too long for the box.
+    void DrawSummaryCellsTable(CPageFlow &flow, const SummaryLayout &s, const QString &title,
+                               const std::vector<SummaryCellText> &cells);
     void DrawSummaryLeakageCurve(CReportCanvas &canvas, const SummaryLayout &s, int d, int top);
     // "YES" or "NO" to the two questions on deviations (measurement and equipment, building preparation).
     std::array<QString, 2> SummaryDeviationAnswers(int d, const std::array<int, 2> &counts);
@@ -337,7 +344,21 @@ private:
     QStringList TwoDirectionBuildingValues() const;
     // From the flow's y, to the y below the longer column.
     void DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V);
-    int DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W);
+    // The results rows and the design air permeability below them, with its SAP question:
+    // from the flow's y, whole where it fits on a page; a design text longer than a page
+    // carries on line by line at the top of the next.
+    void DrawTwoDirectionResultsBlock(CPageFlow &flow, int L1, int W);
+    // The design air permeability's lines and where they start: in the average column up to
+    // the margin, or, where they would take more than three lines there, across the row's
+    // three result columns.
+    struct DesignLines {
+        int left;
+        LaidOutText text;
+    };
+    DesignLines TwoDirectionDesignLines() const;
+    // The rows down to the design air permeability with its first designLines lines; the y
+    // of the last line drawn.
+    int DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W, int designLines);
     int DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageAreas(CReportCanvas &canvas, int y, int L1);
     int DrawTwoDirectionLeakageCurve(CReportCanvas &canvas, int y, int L1, int W);

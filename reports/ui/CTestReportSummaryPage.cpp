@@ -86,16 +86,25 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     const int y0 = y - (s.s11 - 100);
     const int boxBottom = DrawSummaryAddressBoxes(flow, s, y0);
 
-    // Four result boxes, each g below the one before. A box with no room left above the footer
-    // carries on, with those after it, on the next page; page 1 keeps its footer.
-    const std::array<int, 3> informationRows = SummaryTestInformationRows(s, d);
-    const int heights[4] = {1000, 1400 + informationRows[0] + informationRows[1] + informationRows[2], 1400, 1750};
+    // Four result boxes, each g below the one before; the first two grow with the typed texts
+    // in their cells. A box with no room left above the footer carries on, with those after
+    // it, on the next page; page 1 keeps its footer.
+    const std::vector<SummaryCellText> resultCells = FitSummaryCells(s, SummaryTestResultsCells());
+    const std::array<int, 3> resultRows = SummaryCellRows(s, resultCells);
+    const std::vector<SummaryCellText> informationCells = FitSummaryCells(s, SummaryTestInformationCells(d));
+    const std::array<int, 3> informationRows = SummaryCellRows(s, informationCells);
+    const int heights[4] = {1000 + resultRows[0] + resultRows[1] + resultRows[2],
+                            1400 + informationRows[0] + informationRows[1] + informationRows[2], 1400, 1750};
     flow.m_nY = boxBottom - s.g;
     for (int k = 0; k < 4; ++k) {
-        if (k == 1 && heights[k] > flow.ContinuedTop() - flow.End()) {
+        if (k < 2 && heights[k] > flow.ContinuedTop() - flow.End()) {
             // Answers too long for the box on any page: its cells as a table of their own,
             // carrying on over the pages it takes.
-            DrawSummaryTestInformationTable(flow, s, d);
+            std::vector<SummaryCellText> cells = k == 0 ? SummaryTestResultsCells() : SummaryTestInformationCells(d);
+            if (k == 0)
+                cells[1].value = QStringLiteral("\\bold\\colred") + MarkupPlainText(MeasuredSummaryValue());
+            DrawSummaryCellsTable(flow, s, k == 0 ? QStringLiteral("Test Results") : QStringLiteral("Test Information"),
+                                  cells);
             flow.m_nY -= s.g;
             continue;
         }
@@ -104,9 +113,9 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
         const int top = flow.m_nY;
         DrawSummaryResultBoxFrame(c, s, k, top, heights[k]);
         if (k == 0)
-            DrawSummaryTestResults(c, s, top);
+            DrawSummaryTestResults(c, s, top, resultCells, resultRows);
         else if (k == 1)
-            DrawSummaryTestInformation(c, s, d, top, informationRows);
+            DrawSummaryCells(c, s, top, informationCells, informationRows);
         else if (k == 2)
             DrawSummaryLeakageCurve(c, s, d, top);
         else
@@ -446,36 +455,42 @@ void CTestReport::DrawSummaryResultBoxFrame(CReportCanvas &canvas, const Summary
     canvas.SetFont(s.normal);
 }
 
-void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top)
+std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestResultsCells() const
 {
     const CTestResults &results = m_Copy.results;
-    const QString flowUnit = CTestResults::FlowUnitLabel();
     const QString apUnit = CBuildingInfo::GetAirPermeabilityUnit();
-    DrawLabelCell(canvas, SummaryCell(top, 1, true), s.label, 0.84,
-                  QStringLiteral("Q\\sub50\\reg: Airflow (%1):").arg(flowUnit),
-                  QStringLiteral("\\bold") + results.m_strFlowValue);
-    {
-        const TwipsRect r = SummaryCell(top, 2, false);
-        DrawLabelCell(canvas, r, s.label, 0.84,
-                      QStringLiteral("Measured Air Permeability (") + apUnit + QStringLiteral(")@50Pa"), QString());
-        const QString text = results.m_strAirPermeabilityText;
-        const int blank = text.indexOf(u' ');
-        const QString shown = MeasuredAirPermeabilityShown(blank >= 0 ? text.left(blank) : QString());
-        canvas.SetFont(s.emphasis);
-        canvas.SetTextColour(kRed);
-        canvas.DrawText({r.left + static_cast<int>(r.Width() * 0.84), r.top, r.right, r.bottom},
-                        TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, shown);
-        canvas.SetTextColour(Qt::black);
-        canvas.SetFont(s.normal);
-    }
     const CBuildingInfo &building = m_Session.pages.m_DwellingInfo;
-    const QString design = building.m_strDesignAirPermeability;
-    DrawLabelCell(canvas, SummaryCell(top, 2, true), s.label, 0.84,
-                  QStringLiteral("Design Air Permeability (") + apUnit + QStringLiteral(")@50Pa"),
-                  QStringLiteral("\\bold") +
-                      (design.isEmpty()
-                           ? QString()
-                           : building.PrintedNumber(CBuildingInfo::NumberField::DesignAirPermeability, 2)));
+    const QString design = building.m_strDesignAirPermeability.isEmpty()
+                               ? QString()
+                               : building.PrintedNumber(CBuildingInfo::NumberField::DesignAirPermeability, 2);
+    return {
+        {1, true, 0.84, QStringLiteral("Q\\sub50\\reg: Airflow (%1):").arg(CTestResults::FlowUnitLabel()),
+         QStringLiteral("\\bold") + results.m_strFlowValue},
+        {2, false, 0.84, QStringLiteral("Measured Air Permeability (") + apUnit + QStringLiteral(")@50Pa"), QString()},
+        {2, true, 0.84, QStringLiteral("Design Air Permeability (") + apUnit + QStringLiteral(")@50Pa"), Bold(design)}};
+}
+
+QString CTestReport::MeasuredSummaryValue() const
+{
+    // The part of the results text before its first blank (its number without the unit).
+    const QString text = m_Copy.results.m_strAirPermeabilityText;
+    const int blank = text.indexOf(u' ');
+    return MeasuredAirPermeabilityShown(blank >= 0 ? text.left(blank) : QString());
+}
+
+void CTestReport::DrawSummaryTestResults(CReportCanvas &canvas, const SummaryLayout &s, int top,
+                                         const std::vector<SummaryCellText> &cells, const std::array<int, 3> &grown)
+{
+    DrawSummaryCells(canvas, s, top, cells, grown);
+    // The measured air permeability in red over its value cell, beside its label.
+    TwipsRect r = SummaryCell(top, 2, false, grown);
+    r.bottom = r.top - 350;
+    canvas.SetFont(s.emphasis);
+    canvas.SetTextColour(kRed);
+    canvas.DrawText({r.left + static_cast<int>(r.Width() * cells[1].labelWidth), r.top, r.right, r.bottom},
+                    TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, MeasuredSummaryValue());
+    canvas.SetTextColour(Qt::black);
+    canvas.SetFont(s.normal);
 }
 
 std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCells(int d) const
@@ -493,30 +508,32 @@ std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCel
                                                         : QString())}};
 }
 
-std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestInformationCells(const SummaryLayout &s,
-                                                                                   int d) const
+std::vector<CTestReport::SummaryCellText> CTestReport::FitSummaryCells(const SummaryLayout &s,
+                                                                       std::vector<SummaryCellText> cells)
 {
-    // A value too long for its column takes the room its label does not need.
-    std::vector<SummaryCellText> cells = SummaryTestInformationCells(d);
+    // A value too long for its column takes the room its label does not need; one that would
+    // still take more than two lines there takes half the cell, its label wrapping beside it.
     for (SummaryCellText &cell : cells) {
         const TwipsRect r = SummaryCell(0, cell.row, cell.right);
         CReportTable table = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value);
         const int pad = 2 * (table.RowUnit(s.normal) / 4);
         CMarkupTextDrawer drawer;
-        if (drawer.MeasureTextBlock(s.label, WidthProbe(cell.value)).width() <= r.Width() * (1.0 - cell.labelWidth) - pad &&
-            WholeInWidthProbe(cell.value))
+        const int value = drawer.MeasureTextBlock(s.label, WidthProbe(cell.value)).width();
+        if (value <= r.Width() * (1.0 - cell.labelWidth) - pad && WholeInWidthProbe(cell.value))
             continue;
         const int label = drawer.MeasureTextBlock(s.label, cell.label).width() + pad + 40;
         cell.labelWidth = std::min(cell.labelWidth, static_cast<double>(label) / r.Width());
+        if (value > 2 * (r.Width() * (1.0 - cell.labelWidth) - pad) || !WholeInWidthProbe(cell.value))
+            cell.labelWidth = std::min(cell.labelWidth, 0.5);
     }
     return cells;
 }
 
-std::array<int, 3> CTestReport::SummaryTestInformationRows(const SummaryLayout &s, int d) const
+std::array<int, 3> CTestReport::SummaryCellRows(const SummaryLayout &s, const std::vector<SummaryCellText> &cells)
 {
     // How much each row grows for the typed texts that wrap in it.
     std::array<int, 3> grown{};
-    for (const SummaryCellText &cell : SummaryTestInformationCells(s, d)) {
+    for (const SummaryCellText &cell : cells) {
         const TwipsRect r = SummaryCell(0, cell.row, cell.right);
         const int height = LabelCell(r, s.label, cell.labelWidth, cell.label, cell.value).Height(s.normal);
         int &g = grown[static_cast<size_t>(cell.row) - 1];
@@ -525,27 +542,27 @@ std::array<int, 3> CTestReport::SummaryTestInformationRows(const SummaryLayout &
     return grown;
 }
 
-void CTestReport::DrawSummaryTestInformation(CReportCanvas &canvas, const SummaryLayout &s, int d, int top,
-                                             const std::array<int, 3> &grown)
+void CTestReport::DrawSummaryCells(CReportCanvas &canvas, const SummaryLayout &s, int top,
+                                   const std::vector<SummaryCellText> &cells, const std::array<int, 3> &grown)
 {
     canvas.SetFont(s.normal);
-    for (const SummaryCellText &cell : SummaryTestInformationCells(s, d)) {
+    for (const SummaryCellText &cell : cells) {
         TwipsRect r = SummaryCell(top, cell.row, cell.right, grown);
         r.bottom = r.top - 350; // the cell's own table grows as far as its text needs
         DrawLabelCell(canvas, r, s.label, cell.labelWidth, cell.label, cell.value);
     }
 }
 
-void CTestReport::DrawSummaryTestInformationTable(CPageFlow &flow, const SummaryLayout &s, int d)
+void CTestReport::DrawSummaryCellsTable(CPageFlow &flow, const SummaryLayout &s, const QString &title,
+                                        const std::vector<SummaryCellText> &cells)
 {
-    const std::vector<SummaryCellText> cells = SummaryTestInformationCells(d);
     CReportTable table;
     table.m_rcTable = {800, flow.m_nY, 10800, flow.m_nY - 400};
     table.m_nRows = static_cast<int>(cells.size());
     table.m_nColumns = 2;
     table.m_TitleFont = s.value;
     table.m_CellFont = s.label;
-    table.m_strTitle = QStringLiteral("Test Information");
+    table.m_strTitle = title;
     table.m_dSmallestFont = 0.9;
     table.Allocate();
     table.m_dColumnWidth = {0.3, 0.7};

@@ -139,9 +139,7 @@ QPoint CTestReport::DrawTwoDirectionSummary(CPageFlow &flow, int x)
     // The blocks below, each where it fits: what the page has no room for carries on on the
     // next. The results at the reference pressure: each direction and their average, then
     // whether the building met its design air permeability.
-    flow.Block([&](CReportCanvas &c, int top) {
-        return DrawDesignPermeabilityQuestion(c, DrawTwoDirectionResults(c, top, L1, W), L1);
-    });
+    DrawTwoDirectionResultsBlock(flow, L1, W);
     flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageAreas(c, top, L1); });
     flow.Block([&](CReportCanvas &c, int top) { return DrawTwoDirectionLeakageCurve(c, top, L1, W); });
     // Test method, standard and regulation.
@@ -327,7 +325,56 @@ void CTestReport::DrawTwoDirectionAddresses(CPageFlow &flow, int L1, int V)
     flow.m_nY = lowest.count(lastPart) ? lowest[lastPart] : y2 - step;
 }
 
-int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W)
+void CTestReport::DrawTwoDirectionResultsBlock(CPageFlow &flow, int L1, int W)
+{
+    const DesignLines laid = TwoDirectionDesignLines();
+    const LaidOutText &design = laid.text;
+    const int lines = design.LineCount();
+    auto block = [&](int designLines) {
+        return [this, L1, W, designLines](CReportCanvas &c, int top) {
+            return DrawDesignPermeabilityQuestion(c, DrawTwoDirectionResults(c, top, L1, W, designLines), L1);
+        };
+    };
+    if (lines <= 1 || flow.Measure(block(lines)) <= flow.ContinuedTop() - flow.End()) {
+        flow.Block(block(lines));
+        return;
+    }
+    // Longer than a page: the rows with as many of the design's lines as fit below them, the
+    // rest at the top of the next pages, then the question where it fits.
+    const int step = QFontMetrics(design.font).height();
+    // The rows down to the bottom of the design's first line.
+    auto rows = [this, L1, W, step](CReportCanvas &c, int top) {
+        return DrawTwoDirectionResults(c, top, L1, W, 1) - step;
+    };
+    flow.Need(flow.Measure(rows));
+    const int fitting = 1 + std::max(0, flow.Room() - flow.Measure(rows)) / std::max(step, 1);
+    const int first = std::min(fitting, lines);
+    int y = DrawTwoDirectionResults(flow.Canvas(), flow.m_nY, L1, W, first);
+    for (int k = first; k < lines; ++k) {
+        y -= step;
+        if (y - step < flow.End()) {
+            flow.NextPart();
+            y = flow.ContinuedTop();
+        }
+        flow.Canvas().DrawLaidOut({laid.left, y, 10800, y - step}, LaidOutText{design.font, {design.lines[k]}}, 0);
+    }
+    flow.m_nY = y;
+    flow.Block([this, L1](CReportCanvas &c, int top) { return DrawDesignPermeabilityQuestion(c, top, L1); });
+}
+
+CTestReport::DesignLines CTestReport::TwoDirectionDesignLines() const
+{
+    const QString text = MarkupPlainText(m_Session.pages.m_DwellingInfo.m_strDesignAirPermeability);
+    // (Three lines of the column never hold more than the width probe.)
+    if (WholeInWidthProbe(text)) {
+        const LaidOutText average = LayOutReportText(text, m_Fonts.normal, 10800 - 9220, 0.9);
+        if (average.LineCount() <= 3)
+            return {9220, average};
+    }
+    return {5020, LayOutReportText(text, m_Fonts.normal, 10800 - 5020, 0.9)};
+}
+
+int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, int W, int designLines)
 {
     const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
     const CTestResults &r = m_Copy.results;
@@ -360,8 +407,17 @@ int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, i
     DrawAt(canvas, 960, y,
            QStringLiteral("Design Air Permeability: (") + CBuildingInfo::GetAirPermeabilityUnit() +
                QLatin1Char(')'));
-    if (design)
-        DrawAt(canvas, 9220, y, b.m_strDesignAirPermeability);
+    // The design text wraps up to the margin; what follows moves down.
+    if (design) {
+        const DesignLines laid = TwoDirectionDesignLines();
+        const LaidOutText &text = laid.text;
+        const int step = QFontMetrics(text.font).height();
+        for (int k = 0; k < std::min(designLines, text.LineCount()); ++k) {
+            if (k > 0)
+                y -= step;
+            canvas.DrawLaidOut({laid.left, y, 10800, y - step}, LaidOutText{text.font, {text.lines[k]}}, 0);
+        }
+    }
     return y;
 }
 
