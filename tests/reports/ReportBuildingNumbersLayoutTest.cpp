@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <QLineF>
@@ -174,15 +175,13 @@ QString LongWords(int length = 200)
     return text.left(length).section(u' ', 0, -2);
 }
 
-struct NumberField {
-    const char *key;
-};
-const NumberField kFields[] = {{"Dwelling_Volume:"},
-                               {"Dwelling_Surface_Area:"},
-                               {"Dwelling_Gross_Floor_Area:"},
-                               {"Dwelling_Number_Of_Stories:"},
-                               {"Dwelling_Number_Of_Significant_Penetrations:"},
-                               {"Design_Air_Permeability:"}};
+// The number fields of the building page, by their file keys.
+const char *const kFields[] = {"Dwelling_Volume:",
+                               "Dwelling_Surface_Area:",
+                               "Dwelling_Gross_Floor_Area:",
+                               "Dwelling_Number_Of_Stories:",
+                               "Dwelling_Number_Of_Significant_Penetrations:",
+                               "Design_Air_Permeability:"};
 
 QStringList Values()
 {
@@ -214,9 +213,8 @@ class BuildingNumbersOnTheCertificate : public ::testing::TestWithParam<std::tup
 TEST_P(BuildingNumbersOnTheCertificate, EveryPrintedWordStandsWholeInItsFrame)
 {
     const auto [twoDirections, fieldIndex] = GetParam();
-    const NumberField &field = kFields[fieldIndex];
     g_VersionText = QStringLiteral("4.0.60.2");
-    const QString key = QString::fromLatin1(field.key);
+    const QString key = QString::fromLatin1(kFields[fieldIndex]);
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(
@@ -261,8 +259,9 @@ TEST_P(BuildingNumbersOnTheCertificate, EveryPrintedWordStandsWholeInItsFrame)
         for (size_t page = 0; page < pages.size(); ++page) {
             EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
             EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-            if (page <= buildingPage)
+            if (page <= buildingPage) {
                 EXPECT_EQ(WordsAcrossFrames(pages[page], edges[page]), QStringList()) << "page " << page + 1;
+            }
         }
         // The value's own words (those the usual certificate does not print) are printed
         // each whole, or none of them: a text is printed as written or not at all, never cut.
@@ -275,8 +274,9 @@ TEST_P(BuildingNumbersOnTheCertificate, EveryPrintedWordStandsWholeInItsFrame)
                 continue;
             (printed.contains(word) ? shown : missing) << word;
         }
-        if (!shown.isEmpty())
+        if (!shown.isEmpty()) {
             EXPECT_EQ(missing, QStringList()) << "printed: " << shown.join(u' ').toStdString();
+        }
     }
 }
 
@@ -311,8 +311,9 @@ TEST(BuildingNumbersLayout, ADesignAirPermeabilityLongerThanAPageCarriesOn)
         for (size_t page = 0; page < pages.size(); ++page) {
             EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
             EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-            if (page <= buildingPage)
+            if (page <= buildingPage) {
                 EXPECT_EQ(WordsAcrossFrames(pages[page], edges[page]), QStringList()) << "page " << page + 1;
+            }
         }
         EXPECT_EQ(MissingWords(pages, value), QStringList());
     }
