@@ -145,7 +145,9 @@ TEST_F(ProgramPress, ARingPickedAsTheRunEndsLeavesTheListShowingTheRunsRing)
     graph = frame->View()->TestGraph();
     ASSERT_TRUE(StartTest(true));
     ASSERT_TRUE(WaitFor(
-        [&] { return graph->Snapshot().phase == RunPhase::Adjusting && Status().startsWith(QStringLiteral("Adjusting")); },
+        [&] {
+            return graph->Snapshot().phase == RunPhase::Adjusting && Status().startsWith(QStringLiteral("Adjusting"));
+        },
         120000))
         << Status().toStdString();
     const TestRunSnapshot run = graph->Snapshot();
@@ -160,8 +162,8 @@ TEST_F(ProgramPress, ARingPickedAsTheRunEndsLeavesTheListShowingTheRunsRing)
     Click(Screen()->Control(Win::StartStop));
     Key(Screen()->Control(Win::Slider), blower ? Qt::Key_A + pick - 1 : Qt::Key_0 + pick);
     EXPECT_EQ(rings->currentIndex(), pick) << "the pick is shown while the run has not judged it";
-    ASSERT_TRUE(WaitFor([&] { return !graph->Snapshot().Busy() && Status() == QStringLiteral("Idle - Monitoring"); },
-                        90000))
+    ASSERT_TRUE(
+        WaitFor([&] { return !graph->Snapshot().Busy() && Status() == QStringLiteral("Idle - Monitoring"); }, 90000))
         << Status().toStdString();
     const int runs = graph->Snapshot().ring[run.direction];
     EXPECT_NE(runs, pick) << "the run took the pick";
