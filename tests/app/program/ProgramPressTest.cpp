@@ -4,6 +4,9 @@
 // a ring picked as a run ends shows only until the run has said it did not take it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestScreenState.h"
+#include "testrun/ui/CCruiseDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
@@ -78,29 +82,47 @@ const Disabled kDisabledByTheStart[] = {
 
 } // namespace
 
-// Start Test, then at once (before the screen's next refresh) one of the buttons the start
-// disables, and the start given up at its first question: the button shows disabled from the
-// press, nothing it does is done, and once the start is given up every button is back.
+// Start Test (or Cruise), then at once (before the screen's next refresh) one of the buttons
+// the start disables, and the start given up at its first question: the button shows disabled
+// from the press, nothing it does is done, and once the start is given up every button is back.
 TEST_F(ProgramPress, AButtonPressedJustAfterAStartGivenUpDoesNothingAndComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTestedFileOnScreen());
     answers.OnClick(kClearAll, QStringLiteral("No"));
-    for (const Disabled &c : kDisabledByTheStart) {
-        SCOPED_TRACE(c.name);
-        const int asked = static_cast<int>(answers.Answered().count(kCombine));
-        answers.OnClick(kCombine, QStringLiteral("Cancel Test"), true);
-        Click(Screen()->Control(Win::StartStop));
-        EXPECT_FALSE(Enabled(c.id)) << "still offered after the start was pressed";
-        EXPECT_FALSE(Enabled(Win::Cruise));
-        Click(Screen()->Control(c.id));
-        ASSERT_TRUE(WaitFor([&] { return answers.Answered().count(kCombine) > asked; }, 30000))
-            << Status().toStdString();
-        ASSERT_TRUE(WaitFor([&] { return Screen() && IdleWithTests(); }, 30000))
-            << "the buttons did not come back; on the screen: " << (Screen() != nullptr);
-        EXPECT_EQ(ClearQuestions(), 0);
-        EXPECT_EQ(ConditionsBoxes(), 0);
-        EXPECT_FALSE(graph->Snapshot().Busy());
-    }
+    const struct {
+        const char *name;
+        int start;
+        int other; // the start button the start disables
+        QString question;
+        std::function<void()> giveUp;
+    } starts[] = {
+        {"Start Test", Win::StartStop, Win::Cruise, kCombine,
+         [this] { answers.OnClick(kCombine, QStringLiteral("Cancel Test"), true); }},
+        {"Cruise", Win::Cruise, Win::StartStop, QStringLiteral("CCruiseDialog"),
+         [this] {
+             answers.On(
+                 QStringLiteral("CCruiseDialog"),
+                 [](QWidget *w) { Click(static_cast<CCruiseDialog *>(w)->Button(CCruiseDialog::CancelCruise)); },
+                 true);
+         }},
+    };
+    for (const auto &start : starts)
+        for (const Disabled &c : kDisabledByTheStart) {
+            SCOPED_TRACE(std::string(start.name) + ", then " + c.name);
+            const auto asked = answers.Answered().count(start.question);
+            start.giveUp();
+            Click(Screen()->Control(start.start));
+            EXPECT_FALSE(Enabled(c.id)) << "still offered after the start was pressed";
+            EXPECT_FALSE(Enabled(start.other));
+            Click(Screen()->Control(c.id));
+            ASSERT_TRUE(WaitFor([&] { return answers.Answered().count(start.question) > asked; }, 30000))
+                << Status().toStdString();
+            ASSERT_TRUE(WaitFor([&] { return Screen() && IdleWithTests(); }, 30000))
+                << "the buttons did not come back; on the screen: " << (Screen() != nullptr);
+            EXPECT_EQ(ClearQuestions(), 0);
+            EXPECT_EQ(ConditionsBoxes(), 0);
+            EXPECT_FALSE(graph->Snapshot().Busy());
+        }
 }
 
 // Start Test, then at once every button the start disables: none is taken, the start goes on
