@@ -102,8 +102,7 @@ TEST_F(ProgramPress, AButtonPressedJustAfterAStartGivenUpDoesNothingAndComesBack
          [this] {
              answers.On(
                  QStringLiteral("CCruiseDialog"),
-                 [](QWidget *w) { Click(static_cast<CCruiseDialog *>(w)->Button(CCruiseDialog::CancelCruise)); },
-                 true);
+                 [](QWidget *w) { Click(static_cast<CCruiseDialog *>(w)->Button(CCruiseDialog::CancelCruise)); }, true);
          }},
     };
     for (const auto &start : starts)
