@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
