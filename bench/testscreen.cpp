@@ -35,7 +35,7 @@ public:
         run.live = live;
         return run;
     }
-    void Send(const OperatorEvent &command) override { m_Graph.Send(command); }
+    unsigned Send(const OperatorEvent &command) override { return m_Graph.Send(command); }
     const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
     const ITestPages *Pages() const override { return m_Graph.Pages(); }
     CRunDataLock &DataLock() override { return m_Graph.DataLock(); }

@@ -166,7 +166,11 @@ CommandJudgement COperatorCommands::Judge(const OperatorEvent &c, const CommandS
 
 void COperatorCommands::Look(COperatorInput &input, const CommandStance &stance)
 {
+    const std::size_t had = m_List.size();
     input.TakeAll(m_List);
+    // The queue hands its commands over in the order they were numbered, each one once.
+    if (m_List.size() > had)
+        m_nLookedThrough = std::max(m_nLookedThrough, m_List.back().seq);
     std::erase_if(m_List, [&](const OperatorEvent &c) {
         const CommandJudgement j = Judge(c, stance);
         if (j.verdict != CommandVerdict::kRefuse)
@@ -208,4 +212,16 @@ bool COperatorCommands::Waiting(std::initializer_list<OperatorEvent::Kind> kinds
     return std::any_of(m_List.begin(), m_List.end(), [&](const OperatorEvent &c) {
         return Contains(kinds, c.kind) && Judge(c, stance).verdict == CommandVerdict::kTake;
     });
+}
+
+unsigned COperatorCommands::JudgedThrough() const
+{
+    unsigned through = m_nLookedThrough;
+    for (const OperatorEvent &c : m_List) {
+        const bool viewsOwn = c.kind == OperatorEvent::kResetDevices || c.kind == OperatorEvent::kCheckDevices ||
+                              c.kind == OperatorEvent::kFanStop;
+        if (!viewsOwn && c.seq > 0)
+            through = std::min(through, c.seq - 1);
+    }
+    return through;
 }

@@ -133,8 +133,14 @@ public:
     const CommandLedger &Ledger() const { return m_Ledger; }
     // Commands looked at but neither taken nor refused yet.
     int Pending() const { return static_cast<int>(m_List.size()); }
+    // The number up to which every command has been judged: taken from the queue, and taken
+    // or refused since. The commands bound to no run that a run keeps until it ends (the
+    // view's reset and check of the devices, the fan's rest as the screen is left) hold back
+    // none of the presses after them.
+    unsigned JudgedThrough() const;
 
 private:
     std::deque<OperatorEvent> m_List;
     CommandLedger m_Ledger;
+    unsigned m_nLookedThrough = 0; // the last number taken from the queue
 };

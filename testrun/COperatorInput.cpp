@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-void COperatorInput::Push(OperatorEvent command)
+unsigned COperatorInput::Push(OperatorEvent command)
 {
     {
         const std::lock_guard guard(m_Lock);
@@ -11,6 +11,7 @@ void COperatorInput::Push(OperatorEvent command)
         m_Events.push_back(command);
     }
     m_Pushed.notify_all();
+    return command.seq;
 }
 
 bool COperatorInput::Empty() const

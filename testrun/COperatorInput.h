@@ -29,10 +29,13 @@ struct OperatorEvent {
         kFanStop,      // the screen is left: the fan goes to rest
         kClear,
         kEditEnvironment, // Edit Env. Data
-        kShowFitCurves,   // the fitted curves drawn from now on (F, or a graph that needs them)
+        kShowFitCurves,   // the fitted curves drawn from now on (value kByKey: the F key, which
+                          // shows them for a direction tested; 0: a graph that needs them)
         kDeletePoint,     // value: the point, detail: its direction
         kKindCount
     };
+    static constexpr int kByKey = 1;
+
     Kind kind = kStartStop;
     int value = 0;
     int detail = 0;
@@ -52,7 +55,8 @@ enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPag
 // every command once. The queue's own lock guards the events and the wake-up; nothing else.
 class COperatorInput {
 public:
-    void Push(OperatorEvent command);
+    // Queues the command; the number it was given.
+    unsigned Push(OperatorEvent command);
     bool Empty() const;
     bool Holds(OperatorEvent::Kind kind) const;
     // Moves everything queued to the end of into, in the order pushed, in one hold of the lock.

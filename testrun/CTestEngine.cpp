@@ -183,7 +183,7 @@ void CTestGraph1::PumpMessages()
             break;
         }
         case OperatorEvent::kShowFitCurves:
-            m_bShowFitCurves = true;
+            ShowFitCurves(e);
             break;
         default:
             ApplyFanInput(e);

@@ -83,8 +83,21 @@ void CTestGraph1::TakeScreenCommands()
                             OperatorEvent::kSliderUp, OperatorEvent::kFanStop, OperatorEvent::kClear,
                             OperatorEvent::kEditEnvironment, OperatorEvent::kRingPicked, OperatorEvent::kShowFitCurves,
                             OperatorEvent::kDeletePoint, OperatorEvent::kStartStop, OperatorEvent::kCruise},
-                           Stance(), &e))
+                           Stance(), &e)) {
+        m_nAnsweringSeq = e.seq;
         TakeIdleCommand(e);
+        m_nAnsweringSeq = 0;
+    }
+}
+
+unsigned CTestGraph1::JudgedThrough() const
+{
+    const unsigned judged = m_Commands.JudgedThrough();
+    // A start taken is answered once its run is under way (the run's own state tells what it
+    // offers from then on) or given up; the idle screen's questions once they are answered.
+    if (m_nAnsweringSeq > 0 && m_Phase == RunPhase::Idle)
+        return std::min(judged, m_nAnsweringSeq - 1);
+    return judged;
 }
 
 void CTestGraph1::TakeIdleCommand(const OperatorEvent &e)
@@ -122,8 +135,12 @@ void CTestGraph1::TakeIdleCommand(const OperatorEvent &e)
 // while a run goes on.
 void CTestGraph1::ApplyFanInput(const OperatorEvent &e)
 {
+    // The fan keys and the slider step the fan of a gauge found; without one they do nothing.
+    const bool gauge = m_nGauges > 0;
     switch (e.kind) {
     case OperatorEvent::kFanKeyDown:
+        if (!gauge)
+            break;
         m_bFanKeyHeld = true;
         StepFanByKey(e.value);
         break;
@@ -138,6 +155,8 @@ void CTestGraph1::ApplyFanInput(const OperatorEvent &e)
         m_bSliderHeld = false;
         break;
     case OperatorEvent::kSliderMoved:
+        if (!gauge)
+            break;
         m_dSliderCommand = e.value;
         StepFanByKey(kKeySlider);
         break;

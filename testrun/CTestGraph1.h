@@ -80,7 +80,7 @@ public:
     // The run as the screen shows it: as last published, or made whole now by a thread that
     // holds the run's lock.
     TestRunSnapshot Snapshot() const override;
-    void Send(const OperatorEvent &command) override { m_Input.Push(command); }
+    unsigned Send(const OperatorEvent &command) override { return m_Input.Push(command); }
     const CTestDataModel &TestData() const override { return *this; }
     const ITestPages *Pages() const override { return m_pPages; }
     // The lock of the test data, the run state and the live values (see CRunDataLock). The
@@ -489,6 +489,7 @@ private:
     // data, a ring picked, the fitted curves, a point deleted).
     void TakeIdleCommand(const OperatorEvent &e);
     void TakeScreenCommand(const OperatorEvent &e);
+    void ShowFitCurves(const OperatorEvent &e);
     void ClearFromScreen();
     void PickRingWhileIdle(int ring);
     void DeletePointFromScreen(int t, int i);
@@ -580,6 +581,12 @@ private:
     COperatorCommands m_Commands;
     // Start and Cruise presses taken: the number of the run under way or last begun.
     int m_nRunNumber = 0;
+    // The command of the idle screen being answered (0: none): a start is answered once its
+    // run is under way or it was given up, a question of the idle screen once it was answered.
+    unsigned m_nAnsweringSeq = 0;
+    // Every command up to this number has been judged and, where the idle screen took it,
+    // answered (TestRunSnapshot::judgedSeq).
+    unsigned JudgedThrough() const;
     // The commands pushed when "end testing" was last answered, and when the zero flow under
     // way began (what was given before is judged by it).
     unsigned m_nEndAnsweredSeq = 0;

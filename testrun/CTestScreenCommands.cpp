@@ -23,7 +23,7 @@ void CTestGraph1::TakeScreenCommand(const OperatorEvent &e)
         PickRingWhileIdle(e.value);
         break;
     case OperatorEvent::kShowFitCurves:
-        m_bShowFitCurves = true;
+        ShowFitCurves(e);
         break;
     case OperatorEvent::kDeletePoint:
         DeletePointFromScreen(e.detail, e.value);
@@ -31,6 +31,15 @@ void CTestGraph1::TakeScreenCommand(const OperatorEvent &e)
     default:
         break;
     }
+}
+
+void CTestGraph1::ShowFitCurves(const OperatorEvent &e)
+{
+    // The F key draws the curves of a direction tested; the graph asks only once it has one.
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    if (e.value == OperatorEvent::kByKey && m_nCompletedTests[t] == 0)
+        return;
+    m_bShowFitCurves = true;
 }
 
 void CTestGraph1::ClearFromScreen()

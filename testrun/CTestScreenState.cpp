@@ -82,6 +82,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.buttons = ScreenButtons();
     s.live = m_Live;
     s.revision = m_nScreenRevision;
+    s.judgedSeq = JudgedThrough();
     ScreenGraphState &graph = s.graph;
     graph.currentDirection = s.direction;
     const QChar method = MethodLetter(s.direction);

@@ -13,8 +13,10 @@ public:
     virtual ~ITestRunScreen() = default;
     // The run as last published.
     virtual TestRunSnapshot Snapshot() const = 0;
-    // A command for the engine, judged once: taken by the step that runs, or refused.
-    virtual void Send(const OperatorEvent &command) = 0;
+    // A command for the engine, judged once: taken by the step that runs, or refused. The
+    // number the queue gave it (TestRunSnapshot::judgedSeq tells when it has been judged); 0
+    // when it went into no queue.
+    virtual unsigned Send(const OperatorEvent &command) = 0;
     // The measured data of both directions, for the graph's points; read only, and only while
     // the window holds the run's lock (for the moment of the read, never across a dialog).
     virtual const CTestDataModel &TestData() const = 0;

@@ -139,6 +139,10 @@ struct TestRunSnapshot {
     TestScreenButtons buttons;
     LiveReadings live;
     int revision = 0;             // moves on whenever a command of the screen changed the test data
+    // Every command the window sent with a number up to this one has been judged: refused, or
+    // taken and answered (a start: its run under way or given up). The window holds a press
+    // as pending until then.
+    unsigned judgedSeq = 0;
 
     // The graph: what it draws of the run (the flow axis each direction keeps among it), the
     // cross-hair of the latest reading and the readings of the point being collected.

@@ -164,10 +164,7 @@ void CTestScreenWindow::BuildRingAndFanControls()
     m_pSlider->setPageStep(0);
     connect(m_pSlider, &QSlider::sliderPressed, this, [this] { Send(OperatorEvent::kSliderDown); });
     connect(m_pSlider, &QSlider::sliderReleased, this, [this] { Send(OperatorEvent::kSliderUp); });
-    connect(m_pSlider, &QSlider::sliderMoved, this, [this](int v) {
-        if (m_Shown.phase != RunPhase::Sampling && m_Shown.gauges > 0)
-            Send(OperatorEvent::kSliderMoved, v);
-    });
+    connect(m_pSlider, &QSlider::sliderMoved, this, [this](int v) { Send(OperatorEvent::kSliderMoved, v); });
 }
 
 // Previous and Next with the pages they lead to.
@@ -238,7 +235,6 @@ void CTestScreenWindow::FillRingCombo()
     m_chRingListFan = fan;
     const int t = m_Shown.direction;
     m_nRingSelection = std::clamp(m_Shown.ring[t], 0, m_pRingCombo->count() - 1);
-    m_nShownRing = m_Shown.ring[t];
     m_pRingCombo->setCurrentIndex(m_nRingSelection);
 }
 
@@ -250,12 +246,6 @@ void CTestScreenWindow::EnableFanControls(bool enable)
     const bool semi = Method() == QLatin1Char('S');
     if (!semi)
         m_pSlider->setEnabled(enable);
-    if (enable) {
-        // The list shows the ring the run has, whatever was pressed on it meanwhile.
-        QSignalBlocker block(m_pRingCombo);
-        m_pRingCombo->setCurrentIndex(std::clamp(m_Shown.ring[m_Shown.direction], 0, m_pRingCombo->count() - 1));
-        m_nRingSelection = m_pRingCombo->currentIndex();
-    }
     m_pRingCombo->setEnabled(enable);
     QWidget *focus = enable && !semi ? static_cast<QWidget *>(m_pSlider) : Control(StartStop);
     if (focus && focus->isEnabled() && isVisible())
@@ -401,6 +391,7 @@ void CTestScreenWindow::RefreshFromEngine()
 void CTestScreenWindow::Show(const TestRunSnapshot &run)
 {
     m_Shown = run;
+    DropJudged(run);
     if (LayoutSignature(m_Shown) != m_strLayoutSignature)
         Relayout(); // another method, direction or zones
     SetText(StartStop, TestScreenTexts::Caption(m_Shown.startCaptionId));
@@ -423,7 +414,17 @@ void CTestScreenWindow::ShowButtons(const TestRunSnapshot &run)
 {
     const QChar method = Method();
     const bool automatic = method == QLatin1Char('A') || method == QLatin1Char('S');
-    const TestScreenButtons &b = run.buttons;
+    TestScreenButtons b = run.buttons;
+    // From the press of a start until the engine answers it the screen is the run's: what the
+    // start disables is disabled at once, and no page is left with a run starting behind it.
+    if (StartPending()) {
+        b.clear = b.editEnvironment = b.next = b.previous = false;
+        b.sample = b.pause = false;
+        if (StartPending(OperatorEvent::kStartStop))
+            b.cruise = false;
+        if (StartPending(OperatorEvent::kCruise))
+            b.start = false;
+    }
     Enable(StartStop, automatic && b.start);
     Enable(Cruise, automatic && b.cruise);
     Enable(Clear, b.clear);
@@ -443,14 +444,17 @@ void CTestScreenWindow::ShowRingAndSlider(const TestRunSnapshot &run)
     const bool listOpen = m_pRingCombo && m_pRingCombo->view()->isVisible();
     if (m_pRingCombo && !listOpen && m_chRingListFan != run.fanCode)
         FillRingCombo(); // another fan chosen on the equipment page
-    // The list follows the engine's ring when that changes (a ring change of the run, a
-    // start); a pick the run has not taken yet stays shown.
-    if (m_pRingCombo && !listOpen && run.ring[t] != m_nShownRing && run.ring[t] >= 0 &&
-        run.ring[t] < m_pRingCombo->count()) {
+    // The list shows the last pick the engine has not judged yet, else the engine's ring: a
+    // pick it refused goes back to the ring the run has.
+    int ring = run.ring[t];
+    for (const PendingPress &press : m_Pending)
+        if (press.kind == OperatorEvent::kRingPicked)
+            ring = press.value;
+    if (m_pRingCombo && !listOpen && ring >= 0 && ring < m_pRingCombo->count() &&
+        m_pRingCombo->currentIndex() != ring) {
         QSignalBlocker block(m_pRingCombo);
-        m_pRingCombo->setCurrentIndex(run.ring[t]);
-        m_nRingSelection = run.ring[t];
-        m_nShownRing = run.ring[t];
+        m_pRingCombo->setCurrentIndex(ring);
+        m_nRingSelection = ring;
     }
     if (!m_pSlider || m_pSlider->isSliderDown())
         return;
@@ -524,7 +528,7 @@ void CTestScreenWindow::ShowDirection()
 {
     const ITestPages *pages = m_Run.Pages();
     const QChar letter = pages ? pages->TestModeLetter(m_Shown.direction) : QLatin1Char('P');
-    const bool list = m_Links.setTestMode && !m_Shown.Busy();
+    const bool list = m_Links.setTestMode && !m_Shown.Busy() && !StartPending();
     const int index = letter == QLatin1Char('P') ? 0 : 1;
     if (!m_pDirectionList->view()->isVisible() && m_pDirectionList->currentIndex() != index) {
         QSignalBlocker block(m_pDirectionList);
@@ -538,7 +542,7 @@ void CTestScreenWindow::ShowDirection()
 
 void CTestScreenWindow::OnDirectionSelected(int index)
 {
-    if (!m_Links.setTestMode || m_Run.Snapshot().Busy())
+    if (!m_Links.setTestMode || m_Run.Snapshot().Busy() || StartPending())
         return;
     bool switched = false;
     {
@@ -682,7 +686,32 @@ QImage CTestScreenWindow::RenderGraph(QSize size)
 void CTestScreenWindow::Send(OperatorEvent::Kind kind, int value, int detail)
 {
     // What was pressed, against the run this window shows; the engine decides what it means.
-    m_Run.Send(PressOn(m_Shown, kind, value, detail));
+    const OperatorEvent press = PressOn(m_Shown, kind, value, detail);
+    const unsigned seq = m_Run.Send(press);
+    const bool start = (kind == OperatorEvent::kStartStop || kind == OperatorEvent::kCruise) && !press.duringRun;
+    if (seq == 0 || !(start || kind == OperatorEvent::kRingPicked))
+        return;
+    m_Pending.push_back({seq, kind, value});
+    if (start) {
+        ShowButtons(m_Shown);
+        ShowDirection();
+    }
+}
+
+void CTestScreenWindow::DropJudged(const TestRunSnapshot &run)
+{
+    std::erase_if(m_Pending, [&run](const PendingPress &press) { return press.seq <= run.judgedSeq; });
+}
+
+bool CTestScreenWindow::StartPending(OperatorEvent::Kind kind) const
+{
+    return std::any_of(m_Pending.begin(), m_Pending.end(),
+                       [kind](const PendingPress &press) { return press.kind == kind; });
+}
+
+bool CTestScreenWindow::StartPending() const
+{
+    return StartPending(OperatorEvent::kStartStop) || StartPending(OperatorEvent::kCruise);
 }
 
 bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
@@ -727,8 +756,7 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
     if (k == Qt::Key_F) {
         m_bShowFanValue = !m_bShowFanValue;
         Control(FanValue)->setVisible(m_bShowFanValue);
-        if (m_Shown.completedTests[m_Shown.direction] > 0)
-            Send(OperatorEvent::kShowFitCurves);
+        Send(OperatorEvent::kShowFitCurves, OperatorEvent::kByKey);
         RedrawGraph();
         return true;
     }
@@ -736,20 +764,19 @@ bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
         Send(OperatorEvent::kSampleKey);
         return true;
     }
-    if (m_Shown.phase == RunPhase::Sampling)
-        return fanKey != 0 || !key->text().isEmpty();
     if (!key->text().isEmpty()) {
         const int ring = TestScreenState::RingForKey(key->text().at(0), m_Shown.fanCode);
         if (ring >= 0) {
-            QSignalBlocker block(m_pRingCombo);
-            m_pRingCombo->setCurrentIndex(ring);
+            if (ring < m_pRingCombo->count()) {
+                QSignalBlocker block(m_pRingCombo);
+                m_pRingCombo->setCurrentIndex(ring);
+            }
             OnRingSelected(ring);
             return true;
         }
     }
     if (fanKey && !onCombo) {
-        if (m_Shown.gauges > 0)
-            Send(OperatorEvent::kFanKeyDown, fanKey);
+        Send(OperatorEvent::kFanKeyDown, fanKey);
         return true;
     }
     return false;
@@ -841,6 +868,9 @@ void CTestScreenWindow::OnEditEnvData()
 
 void CTestScreenWindow::OnNextPrevious(int kind)
 {
+    // The screen is never left while a start or a run is under way.
+    if (StartPending() || m_Run.Snapshot().Busy())
+        return;
     if (m_Links.setScreenActive)
         m_Links.setScreenActive(0);
     // The semi-automatic method leaves the fan to the operator's hand.
@@ -852,8 +882,8 @@ void CTestScreenWindow::OnNextPrevious(int kind)
 void CTestScreenWindow::OnRingSelected(int ring)
 {
     m_nRingSelection = ring;
-    if (ring < 0 || ring > TestScreenState::LargestRing(m_Shown.fanCode))
-        return;
+    if (ring < 0)
+        return; // nothing picked
     // Taken at once between runs; a run changes to the ring at its next step.
     Send(OperatorEvent::kRingPicked, ring);
     RedrawGraph();
@@ -863,7 +893,7 @@ void CTestScreenWindow::OnRingSelected(int ring)
 
 void CTestScreenWindow::OnGraphClick(QPoint position)
 {
-    if (m_Run.Snapshot().Busy() || LargeMeters())
+    if (m_Run.Snapshot().Busy() || StartPending() || LargeMeters())
         return;
     CDataPointSelected dialog(this);
     std::vector<const LeakageGraphPoint *> hits;

@@ -2,9 +2,11 @@
 // The window of the test screen: the leakage graph (or the large meters), the live
 // readings, the buttons of a run, the ring list and the fan slider. It shows the snapshot
 // the engine publishes and sends every press and key into the engine's queue as a command,
-// which the engine's thread takes once; it reads the session's test data for the graph's
-// points (under the run's lock, for the moment of the read) and the test settings for what
-// the method shows. The window exists only while the page is shown; everything it shows
+// which the engine's thread judges once. Until the engine has judged it, a start is held as
+// pending (what the start disables is disabled from the press) and a ring picked is what the
+// ring list shows; once judged, the screen shows the engine's state again. It reads the
+// session's test data for the graph's points (under the run's lock, for the moment of the
+// read) and the test settings for what the method shows. The window exists only while the page is shown; everything it shows
 // lives in the engine and the session.
 #include <array>
 #include <functional>
@@ -154,7 +156,14 @@ private:
     int ZonesInUse() const;
     bool LargeMeters() const { return m_Links.largeMeters && m_Links.largeMeters(); }
     bool HandleKey(QKeyEvent *key, bool press);
+    // Sends what was pressed; a start from the idle screen and a ring picked are held as
+    // pending until the engine has judged them.
     void Send(OperatorEvent::Kind kind, int value = 0, int detail = 0);
+    // Forgets the presses the run says it has judged.
+    void DropJudged(const TestRunSnapshot &run);
+    // A Start Test (or Cruise) pressed on the idle screen that the engine has not answered.
+    bool StartPending(OperatorEvent::Kind kind) const;
+    bool StartPending() const;
     void SetText(int id, const QString &text);
     void Enable(int id, bool enable);
     void PaintBatteryBadge(QPainter &painter);
@@ -171,7 +180,14 @@ private:
     bool m_bShowFanValue = false;
     int m_nRingSelection = 0;
     QChar m_chRingListFan; // the fan whose rings the ring list holds
-    int m_nShownRing = -1;  // the engine's ring the list last followed
+    // The presses sent that the engine has not judged yet and that the screen shows meanwhile:
+    // a start (what it disables is disabled at once) and a ring picked (the list shows it).
+    struct PendingPress {
+        unsigned seq;
+        OperatorEvent::Kind kind;
+        int value;
+    };
+    std::vector<PendingPress> m_Pending;
     bool m_bFanControlsEnabled = true;
     bool m_bClosed = false; // the page was left
     QComboBox *m_pRingCombo = nullptr;

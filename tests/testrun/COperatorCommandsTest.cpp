@@ -132,3 +132,24 @@ TEST(OperatorCommands, KeptCommandsWaitAndEveryOneIsCounted)
     EXPECT_EQ(commands.Ledger().Taken(K::kResetDevices), 1);
     EXPECT_EQ(commands.Ledger().Taken(K::kFanKeyUp), 1);
 }
+
+// How far the commands are judged: up to the first one not yet taken from the queue or still
+// waiting in the list; the view's own commands that a run keeps hold back none after them.
+TEST(OperatorCommands, JudgedThroughStopsAtTheFirstCommandNotYetJudged)
+{
+    COperatorInput input;
+    COperatorCommands commands;
+    input.Push(Press(K::kRingPicked, 3, true, 2)); // 1: kept while the run starts
+    input.Push(Press(K::kEscape, 3, true));        // 2: refused at once
+    input.Push(Press(K::kResetDevices, 0, false)); // 3: kept until the run ends
+    commands.Look(input, At(RunPhase::Starting));
+    EXPECT_EQ(commands.JudgedThrough(), 0u);
+    input.Push(Press(K::kSample, 3, true)); // 4: not looked at yet
+    ASSERT_TRUE(commands.Take({K::kRingPicked}, At(RunPhase::Adjusting), nullptr));
+    EXPECT_EQ(commands.JudgedThrough(), 3u);
+    commands.Look(input, At(RunPhase::Adjusting));
+    EXPECT_EQ(commands.JudgedThrough(), 3u); // the Sample waits for the step that takes it
+    ASSERT_TRUE(commands.Take({K::kSample}, At(RunPhase::Adjusting), nullptr));
+    EXPECT_EQ(commands.JudgedThrough(), 4u);
+    EXPECT_EQ(commands.Pending(), 1);
+}

@@ -278,3 +278,44 @@ TEST(TestEngineCommands, ACommandThatChangesTheDataWaitsForTheViewsHold)
     EXPECT_EQ(rig.graph.CommandCounts().Taken(K::kClear), 1);
     EXPECT_EQ(rig.prompts.m_Messages.size(), 1u); // the Clear's question, after the hold
 }
+
+// A start is judged (TestRunSnapshot::judgedSeq) once it is answered: given up at its first
+// question, after that question; going on, once its run is under way. Until then the run it
+// publishes keeps the press below judgedSeq, and the window holds it as pending.
+TEST(TestEngineCommands, AStartIsJudgedOnceItIsUnderWayOrGivenUp)
+{
+    EngineOnThread rig;
+    ShortTest(rig);
+    CTestDataBuilder(rig.graph).Station(0, 0.2, {{20, 500, 20}, {40, 800, 40}, {60, 1000, 60}}, 0.3);
+    rig.prompts.m_nStartRing = 2;
+    int answer = zv::kIdNo;
+    std::vector<unsigned> judgedAtQuestion;
+    rig.prompts.m_AnswerMessage = [&](const zv::MessageRequest &r) -> int {
+        if (r.buttonSet != zv::kButtonSetProceedCancelTest)
+            return zv::kIdOk;
+        judgedAtQuestion.push_back(rig.Run().judgedSeq);
+        return answer;
+    };
+    rig.Start();
+    const struct {
+        int answer;
+        bool underWay;
+    } cases[] = {{zv::kIdNo, false}, {zv::kIdYes, true}};
+    for (const auto &c : cases) {
+        answer = c.answer;
+        const unsigned start = rig.graph.Send(PressOn(rig.Run(), K::kStartStop));
+        TestRunSnapshot judged;
+        ASSERT_TRUE(WaitFor([&] {
+            judged = rig.Run();
+            return judged.judgedSeq >= start;
+        }));
+        ASSERT_FALSE(judgedAtQuestion.empty());
+        EXPECT_LT(judgedAtQuestion.back(), start) << c.answer;
+        EXPECT_EQ(judged.Busy(), c.underWay) << c.answer;
+    }
+    ASSERT_TRUE(rig.WaitForIdle()) << rig.Story();
+    ASSERT_TRUE(WaitFor([&] { return AllJudged(rig); }));
+    rig.Stop();
+    EXPECT_EQ(rig.Run().judgedSeq, rig.graph.OperatorInput().Pushes());
+    EXPECT_EQ(rig.Run().completedTests[0], 2);
+}

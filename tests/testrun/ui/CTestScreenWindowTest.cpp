@@ -109,9 +109,11 @@ TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
     Type(slider, Qt::Key_2, QStringLiteral("2"));
     EXPECT_EQ(Now().ring[0], 2);
     EXPECT_EQ(static_cast<QComboBox *>(Control(Win::RingCombo))->currentIndex(), 2);
-    // F shows the fan value and hides it again.
-    Key(slider, Qt::Key_F, QStringLiteral("f"));
+    // F shows the fan value and hides it again; the engine draws no curves of a direction
+    // not yet tested.
+    Type(slider, Qt::Key_F, QStringLiteral("f"));
     EXPECT_TRUE(Control(Win::FanValue)->isVisible());
+    EXPECT_FALSE(Now().graph.showFitCurves);
     Key(slider, Qt::Key_F, QStringLiteral("f"));
     EXPECT_FALSE(Control(Win::FanValue)->isVisible());
     // Esc, Enter and S while idle neither leave the page nor wait in the queue for the next run.

@@ -102,7 +102,7 @@ public:
     }
     // What the test has the engine publish beyond its own state (set on the window's thread).
     std::function<void(TestRunSnapshot &)> m_Publish;
-    void Send(const OperatorEvent &command) override { m_Graph.Send(command); }
+    unsigned Send(const OperatorEvent &command) override { return m_Graph.Send(command); }
     const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
     const ITestPages *Pages() const override { return m_Graph.Pages(); }
     CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
