@@ -295,6 +295,60 @@ bool ReadCount(QStringView text, int *value)
     return true;
 }
 
+bool IsFieldNumber(QStringView text, bool noSign, bool noDecimalPoint)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsCSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsCSpace(text[end - 1]))
+        --end;
+    if (!noSign && begin < end && text[begin] == u'-')
+        ++begin;
+    bool digit = false;
+    bool point = false;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (IsDigit(text[i])) {
+            digit = true;
+        } else if (text[i] == u'.' && !noDecimalPoint && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+std::optional<double> ReadStatedNumber(QStringView text)
+{
+    const NumberRead read = ReadNumber(text);
+    if (!read.IsNumber())
+        return std::nullopt;
+    qsizetype begin = 0;
+    while (begin < read.end && IsCSpace(text[begin]))
+        ++begin;
+    for (qsizetype i = begin; i < read.end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'-' || c == u'+' || c == u'e' || c == u'E')
+            return std::nullopt;
+    }
+    if (read.end < text.size()) {
+        const QChar next = text[read.end];
+        if (next.isLetterOrNumber() || next == u'.')
+            return std::nullopt;
+        // "1,2,3": a comma group the reader did not take runs on as well.
+        if (next == u',' && read.end + 1 < text.size() && IsDigit(text[read.end + 1]))
+            return std::nullopt;
+        // "1 250": a number grouped by blanks is no one number.
+        qsizetype i = read.end;
+        while (i < text.size() && IsCSpace(text[i]))
+            ++i;
+        if (i > read.end && i < text.size() && IsDigit(text[i]))
+            return std::nullopt;
+    }
+    return read.value;
+}
+
 QString NormaliseCommas(const QString &text)
 {
     if (!text.contains(u','))

@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <initializer_list>
+#include <optional>
 
 namespace CNumberText {
 
@@ -61,6 +62,18 @@ bool IsWholeNumber(QStringView text, const NumberRead &read);
 // The text is one whole number within an int (a count): " 9" is, "nine", "9.5" and "9 x"
 // are not. value gets it.
 bool ReadCount(QStringView text, int *value);
+// The text, white space around it aside, is written as a numeric field with these flags
+// lets it be typed: the digits, at most one point (none with noDecimalPoint) and a minus
+// in front (none with noSign), with at least one digit ("250.5", ".5", "5." are; "1 250",
+// "1e3", "0x10", "1,250" and "." are not). Says nothing of its size: ReadNumber tells a
+// number too large.
+bool IsFieldNumber(QStringView text, bool noSign, bool noDecimalPoint);
+// The leading number of a free text in which a person states a quantity, as ReadNumber
+// reads it, where it is plainly one: written without a sign or an exponent, and standing
+// apart from what follows it (no letter, digit, point or further digit group runs on from
+// it). "5.0 (SAP 5.5)" gives 5, "1,250" 1250 and "5 m3" 5; "-5", "1e308", "0x10", "1 250",
+// "5m" and a text too large for the program or with no number give none.
+std::optional<double> ReadStatedNumber(QStringView text);
 // The text with the commas of its leading number settled as ReadNumber reads them:
 // grouping commas removed ("1,250.5" gives "1250.5"), a decimal comma made the point
 // ("2,5" gives "2.5"); the rest of the text is left as it is.

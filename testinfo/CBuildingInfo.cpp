@@ -14,7 +14,7 @@ namespace {
 const char16_t *const kAccredited[] = {u"Yes", u"No", u"N/A", u"Unknown"};
 
 // The number fields by CBuildingInfo::NumberField: file key, name on the page, and what
-// waits on the number while its text is no number (nothing for the footprint).
+// waits on the number while its text is no number (nothing for the others).
 const struct {
     const char *key;
     const char *name;
@@ -24,9 +24,45 @@ const struct {
     {"Dwelling_Surface_Area:", "Envelope Area", "the air permeability is not computed"},
     {"Dwelling_Gross_Floor_Area:", "Footprint", ""},
     {"Design_Air_Permeability:", "Design Air Permeability", "the measured air permeability is not checked against it"},
+    {"Dwelling_Number_Of_Stories:", "No. Storeys", ""},
+    {"Dwelling_Number_Of_Significant_Penetrations:", "No. Significant Penetrations", ""},
 };
 
 static_assert(std::size(kNumberFields) == static_cast<std::size_t>(CBuildingInfo::NumberField::Count));
+
+// The number fields in the order of the file.
+constexpr CBuildingInfo::NumberField kFileOrder[] = {
+    CBuildingInfo::NumberField::Volume,       CBuildingInfo::NumberField::EnvelopeArea,
+    CBuildingInfo::NumberField::Footprint,    CBuildingInfo::NumberField::Storeys,
+    CBuildingInfo::NumberField::Penetrations, CBuildingInfo::NumberField::DesignAirPermeability,
+};
+
+// The text is a number as the page lets the field be typed: an unsigned decimal (a comma
+// settled as the reader reads it; the page takes the commas out), within the program's
+// range; the design air permeability, free text, by a plainly stated leading number.
+bool IsPageNumber(CBuildingInfo::NumberField field, const QString &text)
+{
+    if (field == CBuildingInfo::NumberField::DesignAirPermeability)
+        return CNumberText::ReadStatedNumber(text).has_value();
+    const QString settled = CNumberText::NormaliseCommas(text);
+    return CNumberText::IsFieldNumber(settled, true, false) && CNumberText::ReadNumber(settled).IsNumber();
+}
+
+// The storeys as the file's reader keeps them: a number rounded to a whole one, 0 for
+// none; any other text as it stands.
+QString StoreysAsRead(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("0");
+    if (!IsPageNumber(CBuildingInfo::NumberField::Storeys, text))
+        return text;
+    const QString settled = CNumberText::NormaliseCommas(text);
+    double value = CNumberText::ReadNumber(settled).value;
+    if (settled.contains(QLatin1Char('.')))
+        value += 0.5;
+    value = std::trunc(value);
+    return value < 2147483648.0 ? QString::number(static_cast<int>(value)) : text;
+}
 
 int Index(CBuildingInfo::NumberField field)
 {
@@ -93,17 +129,7 @@ void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
     m_strVolume = get(u"Dwelling_Volume:");
     m_strEnvelopeArea = get(u"Dwelling_Surface_Area:");
     m_strFootprint = get(u"Dwelling_Gross_Floor_Area:");
-    const QString storeys = get(u"Dwelling_Number_Of_Stories:");
-    // Text that holds no number is kept as it stands (and told); an empty count is 0.
-    const bool storeysUnreadable = !storeys.trimmed().isEmpty() && !CNumberText::ReadNumber(storeys).IsNumber();
-    int count = 0;
-    if (storeys.contains(QLatin1Char('.'))) {
-        const double value = CNumberText::ParseDouble(storeys) + 0.5;
-        count = std::isfinite(value) && std::abs(value) < 1e9 ? static_cast<int>(std::trunc(value)) : 0;
-    } else {
-        count = CNumberText::ParseInt(storeys);
-    }
-    m_strStoreys = storeysUnreadable ? storeys : QString::number(count);
+    m_strStoreys = StoreysAsRead(get(u"Dwelling_Number_Of_Stories:"));
     m_strPenetrations = get(u"Dwelling_Number_Of_Significant_Penetrations:");
     m_strYearOfConstruction = get(u"Dwelling_Year_Of_Construction:");
     m_bWarmRoof = get(u"Dwelling_Warm_Roof_Construction:") == u"1";
@@ -119,36 +145,38 @@ void CBuildingInfo::ReadDwellingSection(const CFileTextIndex &file)
     m_strNonStandardAdjacency = get(u"NonStandard_Adjacency_To_Unheated_Space:");
     m_strAccreditedConstruction = get(u"Accredited_Construction_Details:");
     m_nAccreditedConstruction = AccreditedConstructionFromText(m_strAccreditedConstruction);
-    // A number field whose text is no number is kept as it stands and takes no part in any
-    // result until it is changed; the file's reader tells it (UnreadableNumbers). The design
-    // air permeability is free text on the page, read by its leading number ("5.0 (SAP
-    // 5.5)"): it is no number only where it holds none.
+    // A number field whose text is no number the page takes is kept as it stands and takes
+    // no part in any result until it is changed; the file's reader tells it, in its one
+    // notice (UnreadableNumbers).
     NormaliseNumberTexts();
-    for (int i = 0; i < Index(NumberField::Count); ++i) {
-        const QString &text = Text(static_cast<NumberField>(i));
-        const CNumberText::NumberRead read = CNumberText::ReadNumber(text);
-        const bool freeText = static_cast<NumberField>(i) == NumberField::DesignAirPermeability;
-        const bool unread =
-            !text.trimmed().isEmpty() && (freeText ? !read.IsNumber() : !CNumberText::IsWholeNumber(text, read));
-        m_strUnread[i] = unread ? text : QString();
-    }
-    SavePage(true);
+    TakeNumbers(true);
+    TellUnreadableNumbers(false);
 }
 
 QStringList CBuildingInfo::UnreadableNumbers() const
 {
+    using namespace TestFileText;
+    constexpr int kShown = 40;
     QStringList problems;
-    for (int i = 0; i < Index(NumberField::Count); ++i) {
-        const QString &text = Text(static_cast<NumberField>(i));
-        const auto &field = kNumberFields[i];
-        // One the page told as too large already is not told twice.
-        if (!IsUnread(static_cast<NumberField>(i)) ||
-            m_ToldUnreadable.contains(QString::fromLatin1(field.name) + u'\n' + text))
+    for (const NumberField field : kFileOrder) {
+        if (!IsUnread(field))
             continue;
-        NoteUnreadableNumber(problems, QLatin1String(field.key), text, QString::fromLatin1(field.leftOut));
+        const auto &names = kNumberFields[Index(field)];
+        const QString &text = Text(field);
+        const QString shown = text.trimmed();
+        const QString quoted = shown.size() <= kShown ? shown : shown.left(kShown) + QStringLiteral("...");
+        const CNumberText::NumberRead read = CNumberText::ReadNumber(text);
+        const bool oneNumber =
+            CNumberText::IsWholeNumber(text, read) || read.status == CNumberText::NumberStatus::OutOfRange;
+        const bool tooLarge = oneNumber && read.status == CNumberText::NumberStatus::OutOfRange;
+        const QString leftOut = QString::fromLatin1(names.leftOut);
+        const QString &form = tooLarge    ? (leftOut.isEmpty() ? kTooLargeToUse : kTooLargeToUseLeftOut)
+                              : oneNumber ? (leftOut.isEmpty() ? kNotAPageNumber : kNotAPageNumberLeftOut)
+                                          : (leftOut.isEmpty() ? kNotANumber : kNotANumberLeftOut);
+        problems += leftOut.isEmpty() ? form.arg(QLatin1String(names.key), quoted)
+                                      : form.arg(QLatin1String(names.key), quoted, leftOut);
     }
-    return problems + ::UnreadableNumbers({{"Dwelling_Number_Of_Stories:", &m_strStoreys},
-                                           {"Dwelling_Number_Of_Significant_Penetrations:", &m_strPenetrations}});
+    return problems;
 }
 
 const QString &CBuildingInfo::Text(NumberField field) const
@@ -160,6 +188,10 @@ const QString &CBuildingInfo::Text(NumberField field) const
         return m_strEnvelopeArea;
     case NumberField::Footprint:
         return m_strFootprint;
+    case NumberField::Storeys:
+        return m_strStoreys;
+    case NumberField::Penetrations:
+        return m_strPenetrations;
     default:
         return m_strDesignAirPermeability;
     }
@@ -168,17 +200,20 @@ const QString &CBuildingInfo::Text(NumberField field) const
 bool CBuildingInfo::IsUnread(NumberField field) const
 {
     const int i = Index(field);
-    return i >= 0 && i < Index(NumberField::Count) && !m_strUnread[i].isEmpty() && Text(field) == m_strUnread[i];
+    if (i < 0 || i >= Index(NumberField::Count))
+        return false;
+    const QString &text = Text(field);
+    return !text.trimmed().isEmpty() && !IsPageNumber(field, text);
 }
 
 std::optional<double> CBuildingInfo::UsableNumber(NumberField field) const
 {
-    if (IsUnread(field))
+    const QString &text = Text(field);
+    if (text.trimmed().isEmpty() || IsUnread(field))
         return std::nullopt;
-    const CNumberText::NumberRead read = CNumberText::ReadNumber(Text(field));
-    if (!read.IsNumber())
-        return std::nullopt; // empty, no number at all, or too large for the program
-    return read.value;
+    if (field == NumberField::DesignAirPermeability)
+        return CNumberText::ReadStatedNumber(text);
+    return CNumberText::ReadNumber(CNumberText::NormaliseCommas(text)).value;
 }
 
 QString CBuildingInfo::PrintedNumber(NumberField field, int decimals) const
@@ -199,8 +234,6 @@ void CBuildingInfo::ClearDwellingInfo()
     m_bVolumeChanged = false;
     m_bEnvelopeAreaChanged = false;
     m_ToldUnreadable.clear();
-    for (QString &unread : m_strUnread)
-        unread.clear();
     m_dVolume[0] = m_dVolume[1] = 0.0;
     m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = 0.0;
 }
@@ -208,34 +241,42 @@ void CBuildingInfo::ClearDwellingInfo()
 void CBuildingInfo::NormaliseNumberTexts()
 {
     // A comma is a thousands separator ("1,250.5") or, from a comma locale, the decimal
-    // point ("12,5"); dropping it blindly would read the latter as ten times its value.
-    m_strVolume = CNumberText::NormaliseCommas(m_strVolume);
-    m_strEnvelopeArea = CNumberText::NormaliseCommas(m_strEnvelopeArea);
-    m_strFootprint = CNumberText::NormaliseCommas(m_strFootprint);
+    // point ("12,5"); dropping it blindly would read the latter as ten times its value. A
+    // text that is no number with its commas settled ("1,2,3") stays as it is.
+    for (QString *text : {&m_strVolume, &m_strEnvelopeArea, &m_strFootprint}) {
+        const QString settled = CNumberText::NormaliseCommas(*text);
+        if (settled != *text && IsPageNumber(NumberField::Volume, settled))
+            *text = settled;
+    }
 }
 
-void CBuildingInfo::SavePage(bool force)
+void CBuildingInfo::TakeNumbers(bool force)
 {
-    NormaliseNumberTexts();
     if (force || m_bVolumeChanged)
         m_dVolume[0] = m_dVolume[1] = UsableNumber(NumberField::Volume).value_or(0.0);
     m_bVolumeChanged = false;
     if (force || m_bEnvelopeAreaChanged)
         m_dEnvelopeArea[0] = m_dEnvelopeArea[1] = UsableNumber(NumberField::EnvelopeArea).value_or(0.0);
     m_bEnvelopeAreaChanged = false;
-    TellUnreadableNumbers();
 }
 
-void CBuildingInfo::TellUnreadableNumbers()
+void CBuildingInfo::SavePage(bool force)
+{
+    NormaliseNumberTexts();
+    TakeNumbers(force);
+    TellUnreadableNumbers(true);
+}
+
+void CBuildingInfo::TellUnreadableNumbers(bool show)
 {
     QString lines;
     QStringList unreadable;
     bool news = false;
-    for (int i = 0; i < Index(NumberField::Count); ++i) {
-        const QString &text = Text(static_cast<NumberField>(i));
+    for (const NumberField field : kFileOrder) {
+        const QString &text = Text(field);
         if (CNumberText::ReadNumber(text).status != CNumberText::NumberStatus::OutOfRange)
             continue;
-        const QString name = QString::fromLatin1(kNumberFields[i].name);
+        const QString name = QString::fromLatin1(kNumberFields[Index(field)].name);
         const QString entry = name + u'\n' + text;
         news = news || !m_ToldUnreadable.contains(entry);
         unreadable << entry;
@@ -243,7 +284,7 @@ void CBuildingInfo::TellUnreadableNumbers()
     }
     // Each unreadable text is told once, not again every time the page is left.
     m_ToldUnreadable = unreadable;
-    if (!news)
+    if (!news || !show)
         return;
     zv::CMessageService::Show(QStringLiteral("These numbers are too large for the program to use:\n\n") + lines +
                                   QStringLiteral("\nThey are kept and printed as typed, but no result is computed "

@@ -12,12 +12,17 @@ class CDeviationsFromStandard;
 
 class CBuildingInfo {
 public:
-    // The number fields whose numbers the results, the checks or the report use.
-    enum class NumberField { Volume, EnvelopeArea, Footprint, DesignAirPermeability, Count };
+    // The number fields. A field holds a number only where the page would let its text be
+    // typed (an unsigned decimal; the design air permeability, free text, by a plainly
+    // stated leading number, "5.0 (SAP 5.5)" = 5.0); any other text is kept as it stands,
+    // printed as written and used in no result or check.
+    enum class NumberField { Volume, EnvelopeArea, Footprint, DesignAirPermeability, Storeys, Penetrations, Count };
 
     CBuildingInfo();
 
     QString WriteDwellingSection();
+    // Reads the section and takes the numbers; what it cannot take it tells through
+    // UnreadableNumbers (the file's one notice), not by itself.
     void ReadDwellingSection(const CFileTextIndex &file);
     void ClearDwellingInfo();
     // Takes the volume and envelope area numbers from their texts: always with force 1,
@@ -25,17 +30,17 @@ public:
     // kept as typed, used as no number (the results that need it are left out) and told
     // once for each text.
     void SavePage(bool force);
-    // The number fields read from a file that hold text and no number, one line each,
-    // naming the results that wait on each (the file's reader tells them).
+    // The number fields whose text is no number the page takes, one line each with the
+    // file's text as it stands, naming what waits on each (the file's reader tells them).
     QStringList UnreadableNumbers() const;
-    // The field holds the text the file held as no number: kept as it stands and used in
+    // The field holds text that is no number the page takes: kept as it stands and used in
     // no result or check until it is changed on the page.
     bool IsUnread(NumberField field) const;
     // The field's number as the results and checks may use it; none for an empty text, a
-    // text the file held as no number, one with no number in it or one too large.
+    // text that is no number the page takes, or one too large for the program.
     std::optional<double> UsableNumber(NumberField field) const;
     // The field as the report prints it: the number with that many decimals (FormatNumberText),
-    // or the text as it stands where the file held it as no number.
+    // or, where the field holds no number the page takes, the text as it stands.
     QString PrintedNumber(NumberField field, int decimals) const;
     // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and
     // records or clears the deviation.
@@ -75,9 +80,10 @@ public:
 private:
     const QString &Text(NumberField field) const;
     void NormaliseNumberTexts();
-    void TellUnreadableNumbers();
-    // Per number field, the text the file held that is no number ("" for none).
-    QString m_strUnread[static_cast<int>(NumberField::Count)];
+    void TakeNumbers(bool force);
+    // Tells the texts too large for the program that were not told before (show 0: only
+    // notes them as told, the file's notice names them).
+    void TellUnreadableNumbers(bool show);
     // A long text shortened for a message (the message names its length).
     static QString Elided(const QString &text);
 

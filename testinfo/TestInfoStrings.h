@@ -57,6 +57,19 @@ inline const QString kNotANumber = QStringLiteral("%1 \"%2\" is not a number; it
 inline const QString kNotANumberLeftOut =
     QStringLiteral("%1 \"%2\" is not a number; it is kept as it stands in the file, and %3 until it is corrected on "
                    "the Building Information page.");
+// A building number the page would not let be typed ("-5", "1e308"), and one too large for
+// the program; the second form says what waits on it.
+inline const QString kNotAPageNumber =
+    QStringLiteral("%1 \"%2\" is not a number the Building Information page takes; it is kept as it stands in the "
+                   "file.");
+inline const QString kNotAPageNumberLeftOut =
+    QStringLiteral("%1 \"%2\" is not a number the Building Information page takes; it is kept as it stands in the "
+                   "file, and %3 until it is corrected on the Building Information page.");
+inline const QString kTooLargeToUse =
+    QStringLiteral("%1 \"%2\" is too large for the program to use; it is kept as it stands in the file.");
+inline const QString kTooLargeToUseLeftOut =
+    QStringLiteral("%1 \"%2\" is too large for the program to use; it is kept as it stands in the file, and %3 "
+                   "until it is corrected on the Building Information page.");
 inline const QString kSectionMissing = QStringLiteral("The file has no %1 section: %2");
 inline const QString kNoSettingsSection = QStringLiteral("the test settings are the defaults.");
 inline const QString kNoSettingsSectionManual =

@@ -26,7 +26,6 @@
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;
-using CNumberText::FormatNumberText;
 
 namespace {
 
@@ -216,9 +215,9 @@ std::array<CReportTable, 3> CTestReport::BuildingInfoTables(const TwipsRect &rec
         }
         return t;
     };
-    const QString penetrations =
-        b.m_strPenetrations == QStringLiteral("0") ? QStringLiteral("Not Required")
-                                                   : TrimLeading(FormatNumberText(b.m_strPenetrations, 0));
+    const QString penetrations = b.m_strPenetrations == QStringLiteral("0")
+                                     ? QStringLiteral("Not Required")
+                                     : TrimLeading(b.PrintedNumber(CBuildingInfo::NumberField::Penetrations, 0));
     const TwipsRect first{rect.left, rect.top, rect.right - (W + 64) / 2, rect.bottom};
     return {table(first, 0.52,
                   {{QStringLiteral("Building Type"), Bold(b.m_strBuildingType)},

@@ -32,7 +32,6 @@ const QColor kDeviationRed(200, 0, 0);
 constexpr int kSmallestSummaryGraph = 5000;
 
 using ReportNumbers::Fmt;
-using CNumberText::FormatNumberText;
 
 QString Text(int id)
 {
@@ -574,7 +573,7 @@ void CTestReport::DrawTwoDirectionBuildingTables(CPageFlow &flow)
         {QStringLiteral("\\boldType"), b.m_strBuildingType},
         {QStringLiteral("\\boldEnvelope Area"), b.PrintedNumber(CBuildingInfo::NumberField::EnvelopeArea, 2)},
         {QStringLiteral("\\boldFootprint"), b.PrintedNumber(CBuildingInfo::NumberField::Footprint, 2)},
-        {QStringLiteral("\\boldStoreys"), FormatNumberText(b.m_strStoreys, 1)},
+        {QStringLiteral("\\boldStoreys"), b.PrintedNumber(CBuildingInfo::NumberField::Storeys, 1)},
         {QString(), QString()},
         {QStringLiteral("\\boldWarm Roof Construction"), b.m_bWarmRoof ? QStringLiteral("Yes") : QStringLiteral("No")}};
     const QString bb[6][2] = {{QStringLiteral("\\boldEnvelope Area Verified"),

@@ -185,9 +185,18 @@ void FocusNextEnabled(const QList<QWidget *> &order)
 void AttachNumericFilter(QLineEdit *edit, bool noSign, bool noDecimalPoint, int decimals)
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, noSign, noDecimalPoint, decimals](const QString &text) {
-        CNumberText::FilterResult filtered = CNumberText::FilterNumericText(text, noSign, noDecimalPoint);
-        QString result = filtered.changed ? filtered.text : text;
-        int caret = filtered.changed ? filtered.caret : edit->cursorPosition();
+        // Each pass takes out one misfit; a pasted text may hold several, and none stays.
+        QString result = text;
+        int caret = edit->cursorPosition();
+        bool commaRemoved = false;
+        for (qsizetype pass = 0; pass <= text.size(); ++pass) {
+            const CNumberText::FilterResult filtered = CNumberText::FilterNumericText(result, noSign, noDecimalPoint);
+            if (!filtered.changed)
+                break;
+            result = filtered.text;
+            caret = filtered.caret;
+            commaRemoved = commaRemoved || filtered.commaRemoved;
+        }
         if (decimals >= 0) {
             const CNumberText::LimitResult limited = CNumberText::LimitDecimalPlaces(result, decimals, caret);
             if (limited.changed) {
@@ -199,7 +208,7 @@ void AttachNumericFilter(QLineEdit *edit, bool noSign, bool noDecimalPoint, int 
             edit->setText(result);
             edit->setCursorPosition(std::min<int>(caret, result.size()));
         }
-        if (filtered.commaRemoved)
+        if (commaRemoved)
             Ask(Str::WarnCommaInNumericField, zv::kIconCaution, kButtonsOkOnly, zv::kNoHelpTopic);
     });
 }

@@ -228,6 +228,41 @@ TEST(NumberParsing, WholeNumbersAndCounts)
     EXPECT_EQ(read.end, 6);
 }
 
+// A number field's text is a number only as the field lets it be typed; a free text's
+// leading number counts only where it is plainly stated, never read out of another form.
+TEST(NumberParsing, FieldNumbersAndStatedNumbers)
+{
+    const struct {
+        const char *text;
+        bool unsignedDecimal; // as an unsigned field with a decimal point takes it
+        bool signedWhole;     // as a field of whole numbers with a sign takes it
+        double stated;        // the stated leading number, -1 for none
+    } cases[] = {
+        {"250.5", true, false, 250.5},  {" 250 ", true, true, 250},
+        {".5", true, false, 0.5},       {"5.", true, false, 5},
+        {"-5", false, true, -1},        {"1e308", false, false, -1},
+        {"0x10", false, false, -1},     {"1 250", false, false, -1},
+        {"1,250", false, false, 1250},  {"two hundred", false, false, -1},
+        {".", false, false, -1},        {"", false, false, -1},
+        {"1.2.3", false, false, -1},    {"5.0 (SAP 5.5)", false, false, 5},
+        {"5,0 (SAP)", false, false, 5}, {"5 m3", false, false, 5},
+        {"5m", false, false, -1},       {"5.0.1", false, false, -1},
+        {"+5", false, false, -1},       {"1e999", false, false, -1},
+        {"1,2,3", false, false, -1},    {"5, as designed", false, false, 5},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(IsFieldNumber(text, true, false), c.unsignedDecimal) << c.text;
+        EXPECT_EQ(IsFieldNumber(text, false, true), c.signedWhole) << c.text;
+        const std::optional<double> stated = ReadStatedNumber(text);
+        EXPECT_EQ(stated.has_value(), c.stated >= 0) << c.text;
+        if (stated && c.stated >= 0)
+            EXPECT_DOUBLE_EQ(*stated, c.stated) << c.text;
+    }
+    EXPECT_FALSE(ReadStatedNumber(QString(400, u'9')));
+    EXPECT_TRUE(IsFieldNumber(QString(400, u'9'), true, true)); // its size is ReadNumber's to tell
+}
+
 // A number of any length is read; one beyond a double's range is told apart from a text
 // without a number, and printed as it was typed, as is one whose digits a double cannot
 // hold; the rest print every digit of their format.

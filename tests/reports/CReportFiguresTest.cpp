@@ -355,3 +355,174 @@ TEST(ReportNumbers, ABuildingNumberTheFileHoldsAsTextIsUsedInNoResult)
         EXPECT_EQ(again.saved, opened.saved);
     }
 }
+
+// Every building number field of a file holding what its page field would not let be typed,
+// all in one file, in both layouts: one notice names each field once with its text as the
+// file holds it; each text is kept and saved back byte for byte; no result comes of it (the
+// results page, the saved file's derived values, the certificate, where "-" stands for a
+// result waiting on it); the certificate prints each text as written, never as a number it
+// does not hold, and the same texts entered on the page print the same. A readable
+// "1,250" is a number in every field.
+TEST(ReportNumbers, BuildingNumbersThePageWouldNotTakeFeedNoResultInEitherLayout)
+{
+    g_VersionText = QStringLiteral("4.0.60.2");
+    const QString corpus = CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/");
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("page-numbers"));
+    const QString one = corpus + QStringLiteral("manual-test.bld");               // depressurisation
+    const QString both = corpus + QStringLiteral("two-directions-automatic.bld"); // both directions
+    const struct {
+        const char *key;
+        QString CBuildingInfo::*text;
+    } fields[] = {
+        {"Dwelling_Volume:", &CBuildingInfo::m_strVolume},
+        {"Dwelling_Surface_Area:", &CBuildingInfo::m_strEnvelopeArea},
+        {"Dwelling_Gross_Floor_Area:", &CBuildingInfo::m_strFootprint},
+        {"Dwelling_Number_Of_Stories:", &CBuildingInfo::m_strStoreys},
+        {"Dwelling_Number_Of_Significant_Penetrations:", &CBuildingInfo::m_strPenetrations},
+        {"Design_Air_Permeability:", &CBuildingInfo::m_strDesignAirPermeability},
+    };
+    QString words;
+    while (words.size() < 200)
+        words += QStringLiteral("awaiting the SAP calculation from the designer ");
+    words = words.left(200).trimmed();
+    const QString readable = QStringLiteral("1,250");
+    const QString values[] = {QStringLiteral("1e308"), QStringLiteral("-5"),          QStringLiteral("0x10"),
+                              QStringLiteral("1 250"), QStringLiteral("two hundred"), words,
+                              readable};
+    // A label, then the value as printed, on the certificate's text.
+    const auto shows = [](const QString &printed, const QString &label, const QString &value) {
+        return QRegularExpression(QRegularExpression::escape(label) + QStringLiteral("\\s+") +
+                                  QRegularExpression::escape(value) + QStringLiteral("(\\s|$)"))
+            .match(printed)
+            .hasMatch();
+    };
+    for (const QString &file : {one, both}) {
+        const bool twoDirections = file == both;
+        const OpenedTestFile whole =
+            OpenAndSaveTestFile(file, folder + QStringLiteral("/whole.bld"));
+        whole.session->results.BuildResultTexts();
+        for (const QString &value : values) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(twoDirections ? "both directions" : "one direction", value)
+                             .toStdString());
+            const bool unreadable = value != readable;
+            QString damaged = ReadText(file);
+            for (const auto &f : fields) {
+                const QString line = QLatin1String(f.key) + QStringLiteral(" 200\n");
+                ASSERT_TRUE(damaged.contains(line)) << f.key;
+                damaged.replace(line, QLatin1String(f.key) + u' ' + value + u'\n');
+            }
+            const QString input =
+                WriteTestFile(folder + QStringLiteral("/input.bld"), CTestFile::EncodeFileText(damaged));
+            const OpenedTestFile opened = OpenAndSaveTestFile(input, folder + QStringLiteral("/saved.bld"));
+            const CBuildingInfo &b = opened.session->pages.m_DwellingInfo;
+
+            // One notice naming each field once, with the file's text; the texts kept and
+            // saved back as they stand (a readable one as the page keeps it).
+            ASSERT_EQ(opened.told.size(), unreadable ? 1 : 0) << opened.told.join(u'\n').toStdString();
+            const QString quoted = value.size() <= 40 ? value : value.left(40) + QStringLiteral("...");
+            for (const auto &f : fields) {
+                const QString key = QLatin1String(f.key);
+                if (unreadable) {
+                    EXPECT_EQ(opened.told[0].count(key), 1) << f.key << "\n" << opened.told[0].toStdString();
+                    EXPECT_TRUE(opened.told[0].contains(key + QStringLiteral(" \"") + quoted + u'"')) << f.key;
+                }
+                const bool settled = !unreadable && f.text != &CBuildingInfo::m_strPenetrations &&
+                                     f.text != &CBuildingInfo::m_strDesignAirPermeability;
+                const QString kept = settled ? QStringLiteral("1250") : value;
+                EXPECT_EQ(b.*f.text, kept) << f.key;
+                EXPECT_TRUE(opened.saved.contains(u'\n' + key + u' ' + kept + u'\n')) << f.key;
+            }
+
+            // The results: none waiting on the volume or the envelope area, on the results
+            // page or in the saved file; the rest as the whole file gives them.
+            opened.session->results.BuildResultTexts();
+            for (int d = 0; d < kDirectionCount; ++d)
+                for (int q = 0; q < RQ_SlotCount; ++q) {
+                    if (!whole.session->results.IsValid(d, q))
+                        continue;
+                    const bool waits = q == RQ_AirChangeRate || q == RQ_AirPermeability;
+                    EXPECT_EQ(opened.session->results.IsValid(d, q), !(unreadable && waits)) << d << " " << q;
+                    if (!opened.session->results.IsValid(d, q))
+                        continue;
+                    const double expected = whole.session->results.Value(d, q) * (waits ? 200.0 / 1250.0 : 1.0);
+                    EXPECT_NEAR(opened.session->results.Value(d, q), expected, 1e-9 * std::fabs(expected));
+                }
+            for (const char *text : {"m_strAirChangeText", "m_strAirPermeabilityText", "m_strAirChangeD",
+                                     "m_strAirPermeabilityD", "m_strAirPermeabilityAverage"}) {
+                const QString name = QLatin1String(text);
+                if (whole.session->results.GetResultText(name).isEmpty())
+                    continue;
+                EXPECT_EQ(opened.session->results.GetResultText(name).isEmpty(), unreadable) << text;
+            }
+            for (const char *key : {"D_ACH_at_Selected_Pressure:", "D_CLR:", "P_ACH_at_Selected_Pressure:", "P_CLR:"}) {
+                if (!LineValue(whole.saved, QLatin1String(key)).isNull())
+                    EXPECT_EQ(LineValue(opened.saved, QLatin1String(key)).isNull(), unreadable) << key;
+            }
+
+            // The certificate.
+            CTestReport report(*opened.session, Context(ReportType::TestReport));
+            const QString printed = AllText(Write(report, QStringLiteral("page-numbers")));
+            const bool longText = value == words; // its words wrap in their cells
+            if (unreadable && !longText) {
+                EXPECT_TRUE(shows(printed, QStringLiteral("Envelope Area"), value)) << printed.toStdString();
+                EXPECT_TRUE(shows(printed, QStringLiteral("Footprint"), value));
+                if (twoDirections) {
+                    EXPECT_TRUE(shows(printed, QStringLiteral("Storeys"), value));
+                    EXPECT_TRUE(shows(printed, QStringLiteral("Design Air Permeability: (") +
+                                                   CBuildingInfo::GetAirPermeabilityUnit() + u')',
+                                      value));
+                } else {
+                    EXPECT_TRUE(shows(printed, QStringLiteral("No. Storeys"), value));
+                    EXPECT_TRUE(shows(printed, QStringLiteral("No. Significant Penetrations"), value));
+                    // (Words wrap in the narrow design cell of page 1.)
+                    if (!value.contains(u' '))
+                        EXPECT_TRUE(QRegularExpression(QStringLiteral("Design Air Permeability \\([^)]*\\)@50Pa\\s+") +
+                                                       QRegularExpression::escape(value))
+                                        .match(printed)
+                                        .hasMatch());
+                }
+            }
+            if (unreadable) {
+                if (twoDirections) {
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("Measured Air Permeability: \\(m³/\\(h\\.m²\\)\\)"
+                                                                  "\\s+-\\s+-\\s+-\\s"))
+                                    .match(printed)
+                                    .hasMatch());
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("SAP calculations\\?\\s+-\\s")).match(printed).hasMatch())
+                        << printed.toStdString();
+                } else {
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("Measured Air Permeability \\([^)]*\\)@50Pa\\s+-\\s"))
+                                    .match(printed)
+                                    .hasMatch());
+                }
+                if (longText)
+                    for (const QString &word : words.split(u' '))
+                        EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+            } else {
+                EXPECT_TRUE(shows(printed, QStringLiteral("Envelope Area"), QStringLiteral("1250.00")));
+                EXPECT_TRUE(shows(printed, twoDirections ? QStringLiteral("Storeys") : QStringLiteral("No. Storeys"),
+                                  twoDirections ? QStringLiteral("1250.0") : QStringLiteral("1250")));
+                if (twoDirections)
+                    EXPECT_TRUE(QRegularExpression(QStringLiteral("SAP calculations\\?\\s+YES\\s")).match(printed).hasMatch());
+                else
+                    EXPECT_TRUE(shows(printed, QStringLiteral("No. Significant Penetrations"), QStringLiteral("1250")));
+            }
+
+            // The same texts entered on the page print the same (the page takes the comma
+            // out of a number field as it is typed).
+            const OpenedTestFile typed = OpenAndSaveTestFile(file, folder + QStringLiteral("/typed.bld"));
+            CBuildingInfo &page = typed.session->pages.m_DwellingInfo;
+            for (const auto &f : fields)
+                page.*f.text =
+                    unreadable || f.text == &CBuildingInfo::m_strDesignAirPermeability ? value : QStringLiteral("1250");
+            page.m_bVolumeChanged = page.m_bEnvelopeAreaChanged = true;
+            page.SavePage(false);
+            for (int d = 0; d < kDirectionCount; ++d)
+                if (typed.session->runLink.CompletedTests(d) > 0)
+                    typed.session->runLink.RecalculateResults(d);
+            CTestReport typedReport(*typed.session, Context(ReportType::TestReport));
+            const QString typedPrinted = AllText(Write(typedReport, QStringLiteral("page-numbers-typed")));
+            EXPECT_EQ(typedPrinted.split(u'\n'), printed.split(u'\n'));
+        }
+    }
+}

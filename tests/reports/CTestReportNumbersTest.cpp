@@ -77,10 +77,11 @@ TEST(TestReport, PrintedNumbersMatchTheData)
     EXPECT_NEAR(printed(QStringLiteral("Airflow (m³.h⁻¹):")), C * std::pow(50.0, n), 0.6);
 }
 
-// Numbers typed with a unit or a word after them print as the number the calculations
-// read: the envelope area and the footprint in both reports, the design air permeability
-// where the report prints it as a number (the summary of both directions shows its text).
-TEST(TestReport, TypedNumbersWithAUnitPrintTheirNumber)
+// A dimension held with its unit is no number the building page takes: it prints as it
+// stands in both reports and gives no result ("-" where one would stand). The design air
+// permeability is free text, read by its leading number where the report prints it as a
+// number (the summary of both directions shows its text).
+TEST(TestReport, DimensionsWithAUnitPrintAsWrittenAndGiveNoResult)
 {
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
@@ -93,14 +94,19 @@ TEST(TestReport, TypedNumbersWithAUnitPrintTheirNumber)
         b.m_strFootprint = QStringLiteral("61.5 m2");
         b.m_strDesignAirPermeability = QStringLiteral("5 max");
         b.SavePage(true);
-        ASSERT_DOUBLE_EQ(b.m_dEnvelopeArea[0], 268.0);
+        EXPECT_EQ(b.m_dEnvelopeArea[0], 0.0);
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         const QString path = WriteReport(report, folder, QStringLiteral("typed-%1").arg(depressurisation));
         QString all;
         for (int page = 1; page <= PdfPageCount(path); ++page)
             all += PdfPageText(path, page);
-        for (const char *printed : {"268.00", "61.50", depressurisation ? "5 max" : "5.00"})
+        for (const char *printed : {"268 m2", "61.5 m2", depressurisation ? "5 max" : "5.00"})
             EXPECT_TRUE(all.contains(QLatin1String(printed))) << printed << "\n" << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("268.00"))) << all.toStdString();
+        const QRegularExpression measured(
+            depressurisation ? QStringLiteral("Measured Air Permeability: \\([^\\n]*\\)\\s+-\\s+-\\s+-\\s")
+                             : QStringLiteral("Measured Air Permeability \\([^)]*\\)@50Pa\\s+-\\s"));
+        EXPECT_TRUE(measured.match(all).hasMatch()) << all.toStdString();
     }
 }
 

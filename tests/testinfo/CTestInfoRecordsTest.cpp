@@ -167,7 +167,8 @@ TEST(DwellingInfo, NumbersFromTextsWithCommas)
 }
 
 // Numbers of any length are read and used; one too large for the program is kept as
-// typed, used as no number (no result from it), and told once where it is read or typed.
+// typed, used as no number (no result from it), and told once: in the file's notice where
+// it is read, by the page where it is typed.
 TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
 {
     CScriptedMessages messages;
@@ -181,30 +182,31 @@ TEST(DwellingInfo, NumbersTooLargeToUseAreToldOnceAndNeverUsed)
     EXPECT_DOUBLE_EQ(dwelling.m_dVolume[0], 1e59);
     EXPECT_EQ(dwelling.m_dEnvelopeArea[0], 0.0);
     EXPECT_EQ(dwelling.m_strEnvelopeArea, huge);
-    ASSERT_EQ(messages.Asked().size(), 1u);
-    const QString told = messages.Asked().front().text;
-    EXPECT_TRUE(told.contains(QStringLiteral("Envelope Area: 9999"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("Design Air Permeability: 1e309"))) << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("Volume:"))) << told.toStdString();
+    EXPECT_TRUE(messages.Asked().empty());
+    const QStringList told = dwelling.UnreadableNumbers();
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Dwelling_Surface_Area: \"9999")));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("is too large for the program to use; it is kept as it stands in the "
+                                                "file, and the air permeability is not computed")));
+    EXPECT_TRUE(told[1].startsWith(QStringLiteral("Design_Air_Permeability: \"1e309\" is too large")));
 
-    // Leaving the page again tells nothing new; a new text too large is told.
+    // Leaving the page tells nothing the file's notice told; a new text too large is told.
     dwelling.SavePage(false);
-    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked().empty());
     dwelling.m_strFootprint = QStringLiteral("1e999");
     dwelling.SavePage(false);
-    ASSERT_EQ(messages.Asked().size(), 2u);
+    ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked().back().text.contains(QStringLiteral("Footprint: 1e999")));
     // Corrected, the area is used, and what was told already is not told again.
     dwelling.m_strEnvelopeArea = QStringLiteral("310");
     dwelling.m_bEnvelopeAreaChanged = true;
     dwelling.SavePage(false);
     EXPECT_DOUBLE_EQ(dwelling.m_dEnvelopeArea[1], 310.0);
-    EXPECT_EQ(messages.Asked().size(), 2u);
+    EXPECT_EQ(messages.Asked().size(), 1u);
 }
 
 // A number field a file holds as text and no number is used in no result until the text is
-// changed on the page; the file's reader names it with what waits on it, and one too large,
-// which the page tells itself, is not named twice.
+// changed on the page; the file's reader names it with what waits on it.
 TEST(DwellingInfo, ANumberTheFileHoldsAsTextIsUsedOnlyOnceCorrected)
 {
     CScriptedMessages messages;
@@ -218,13 +220,13 @@ TEST(DwellingInfo, ANumberTheFileHoldsAsTextIsUsedOnlyOnceCorrected)
     EXPECT_FALSE(dwelling.UsableNumber(Field::DesignAirPermeability));
     EXPECT_EQ(dwelling.PrintedNumber(Field::Volume, 2), QStringLiteral("1 250"));
     const QStringList told = dwelling.UnreadableNumbers();
-    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    ASSERT_EQ(told.size(), 3) << told.join(u'\n').toStdString();
     EXPECT_TRUE(
         told[0].startsWith(QStringLiteral("Dwelling_Volume: \"1 250\" is not a number; it is kept as it "
                                           "stands in the file, and the air changes per hour are not computed")));
-    EXPECT_TRUE(told[1].startsWith(QStringLiteral("Design_Air_Permeability: \"to follow\" is not a number")));
-    ASSERT_EQ(messages.Asked().size(), 1u); // the area too large, told by the page
-    EXPECT_TRUE(messages.Asked().front().text.contains(QStringLiteral("Envelope Area: 1e999")));
+    EXPECT_TRUE(told[1].startsWith(QStringLiteral("Dwelling_Surface_Area: \"1e999\" is too large")));
+    EXPECT_TRUE(told[2].startsWith(QStringLiteral("Design_Air_Permeability: \"to follow\" is not a number")));
+    EXPECT_TRUE(messages.Asked().empty());
 
     // Leaving the page untouched changes nothing; corrected there, the numbers are used.
     dwelling.SavePage(false);
@@ -236,7 +238,100 @@ TEST(DwellingInfo, ANumberTheFileHoldsAsTextIsUsedOnlyOnceCorrected)
     EXPECT_DOUBLE_EQ(dwelling.m_dVolume[1], 1250.0);
     EXPECT_FALSE(dwelling.IsUnread(Field::Volume));
     EXPECT_EQ(dwelling.UsableNumber(Field::DesignAirPermeability), 5.0);
-    EXPECT_EQ(messages.Asked().size(), 1u);
+    EXPECT_TRUE(messages.Asked().empty());
+}
+
+// Every building number field holding what its page field would not let be typed: the
+// text is kept byte for byte, used in no number, printed as written, and named once in the
+// file's notice with its text as the file holds it; a readable "1,250" stays a number.
+TEST(DwellingInfo, NumbersThePageWouldNotTakeAreKeptPrintedAsWrittenAndUnused)
+{
+    using Field = CBuildingInfo::NumberField;
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const struct {
+        Field field;
+        const char *key;
+        QString CBuildingInfo::*text;
+    } fields[] = {
+        {Field::Volume, "Dwelling_Volume:", &CBuildingInfo::m_strVolume},
+        {Field::EnvelopeArea, "Dwelling_Surface_Area:", &CBuildingInfo::m_strEnvelopeArea},
+        {Field::Footprint, "Dwelling_Gross_Floor_Area:", &CBuildingInfo::m_strFootprint},
+        {Field::Storeys, "Dwelling_Number_Of_Stories:", &CBuildingInfo::m_strStoreys},
+        {Field::Penetrations, "Dwelling_Number_Of_Significant_Penetrations:", &CBuildingInfo::m_strPenetrations},
+        {Field::DesignAirPermeability, "Design_Air_Permeability:", &CBuildingInfo::m_strDesignAirPermeability},
+    };
+    QString words;
+    while (words.size() < 200)
+        words += QStringLiteral("awaiting the designer ");
+    words = words.left(200);
+    const QString unreadable[] = {
+        QStringLiteral("1e308"),       QStringLiteral("-5"),    QStringLiteral("0x10"),   QStringLiteral("1 250"),
+        QStringLiteral("two hundred"), QStringLiteral("1,2,3"), QStringLiteral("200 m2"), words};
+    for (const auto &f : fields) {
+        const QString key = QString::fromLatin1(f.key);
+        for (const QString &value : unreadable) {
+            // A number with its unit is a design air permeability as stated.
+            if (f.field == Field::DesignAirPermeability && value == u"200 m2")
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(key, value).toStdString());
+            CBuildingInfo dwelling;
+            const QString line = key + u' ' + value + u'\n';
+            // The first line of a key counts: the field's own, before a readable volume and area.
+            dwelling.ReadDwellingSection(
+                Index(line + QStringLiteral("Dwelling_Volume: 250\nDwelling_Surface_Area: 310\n")));
+            EXPECT_EQ(dwelling.*f.text, value);
+            EXPECT_TRUE(dwelling.IsUnread(f.field));
+            EXPECT_FALSE(dwelling.UsableNumber(f.field));
+            EXPECT_EQ(dwelling.PrintedNumber(f.field, 2), value.trimmed());
+            EXPECT_EQ(dwelling.WriteDwellingSection().count(line), 1);
+            const QStringList told = dwelling.UnreadableNumbers();
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            const QString quoted = value.size() <= 40 ? value : value.left(40) + QStringLiteral("...");
+            EXPECT_TRUE(told[0].startsWith(key + QStringLiteral(" \"") + quoted + QStringLiteral("\" is ")))
+                << told[0].toStdString();
+            if (f.field == Field::Volume)
+                EXPECT_EQ(dwelling.m_dVolume[0], 0.0);
+            if (f.field == Field::EnvelopeArea)
+                EXPECT_EQ(dwelling.m_dEnvelopeArea[1], 0.0);
+            // Typed on the page, the same text prints the same (the design air
+            // permeability takes any text; the others hold only what their filter lets in).
+            CBuildingInfo typed;
+            typed.*f.text = value;
+            typed.m_bVolumeChanged = typed.m_bEnvelopeAreaChanged = true;
+            typed.SavePage(false);
+            EXPECT_EQ(typed.PrintedNumber(f.field, 2), dwelling.PrintedNumber(f.field, 2));
+            EXPECT_FALSE(typed.UsableNumber(f.field));
+        }
+        // The readable one.
+        CBuildingInfo dwelling;
+        dwelling.ReadDwellingSection(Index(key + QStringLiteral(" 1,250\n")));
+        EXPECT_FALSE(dwelling.IsUnread(f.field)) << f.key;
+        EXPECT_EQ(dwelling.UsableNumber(f.field), 1250.0) << f.key;
+        EXPECT_TRUE(dwelling.UnreadableNumbers().isEmpty()) << f.key;
+        // The dimensions and the storeys lose their comma as the page takes it out; the
+        // penetrations and the design air permeability stay as written.
+        const bool kept = f.field == Field::Penetrations || f.field == Field::DesignAirPermeability;
+        EXPECT_EQ(dwelling.*f.text, kept ? QStringLiteral("1,250") : QStringLiteral("1250")) << f.key;
+        EXPECT_EQ(dwelling.PrintedNumber(f.field, 2), QStringLiteral("1250.00")) << f.key;
+    }
+    // Every notice was the file's: the page told nothing of its own.
+    EXPECT_TRUE(messages.Asked().empty());
+
+    // Storeys as the file's reader keeps them: a decimal rounded, nothing 0, anything else
+    // as written, also a count too large for the program's whole numbers.
+    const struct {
+        const char *file;
+        const char *kept;
+    } storeys[] = {{"2.5", "3"},  {"2.4", "2"},         {"007", "7"},
+                   {"", "0"},     {"200 m2", "200 m2"}, {"99999999999", "99999999999"},
+                   {"NaN", "NaN"}};
+    for (const auto &c : storeys) {
+        CBuildingInfo dwelling;
+        dwelling.ReadDwellingSection(
+            Index(QStringLiteral("Dwelling_Number_Of_Stories: %1\n").arg(QLatin1String(c.file))));
+        EXPECT_EQ(dwelling.m_strStoreys, QLatin1String(c.kept)) << c.file;
+    }
 }
 
 TEST(DwellingInfo, StoreysAndAccreditedConstruction)

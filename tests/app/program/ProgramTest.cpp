@@ -581,6 +581,93 @@ TEST_F(ProgramRun, ADamagedReadingIsToldKeptAsItStandsAndToldAgain)
     EXPECT_TRUE(WaitFor([&] { return answers.Answered().count(told) == 2; }, 20000));
 }
 
+// A test file of both directions whose building numbers are no numbers the building page
+// takes, opened from the File menu: one notice names each of them; the page shows them as
+// they stand; the certificate prints them as written, with "-" for the air permeability and
+// the SAP question that wait on the envelope area; the design air permeability typed again
+// on the page as words prints as the file's did; saved, every text is kept byte for byte and
+// no result that waits on them is written.
+TEST_F(ProgramRun, BuildingNumbersThePageWouldNotTakeAreToldOnceKeptAndUsedInNoResult)
+{
+    StartProgram();
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("page-numbers"));
+    QString text = TestFileText(CTestEnvironment::SourceDir() +
+                                QStringLiteral("/tests/testrun/session-corpus/two-directions-automatic.bld"));
+    const std::pair<const char *, const char *> held[] = {
+        {"Dwelling_Volume:", "-5"},
+        {"Dwelling_Surface_Area:", "1e308"},
+        {"Dwelling_Gross_Floor_Area:", "1 250"},
+        {"Dwelling_Number_Of_Stories:", "0x10"},
+        {"Dwelling_Number_Of_Significant_Penetrations:", "two hundred"},
+        {"Design_Air_Permeability:", "two hundred"},
+    };
+    for (const auto &[key, value] : held) {
+        const QString line = QLatin1String(key) + QStringLiteral(" 200\n");
+        ASSERT_TRUE(text.contains(line)) << key;
+        text.replace(line, QLatin1String(key) + u' ' + QLatin1String(value) + u'\n');
+    }
+    QFile file(folder + QStringLiteral("/Numbers.bld"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    file.close();
+    QStringList notices;
+    answers.On(QStringLiteral("incomplete or damaged"), [&notices](QWidget *w) {
+        notices << CModalAnswerer::Describe(w);
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    OpenFile(file.fileName());
+    ASSERT_TRUE(WaitFor([&] { return !notices.isEmpty(); }, 20000));
+
+    // The building page shows the texts as the file holds them.
+    auto *building = NextTo<CBuildingInfoWindow>();
+    ASSERT_NE(building, nullptr);
+    const auto edit = [&](int id) { return static_cast<QLineEdit *>(building->Control(id)); };
+    EXPECT_EQ(edit(CBuildingInfoWindow::Volume)->text(), QStringLiteral("-5"));
+    EXPECT_EQ(edit(CBuildingInfoWindow::EnvelopeArea)->text(), QStringLiteral("1e308"));
+    EXPECT_EQ(edit(CBuildingInfoWindow::Storeys)->text(), QStringLiteral("0x10"));
+    const auto printToPdf = [&](const QString &name) {
+        const QString path = folder + QLatin1Char('/') + name;
+        AnswerFileDialogWith(path);
+        EXPECT_TRUE(Trigger(frame, QStringLiteral("Print Report to PDF File/Test Report")));
+        EXPECT_TRUE(WaitFor([&] { return ReportFixture::PdfPageCount(path) > 0; }, 60000)) << name.toStdString();
+        QString printed;
+        for (int page = 1; page <= ReportFixture::PdfPageCount(path); ++page)
+            printed += ReportFixture::PdfPageText(path, page);
+        return printed;
+    };
+    const QString printed = printToPdf(QStringLiteral("Numbers.pdf"));
+    for (const char *pattern :
+         {"Measured Air Permeability: \\(m³/\\(h\\.m²\\)\\)\\s+-\\s+-\\s+-\\s", "SAP calculations\\?\\s+-\\s",
+          "Design Air Permeability: \\([^\\n]*\\)\\s+two hundred", "Envelope Area\\s+1e308\\s", "Footprint\\s+1 250\\s",
+          "Storeys\\s+0x10\\s"})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(printed).hasMatch()) << pattern << "\n"
+                                                                                              << printed.toStdString();
+
+    // Typed on the page, the same words print the same.
+    building = qobject_cast<CBuildingInfoWindow *>(OpenPage(frame));
+    ASSERT_NE(building, nullptr);
+    Type(edit(CBuildingInfoWindow::DesignPermeability), QStringLiteral("two hundred"));
+    Click(building->Control(CBuildingInfoWindow::Next));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
+    EXPECT_EQ(printToPdf(QStringLiteral("Typed.pdf")), printed);
+
+    // Saved: every text as the file held it, and no result that waits on them.
+    const QString saved = SaveAsPath(folder + QStringLiteral("/Saved.bld"));
+    for (const auto &[key, value] : held)
+        EXPECT_TRUE(saved.contains(u'\n' + QLatin1String(key) + u' ' + QLatin1String(value) + u'\n')) << key;
+    for (const char *key : {"D_ACH_at_Selected_Pressure:", "P_ACH_at_Selected_Pressure:", "D_CLR:", "P_CLR:"})
+        EXPECT_TRUE(FileValue(saved, QLatin1String(key)).isEmpty()) << key;
+    EXPECT_FALSE(FileValue(saved, QStringLiteral("D_Q_at_Selected_Pressure:")).isEmpty());
+
+    // One notice, naming each field once with its text.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(answers.Unexpected().isEmpty()) << answers.Unexpected().join(u'\n').toStdString();
+    for (const auto &[key, value] : held)
+        EXPECT_EQ(notices[0].count(QLatin1String(key) + QStringLiteral(" \"") + QLatin1String(value) + u'"'), 1)
+            << key << "\n"
+            << notices[0].toStdString();
+}
+
 // An export of the logging product with a zonal test of both directions, opened and printed
 // to PDF from the File menu: the test pages leave out the fan columns that such a file does
 // not measure, and the zone data report gives the zones' pressures at 50 Pa from the zones'

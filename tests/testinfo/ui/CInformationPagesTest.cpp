@@ -2,6 +2,9 @@
 // pages: what they store, their limits and questions, and how they look.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -266,6 +269,38 @@ TEST(BuildingInfoWindow, NumbersFollowTheTextsAndCommasAreRemoved)
     p.host.CommitOpenPages();
     EXPECT_DOUBLE_EQ(p.building.m_dVolume[0], 1250.55);
     EXPECT_DOUBLE_EQ(p.building.m_dVolume[1], 1250.55);
+}
+
+// A text pasted whole into a number field loses every character the field does not take,
+// not only the first: what stays is a number the page takes, and the page uses it.
+TEST(BuildingInfoWindow, APastedTextKeepsOnlyWhatTheFieldTakes)
+{
+    Pages p;
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    auto *page = p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
+    const struct {
+        int id;
+        const char *pasted;
+        const char *kept;
+    } cases[] = {
+        {CBuildingInfoWindow::EnvelopeArea, "1e3e8", "138"},
+        {CBuildingInfoWindow::Volume, "-2 5 0.5 cu. m", "250.5"},
+        {CBuildingInfoWindow::Storeys, "two 2.5 x", "25"},
+        {CBuildingInfoWindow::Penetrations, "0x1,0", "010"},
+    };
+    for (const auto &c : cases) {
+        auto *edit = Find<QLineEdit>(page, c.id);
+        edit->setFocus();
+        edit->clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        edit->paste();
+        EXPECT_EQ(edit->text(), QLatin1String(c.kept)) << c.pasted;
+    }
+    p.host.CommitOpenPages();
+    EXPECT_DOUBLE_EQ(p.building.m_dEnvelopeArea[0], 138.0);
+    EXPECT_DOUBLE_EQ(p.building.m_dVolume[1], 250.5);
+    EXPECT_FALSE(p.building.IsUnread(CBuildingInfo::NumberField::Storeys));
 }
 
 TEST(BuildingInfoWindow, EnvelopeVerifiedBoxKeepsTheDeviationInStep)
