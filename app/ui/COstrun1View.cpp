@@ -391,6 +391,12 @@ void COstrun1View::StopDevicesForClose()
     // and it has ended before they are stopped here.
     if (m_pEngineThread)
         m_pEngineThread->Stop();
+    if (m_pTestGraph) {
+        // The run stopped with it ends here, whatever the close does next: given up, it leaves
+        // the screen idle, never a run going on against the devices let go below.
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        m_pTestGraph->EndRunForClose();
+    }
     CZelCommunications *primary = Device(0);
     if (!primary || !primary->IsPortOpen())
         return;
