@@ -248,8 +248,6 @@ void CTestGraph1::EndRunForClose()
     m_bTakeSample = false;
     m_bReadFailed = false;
     m_nForcedRing = -1;
-    m_dFanCommand = 0.0;
-    m_dSliderCommand = 0.0;
     if (m_Phase == RunPhase::Idle && !m_bRunning)
         return;
     const int t = m_nCurrentDirection;

@@ -400,7 +400,10 @@ void COstrun1View::StopDevicesForClose()
     CZelCommunications *primary = Device(0);
     if (!primary || !primary->IsPortOpen())
         return;
-    primary->SetFanSpeedControl(0);
+    // The engine's end may have cut a command to the gauge short, leaving the gauge waiting for
+    // its last bytes: the first command then only completes that one, and the fan is told again.
+    if (primary->SetFanSpeedControl(0) < 0)
+        primary->SetFanSpeedControl(0);
     StopAllDevices();
     for (auto &device : m_pDevices)
         if (device)
