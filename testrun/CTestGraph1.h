@@ -160,6 +160,11 @@ public:
     // The devices were stopped (the program closes): the fan is at rest and no reading of
     // before stays on the screen.
     void DevicesStopped();
+    // The program closes, and its close has ended the engine's thread: the run under way ends
+    // here as a run whose devices went ends, what it measured kept (the test the close saves
+    // holds it), with nothing told, for no device failed. A close then given up finds the
+    // screen idle.
+    void EndRunForClose();
     // The view let the devices go: no gauge is counted until the next device check.
     void ForgetGauges();
     // Another fan (or its calibration) on the equipment page: the current direction's ring

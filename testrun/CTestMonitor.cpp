@@ -235,6 +235,45 @@ void CTestGraph1::DevicesStopped()
     m_Live.ClearPressures();
 }
 
+void CTestGraph1::EndRunForClose()
+{
+    ExpectRunLockHeld("EndRunForClose");
+    // Whatever was asked of the run, by the operator or by itself, goes with it: a read cut
+    // short by the close is no lost device.
+    m_bStopRequest = false;
+    m_bEndRequest = false;
+    m_bEndConfirmed = false;
+    m_bSkipEndPrompt = false;
+    m_bPauseRequest = false;
+    m_bTakeSample = false;
+    m_bReadFailed = false;
+    m_nForcedRing = -1;
+    if (m_Phase == RunPhase::Idle && !m_bRunning)
+        return;
+    const int t = m_nCurrentDirection;
+    const bool cruise = m_nCruiseMode != 0;
+    // A point whose readings were being collected is not stored; a run that measured nothing
+    // leaves no opening reading behind.
+    LeaveSampling();
+    m_LiveSamples.clear();
+    ClearLoneZeroFlowPoint(t);
+    UpdateStartCruiseCaptions();
+    m_nCruiseMode = 0;
+    m_bRunning = false;
+    m_PhaseAfterZeroFlow = RunPhase::Idle;
+    EnterPhase(RunPhase::Idle);
+    m_nStep = 0;
+    if (cruise)
+        UpdateFanCalibration(t);
+    m_bCrossHairHidden = true;
+    m_bShowFitCurves = m_nCompletedTests[t] > 0;
+    m_nPrevRing = -1;
+    m_bOnTarget = false;
+    ResetHistories();
+    m_Live.ClearPressures();
+    SetStatus(Str::WaitingForOperatorResponse);
+}
+
 void CTestGraph1::ShowIdleStatus()
 {
     // The last text of a run ("Measuring Zero Flow Pressure", ...) never stays on the idle

@@ -391,10 +391,19 @@ void COstrun1View::StopDevicesForClose()
     // and it has ended before they are stopped here.
     if (m_pEngineThread)
         m_pEngineThread->Stop();
+    if (m_pTestGraph) {
+        // The run stopped with it ends here, whatever the close does next: given up, it leaves
+        // the screen idle, never a run going on against the devices let go below.
+        const CRunDataLock::Guard held(m_pTestGraph->DataLock());
+        m_pTestGraph->EndRunForClose();
+    }
     CZelCommunications *primary = Device(0);
     if (!primary || !primary->IsPortOpen())
         return;
-    primary->SetFanSpeedControl(0);
+    // The engine's end may have cut a command to the gauge short, leaving the gauge waiting for
+    // its last bytes: the first command then only completes that one, and the fan is told again.
+    if (primary->SetFanSpeedControl(0) < 0)
+        primary->SetFanSpeedControl(0);
     StopAllDevices();
     for (auto &device : m_pDevices)
         if (device)

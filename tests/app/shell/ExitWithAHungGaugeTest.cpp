@@ -134,4 +134,5 @@ TEST_F(ExitWithAHungGauge, ACloseCancelledAfterTheEngineStoppedLeavesOneEngine)
     EXPECT_TRUE(WaitFor([this] { return StartEnabled() && view->TestGraph()->Snapshot().devicesLive; }))
         << "the engine reads its gauge again";
     EXPECT_EQ(EngineThreads(), 1);
+    EXPECT_EQ(view->TestGraph()->Snapshot().phase, RunPhase::Idle) << "the run the close stopped went on";
 }
