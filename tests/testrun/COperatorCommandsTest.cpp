@@ -17,13 +17,14 @@ constexpr CommandJudgement Refused(R reason)
     return {CommandVerdict::kRefuse, reason};
 }
 
-// An engine with 3 starts taken, in the phase given.
+// An engine with 3 starts taken, a gauge and a completed test, in the phase given.
 CommandStance At(RunPhase phase)
 {
     CommandStance s;
     s.phase = phase;
     s.run = 3;
-    s.pauseOffered = phase == RunPhase::Adjusting || phase == RunPhase::Cruising;
+    s.gauges = 1;
+    s.anyCompleted = s.completedHere = true;
     s.largestRing = 5;
     s.pointCount[0] = 4;
     return s;
@@ -76,7 +77,7 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
         {"Stop of a run that stops already", Press(K::kStartStop, 3, true), stopping, Refused(R::kRunStopping)},
         {"Stop while a gauge is reconnected", Press(K::kStartStop, 3, true), reconnecting, kTake},
         {"Stop given before the end was answered", Press(K::kStartStop, 3, true), answered, Refused(R::kAnswered)},
-        {"Start/Stop during a cruise", Press(K::kStartStop, 3, true), cruising, kTake},
+        {"Start/Stop during a cruise", Press(K::kStartStop, 3, true), cruising, Refused(R::kNotOffered)},
         {"Cruise during a test", Press(K::kCruise, 3, true), At(RunPhase::Adjusting), Refused(R::kNotOffered)},
         {"Cruise during a cruise", Press(K::kCruise, 3, true), cruising, kTake},
         {"Esc on the idle screen", Press(K::kEscape, 3, false), At(RunPhase::Idle), Refused(R::kNoRun)},
