@@ -57,6 +57,14 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
     zeroFlow.zeroFlowFromSeq = 100;
     CommandStance answered = At(RunPhase::Adjusting);
     answered.endAnsweredSeq = 100;
+    CommandStance semiWait = At(RunPhase::Starting);
+    semiWait.semi = semiWait.startWaits = true;
+    CommandStance accepted = At(RunPhase::Adjusting);
+    accepted.onTarget = true;
+    CommandStance noGauge = At(RunPhase::Idle);
+    noGauge.gauges = 0;
+    CommandStance nothingCompleted = At(RunPhase::Idle);
+    nothingCompleted.anyCompleted = nothingCompleted.completedHere = false;
     struct Case {
         const char *name;
         OperatorEvent press;
@@ -84,7 +92,16 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
         {"Esc before the zero flow", Press(K::kEscape, 3, true), zeroFlow, Refused(R::kBeforeZeroFlow)},
         {"Enter while adjusting", Press(K::kEnter, 3, true), At(RunPhase::Adjusting), Refused(R::kNotOffered)},
         {"Enter while the semi-automatic method adjusts", Press(K::kEnter, 3, true), semi, kTake},
+        {"Esc during the start's questions", Press(K::kEscape, 3, true), At(RunPhase::Starting),
+         Refused(R::kNotOffered)},
+        {"Esc in the semi-automatic start's wait", Press(K::kEscape, 3, true), semiWait, kKeep},
+        {"Enter in the semi-automatic start's wait", Press(K::kEnter, 3, true), semiWait, kKeep},
         {"Pause while sampling", Press(K::kPause, 3, true), At(RunPhase::Sampling), Refused(R::kNotOffered)},
+        {"Pause while a gauge is reconnected", Press(K::kPause, 3, true), reconnecting, Refused(R::kNotOffered)},
+        {"Sample once the target is accepted", Press(K::kSample, 3, true), accepted, Refused(R::kNotOffered)},
+        {"Start without a gauge", Press(K::kStartStop, 3, false), noGauge, Refused(R::kNotOffered)},
+        {"Clear with no completed test", Press(K::kClear, 3, false), nothingCompleted, Refused(R::kNotOffered)},
+        {"a slider move in the semi-automatic method", Press(K::kSliderMoved, 0, false), semi, Refused(R::kNotOffered)},
         {"Pause of a run that stops", Press(K::kPause, 3, true), stopping, Refused(R::kRunStopping)},
         {"Sample during a cruise", Press(K::kSample, 3, true), cruising, Refused(R::kNotOffered)},
         {"Sample while adjusting", Press(K::kSample, 3, true), At(RunPhase::Adjusting), kTake},
