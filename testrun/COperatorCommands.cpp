@@ -44,89 +44,73 @@ bool ValueValid(const OperatorEvent &c, const CommandStance &s)
     return true;
 }
 
-// The idle screen's commands: a start, the test data's commands, a ring.
-CommandJudgement JudgeIdle(const OperatorEvent &c, const CommandStance &s)
+// Whether the offers take a command of this kind.
+bool Offered(Kind kind, const RunOffers &o)
 {
-    switch (c.kind) {
+    switch (kind) {
     case OperatorEvent::kStartStop:
+        return o.buttons.start;
     case OperatorEvent::kCruise:
-    case OperatorEvent::kClear:
-    case OperatorEvent::kEditEnvironment:
-    case OperatorEvent::kRingPicked:
-    case OperatorEvent::kDeletePoint:
-        return s.held ? Kept() : Taken();
-    default:
-        return Refused(CommandRefusal::kNoRun);
-    }
-}
-
-// The run's stop: Start/Stop in a test, Cruise in a cruise.
-CommandJudgement JudgeStop(const CommandStance &s)
-{
-    if (s.reconnecting)
-        return Taken();
-    if (s.stopping)
-        return Refused(CommandRefusal::kRunStopping);
-    return s.phase == RunPhase::Starting ? Kept() : Taken();
-}
-
-// Esc and Enter during a run.
-CommandJudgement JudgeKey(const OperatorEvent &c, const CommandStance &s)
-{
-    const bool escape = c.kind == OperatorEvent::kEscape;
-    if (escape && s.reconnecting)
-        return Taken();
-    if (s.stopping)
-        return Refused(CommandRefusal::kRunStopping);
-    switch (s.phase) {
-    case RunPhase::ZeroFlow:
-        return c.seq <= s.zeroFlowFromSeq ? Refused(CommandRefusal::kBeforeZeroFlow) : Taken();
-    case RunPhase::Sampling:
-        return Taken();
-    case RunPhase::Adjusting:
-        return escape || (s.semi && !s.onTarget) ? Taken() : Refused(CommandRefusal::kNotOffered);
-    case RunPhase::Cruising:
-        return escape ? Taken() : Refused(CommandRefusal::kNotOffered);
-    default:
-        return Refused(CommandRefusal::kNotOffered);
-    }
-}
-
-CommandJudgement JudgeDuringRun(const OperatorEvent &c, const CommandStance &s)
-{
-    const bool stopKind = Contains(
-        {OperatorEvent::kStartStop, OperatorEvent::kCruise, OperatorEvent::kEscape, OperatorEvent::kEnter}, c.kind);
-    if (stopKind && c.seq <= s.endAnsweredSeq)
-        return Refused(CommandRefusal::kAnswered);
-    switch (c.kind) {
-    case OperatorEvent::kStartStop:
-        return JudgeStop(s); // in a cruise too: never a second start
-    case OperatorEvent::kCruise:
-        return s.cruise ? JudgeStop(s) : Refused(CommandRefusal::kNotOffered);
-    case OperatorEvent::kEscape:
-    case OperatorEvent::kEnter:
-        return JudgeKey(c, s);
+        return o.buttons.cruise;
     case OperatorEvent::kPause:
-        if (s.stopping)
-            return Refused(CommandRefusal::kRunStopping);
-        return s.pauseOffered ? Taken() : Refused(CommandRefusal::kNotOffered);
+        return o.buttons.pause;
     case OperatorEvent::kSample:
-    case OperatorEvent::kSampleKey: {
-        if (s.stopping)
-            return Refused(CommandRefusal::kRunStopping);
-        const bool offered =
-            s.phase == RunPhase::Adjusting && !s.cruise && (c.kind == OperatorEvent::kSample || !s.onTarget);
-        return offered ? Taken() : Refused(CommandRefusal::kNotOffered);
-    }
+        return o.buttons.sample;
+    case OperatorEvent::kSampleKey:
+        return o.sampleKey;
+    case OperatorEvent::kEscape:
+        return o.escape != KeyMeaning::kNone;
+    case OperatorEvent::kEnter:
+        return o.enter != KeyMeaning::kNone;
     case OperatorEvent::kRingPicked:
-        if (s.phase == RunPhase::Sampling)
-            return Refused(CommandRefusal::kSampling);
-        if (s.stopping)
-            return Refused(CommandRefusal::kRunStopping);
-        return s.phase == RunPhase::Starting ? Kept() : Taken();
+        return o.ringPick;
+    case OperatorEvent::kClear:
+        return o.buttons.clear;
+    case OperatorEvent::kEditEnvironment:
+        return o.buttons.editEnvironment;
+    case OperatorEvent::kDeletePoint:
+        return o.deletePoint;
+    case OperatorEvent::kFanKeyDown:
+        return o.fanKeys;
+    case OperatorEvent::kSliderMoved:
+        return o.sliderMoves;
     default:
-        return Refused(CommandRefusal::kNotOffered);
+        return false;
     }
+}
+
+// Why the phase does not take a command it does not offer.
+CommandRefusal NotOffered(const OperatorEvent &c, const CommandStance &s)
+{
+    const bool fanInput = c.kind == OperatorEvent::kFanKeyDown || c.kind == OperatorEvent::kSliderMoved;
+    if (s.phase == RunPhase::Sampling && (fanInput || c.kind == OperatorEvent::kRingPicked))
+        return CommandRefusal::kSampling;
+    if (s.phase == RunPhase::Idle) {
+        // The idle screen's own commands, and a run's given against it.
+        const bool idleCommand = fanInput || Contains({OperatorEvent::kStartStop, OperatorEvent::kCruise,
+                                                       OperatorEvent::kClear, OperatorEvent::kEditEnvironment,
+                                                       OperatorEvent::kRingPicked, OperatorEvent::kDeletePoint},
+                                                      c.kind);
+        return idleCommand ? CommandRefusal::kNotOffered : CommandRefusal::kNoRun;
+    }
+    // What the run would offer were it not stopping: the stop under way is its answer.
+    RunStance going = s;
+    going.stopping = false;
+    return s.stopping && Offered(c.kind, OffersOf(going)) ? CommandRefusal::kRunStopping : CommandRefusal::kNotOffered;
+}
+
+CommandJudgement JudgeOffered(const OperatorEvent &c, const CommandStance &s)
+{
+    if (!Offered(c.kind, OffersOf(s)))
+        return Refused(NotOffered(c, s));
+    const bool key = c.kind == OperatorEvent::kEscape || c.kind == OperatorEvent::kEnter;
+    if (key && s.phase == RunPhase::ZeroFlow && !s.reconnecting && c.seq <= s.zeroFlowFromSeq)
+        return Refused(CommandRefusal::kBeforeZeroFlow);
+    // The idle screen's commands wait while the view holds the engine; the run's, while its
+    // start runs (the zero flow, a cruise's first step or the run's first step takes them).
+    if (s.phase == RunPhase::Idle)
+        return s.held ? Kept() : Taken();
+    return s.phase == RunPhase::Starting ? Kept() : Taken();
 }
 
 } // namespace
@@ -149,7 +133,8 @@ CommandJudgement COperatorCommands::Judge(const OperatorEvent &c, const CommandS
         return Taken();
     case OperatorEvent::kFanKeyDown:
     case OperatorEvent::kSliderMoved:
-        return s.phase == RunPhase::Sampling ? Refused(CommandRefusal::kSampling) : Taken();
+        // Between runs and during them alike: they carry no run's identity.
+        return Offered(c.kind, OffersOf(s)) ? Taken() : Refused(NotOffered(c, s));
     case OperatorEvent::kResetDevices:
     case OperatorEvent::kCheckDevices:
     case OperatorEvent::kFanStop:
@@ -161,7 +146,11 @@ CommandJudgement COperatorCommands::Judge(const OperatorEvent &c, const CommandS
         return Refused(stale);
     if (!ValueValid(c, s))
         return Refused(CommandRefusal::kNoSuchValue);
-    return s.phase == RunPhase::Idle ? JudgeIdle(c, s) : JudgeDuringRun(c, s);
+    const bool stopKind = Contains(
+        {OperatorEvent::kStartStop, OperatorEvent::kCruise, OperatorEvent::kEscape, OperatorEvent::kEnter}, c.kind);
+    if (s.phase != RunPhase::Idle && stopKind && c.seq <= s.endAnsweredSeq)
+        return Refused(CommandRefusal::kAnswered);
+    return JudgeOffered(c, s);
 }
 
 void COperatorCommands::Look(COperatorInput &input, const CommandStance &stance)

@@ -10,9 +10,11 @@
 //
 // 1. Bound to no run. A key's or the slider's release, a press on the slider and the fitted
 //    curves (F): taken in every phase. A fan key and a move of the slider: taken in every phase
-//    but Sampling (refused "sampling": the fan is left alone while a point is collected). The
-//    view's reset and check of the devices, and the fan's rest as the screen is left: taken
-//    while idle, kept through a run and its start.
+//    but Sampling (refused "sampling": the fan is left alone while a point is collected), where
+//    gauges are in use (else, and in the manual method, "not offered"); the slider not in the
+//    semi-automatic method ("not offered": the operator turns the fan's own knob). The view's
+//    reset and check of the devices, and the fan's rest as the screen is left: taken while
+//    idle, kept through a run and its start.
 //
 // 2. The identity. Every other command was given against the run the window showed:
 //    - given during run N: refused "run ended" unless run N (its start included) is still
@@ -22,43 +24,46 @@
 //    A Stop of run N that arrives after it ended asks nothing and starts nothing; the second
 //    Start of a double click finds the run the first one began.
 //
-// 3. Command by phase, for a command whose identity holds:
-//    Start/Stop   Idle: take, a test starts (*). Starting: keep (the zero flow, or a cruise's
-//                 first step, takes it). ZeroFlow: take, "end testing?". Adjusting, Sampling,
-//                 Cruising: take, the run stops at its next step (in a cruise too: a press
-//                 there is never a second start).
-//    Cruise       Idle: take, a cruise starts (*). In a cruise: as Start/Stop. In a test:
-//                 refused "not offered".
-//    Esc          Idle: refused "no run". Starting: refused "not offered". ZeroFlow: take,
-//                 "end testing?" (#). Adjusting, Cruising: take, a pause (a stop where the
-//                 run offers no pause). Sampling: take, the run stops.
-//    Enter        As Esc in ZeroFlow (#) and Sampling, and while the semi-automatic method
-//                 waits for its target (the run stops); elsewhere refused ("no run", "not
-//                 offered").
-//    Pause        Idle: refused "no run". Taken where the run offers a pause (Adjusting and
-//                 Cruising, not while auto-zeroing), else refused "not offered".
-//    Sample, S    Idle: refused "no run". Adjusting of a test: take (S only before the
-//                 target is accepted). Elsewhere refused "not offered".
-//    ring picked  Idle: take (*). Starting: keep. ZeroFlow, Adjusting, Cruising: take (the run
-//                 changes over to it). Sampling: refused "sampling".
-//    Clear, Edit Env. Data, point deleted
-//                 Idle: take (*). Given during a run: refused "not offered".
+// 3. Offered. What each phase offers is written once (RunOffers, from the run's stance): a
+//    command the phase does not offer is refused "not offered" (a ring picked or a fan key
+//    while a point is collected: "sampling"); one it offers is taken, or kept while the start
+//    runs (the zero flow, a cruise's first step, or the run's first step takes it). Esc means
+//    a pause exactly where Pause is offered, else the run's stop; Enter, where offered, is
+//    always the stop.
+//    Start/Stop   Idle (with gauges): a test starts (*). During a test: the run's stop (in the
+//                 zero flow "end testing?"). During a cruise: not offered.
+//    Cruise       Idle (automatic method, with gauges): a cruise starts (*). During a cruise:
+//                 its stop. During a test: not offered.
+//    Esc, Enter   Idle: refused "no run". ZeroFlow (#), Sampling: the stop. Adjusting,
+//                 Cruising: Esc pauses where Pause is offered, else stops; Enter stops in the
+//                 semi-automatic method only. Starting: kept while the semi-automatic start
+//                 waits after its ring box (the first step asks to end the test), else not
+//                 offered.
+//    Pause        Adjusting and Cruising, not for the semi-automatic method, not while the
+//                 sensors are zeroed or a target is accepted.
+//    Sample, S    Adjusting of a test, not while the sensors are zeroed or a target is accepted.
+//    ring picked  Idle (*), Starting (kept), ZeroFlow, Adjusting, Cruising.
+//    Clear, Edit Env. Data
+//                 Idle, as their buttons show (a completed test) (*). Never during a run.
+//    point deleted
+//                 Idle (*).
+//    The manual method offers none of these but a point deleted.
 //    (*) kept while the view holds the engine (a report or a dialog of the view): the data the
 //        hold reads does not change under it, and no start begins beneath it.
 //    (#) refused "before the zero flow" when given before the measurement began.
 //
 // 4. Above the phase. While the run stops at its next step (a stop request of its own or the
-//    operator's, no reconnection under way), Start/Stop, Cruise, Esc, Enter, Pause, Sample, S and
-//    a ring picked are refused "run stopping": the stop under way is their answer. While a lost
-//    WiFi gauge is being reconnected, the run's stop (Start/Stop, or Cruise in a cruise) and
-//    Esc are taken: they give the reconnection up. Start/Stop, Cruise, Esc and Enter given
-//    before the operator answered "end testing" (or cruising) are refused "answered". A ring
-//    the fan does not have, and a point its direction does not hold, are refused "no such
-//    value".
+//    operator's, no reconnection under way) the run offers nothing: its commands are refused
+//    "run stopping", the stop under way is their answer. While a lost WiFi gauge is being
+//    reconnected, the run's stop and Esc are taken: they give the reconnection up; Pause,
+//    Sample and S are not offered. Start/Stop, Cruise, Esc and Enter given before the
+//    operator answered "end testing" (or cruising) are refused "answered". A ring the fan
+//    does not have, and a point its direction does not hold, are refused "no such value".
 #include <deque>
 #include <initializer_list>
 
 #include "testrun/COperatorInput.h"
+#include "testrun/RunOffers.h"
 #include "testrun/TestRunSnapshot.h"
 
 // Why a command was refused.
@@ -84,16 +89,10 @@ struct CommandJudgement {
     bool operator==(const CommandJudgement &) const = default;
 };
 
-// What the table reads of the engine.
-struct CommandStance {
-    RunPhase phase = RunPhase::Idle;
+// What the table reads of the engine: the run's stance, from which what it offers follows,
+// and what tells a command's identity and its values.
+struct CommandStance : RunStance {
     int run = 0;                  // the starts taken so far: the run under way or last begun
-    bool cruise = false;          // the run under way is a cruise
-    bool semi = false;            // the semi-automatic method
-    bool onTarget = false;        // the current target is accepted
-    bool stopping = false;        // the run stops at its next step
-    bool reconnecting = false;    // a lost WiFi gauge is being reconnected
-    bool pauseOffered = false;    // the run offers a pause now
     bool held = false;            // the view holds the engine
     unsigned endAnsweredSeq = 0;  // the commands pushed when "end testing" was last answered
     unsigned zeroFlowFromSeq = 0; // the commands pushed when the zero flow under way began

@@ -391,15 +391,10 @@ bool CTestGraph1::ServeOperatorKeys(const AutoStepContext &s)
         m_bStopRequest = true;
         return false;
     }
-    if ((m_Phase == RunPhase::Sampling || (s.semi && !m_bOnTarget)) && CheckEscapeKey()) {
-        m_bStopRequest = true;
-        m_bEndRequest = true;
+    // Esc and Enter mean what the phase offers them for (a pause or the run's end); S asks
+    // for a sample where the phase offers it.
+    if (CheckEscapeKey() || CheckSampleKey())
         return false;
-    }
-    if (!s.cruise && s.semi && !m_bAutoZeroing && !m_bOnTarget && CheckSampleKey()) {
-        m_bTakeSample = true;
-        return false;
-    }
     return true;
 }
 

@@ -78,11 +78,6 @@ QChar CTestGraph1::MethodLetter(int t) const
     return m_pPages ? m_pPages->TestMethodLetter(direction) : QLatin1Char('A');
 }
 
-bool CTestGraph1::PauseEnabled() const
-{
-    return m_bRunning && m_Phase != RunPhase::Sampling && m_Phase != RunPhase::ZeroFlow && !m_bAutoZeroing;
-}
-
 void CTestGraph1::AfterModalPrompt()
 {
     // A modal prompt takes the key-up and the button-up of whatever the operator held.
@@ -113,17 +108,31 @@ void CTestGraph1::ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTop
 
 // --- operator input ----------------------------------------------------------------------
 
+RunStance CTestGraph1::CurrentRunStance() const
+{
+    const int t = m_nCurrentDirection == 1 ? 1 : 0;
+    const QChar method = MethodLetter(t);
+    RunStance s;
+    s.phase = m_Phase;
+    s.manual = method != QLatin1Char('A') && method != QLatin1Char('S');
+    s.semi = method == QLatin1Char('S');
+    s.cruise = m_nCruiseMode != 0;
+    s.onTarget = m_bOnTarget;
+    s.autoZeroing = m_bAutoZeroing;
+    s.stopping = m_bStopRequest && !m_bReconnectingWifi;
+    s.reconnecting = m_bReconnectingWifi;
+    s.startWaits = m_bStartWaits;
+    s.gauges = m_nGauges;
+    s.anyCompleted = m_nCompletedTests[0] + m_nCompletedTests[1] > 0;
+    s.completedHere = m_nCompletedTests[t] > 0;
+    return s;
+}
+
 CommandStance CTestGraph1::Stance() const
 {
     CommandStance s;
-    s.phase = m_Phase;
+    static_cast<RunStance &>(s) = CurrentRunStance();
     s.run = m_nRunNumber;
-    s.cruise = m_nCruiseMode != 0;
-    s.semi = IsSemiAutomatic();
-    s.onTarget = m_bOnTarget;
-    s.stopping = m_bStopRequest && !m_bReconnectingWifi;
-    s.reconnecting = m_bReconnectingWifi;
-    s.pauseOffered = PauseEnabled();
     s.held = m_View.held;
     s.endAnsweredSeq = m_nEndAnsweredSeq;
     s.zeroFlowFromSeq = m_nZeroFlowFromSeq;
@@ -213,12 +222,32 @@ int CTestGraph1::AskEndOfRun(int stringId, zv::HelpTopic helpTopic)
 
 bool CTestGraph1::CheckEscapeKey()
 {
-    return TakeCommand({OperatorEvent::kEscape, OperatorEvent::kEnter});
+    OperatorEvent e;
+    if (!TakeCommand({OperatorEvent::kEscape, OperatorEvent::kEnter}, &e))
+        return false;
+    ServeRunKey(e.kind);
+    return true;
+}
+
+void CTestGraph1::ServeRunKey(OperatorEvent::Kind key)
+{
+    // Read in the stance the table took the key in.
+    const RunOffers offers = Offers();
+    const KeyMeaning meaning = key == OperatorEvent::kEnter ? offers.enter : offers.escape;
+    if (meaning == KeyMeaning::kPause) {
+        m_bPauseRequest = true;
+        return;
+    }
+    m_bStopRequest = true;
+    m_bEndRequest = true;
 }
 
 bool CTestGraph1::CheckSampleKey()
 {
-    return TakeCommand({OperatorEvent::kSampleKey});
+    if (!TakeCommand({OperatorEvent::kSampleKey}))
+        return false;
+    m_bTakeSample = true;
+    return true;
 }
 
 void CTestGraph1::UpdateStartCruiseCaptions()

@@ -188,11 +188,8 @@ bool CTestGraph1::TakeAdjustmentRequest(bool sampleBefore)
         m_bTakeSample = true;
         break;
     case OperatorEvent::kEscape:
-        if (PauseEnabled()) {
-            m_bPauseRequest = true;
-            break;
-        }
-        [[fallthrough]];
+        ServeRunKey(e.kind);
+        break;
     default: // the run's stop
         m_bStopRequest = true;
         m_bEndRequest = true;

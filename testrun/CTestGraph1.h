@@ -34,6 +34,7 @@
 #include "testrun/TestRunSnapshot.h"
 #include "testrun/ITestRunScreen.h"
 #include "testrun/ITestScreenWindowMaker.h"
+#include "testrun/RunOffers.h"
 
 class CFileTextIndex;
 class CTextAppender;
@@ -322,10 +323,16 @@ private:
     // The operator's commands (COperatorCommands): the queue taken whole and judged, and the
     // first command of these kinds the table lets the phase take now.
     CommandStance Stance() const;
+    // The run as far as what the screen offers goes, and what it offers now (RunOffers): the
+    // buttons published, the table's verdicts and what Esc means all read these.
+    RunStance CurrentRunStance() const;
+    RunOffers Offers() const { return OffersOf(CurrentRunStance()); }
     void LookAtCommands();
     bool TakeCommand(std::initializer_list<OperatorEvent::Kind> kinds, OperatorEvent *taken = nullptr);
     bool CheckEscapeKey();
     bool CheckSampleKey();
+    // Esc or Enter taken: a pause or the run's stop, as the phase offers it.
+    void ServeRunKey(OperatorEvent::Kind key);
     void UpdateStartCruiseCaptions();
     void ShowMessageAndRestartTimer(int stringId, zv::HelpTopic helpTopic);
     bool CheckBatteryVoltage();
@@ -345,7 +352,6 @@ private:
     bool IsSemiAutomatic() const;
     // The test method of direction t as the engine takes it (see TestRunSettings::testMethod).
     QChar MethodLetter(int t) const;
-    bool PauseEnabled() const;
     int PauseDialog(int stringId, zv::HelpTopic helpTopic, bool test);
     // The zone (3..8) the k-th zone channel carries: the active zones in order; 0 for none.
     int ZoneOfChannel(int k) const;
@@ -596,6 +602,8 @@ private:
     // way began (what was given before is judged by it).
     unsigned m_nEndAnsweredSeq = 0;
     unsigned m_nZeroFlowFromSeq = 0;
+    // The semi-automatic start waits after its ring box: a key given then is the first step's.
+    bool m_bStartWaits = false;
     double m_dRememberedCommand = 0.0;
     bool m_bReadFailed = false; // the run stopped because a reading failed
 
@@ -618,8 +626,7 @@ private:
     TestRunSnapshot m_Published;
     void Publish();
     TestRunSnapshot MakeSnapshot() const;
-    // The buttons of the phase the screen is in (idle, starting, zero-flow measurement,
-    // adjusting, sampling, cruise).
+    // The buttons of the phase the screen is in, as the phase offers them (Offers()).
     TestScreenButtons ScreenButtons() const;
     // The channels in use (beyond the building and fan pressures) cover every active zone of
     // the current direction.

@@ -138,43 +138,7 @@ void CTestGraph1::ShowLiveValues(bool noBaseline, double buildingPressure, doubl
 
 TestScreenButtons CTestGraph1::ScreenButtons() const
 {
-    const int t = m_nCurrentDirection == 1 ? 1 : 0;
-    const QChar method = MethodLetter(t);
-    const bool semi = method == QLatin1Char('S');
-    const bool anyCompleted = m_nCompletedTests[0] + m_nCompletedTests[1] > 0;
-    TestScreenButtons b;
-    const RunPhase phase = Phase();
-    if (phase == RunPhase::Idle) {
-        b.start = m_nGauges > 0;
-        b.cruise = !semi && m_nGauges > 0;
-        b.clear = anyCompleted;
-        b.next = anyCompleted;
-        b.editEnvironment = m_nCompletedTests[t] > 0;
-        b.previous = true;
-        return b;
-    }
-    const bool cruise = m_nCruiseMode != 0;
-    // Starting, measuring the zero flow, adjusting or sampling: no navigation meanwhile.
-    if (phase == RunPhase::Starting || phase == RunPhase::ZeroFlow) {
-        b.start = !cruise;
-        b.cruise = cruise;
-        return b;
-    }
-    if (cruise) {
-        b.cruise = true;
-        b.pause = !(m_bStopRequest && !m_bReconnectingWifi);
-        return b;
-    }
-    b.start = true;
-    // A run that stops at its next step offers nothing more than its stop (which then asks
-    // nothing: the table refuses it).
-    if (m_bStopRequest && !m_bReconnectingWifi)
-        return b;
-    if (phase != RunPhase::Sampling) {
-        b.sample = true;
-        b.pause = !semi;
-    }
-    return b;
+    return Offers().buttons;
 }
 
 bool CTestGraph1::ZoneChannelsSufficient() const

@@ -77,6 +77,9 @@ bool CTestGraph1::StationStatsSlot(int t) const
 bool CTestGraph1::StartTestSequence()
 {
     const int t = m_nCurrentDirection;
+    // A stop left from the run before belongs to no press of this one.
+    m_bStopRequest = false;
+    m_bEndRequest = false;
     EnterPhase(RunPhase::Starting);
     m_bReadFailed = false;
     if (!DropUnclosedRun(t))
@@ -228,8 +231,12 @@ bool CTestGraph1::AskForRing(int t)
 {
     int ring = m_nRing[t];
     const int result = m_pPrompts ? m_pPrompts->RingTypeDialog(m_Settings.fanCode, m_nCruiseMode != 0, &ring) : 6;
-    if (IsSemiAutomatic())
+    if (IsSemiAutomatic()) {
+        // The operator's hand leaves the knob; Esc or Enter meanwhile is the first step's.
+        m_bStartWaits = result != 6;
         Clock().Delay(3000);
+        m_bStartWaits = false;
+    }
     if (result == 6) {
         if (m_nCruiseMode != 0) {
             m_nCruiseMode = 0;

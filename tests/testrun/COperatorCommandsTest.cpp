@@ -17,13 +17,14 @@ constexpr CommandJudgement Refused(R reason)
     return {CommandVerdict::kRefuse, reason};
 }
 
-// An engine with 3 starts taken, in the phase given.
+// An engine with 3 starts taken, a gauge and a completed test, in the phase given.
 CommandStance At(RunPhase phase)
 {
     CommandStance s;
     s.phase = phase;
     s.run = 3;
-    s.pauseOffered = phase == RunPhase::Adjusting || phase == RunPhase::Cruising;
+    s.gauges = 1;
+    s.anyCompleted = s.completedHere = true;
     s.largestRing = 5;
     s.pointCount[0] = 4;
     return s;
@@ -56,6 +57,14 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
     zeroFlow.zeroFlowFromSeq = 100;
     CommandStance answered = At(RunPhase::Adjusting);
     answered.endAnsweredSeq = 100;
+    CommandStance semiWait = At(RunPhase::Starting);
+    semiWait.semi = semiWait.startWaits = true;
+    CommandStance accepted = At(RunPhase::Adjusting);
+    accepted.onTarget = true;
+    CommandStance noGauge = At(RunPhase::Idle);
+    noGauge.gauges = 0;
+    CommandStance nothingCompleted = At(RunPhase::Idle);
+    nothingCompleted.anyCompleted = nothingCompleted.completedHere = false;
     struct Case {
         const char *name;
         OperatorEvent press;
@@ -76,14 +85,23 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
         {"Stop of a run that stops already", Press(K::kStartStop, 3, true), stopping, Refused(R::kRunStopping)},
         {"Stop while a gauge is reconnected", Press(K::kStartStop, 3, true), reconnecting, kTake},
         {"Stop given before the end was answered", Press(K::kStartStop, 3, true), answered, Refused(R::kAnswered)},
-        {"Start/Stop during a cruise", Press(K::kStartStop, 3, true), cruising, kTake},
+        {"Start/Stop during a cruise", Press(K::kStartStop, 3, true), cruising, Refused(R::kNotOffered)},
         {"Cruise during a test", Press(K::kCruise, 3, true), At(RunPhase::Adjusting), Refused(R::kNotOffered)},
         {"Cruise during a cruise", Press(K::kCruise, 3, true), cruising, kTake},
         {"Esc on the idle screen", Press(K::kEscape, 3, false), At(RunPhase::Idle), Refused(R::kNoRun)},
         {"Esc before the zero flow", Press(K::kEscape, 3, true), zeroFlow, Refused(R::kBeforeZeroFlow)},
         {"Enter while adjusting", Press(K::kEnter, 3, true), At(RunPhase::Adjusting), Refused(R::kNotOffered)},
         {"Enter while the semi-automatic method adjusts", Press(K::kEnter, 3, true), semi, kTake},
+        {"Esc during the start's questions", Press(K::kEscape, 3, true), At(RunPhase::Starting),
+         Refused(R::kNotOffered)},
+        {"Esc in the semi-automatic start's wait", Press(K::kEscape, 3, true), semiWait, kKeep},
+        {"Enter in the semi-automatic start's wait", Press(K::kEnter, 3, true), semiWait, kKeep},
         {"Pause while sampling", Press(K::kPause, 3, true), At(RunPhase::Sampling), Refused(R::kNotOffered)},
+        {"Pause while a gauge is reconnected", Press(K::kPause, 3, true), reconnecting, Refused(R::kNotOffered)},
+        {"Sample once the target is accepted", Press(K::kSample, 3, true), accepted, Refused(R::kNotOffered)},
+        {"Start without a gauge", Press(K::kStartStop, 3, false), noGauge, Refused(R::kNotOffered)},
+        {"Clear with no completed test", Press(K::kClear, 3, false), nothingCompleted, Refused(R::kNotOffered)},
+        {"a slider move in the semi-automatic method", Press(K::kSliderMoved, 0, false), semi, Refused(R::kNotOffered)},
         {"Pause of a run that stops", Press(K::kPause, 3, true), stopping, Refused(R::kRunStopping)},
         {"Sample during a cruise", Press(K::kSample, 3, true), cruising, Refused(R::kNotOffered)},
         {"Sample while adjusting", Press(K::kSample, 3, true), At(RunPhase::Adjusting), kTake},

@@ -319,3 +319,38 @@ TEST(TestEngineCommands, AStartIsJudgedOnceItIsUnderWayOrGivenUp)
     EXPECT_EQ(rig.Run().judgedSeq, rig.graph.OperatorInput().Pushes());
     EXPECT_EQ(rig.Run().completedTests[0], 2);
 }
+
+// The semi-automatic start waits after its ring box for the operator's hand to leave the
+// knob. Esc or Enter pressed then belongs to the first step, which asks to end the test; Yes
+// leaves nothing of it.
+TEST(TestEngineCommands, EscOrEnterInTheSemiAutomaticStartsWaitAsksToEndTheTest)
+{
+    for (const K::Kind key : {K::kEscape, K::kEnter}) {
+        SCOPED_TRACE(key == K::kEscape ? "Esc" : "Enter");
+        TestRunSnapshot waiting; // the run as the window shows it in the wait
+        EngineOnThread rig('S');
+        ShortTest(rig);
+        rig.sim.m_OnDelay = [&](int ms) {
+            if (ms == 3000 && !waiting.Busy()) {
+                waiting = rig.Run();
+                rig.Send(key);
+            }
+        };
+        rig.prompts.m_AnswerMessage = [](const zv::MessageRequest &r) {
+            return r.stringId == Str::AskEndTesting ? zv::kIdYes : zv::kIdOk;
+        };
+        rig.Start();
+        rig.ShowDirection(0);
+        ASSERT_TRUE(rig.SendAndTake(K::kStartStop));
+        ASSERT_TRUE(rig.WaitForIdle()) << rig.Story();
+        rig.Stop();
+        EXPECT_EQ(waiting.phase, RunPhase::Starting);
+        EXPECT_EQ(waiting.startCaptionId, Str::StopTest);
+        EXPECT_TRUE(rig.Asked(Str::AskEndTesting)) << rig.Story();
+        EXPECT_EQ(rig.graph.CommandCounts().Taken(key), 1);
+        EXPECT_EQ(rig.graph.CommandCounts().Refused(key), 0);
+        EXPECT_EQ(rig.Run().pointCount[0], 0);
+        EXPECT_EQ(rig.Run().completedTests[0], 0);
+        EXPECT_EQ(rig.sim.m_nFanCommandsSent, 0);
+    }
+}

@@ -347,3 +347,60 @@ TEST_F(ProgramStopPress, DoubleClickInTheClosingZeroFlowAsksOnceAndYesLeavesTheF
     EXPECT_LE(rig.gauge.LargestFanSpeed(), kFanAtRest) << "the fan ran after the run was ended";
     EXPECT_EQ(CompletedTests(), 0);
 }
+
+// --- Esc in the semi-automatic start's wait -------------------------------------------------
+
+namespace {
+
+struct ProgramSemiAutomaticStart : ProgramFixture {
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.gauge.Ok());
+        ASSERT_TRUE(StartProgram());
+        ASSERT_NE(NewTestToScreen(CTestSettingsWindow::SemiAuto), nullptr);
+        graph = frame->View()->TestGraph();
+        ASSERT_NE(graph, nullptr);
+    }
+    CTestGraph1 *graph = nullptr;
+};
+
+} // namespace
+
+// After the ring box the semi-automatic start waits three seconds for the operator's hand to
+// leave the knob. Esc pressed on the screen meanwhile asks to end the test, and Yes ends it
+// with nothing measured.
+TEST_F(ProgramSemiAutomaticStart, EscInTheWaitAfterTheRingBoxAsksToEndTheTest)
+{
+    RunPhase phaseAtEsc = RunPhase::Idle;
+    int endAsked = 0;
+    answers.Remove(QStringLiteral("CRingTypeDialog"));
+    answers.On(QStringLiteral("CRingTypeDialog"), [this, &phaseAtEsc](QWidget *w) {
+        auto *dialog = static_cast<CRingTypeDialog *>(w);
+        Click(dialog->Radio(kStartRing));
+        rig.SetRing(kStartRing);
+        Click(dialog->Button(CRingTypeDialog::Proceed));
+        QTimer::singleShot(300, frame, [this, &phaseAtEsc] {
+            if (!Screen())
+                return;
+            phaseAtEsc = graph->Snapshot().phase;
+            QWidget *start = Screen()->Control(CTestScreenWindow::StartStop);
+            start->setFocus(Qt::OtherFocusReason);
+            Key(start, Qt::Key_Escape);
+        });
+    });
+    answers.On(QStringLiteral("This will end testing."), [&endAsked](QWidget *w) {
+        ++endAsked;
+        Click(Button(w, QStringLiteral("Yes")));
+    });
+    ASSERT_TRUE(StartTest(true));
+    ASSERT_TRUE(WaitFor([&] { return endAsked > 0; }, 60000)) << Status().toStdString();
+    ASSERT_TRUE(
+        WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring") && !graph->Snapshot().Busy(); }, 60000))
+        << Status().toStdString();
+    EXPECT_EQ(phaseAtEsc, RunPhase::Starting);
+    EXPECT_EQ(endAsked, 1);
+    EXPECT_FALSE(answers.Answered().contains(QStringLiteral("CTestPauseDialog")));
+    EXPECT_EQ(CompletedTests(), 0);
+    const TestRunSnapshot run = graph->Snapshot();
+    EXPECT_EQ(run.pointCount[0] + run.pointCount[1], 0);
+}

@@ -78,6 +78,8 @@ void CSimBuilding::Advance(int ms)
 
 void CSimBuilding::Delay(int ms)
 {
+    if (m_OnDelay)
+        m_OnDelay(ms);
     Advance(ms);
 }
 

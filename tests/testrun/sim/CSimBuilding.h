@@ -65,6 +65,8 @@ public:
     std::function<void()> m_OnAutoZero;
     // Called as every reconnection attempt begins, with the attempts made before it.
     std::function<void(int attempts)> m_OnReconnect;
+    // Called as every wait of the engine's begins, with its length.
+    std::function<void(int ms)> m_OnDelay;
 
     // --- what happened ----------------------------------------------------------------------
     int m_nReadings = 0;

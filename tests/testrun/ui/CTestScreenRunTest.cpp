@@ -279,8 +279,9 @@ TEST_F(ScreenRig, EscOnTheRingListLeavesTheRunAlone)
     EXPECT_TRUE(WaitUntil([this] { return !prompts.m_PauseIds.empty(); }));
 }
 
-// A running cruise: Start/Stop and Cruise are requests to stop it, never a second start.
-TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
+// A running cruise: Start/Stop rests (a press of it is refused, never a second start) and
+// Stop Cruise asks to end it.
+TEST_F(ScreenRig, OnlyStopCruiseEndsACruise)
 {
     Open();
     prompts.m_dCruiseTarget = 30.0; // no zero flow first
@@ -293,8 +294,17 @@ TEST_F(ScreenRig, StartStopDuringACruiseIsAStopRequest)
     ExpectNothingClipped(window.get());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("test-screen-cruise")).isEmpty());
     const int asked = prompts.m_nRingTypeAsked;
+    EXPECT_FALSE(Enabled(Win::StartStop));
+    window->OnStartStop(); // a press that reaches the engine all the same
+    const auto refused = [this] {
+        const CRunDataLock::Guard held(graph.DataLock());
+        return graph.CommandCounts().Refused(OperatorEvent::kStartStop, CommandRefusal::kNotOffered);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return refused() == 1; }));
+    EXPECT_TRUE(Run().Busy());
+    EXPECT_FALSE(messages.AskedId(Str::AskEndCruising));
     messages.Answer(zv::kIdYes); // end cruising
-    window->OnStartStop(); // (the button rests during a cruise: Enter or a queued press)
+    Press(Win::Cruise);
     EXPECT_TRUE(WaitUntil([this] { return messages.AskedId(Str::AskEndCruising); }));
     EXPECT_EQ(prompts.m_nRingTypeAsked, asked);
     ASSERT_TRUE(WaitForEnd());
