@@ -146,6 +146,9 @@ CommandJudgement COperatorCommands::Judge(const OperatorEvent &c, const CommandS
         return Refused(stale);
     if (!ValueValid(c, s))
         return Refused(CommandRefusal::kNoSuchValue);
+    const bool sample = c.kind == OperatorEvent::kSample || c.kind == OperatorEvent::kSampleKey;
+    if (sample && c.duringRun && c.step >= 0 && c.step != s.step)
+        return Refused(CommandRefusal::kTargetMoved);
     const bool stopKind = Contains(
         {OperatorEvent::kStartStop, OperatorEvent::kCruise, OperatorEvent::kEscape, OperatorEvent::kEnter}, c.kind);
     if (s.phase != RunPhase::Idle && stopKind && c.seq <= s.endAnsweredSeq)

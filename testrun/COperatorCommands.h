@@ -43,6 +43,10 @@
 //                 sensors are zeroed or a target is accepted.
 //    Sample, S    Adjusting of a test, not while the sensors are zeroed or a target is accepted.
 //    ring picked  Idle (*), Starting (kept), ZeroFlow, Adjusting, Cruising.
+//
+// 4. The target. A Sample or S given at one target is refused "target moved" once the run is at
+//    another: a second click that lands while the first one's point is collected never takes
+//    the next target's point at the last one's pressure.
 //    Clear, Edit Env. Data
 //                 Idle, as their buttons show (a completed test) (*). Never during a run.
 //    point deleted
@@ -78,6 +82,7 @@ enum class CommandRefusal {
     kBeforeZeroFlow,  // a key given before the zero-flow measurement began
     kSampling,        // a point's readings are being collected
     kNoSuchValue,     // a ring the fan does not have, a point the direction does not hold
+    kTargetMoved,     // a sample asked at a target the run has left since
     kCount
 };
 
@@ -98,6 +103,7 @@ struct CommandStance : RunStance {
     unsigned zeroFlowFromSeq = 0; // the commands pushed when the zero flow under way began
     int largestRing = 5;          // the fan's rings run from 0 (Open) to it
     int pointCount[2] = {};
+    int step = 0;                 // the target the run is at
 };
 
 // What became of the commands: counts taken, and refused by reason, for each kind.

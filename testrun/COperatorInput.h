@@ -43,6 +43,9 @@ struct OperatorEvent {
     // whether that run (or its start) was under way.
     int run = 0;
     bool duringRun = false;
+    // The target the window showed the run at (TestRunSnapshot::step; -1: none shown): a
+    // sample is asked for that target only.
+    int step = -1;
     // Given by the queue as the command is pushed: 1 for the first, then one more each.
     unsigned seq = 0;
 };

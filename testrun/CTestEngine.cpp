@@ -137,6 +137,7 @@ CommandStance CTestGraph1::Stance() const
     s.endAnsweredSeq = m_nEndAnsweredSeq;
     s.zeroFlowFromSeq = m_nZeroFlowFromSeq;
     s.largestRing = TestScreenState::LargestRing(m_Settings.fanCode);
+    s.step = m_nStep;
     for (int t = 0; t < kDirectionCount; ++t)
         s.pointCount[t] = std::clamp(m_nPointCount[t], 0, kMaxPoints);
     return s;

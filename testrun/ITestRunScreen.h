@@ -28,5 +28,5 @@ public:
 // A press given against the run the screen shows: the engine judges it by that run.
 inline OperatorEvent PressOn(const TestRunSnapshot &shown, OperatorEvent::Kind kind, int value = 0, int detail = 0)
 {
-    return {kind, value, detail, shown.run, shown.Busy()};
+    return {kind, value, detail, shown.run, shown.Busy(), shown.step};
 }

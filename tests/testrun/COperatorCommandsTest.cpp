@@ -65,6 +65,14 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
     noGauge.gauges = 0;
     CommandStance nothingCompleted = At(RunPhase::Idle);
     nothingCompleted.anyCompleted = nothingCompleted.completedHere = false;
+    CommandStance nextTarget = At(RunPhase::Adjusting);
+    nextTarget.step = 1;
+    OperatorEvent sampleAtFirst = Press(K::kSample, 3, true);
+    sampleAtFirst.step = 0;
+    OperatorEvent sKeyAtFirst = Press(K::kSampleKey, 3, true);
+    sKeyAtFirst.step = 0;
+    OperatorEvent sampleAtSecond = sampleAtFirst;
+    sampleAtSecond.step = 1;
     struct Case {
         const char *name;
         OperatorEvent press;
@@ -105,6 +113,9 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
         {"Pause of a run that stops", Press(K::kPause, 3, true), stopping, Refused(R::kRunStopping)},
         {"Sample during a cruise", Press(K::kSample, 3, true), cruising, Refused(R::kNotOffered)},
         {"Sample while adjusting", Press(K::kSample, 3, true), At(RunPhase::Adjusting), kTake},
+        {"Sample given at the last target", sampleAtFirst, nextTarget, Refused(R::kTargetMoved)},
+        {"S given at the last target", sKeyAtFirst, nextTarget, Refused(R::kTargetMoved)},
+        {"Sample given at this target", sampleAtSecond, nextTarget, kTake},
         {"Clear on the idle screen", Press(K::kClear, 3, false), At(RunPhase::Idle), kTake},
         {"Clear while the view holds the engine", Press(K::kClear, 3, false), held, kKeep},
         {"Start while the view holds the engine", Press(K::kStartStop, 3, false), held, kKeep},
