@@ -1,5 +1,7 @@
 #include "common/CPumpedWait.h"
 
+#include "common/CThreadWaits.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,6 +35,7 @@ void Run(const std::function<void()> &work, const std::function<void()> &pump, i
         work();
         return;
     }
+    CThreadWaits::NotePumpedWait();
     const auto interval = std::chrono::milliseconds(intervalMs);
     const auto pumpNow = [&] {
         pump();
