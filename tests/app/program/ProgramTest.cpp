@@ -428,6 +428,10 @@ TEST_F(ProgramRun, BothDirectionsInOneFile)
 // taken with. Every stored point's flow is that ring's flow at the point's fan pressure.
 TEST_F(ProgramRun, ARingPickedWhileSamplingIsRefusedAndThePointKeepsOneRing)
 {
+    // Three samples are taken in a blink, and a busy machine may show none of the points
+    // while it is collected; a point of sixty samples stays "Sampling Data" long enough to be
+    // seen, the longer the busier the machine.
+    samplesPerPoint = QStringLiteral("60");
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
