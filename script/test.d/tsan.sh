@@ -2,9 +2,7 @@
 # Builds under ThreadSanitizer, in its own folder, the test programs whose tests carry the
 # ctest label tsan (zv_test ... TSAN in the CMake files: the device workers, the device scan,
 # the test engine over the workers, the device slots, the shell and the program as it ships)
-# and runs those tests; any failure fails this step, a race included. The limits on how long
-# the window may go without its events are not held there (tests/support/ResponseLimits.h):
-# the sanitizer slows the program several times over.
+# and runs those tests; any failure fails this step, a race included.
 #   script/test.d/tsan.sh [ctest -R filter]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
