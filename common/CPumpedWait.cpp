@@ -1,13 +1,13 @@
 #include "common/CPumpedWait.h"
 
-#include "common/CThreadWaits.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include <QtGlobal>
+
+#include "common/CThreadWaits.h"
 
 namespace CPumpedWait {
 
