@@ -121,8 +121,10 @@ endfunction()
 #   WAITS       its tests spend their time waiting on simulated instruments in real time (a
 #               whole test of the program: 90 s, of which about 11 s on a core, under either
 #               sanitizer).
-# script/run-tests gives ctest two slots a core: a test takes two, one that WAITS takes one,
-# so the tests that work never share a core, and two that wait may run beside one that works.
+# script/run-tests gives ctest four slots a core: a test takes four, one that WAITS takes one,
+# so the tests that work never share a core, and four that wait (half a core's work between
+# them) may run in place of one that works: the program's tests, minutes of real time each,
+# do not leave the cores idle while they wait.
 function(zv_test name)
   cmake_parse_arguments(ARG "GUI;TSAN;WAITS" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
@@ -148,7 +150,7 @@ function(zv_test name)
   if(ARG_WAITS)
     set(_slots 1)
   else()
-    set(_slots 2)
+    set(_slots 4)
   endif()
   set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT} PROCESSORS ${_slots})
   if(ARG_COST)
@@ -195,7 +197,7 @@ function(zv_fuzz_target name)
   target_link_libraries(${name}_regress PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_regress PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name}_corpus COMMAND ${name}_regress ${ARG_CORPUS})
-  set_tests_properties(${name}_corpus PROPERTIES PROCESSORS 2) # a core of its own (see zv_test)
+  set_tests_properties(${name}_corpus PROPERTIES PROCESSORS 4) # a core of its own (see zv_test)
   if(ZV_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzzer ${ARG_SOURCE})
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)

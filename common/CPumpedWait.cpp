@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include "common/CThreadWaits.h"
+
 namespace CPumpedWait {
 
 namespace {
@@ -33,6 +35,7 @@ void Run(const std::function<void()> &work, const std::function<void()> &pump, i
         work();
         return;
     }
+    CThreadWaits::NotePumpedWait();
     const auto interval = std::chrono::milliseconds(intervalMs);
     const auto pumpNow = [&] {
         pump();

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "common/CThreadWaits.h"
 #include "devices/CPortClock.h"
 #include "devices/CPortDeadline.h"
 
@@ -30,6 +31,7 @@ int OpenDescriptor(const QString &path, int &error)
 
 int CSerialPort::PollPort(short events, int ms, short *revents)
 {
+    CThreadWaits::NoteDeviceWait();
     if (CutShort())
         return zv::CWaitCancel::kCancelled;
     // A negative descriptor is left out of the poll.
@@ -215,6 +217,7 @@ int CSerialPort::ReadByte(int timeoutMs)
         // on the port only for the rest.
         m_bReplyTimed = false;
         const auto latest = m_Clock.Now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        CThreadWaits::NoteDeviceWait();
         m_Clock.SleepUntil(std::min(m_ReplyNotBefore, latest));
         const int b = FillInput();
         if (b >= 0)

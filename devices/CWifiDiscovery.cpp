@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common/CThreadWaits.h"
 #include "devices/CWifiLink.h"
 #include "devices/WinsockError.h"
 
@@ -107,6 +108,7 @@ Wait HearOne(CWifiDiscovery::WaitFunction waitFor, int fd, const char *where, Wi
 
 int CWifiDiscovery::WaitForDatagram(int fd, int timeoutMs)
 {
+    CThreadWaits::NoteDeviceWait();
     pollfd p {fd, POLLIN, 0};
     return ::poll(&p, 1, timeoutMs);
 }

@@ -17,6 +17,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/CDeadline.h"
 #include "common/CNumberText.h"
+#include "common/CThreadWaits.h"
 
 const std::array<const char *, 12> CWifiLink::kCoefficientKeys = {
     "a_pos_l", "a_pos_q", "a_pos_c", "a_neg_l", "a_neg_q", "a_neg_c",
@@ -49,6 +50,7 @@ private:
 
 int CWifiLink::WaitFor(int fd, short events, const zv::CDeadline &deadline, short *revents)
 {
+    CThreadWaits::NoteDeviceWait();
     for (;;) {
         pollfd p{fd, events, 0};
         const int rc = zv::CWaitCancel::Poll(m_pCancel.get(), p, deadline.RemainingMs());

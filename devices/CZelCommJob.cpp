@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "common/CThreadWaits.h"
 #include "devices/CZelCommunications.h"
 
 struct CZelCommJob::Shared {
@@ -67,6 +68,7 @@ bool CZelCommJob::Run(int waitMs)
 
     bool all;
     {
+        CThreadWaits::NoteDeviceWait();
         std::unique_lock guard(shared->lock);
         all = shared->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return shared->remaining == 0; });
     }

@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include "common/CNumberText.h"
+#include "common/CThreadWaits.h"
 #include "devices/CComPortMap.h"
 #include "devices/ThreeByteFloat.h"
 #include "platform/CDeadline.h"
@@ -122,6 +123,7 @@ void CZelCommunications::DrainInput(int timeoutMs)
 
 void CZelCommunications::Delay(int ms)
 {
+    CThreadWaits::NoteDeviceWait();
     zv::CWaitCancel::Sleep(m_pCancel.get(), ms);
 }
 

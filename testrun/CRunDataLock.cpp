@@ -1,5 +1,7 @@
 #include "testrun/CRunDataLock.h"
 
+#include "common/CThreadWaits.h"
+
 void CRunDataLock::Lock()
 {
     if (HeldHere()) {
@@ -7,6 +9,7 @@ void CRunDataLock::Lock()
         return;
     }
     m_Mutex.lock();
+    CThreadWaits::NoteWaitlessLock(true);
     m_Owner.store(std::this_thread::get_id(), std::memory_order_release);
     m_nDepth = 1;
 }
@@ -21,6 +24,7 @@ void CRunDataLock::Unlock()
         m_Publish();
     m_nDepth = 0;
     m_Owner.store(std::thread::id(), std::memory_order_release);
+    CThreadWaits::NoteWaitlessLock(false);
     m_Mutex.unlock();
 }
 

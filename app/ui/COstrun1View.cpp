@@ -373,13 +373,16 @@ static DeviceSlots SlotsOf(const std::array<std::unique_ptr<CZelCommunications>,
 
 void COstrun1View::StopAllDevices()
 {
-    // The fan is stopped through the test screen, which knows its command.
+    // The fan is stopped through the test screen, which knows its command. The command goes
+    // out with the run's lock let go: the window's thread reads the run under it.
+    bool fanRunning;
     {
         const CRunDataLock::Guard held(m_pTestGraph->DataLock());
-        if (m_pTestGraph->DropFanCommand()) {
-            if (CZelCommunications *primary = Device(0); primary && primary->m_bConnected && !primary->IsWorkerActive())
-                primary->SetFanSpeedControl(0);
-        }
+        fanRunning = m_pTestGraph->DropFanCommand();
+    }
+    if (fanRunning) {
+        if (CZelCommunications *primary = Device(0); primary && primary->m_bConnected && !primary->IsWorkerActive())
+            primary->SetFanSpeedControl(0);
     }
     DeviceServices::StopAllDevices(SlotsOf(m_pDevices), 0, nullptr);
 }

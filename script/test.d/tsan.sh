@@ -2,15 +2,17 @@
 # Builds under ThreadSanitizer, in its own folder, the test programs whose tests carry the
 # ctest label tsan (zv_test ... TSAN in the CMake files: the device workers, the device scan,
 # the test engine over the workers, the device slots, the shell and the program as it ships)
-# and runs those tests; any failure fails this step, a race included. The limits on how long
-# the window may go without its events are not held there (tests/support/ResponseLimits.h):
-# the sanitizer slows the program several times over.
+# and runs those tests; any failure fails this step, a race included.
 #   script/test.d/tsan.sh [ctest -R filter]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 filter=${1:-}
-if [ -n "$filter" ] && [ -d build/test ] &&
-   ! ctest --test-dir build/test -N -L tsan -R "$filter" | grep -q 'Test *#'; then
+# A filter that names no labelled test of the ASan tree skips the build. The lists are read
+# whole before they are looked at: ctest writing into a pipe that a matcher has left early
+# dies of SIGPIPE. A tree with a test program never built cannot tell (its tests are unknown).
+if [ -n "$filter" ] && [ -d build/test ] && all=$(ctest --test-dir build/test -N 2>/dev/null) &&
+   [[ $all != *_NOT_BUILT* ]] && labelled=$(ctest --test-dir build/test -N -L tsan -R "$filter" 2>/dev/null) &&
+   ! grep -Eq '^ *Test +#' <<<"$labelled"; then
   echo "tsan.sh: no test matching '$filter' runs under ThreadSanitizer"
   exit 0
 fi
@@ -21,7 +23,8 @@ fi
 compiler=()
 [ -f build/tsan/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=clang++)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_TSAN=ON -DZV_TESTS=ON "${compiler[@]}" >/dev/null
-cmake --build build/tsan -j"$(nproc)"
+# Only the programs of the filter's tests, where the tree can tell which (script/build-tests).
+script/build-tests build/tsan "$filter" -L tsan
 echo "tsan.sh: the ThreadSanitizer build took $SECONDS s"
 # Qt is built without ThreadSanitizer: the hand-overs between its own threads (the pool with
 # which it draws and scales images) go through code the sanitizer cannot see, so what Qt's code

@@ -76,7 +76,8 @@ TEST(HelpText, SpecialFileInPlaceOfTheHelpFileFindsNothing)
     HostileFiles::CFifoUnblocker unblock(folder + "/pipe.txt");
     for (const QString &path : {folder + "/pipe.txt", QStringLiteral("/dev/zero")}) {
         Topic topic;
-        EXPECT_LT(HostileFiles::SecondsOf([&] { topic = LoadTopic(path, 0); }), 2.0) << path.toStdString();
+        EXPECT_LT(HostileFiles::SecondsOf([&] { topic = LoadTopic(path, 0); }), HostileFiles::kPromptSeconds)
+            << path.toStdString();
         EXPECT_FALSE(topic.found) << path.toStdString();
     }
 }

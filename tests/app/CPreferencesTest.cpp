@@ -268,7 +268,8 @@ TEST(Preferences, SpecialFilesInTheUserFolderCountAsEmpty)
     HostileFiles::CFifoUnblocker unblockFolder(folder + "/OpenSaveDirectoryPath.dat");
     CMemorySecrets secrets;
     Preferences prefs;
-    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Load(settings, folder, "/docs", &secrets, prefs); }), 2.0);
+    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Load(settings, folder, "/docs", &secrets, prefs); }),
+              HostileFiles::kPromptSeconds);
     EXPECT_EQ(prefs.micromanometerModel, "KM-410");
     EXPECT_EQ(prefs.openSaveFolder, "/docs");
     EXPECT_EQ(prefs.pdfSaveFolder, "/docs");
@@ -297,7 +298,8 @@ TEST(Preferences, SavingNeverReplacesAPipeOrADevice)
     CMemorySecrets secrets;
     Preferences prefs;
     prefs.micromanometerModel = "KM-6200";
-    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Save(settings, folder, &secrets, prefs); }), 2.0);
+    EXPECT_LT(HostileFiles::SecondsOf([&] { CPreferences::Save(settings, folder, &secrets, prefs); }),
+              HostileFiles::kPromptSeconds);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder + "/EquipmentInfo.dat").constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

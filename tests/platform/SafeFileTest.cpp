@@ -52,7 +52,7 @@ TEST(SafeFile, OnlyRegularFilesAreReadAndNeverPastTheLimit)
         const double seconds = HostileFiles::SecondsOf([&] { read = zv::ReadRegularFile(c.path, c.limit); });
         EXPECT_EQ(read.status, c.status) << c.name;
         EXPECT_EQ(read.bytes, c.bytes) << c.name;
-        EXPECT_LT(seconds, 2.0) << c.name;
+        EXPECT_LT(seconds, HostileFiles::kPromptSeconds) << c.name;
     }
     // A file of /proc whose size reads 0 is read whole.
     const zv::FileRead status = zv::ReadRegularFile("/proc/self/status", 1 << 20);

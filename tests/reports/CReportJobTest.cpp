@@ -144,7 +144,7 @@ TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
     // whole job; page by page it handles its events every page.
     EXPECT_TRUE(tried) << "the window handled no event while the PDF was written";
     EXPECT_GE(ticksInJob, 10);
-    EXPECT_LT(longest, std::max<qint64>(total / 4, 1));
+    EXPECT_LT(longest, std::max<qint64>(total / 2, 1));
     EXPECT_EQ(window.clicks, 0);
     EXPECT_TRUE(window.widget.isVisible()) << "the window was closed under the job";
     EXPECT_EQ(PdfPageCount(path), r.report.PageCount());

@@ -93,9 +93,10 @@ TEST(ReportTextLayout, TenThousandCharactersAreLaidOutAtOnce)
         timer.start();
         const LaidOutText laid = LayOutReportText(text, font, 1100, 0.9);
         const QStringList plain = WrapPlainText(font, text, 1100);
-        // A freeze-catcher for a sanitised build on a busy machine (a layout costing a measure
-        // a character took minutes); the release build's time is the benchmark's.
-        EXPECT_LT(timer.elapsed(), 20000) << text.left(20).toStdString();
+        // A freeze-catcher (a layout costing a measure a character took minutes; a sanitised
+        // build on a busy machine takes some seconds); the release build's time is the
+        // benchmark's.
+        EXPECT_LT(timer.elapsed(), 60000) << text.left(20).toStdString();
         EXPECT_GT(laid.LineCount(), 50);
         EXPECT_EQ(Letters(laid.lines), Letters({text}));
         EXPECT_EQ(Letters(plain), Letters({text}));

@@ -395,10 +395,8 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldAreWrittenAtOnce)
     RecordProperty("write_ms", static_cast<int>(written));
     std::cout << "pages " << report.PageCount() << ", prepared in " << prepared << " ms, written in " << written
               << " ms\n";
-    // Generous for a sanitised build on a busy machine; the release build takes far less.
-    // (Every word now carries on over the pages it needs: some 280 pages where 99 were; a
-    // freeze-catcher, for a test run that starts its longest tests side by side.)
-    EXPECT_LT(written, 240000);
+    // How long it takes is the machine's (bench/report.cpp: BM_LongFieldsOneDirectionReportToPdf);
+    // a report that never ends is caught by the test's own time limit (ctest's TIMEOUT).
     EXPECT_EQ(PdfPageCount(folder + QStringLiteral("/huge.pdf")), report.PageCount());
 }
 
@@ -455,12 +453,9 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
         // would have handled nothing until the first page.
         EXPECT_GT(pages.steps, report.Plan().m_nReportPageCount);
         EXPECT_GE(pages.deliveredBeforeFirstPage, 3);
-        // No step holds the window for long: a share of the whole, and a freeze-catcher for
-        // a sanitised build on a busy machine (the release build's time is the benchmark's).
+        // No step holds the window for long: a share of the whole (how long it goes without its
+        // events is bench/reportresponsiveness.cpp's figure).
         EXPECT_LT(longest, std::max<qint64>(total / 3, 1));
-        // The pages are worked out and drawn beside the window: it answers within a bound
-        // generous for a sanitised build on a busy machine (held for seconds once).
-        EXPECT_LT(longest, 3000);
         EXPECT_EQ(PdfPageCount(path), report.PageCount());
 
         // Asked again, the pages are not worked out again.

@@ -1,7 +1,8 @@
 #pragma once
 // Things a user's machine can hold where a file was expected: named pipes and devices.
-// A reader that wrongly waits on a pipe is set free after a few seconds by a writer that
-// opens and closes it, so a test of such a reader fails instead of hanging.
+// A reader that wrongly waits on a pipe is set free after half a minute by a writer that
+// opens and closes it, so a test of such a reader fails instead of hanging. A reader that
+// does not wait returns in milliseconds: within kPromptSeconds on any machine, however busy.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -14,6 +15,9 @@
 #include <QString>
 
 namespace HostileFiles {
+
+// Tells a reader that refused at once from one set free by the unblocker.
+constexpr double kPromptSeconds = 10.0;
 
 inline bool MakeFifo(const QString &path)
 {
@@ -28,7 +32,7 @@ inline bool LinkTo(const QString &target, const QString &path)
 
 class CFifoUnblocker {
 public:
-    explicit CFifoUnblocker(const QString &path, std::chrono::milliseconds after = std::chrono::seconds(5))
+    explicit CFifoUnblocker(const QString &path, std::chrono::milliseconds after = std::chrono::seconds(30))
         : m_path(QFile::encodeName(path)), m_thread([this, after] { Run(after); })
     {
     }

@@ -5,6 +5,7 @@
 
 #include "platform/CNumericLocale.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/DeviceWaitWatch.h"
 
 int main(int argc, char **argv)
 {
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("ZELVORN Vovedor UK 4.0"));
     zv::ForceCNumeric();
     ::testing::InitGoogleTest(&argc, argv);
+    CDeviceWaitWatch::Install();
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/CNumericLocale.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/DeviceWaitWatch.h"
 
 int main(int argc, char **argv)
 {
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ZELVORN Vovedor UK 4.0"));
     zv::ForceCNumeric();
     ::testing::InitGoogleTest(&argc, argv);
+    CDeviceWaitWatch::Install();
     return RUN_ALL_TESTS();
 }

@@ -42,7 +42,7 @@ TEST(TestFileSurroundings, SpecialFilesAreUnableToOpenAndLeaveTheOpenTest)
         messages.AnswerAllWith(zv::kIdOk);
         CTestFile::OpenResult result = CTestFile::OpenResult::Loaded;
         const double seconds = HostileFiles::SecondsOf([&] { result = file.OpenTestFile(path); });
-        EXPECT_LT(seconds, 2.0) << path.toStdString();
+        EXPECT_LT(seconds, HostileFiles::kPromptSeconds) << path.toStdString();
         EXPECT_EQ(result, CTestFile::OpenResult::Unreadable) << path.toStdString();
         ASSERT_EQ(messages.Asked().size(), 1u) << path.toStdString();
         EXPECT_EQ(messages.Asked()[0].text, QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.").arg(path));
@@ -62,7 +62,7 @@ TEST(TestFileSurroundings, NewTestDoesNotWaitForAPipeOfDefaultSettings)
     CTestInfoPages pages;
     CTestRunLinkStub run;
     CTestFile file(pages, run);
-    EXPECT_LT(HostileFiles::SecondsOf([&] { file.NewTest(folder); }), 2.0);
+    EXPECT_LT(HostileFiles::SecondsOf([&] { file.NewTest(folder); }), HostileFiles::kPromptSeconds);
     EXPECT_EQ(file.m_bTestOpen, 1);
 }
 

@@ -53,7 +53,7 @@ TEST(DeviceSlots, AGaugeLateForTheWaitFailsItsReadingAndItsSlotAnswersAsItWasSen
 
     // Once the worker has ended the device is the slot's again, and a gauge back to its pace
     // is read.
-    ASSERT_TRUE(WaitFor([&] { return !device.IsWorkerActive(); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return !device.IsWorkerActive(); }));
     gauge.SetReadingPace(0);
     gauge.SetReading(1, 12.5);
     devices.m_nWaitMs = 10000;

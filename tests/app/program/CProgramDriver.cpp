@@ -438,7 +438,7 @@ void CProgramSession::FillPage(CPageWindow *page, int methodRadio)
         Click(page->Control(methodRadio));
         // Few samples per station keep the run short, and few stations where the caller
         // names its own.
-        Type(page->Control(CTestSettingsWindow::Samples), QStringLiteral("3"));
+        Type(page->Control(CTestSettingsWindow::Samples), samplesPerPoint);
         if (!customTargets.empty()) {
             Click(page->Control(CTestSettingsWindow::CustomSet));
             answers.On(QStringLiteral("CCustomPressuresWindow"), [this](QWidget *w) {

@@ -125,6 +125,8 @@ public:
     CBuildingRig rig;
     CMainFrame *frame = nullptr;
     std::vector<int> customTargets; // the target pressures of a custom set, if any
+    // The samples a point takes, as typed on the Test Settings page: few keep a run short.
+    QString samplesPerPoint = QStringLiteral("3");
 
     // The engineer's port settings from an earlier session (the gauge of the building on
     // COM3 as the primary device unless said otherwise), then the program started as main()

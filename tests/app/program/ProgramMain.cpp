@@ -7,12 +7,14 @@
 #include "app/ui/COstrun1App.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/DeviceWaitWatch.h"
 
 int main(int argc, char **argv)
 {
     CTestEnvironment::SetUp();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    CDeviceWaitWatch::Install();
     COstrun1App app(argc, argv);
     CProgramDriver::s_pApp = &app;
     return RUN_ALL_TESTS();

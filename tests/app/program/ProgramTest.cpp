@@ -57,10 +57,10 @@
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
-#include "tests/support/ResponseLimits.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/WaitsSince.h"
 
 using namespace ProgramDriver;
 
@@ -216,7 +216,7 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::SemiAuto);
     ASSERT_NE(screen, nullptr);
-    CGapMeter meter(frame, 10);
+    const CWaitsSince waits;
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     const QString adjusting = QStringLiteral("Adjusting Fan for ");
     double target = 0.0;
@@ -244,10 +244,10 @@ TEST_F(ProgramRun, SemiAutomaticTestFollowsTheOperatorsHand)
         240000);
     ASSERT_TRUE(done) << Status().toStdString();
     EXPECT_GE(samples, 10);
-    // The start waits three seconds for the operator's hand to leave the knob: the window
-    // answers meanwhile.
-    meter.Finish();
-    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1500);
+    // The start waits three seconds for the operator's hand to leave the knob: on the engine's
+    // thread, never the window's.
+    EXPECT_EQ(waits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
+    EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
     const QString text = SaveAs(QStringLiteral("Semi-automatic.bld"));
     EXPECT_EQ(FileValue(text, QStringLiteral("Build_Test_Method:")), QStringLiteral("S"));
     const double q50 = FileValue(text, QStringLiteral("D_Q_at_Selected_Pressure:")).toDouble();
@@ -428,6 +428,10 @@ TEST_F(ProgramRun, BothDirectionsInOneFile)
 // taken with. Every stored point's flow is that ring's flow at the point's fan pressure.
 TEST_F(ProgramRun, ARingPickedWhileSamplingIsRefusedAndThePointKeepsOneRing)
 {
+    // Three samples are taken in a blink, and a busy machine may show none of the points
+    // while it is collected; a point of sixty samples stays "Sampling Data" long enough to be
+    // seen, the longer the busier the machine.
+    samplesPerPoint = QStringLiteral("60");
     StartProgram();
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
@@ -514,7 +518,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
             return Screen()->Painter().Inside(p.pressure, p.flow);
         });
     };
-    EXPECT_TRUE(WaitFor(allInside, 3000));
+    EXPECT_TRUE(WaitFor(allInside));
     double largest = 0.0;
     for (const LeakageGraphPoint &p : Screen()->Graph().points) {
         largest = std::max(largest, p.flow);
@@ -764,20 +768,29 @@ QAbstractButton *ButtonContaining(QWidget *window, const QString &part)
 
 // A gauge slow to zero its sensors (two seconds) and, for a while, slow to answer its
 // readings: the window answers throughout, as the screen opens (the gauge is found, settles
-// and is zeroed) and through a whole automatic test.
+// and is zeroed) and through a whole automatic test. Its thread never waits on the gauge nor
+// in a pumped wait meanwhile, and no wait on the gauge is made under the run's lock (which the
+// window takes to read the run; the program's every test is watched for that): then only a
+// busy machine keeps it from its events. How long it went without them is
+// bench/responsiveness's figure; here it is printed, and held to no limit.
 TEST_F(ProgramRun, TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge)
 {
     rig.gauge.SetAutoZero(2000, 4);
     StartProgram();
+    const CWaitsSince opening;
     ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
     CGapMeter meter(frame, 10);
     const int zeroed = rig.gauge.AutoZeroCount();
-    ASSERT_TRUE(WaitFor([&] { return rig.gauge.AutoZeroCount() > zeroed; }, 30000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return rig.gauge.AutoZeroCount() > zeroed; })) << Status().toStdString();
     const int read = rig.gauge.ReadingCount();
-    ASSERT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() > read + 10 && Status() == "Idle - Monitoring"; }, 30000));
-    const qint64 opening = meter.LongestGapMs();
+    ASSERT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() > read + 10 && Status() == "Idle - Monitoring"; }));
+    const qint64 openingGap = meter.LongestGapMs();
+    EXPECT_EQ(opening.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge as the screen opened";
+    EXPECT_EQ(opening.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait as the screen opened";
+    EXPECT_GT(opening.DeviceWaitsAnywhere(), 0u) << "the gauge was found and zeroed without a wait on it";
 
     meter.Restart();
+    const CWaitsSince test;
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     // Once the fan is adjusted, four seconds of readings that take 0.8 s each.
     QElapsedTimer slow;
@@ -796,12 +809,11 @@ TEST_F(ProgramRun, TheWindowAnswersAsTheScreenOpensAndThroughATestOfASlowGauge)
     meter.Finish();
     ASSERT_TRUE(ended) << Status().toStdString();
     EXPECT_TRUE(slow.isValid()) << "the fan was never seen adjusted";
+    EXPECT_EQ(test.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge during the test";
+    EXPECT_EQ(test.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait during the test";
+    EXPECT_GT(test.DeviceWaitsAnywhere(), 0u);
     std::printf("longest gap between window events: %lld ms as the screen opens, %lld ms through the test\n",
-                static_cast<long long>(opening), static_cast<long long>(meter.LongestGapMs()));
-    // Some tens of milliseconds here; a settle, an auto-zero or a reading waited for on the
-    // window's thread holds it for 0.8 to 2 s.
-    EXPECT_RESPONSE_WITHIN(opening, 500);
-    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
+                static_cast<long long>(openingGap), static_cast<long long>(meter.LongestGapMs()));
 }
 
 // With the gauge read all the while, every click on Start Test, Previous, Next and the
@@ -923,7 +935,7 @@ TEST_F(ProgramRun, EveryCommandOfTheIdleScreenIsTakenWhileItsGaugeIsRead)
 
 // A gauge that stops answering in the middle of a test: the test ends with "Communication
 // lost.", the status says the gauge is not connected, no reading of it stays shown, and
-// the window answers throughout.
+// the window's thread never waits on it.
 TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
 {
     StartProgram();
@@ -932,16 +944,15 @@ TEST_F(ProgramRun, AGaugeThatGoesSilentDuringATestEndsItAndLeavesNoReadings)
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     ASSERT_TRUE(WaitFor([&] { return Status().startsWith(QStringLiteral("Adjusting Fan")); }, 120000))
         << Status().toStdString();
-    CGapMeter meter(frame, 10);
+    const CWaitsSince waits;
     rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
     const QString lost = QStringLiteral("Primary Device IS NOT CONNECTED");
-    const bool told = WaitFor([&] { return Status() == lost && answers.Answered().contains("Communication lost."); },
-                              60000);
-    meter.Finish();
+    const bool told =
+        WaitFor([&] { return Status() == lost && answers.Answered().contains("Communication lost."); }, 60000);
     ASSERT_TRUE(told) << Status().toStdString();
     for (int id : {CTestScreenWindow::Flow, CTestScreenWindow::FanPressure, CTestScreenWindow::BuildingPressure})
         EXPECT_EQ(static_cast<QLabel *>(Screen()->Control(id))->text(), QString()) << id;
-    std::printf("longest gap between window events as the gauge went silent: %lld ms\n",
-                static_cast<long long>(meter.LongestGapMs()));
-    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
+    // The engine waited out the silent gauge on its own thread.
+    EXPECT_EQ(waits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
+    EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
 }

@@ -3,8 +3,6 @@
 // click given meanwhile is taken at once, and a gauge that has gone leaves no readings.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -25,10 +23,9 @@
 #include "tests/app/ui/ScriptedModals.h"
 #include "tests/app/ui/ShownMainFrame.h"
 #include "tests/devices/GaugeOnCom1.h"
-#include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
-#include "tests/support/ResponseLimits.h"
+#include "tests/support/WaitsSince.h"
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
 class DeviceCheck : public testing::Test {
@@ -43,7 +40,7 @@ protected:
         ASSERT_TRUE(view->Commands().Execute(Cmd::NewTest));
         ASSERT_TRUE(view->Commands().Execute(Cmd::GotoTestGraph));
         graph = view->TestGraph();
-        ASSERT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges > 0; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges > 0; }, 60000));
         screen = ShownTestScreen(view);
         ASSERT_NE(screen, nullptr);
     }
@@ -85,14 +82,12 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     auto *startStop = static_cast<QPushButton *>(screen->Control(CTestScreenWindow::StartStop));
 
     gauge.SetMode(CPtyInstrument::Mode::Silent);
-    auto meterOwner = std::make_unique<CGapMeter>(frame.get());
-    CGapMeter &meter = *meterOwner;
+    const CWaitsSince waits;
     int checks = 0;
     bool inCheck = false;
     bool clicked = false;
     QTimer poster;
     QObject::connect(&poster, &QTimer::timeout, [&] {
-        meter.Post();
         const bool now = CheckUnderWay();
         if (now && !inCheck)
             ++checks;
@@ -107,23 +102,18 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
     poster.start(10);
     // Two checks of the silent gauge (one comes every 2.4 s without an answer); a window
     // that cannot handle its events never sees one under way.
-    const bool checked = WaitUntil([&] { return checks >= 2 && !inCheck; }, 15000);
+    const bool checked = WaitUntil([&] { return checks >= 2 && !inCheck; }, 60000);
     poster.stop();
-    WaitUntil([&meter] { return meter.Pending() == 0; }, 30000); // every posted tick measured
 
-    std::printf("longest gap between window events while the gauge is silent: %lld ms\n",
-                static_cast<long long>(meter.LongestGapMs()));
-    // Menus and keys answer within a tenth of a second here (28-50 ms seen under load); a
-    // check that waits on the window's thread holds it for over a second. The bound leaves
-    // room for a sanitizer build on a busy two-core machine and still catches such a freeze.
-    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 500);
+    // The checks wait for the gauge on the engine's thread: the window's never does.
+    EXPECT_EQ(waits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
+    EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
+    EXPECT_GT(waits.DeviceWaitsAnywhere(), 0u);
     EXPECT_TRUE(checked) << "no device check was seen under way while the window handled its events";
     EXPECT_TRUE(clicked) << "the check was never seen with the start button enabled";
     EXPECT_EQ(graph->Snapshot().phase, RunPhase::Idle);
-    EXPECT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges == 0; }, 15000))
+    EXPECT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges == 0; }, 60000))
         << "the silent gauge is no longer in use";
-
-    meterOwner.reset();
 }
 
 // The view stops every device (as its port configuration does): the fan the user ran up with
@@ -218,7 +208,7 @@ TEST_F(DeviceCheck, AGaugeThatGoesAndComesBackLeavesNoReadingsAndNeverHoldsTheWi
         return true;
     }, 30000)) << "no live readings shown";
 
-    CGapMeter meter(frame.get(), 10);
+    const CWaitsSince waits;
     gauge.SetMode(CPtyInstrument::Mode::Silent);
     const QString lost = QStringLiteral("Primary Device IS NOT CONNECTED");
     ASSERT_TRUE(WaitUntil([&] { return shown(CTestScreenWindow::Status) == lost; }, 30000))
@@ -231,10 +221,9 @@ TEST_F(DeviceCheck, AGaugeThatGoesAndComesBackLeavesNoReadingsAndNeverHoldsTheWi
     EXPECT_TRUE(WaitUntil([&] { return gauge.AutoZeroCount() > zeroed && !shown(CTestScreenWindow::Flow).isEmpty(); },
                           30000))
         << "the gauge was not zeroed and read again";
-    meter.Finish();
-    std::printf("longest gap between window events while the gauge went and came back: %lld ms\n",
-                static_cast<long long>(meter.LongestGapMs()));
-    // The gauge settles for two seconds before it is zeroed: done as a sleep, that is a
-    // two-second freeze. Normal is some tens of milliseconds.
-    EXPECT_RESPONSE_WITHIN(meter.LongestGapMs(), 1000);
+    // The gauge settles for two seconds before it is zeroed: a sleep or a wait on the gauge on
+    // the window's thread would freeze it that long. How long the window goes without its
+    // events is bench/responsiveness's figure (silent_and_back_gap_ms).
+    EXPECT_EQ(waits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
+    EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
 }

@@ -93,13 +93,16 @@ TEST_F(ExitWithAGauge, ACancelledExitLeavesTheGaugeWorking)
     ASSERT_TRUE(frame->isVisible());
     EXPECT_TRUE(messages.AskedId(Str::WarnTestChangedSave));
     // The engine's thread owns the gauge again: what it publishes says it is connected.
-    EXPECT_TRUE(WaitFor([this] { return StartEnabled() && view->TestGraph()->Snapshot().devicesLive; }, 15000))
+    EXPECT_TRUE(WaitFor([this] { return StartEnabled() && view->TestGraph()->Snapshot().devicesLive; }, 60000))
         << "the gauge is connected again";
     const int before = gauge.FanSpeed();
-    EXPECT_TRUE(WaitFor([&] {
-        PressKey(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
-        return gauge.FanSpeed() > before;
-    }, 15000)) << "the fan keys reach the fan";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            PressKey(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);
+            return gauge.FanSpeed() > before;
+        },
+        60000))
+        << "the fan keys reach the fan";
 }
 
 // New Test, Yes to the save question and Esc in the save dialog: the test stays, and so does
@@ -118,7 +121,7 @@ TEST_F(ExitWithAGauge, ANewTestWhoseSaveIsCancelledKeepsTheScreenReadingTheGauge
     ASSERT_TRUE(WaitFor([&] { return !shownPressure().isEmpty(); })) << "a building pressure is shown";
     const QString before = shownPressure();
     gauge.SetReading(0, 23.0);
-    EXPECT_TRUE(WaitFor([&] { return !shownPressure().isEmpty() && shownPressure() != before; }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return !shownPressure().isEmpty() && shownPressure() != before; }, 60000))
         << "the shown building pressure stays at " << before.toStdString();
 }
 

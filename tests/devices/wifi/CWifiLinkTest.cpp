@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "CSimWifiGauge.h"
+#include "common/CThreadWaits.h"
 #include "devices/CWifiDiscovery.h"
 #include "devices/CWifiLink.h"
 #include "devices/ThreeByteFloat.h"
@@ -164,7 +165,9 @@ TEST(CWifiLink, EveryBadReplyEndsTheQueryWithAClearFault)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LinkFixture f(Model::KM410, 400);
+        // A reply that must end in time gets ample time (a busy machine slows the module too);
+        // one that must not gets little, and a busy machine only makes it later.
+        LinkFixture f(Model::KM410, c.expected == 0 ? 400 : 5000);
         f.sim.SetMode(c.mode);
         f.sim.SetTrickleMs(60);
         if (c.reply)
@@ -350,13 +353,16 @@ TEST(CWifiLink, ConnectToAPeerThatNeverAcceptsEndsWithinItsTimeOut)
     bool timedOut = false;
     for (int i = 0; i < 8 && !timedOut; ++i) {
         auto link = std::make_unique<CWifiLink>();
+        const unsigned waits = CThreadWaits::OnThisThread().deviceWaits;
         const auto start = std::chrono::steady_clock::now();
         timedOut = !link->Open(QStringLiteral("127.0.0.1"), ntohs(addr.sin_port), 300, 0);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (timedOut) {
-            // The whole 300 ms, and not a second wait after it (room left for a busy machine).
+            // The whole 300 ms in one wait, and no second wait after it; the upper bound only
+            // tells an end from a hang.
             EXPECT_GE(ms, 290);
-            EXPECT_LT(ms, 300 + 250);
+            EXPECT_EQ(CThreadWaits::OnThisThread().deviceWaits - waits, 1u);
+            EXPECT_LT(ms, 10 * 300);
             EXPECT_EQ(Error(*link), "WSA Connect() failed in OpenWifiConnection() with error (10060) WSAETIMEDOUT.");
         }
         fillers.push_back(std::move(link));

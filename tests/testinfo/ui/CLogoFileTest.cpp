@@ -123,7 +123,8 @@ TEST(LogoFile, FilesLargerThanMemoryAndPipesAreNeverReadWhole)
     HostileFiles::CFifoUnblocker unblockJpg(in + "/pipe.jpg");
     for (const QString &ext : {QStringLiteral(".emf"), QStringLiteral(".jpg")}) {
         Result result = Result::Stored;
-        EXPECT_LT(HostileFiles::SecondsOf([&] { result = CLogoFile::StoreLogo(in + "/pipe" + ext, ext, out + "/p"); }), 2.0);
+        EXPECT_LT(HostileFiles::SecondsOf([&] { result = CLogoFile::StoreLogo(in + "/pipe" + ext, ext, out + "/p"); }),
+                  HostileFiles::kPromptSeconds);
         EXPECT_EQ(result, Result::Refused);
     }
     EXPECT_EQ(CLogoFile::StoreLogo("/dev/zero", ".bmp", out + "/zero"), Result::Refused);
