@@ -206,6 +206,36 @@ QSet<QString> PrintedWords(const PdfPageWords &pages)
     return printed;
 }
 
+// Opens the test file as the program does and prints its report to PDF: the pages are truly
+// counted and numbered, no word overlaps another or stands outside the page, and on the
+// pages up to the building page (where the building's numbers print) no frame edge runs
+// through a word. Returns the words of each page (none where the report was not printed).
+PdfPageWords PrintCleanPages(const QString &input, const QString &folder, const QString &name, bool twoDirections)
+{
+    CTestSession s;
+    if (s.file.OpenTestFile(input) != CTestFile::OpenResult::Loaded) {
+        ADD_FAILURE() << "not opened: " << input.toStdString();
+        return {};
+    }
+    CTestReport report(s, Context(ReportType::TestReport, folder));
+    const QString pdf = WriteReport(report, folder, name);
+    const PdfPageWords pages = PdfPages(pdf);
+    EXPECT_EQ(static_cast<int>(pages.size()), report.PageCount());
+    EXPECT_EQ(UntruePageNumbers(pages, !twoDirections), QStringList());
+    const std::vector<PdfEdges> edges = PdfPageEdges(pdf, folder);
+    const size_t buildingPage = BuildingPage(pages);
+    EXPECT_EQ(edges.size(), pages.size());
+    EXPECT_LT(buildingPage, pages.size());
+    for (size_t page = 0; page < pages.size(); ++page) {
+        EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
+        EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
+        if (page <= buildingPage && page < edges.size()) {
+            EXPECT_EQ(WordsAcrossFrames(pages[page], edges[page]), QStringList()) << "page " << page + 1;
+        }
+    }
+    return pages;
+}
+
 class BuildingNumbersOnTheCertificate : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 // One field of one layout holding each kind of value in turn, read from the test file as
@@ -242,27 +272,8 @@ TEST_P(BuildingNumbersOnTheCertificate, EveryPrintedWordStandsWholeInItsFrame)
         damaged.replace(line, key + u' ' + value + u'\n');
         const QString input =
             WriteTestFile(folder + QStringLiteral("/input-%1.bld").arg(v), CTestFile::EncodeFileText(damaged));
-        CTestSession s;
-        ASSERT_EQ(s.file.OpenTestFile(input), CTestFile::OpenResult::Loaded);
-        CTestReport report(s, Context(ReportType::TestReport, folder));
         const QString name = QStringLiteral("%1-%2-%3").arg(twoDirections ? "two" : "one").arg(fieldIndex).arg(v);
-        const QString pdf = WriteReport(report, folder, name);
-        const PdfPageWords pages = PdfPages(pdf);
-        ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
-        EXPECT_EQ(UntruePageNumbers(pages, !twoDirections), QStringList());
-        const std::vector<PdfEdges> edges = PdfPageEdges(pdf, folder);
-        ASSERT_EQ(edges.size(), pages.size());
-        // The building's numbers print on the summary and the building page: no edge of
-        // theirs runs through a word.
-        const size_t buildingPage = BuildingPage(pages);
-        ASSERT_LT(buildingPage, pages.size());
-        for (size_t page = 0; page < pages.size(); ++page) {
-            EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
-            EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-            if (page <= buildingPage) {
-                EXPECT_EQ(WordsAcrossFrames(pages[page], edges[page]), QStringList()) << "page " << page + 1;
-            }
-        }
+        const PdfPageWords pages = PrintCleanPages(input, folder, name, twoDirections);
         // The value's own words (those the usual certificate does not print) are printed
         // each whole, or none of them: a text is printed as written or not at all, never cut.
         const QSet<QString> printed = PrintedWords(pages);
@@ -297,24 +308,8 @@ TEST(BuildingNumbersLayout, ADesignAirPermeabilityLongerThanAPageCarriesOn)
         text.replace(key + QStringLiteral(" 200\n"), key + u' ' + value + u'\n');
         const QString input =
             WriteTestFile(folder + QStringLiteral("/tall-%1.bld").arg(twoDirections), CTestFile::EncodeFileText(text));
-        CTestSession s;
-        ASSERT_EQ(s.file.OpenTestFile(input), CTestFile::OpenResult::Loaded);
-        CTestReport report(s, Context(ReportType::TestReport, folder));
-        const QString pdf = WriteReport(report, folder, QStringLiteral("tall-%1").arg(twoDirections));
-        const PdfPageWords pages = PdfPages(pdf);
-        ASSERT_EQ(static_cast<int>(pages.size()), report.PageCount());
-        EXPECT_EQ(UntruePageNumbers(pages, !twoDirections), QStringList());
-        const std::vector<PdfEdges> edges = PdfPageEdges(pdf, folder);
-        ASSERT_EQ(edges.size(), pages.size());
-        const size_t buildingPage = BuildingPage(pages);
-        ASSERT_LT(buildingPage, pages.size());
-        for (size_t page = 0; page < pages.size(); ++page) {
-            EXPECT_EQ(OverlappingWords(pages[page]), QStringList()) << "page " << page + 1;
-            EXPECT_EQ(WordsOutsideBody(pages[page]), QStringList()) << "page " << page + 1;
-            if (page <= buildingPage) {
-                EXPECT_EQ(WordsAcrossFrames(pages[page], edges[page]), QStringList()) << "page " << page + 1;
-            }
-        }
+        const PdfPageWords pages = PrintCleanPages(input, folder, QStringLiteral("tall-%1").arg(twoDirections), twoDirections);
+        ASSERT_FALSE(pages.empty());
         EXPECT_EQ(MissingWords(pages, value), QStringList());
     }
 }
