@@ -79,7 +79,10 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     const bool busy = s.phase != RunPhase::Idle;
     s.startCaptionId = busy && m_nCruiseMode == 0 ? Str::StopTest : Str::StartTest;
     s.cruiseCaptionId = busy && m_nCruiseMode != 0 ? Str::StopCruise : Str::Cruise;
-    s.buttons = ScreenButtons();
+    const RunOffers offers = Offers();
+    s.buttons = offers.buttons;
+    s.ringListOffered = offers.ringPick;
+    s.sliderOffered = offers.sliderMoves;
     s.live = m_Live;
     s.revision = m_nScreenRevision;
     s.judgedSeq = JudgedThrough();

@@ -137,6 +137,9 @@ struct TestRunSnapshot {
     int startCaptionId = 0;       // "Start Test" or "Stop Test"
     int cruiseCaptionId = 0;      // "Cruise" or "Stop Cruise"
     TestScreenButtons buttons;
+    // The ring list and the slider, as the phase offers a ring picked and a slider moved.
+    bool ringListOffered = false;
+    bool sliderOffered = false;
     LiveReadings live;
     int revision = 0;             // moves on whenever a command of the screen changed the test data
     // Every command the window sent with a number up to this one has been judged: refused, or

@@ -238,16 +238,15 @@ void CTestScreenWindow::FillRingCombo()
     m_pRingCombo->setCurrentIndex(m_nRingSelection);
 }
 
-void CTestScreenWindow::EnableFanControls(bool enable)
+void CTestScreenWindow::EnableFanControls(bool ringList, bool slider)
 {
-    if (enable == m_bFanControlsEnabled || !m_pRingCombo || !m_pSlider)
+    if (!m_pRingCombo || !m_pSlider)
         return;
-    m_bFanControlsEnabled = enable;
-    const bool semi = Method() == QLatin1Char('S');
-    if (!semi)
-        m_pSlider->setEnabled(enable);
-    m_pRingCombo->setEnabled(enable);
-    QWidget *focus = enable && !semi ? static_cast<QWidget *>(m_pSlider) : Control(StartStop);
+    if (ringList == m_pRingCombo->isEnabled() && slider == m_pSlider->isEnabled())
+        return;
+    m_pSlider->setEnabled(slider);
+    m_pRingCombo->setEnabled(ringList);
+    QWidget *focus = slider ? static_cast<QWidget *>(m_pSlider) : Control(StartStop);
     if (focus && focus->isEnabled() && isVisible())
         focus->setFocus(Qt::OtherFocusReason);
 }
@@ -327,9 +326,9 @@ void CTestScreenWindow::Relayout()
     const int zones = ZonePanelShown() ? ZonesInUse() : 0;
     for (int z = 0; z < 6; ++z)
         Control(ZoneValueFirst + z)->setVisible(z < zones);
-    // The semi-automatic method leaves the fan to the operator's hand.
+    // The semi-automatic method leaves the fan to the operator's hand (the slider follows what
+    // the run offers: ShowRingAndSlider).
     const bool semi = method == QLatin1Char('S');
-    Control(Slider)->setEnabled(!semi);
     Control(FanSpeedLabel)->setEnabled(!semi);
     Control(FanValue)->setEnabled(!semi);
     FillRingCombo();
@@ -439,8 +438,9 @@ void CTestScreenWindow::ShowButtons(const TestRunSnapshot &run)
 void CTestScreenWindow::ShowRingAndSlider(const TestRunSnapshot &run)
 {
     const int t = run.direction;
-    // A ring picked inside a point would mix two rings' flows in it: picks land between points.
-    EnableFanControls(run.phase != RunPhase::Sampling);
+    // The list and the slider are enabled where the run takes their presses (a ring picked
+    // inside a point would mix two rings' flows in it: picks land between points).
+    EnableFanControls(run.ringListOffered, run.sliderOffered);
     const bool listOpen = m_pRingCombo && m_pRingCombo->view()->isVisible();
     if (m_pRingCombo && !listOpen && m_chRingListFan != run.fanCode)
         FillRingCombo(); // another fan chosen on the equipment page

@@ -142,7 +142,7 @@ private:
     QString LayoutSignature(const TestRunSnapshot &run) const;
     void FillRingCombo();
     // The ring list and the fan slider rest while a point is collected.
-    void EnableFanControls(bool enable);
+    void EnableFanControls(bool ringList, bool slider);
     void ShowButtons(const TestRunSnapshot &run);
     void ShowRingAndSlider(const TestRunSnapshot &run);
     // The list while idle, the text during a run, both showing the current direction.
@@ -188,7 +188,6 @@ private:
         int value;
     };
     std::vector<PendingPress> m_Pending;
-    bool m_bFanControlsEnabled = true;
     bool m_bClosed = false; // the page was left
     QComboBox *m_pRingCombo = nullptr;
     QComboBox *m_pDirectionList = nullptr;
