@@ -76,13 +76,16 @@ private:
     {
         if (pressed || !frame)
             return;
-        if (Run().phase != RunPhase::ZeroFlow || QApplication::activeModalWidget() || !when()) {
+        // The button is pressed as the window shows it: enabled, as the run's refresh left it.
+        QWidget *control = Screen() ? Screen()->Control(button) : nullptr;
+        if (Run().phase != RunPhase::ZeroFlow || QApplication::activeModalWidget() || !when() || !control ||
+            !control->isEnabled()) {
             PressBetweenReadings(button, when);
             return;
         }
         pressed = true;
         pointsAtPress = Run().pointCount[1];
-        Click(Screen()->Control(button));
+        Click(control);
     }
     QObject m_Probe;
 };
