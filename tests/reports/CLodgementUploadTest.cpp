@@ -189,7 +189,9 @@ TEST_F(Upload, AReplyPastTheSizeLimitIsStopped)
 TEST_F(Upload, AReplyThatNeverComesTimesOut)
 {
     server->NeverAnswer();
-    upload.SetTimeout(400);
+    // Long enough for the TLS handshake and the request on a busy machine, so that the time-out
+    // is the reply's and the request is seen to have arrived.
+    upload.SetTimeout(5000);
     const Result result = Run(server->Host());
     EXPECT_EQ(result.kind, Result::TimedOut);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("Error:\n\n")));
