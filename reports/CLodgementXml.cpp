@@ -210,8 +210,8 @@ QStringList UnlodgeableNumbers(const CBuildingInfo &building)
     // In the order of the page.
     for (const Field field : {Field::Volume, Field::EnvelopeArea, Field::Footprint, Field::Storeys})
         if (building.IsUnread(field))
-            lines << QStringLiteral("%1: \"%2\"").arg(CBuildingInfo::FieldName(field),
-                                                        CBuildingInfo::Elided(building.NumberText(field)));
+            lines << QStringLiteral("%1: \"%2\"")
+                         .arg(CBuildingInfo::FieldName(field), CBuildingInfo::Elided(building.NumberText(field)));
     return lines;
 }
 

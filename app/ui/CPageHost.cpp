@@ -57,7 +57,8 @@ void CPageHost::TellCutTexts(CPageWindow *window)
     // Told once the event loop runs again: the page may be shown from inside a resize or a
     // key press, which a message box must not interrupt.
     QMetaObject::invokeMethod(
-        this, [message = FieldText::CutTextsMessage(cut)] {
+        this,
+        [message = FieldText::CutTextsMessage(cut)] {
             zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk);
         },
         Qt::QueuedConnection);

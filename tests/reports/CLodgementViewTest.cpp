@@ -486,7 +486,8 @@ TEST_F(LodgementView, ABuildingNumberThePageWouldNotTakeIsNeverLodged)
     for (const auto &c : cases)
         for (const char *value : {"two hundred", "200"}) {
             const std::string trace = std::string(c.key) + " " + value;
-            const QString name = QStringLiteral("%1-%2").arg(QLatin1String(c.element ? c.element : "Penetrations"))
+            const QString name = QStringLiteral("%1-%2")
+                                     .arg(QLatin1String(c.element ? c.element : "Penetrations"))
                                      .arg(QLatin1String(value).left(3));
             QString text = saved;
             const qsizetype at = text.indexOf(u'\n' + QLatin1String(c.key));
@@ -521,9 +522,10 @@ TEST_F(LodgementView, ABuildingNumberThePageWouldNotTakeIsNeverLodged)
                 asked << r.text;
             if (refused) {
                 const QString line = QLatin1String(c.name) + QStringLiteral(": \"two hundred\"");
-                EXPECT_EQ(asked, QStringList({LodgementText::kNumbersNotLodged.arg(line) + LodgementText::kNothingWritten,
-                                              LodgementText::kNumbersNotLodged.arg(line) + LodgementText::kNothingSent,
-                                              LodgementText::kCsvNumbersNotLodged.arg(line) + QStringLiteral("\n\n") + test}))
+                EXPECT_EQ(asked,
+                          QStringList({LodgementText::kNumbersNotLodged.arg(line) + LodgementText::kNothingWritten,
+                                       LodgementText::kNumbersNotLodged.arg(line) + LodgementText::kNothingSent,
+                                       LodgementText::kCsvNumbersNotLodged.arg(line) + QStringLiteral("\n\n") + test}))
                     << trace;
                 EXPECT_FALSE(QFile::exists(xml)) << trace;
                 EXPECT_FALSE(QFile::exists(csv)) << trace;

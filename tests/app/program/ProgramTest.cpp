@@ -752,8 +752,8 @@ TEST_F(ProgramRun, ALodgementWaitsForAVolumeThePageTakes)
 {
     StartProgram();
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("lodge-volume"));
-    QString text = TestFileText(CTestEnvironment::SourceDir() +
-                                QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
+    QString text =
+        TestFileText(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
     for (const auto &[line, replacement] :
          {std::pair{QStringLiteral("\nDwelling_Volume: 200\n"), QStringLiteral("\nDwelling_Volume: two hundred\n")},
           std::pair{QStringLiteral("\nLodgementUserId: \n"), QStringLiteral("\nLodgementUserId: U-1\n")}}) {

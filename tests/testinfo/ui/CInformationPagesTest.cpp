@@ -120,7 +120,8 @@ TEST(InformationPages, TextsLongerThanTheirFieldsStayWholeUntilChanged)
         QString value;
     } cases[] = {
         {PageCode::ClientInfo, CClientInfoWindow::BuildingAddress, &p.client.m_strBuildingAddress, text(u'a', 40000)},
-        {PageCode::ClientInfo, CClientInfoWindow::CustomerReferences, &p.client.m_strCustomerReferences, text(u'r', 65)},
+        {PageCode::ClientInfo, CClientInfoWindow::CustomerReferences, &p.client.m_strCustomerReferences,
+         text(u'r', 65)},
         {PageCode::BuildingInfo, CBuildingInfoWindow::DesignPermeability, &p.building.m_strDesignAirPermeability,
          text(u'd', 40000)},
         {PageCode::BuildingInfo, CBuildingInfoWindow::Ventilation, &p.building.m_strVentilation, text(u'v', 32768)},
