@@ -161,6 +161,11 @@ Result Collect(const QStringList &paths, const Services &services)
                 ShowCaution(Named(LodgementText::kCsvNeedsUserId, path));
                 result.outcome = Outcome::Refused;
                 return result;
+            } else if (const QStringList numbers = CLodgementXml::UnlodgeableNumbers(session->pages.m_DwellingInfo);
+                       !numbers.isEmpty()) {
+                ShowCaution(Named(LodgementText::kCsvNumbersNotLodged.arg(numbers.join(u'\n')), path));
+                result.outcome = Outcome::Refused;
+                return result;
             } else {
                 if (services.ensureCompanyId && !services.ensureCompanyId()) {
                     result.outcome = Outcome::Refused;

@@ -41,7 +41,8 @@ struct Services {
     std::function<bool(int done, int total)> progress;
 };
 
-// Refused: a row was refused; Unopenable: a file could not be read. Only Collected is saved.
+// Refused: a row was refused (no lodgement user id, a building number the page would not
+// take, the CompanyId question answered No); Unopenable: a file could not be read. Only Collected is saved.
 enum class Outcome { Collected, NoRows, Refused, Unopenable, Cancelled };
 
 struct Result {

@@ -3,6 +3,7 @@
 #include "calc/CFanCoefficients.h"
 #include "calc/CTestDataModel.h"
 #include "calc/CTestResults.h"
+#include "testinfo/CBuildingInfo.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
 #include "common/CNumberText.h"
@@ -200,6 +201,18 @@ QString BuildLodgementXml(const LodgementSources &sources, const LodgementLogin 
 QByteArray EncodeDocument(const QString &document)
 {
     return document.toUtf8();
+}
+
+QStringList UnlodgeableNumbers(const CBuildingInfo &building)
+{
+    using Field = CBuildingInfo::NumberField;
+    QStringList lines;
+    // In the order of the page.
+    for (const Field field : {Field::Volume, Field::EnvelopeArea, Field::Footprint, Field::Storeys})
+        if (building.IsUnread(field))
+            lines << QStringLiteral("%1: \"%2\"")
+                         .arg(CBuildingInfo::FieldName(field), CBuildingInfo::Elided(building.NumberText(field)));
+    return lines;
 }
 
 bool HasNoResults(const LodgementFields &fields)

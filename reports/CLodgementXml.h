@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+class CBuildingInfo;
 class CTestInfoPages;
 class CTestResults;
 class CFanCoefficients;
@@ -78,6 +80,12 @@ QString TestDateText(const QString &stored);
 // the pre-test zero-flow point of the current test direction; empty when out of range.
 QString GetCalibrationExponentText(const LodgementSources &sources);
 QString GetCalibrationCoefficientText(const LodgementSources &sources);
+// The building numbers the document carries as numbers whose text the Building Information
+// page would not take ("two hundred"), one line each: the field's name and its text. The
+// lodgement goes out only without any. The design air permeability, free text, goes as
+// written; the penetrations are not part of the document.
+QStringList UnlodgeableNumbers(const CBuildingInfo &building);
+
 // True when every results value of the document is empty (no results, or tests in both
 // directions, whose single-direction texts the results page does not build).
 bool HasNoResults(const LodgementFields &fields);

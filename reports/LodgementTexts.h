@@ -13,6 +13,14 @@ inline const QString kSaveXmlTitle = QStringLiteral("Save ATTMA XML Lodgement fi
 inline const QString kXmlFilter = QStringLiteral("LodgementXML file (*.xml)");
 inline const QString kUnableToWrite = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\nThe file was not changed.");
 
+// A building number the lodgement takes as a number that the Building Information page
+// would not take ("two hundred"); %1: one line per field, its name and its text.
+inline const QString kNumbersNotLodged = QStringLiteral(
+    "The test cannot be lodged: the lodgement takes these building texts as numbers,\nand they are not numbers the "
+    "Building Information screen takes:\n\n%1\n\nCorrect them on the Building Information screen to lodge the test.");
+inline const QString kNothingWritten = QStringLiteral("\n\nNothing has been written.");
+inline const QString kNothingSent = QStringLiteral("\n\nNothing has been sent.");
+
 // Upload.
 inline const QString kUploadNeedsUserId = QStringLiteral(
     "The Lodgement UserId on the Client Information screen must be set\nfor successful XML file auto-upload to ATTMA "
@@ -40,6 +48,11 @@ inline const QString kSaveCsvTitle = QStringLiteral("Save ATTMA CSV Lodgement fi
 inline const QString kCsvFilter = QStringLiteral("(*.csv)");
 inline const QString kCsvNeedsUserId = QStringLiteral(
     "A Lodgement UserId has not been detected in a XML test file.\n\nPlease correct this and restart the file(s) load");
+// A refused row for kNumbersNotLodged: %1 as there; the file's path follows.
+inline const QString kCsvNumbersNotLodged = QStringLiteral(
+    "A test file cannot be lodged: the lodgement takes these building texts as numbers,\nand they are not numbers the "
+    "Building Information screen takes:\n\n%1\n\nPlease correct this and restart the file(s) load.\nNo CSV "
+    "lodgement file has been written.");
 inline const QString kUnableToOpen = QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.");
 inline const QString kFormatInvalid = QStringLiteral("This file format is invalid.");
 inline const QString kNoData = QStringLiteral("Invalid Test File - No data");

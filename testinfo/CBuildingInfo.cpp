@@ -179,6 +179,12 @@ QStringList CBuildingInfo::UnreadableNumbers() const
     return problems;
 }
 
+QString CBuildingInfo::FieldName(NumberField field)
+{
+    const int i = Index(field);
+    return i >= 0 && i < Index(NumberField::Count) ? QString::fromLatin1(kNumberFields[i].name) : QString();
+}
+
 const QString &CBuildingInfo::Text(NumberField field) const
 {
     switch (field) {

@@ -42,6 +42,11 @@ public:
     // The field as the report prints it: the number with that many decimals (FormatNumberText),
     // or, where the field holds no number the page takes, the text as it stands.
     QString PrintedNumber(NumberField field, int decimals) const;
+    // The field's text as it stands, and its name on the page ("Volume").
+    const QString &NumberText(NumberField field) const { return Text(field); }
+    static QString FieldName(NumberField field);
+    // A text as a message quotes it: trimmed, a long one shortened, naming its length.
+    static QString Elided(const QString &text);
     // The check box "Envelope Area Verified On-Site" was clicked: toggles the flag and
     // records or clears the deviation.
     void ToggleEnvelopeAreaVerified(CDeviationsFromStandard *deviations);
@@ -84,8 +89,6 @@ private:
     // Tells the texts too large for the program that were not told before (show 0: only
     // notes them as told, the file's notice names them).
     void TellUnreadableNumbers(bool show);
-    // A long text shortened for a message (the message names its length).
-    static QString Elided(const QString &text);
 
 public:
 

@@ -256,6 +256,9 @@ private:
     void RegisterLodgementCommands();
     // Asks for the lodgement credentials while any of those named is empty; false on No.
     bool EnsureCredentials(bool userDetails, const QString &question);
+    // Tells the building numbers the lodgement would carry as words, and what was not done
+    // for them; true when there are any (the command ends).
+    bool RefuseUnlodgeableNumbers(const QString &nothingDone);
     // The results texts of the records as the document reads them.
     void RefreshResultTexts();
     CTestInfoPages *m_pTestInfo = nullptr;

@@ -96,6 +96,15 @@ bool COstrun1View::EnsureCredentials(bool userDetails, const QString &question)
     return true;
 }
 
+bool COstrun1View::RefuseUnlodgeableNumbers(const QString &nothingDone)
+{
+    const QStringList numbers = CLodgementXml::UnlodgeableNumbers(m_pTestInfo->m_DwellingInfo);
+    if (numbers.isEmpty())
+        return false;
+    Caution(LodgementText::kNumbersNotLodged.arg(numbers.join(u'\n')) + nothingDone);
+    return true;
+}
+
 void COstrun1View::RefreshResultTexts()
 {
     // Texts left from an earlier test must not go out with this one.
@@ -121,6 +130,8 @@ void COstrun1View::OnExportXmlFile()
         Caution(LodgementText::kXmlNeedsUserId);
         return;
     }
+    if (RefuseUnlodgeableNumbers(LodgementText::kNothingWritten))
+        return;
     if (!EnsureCredentials(false, LodgementText::kAskCompanyId))
         return;
     RefreshResultTexts();
@@ -147,6 +158,8 @@ void COstrun1View::OnUploadToLodgementService()
         Caution(LodgementText::kUploadNeedsUserId);
         return;
     }
+    if (RefuseUnlodgeableNumbers(LodgementText::kNothingSent))
+        return;
     if (!EnsureCredentials(true, LodgementText::kAskCredentials))
         return;
     const QString host = QSettings().value(kHostSetting).toString();

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 #include "app/ui/CWindowPageSlot.h"
@@ -92,7 +93,13 @@ public:
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Tells the texts of the window that its fields cannot hold whole, each once.
+    void TellCutTexts(CPageWindow *window);
+
     QWidget *m_pArea;
     std::vector<QPointer<CPageWindow>> m_Retired;
+    // The texts told by TellCutTexts (page, field and text): a page shown again, or made
+    // again for a new size, does not tell them again.
+    QSet<QString> m_ToldCutTexts;
     std::map<int, std::unique_ptr<IPageSlot>> m_Slots;
 };

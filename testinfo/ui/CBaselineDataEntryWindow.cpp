@@ -12,6 +12,7 @@
 
 #include "common/CNumberText.h"
 #include "common/Globals.h"
+#include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/ITestRunLink.h"
@@ -138,7 +139,7 @@ void CBaselineDataEntryWindow::TransferData(bool save)
     const QString *stats[] = {&record.PretestZeroFlowAverage,  &record.PretestZeroFlowPlus,  &record.PretestZeroFlowMinus,
                               &record.PosttestZeroFlowAverage, &record.PosttestZeroFlowPlus, &record.PosttestZeroFlowMinus};
     for (size_t i = 0; i < std::size(kStatIds); ++i)
-        StatEdit(kStatIds[i])->setText(*stats[i]);
+        FieldText::Show(StatEdit(kStatIds[i]), *stats[i]);
     const bool readings = record.ZeroFlowDataSource == 0;
     Readings(true)->setPlainText(readings ? ToEdit(record.PretestZeroFlowReadings) : QString());
     Readings(false)->setPlainText(readings ? ToEdit(record.PosttestZeroFlowReadings) : QString());
@@ -153,7 +154,7 @@ ManualZeroFlowRecord CBaselineDataEntryWindow::ControlsToRecord() const
     QString *stats[] = {&r.PretestZeroFlowAverage,  &r.PretestZeroFlowPlus,  &r.PretestZeroFlowMinus,
                         &r.PosttestZeroFlowAverage, &r.PosttestZeroFlowPlus, &r.PosttestZeroFlowMinus};
     for (size_t i = 0; i < std::size(kStatIds); ++i)
-        *stats[i] = StatEdit(kStatIds[i])->text();
+        *stats[i] = FieldText::Taken(StatEdit(kStatIds[i]));
     if (r.ZeroFlowDataSource == 0) {
         r.PretestZeroFlowReadings = FromEdit(TrimTrailing(Readings(true)->toPlainText()));
         r.PosttestZeroFlowReadings = FromEdit(TrimTrailing(Readings(false)->toPlainText()));

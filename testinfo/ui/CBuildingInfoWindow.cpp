@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -144,16 +145,14 @@ void CBuildingInfoWindow::TransferData(bool save)
     for (const EditField &field : kEdits) {
         auto *edit = static_cast<QLineEdit *>(Control(field.id));
         if (save)
-            m_Page.*field.text = edit->text();
+            m_Page.*field.text = FieldText::Taken(edit);
         else
-            edit->setText(m_Page.*field.text);
-        if (!save)
-            edit->setCursorPosition(0); // long texts show from their start
+            FieldText::Show(edit, m_Page.*field.text);
     }
     for (const EditField &field : kCombos) {
         auto *combo = static_cast<QComboBox *>(Control(field.id));
         if (save)
-            m_Page.*field.text = combo->currentText();
+            m_Page.*field.text = FieldText::Taken(combo);
         else
             PageUi::SetComboText(combo, m_Page.*field.text);
     }

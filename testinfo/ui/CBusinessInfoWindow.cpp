@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/ui/CFieldText.h"
 #include "common/ui/CFileDialogService.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -86,9 +87,9 @@ void CBusinessInfoWindow::TransferData(bool save)
     for (const FieldRow &row : kFields) {
         auto *edit = static_cast<QLineEdit *>(Control(row.id));
         if (save)
-            m_Page.*row.field = edit->text();
+            m_Page.*row.field = FieldText::Taken(edit);
         else
-            edit->setText(m_Page.*row.field);
+            FieldText::Show(edit, m_Page.*row.field);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "common/CNumberText.h"
+#include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -127,11 +128,9 @@ void CClientInfoWindow::TransferData(bool save)
     for (const FieldRow &row : kEdits) {
         auto *edit = static_cast<QLineEdit *>(Control(row.id));
         if (save)
-            m_Page.*row.field = edit->text();
+            m_Page.*row.field = FieldText::Taken(edit);
         else
-            edit->setText(m_Page.*row.field);
-        if (!save)
-            edit->setCursorPosition(0); // long texts show from their start
+            FieldText::Show(edit, m_Page.*row.field);
     }
     if (save) {
         m_Page.m_strTestDate = PageUi::StoredDate(testDate);

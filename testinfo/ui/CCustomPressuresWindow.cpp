@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/Globals.h"
+#include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CCustomPressures.h"
@@ -73,9 +74,9 @@ void CCustomPressuresWindow::TransferData(bool save)
 {
     for (int entry = 0; entry < kMaxTargetPressures; ++entry) {
         if (save)
-            m_Page.m_strPressure[entry] = Edit(entry)->text();
+            m_Page.m_strPressure[entry] = FieldText::Taken(Edit(entry));
         else
-            Edit(entry)->setText(m_Page.m_strPressure[entry]);
+            FieldText::Show(Edit(entry), m_Page.m_strPressure[entry]);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/CNumberText.h"
 #include "common/Globals.h"
+#include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/ITestRunLink.h"
@@ -134,10 +135,10 @@ void CEnvironmentalConditionsWindow::TransferData(bool save)
 {
     for (int field = 0; field < Env::kFieldCount; ++field) {
         if (save)
-            m_Page.m_strField[field] = Edit(field)->text();
+            m_Page.m_strField[field] = FieldText::Taken(Edit(field));
         else {
             m_Page.m_strField[field] = m_Page.Text(field, m_Page.m_nDirection, m_Page.m_nTest);
-            Edit(field)->setText(m_Page.m_strField[field]);
+            FieldText::Show(Edit(field), m_Page.m_strField[field]);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "common/CNumberText.h"
 #include "common/Globals.h"
+#include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CDeviationsFromStandard.h"
@@ -199,9 +200,9 @@ void CEquipmentInfoWindow::TransferData(bool save)
     for (const EditField &row : kEditFields) {
         auto *edit = static_cast<QLineEdit *>(Control(row.id));
         if (save)
-            m_Page.*row.field = edit->text();
+            m_Page.*row.field = FieldText::Taken(edit);
         else
-            edit->setText(m_Page.*row.field);
+            FieldText::Show(edit, m_Page.*row.field);
     }
     if (save)
         return; // models and dates are stored the moment they change

@@ -9,6 +9,7 @@
 #include "common/CNumberText.h"
 #include "common/ui/CDateTyping.h"
 #include "common/ui/CDrawPushButton.h"
+#include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -159,14 +160,7 @@ QComboBox *MakeDropList(const QStringList &entries)
 
 void SetComboText(QComboBox *combo, const QString &text)
 {
-    if (combo->isEditable()) {
-        combo->setCurrentIndex(combo->findText(text));
-        combo->setEditText(text);
-        // Long texts show from their start.
-        combo->lineEdit()->setCursorPosition(0);
-    } else {
-        combo->setCurrentIndex(combo->findText(text));
-    }
+    FieldText::Show(combo, text);
 }
 
 void FocusNextEnabled(const QList<QWidget *> &order)

@@ -9,6 +9,7 @@
 
 #include "common/CNumberText.h"
 #include "common/Globals.h"
+#include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -160,15 +161,15 @@ void CTestSettingsWindow::TransferData(bool save)
                   {Retest, &CTestSettings::m_strRetest}};
     if (save) {
         for (const auto &e : edits)
-            m_Settings.*e.text = edit(e.id)->text();
+            m_Settings.*e.text = FieldText::Taken(edit(e.id));
         for (const auto &c : combos)
-            m_Settings.*c.text = combo(c.id)->currentText();
+            m_Settings.*c.text = FieldText::Taken(combo(c.id));
         m_Settings.m_bSetAsDefaults = check->isChecked();
         // The radio buttons write the record as they are clicked.
         return;
     }
     for (const auto &e : edits)
-        edit(e.id)->setText(m_Settings.*e.text);
+        FieldText::Show(edit(e.id), m_Settings.*e.text);
     for (const auto &c : combos)
         PageUi::SetComboText(combo(c.id), m_Settings.*c.text);
     check->setChecked(m_Settings.m_bSetAsDefaults);

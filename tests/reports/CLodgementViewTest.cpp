@@ -438,3 +438,124 @@ TEST_F(LodgementView, UploadSendsTheDocumentWithTheUserDetailsAndShowsTheReply)
     EXPECT_TRUE(sent.contains(QStringLiteral("<UserId>U-5</UserId><CompanyId>C-5</CompanyId>")));
     EXPECT_FALSE(sent.contains(QStringLiteral("<Q50></Q50>"))) << "the results went with it";
 }
+
+// A saved test whose building number the Building Information page would not take: the XML
+// export, the upload and the CSV export each refuse it, naming the field and its text,
+// before anything is written or sent. The same test with the number 200 is lodged. The
+// penetrations are no part of the lodgement: their text refuses nothing.
+TEST_F(LodgementView, ABuildingNumberThePageWouldNotTakeIsNeverLodged)
+{
+    const QString certificates = CTestEnvironment::NewFolder(QStringLiteral("number-certificates"));
+    const TestCertificate certificate =
+        MakeTestCertificate(certificates, QStringLiteral("numbers"), QStringLiteral("IP:127.0.0.1"));
+    ASSERT_TRUE(certificate.IsValid());
+    CTestHttpsServer server(certificate);
+    ASSERT_TRUE(server.Listen());
+    server.ReplyWith(200, "OK", "Lodged");
+    prepareUpload = [&certificate](CLodgementUpload &upload) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates({certificate.certificate});
+        upload.SetSslConfiguration(configuration);
+    };
+    QSettings().setValue(QStringLiteral("Preferences/LodgementHost"), server.Host());
+    EnterCredentials(QStringLiteral("C-5"), QStringLiteral("bob"), QStringLiteral("pw"));
+
+    QString saved;
+    {
+        CTestSession s;
+        s.file.NewTest(folder);
+        FillLodgementRecords(s);
+        AddLodgementStation(s, 0);
+        s.pages.m_TestSettings.m_nTestIndex = 0;
+        const QString path = folder + QStringLiteral("/base.bld");
+        ASSERT_TRUE(s.file.SaveFile(path, 1));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        saved = CTestFile::DecodeFileBytes(file.readAll());
+    }
+    const struct {
+        const char *key, *name, *element;
+    } cases[] = {
+        {"Dwelling_Volume:", "Volume", "Volume"},
+        {"Dwelling_Surface_Area:", "Envelope Area", "EnvelopeArea"},
+        {"Dwelling_Gross_Floor_Area:", "Footprint", "FootprintArea"},
+        {"Dwelling_Number_Of_Stories:", "No. Storeys", "NoOfStoreys"},
+        {"Dwelling_Number_Of_Significant_Penetrations:", "No. Significant Penetrations", nullptr},
+    };
+    int sent = 0;
+    for (const auto &c : cases)
+        for (const char *value : {"two hundred", "200"}) {
+            const std::string trace = std::string(c.key) + " " + value;
+            const QString name = QStringLiteral("%1-%2")
+                                     .arg(QLatin1String(c.element ? c.element : "Penetrations"))
+                                     .arg(QLatin1String(value).left(3));
+            QString text = saved;
+            const qsizetype at = text.indexOf(u'\n' + QLatin1String(c.key));
+            ASSERT_GE(at, 0) << trace;
+            const qsizetype end = text.indexOf(u'\n', at + 1);
+            text.replace(at + 1, end - at - 1, QLatin1String(c.key) + u' ' + QLatin1String(value));
+            const QString test = folder + u'/' + name + QStringLiteral(".bld");
+            QFile file(test);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(CTestFile::EncodeFileText(text));
+            file.close();
+            fileAnswers.push_back(test);
+            ASSERT_TRUE(view->Commands().Execute(Cmd::RetrieveExistingTest)) << trace;
+            ASSERT_TRUE(view->TestFile().m_bTestOpen) << trace;
+            ASSERT_TRUE(test.contains(view->TestFile().m_strFileTitle)) << trace;
+
+            messages.Clear();
+            fileRequests.clear();
+            const QString xml = folder + u'/' + name + QStringLiteral(".xml");
+            const QString csv = folder + u'/' + name + QStringLiteral(".csv");
+            fileAnswers.push_back(xml);
+            ASSERT_TRUE(view->Commands().Execute(Cmd::ExportXml)) << trace;
+            ASSERT_TRUE(view->Commands().Execute(Cmd::UploadTest)) << trace;
+            manyAnswers.push_back({test});
+            fileAnswers.push_back(csv);
+            ASSERT_TRUE(view->Commands().Execute(Cmd::ExportCsv)) << trace;
+            fileAnswers.clear();
+
+            const bool refused = c.element && QLatin1String(value) == QLatin1String("two hundred");
+            QStringList asked;
+            for (const auto &r : messages.Asked())
+                asked << r.text;
+            if (refused) {
+                const QString line = QLatin1String(c.name) + QStringLiteral(": \"two hundred\"");
+                EXPECT_EQ(asked,
+                          QStringList({LodgementText::kNumbersNotLodged.arg(line) + LodgementText::kNothingWritten,
+                                       LodgementText::kNumbersNotLodged.arg(line) + LodgementText::kNothingSent,
+                                       LodgementText::kCsvNumbersNotLodged.arg(line) + QStringLiteral("\n\n") + test}))
+                    << trace;
+                EXPECT_FALSE(QFile::exists(xml)) << trace;
+                EXPECT_FALSE(QFile::exists(csv)) << trace;
+                EXPECT_EQ(server.m_Requests.size(), sent) << trace;
+                // Only the CSV export's choice of files was asked for.
+                EXPECT_EQ(fileRequests.size(), 1u) << trace;
+                continue;
+            }
+            EXPECT_EQ(asked, QStringList{QStringLiteral("ATTMA Web Service Lodgement Response:\n\nLodged")}) << trace;
+            QFile written(xml);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << trace;
+            const QString document = QString::fromUtf8(written.readAll());
+            QFile rows(csv);
+            ASSERT_TRUE(rows.open(QIODevice::ReadOnly)) << trace;
+            const QString row = QString::fromUtf8(rows.readAll()).section(QStringLiteral("\r\n"), 1, 1);
+            ASSERT_EQ(server.m_Requests.size(), ++sent) << trace;
+            const QByteArray request = server.m_Requests.back();
+            const QString upload =
+                QString::fromUtf8(QByteArray::fromPercentEncoding(request.left(request.indexOf("\r\n"))));
+            if (!c.element) {
+                EXPECT_FALSE(document.contains(QLatin1String(value))) << trace;
+                continue;
+            }
+            const QString element = QStringLiteral("<%1>200</%1>").arg(QLatin1String(c.element));
+            EXPECT_TRUE(document.contains(element)) << trace;
+            EXPECT_TRUE(upload.contains(element)) << trace;
+            int column = 0;
+            while (qstrcmp(CLodgementXml::ElementNames()[column], c.element) != 0)
+                ++column;
+            EXPECT_EQ(row.section(u',', column, column), QStringLiteral("200")) << trace;
+        }
+    QSettings().remove(QStringLiteral("Preferences/LodgementHost"));
+}

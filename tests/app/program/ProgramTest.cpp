@@ -672,6 +672,126 @@ TEST_F(ProgramRun, BuildingNumbersThePageWouldNotTakeAreToldOnceKeptAndUsedInNoR
             << notices[0].toStdString();
 }
 
+// A test file's texts longer than their fields hold (a building text of 40,000 characters, a
+// list's typed text as long, a customer reference beyond its 64): the engineer is told once
+// on each page that shows them; the pages shown and left, saved, the file is byte for byte
+// the one opened.
+TEST_F(ProgramRun, TextsLongerThanTheirFieldsAreToldAndSavedAsTheFileHoldsThem)
+{
+    StartProgram();
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-texts"));
+    // The file as the program writes it, then with the long texts in its lines.
+    OpenFile(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
+    QString text = SaveAsPath(folder + QStringLiteral("/Plain.bld"));
+    const auto words = [](QChar mark, int length) {
+        QString t;
+        for (int i = 0; t.size() < length; ++i)
+            t += QStringLiteral("%1%2 ").arg(mark).arg(i);
+        return t.left(length - 1) + mark;
+    };
+    const std::pair<QString, QString> held[] = {
+        {QStringLiteral("Building_Address:"), words(u'a', 40000)},
+        {QStringLiteral("CustomerReferences:"), words(u'r', 100)},
+        // A stated number and its note: read as the number, so the file is told as sound.
+        {QStringLiteral("Design_Air_Permeability:"), QStringLiteral("5 ") + words(u'd', 39998)},
+        {QStringLiteral("Dwelling_Type_Of_Ventilation:"), words(u'v', 40000)},
+    };
+    for (const auto &[key, value] : held) {
+        const qsizetype at = text.indexOf(u'\n' + key);
+        ASSERT_GE(at, 0) << key.toStdString();
+        const qsizetype end = text.indexOf(u'\n', at + 1);
+        text.replace(at + 1, end - at - 1, key + u' ' + value);
+    }
+    const QString path = folder + QStringLiteral("/Long.bld");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes =
+        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    file.write(bytes);
+    file.close();
+
+    QStringList told;
+    answers.On(QStringLiteral("longer than their fields"), [&told](QWidget *w) {
+        told << CModalAnswerer::Describe(w);
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    OpenFile(path);
+    ASSERT_TRUE(WaitFor([&] { return told.size() == 1; }, 20000)) << "the client page tells its texts";
+    auto *building = NextTo<CBuildingInfoWindow>();
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return told.size() == 2; }, 20000)) << told.join(u'\n').toStdString();
+    const auto quoted = [](const QString &value) {
+        return u'"' + value.left(40).simplified() + QStringLiteral("...\" (%1 characters)").arg(value.size());
+    };
+    EXPECT_TRUE(told[0].contains(quoted(held[0].second))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(quoted(held[1].second) + QStringLiteral(", the field holds 64")));
+    for (int i : {2, 3})
+        EXPECT_TRUE(told[1].contains(quoted(held[i].second) + QStringLiteral(", the field holds 32767")))
+            << told[1].toStdString();
+    // Left for the next page and shown again: nothing told again.
+    Click(building->Control(CBuildingInfoWindow::Next));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
+    Click(Button(OpenPage(frame), QStringLiteral("Previous")));
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<CBuildingInfoWindow *>(OpenPage(frame)) != nullptr; }, 20000));
+    building = qobject_cast<CBuildingInfoWindow *>(OpenPage(frame));
+    Click(building->Control(CBuildingInfoWindow::Next));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
+
+    const QString savedPath = folder + QStringLiteral("/Saved.bld");
+    SaveAsPath(savedPath);
+    QFile saved(savedPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == bytes) << "the saved file differs from the one opened";
+    EXPECT_EQ(told.size(), 2);
+}
+
+// A test whose volume the Building Information page would not take, opened from the File
+// menu: its XML export and its upload are refused, naming the field and its text, before a
+// file is asked for or a credential; corrected on the page, the export goes on.
+TEST_F(ProgramRun, ALodgementWaitsForAVolumeThePageTakes)
+{
+    StartProgram();
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("lodge-volume"));
+    QString text =
+        TestFileText(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
+    for (const auto &[line, replacement] :
+         {std::pair{QStringLiteral("\nDwelling_Volume: 200\n"), QStringLiteral("\nDwelling_Volume: two hundred\n")},
+          std::pair{QStringLiteral("\nLodgementUserId: \n"), QStringLiteral("\nLodgementUserId: U-1\n")}}) {
+        ASSERT_TRUE(text.contains(line)) << line.toStdString();
+        text.replace(line, replacement);
+    }
+    QFile file(folder + QStringLiteral("/Volume.bld"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    file.close();
+    answers.OnClick(QStringLiteral("incomplete or damaged"), QStringLiteral("OK"));
+    QStringList refused;
+    answers.On(QStringLiteral("cannot be lodged"), [&refused](QWidget *w) {
+        refused << CModalAnswerer::Describe(w);
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    OpenFile(file.fileName());
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("Export XML File for Current Test")));
+    ASSERT_TRUE(WaitFor([&] { return refused.size() == 1; }, 20000));
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("Upload Current Test to ATTMA Web Service")));
+    ASSERT_TRUE(WaitFor([&] { return refused.size() == 2; }, 20000));
+    for (const QString &r : refused)
+        EXPECT_TRUE(r.contains(QStringLiteral("Volume: \"two hundred\""))) << r.toStdString();
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("Nothing has been written.")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("Nothing has been sent.")));
+    EXPECT_EQ(answers.Answered().count(QStringLiteral("QFileDialog")), 1) << "only the file opened was asked for";
+
+    // The volume typed on the page: the export asks for the CompanyId (No ends it).
+    auto *building = NextTo<CBuildingInfoWindow>();
+    ASSERT_NE(building, nullptr);
+    Type(building->Control(CBuildingInfoWindow::Volume), QStringLiteral("200"));
+    const QString companyId = QStringLiteral("CompanyId lodgement credential");
+    answers.OnClick(companyId, QStringLiteral("No"), true);
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("Export XML File for Current Test")));
+    EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(companyId); }, 20000));
+    EXPECT_EQ(refused.size(), 2);
+}
+
 // An export of the logging product with a zonal test of both directions, opened and printed
 // to PDF from the File menu: the test pages leave out the fan columns that such a file does
 // not measure, and the zone data report gives the zones' pressures at 50 Pa from the zones'

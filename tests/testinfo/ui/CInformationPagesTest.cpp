@@ -103,6 +103,63 @@ TEST(InformationPages, HelpGoesToTheServiceTheHostGives)
     Find<QPushButton>(p.Show<CPageWindow>(PageCode::ClientInfo), CClientInfoWindow::Help)->click();
 }
 
+// A text longer than its field holds (a line edit's 32,767 characters, a reference's 64, an
+// editable list's 32,767): the page shows its start and tells it once, however often the
+// page is shown; left as it is, the record keeps the whole text; changed by the user, the
+// field's text is taken.
+TEST(InformationPages, TextsLongerThanTheirFieldsStayWholeUntilChanged)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    Pages p;
+    const auto text = [](QChar mark, int length) { return QString(length - 1, mark) + QLatin1Char('.'); };
+    const struct {
+        int page;
+        int id;
+        QString *stored;
+        QString value;
+    } cases[] = {
+        {PageCode::ClientInfo, CClientInfoWindow::BuildingAddress, &p.client.m_strBuildingAddress, text(u'a', 40000)},
+        {PageCode::ClientInfo, CClientInfoWindow::CustomerReferences, &p.client.m_strCustomerReferences,
+         text(u'r', 65)},
+        {PageCode::BuildingInfo, CBuildingInfoWindow::DesignPermeability, &p.building.m_strDesignAirPermeability,
+         text(u'd', 40000)},
+        {PageCode::BuildingInfo, CBuildingInfoWindow::Ventilation, &p.building.m_strVentilation, text(u'v', 32768)},
+    };
+    for (const auto &c : cases)
+        *c.stored = c.value;
+    const auto told = [&messages] {
+        QCoreApplication::processEvents();
+        int n = 0;
+        for (const auto &r : messages.Asked())
+            n += r.text.contains(QStringLiteral("longer than their fields")) ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (int page : {PageCode::ClientInfo, PageCode::BuildingInfo}) {
+            p.Show<CPageWindow>(page);
+            EXPECT_EQ(told(), page == PageCode::ClientInfo && round == 0 ? 1 : 2) << page;
+            p.host.CommitOpenPages();
+            p.host.HideAllPages();
+            for (const auto &c : cases)
+                EXPECT_EQ(*c.stored, c.value) << c.id;
+        }
+    // The message quotes each text's start and says what its field holds.
+    const QString message = messages.Asked().back().text;
+    EXPECT_TRUE(message.contains(QStringLiteral("\"dddd")));
+    EXPECT_TRUE(message.contains(QStringLiteral("(32768 characters), the field holds 32767")));
+
+    // Typed into: the field's text is the record's.
+    auto *page = p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
+    auto *design = Find<QLineEdit>(page, CBuildingInfoWindow::DesignPermeability);
+    design->setFocus();
+    design->end(false);
+    PressKey(design, Qt::Key_Backspace);
+    p.host.HideAllPages();
+    EXPECT_EQ(p.building.m_strDesignAirPermeability, QString(32766, u'd'));
+    EXPECT_EQ(p.building.m_strVentilation, cases[3].value);
+}
+
 // --- client information ---------------------------------------------------------------
 
 TEST(ClientInfoWindow, LodgementUserIdCanBeEnteredAndIsKept)
