@@ -93,19 +93,73 @@ MarkupToken TakeMarkupToken(QString &text, QString &run, QString &colour, int &i
     return {text.isEmpty() ? 0 : nearest, kTagNone};
 }
 
+TypedCharLayout LayoutOfTypedChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t':
+        return TypedCharLayout::Space;
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x0085: // NEL
+    case 0x2028: // line separator (Shift+Enter in a text box)
+    case 0x2029: // paragraph separator
+        return TypedCharLayout::LineBreak;
+    default:
+        break;
+    }
+    switch (c.category()) {
+    case QChar::Separator_Space: // no-break, en, em, thin, ideographic spaces...
+        return TypedCharLayout::Space;
+    case QChar::Other_Control:
+        return TypedCharLayout::Hidden;
+    default:
+        return TypedCharLayout::Printed;
+    }
+}
+
+QString TypedTextAsLaidOut(const QString &typed, bool takesLines)
+{
+    // Most texts hold none of these: they go through untouched.
+    const auto unchanged = [](QChar c) { return c == u' ' || LayoutOfTypedChar(c) == TypedCharLayout::Printed; };
+    if (std::all_of(typed.begin(), typed.end(), unchanged))
+        return typed;
+    QString laid;
+    laid.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        switch (LayoutOfTypedChar(c)) {
+        case TypedCharLayout::Printed:
+            laid += c;
+            break;
+        case TypedCharLayout::Space:
+            laid += u' ';
+            break;
+        case TypedCharLayout::LineBreak:
+            if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n')
+                ++i; // CR LF is one line end
+            laid += takesLines ? u'\n' : u' ';
+            break;
+        case TypedCharLayout::Hidden:
+            break;
+        }
+    }
+    return laid;
+}
+
 QString MarkupPlainText(const QString &userText)
 {
-    QString plain = userText;
+    QString plain = TypedTextAsLaidOut(userText, false);
     plain.replace(u'\\', QChar(kPlainBackslash));
     return plain;
 }
 
 QString MarkupRunDisplayText(const QString &run)
 {
-    if (!run.contains(QChar(kPlainBackslash)))
-        return run;
-    QString shown = run;
-    shown.replace(QChar(kPlainBackslash), u'\\');
+    QString shown = TypedTextAsLaidOut(run, true);
+    if (shown.contains(QChar(kPlainBackslash)))
+        shown.replace(QChar(kPlainBackslash), u'\\');
     return shown;
 }
 

@@ -63,11 +63,28 @@ MarkupToken TakeMarkupToken(QString &text, QString &run, QString &colour, int &i
 // characters ("07" is 7, "5x" is 5, "x5" is 0).
 int ParseMarkupCount(const QString &twoChars);
 
-// Text that came from the user (names, addresses, comments) put into markup: every
-// backslash is carried as a private character that no tag can match, and the drawer
-// shows it as a backslash again. Use it for every user text placed in markup.
+// How a report lays out one character of a typed text. The file keeps what was typed; the
+// reports measure and draw what this gives.
+enum class TypedCharLayout {
+    Printed,   // drawn as it is
+    Space,     // a tab or any other spacing character: a blank where a line may break
+    LineBreak, // a line end, line or paragraph separator, form feed, vertical tab or NEL
+    Hidden,    // any other control character: not drawn, takes no room
+};
+TypedCharLayout LayoutOfTypedChar(QChar c);
+
+// A typed text as the reports lay it out (LayoutOfTypedChar): every spacing character a blank,
+// every other control character gone, and each line break (CR LF being one) a "\n" character
+// in a text that takes lines, a blank in a one-line one.
+QString TypedTextAsLaidOut(const QString &typed, bool takesLines);
+
+// Text that came from the user (names, addresses, comments) put into markup as one line
+// (TypedTextAsLaidOut): every backslash is carried as a private character that no tag can
+// match, and the drawer shows it as a backslash again. Use it for every user text placed in
+// markup.
 QString MarkupPlainText(const QString &userText);
-// The characters of a run as they are drawn (the carried backslashes restored).
+// The characters of a run as they are drawn and measured: the carried backslashes restored,
+// the rest as TypedTextAsLaidOut gives a text that takes lines.
 QString MarkupRunDisplayText(const QString &run);
 
 // The pieces of a text cut at each "\n" line tag, empty pieces dropped; every piece, however

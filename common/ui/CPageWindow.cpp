@@ -78,7 +78,15 @@ bool CPageWindow::eventFilter(QObject *watched, QEvent *event)
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return QWidget::eventFilter(watched, event);
     // Multi-line boxes take Enter as a line break, buttons as a press, open lists as a choice.
-    if (qobject_cast<QTextEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched) || qobject_cast<QAbstractButton *>(watched))
+    const bool box = qobject_cast<QTextEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched);
+    if (box && (key->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter breaks the line as Enter does, not with a line separator of its own.
+        QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, key->text(),
+                        key->isAutoRepeat(), static_cast<ushort>(key->count()));
+        QCoreApplication::sendEvent(watched, &plain);
+        return true;
+    }
+    if (box || qobject_cast<QAbstractButton *>(watched))
         return false;
     auto *combo = qobject_cast<QComboBox *>(watched);
     if (!combo && watched->parent())

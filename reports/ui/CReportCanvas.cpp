@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "common/ReportMarkup.h"
 #include "reports/ui/ReportTextLayout.h"
 
 ReportFonts ReportFonts::Make(bool bothDirections)
@@ -77,7 +78,7 @@ int CReportCanvas::LineHeight(const QFont &font)
 QSize CReportCanvas::TextExtent(const QFont &font, const QString &text)
 {
     const QFontMetrics metrics(font);
-    return QSize(metrics.horizontalAdvance(text), metrics.height());
+    return QSize(metrics.horizontalAdvance(TypedTextAsLaidOut(text, false)), metrics.height());
 }
 
 QStringList CReportCanvas::WrapText(const QFont &font, const QString &text, int width)
@@ -119,17 +120,15 @@ int CReportCanvas::DrawText(const TwipsRect &r, int flags, const QString &text)
     else if (flags & TextFlag::Right)
         align = Qt::AlignRight;
     align |= (flags & TextFlag::VCentre) ? Qt::AlignVCenter : Qt::AlignTop;
-    QString shown = text;
-    if (flags & TextFlag::SingleLine)
-        shown.replace(u'\n', u' ');
-    shown.remove(u'\r');
+    // Measured and drawn as laid out: no tab stops, no control characters.
+    const QString shown = TypedTextAsLaidOut(text, !(flags & TextFlag::SingleLine));
     if (m_bMeasureOnly)
         return shown.isEmpty() ? 0 : static_cast<int>(shown.count(u'\n') + 1) * QFontMetrics(m_Font).height();
     Paint([rect = ToPainter(r), font = m_Font, colour = m_TextColour, align, shown](QPainter &painter) {
         painter.save();
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(rect, align | Qt::TextDontClip | Qt::TextExpandTabs, shown);
+        painter.drawText(rect, align | Qt::TextDontClip, shown);
         painter.restore();
     });
     if (shown.isEmpty())

@@ -460,7 +460,7 @@ std::vector<CTestReport::SummaryCellText> CTestReport::SummaryTestResultsCells()
     const CTestResults &results = m_Copy.results;
     const QString apUnit = CBuildingInfo::GetAirPermeabilityUnit();
     const CBuildingInfo &building = m_Session.pages.m_DwellingInfo;
-    const QString design = building.m_strDesignAirPermeability.isEmpty()
+    const QString design = building.m_strDesignAirPermeability.trimmed().isEmpty()
                                ? QString()
                                : building.PrintedNumber(CBuildingInfo::NumberField::DesignAirPermeability, 2);
     return {

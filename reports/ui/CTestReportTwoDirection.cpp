@@ -394,7 +394,7 @@ int CTestReport::DrawTwoDirectionResults(CReportCanvas &canvas, int y, int L1, i
     y -= W;
     y -= L1;
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
-    const bool design = !b.m_strDesignAirPermeability.isEmpty();
+    const bool design = !b.m_strDesignAirPermeability.trimmed().isEmpty();
     if (envelope)
         DrawResultRow(canvas, y, QStringLiteral("Measured Air Permeability: (m³/(h.m²))"),
                       MeasuredAirPermeabilityShown(r.m_strAirPermeabilityD),
@@ -425,7 +425,7 @@ int CTestReport::DrawDesignPermeabilityQuestion(CReportCanvas &canvas, int y, in
     const CBuildingInfo &b = m_Session.pages.m_DwellingInfo;
     const CTestResults &r = m_Copy.results;
     const bool envelope = !b.m_strEnvelopeArea.isEmpty();
-    const bool design = !b.m_strDesignAirPermeability.isEmpty();
+    const bool design = !b.m_strDesignAirPermeability.trimmed().isEmpty();
     const std::optional<double> wanted = b.UsableNumber(CBuildingInfo::NumberField::DesignAirPermeability);
     // A text the file held as no number (or one without a number) answers nothing: "-".
     const bool unread = envelope && design && (!wanted || b.IsUnread(CBuildingInfo::NumberField::EnvelopeArea));

@@ -78,7 +78,7 @@ QFont StyledFont(const QFont &font, const QString &prefix)
 bool PlainAfterStyle(const QString &text, int prefix)
 {
     for (int k = prefix; k < text.size(); ++k)
-        if (text[k] == u'\\' || text[k] == u'\n' || text[k] == u'\r')
+        if (text[k] == u'\\' || LayoutOfTypedChar(text[k]) == TypedCharLayout::LineBreak)
             return false;
     return true;
 }
@@ -227,10 +227,8 @@ QStringList WrapPlainText(const QFont &font, const QString &text, int width)
         return *found;
     const QFontMetrics metrics(font);
     const Measure measure = [&](const QString &s) { return metrics.horizontalAdvance(MarkupRunDisplayText(s)); };
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(u'\r', u'\n');
-    normalised.replace(u'\f', u'\n');
+    // Tabs and other spacing are blanks it may break at, separators line ends, as drawn.
+    QString normalised = TypedTextAsLaidOut(text, true);
     if (normalised.endsWith(u'\n'))
         normalised.chop(1);
     bool wrapped = false;

@@ -33,8 +33,8 @@ inline QString WidthProbe(const QString &text) { return text.left(300); }
 // Whether a text is no longer than its width probe, so that the probe's width is its own.
 inline bool WholeInWidthProbe(const QString &text) { return text.size() <= 300; }
 
-// Plain text as the engineer typed it (line ends CR LF, CR, LF or form feed; no markup)
-// broken into display lines no wider than width. Empty lines of the text stay; an empty text
+// Plain text as the engineer typed it (no markup; laid out as TypedTextAsLaidOut gives a text
+// that takes lines) broken into display lines no wider than width. Empty lines of the text stay; an empty text
 // gives none.
 QStringList WrapPlainText(const QFont &font, const QString &text, int width);
 

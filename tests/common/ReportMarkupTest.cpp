@@ -126,3 +126,63 @@ TEST(ReportMarkupTest, UserTextNeverBecomesTags)
     EXPECT_EQ(indent, 0);
     EXPECT_EQ(SplitMarkupLines(plain), QStringList{plain});
 }
+
+// How each typed character is laid out: spacing is a blank, separators a line break, other
+// control characters nothing, everything else as typed.
+TEST(ReportMarkupTest, EachTypedCharacterHasOneLayout)
+{
+    const struct {
+        char16_t c;
+        TypedCharLayout layout;
+    } cases[] = {
+        {u'a', TypedCharLayout::Printed},        {u'\\', TypedCharLayout::Printed},
+        {u'\u00e9', TypedCharLayout::Printed},   {u'\u00ad', TypedCharLayout::Printed}, // soft hyphen
+        {u'\u200b', TypedCharLayout::Printed},   {u' ', TypedCharLayout::Space},
+        {u'\t', TypedCharLayout::Space},         {u'\u00a0', TypedCharLayout::Space},
+        {u'\u2002', TypedCharLayout::Space},     {u'\u200a', TypedCharLayout::Space},
+        {u'\u202f', TypedCharLayout::Space},     {u'\u3000', TypedCharLayout::Space},
+        {u'\n', TypedCharLayout::LineBreak},     {u'\r', TypedCharLayout::LineBreak},
+        {u'\f', TypedCharLayout::LineBreak},     {u'\v', TypedCharLayout::LineBreak},
+        {u'\u0085', TypedCharLayout::LineBreak}, {u'\u2028', TypedCharLayout::LineBreak},
+        {u'\u2029', TypedCharLayout::LineBreak}, {u'\0', TypedCharLayout::Hidden},
+        {u'\x1b', TypedCharLayout::Hidden},      {u'\x7f', TypedCharLayout::Hidden},
+        {u'\u0090', TypedCharLayout::Hidden},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LayoutOfTypedChar(QChar(c.c)), c.layout) << std::hex << static_cast<int>(c.c);
+}
+
+// A typed text as laid out, as lines and as one line; the text it came from is untouched.
+TEST(ReportMarkupTest, TypedTextIsLaidOutByItsCharacters)
+{
+    const struct {
+        const char16_t *typed;
+        const char16_t *lines;
+        const char16_t *oneLine;
+    } cases[] = {
+        {u"All\ttrickle\t\tvents", u"All trickle  vents", u"All trickle  vents"},
+        {u"one\r\ntwo\rthree\nfour", u"one\ntwo\nthree\nfour", u"one two three four"},
+        {u"one\u2028two\u2029three\fsix\vseven\u0085eight", u"one\ntwo\nthree\nsix\nseven\neight",
+         u"one two three six seven eight"},
+        {u"no\u00a0break\u3000wide\u2003em", u"no break wide em", u"no break wide em"},
+        {u"bell\a and\x1b escape\x7f", u"bell and escape", u"bell and escape"},
+        {u"C:\\new\\bold", u"C:\\new\\bold", u"C:\\new\\bold"},
+        // A character taken out or a line broken never makes a tag of what is left.
+        {u"x\\\u0001bold\\\u2028n", u"x\\bold\\\nn", u"x\\bold\\ n"},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        const QString kept = typed;
+        EXPECT_EQ(TypedTextAsLaidOut(typed, true), QString::fromUtf16(c.lines)) << typed.toStdString();
+        EXPECT_EQ(TypedTextAsLaidOut(typed, false), QString::fromUtf16(c.oneLine)) << typed.toStdString();
+        EXPECT_EQ(typed, kept);
+        // Into markup as one line: its words as laid out, no tag, no line.
+        const QString plain = MarkupPlainText(typed);
+        EXPECT_EQ(SplitMarkupLines(plain), QStringList{plain});
+        QString rest = plain, run, colour;
+        int indent = 0;
+        const MarkupToken token = TakeMarkupToken(rest, run, colour, indent);
+        EXPECT_EQ(token.tag, kTagNone);
+        EXPECT_EQ(MarkupRunDisplayText(run), QString::fromUtf16(c.oneLine));
+    }
+}
