@@ -1,7 +1,9 @@
 #include "platform/CKeyring.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -10,23 +12,58 @@ namespace zv {
 
 namespace {
 
-// Runs a job to its end or to the time-out, without a modal dialog.
-bool RunJob(QKeychain::Job &job, int timeoutMs)
+enum class Outcome { Answered, TimedOut, WrongThread };
+
+// The request last given up at its time-out, until the keyring answers it. The keyring runs
+// one job at a time, so a new job would only queue behind it: a new request waits for it
+// first, within its own time-out, and starts nothing when that runs out. So however long the
+// keyring stays silent, no more than one given-up job is ever out. Used on the application's
+// thread only.
+QKeychain::Job *g_pGivenUp = nullptr;
+
+// Keeps a job the caller gave up until its answer arrives, then drops the job and its answer.
+// Nothing else can reach it: the caller's loop, and what it captured, are gone. A job still
+// out when the program ends is left to the process's end: nothing waits for it there.
+void GiveUp(std::unique_ptr<QKeychain::Job> job)
 {
-    if (!QCoreApplication::instance())
-        return false;
+    QKeychain::Job *const out = job.release();
+    g_pGivenUp = out;
+    QObject::connect(out, &QKeychain::Job::finished, out, [out] {
+        if (g_pGivenUp == out)
+            g_pGivenUp = nullptr;
+        out->deleteLater();
+    });
+}
+
+// Runs a job to its answer or to the time-out, without a modal dialog.
+Outcome RunJob(std::unique_ptr<QKeychain::Job> &job, int timeoutMs)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return Outcome::WrongThread;
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
     QEventLoop loop;
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    if (g_pGivenUp) {
+        const QMetaObject::Connection answered =
+            QObject::connect(g_pGivenUp, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QObject::disconnect(answered);
+        if (g_pGivenUp || deadline.hasExpired())
+            return Outcome::TimedOut;
+    }
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
         finished = true;
         loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job.setAutoDelete(false);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return finished;
+    job->setAutoDelete(false);
+    job->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (finished)
+        return Outcome::Answered;
+    GiveUp(std::move(job));
+    return Outcome::TimedOut;
 }
 
 KeyringStatus StatusOf(const QKeychain::Job &job)
@@ -42,44 +79,51 @@ KeyringStatus StatusOf(const QKeychain::Job &job)
 
 CKeyring::CKeyring(QString service, int timeoutMs) : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
 
-KeyringStatus CKeyring::Run(QKeychain::Job &job)
+KeyringStatus CKeyring::Run(std::unique_ptr<QKeychain::Job> &job)
 {
     m_lastError.clear();
-    if (!RunJob(job, m_timeoutMs)) {
+    job->setInsecureFallback(false);
+    switch (RunJob(job, m_timeoutMs)) {
+    case Outcome::Answered:
+        break;
+    case Outcome::TimedOut:
         m_lastError = QStringLiteral("The keyring did not answer within %1 seconds.").arg(m_timeoutMs / 1000);
         return KeyringStatus::Unavailable;
+    case Outcome::WrongThread:
+        m_lastError = QStringLiteral("The keyring can only be asked from the program's main thread.");
+        return KeyringStatus::Unavailable;
     }
-    const KeyringStatus status = StatusOf(job);
+    const KeyringStatus status = StatusOf(*job);
     if (status == KeyringStatus::Unavailable)
-        m_lastError = job.errorString().isEmpty() ? QStringLiteral("The keyring refused the request.") : job.errorString();
+        m_lastError =
+            job->errorString().isEmpty() ? QStringLiteral("The keyring refused the request.") : job->errorString();
     return status;
 }
 
 KeyringStatus CKeyring::Write(const QString &key, const QString &secret)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-    job.setTextData(secret);
+    auto write = std::make_unique<QKeychain::WritePasswordJob>(m_service);
+    write->setKey(key);
+    write->setTextData(secret);
+    std::unique_ptr<QKeychain::Job> job = std::move(write);
     return Run(job);
 }
 
 KeyringStatus CKeyring::Read(const QString &key, QString &secret)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setInsecureFallback(false);
-    job.setKey(key);
+    std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::ReadPasswordJob>(m_service);
+    job->setKey(key);
     const KeyringStatus status = Run(job);
+    // Only an answer in time is read: a job given up is no longer ours.
     if (status == KeyringStatus::Ok)
-        secret = job.textData();
+        secret = static_cast<const QKeychain::ReadPasswordJob &>(*job).textData();
     return status;
 }
 
 KeyringStatus CKeyring::Remove(const QString &key)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setInsecureFallback(false);
-    job.setKey(key);
+    std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
+    job->setKey(key);
     return Run(job);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Secrets in the user's keyring (Secret Service, through QtKeychain). Never written to a
-// file or a log. Each call waits at most a few seconds for the keyring.
-#include <optional>
+// file or a log. Each call waits at most a few seconds for the keyring, running a local event
+// loop on the application's thread (the window's), the only thread that asks the keyring.
+// A request given up at its time-out stays owned until the keyring answers it, and that late
+// answer is dropped.
+#include <memory>
 
 #include <QString>
 
@@ -20,7 +23,8 @@ public:
     QString LastError() const override { return m_lastError; }
 
 private:
-    KeyringStatus Run(QKeychain::Job &job);
+    // Runs the job to its answer; on a time-out the job is handed over (left null here).
+    KeyringStatus Run(std::unique_ptr<QKeychain::Job> &job);
 
     QString m_service;
     int m_timeoutMs;
