@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -183,10 +184,10 @@ void CCommentsWindow::TransferData(bool save)
         if (!m_bObservations) {
             if (deviations->toPlainText() != m_Shown[1])
                 m_Page.m_strDeviations = TextWithSoftBreaks(deviations);
-            m_Page.m_strMasticSealingStatus = mastic->currentText();
-            m_Page.m_strFanAssemblyLocation = fan->text();
-            m_Page.m_strInternalTubeLocation = internal->text();
-            m_Page.m_strExternalTubeLocation = external->text();
+            m_Page.m_strMasticSealingStatus = FieldText::Taken(mastic);
+            m_Page.m_strFanAssemblyLocation = FieldText::Taken(fan);
+            m_Page.m_strInternalTubeLocation = FieldText::Taken(internal);
+            m_Page.m_strExternalTubeLocation = FieldText::Taken(external);
         }
         return;
     }
@@ -197,9 +198,9 @@ void CCommentsWindow::TransferData(bool save)
         deviations->setPlainText(DisplayText(m_Page.m_strDeviations));
         m_LastGood[1] = m_Shown[1] = deviations->toPlainText();
         PageUi::SetComboText(mastic, m_Page.m_strMasticSealingStatus);
-        fan->setText(m_Page.m_strFanAssemblyLocation);
-        internal->setText(m_Page.m_strInternalTubeLocation);
-        external->setText(m_Page.m_strExternalTubeLocation);
+        FieldText::Show(fan, m_Page.m_strFanAssemblyLocation);
+        FieldText::Show(internal, m_Page.m_strInternalTubeLocation);
+        FieldText::Show(external, m_Page.m_strExternalTubeLocation);
     }
     m_bFilling = false;
 }

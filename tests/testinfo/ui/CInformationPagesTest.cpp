@@ -125,6 +125,8 @@ TEST(InformationPages, TextsLongerThanTheirFieldsStayWholeUntilChanged)
         {PageCode::BuildingInfo, CBuildingInfoWindow::DesignPermeability, &p.building.m_strDesignAirPermeability,
          text(u'd', 40000)},
         {PageCode::BuildingInfo, CBuildingInfoWindow::Ventilation, &p.building.m_strVentilation, text(u'v', 32768)},
+        {PageCode::TestingConditions, CCommentsWindow::FanLocation, &p.conditions.m_strFanAssemblyLocation,
+         text(u'f', 40000)},
     };
     for (const auto &c : cases)
         *c.stored = c.value;
@@ -135,19 +137,23 @@ TEST(InformationPages, TextsLongerThanTheirFieldsStayWholeUntilChanged)
             n += r.text.contains(QStringLiteral("longer than their fields")) ? 1 : 0;
         return n;
     };
+    const int pages[] = {PageCode::ClientInfo, PageCode::BuildingInfo, PageCode::TestingConditions};
     for (int round = 0; round < 2; ++round)
-        for (int page : {PageCode::ClientInfo, PageCode::BuildingInfo}) {
+        for (int shown = 0; shown < 3; ++shown) {
+            const int page = pages[shown];
             p.Show<CPageWindow>(page);
-            EXPECT_EQ(told(), page == PageCode::ClientInfo && round == 0 ? 1 : 2) << page;
+            // Each page tells its own texts once, the first time it shows them.
+            EXPECT_EQ(told(), round == 0 ? shown + 1 : 3) << page;
             p.host.CommitOpenPages();
             p.host.HideAllPages();
             for (const auto &c : cases)
                 EXPECT_EQ(*c.stored, c.value) << c.id;
         }
     // The message quotes each text's start and says what its field holds.
-    const QString message = messages.Asked().back().text;
+    const QString message = messages.Asked()[1].text; // the building page's
     EXPECT_TRUE(message.contains(QStringLiteral("\"dddd")));
     EXPECT_TRUE(message.contains(QStringLiteral("(32768 characters), the field holds 32767")));
+    EXPECT_TRUE(messages.Asked()[2].text.contains(QStringLiteral("\"ffff")));
 
     // Typed into: the field's text is the record's.
     auto *page = p.Show<CBuildingInfoWindow>(PageCode::BuildingInfo);
