@@ -36,17 +36,13 @@
 //                 its stop. During a test: not offered.
 //    Esc, Enter   Idle: refused "no run". ZeroFlow (#), Sampling: the stop. Adjusting,
 //                 Cruising: Esc pauses where Pause is offered, else stops; Enter stops in the
-//                 semi-automatic method only. Starting: kept while the semi-automatic start
-//                 waits after its ring box (the first step asks to end the test), else not
-//                 offered.
+//                 semi-automatic method only, until the target is accepted. Starting: kept
+//                 while the semi-automatic start waits after its ring box (the first step asks
+//                 to end the test), else not offered.
 //    Pause        Adjusting and Cruising, not for the semi-automatic method, not while the
 //                 sensors are zeroed or a target is accepted.
 //    Sample, S    Adjusting of a test, not while the sensors are zeroed or a target is accepted.
 //    ring picked  Idle (*), Starting (kept), ZeroFlow, Adjusting, Cruising.
-//
-// 4. The target. A Sample or S given at one target is refused "target moved" once the run is at
-//    another: a second click that lands while the first one's point is collected never takes
-//    the next target's point at the last one's pressure.
 //    Clear, Edit Env. Data
 //                 Idle, as their buttons show (a completed test) (*). Never during a run.
 //    point deleted
@@ -56,7 +52,11 @@
 //        hold reads does not change under it, and no start begins beneath it.
 //    (#) refused "before the zero flow" when given before the measurement began.
 //
-// 4. Above the phase. While the run stops at its next step (a stop request of its own or the
+// 4. The target. A Sample or S given at one target is refused "target moved" once the run is at
+//    another: a second click that lands while the first one's point is collected never takes
+//    the next target's point at the last one's pressure.
+//
+// 5. Above the phase. While the run stops at its next step (a stop request of its own or the
 //    operator's, no reconnection under way) the run offers nothing: its commands are refused
 //    "run stopping", the stop under way is their answer. While a lost WiFi gauge is being
 //    reconnected, the run's stop and Esc are taken: they give the reconnection up; Pause,

@@ -626,8 +626,6 @@ private:
     TestRunSnapshot m_Published;
     void Publish();
     TestRunSnapshot MakeSnapshot() const;
-    // The buttons of the phase the screen is in, as the phase offers them (Offers()).
-    TestScreenButtons ScreenButtons() const;
     // The channels in use (beyond the building and fan pressures) cover every active zone of
     // the current direction.
     bool ZoneChannelsSufficient() const;

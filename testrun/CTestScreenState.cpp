@@ -139,11 +139,6 @@ void CTestGraph1::ShowLiveValues(bool noBaseline, double buildingPressure, doubl
     m_nZoneAverageCount = 0;
 }
 
-TestScreenButtons CTestGraph1::ScreenButtons() const
-{
-    return Offers().buttons;
-}
-
 bool CTestGraph1::ZoneChannelsSufficient() const
 {
     if (!m_pPages)

@@ -1,7 +1,8 @@
 #pragma once
 // What the test screen's window shows of the run, worked out without a window so that it
-// can be tested headless: the enabled buttons of each phase of a run, and the texts of the
-// screen made from the snapshot's values and string ids and from the test settings.
+// can be tested headless: its title, the direction and fan texts, the rings of the fan and
+// its ring keys, and the texts of the screen made from the snapshot's values and string ids.
+// The enabled buttons of each phase are what the phase offers (RunOffers).
 #include <optional>
 
 #include <QString>

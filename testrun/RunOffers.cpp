@@ -33,9 +33,11 @@ void AddRunOffers(const RunStance &s, RunOffers &o)
         o.buttons.sample = free && !s.cruise;
         o.sampleKey = o.buttons.sample;
         o.buttons.pause = free && !semiTest;
-        // Esc pauses exactly where Pause is enabled; elsewhere it ends the run.
+        // Esc pauses exactly where Pause is enabled; elsewhere it ends the run. Enter ends it
+        // only while the semi-automatic operator sets the fan: once the target is accepted it
+        // does nothing until the point's sampling begins.
         o.escape = o.buttons.pause ? KeyMeaning::kPause : KeyMeaning::kStop;
-        o.enter = semiTest ? KeyMeaning::kStop : KeyMeaning::kNone;
+        o.enter = semiTest && !s.onTarget ? KeyMeaning::kStop : KeyMeaning::kNone;
         break;
     }
     case RunPhase::Idle:

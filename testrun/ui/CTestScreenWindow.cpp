@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -66,6 +67,9 @@ CTestScreenWindow::CTestScreenWindow(ITestRunScreen &run, Links links, QWidget *
       m_Shown(run.Snapshot())
 {
     m_bEscLeaves = false;
+    // A click on the graph, a label or a disabled button leaves the keyboard with the screen,
+    // not with the view behind it.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     Build();
     m_RefreshTimer.setInterval(kRefreshMs);
@@ -212,16 +216,25 @@ void CTestScreenWindow::BuildZoneValues()
     }
 }
 
-// The ring list's popup and every control are watched: the screen's keys reach it from
-// whichever control has the focus.
+// The ring list's popup, the window itself and every widget inside it are watched: the
+// screen's keys reach it wherever the focus sits.
 void CTestScreenWindow::WatchControls()
 {
     // While the ring list is dropped down the view's timer leaves the screen alone.
     m_pRingPopup = m_pRingCombo->view()->window();
     m_pRingPopup->installEventFilter(this);
-    for (QWidget *child : findChildren<QWidget *>())
-        if (child->parentWidget() == this)
-            child->installEventFilter(this);
+    Watch(this);
+}
+
+void CTestScreenWindow::Watch(QWidget *widget)
+{
+    // A box opened over the screen and the ring list's popup keep their own keys.
+    if (widget != this && widget->isWindow())
+        return;
+    widget->installEventFilter(this);
+    for (QObject *child : widget->children())
+        if (child->isWidgetType())
+            Watch(static_cast<QWidget *>(child));
 }
 
 void CTestScreenWindow::FillRingCombo()
@@ -342,8 +355,11 @@ void CTestScreenWindow::Initialise()
     m_pSlider->setValue(static_cast<int>(m_Shown.sliderCommand));
     m_GraphView.MarkDirty();
     RefreshFromEngine();
+    // The fan's slider has the keyboard; where the method has no slider, the screen itself.
     if (Method() != QLatin1Char('M') && Method() != QLatin1Char('S'))
         m_pSlider->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
     // From now on the view's timer monitors the gauges and steps a run, beginning with a
     // device check at its next tick.
     if (m_Links.setScreenActive)
@@ -789,22 +805,37 @@ bool CTestScreenWindow::eventFilter(QObject *watched, QEvent *event)
             m_Links.ringListOpen(event->type() == QEvent::Show);
         return CPageWindow::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        // Alt hands the keyboard to the view, so that the menus work and no key meant for them
-        // reaches the fan; the view gives the focus back to the control that had it.
-        QWidget *focus = QApplication::focusWidget();
-        if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier)) &&
-            focus && isAncestorOf(focus) && focus->isVisible() && parentWidget()) {
-            parentWidget()->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
-            return CPageWindow::eventFilter(watched, event); // the menus' keys
-        if (HandleKey(key, event->type() == QEvent::KeyPress))
-            return true;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    // A box opened over the screen (made as the window's child) keeps its keys, Enter too.
+    if (!widget || widget->window() != window())
+        return false;
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            Watch(static_cast<QWidget *>(child));
+    } else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+               TakeKey(widget, static_cast<QKeyEvent *>(event))) {
+        return true;
     }
-    return CPageWindow::eventFilter(watched, event);
+    // The window's own keys it does not take go on to the page's handling.
+    return widget == this ? false : CPageWindow::eventFilter(watched, event);
+}
+
+bool CTestScreenWindow::TakeKey(QWidget *receiver, QKeyEvent *key)
+{
+    // A key the focused control let pass on to its parents was seen as that control's.
+    if (QWidget *holder = focusWidget(); holder && holder != receiver && receiver->isAncestorOf(holder))
+        return false;
+    // Alt hands the keyboard to the view, so that the menus work and no key meant for them
+    // reaches the fan; the view gives the focus back to the control that had it.
+    QWidget *focus = QApplication::focusWidget();
+    if (key->type() == QEvent::KeyPress && (key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier)) &&
+        focus && isAncestorOf(focus) && focus->isVisible() && parentWidget()) {
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+        return false; // the menus' keys
+    return HandleKey(key, key->type() == QEvent::KeyPress);
 }
 
 void CTestScreenWindow::mousePressEvent(QMouseEvent *event)

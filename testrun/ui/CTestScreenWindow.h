@@ -136,6 +136,8 @@ private:
     void BuildStatusLine();
     void BuildZoneValues();
     void WatchControls();
+    // The widget and every widget inside it, those made later too, pass their keys here.
+    void Watch(QWidget *widget);
     // The controls of the method, the direction, the zones and the fan's rings; the layout
     // follows when any of them changes.
     void Relayout();
@@ -155,6 +157,9 @@ private:
     // The zones from A on that are active in the current direction.
     int ZonesInUse() const;
     bool LargeMeters() const { return m_Links.largeMeters && m_Links.largeMeters(); }
+    // A key given to the window or to a widget inside it: the menus' keys pass, the table's
+    // keys go to HandleKey. True when taken.
+    bool TakeKey(QWidget *receiver, QKeyEvent *key);
     bool HandleKey(QKeyEvent *key, bool press);
     // Sends what was pressed; a start from the idle screen and a ring picked are held as
     // pending until the engine has judged them.

@@ -61,6 +61,8 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
     semiWait.semi = semiWait.startWaits = true;
     CommandStance accepted = At(RunPhase::Adjusting);
     accepted.onTarget = true;
+    CommandStance semiAccepted = semi;
+    semiAccepted.onTarget = true;
     CommandStance noGauge = At(RunPhase::Idle);
     noGauge.gauges = 0;
     CommandStance nothingCompleted = At(RunPhase::Idle);
@@ -100,6 +102,8 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
         {"Esc before the zero flow", Press(K::kEscape, 3, true), zeroFlow, Refused(R::kBeforeZeroFlow)},
         {"Enter while adjusting", Press(K::kEnter, 3, true), At(RunPhase::Adjusting), Refused(R::kNotOffered)},
         {"Enter while the semi-automatic method adjusts", Press(K::kEnter, 3, true), semi, kTake},
+        {"Enter once the semi-automatic target is accepted", Press(K::kEnter, 3, true), semiAccepted,
+         Refused(R::kNotOffered)},
         {"Esc during the start's questions", Press(K::kEscape, 3, true), At(RunPhase::Starting),
          Refused(R::kNotOffered)},
         {"Esc in the semi-automatic start's wait", Press(K::kEscape, 3, true), semiWait, kKeep},

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "tests/support/Screenshot.h"
 #include "tests/support/WaitFor.h"
@@ -120,6 +121,36 @@ TEST_F(ScreenRig, IdleKeysStepTheFanAndPickRings)
     Key(slider, Qt::Key_Escape);
     Type(slider, Qt::Key_S, QStringLiteral("s"));
     EXPECT_TRUE(graph.OperatorInput().Empty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// The keys reach the screen wherever the keyboard sits inside it: on the window itself (as a
+// click on the graph leaves it, and as the semi-automatic screen, which has no slider to take
+// it, opens) and on a widget made after the window was built.
+TEST_F(ScreenRig, KeysReachTheScreenFromTheWindowItselfAndFromAWidgetMadeLater)
+{
+    SetMethod(QLatin1Char('S'));
+    Open();
+    EXPECT_EQ(window->focusWidget(), window.get());
+    auto *later = new QLabel(QStringLiteral("later"), window.get());
+    later->setFocusPolicy(Qt::StrongFocus);
+    later->show();
+    const struct {
+        const char *name;
+        QWidget *holder;
+    } cases[] = {{"the window itself", window.get()}, {"a widget made later", later}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.holder->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(window->focusWidget(), c.holder);
+        for (int shown = 0; shown < 2; ++shown) {
+            Type(c.holder, Qt::Key_F, QStringLiteral("f"));
+            EXPECT_EQ(Control(Win::FanValue)->isVisible(), shown == 0);
+        }
+    }
+    // Esc on the idle screen leaves no page.
+    window->setFocus(Qt::MouseFocusReason);
+    Key(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
 }
 
