@@ -36,6 +36,7 @@ public:
         return run;
     }
     unsigned Send(const OperatorEvent &command) override { return m_Graph.Send(command); }
+    unsigned LastStartSent(OperatorEvent::Kind kind) const override { return m_Graph.LastStartSent(kind); }
     const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
     const ITestPages *Pages() const override { return m_Graph.Pages(); }
     CRunDataLock &DataLock() override { return m_Graph.DataLock(); }

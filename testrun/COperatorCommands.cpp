@@ -85,6 +85,8 @@ CommandRefusal NotOffered(const OperatorEvent &c, const CommandStance &s)
     const bool fanInput = c.kind == OperatorEvent::kFanKeyDown || c.kind == OperatorEvent::kSliderMoved;
     if (s.phase == RunPhase::Sampling && (fanInput || c.kind == OperatorEvent::kRingPicked))
         return CommandRefusal::kSampling;
+    if (s.phase == RunPhase::ZeroFlow && fanInput)
+        return CommandRefusal::kZeroFlow;
     if (s.phase == RunPhase::Idle) {
         // The idle screen's own commands, and a run's given against it.
         const bool idleCommand = fanInput || Contains({OperatorEvent::kStartStop, OperatorEvent::kCruise,

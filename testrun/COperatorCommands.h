@@ -10,9 +10,11 @@
 //
 // 1. Bound to no run. A key's or the slider's release, a press on the slider and the fitted
 //    curves (F): taken in every phase. A fan key and a move of the slider: taken in every phase
-//    but Sampling (refused "sampling": the fan is left alone while a point is collected), where
-//    gauges are in use (else, and in the manual method, "not offered"); the slider not in the
-//    semi-automatic method ("not offered": the operator turns the fan's own knob). The view's
+//    but Sampling (refused "sampling": the fan is left alone while a point is collected) and
+//    ZeroFlow (refused "zero flow": the fan stays covered and stopped while the pressure every
+//    point is measured from is taken), where gauges are in use (else, and in the manual method,
+//    "not offered"); the slider not in the semi-automatic method ("not offered": the operator
+//    turns the fan's own knob). The view's
 //    reset and check of the devices, and the fan's rest as the screen is left: taken while
 //    idle, kept through a run and its start.
 //
@@ -81,6 +83,7 @@ enum class CommandRefusal {
     kAnswered,        // given before the end question's answer, which was its answer
     kBeforeZeroFlow,  // a key given before the zero-flow measurement began
     kSampling,        // a point's readings are being collected
+    kZeroFlow,        // the fan is covered and stopped while the zero flow is measured
     kNoSuchValue,     // a ring the fan does not have, a point the direction does not hold
     kTargetMoved,     // a sample asked at a target the run has left since
     kCount

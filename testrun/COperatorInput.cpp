@@ -8,6 +8,10 @@ unsigned COperatorInput::Push(OperatorEvent command)
     {
         const std::lock_guard guard(m_Lock);
         command.seq = ++m_nPushes;
+        if (command.kind == OperatorEvent::kStartStop && !command.duringRun)
+            m_nLastStart[0] = command.seq;
+        else if (command.kind == OperatorEvent::kCruise && !command.duringRun)
+            m_nLastStart[1] = command.seq;
         m_Events.push_back(command);
     }
     m_Pushed.notify_all();
@@ -37,6 +41,14 @@ unsigned COperatorInput::Pushes() const
 {
     const std::lock_guard guard(m_Lock);
     return m_nPushes;
+}
+
+unsigned COperatorInput::LastStart(OperatorEvent::Kind kind) const
+{
+    const std::lock_guard guard(m_Lock);
+    if (kind == OperatorEvent::kStartStop)
+        return m_nLastStart[0];
+    return kind == OperatorEvent::kCruise ? m_nLastStart[1] : 0;
 }
 
 bool COperatorInput::WaitForCommand(int ms)

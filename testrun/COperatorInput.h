@@ -55,7 +55,8 @@ enum FanKey { kKeySlider = 0, kKeyRight = 1, kKeyLeft, kKeyUp, kKeyDown, kKeyPag
 
 // The operator's commands, one queue from the window to the engine. The window pushes from
 // its thread; the engine takes the whole queue at each look (COperatorCommands) and judges
-// every command once. The queue's own lock guards the events and the wake-up; nothing else.
+// every command once. The queue's own lock guards the events, their numbers and the wake-up;
+// nothing else.
 class COperatorInput {
 public:
     // Queues the command; the number it was given.
@@ -66,15 +67,19 @@ public:
     void TakeAll(std::deque<OperatorEvent> &into);
     // The commands pushed so far (the number the last one was given).
     unsigned Pushes() const;
+    // The number given to the last Start/Stop (kStartStop) or Cruise pressed against the idle
+    // screen: a start asked for; 0 before the first, and for any other kind.
+    unsigned LastStart(OperatorEvent::Kind kind) const;
     // Waits until a command is pushed, Wake() is called or ms have passed (a command already
     // queued does not end it); true when it was not the time that ended it.
     bool WaitForCommand(int ms);
     void Wake();
 
 private:
-    mutable std::mutex m_Lock; // m_Events, m_nPushes, m_bWake
+    mutable std::mutex m_Lock; // m_Events, m_nPushes, m_nLastStart, m_bWake
     std::condition_variable m_Pushed;
     std::deque<OperatorEvent> m_Events;
     unsigned m_nPushes = 0;
+    unsigned m_nLastStart[2] = {}; // Start Test, Cruise
     bool m_bWake = false;
 };

@@ -42,7 +42,7 @@ void CTestGraph1::SetFanPercent(double percent)
 
 void CTestGraph1::StepFanByKey(int key)
 {
-    if (m_Phase == RunPhase::Sampling || IsSemiAutomatic())
+    if (m_Phase == RunPhase::Sampling || m_Phase == RunPhase::ZeroFlow || IsSemiAutomatic())
         return;
     double value = m_dSliderCommand;
     const int step = std::max(m_nFanKeyStep, 1);

@@ -82,6 +82,7 @@ public:
     // holds the run's lock.
     TestRunSnapshot Snapshot() const override;
     unsigned Send(const OperatorEvent &command) override { return m_Input.Push(command); }
+    unsigned LastStartSent(OperatorEvent::Kind kind) const override { return m_Input.LastStart(kind); }
     const CTestDataModel &TestData() const override { return *this; }
     const ITestPages *Pages() const override { return m_pPages; }
     // The lock of the test data, the run state and the live values (see CRunDataLock). The

@@ -17,6 +17,21 @@ public:
     // number the queue gave it (TestRunSnapshot::judgedSeq tells when it has been judged); 0
     // when it went into no queue.
     virtual unsigned Send(const OperatorEvent &command) = 0;
+    // The number the queue gave the last Start Test (kStartStop) or Cruise pressed against the
+    // idle screen; 0 before the first.
+    virtual unsigned LastStartSent(OperatorEvent::Kind kind) const = 0;
+    // A Start Test (or Cruise) pressed on the idle screen that the run as read (run) has not
+    // judged yet: the screen is the start's from the press, and the program is not idle. The
+    // test screen's buttons and the main window's menus both read it here, each against the
+    // snapshot it shows, so that it survives the screen's window.
+    bool StartPending(const TestRunSnapshot &run, OperatorEvent::Kind kind) const
+    {
+        return LastStartSent(kind) > run.judgedSeq;
+    }
+    bool StartPending(const TestRunSnapshot &run) const
+    {
+        return StartPending(run, OperatorEvent::kStartStop) || StartPending(run, OperatorEvent::kCruise);
+    }
     // The measured data of both directions, for the graph's points; read only, and only while
     // the window holds the run's lock (for the moment of the read, never across a dialog).
     virtual const CTestDataModel &TestData() const = 0;

@@ -50,9 +50,10 @@ void AddRunOffers(const RunStance &s, RunOffers &o)
 RunOffers OffersOf(const RunStance &s)
 {
     RunOffers o;
-    // The fan keys and the slider leave a point being collected alone; the slider is the
-    // automatic method's (the semi-automatic operator turns the fan's own knob).
-    o.fanKeys = !s.manual && s.gauges > 0 && s.phase != RunPhase::Sampling;
+    // The fan keys and the slider leave a point being collected alone, and the fan covered
+    // and stopped while a zero flow is measured (every point is measured from that pressure);
+    // the slider is the automatic method's (the semi-automatic operator turns the fan's own knob).
+    o.fanKeys = !s.manual && s.gauges > 0 && s.phase != RunPhase::Sampling && s.phase != RunPhase::ZeroFlow;
     o.sliderMoves = o.fanKeys && !s.semi;
     if (s.phase == RunPhase::Idle) {
         o.buttons.next = s.anyCompleted;

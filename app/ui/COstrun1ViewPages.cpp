@@ -196,7 +196,12 @@ void COstrun1View::RegisterTestCommands()
 
 bool COstrun1View::IsIdle() const
 {
-    return !m_pTestGraph || m_pTestGraph->Snapshot().phase == RunPhase::Idle;
+    if (!m_pTestGraph)
+        return true;
+    // A start pressed on the test screen owns the program from the press, as it owns the
+    // screen's buttons, until the engine has answered it.
+    const TestRunSnapshot run = m_pTestGraph->Snapshot();
+    return run.phase == RunPhase::Idle && !m_pTestGraph->StartPending(run);
 }
 
 bool COstrun1View::IsTestOpenAndIdle() const

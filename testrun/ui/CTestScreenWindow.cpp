@@ -705,9 +705,11 @@ void CTestScreenWindow::Send(OperatorEvent::Kind kind, int value, int detail)
     const OperatorEvent press = PressOn(m_Shown, kind, value, detail);
     const unsigned seq = m_Run.Send(press);
     const bool start = (kind == OperatorEvent::kStartStop || kind == OperatorEvent::kCruise) && !press.duringRun;
-    if (seq == 0 || !(start || kind == OperatorEvent::kRingPicked))
+    if (seq == 0)
         return;
-    m_Pending.push_back({seq, kind, value});
+    if (kind == OperatorEvent::kRingPicked)
+        m_Pending.push_back({seq, kind, value});
+    // The run holds a start as pending (ITestRunScreen::StartPending), for the view's menus too.
     if (start) {
         ShowButtons(m_Shown);
         ShowDirection();
@@ -721,13 +723,12 @@ void CTestScreenWindow::DropJudged(const TestRunSnapshot &run)
 
 bool CTestScreenWindow::StartPending(OperatorEvent::Kind kind) const
 {
-    return std::any_of(m_Pending.begin(), m_Pending.end(),
-                       [kind](const PendingPress &press) { return press.kind == kind; });
+    return m_Run.StartPending(m_Shown, kind);
 }
 
 bool CTestScreenWindow::StartPending() const
 {
-    return StartPending(OperatorEvent::kStartStop) || StartPending(OperatorEvent::kCruise);
+    return m_Run.StartPending(m_Shown);
 }
 
 bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)

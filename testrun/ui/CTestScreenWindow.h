@@ -161,12 +161,12 @@ private:
     // keys go to HandleKey. True when taken.
     bool TakeKey(QWidget *receiver, QKeyEvent *key);
     bool HandleKey(QKeyEvent *key, bool press);
-    // Sends what was pressed; a start from the idle screen and a ring picked are held as
-    // pending until the engine has judged them.
+    // Sends what was pressed; a ring picked is held as pending here until the engine has
+    // judged it (a start, by the run: StartPending).
     void Send(OperatorEvent::Kind kind, int value = 0, int detail = 0);
     // Forgets the presses the run says it has judged.
     void DropJudged(const TestRunSnapshot &run);
-    // A Start Test (or Cruise) pressed on the idle screen that the engine has not answered.
+    // A Start Test (or Cruise) pressed on the idle screen that the run shown has not answered.
     bool StartPending(OperatorEvent::Kind kind) const;
     bool StartPending() const;
     void SetText(int id, const QString &text);
@@ -185,8 +185,7 @@ private:
     bool m_bShowFanValue = false;
     int m_nRingSelection = 0;
     QChar m_chRingListFan; // the fan whose rings the ring list holds
-    // The presses sent that the engine has not judged yet and that the screen shows meanwhile:
-    // a start (what it disables is disabled at once) and a ring picked (the list shows it).
+    // The rings picked that the engine has not judged yet: the list shows the last meanwhile.
     struct PendingPress {
         unsigned seq;
         OperatorEvent::Kind kind;

@@ -55,6 +55,8 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
     semi.semi = true;
     CommandStance zeroFlow = At(RunPhase::ZeroFlow);
     zeroFlow.zeroFlowFromSeq = 100;
+    CommandStance zeroFlowStopping = At(RunPhase::ZeroFlow);
+    zeroFlowStopping.stopping = true;
     CommandStance answered = At(RunPhase::Adjusting);
     answered.endAnsweredSeq = 100;
     CommandStance semiWait = At(RunPhase::Starting);
@@ -135,6 +137,13 @@ TEST(OperatorCommands, EachPressIsJudgedByItsRunAndThePhase)
         {"a ring picked during the start", Press(K::kRingPicked, 3, true, 2), At(RunPhase::Starting), kKeep},
         {"a key's release during the start", Press(K::kFanKeyUp, 0, false), At(RunPhase::Starting), kTake},
         {"a fan key while sampling", Press(K::kFanKeyDown, 0, false), At(RunPhase::Sampling), Refused(R::kSampling)},
+        {"a fan key during the zero flow", Press(K::kFanKeyDown, 0, false, kKeyUp), At(RunPhase::ZeroFlow),
+         Refused(R::kZeroFlow)},
+        {"a slider move during the zero flow", Press(K::kSliderMoved, 0, false, 3308), At(RunPhase::ZeroFlow),
+         Refused(R::kZeroFlow)},
+        {"a slider move during a stopping run's zero flow", Press(K::kSliderMoved, 0, false, 3308), zeroFlowStopping,
+         Refused(R::kZeroFlow)},
+        {"a key's release during the zero flow", Press(K::kFanKeyUp, 0, false), At(RunPhase::ZeroFlow), kTake},
         {"the view's device reset during a run", Press(K::kResetDevices, 0, false), At(RunPhase::Adjusting), kKeep},
     };
     for (const Case &c : cases)

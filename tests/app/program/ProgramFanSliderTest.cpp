@@ -1,7 +1,9 @@
 // The fan slider of the program as it ships, on the first test screen after start: once the
-// screen knows its gauge, the slider's right end is the gauge's full scale.
+// screen knows its gauge, the slider's right end is the gauge's full scale; while the zero flow
+// is measured the slider rests and no fan command leaves the program.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSlider>
@@ -9,7 +11,9 @@
 #include <QStyleOptionSlider>
 
 #include "app/ui/CMainFrame.h"
+#include "app/ui/COstrun1View.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
+#include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
@@ -71,4 +75,59 @@ TEST_F(FanSliderRun, TheSlidersRightEndSendsTheGaugesFullScaleOnTheFirstScreenAf
         << "largest fan speed sent " << rig.gauge.LargestFanSpeed() << ", slider maximum " << slider->maximum();
     EXPECT_EQ(rig.gauge.LargestFanSpeed(), kGaugeFullScale);
     EXPECT_EQ(slider->maximum(), kGaugeFullScale);
+}
+
+// The opening zero flow of an automatic test: the fan is covered and stopped. The slider shows
+// disabled and a drag of it moves nothing; the fan keys pressed on the screen are refused; the
+// gauge hears no fan command from the moment "Measuring Zero Flow Pressure" shows until the
+// measurement's result is shown.
+TEST_F(FanSliderRun, NoFanCommandReachesTheGaugeWhileTheOpeningZeroFlowIsMeasured)
+{
+    using Win = CTestScreenWindow;
+    ASSERT_TRUE(StartProgram());
+    ASSERT_NE(NewTestToScreen(CTestSettingsWindow::Auto), nullptr);
+    CTestGraph1 *graph = frame->View()->TestGraph();
+    auto *slider = qobject_cast<QSlider *>(Screen()->Control(Win::Slider));
+    ASSERT_NE(slider, nullptr);
+    // What the gauge has heard when the result of the measurement shows.
+    const QString result = QStringLiteral("Zero Flow Pressure (Pa):");
+    int commandsAtResult = -1;
+    int largestAtResult = 0;
+    answers.Remove(result);
+    answers.On(result, [&](QWidget *w) {
+        if (commandsAtResult < 0) {
+            commandsAtResult = rig.gauge.FanCommands();
+            largestAtResult = rig.gauge.LargestFanSpeed();
+        }
+        ProgramDriver::Click(ProgramDriver::Button(w, QStringLiteral("OK")));
+    });
+    ASSERT_TRUE(StartTest(false));
+    const QString measuring = QStringLiteral("Measuring Zero Flow Pressure");
+    ASSERT_TRUE(WaitFor([&] { return Status() == measuring; }, 120000)) << Status().toStdString();
+    const int commands = rig.gauge.FanCommands();
+    rig.gauge.ResetLargestFanSpeed();
+    EXPECT_FALSE(slider->isEnabled()) << "the slider is offered in the zero flow";
+    DragToTheRightEnd(slider);
+    QWidget *start = Screen()->Control(Win::StartStop);
+    for (int key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_PageUp})
+        ProgramDriver::Key(start, key);
+    const auto refusedKeys = [graph] {
+        const CRunDataLock::Guard held(graph->DataLock());
+        return graph->CommandCounts().Refused(OperatorEvent::kFanKeyDown, CommandRefusal::kZeroFlow);
+    };
+    EXPECT_TRUE(WaitFor([&] { return refusedKeys() == 3; }, 30000))
+        << "fan keys refused for the zero flow: " << refusedKeys() << "; on the screen: " << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return commandsAtResult >= 0; }, 120000))
+        << "no zero-flow result; on the screen: " << Status().toStdString();
+    EXPECT_EQ(commandsAtResult, commands) << "the largest fan speed heard meanwhile: " << largestAtResult;
+    EXPECT_EQ(largestAtResult, -1);
+    // The run goes on to its fan once the measurement is over, and is ended as the engineer ends it.
+    EXPECT_TRUE(WaitFor([&] { return rig.gauge.FanCommands() > commands; }, 60000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return graph->Snapshot().phase == RunPhase::Adjusting; }, 60000))
+        << Status().toStdString();
+    answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
+    answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
+    ProgramDriver::Click(Screen()->Control(Win::StartStop));
+    EXPECT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 60000))
+        << Status().toStdString();
 }

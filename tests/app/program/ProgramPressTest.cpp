@@ -1,13 +1,15 @@
 // Presses given in the moment between a press and the run's answer, on the program as it ships:
 // from the press of Start Test the screen is the run's (no page left, no data cleared, no
-// conditions edited with a start going on behind it) until the start is under way or given up;
-// a ring picked as a run ends shows only until the run has said it did not take it.
+// conditions edited with a start going on behind it, no menu command that needs an idle program)
+// until the start is under way or given up; a ring picked as a run ends shows only until the
+// run has said it did not take it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/MenuItems.h"
 #include "tests/support/WaitFor.h"
 
 using namespace ProgramDriver;
@@ -154,6 +157,62 @@ TEST_F(ProgramPress, ButtonsPressedJustAfterStartTestLeaveTheStartToRunAndRead)
     answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
     Click(Screen()->Control(Win::StartStop));
     EXPECT_TRUE(WaitFor([&] { return IdleWithTests(); }, 60000)) << Status().toStdString();
+}
+
+// Start Test pressed while the engine is held in its idle pass (the window's thread holds the
+// run's lock, which the engine takes for each pass), then the menus that need an idle program:
+// File > New Test, Retrieve Existing Test, the Goto pages and COM Port Selection are greyed, and
+// Ctrl+O and Ctrl+N open nothing. Let go, the start runs and reads the gauge.
+TEST_F(ProgramPress, TheMenusWaitForAStartPressedAsTheScreensButtonsDo)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTestedFileOnScreen());
+    answers.OnClick(kCombine, QStringLiteral("Proceed with Test"), true);
+    const QString fileDialog = QStringLiteral("QFileDialog");
+    answers.OnClick(fileDialog, QStringLiteral("Cancel"));
+    const QStringList before = answers.Answered();
+    // An accelerator on the screen, with the program's window the active one as the engineer's is.
+    const auto control = [this](int key) {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        Key(Screen() ? Screen()->Control(Win::StartStop) : static_cast<QWidget *>(frame), key, Qt::ControlModifier);
+    };
+    QStringList offered;
+    bool judged = true;
+    {
+        const CRunDataLock::Guard held(graph->DataLock());
+        Click(Screen()->Control(Win::StartStop));
+        for (const char *item :
+             {"File/New Test", "File/Retrieve Existing Test", "File/New Test with Custom Configuration",
+              "Goto/Test Settings", "Goto/Client Information", "Options/COM Port Selection."})
+            if (Trigger(frame, QString::fromLatin1(item)))
+                offered << QString::fromLatin1(item);
+        control(Qt::Key_O);
+        control(Qt::Key_N);
+        // Whatever a menu item queued runs while the start is still unanswered.
+        QCoreApplication::processEvents();
+        const TestRunSnapshot run = graph->Snapshot();
+        judged = run.Busy() || !graph->StartPending(run);
+    }
+    EXPECT_FALSE(judged) << "the engine answered the start while it was held";
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(answers.Answered().mid(before.size()).count(fileDialog), 0);
+    ASSERT_TRUE(WaitFor([&] { return graph->Snapshot().phase == RunPhase::Adjusting; }, 120000))
+        << Status().toStdString();
+    const int readings = rig.gauge.ReadingCount();
+    EXPECT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() >= readings + 20; }, 60000))
+        << "the run does not read: " << rig.gauge.ReadingCount() - readings;
+    ASSERT_NE(Screen(), nullptr) << "the test screen was left";
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Adjusting Fan"))) << Status().toStdString();
+    EXPECT_EQ(answers.Answered().mid(before.size()).count(fileDialog), 0);
+    EXPECT_EQ(answers.Answered().mid(before.size()).count(QStringLiteral("CEquipmentInfoWindow")), 0);
+    // Ended as the engineer ends it; idle again, the menus are back.
+    answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
+    answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
+    Click(Screen()->Control(Win::StartStop));
+    ASSERT_TRUE(WaitFor([&] { return IdleWithTests(); }, 60000)) << Status().toStdString();
+    control(Qt::Key_O);
+    EXPECT_TRUE(WaitFor([&] { return answers.Answered().mid(before.size()).count(fileDialog) == 1; }, 30000))
+        << "Ctrl+O opens no file dialog on the idle screen either";
 }
 
 // Stop Test, and at once a ring key: the run stops without taking the ring. Once the run says it

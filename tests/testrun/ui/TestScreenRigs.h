@@ -103,6 +103,7 @@ public:
     // What the test has the engine publish beyond its own state (set on the window's thread).
     std::function<void(TestRunSnapshot &)> m_Publish;
     unsigned Send(const OperatorEvent &command) override { return m_Graph.Send(command); }
+    unsigned LastStartSent(OperatorEvent::Kind kind) const override { return m_Graph.LastStartSent(kind); }
     const CTestDataModel &TestData() const override { return m_Graph.TestData(); }
     const ITestPages *Pages() const override { return m_Graph.Pages(); }
     CRunDataLock &DataLock() override { return m_Graph.DataLock(); }
