@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -370,26 +372,27 @@ struct ProgramSemiAutomaticStart : ProgramFixture {
 } // namespace
 
 // After the ring box the semi-automatic start waits three seconds for the operator's hand to
-// leave the knob. Esc pressed on the screen meanwhile asks to end the test, and Yes ends it
-// with nothing measured.
+// leave the knob. Esc pressed on the screen as the box closes (the start has not even taken
+// the box's answer yet, however busy the machine: the key is given in the wait, whatever the
+// clock) asks to end the test, and Yes ends it with nothing measured.
 TEST_F(ProgramSemiAutomaticStart, EscInTheWaitAfterTheRingBoxAsksToEndTheTest)
 {
-    RunPhase phaseAtEsc = RunPhase::Idle;
+    std::optional<RunPhase> phaseAtEsc;
     int endAsked = 0;
     answers.Remove(QStringLiteral("CRingTypeDialog"));
     answers.On(QStringLiteral("CRingTypeDialog"), [this, &phaseAtEsc](QWidget *w) {
         auto *dialog = static_cast<CRingTypeDialog *>(w);
         Click(dialog->Radio(kStartRing));
         rig.SetRing(kStartRing);
-        Click(dialog->Button(CRingTypeDialog::Proceed));
-        QTimer::singleShot(300, frame, [this, &phaseAtEsc] {
-            if (!Screen())
+        QObject::connect(dialog, &QDialog::finished, frame, [this, &phaseAtEsc] {
+            if (!Screen() || phaseAtEsc)
                 return;
             phaseAtEsc = graph->Snapshot().phase;
             QWidget *start = Screen()->Control(CTestScreenWindow::StartStop);
             start->setFocus(Qt::OtherFocusReason);
             Key(start, Qt::Key_Escape);
         });
+        Click(dialog->Button(CRingTypeDialog::Proceed));
     });
     answers.On(QStringLiteral("This will end testing."), [&endAsked](QWidget *w) {
         ++endAsked;
@@ -400,7 +403,8 @@ TEST_F(ProgramSemiAutomaticStart, EscInTheWaitAfterTheRingBoxAsksToEndTheTest)
     ASSERT_TRUE(
         WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring") && !graph->Snapshot().Busy(); }, 60000))
         << Status().toStdString();
-    EXPECT_EQ(phaseAtEsc, RunPhase::Starting);
+    ASSERT_TRUE(phaseAtEsc.has_value()) << "Esc was never pressed";
+    EXPECT_EQ(*phaseAtEsc, RunPhase::Starting);
     EXPECT_EQ(endAsked, 1);
     EXPECT_FALSE(answers.Answered().contains(QStringLiteral("CTestPauseDialog")));
     EXPECT_EQ(CompletedTests(), 0);
