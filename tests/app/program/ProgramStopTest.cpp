@@ -208,9 +208,9 @@ struct ProgramStopPress : ProgramFixture {
                Caption(CTestScreenWindow::StartStop) == QStringLiteral("Start Test");
     }
 
-    // Clicks Stop Test once (twice, 80 ms apart, for a double click) as soon as `when` holds
-    // and no box is open. A second click that would land on a box opened meanwhile is the
-    // box's, as it is for a user.
+    // Clicks Stop Test once (twice, for a double click) as soon as `when` holds and no box is
+    // open. The second click follows the first at once, so both are given before the question
+    // the first raises can be answered, however late a timer fires on a busy machine.
     void PressWhen(std::function<bool()> when, int clicks = 1)
     {
         m_Probe.setInterval(5);
@@ -220,12 +220,8 @@ struct ProgramStopPress : ProgramFixture {
             pressed = true;
             m_Probe.stop();
             rig.gauge.ResetLargestFanSpeed();
-            Click(Screen()->Control(CTestScreenWindow::StartStop));
-            if (clicks == 2)
-                QTimer::singleShot(80, &m_Probe, [this] {
-                    if (Screen() && !QApplication::activeModalWidget())
-                        Click(Screen()->Control(CTestScreenWindow::StartStop));
-                });
+            for (int k = 0; k < clicks; ++k)
+                Click(Screen()->Control(CTestScreenWindow::StartStop));
         });
         m_Probe.start();
     }
