@@ -368,9 +368,9 @@ struct ProgramSemiAutomaticStart : ProgramFixture {
 } // namespace
 
 // After the ring box the semi-automatic start waits three seconds for the operator's hand to
-// leave the knob. Esc pressed on the screen as the box closes (the start has not even taken
-// the box's answer yet, however busy the machine: the key is given in the wait, whatever the
-// clock) asks to end the test, and Yes ends it with nothing measured.
+// leave the knob. Esc pressed on the screen as the box closes, before the start has even taken
+// the box's answer (so, however busy the machine, before its first step), asks to end the
+// test, and Yes ends it with nothing measured.
 TEST_F(ProgramSemiAutomaticStart, EscInTheWaitAfterTheRingBoxAsksToEndTheTest)
 {
     std::optional<RunPhase> phaseAtEsc;
