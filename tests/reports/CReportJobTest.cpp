@@ -31,6 +31,8 @@
 #include "tests/support/GuiEvents.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/WaitsSince.h"
+#include "tests/support/WindowEcho.h"
 
 namespace {
 
@@ -62,6 +64,33 @@ public:
 private:
     IReportPages &m_Pages;
     int m_nSlowMs;
+};
+
+// The report's pages, each step of their preparation and each page begun with an echo of the
+// window's thread (tests/support/WindowEcho.h).
+class CEchoedPages : public IReportPages {
+public:
+    CEchoedPages(IReportPages &pages, CWindowEcho &echo) : m_Pages(pages), m_Echo(echo) {}
+    int PageCount() const override { return m_Pages.PageCount(); }
+    void PrepareOnWindowThread() override { m_Pages.PrepareOnWindowThread(); }
+    bool Prepare(const std::function<bool(int, int)> &step) override
+    {
+        return m_Pages.Prepare([&](int done, int of) {
+            m_Echo.Ask();
+            return step(done, of);
+        });
+    }
+    void DrawPage(CReportCanvas &canvas, int page) override
+    {
+        m_Echo.Ask();
+        ++drawn;
+        m_Pages.DrawPage(canvas, page);
+    }
+    std::atomic<int> drawn = 0;
+
+private:
+    IReportPages &m_Pages;
+    CWindowEcho &m_Echo;
 };
 
 // The long report of both directions: over forty pages.
@@ -116,35 +145,33 @@ TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
     LongReport r;
     ASSERT_GE(r.report.PageCount(), 40);
     Window window;
-    CGapMeter meter(&window.widget, 5);
-    meter.StartNow();
-    int ticksInJob = 0;
+    CWindowEcho echo;
+    // A click, a key and a close as the first page is drawn: none is taken.
     bool tried = false;
-    meter.m_OnTick = [&] {
-        ++ticksInJob;
-        if (tried)
+    echo.m_OnEcho = [&](int handled) {
+        if (handled > 0)
             return;
-        // A click, a key and a close while the pages are drawn: none is taken.
         tried = true;
         ClickMiddle(&window.button);
         PressKey(&window.button, Qt::Key_Space, QStringLiteral(" "));
         window.widget.close();
     };
+    CEchoedPages pages(r.report, echo);
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("job")) + QStringLiteral("/long.pdf");
     QString error;
-    meter.StartNow();
-    ASSERT_TRUE(CReportPrinter::WritePdf(path, r.report, &error)) << error.toStdString();
-    const qint64 total = meter.ElapsedMs();
-    const qint64 longest = meter.LongestGapMs();
-    meter.m_OnTick = nullptr;
-    std::printf("PDF of %d pages in %lld ms; longest gap between window events %lld ms\n", r.report.PageCount(),
-                static_cast<long long>(total), static_cast<long long>(longest));
+    const CWaitsSince waits;
+    ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
 
-    // Drawn in one go the window handles nothing until the end, and its one gap is the
-    // whole job; page by page it handles its events every page.
-    EXPECT_TRUE(tried) << "the window handled no event while the PDF was written";
-    EXPECT_GE(ticksInJob, 10);
-    EXPECT_LT(longest, std::max<qint64>(total / 2, 1));
+    // Every page is drawn beside the window, which handles its events as each page begins; its
+    // own thread waits on nothing meanwhile. (How long it goes without its events is
+    // bench/reportresponsiveness.cpp's figure.)
+    EXPECT_EQ(echo.OnWindowThread(), 0) << "pages drawn on the window's thread";
+    EXPECT_EQ(echo.Missed(), 0) << "the window handled no event while a page was drawn";
+    EXPECT_EQ(pages.drawn.load(), r.report.PageCount());
+    EXPECT_GE(echo.Answered(), pages.drawn.load());
+    EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
+    EXPECT_EQ(waits.DeviceWaitsHere(), 0u);
+    EXPECT_TRUE(tried);
     EXPECT_EQ(window.clicks, 0);
     EXPECT_TRUE(window.widget.isVisible()) << "the window was closed under the job";
     EXPECT_EQ(PdfPageCount(path), r.report.PageCount());

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <iostream>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,9 +21,11 @@
 #include "reports/ui/IReportPages.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/reports/ReportPdf.h"
-#include "tests/support/CGapMeter.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/WaitsSince.h"
+#include "tests/support/WindowEcho.h"
 
 namespace {
 
@@ -417,45 +421,48 @@ TEST(ReportLongAnswers, TenThousandCharactersInEveryFieldArePreparedWhileTheWind
         window.resize(300, 200);
         window.show();
         ASSERT_TRUE(WaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-        CGapMeter meter(&window, 5);
-        // The report's own steps, and what the window had handled when the first page is drawn.
+        // The report's own steps, each begun with an echo of the window's thread
+        // (tests/support/WindowEcho.h), and the pages drawn.
         struct CWatchedPages : IReportPages {
-            CWatchedPages(CTestReport &report, CGapMeter &meter) : m_Report(report), m_Meter(meter) {}
+            CWatchedPages(CTestReport &report, CWindowEcho &echo) : m_Report(report), m_Echo(echo) {}
             int PageCount() const override { return m_Report.PageCount(); }
             void PrepareOnWindowThread() override { m_Report.PrepareOnWindowThread(); }
             bool Prepare(const std::function<bool(int, int)> &step) override
             {
                 return m_Report.Prepare([&](int done, int of) {
                     ++steps;
+                    m_Echo.Ask();
                     return step(done, of);
                 });
             }
             void DrawPage(CReportCanvas &canvas, int page) override
             {
-                if (page == 1)
-                    deliveredBeforeFirstPage = m_Meter.Delivered();
+                if (QThread::currentThread() == qApp->thread())
+                    ++pagesOnWindowThread;
                 m_Report.DrawPage(canvas, page);
             }
             CTestReport &m_Report;
-            CGapMeter &m_Meter;
-            int steps = 0;
-            std::atomic<int> deliveredBeforeFirstPage = -1;
-        } pages(report, meter);
-        meter.StartNow();
+            CWindowEcho &m_Echo;
+            int steps = 0; // the job's thread's until it is joined
+            int pagesOnWindowThread = 0;
+        };
+        CWindowEcho echo;
+        CWatchedPages pages(report, echo);
         QString error;
         const QString path = folder + QStringLiteral("/huge-%1.pdf").arg(depressurisation);
+        const CWaitsSince waits;
         ASSERT_TRUE(CReportPrinter::WritePdf(path, pages, &error)) << error.toStdString();
-        const qint64 total = meter.ElapsedMs();
-        const qint64 longest = meter.LongestGapMs();
-        std::cout << report.PageCount() << " pages in " << total << " ms, " << pages.steps
-                  << " preparation steps; longest gap between window events " << longest << " ms\n";
-        // A step for each page of the plan at the least; prepared before the job, the window
-        // would have handled nothing until the first page.
+        std::cout << report.PageCount() << " pages, " << pages.steps << " preparation steps\n";
+        // A step for each page of the plan at the least, every one worked out beside the window
+        // as it handled its events (prepared before the job, on the window's thread, they would
+        // have held it); the window's thread waited on nothing meanwhile. How long it goes
+        // without its events is bench/reportresponsiveness.cpp's figure.
         EXPECT_GT(pages.steps, report.Plan().m_nReportPageCount);
-        EXPECT_GE(pages.deliveredBeforeFirstPage, 3);
-        // No step holds the window for long: a share of the whole (how long it goes without its
-        // events is bench/reportresponsiveness.cpp's figure).
-        EXPECT_LT(longest, std::max<qint64>(total / 3, 1));
+        EXPECT_EQ(echo.OnWindowThread(), 0) << "steps worked out on the window's thread";
+        EXPECT_EQ(echo.Missed(), 0) << "the window handled no event while a step was worked out";
+        EXPECT_EQ(echo.Answered(), pages.steps);
+        EXPECT_EQ(pages.pagesOnWindowThread, 0);
+        EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
         EXPECT_EQ(PdfPageCount(path), report.PageCount());
 
         // Asked again, the pages are not worked out again.

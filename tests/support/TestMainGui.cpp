@@ -8,6 +8,7 @@
 #include "platform/CNumericLocale.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/DeviceWaitWatch.h"
+#include "tests/support/ScreenShown.h"
 
 int main(int argc, char **argv)
 {
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     zv::ForceCNumeric();
     ::testing::InitGoogleTest(&argc, argv);
     CDeviceWaitWatch::Install();
+    WatchScreenInFailedWaits();
     return RUN_ALL_TESTS();
 }

@@ -37,6 +37,7 @@
 #include "testrun/ui/CRingTypeDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/ScreenShown.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
 
@@ -77,12 +78,7 @@ void CModalAnswerer::Remove(const QString &text)
 
 QString CModalAnswerer::Describe(QWidget *window)
 {
-    QString text = QString::fromLatin1(window->metaObject()->className()) + QLatin1Char('|') + window->windowTitle()
-                   + QLatin1Char('|') + ProgramDriver::Texts(window);
-    // A message box paints its text.
-    if (auto *box = qobject_cast<CMessageBoxBase *>(window))
-        text += QLatin1Char('|') + QString(box->Text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return WindowShown(window);
 }
 
 void CModalAnswerer::Tick()
@@ -286,10 +282,19 @@ CProgramSession::CProgramSession()
     answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
     AnswerEquipment();
     AnswerRunPrompts();
+    // A wait that gives up also tells the test screen's status and the last windows answered.
+    m_ScreenBefore = g_WaitForScreen;
+    g_WaitForScreen = [this] {
+        const QStringList answered = answers.Answered();
+        const QStringList last = answered.mid(std::max<qsizetype>(answered.size() - 5, 0));
+        return QStringLiteral("status \"") + Status() + QStringLiteral("\"; ") + ScreenShown() +
+               QStringLiteral("; last answered: ") + last.join(QStringLiteral(", "));
+    };
 }
 
 CProgramSession::~CProgramSession()
 {
+    g_WaitForScreen = m_ScreenBefore;
     EndProgram();
 }
 

@@ -189,4 +189,5 @@ private:
     bool NextPage(CPageWindow *page);
     QTimer m_Watchdog;
     QStringList m_Failures;
+    std::function<QString()> m_ScreenBefore; // what failed waits printed before the session
 };

@@ -8,6 +8,7 @@
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/DeviceWaitWatch.h"
+#include "tests/support/ScreenShown.h"
 
 int main(int argc, char **argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     CDeviceWaitWatch::Install();
+    WatchScreenInFailedWaits();
     COstrun1App app(argc, argv);
     CProgramDriver::s_pApp = &app;
     return RUN_ALL_TESTS();

@@ -143,11 +143,17 @@ TEST_F(ProgramPress, ButtonsPressedJustAfterStartTestLeaveTheStartToRunAndRead)
     }
     ASSERT_TRUE(WaitFor([&] { return graph->Snapshot().phase == RunPhase::Adjusting; }, 120000))
         << Status().toStdString();
+    // The run reads the gauge and the test screen shows it adjusting the fan (between two
+    // targets it may ask about the ring first: the status waits for the operator meanwhile).
     const int readings = rig.gauge.ReadingCount();
-    EXPECT_TRUE(WaitFor([&] { return rig.gauge.ReadingCount() >= readings + 20; }, 60000))
-        << "the run does not read: " << rig.gauge.ReadingCount() - readings;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return rig.gauge.ReadingCount() >= readings + 20 && Screen() &&
+                   Status().startsWith(QStringLiteral("Adjusting Fan"));
+        },
+        60000))
+        << "read " << rig.gauge.ReadingCount() - readings << "; " << Status().toStdString();
     ASSERT_NE(Screen(), nullptr) << "the test screen was left";
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("Adjusting Fan"))) << Status().toStdString();
     EXPECT_EQ(ConditionsBoxes(), 1); // the start's own
     EXPECT_EQ(ClearQuestions(), 0);
     for (const Disabled &c : kDisabledByTheStart)

@@ -3,8 +3,6 @@
 // does meanwhile reaches the test under the pages.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -23,6 +21,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/WaitsSince.h"
 
 using namespace ProgramDriver;
 
@@ -98,7 +97,6 @@ TEST_F(ProgramReports, ALongReportGoesToPdfAndPreviewWhileTheWindowAnswers)
     const QString pdf = folder + QStringLiteral("/Long Report.pdf");
     AnswerFileDialog(pdf);
     CGapMeter meter(frame, 5);
-    meter.StartNow();
     bool tried = false;
     meter.m_OnTick = [&] {
         if (!tried && JobUnderWay()) {
@@ -107,18 +105,16 @@ TEST_F(ProgramReports, ALongReportGoesToPdfAndPreviewWhileTheWindowAnswers)
             Key(frame, Qt::Key_N, Qt::ControlModifier);
         }
     };
-    meter.StartNow();
+    const CWaitsSince pdfWaits;
     ASSERT_TRUE(ChooseMenuItem(frame->menuBar(), QStringLiteral("Test Report"), QStringLiteral("Print Report to PDF File")));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(pdf); }, kJobLimitMs));
-    qint64 total = meter.ElapsedMs();
-    qint64 longest = meter.LongestGapMs();
     meter.m_OnTick = nullptr;
-    std::printf("PDF: %lld ms, longest gap between window events %lld ms\n", static_cast<long long>(total),
-                static_cast<long long>(longest));
     EXPECT_TRUE(tried) << "the window handled no event while the PDF was written";
-    // In one go the PDF's pages would make one gap of most of the command's time (a busy
-    // machine holds the window for a moment now and then, never for half of it).
-    EXPECT_LT(longest, total / 2);
+    // The pages are drawn beside the window (tests/reports/CReportJobTest.cpp), whose thread
+    // waits on nothing meanwhile; how long it goes without its events is
+    // bench/reportresponsiveness.cpp's figure.
+    EXPECT_EQ(pdfWaits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
+    EXPECT_EQ(pdfWaits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
     EXPECT_EQ(ReportFixture::PdfPageCount(pdf), kReportPages);
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(frame->isVisible());
@@ -140,15 +136,14 @@ TEST_F(ProgramReports, ALongReportGoesToPdfAndPreviewWhileTheWindowAnswers)
         Click(Button(w, QStringLiteral("Close")));
         closed = true;
     }, true);
-    meter.StartNow();
+    const CWaitsSince previewWaits;
     ASSERT_TRUE(ChooseMenuItem(frame->menuBar(), QStringLiteral("Test Report"), QStringLiteral("Preview Report")));
     ASSERT_TRUE(WaitFor([&] { return closed && QApplication::activeModalWidget() == nullptr; }, kJobLimitMs));
-    total = meter.ElapsedMs();
-    longest = meter.LongestGapMs();
-    std::printf("preview: %lld ms, longest gap between window events %lld ms\n", static_cast<long long>(total),
-                static_cast<long long>(longest));
     EXPECT_EQ(steps, kReportPages - 1);
     EXPECT_TRUE(lastPage.contains(QStringLiteral("Page 43 of 43"))) << lastPage.toStdString();
-    // Drawn whole when it opens, the preview would make one gap of most of its time.
-    EXPECT_LT(longest, total / 2);
+    // The preview works the pages out beside the window first (tests/reports/CReportJobTest.cpp)
+    // and the window's thread waits on nothing meanwhile; how long it goes without its events
+    // is bench/reportresponsiveness.cpp's figure.
+    EXPECT_EQ(previewWaits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
+    EXPECT_EQ(previewWaits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -206,9 +208,9 @@ struct ProgramStopPress : ProgramFixture {
                Caption(CTestScreenWindow::StartStop) == QStringLiteral("Start Test");
     }
 
-    // Clicks Stop Test once (twice, 80 ms apart, for a double click) as soon as `when` holds
-    // and no box is open. A second click that would land on a box opened meanwhile is the
-    // box's, as it is for a user.
+    // Clicks Stop Test once (twice, for a double click) as soon as `when` holds and no box is
+    // open. The second click follows the first at once, so both are given before the question
+    // the first raises can be answered, however late a timer fires on a busy machine.
     void PressWhen(std::function<bool()> when, int clicks = 1)
     {
         m_Probe.setInterval(5);
@@ -218,12 +220,8 @@ struct ProgramStopPress : ProgramFixture {
             pressed = true;
             m_Probe.stop();
             rig.gauge.ResetLargestFanSpeed();
-            Click(Screen()->Control(CTestScreenWindow::StartStop));
-            if (clicks == 2)
-                QTimer::singleShot(80, &m_Probe, [this] {
-                    if (Screen() && !QApplication::activeModalWidget())
-                        Click(Screen()->Control(CTestScreenWindow::StartStop));
-                });
+            for (int k = 0; k < clicks; ++k)
+                Click(Screen()->Control(CTestScreenWindow::StartStop));
         });
         m_Probe.start();
     }
@@ -370,26 +368,27 @@ struct ProgramSemiAutomaticStart : ProgramFixture {
 } // namespace
 
 // After the ring box the semi-automatic start waits three seconds for the operator's hand to
-// leave the knob. Esc pressed on the screen meanwhile asks to end the test, and Yes ends it
-// with nothing measured.
+// leave the knob. Esc pressed on the screen as the box closes, before the start has even taken
+// the box's answer (so, however busy the machine, before its first step), asks to end the
+// test, and Yes ends it with nothing measured.
 TEST_F(ProgramSemiAutomaticStart, EscInTheWaitAfterTheRingBoxAsksToEndTheTest)
 {
-    RunPhase phaseAtEsc = RunPhase::Idle;
+    std::optional<RunPhase> phaseAtEsc;
     int endAsked = 0;
     answers.Remove(QStringLiteral("CRingTypeDialog"));
     answers.On(QStringLiteral("CRingTypeDialog"), [this, &phaseAtEsc](QWidget *w) {
         auto *dialog = static_cast<CRingTypeDialog *>(w);
         Click(dialog->Radio(kStartRing));
         rig.SetRing(kStartRing);
-        Click(dialog->Button(CRingTypeDialog::Proceed));
-        QTimer::singleShot(300, frame, [this, &phaseAtEsc] {
-            if (!Screen())
+        QObject::connect(dialog, &QDialog::finished, frame, [this, &phaseAtEsc] {
+            if (!Screen() || phaseAtEsc)
                 return;
             phaseAtEsc = graph->Snapshot().phase;
             QWidget *start = Screen()->Control(CTestScreenWindow::StartStop);
             start->setFocus(Qt::OtherFocusReason);
             Key(start, Qt::Key_Escape);
         });
+        Click(dialog->Button(CRingTypeDialog::Proceed));
     });
     answers.On(QStringLiteral("This will end testing."), [&endAsked](QWidget *w) {
         ++endAsked;
@@ -400,7 +399,8 @@ TEST_F(ProgramSemiAutomaticStart, EscInTheWaitAfterTheRingBoxAsksToEndTheTest)
     ASSERT_TRUE(
         WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring") && !graph->Snapshot().Busy(); }, 60000))
         << Status().toStdString();
-    EXPECT_EQ(phaseAtEsc, RunPhase::Starting);
+    ASSERT_TRUE(phaseAtEsc.has_value()) << "Esc was never pressed";
+    EXPECT_EQ(*phaseAtEsc, RunPhase::Starting);
     EXPECT_EQ(endAsked, 1);
     EXPECT_FALSE(answers.Answered().contains(QStringLiteral("CTestPauseDialog")));
     EXPECT_EQ(CompletedTests(), 0);
