@@ -36,6 +36,7 @@ void DeviceCheck(ViewTimerState &state, const TimerContext &context, bool ready)
         state.m_bChannelsAssigned = false;
     }
     state.m_bDeviceCheckBusy = false;
+    ++state.m_nDeviceChecksDone;
 }
 
 } // namespace

@@ -27,6 +27,7 @@ struct ViewTimerState {
     bool m_bChannelsAssigned = false;
     bool m_bRelabelPages = false;
     int m_nTimerTick = 0;
+    int m_nDeviceChecksDone = 0; // the device checks ended so far
 };
 
 constexpr int kTimer1Id = 1;

@@ -7,7 +7,20 @@
 #include "testrun/ITestDevices.h"
 
 class CDevicesWithoutRunLock : public ITestDevices {
-    template <class Exchange> decltype(auto) Wait(Exchange &&exchange) { return m_Lock.Released(exchange); }
+    template <class Exchange>
+    decltype(auto) Wait(Exchange &&exchange)
+    {
+        if (!m_Lock.HeldHere())
+            return m_Lock.Released(exchange);
+        // Counted under the lock, so the run published as it is let go shows the wait.
+        ++m_nWaits;
+        m_bWaiting = true;
+        struct Over {
+            bool &waiting;
+            ~Over() { waiting = false; } // after the lock is taken back
+        } over{m_bWaiting};
+        return m_Lock.Released(exchange);
+    }
 
 public:
     CDevicesWithoutRunLock(ITestDevices &devices, CRunDataLock &lock) : m_D(devices), m_Lock(lock) {}
@@ -47,7 +60,14 @@ public:
     DeviceInfoTexts DeviceInfo(int slot) override { return Wait([&] { return m_D.DeviceInfo(slot); }); }
     void CancelExchanges(bool cancel) override { m_D.CancelExchanges(cancel); }
 
+    // An exchange with a device waited on now, and the exchanges waited on so far (read under
+    // the run's lock).
+    bool Waiting() const { return m_bWaiting; }
+    int Waits() const { return m_nWaits; }
+
 private:
     ITestDevices &m_D;
     CRunDataLock &m_Lock;
+    bool m_bWaiting = false;
+    int m_nWaits = 0;
 };

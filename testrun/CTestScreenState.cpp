@@ -7,6 +7,7 @@
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
 #include "testinfo/CEquipmentInfo.h"
+#include "testrun/CDevicesWithoutRunLock.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/DeviceLabel.h"
 #include "testrun/TestEngineCommon.h"
@@ -114,6 +115,12 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
                              ? m_nBatteryBadgeSlot
                              : -1;
     s.channelsInUse = m_nChannelsInUse;
+    s.deviceCheck = m_Cadence.m_bDeviceCheckBusy;
+    s.deviceChecksDone = m_Cadence.m_nDeviceChecksDone;
+    if (const auto *devices = static_cast<const CDevicesWithoutRunLock *>(m_pDevicesWithoutLock.get())) {
+        s.deviceWait = devices->Waiting();
+        s.deviceWaits = devices->Waits();
+    }
     return s;
 }
 

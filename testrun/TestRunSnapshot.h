@@ -162,6 +162,13 @@ struct TestRunSnapshot {
     QString zoneChannel[kZoneSlots];
     int batteryBadgeSlot = -1; // the gauge whose battery is low, -1 none
     int channelsInUse = 0;     // pressure channels the gauges give the run
+    // A device check under way (the engine asks the gauges meanwhile), and the checks ended so
+    // far: whoever watches the run tells one check from the next by these, not by the clock.
+    bool deviceCheck = false;
+    int deviceChecksDone = 0;
+    // The engine waits on a device's reply, and the replies it waited on so far.
+    bool deviceWait = false;
+    int deviceWaits = 0;
 
     bool Running() const { return phase != RunPhase::Idle && phase != RunPhase::Starting; }
     // A run or its start is under way.

@@ -122,6 +122,7 @@ TEST_F(TimerFixture, FailedDeviceCheckShowsScanningStatusOnce)
     EXPECT_EQ(state.m_bChannelsAssigned, 0);
     EXPECT_FALSE(screen.justReady);
     EXPECT_EQ(state.m_bDeviceCheckBusy, 0);
+    EXPECT_EQ(state.m_nDeviceChecksDone, 2);
 }
 
 TEST_F(TimerFixture, ReadyWithGaugesBeforeClearsChannelsAssigned)
@@ -211,4 +212,5 @@ TEST_F(TimerFixture, NoTestScreenOnlyCounts)
     for (int i = 0; i < 300; ++i)
         Tick();
     EXPECT_EQ(state.m_nTimerTick, 300 % 241);
+    EXPECT_EQ(state.m_nDeviceChecksDone, 0) << "without a screen no device check is made";
 }

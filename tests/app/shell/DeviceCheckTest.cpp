@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -51,18 +50,6 @@ protected:
         frame.reset();
     }
 
-    // A check of the silent gauge is under way while the program keeps writing to it: it wrote
-    // within the last 300 ms. Call it from a timer of the window's thread.
-    bool CheckUnderWay()
-    {
-        const std::size_t now = gauge.BytesExchanged();
-        if (now != m_nLastBytes) {
-            m_nLastBytes = now;
-            m_LastWrite.start();
-        }
-        return m_LastWrite.isValid() && m_LastWrite.elapsed() < 300;
-    }
-
     GaugeOnCom1 com1;
     CSimGauge &gauge = com1.gauge;
     CScriptedMessages messages;
@@ -71,10 +58,6 @@ protected:
     COstrun1View *view = nullptr;
     CTestGraph1 *graph = nullptr;
     CTestScreenWindow *screen = nullptr;
-
-private:
-    std::size_t m_nLastBytes = 0;
-    QElapsedTimer m_LastWrite;
 };
 
 TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
@@ -83,35 +66,50 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
 
     gauge.SetMode(CPtyInstrument::Mode::Silent);
     const CWaitsSince waits;
-    int checks = 0;
-    bool inCheck = false;
-    bool clicked = false;
-    QTimer poster;
-    QObject::connect(&poster, &QTimer::timeout, [&] {
-        const bool now = CheckUnderWay();
-        if (now && !inCheck)
-            ++checks;
-        inCheck = now;
-        if (now && !clicked && startStop->isEnabled()) {
-            // Inside the check: the engine takes the start once the check is over, and then
-            // finds no gauge.
-            clicked = true;
-            ClickMiddle(startStop);
+    // The window's thread looks at the published run as the window does, and clicks Start
+    // while the engine waits on the silent gauge: the engine takes the start once the wait is
+    // over, and then finds no gauge. A window that cannot handle its events never sees one
+    // under way.
+    int clickedIn = -1; // the device waits the engine had begun when the click was given
+    int clicks = 0;
+    int checksBefore = -1;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        if (clickedIn >= 0 || !startStop->isEnabled())
+            return;
+        const TestRunSnapshot seen = graph->Snapshot();
+        if (!seen.deviceWait)
+            return;
+        ++clicks;
+        ClickMiddle(startStop);
+        // The same wait still under way after the click: the click was given within it.
+        // Otherwise it ended meanwhile, and the click goes to a later one.
+        const TestRunSnapshot after = graph->Snapshot();
+        if (after.deviceWait && after.deviceWaits == seen.deviceWaits) {
+            clickedIn = seen.deviceWaits;
+            checksBefore = after.deviceChecksDone;
         }
     });
-    poster.start(10);
-    // Two checks of the silent gauge (one comes every 2.4 s without an answer); a window
-    // that cannot handle its events never sees one under way.
-    const bool checked = WaitUntil([&] { return checks >= 2 && !inCheck; }, 60000);
-    poster.stop();
+    looker.start(10);
+    // Two device checks of the silent gauge after the click (one comes every 2.4 s without
+    // an answer).
+    TestRunSnapshot run;
+    const bool checked = WaitUntil(
+        [&] {
+            run = graph->Snapshot();
+            return clickedIn >= 0 && run.deviceChecksDone >= checksBefore + 2 && !run.deviceCheck;
+        },
+        60000);
+    looker.stop();
 
     // The checks wait for the gauge on the engine's thread: the window's never does.
     EXPECT_EQ(waits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
     EXPECT_EQ(waits.PumpedWaitsHere(), 0u) << "the window's thread waited in a pumped wait";
     EXPECT_GT(waits.DeviceWaitsAnywhere(), 0u);
-    EXPECT_TRUE(checked) << "no device check was seen under way while the window handled its events";
-    EXPECT_TRUE(clicked) << "the check was never seen with the start button enabled";
-    EXPECT_EQ(graph->Snapshot().phase, RunPhase::Idle);
+    EXPECT_GE(clickedIn, 0) << "no click was given while the engine was seen waiting on the gauge (" << clicks
+                            << " given)";
+    EXPECT_TRUE(checked) << run.deviceChecksDone << " device checks done, " << checksBefore << " at the click";
+    EXPECT_EQ(run.phase, RunPhase::Idle);
     EXPECT_TRUE(WaitUntil([&] { return graph->Snapshot().gauges == 0; }, 60000))
         << "the silent gauge is no longer in use";
 }
@@ -168,25 +166,39 @@ TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenAtOnce)
     QWidget *previous = screen->Control(CTestScreenWindow::Previous);
     ASSERT_NE(previous, nullptr);
     gauge.SetMode(CPtyInstrument::Mode::Silent);
-    bool clicked = false;
-    bool leftInCheck = false;
-    QTimer poster;
-    QObject::connect(&poster, &QTimer::timeout, [&] {
-        const bool inCheck = CheckUnderWay();
-        if (clicked && (!shown || !shown->isVisible()))
-            leftInCheck = leftInCheck || inCheck;
-        if (inCheck && !clicked && shown && previous->isVisible() && previous->isEnabled()) {
-            clicked = true;
-            ClickMiddle(previous);
-        }
+    const auto left = [&] { return !shown || !shown->isVisible(); };
+    int clickedIn = -1; // the checks done before the one Previous was pressed in
+    int doneWhenLeft = -1;
+    const auto lookIfLeft = [&] {
+        if (clickedIn >= 0 && doneWhenLeft < 0 && left())
+            doneWhenLeft = graph->Snapshot().deviceChecksDone;
+    };
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        if (clickedIn >= 0 || left() || !previous->isVisible() || !previous->isEnabled())
+            return;
+        const TestRunSnapshot seen = graph->Snapshot();
+        if (!seen.deviceCheck)
+            return;
+        clickedIn = seen.deviceChecksDone;
+        ClickMiddle(previous);
+        lookIfLeft();
     });
-    poster.start(10);
-    const bool left = WaitUntil([&] { return clicked && (!shown || !shown->isVisible()); }, 30000);
-    WaitUntil([&] { return leftInCheck; }, 100);
-    poster.stop();
-    EXPECT_TRUE(clicked) << "no device check was seen under way with Previous shown";
-    EXPECT_TRUE(left) << "Previous was not taken";
-    EXPECT_TRUE(leftInCheck) << "Previous waited for the end of the check";
+    looker.start(10);
+    const bool taken = WaitUntil(
+        [&] {
+            lookIfLeft();
+            return doneWhenLeft >= 0;
+        },
+        30000);
+    looker.stop();
+    EXPECT_GE(clickedIn, 0) << "no device check was seen under way with Previous shown";
+    EXPECT_TRUE(taken) << "Previous was not taken";
+    // The page was left before the engine published the end of the check Previous was
+    // pressed in.
+    EXPECT_EQ(doneWhenLeft, clickedIn) << "Previous waited for the end of the check";
+    // The check ends on its own afterwards.
+    EXPECT_TRUE(WaitUntil([&] { return graph->Snapshot().deviceChecksDone > clickedIn; }, 30000));
 }
 
 // A gauge that stops answering: its status says so and none of its last readings stay
