@@ -9,6 +9,7 @@
 #include "platform/SteadyClock.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
+#include "testrun/CDevicesWithoutRunLock.h"
 
 CTestGraph1::CTestGraph1()
 {

@@ -36,6 +36,7 @@
 #include "testrun/ITestScreenWindowMaker.h"
 #include "testrun/RunOffers.h"
 
+class CDevicesWithoutRunLock;
 class CFileTextIndex;
 class CTextAppender;
 
@@ -644,7 +645,7 @@ private:
     std::atomic<std::thread::id> m_DevicesOwner{};
     // The seams as the engine reaches them: every wait on a device or the clock lets the run's
     // lock go (CDevicesWithoutRunLock.h, CClockWithoutRunLock.h).
-    std::unique_ptr<ITestDevices> m_pDevicesWithoutLock;
+    std::unique_ptr<CDevicesWithoutRunLock> m_pDevicesWithoutLock;
     std::unique_ptr<ITestClock> m_pClockWithoutLock;
     // The rhythm of the view's timers, kept by the engine: the view's guards as last handed
     // over, the tick count and the step guards of its own.

@@ -117,7 +117,7 @@ TestRunSnapshot CTestGraph1::MakeSnapshot() const
     s.channelsInUse = m_nChannelsInUse;
     s.deviceCheck = m_Cadence.m_bDeviceCheckBusy;
     s.deviceChecksDone = m_Cadence.m_nDeviceChecksDone;
-    if (const auto *devices = static_cast<const CDevicesWithoutRunLock *>(m_pDevicesWithoutLock.get())) {
+    if (const CDevicesWithoutRunLock *devices = m_pDevicesWithoutLock.get()) {
         s.deviceWait = devices->Waiting();
         s.deviceWaits = devices->Waits();
     }
