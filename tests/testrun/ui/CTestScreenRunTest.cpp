@@ -4,6 +4,8 @@
 // run ends.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -52,13 +54,24 @@ TEST_F(ScreenRig, AWholeTestDrivenFromTheScreen)
     EXPECT_FALSE(Text(Win::Baseline).isEmpty());
 
     // Pause, pressed while the window offers it: the next step asks, the operator proceeds.
-    HoldRunWhen([](const TestRunSnapshot &run) { return run.buttons.pause; });
+    // The press lands at the first reading toward a new target, which the run judges before
+    // it can accept that target: a press that lands as a target is accepted is refused, Pause
+    // being offered no longer, and would leave this test waiting for a question never asked.
+    const int pointsBeforePause = Run().pointCount[0];
+    HoldRunWhen([pointsBeforePause](const TestRunSnapshot &run) {
+        return run.buttons.pause && run.pointCount[0] > pointsBeforePause;
+    });
     ASSERT_TRUE(WaitForHold());
     ASSERT_TRUE(Enabled(Win::Pause));
     prompts.m_PauseAnswers.push_back(11);
     Click(Control(Win::Pause));
     LetGo();
-    ASSERT_TRUE(WaitUntil([this] { return !prompts.m_PauseIds.empty(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !prompts.m_PauseIds.empty(); })) << [this] {
+        const CRunDataLock::Guard held(graph.DataLock());
+        return "Pause refused as not offered: " +
+               std::to_string(graph.CommandCounts().Refused(OperatorEvent::kPause, CommandRefusal::kNotOffered)) +
+               ", in all: " + std::to_string(graph.CommandCounts().Refused(OperatorEvent::kPause));
+    }();
     EXPECT_EQ(prompts.m_PauseIds.size(), 1u);
     EXPECT_TRUE(Run().Busy());
 
