@@ -514,9 +514,28 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
     ASSERT_TRUE(WaitFor([&] { return Screen() && Screen()->Graph().points.size() >= 3; }, 120000))
         << Status().toStdString();
-    const CTestGraph1 &engine = *frame->View()->TestGraph();
-    Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_D);
-    ASSERT_TRUE(WaitFor([&] { return engine.Snapshot().ring[1] == 4; }, 60000)) << Status().toStdString();
+    // The key is given while the screen offers a ring. A key that lands as the run accepts its
+    // target is refused (no ring is picked while a point is collected): the engineer presses
+    // it again once the screen offers the ring list again.
+    CTestGraph1 &engine = *frame->View()->TestGraph();
+    const auto ringPicksRefused = [&engine] {
+        const CRunDataLock::Guard held(engine.DataLock());
+        return engine.CommandCounts().Refused(OperatorEvent::kRingPicked);
+    };
+    int presses = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (engine.Snapshot().ring[1] == 4)
+                return true;
+            if (Screen() && Screen()->Control(CTestScreenWindow::RingCombo)->isEnabled() &&
+                presses == ringPicksRefused()) {
+                Key(Screen()->Control(CTestScreenWindow::Slider), Qt::Key_D);
+                ++presses;
+            }
+            return false;
+        },
+        60000))
+        << Status().toStdString() << "; " << presses << " presses of D";
     // Drawn as the screen shows it after the change.
     const auto allInside = [&] {
         Screen()->grab();

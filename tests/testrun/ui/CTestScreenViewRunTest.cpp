@@ -266,11 +266,19 @@ TEST_F(ViewRun, ATestThroughTheViewAnswersThePromptWindows)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(QLatin1Char('A')));
     // The operator pauses the run once four points are measured, while the window offers it.
-    bool paused = false;
+    // A press that lands as the run accepts its target is refused (Pause is offered no longer
+    // there): the operator presses again the next time the window offers it.
+    CTestGraph1 &engine = *view->TestGraph();
+    const auto pausesRefused = [&engine] {
+        const CRunDataLock::Guard held(engine.DataLock());
+        return engine.CommandCounts().Refused(OperatorEvent::kPause);
+    };
+    int pausePresses = 0;
     ASSERT_TRUE(RunToTheEnd([&] {
-        if (!paused && screen->Shown().pointCount[0] >= 4 && screen->Control(CTestScreenWindow::Pause)->isEnabled()) {
+        if (!seen.contains(QStringLiteral("pause")) && screen->Shown().pointCount[0] >= 4 &&
+            screen->Control(CTestScreenWindow::Pause)->isEnabled() && pausePresses == pausesRefused()) {
             Click(screen->Control(CTestScreenWindow::Pause));
-            paused = true;
+            ++pausePresses;
         }
     })) << "the run did not end";
     EXPECT_EQ(Run().completedTests[0], 1);
