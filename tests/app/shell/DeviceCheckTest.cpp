@@ -3,13 +3,15 @@
 // click given meanwhile is taken at once, and a gauge that has gone leaves no readings.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QTimer>
 
 #include "app/ui/CCommandTable.h"
 #include "app/ui/CMainFrame.h"
@@ -25,6 +27,26 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitsSince.h"
+
+// What the window's thread does each time the program has written to the gauge (a byte
+// received there), for as long as this lives: the window looks at the run as the engine
+// published it while the engine waits for the gauge's answer.
+class WhenTheGaugeHears : public QObject {
+public:
+    WhenTheGaugeHears(CPtyInstrument &gauge, std::function<void()> act) : m_Gauge(gauge), m_Act(std::move(act))
+    {
+        m_Gauge.SetOnReceived([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_Act(); }, Qt::QueuedConnection);
+        });
+    }
+    // No call comes from the gauge after this, and the calls posted before it go with the object.
+    ~WhenTheGaugeHears() override { m_Gauge.SetOnReceived(nullptr); }
+
+private:
+    CPtyInstrument &m_Gauge;
+    std::function<void()> m_Act;
+};
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
 class DeviceCheck : public testing::Test {
@@ -66,15 +88,15 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
 
     gauge.SetMode(CPtyInstrument::Mode::Silent);
     const CWaitsSince waits;
-    // The window's thread looks at the published run as the window does, and clicks Start
-    // while the engine waits on the silent gauge: the engine takes the start once the wait is
-    // over, and then finds no gauge. A window that cannot handle its events never sees one
-    // under way.
+    // Each time the program has written to the silent gauge, the window's thread looks at the
+    // published run as the window does, and clicks Start while the engine waits on the gauge:
+    // the engine takes the start once the wait is over, and then finds no gauge. A window
+    // that cannot handle its events never sees one under way.
     int clickedIn = -1; // the device waits the engine had begun when the click was given
     int clicks = 0;
     int checksBefore = -1;
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
+    std::optional<WhenTheGaugeHears> looker;
+    looker.emplace(gauge, [&] {
         if (clickedIn >= 0 || !startStop->isEnabled())
             return;
         const TestRunSnapshot seen = graph->Snapshot();
@@ -90,7 +112,6 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
             checksBefore = after.deviceChecksDone;
         }
     });
-    looker.start(10);
     // Two device checks of the silent gauge after the click (one comes every 2.4 s without
     // an answer).
     TestRunSnapshot run;
@@ -100,7 +121,7 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
             return clickedIn >= 0 && run.deviceChecksDone >= checksBefore + 2 && !run.deviceCheck;
         },
         60000);
-    looker.stop();
+    looker.reset();
 
     // The checks wait for the gauge on the engine's thread: the window's never does.
     EXPECT_EQ(waits.DeviceWaitsHere(), 0u) << "the window's thread waited on the gauge";
@@ -173,8 +194,9 @@ TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenAtOnce)
         if (clickedIn >= 0 && doneWhenLeft < 0 && left())
             doneWhenLeft = graph->Snapshot().deviceChecksDone;
     };
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
+    // Previous is clicked when the program writes to the gauge during a check.
+    std::optional<WhenTheGaugeHears> looker;
+    looker.emplace(gauge, [&] {
         if (clickedIn >= 0 || left() || !previous->isVisible() || !previous->isEnabled())
             return;
         const TestRunSnapshot seen = graph->Snapshot();
@@ -184,14 +206,13 @@ TEST_F(DeviceCheck, PreviousPressedDuringACheckIsTakenAtOnce)
         ClickMiddle(previous);
         lookIfLeft();
     });
-    looker.start(10);
     const bool taken = WaitUntil(
         [&] {
             lookIfLeft();
             return doneWhenLeft >= 0;
         },
         30000);
-    looker.stop();
+    looker.reset();
     EXPECT_GE(clickedIn, 0) << "no device check was seen under way with Previous shown";
     EXPECT_TRUE(taken) << "Previous was not taken";
     // The page was left before the engine published the end of the check Previous was

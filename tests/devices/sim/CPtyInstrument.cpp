@@ -127,6 +127,12 @@ bool CPtyInstrument::SendUnasked(const std::vector<std::uint8_t> &bytes)
     return true;
 }
 
+void CPtyInstrument::SetOnReceived(std::function<void()> onReceived)
+{
+    std::lock_guard lock(m_Lock);
+    m_OnReceived = std::move(onReceived);
+}
+
 void CPtyInstrument::ClearReceived()
 {
     std::lock_guard lock(m_Lock);
@@ -206,6 +212,8 @@ void CPtyInstrument::Run()
             {
                 std::lock_guard lock(m_Lock);
                 m_Received.push_back(buffer[i]);
+                if (m_OnReceived)
+                    m_OnReceived();
             }
             switch (static_cast<Mode>(m_Mode.load())) {
             case Mode::Silent:

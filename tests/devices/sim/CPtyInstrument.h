@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +43,10 @@ public:
     // Waits (at most timeoutMs) until this many bytes have been received; for commands
     // that get no answer.
     bool WaitForReceived(std::size_t count, int timeoutMs = 30000) const;
+    // Called on the instrument's thread as each byte the program sent is received, before it
+    // is answered: a test acts when the program writes. Cleared with nullptr; once that
+    // returns, no call is under way. The call must not use this instrument.
+    void SetOnReceived(std::function<void()> onReceived);
     std::size_t BytesExchanged() const { return m_nExchanged.load(); }
     // Puts bytes on the line at once, unasked: a chattering or late instrument whose bytes
     // wait in the program's input. Returns once they are there to be read. Call it only
@@ -85,6 +90,7 @@ private:
     std::atomic<std::size_t> m_nExchanged{0};
     std::atomic<long long> m_nCpuUs{0};
     std::vector<std::uint8_t> m_Received; // guarded by m_Lock
+    std::function<void()> m_OnReceived;   // guarded by m_Lock
     struct Outgoing {
         std::uint8_t byte;
         int pauseMs;
