@@ -68,6 +68,7 @@
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/WaitsSince.h"
+#include "tests/support/WhenTheGaugeHears.h"
 
 using namespace ProgramDriver;
 
@@ -919,25 +920,17 @@ namespace {
 // Clicks (or presses) with act() at a moment when the program talks to its gauge (the gauge
 // has just received a byte), so that the click lands in the middle of an exchange; true once
 // taken() says the click has been taken.
-bool ActDuringAWait(const CPtyInstrument &gauge, const std::function<bool()> &ready, const std::function<void()> &act,
+bool ActDuringAWait(CPtyInstrument &gauge, const std::function<bool()> &ready, const std::function<void()> &act,
                     const std::function<bool()> &taken)
 {
     bool acted = false;
-    std::size_t bytes = gauge.BytesExchanged();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const std::size_t now = gauge.BytesExchanged();
-        const bool exchanging = now != bytes;
-        bytes = now;
-        if (!acted && exchanging && ready()) {
+    const WhenTheGaugeHears hears(gauge, [&] {
+        if (!acted && ready()) {
             acted = true;
             act();
         }
     });
-    poll.start(1);
-    const bool done = WaitFor([&] { return acted && taken(); }, 30000);
-    poll.stop();
-    return done;
+    return WaitFor([&] { return acted && taken(); }, 30000);
 }
 
 // The item of a menu of the menu bar whose text starts so (ampersands kept), and its menu.

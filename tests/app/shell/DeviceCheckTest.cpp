@@ -3,7 +3,6 @@
 // click given meanwhile is taken at once, and a gauge that has gone leaves no readings.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 #include <QApplication>
@@ -27,26 +26,7 @@
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
 #include "tests/support/WaitsSince.h"
-
-// What the window's thread does each time the program has written to the gauge (a byte
-// received there), for as long as this lives: the window looks at the run as the engine
-// published it while the engine waits for the gauge's answer.
-class WhenTheGaugeHears : public QObject {
-public:
-    WhenTheGaugeHears(CPtyInstrument &gauge, std::function<void()> act) : m_Gauge(gauge), m_Act(std::move(act))
-    {
-        m_Gauge.SetOnReceived([this] {
-            QMetaObject::invokeMethod(
-                this, [this] { m_Act(); }, Qt::QueuedConnection);
-        });
-    }
-    // No call comes from the gauge after this, and the calls posted before it go with the object.
-    ~WhenTheGaugeHears() override { m_Gauge.SetOnReceived(nullptr); }
-
-private:
-    CPtyInstrument &m_Gauge;
-    std::function<void()> m_Act;
-};
+#include "tests/support/WhenTheGaugeHears.h"
 
 // The program with one gauge on COM1 and its test screen open, the gauge answering.
 class DeviceCheck : public testing::Test {
