@@ -34,6 +34,7 @@
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/ui/CChangeRingDialog.h"
+#include "testrun/ui/CCruiseDialog.h"
 #include "testrun/ui/CRingTypeDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/support/CTestEnvironment.h"
@@ -458,6 +459,19 @@ void CProgramSession::FillPage(CPageWindow *page, int methodRadio)
                 Fail(QStringLiteral("the custom target pressures were not entered"));
         }
     }
+}
+
+void CProgramSession::AnswerCruiseDialog(bool zeroFlowFirst, const QString &pressure)
+{
+    answers.On(
+        QStringLiteral("CCruiseDialog"),
+        [zeroFlowFirst, pressure](QWidget *w) {
+            auto *dialog = static_cast<CCruiseDialog *>(w);
+            Click(dialog->ZeroFlowRadio(zeroFlowFirst));
+            Type(dialog->PressureEdit(), pressure);
+            Click(dialog->Button(CCruiseDialog::Ok));
+        },
+        true);
 }
 
 bool CProgramSession::StartTest(bool depressurise)

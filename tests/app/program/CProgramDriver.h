@@ -141,6 +141,9 @@ public:
     CTestScreenWindow *NewTestToScreen(int methodRadio, const std::function<void()> &beforeNext = {});
     // Start Test pressed once the screen monitors the gauge, the building set for the direction.
     bool StartTest(bool depressurise);
+    // Every cruise box from now on answered: its zero flow measured first or not, this
+    // building pressure typed, OK.
+    void AnswerCruiseDialog(bool zeroFlowFirst, const QString &pressure);
     // The run has ended with this many completed tests and the screen monitors again.
     bool RunsToItsEnd(int completed);
     int CompletedTests() const;

@@ -16,7 +16,6 @@
 #include "app/ui/COstrun1View.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
-#include "testrun/ui/CCruiseDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
@@ -151,15 +150,7 @@ struct ProgramCloseGivenUp : ProgramFixture, ::testing::WithParamInterface<RunKi
                 },
                 180000);
         }
-        answers.On(
-            QStringLiteral("CCruiseDialog"),
-            [](QWidget *w) {
-                auto *dialog = static_cast<CCruiseDialog *>(w);
-                Click(dialog->ZeroFlowRadio(false));
-                Type(dialog->PressureEdit(), QStringLiteral("50"));
-                Click(dialog->Button(CCruiseDialog::Ok));
-            },
-            true);
+        AnswerCruiseDialog(false, QStringLiteral("50"));
         if (!PressWhenOffered([this] { return Screen() ? Screen()->Control(CTestScreenWindow::Cruise) : nullptr; }))
             return false;
         return WaitFor([&] { return Run().phase == RunPhase::Cruising && rig.gauge.FanSpeed() > kFanAtRest; }, 120000);

@@ -21,7 +21,6 @@
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CChangeRingDialog.h"
-#include "testrun/ui/CCruiseDialog.h"
 #include "testrun/ui/CRingTypeDialog.h"
 #include "testrun/ui/CTestPauseDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
@@ -142,15 +141,7 @@ struct ProgramScreenKeys : ProgramFixture, ::testing::WithParamInterface<KeyCase
             return StartTest(true) && WaitFor([&] { return Ready(phase); }, 180000);
         case Phase::Cruise:
             rig.SetDepressurise(true);
-            answers.On(
-                QStringLiteral("CCruiseDialog"),
-                [](QWidget *w) {
-                    auto *dialog = static_cast<CCruiseDialog *>(w);
-                    Click(dialog->ZeroFlowRadio(false));
-                    Type(dialog->PressureEdit(), QStringLiteral("30"));
-                    Click(dialog->Button(CCruiseDialog::Ok));
-                },
-                true);
+            AnswerCruiseDialog(false, QStringLiteral("30"));
             return PressWhenOffered([this] { return Screen() ? Screen()->Control(Win::Cruise) : nullptr; }) &&
                    WaitFor([&] { return Ready(phase); }, 120000);
         }

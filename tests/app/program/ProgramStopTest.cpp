@@ -19,7 +19,6 @@
 #include "app/ui/COstrun1View.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
-#include "testrun/ui/CCruiseDialog.h"
 #include "testrun/ui/CRingTypeDialog.h"
 #include "testrun/ui/CTestPauseDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
@@ -146,15 +145,7 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
 {
     ASSERT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 30000))
         << Status().toStdString();
-    answers.On(
-        QStringLiteral("CCruiseDialog"),
-        [](QWidget *w) {
-            auto *dialog = static_cast<CCruiseDialog *>(w);
-            Click(dialog->ZeroFlowRadio(true));
-            Type(dialog->PressureEdit(), QStringLiteral("30"));
-            Click(dialog->Button(CCruiseDialog::Ok));
-        },
-        true);
+    AnswerCruiseDialog(true, QStringLiteral("30"));
     AnswerOnce(QStringLiteral("This will end cruising."), QStringLiteral("Yes"));
     // A cruise's zero flow takes single readings: with a gauge that answers at once it is over
     // before the screen has shown it. Here the gauge answers each byte a little late (well
