@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,10 +47,8 @@ FileWrite Failed(int error)
 }
 
 // Writes every byte; the error number of the failure, or 0.
-int WriteAll(int fd, const QByteArray &bytes)
+int WriteAll(int fd, const char *data, qsizetype left)
 {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
     while (left > 0) {
         if (const int fault = FaultOf(WriteStep::Write))
             return fault;
@@ -65,6 +64,16 @@ int WriteAll(int fd, const QByteArray &bytes)
     return FaultOf(WriteStep::Write);
 }
 
+FileWrite Written()
+{
+    FileWrite write;
+    write.ok = true;
+    return write;
+}
+
+// Small writes are gathered up to this before they go to the file.
+constexpr qsizetype kGatheredBytes = 64 * 1024;
+
 } // namespace
 
 bool IsReplaceableFile(const QString &path)
@@ -77,46 +86,117 @@ bool IsReplaceableFile(const QString &path)
     return S_ISREG(info.st_mode);
 }
 
-FileWrite WriteFile(const QString &path, const QByteArray &bytes, int permissions)
+CAtomicFile::CAtomicFile(const QString &path, int permissions) : m_Path(path), m_nPermissions(permissions)
 {
-    if (!IsReplaceableFile(path)) {
+}
+
+CAtomicFile::~CAtomicFile()
+{
+    Discard();
+}
+
+FileWrite CAtomicFile::Begin()
+{
+    if (!IsReplaceableFile(m_Path)) {
         FileWrite write;
         write.notAFile = true;
         return write;
     }
-    const QByteArray target = QFile::encodeName(ReplacedPath(path));
-    QByteArray temporary = target + ".XXXXXX";
+    m_Target = QFile::encodeName(ReplacedPath(m_Path));
+    QByteArray temporary = m_Target + ".XXXXXX";
     if (const int fault = FaultOf(WriteStep::Create))
         return Failed(fault);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return Failed(errno);
+    m_nFd = fd;
+    m_Temporary = temporary;
 
     struct stat old {};
     mode_t mode = DefaultMode();
-    if (permissions != 0)
-        mode = static_cast<mode_t>(permissions) & 07777;
-    else if (::stat(target.constData(), &old) == 0)
+    if (m_nPermissions != 0)
+        mode = static_cast<mode_t>(m_nPermissions) & 07777;
+    else if (::stat(m_Target.constData(), &old) == 0)
         mode = old.st_mode & 07777;
-    int error = ::fchmod(fd, mode) != 0 ? errno : 0;
-    if (error == 0)
-        error = WriteAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        Discard();
+        return Failed(error);
+    }
+    QIODevice::open(QIODevice::WriteOnly);
+    return Written();
+}
+
+qint64 CAtomicFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 CAtomicFile::writeData(const char *data, qint64 size)
+{
+    if (m_nFd < 0 || m_nError != 0)
+        return -1;
+    if (m_Pending.isEmpty() && size >= kGatheredBytes) {
+        m_nError = WriteAll(m_nFd, data, size);
+        return m_nError == 0 ? size : -1;
+    }
+    m_Pending.append(data, size);
+    if (m_Pending.size() >= kGatheredBytes && !Flush())
+        return -1;
+    return size;
+}
+
+bool CAtomicFile::Flush()
+{
+    m_nError = WriteAll(m_nFd, m_Pending.constData(), m_Pending.size());
+    m_Pending.clear();
+    return m_nError == 0;
+}
+
+FileWrite CAtomicFile::Commit()
+{
+    if (m_nFd < 0)
+        return Failed(EBADF);
+    int error = m_nError;
+    if (error == 0 && !Flush())
+        error = m_nError;
+    if (error == 0 && ::fsync(m_nFd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (::close(std::exchange(m_nFd, -1)) != 0 && error == 0)
         error = errno;
     if (error == 0) {
         error = FaultOf(WriteStep::Rename);
-        if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        if (error == 0 && ::rename(m_Temporary.constData(), m_Target.constData()) != 0)
             error = errno;
     }
     if (error != 0) {
-        ::unlink(temporary.constData());
+        Discard();
         return Failed(error);
     }
-    FileWrite write;
-    write.ok = true;
-    return write;
+    m_Temporary.clear();
+    QIODevice::close();
+    return Written();
+}
+
+void CAtomicFile::Discard()
+{
+    if (m_nFd >= 0)
+        ::close(std::exchange(m_nFd, -1));
+    if (!m_Temporary.isEmpty())
+        ::unlink(m_Temporary.constData());
+    m_Temporary.clear();
+    m_Pending.clear();
+    if (isOpen())
+        QIODevice::close();
+}
+
+FileWrite WriteFile(const QString &path, const QByteArray &bytes, int permissions)
+{
+    CAtomicFile file(path, permissions);
+    if (const FileWrite begun = file.Begin(); !begun)
+        return begun;
+    file.write(bytes);
+    return file.Commit();
 }
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int permissions)
@@ -152,6 +232,18 @@ QString WriteFailureReason(const FileWrite &write)
     default:
         return QString::fromLocal8Bit(std::strerror(write.error)) + QLatin1Char('.');
     }
+}
+
+QString WriteFailureDetails(const QString &path, const QString &reason, bool existed)
+{
+    return path + QStringLiteral("\r\n\r\n") + reason + QStringLiteral("\r\n\r\n") +
+           (existed ? QStringLiteral("The file was not changed.") : QStringLiteral("No file was written."));
+}
+
+bool SomethingAt(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 WriteFaultHook SetWriteFaultHookForTests(WriteFaultHook hook)

@@ -3,6 +3,7 @@
 // which is renamed over the old one only when everything was written. A crash or a full
 // disk leaves the old file as it was. A failed write says why, in words for the user.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace zv {
@@ -25,8 +26,49 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, int permi
 // Whether a file may be written at path: nothing is there yet, or a regular file.
 bool IsReplaceableFile(const QString &path);
 
+// The same for a writer that streams its bytes (a PDF): Begin, write through the device,
+// then Commit. Until Commit puts the file in place the path is untouched; dropped without a
+// Commit (a cancelled or failed job), the temporary file goes and the old file stays. A
+// write the disk refuses fails, and so does every later one; Commit then says why.
+class CAtomicFile : public QIODevice {
+public:
+    explicit CAtomicFile(const QString &path, int permissions = 0);
+    ~CAtomicFile() override;
+    CAtomicFile(const CAtomicFile &) = delete;
+    CAtomicFile &operator=(const CAtomicFile &) = delete;
+
+    // Makes the temporary file and opens the device for writing; fails as WriteFile does.
+    FileWrite Begin();
+    // Writes what is left, then puts the file in place, or says why it did not.
+    FileWrite Commit();
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    // The bytes held back so far to the temporary file; false when the disk refused them.
+    bool Flush();
+    void Discard();
+
+    QString m_Path;
+    int m_nPermissions;
+    int m_nFd = -1;
+    QByteArray m_Temporary;
+    QByteArray m_Target;
+    QByteArray m_Pending; // small writes gathered into fewer system calls
+    int m_nError = 0;     // the first failure of a write
+};
+
 // Why a write failed, in plain words ("There is no space left on the device.").
 QString WriteFailureReason(const FileWrite &write);
+// What a failed write tells the user below its own first words: the path, why, and what
+// became of the file: "The file was not changed." where one was there before (existed),
+// else "No file was written.".
+QString WriteFailureDetails(const QString &path, const QString &reason, bool existed);
+// Whether something stands at path (a link that leads nowhere too): a failed write
+// leaves it as it was.
+bool SomethingAt(const QString &path);
 // The reason given when the name leads to something other than a file.
 QString NotAFileReason();
 

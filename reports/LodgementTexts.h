@@ -11,7 +11,6 @@ inline const QString kAskCompanyId = QStringLiteral(
     "enter the CompanyId credential and proceed?");
 inline const QString kSaveXmlTitle = QStringLiteral("Save ATTMA XML Lodgement file");
 inline const QString kXmlFilter = QStringLiteral("LodgementXML file (*.xml)");
-inline const QString kUnableToWrite = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\nThe file was not changed.");
 
 // A building number the lodgement takes as a number that the Building Information page
 // would not take ("two hundred"); %1: one line per field, its name and its text.

@@ -35,7 +35,8 @@ QString TestInfoText(int id)
 
 QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool existed)
 {
-    return (existed ? TestFileText::kUnableToSave : TestFileText::kUnableToSaveNew).arg(path, zv::WriteFailureReason(write));
+    return TestFileText::kUnableToSave + QStringLiteral("\r\n\r\n") +
+           zv::WriteFailureDetails(path, zv::WriteFailureReason(write), existed);
 }
 
 void NoteUnreadableNumber(QStringList &problems, const QString &key, const QString &text, const QString &leftOut)

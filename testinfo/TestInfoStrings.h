@@ -41,9 +41,7 @@ QString UnableToSaveText(const QString &path, const zv::FileWrite &write, bool e
 namespace TestFileText {
 inline const QString kNonUkVersion = QStringLiteral("\n\nThis file was generated on\n a non-UK version of ZELVORN Vovedor.");
 inline const QString kUnableToOpen = QStringLiteral("Unable to open file\r\n\r\n%1\r\n\r\nPress OK to continue.");
-inline const QString kUnableToSave = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\n%2\r\n\r\nThe file was not changed.");
-// The same where no file of that name was there before.
-inline const QString kUnableToSaveNew = QStringLiteral("Unable to save file\r\n\r\n%1\r\n\r\n%2\r\n\r\nNo file was written.");
+inline const QString kUnableToSave = QStringLiteral("Unable to save file");
 inline const QString kTooManyTests = QStringLiteral("\n\nThe file holds %1 completed tests in one direction;\nat most %2 can be kept.");
 inline const QString kNoVersionLine = QStringLiteral("\n\nThe version line of this file is missing or damaged,\nso its test data cannot be read.");
 inline const QString kIncomplete = QStringLiteral("This test file is incomplete or damaged:\n\n%1\n\nWhat the file does not hold "

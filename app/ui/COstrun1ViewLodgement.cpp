@@ -21,6 +21,7 @@
 #include "reports/ui/CUploadProgress.h"
 #include "testinfo/CTestFile.h"
 #include "testinfo/CTestInfoPages.h"
+#include "testinfo/TestInfoStrings.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/CTestSession.h"
 
@@ -44,6 +45,14 @@ private:
 };
 
 constexpr zv::MessageButtonSet kYesNo = zv::kButtonSetYesNo;
+
+// A lodgement file is written whole or not at all; a failure is told as a failed save tells it.
+void WriteLodgementFile(const QString &path, const QByteArray &bytes)
+{
+    const bool existed = zv::SomethingAt(path);
+    if (const zv::FileWrite write = zv::WriteFile(path, bytes); !write)
+        Caution(UnableToSaveText(path, write, existed));
+}
 
 } // namespace
 
@@ -146,8 +155,7 @@ void COstrun1View::OnExportXmlFile()
     const QString path = CFileDialogService::Choose(request);
     if (path.isEmpty())
         return;
-    if (!zv::WriteFileAtomically(path, bytes))
-        Caution(LodgementText::kUnableToWrite.arg(path));
+    WriteLodgementFile(path, bytes);
 }
 
 void COstrun1View::OnUploadToLodgementService()
@@ -230,6 +238,5 @@ void COstrun1View::OnExportCsvFile()
     const QString path = CFileDialogService::Choose(save);
     if (path.isEmpty())
         return;
-    if (!zv::WriteFileAtomically(path, result.text.toUtf8()))
-        Caution(LodgementText::kUnableToWrite.arg(path));
+    WriteLodgementFile(path, result.text.toUtf8());
 }

@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/ui/CFileDialogService.h"
 #include "common/ui/CommandIds.h"
+#include "platform/AtomicFile.h"
 #include "platform/CMessageService.h"
 #include "reports/ui/CReportPrinter.h"
 #include "reports/ui/CTestReport.h"
@@ -111,6 +112,15 @@ void ShowProblems(COstrun1View &view, const CTestReport &report)
         view.ShowMessage(0, problem, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 
+// A PDF that could not be written: the writer's own words, then where, why and what became
+// of the file, as a failed save says them.
+QString PdfNotSavedText(const QString &path, const QString &reason, bool existed)
+{
+    return QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name may be open\n in "
+                          "another program such as the PDF Viewer.\n\n") +
+           zv::WriteFailureDetails(path, reason, existed);
+}
+
 // What the user is told when the printer (or the file printed to) refused the pages.
 QString PrintFailedText(const QPrinter &printer)
 {
@@ -182,14 +192,12 @@ void COstrun1View::PdfReport(int reportType)
     CTestReport report(*m_pSession, MakeContext(reportType, m_strFileTitle, m_strUserFolder, m_bPendingPortSettings,
                                                 CurrentDirection()));
     const QString path = QDir(QDir::fromNativeSeparators(m_strPdfSaveFolder)).filePath(m_strPdfFileName);
+    const bool existed = zv::SomethingAt(path);
     QString error;
     bool cancelled = false;
     if (!CReportPrinter::WritePdf(path, report, &error, &cancelled))
-        ShowMessage(0,
-                    cancelled ? error
-                              : QStringLiteral("There is an error in saving the PDF file.\n\nThe file with this name "
-                                               "may be open\n in another program such as the PDF Viewer."),
-                    zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
+        ShowMessage(0, cancelled ? error : PdfNotSavedText(path, error, existed), zv::kIconCaution, zv::kButtonSetOk,
+                    zv::kNoHelpTopic);
     ShowProblems(*this, report);
     m_Timer.m_bPdfOutput = false;
     RecreateOpenPage(false);

@@ -7,8 +7,8 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
+#include "platform/AtomicFile.h"
 #include "reports/ui/CReportCanvas.h"
 #include "reports/ui/CReportJob.h"
 #include "reports/ui/CReportPreview.h"
@@ -106,10 +106,10 @@ bool CReportPrinter::WritePdf(const QString &path, IReportPages &pages, QString 
 {
     if (cancelled)
         *cancelled = false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    zv::CAtomicFile file(path);
+    if (const zv::FileWrite begun = file.Begin(); !begun) {
         if (error)
-            *error = file.errorString();
+            *error = zv::WriteFailureReason(begun);
         return false;
     }
     bool painted = false;
@@ -123,7 +123,7 @@ bool CReportPrinter::WritePdf(const QString &path, IReportPages &pages, QString 
         painted = PaintPages(writer, pages, 1, 0, CStringTable::Get(Str::PdfBeingGenerated), &stopped);
     }
     if (!painted) {
-        file.cancelWriting();
+        // (the file, dropped uncommitted, leaves the old one as it was)
         if (cancelled)
             *cancelled = stopped;
         if (error)
@@ -131,9 +131,9 @@ bool CReportPrinter::WritePdf(const QString &path, IReportPages &pages, QString 
                              : QStringLiteral("The pages could not be drawn.");
         return false;
     }
-    if (!file.commit()) {
+    if (const zv::FileWrite written = file.Commit(); !written) {
         if (error)
-            *error = file.errorString();
+            *error = zv::WriteFailureReason(written);
         return false;
     }
     return true;

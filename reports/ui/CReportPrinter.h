@@ -38,7 +38,9 @@ public:
     static bool PreparePages(IReportPages &pages, const QString &label, QSize drawnOn = {});
     // Writes the whole report as a PDF; the file appears only when it is complete (an
     // existing file is replaced only then, never by a cancelled or failed one). False with
-    // the reason when it was not written (cancelled, when given, says the user stopped it).
+    // the reason when it was not written: why the file could not be written, in the words of
+    // a failed save ("There is no space left on the device."), or that the pages were not
+    // drawn (cancelled, when given, says the user stopped it).
     static bool WritePdf(const QString &path, IReportPages &pages, QString *error, bool *cancelled = nullptr);
     // The pages worked out, the print dialog, then the chosen range of pages to the chosen
     // printer. False when the user cancelled (the dialog or a job; cancelled, when given,
