@@ -27,7 +27,9 @@ struct ViewTimerState {
     bool m_bChannelsAssigned = false;
     bool m_bRelabelPages = false;
     int m_nTimerTick = 0;
-    int m_nDeviceChecksDone = 0; // the device checks ended so far
+    // The device checks ended so far: the run publishes it (deviceChecksDone) for the tests
+    // that press within a check; nothing of the program reads it.
+    int m_nDeviceChecksDone = 0;
 };
 
 constexpr int kTimer1Id = 1;
