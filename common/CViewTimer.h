@@ -27,8 +27,8 @@ struct ViewTimerState {
     bool m_bChannelsAssigned = false;
     bool m_bRelabelPages = false;
     int m_nTimerTick = 0;
-    // The device checks ended so far: the run publishes it (deviceChecksDone) for the tests
-    // that press within a check; nothing of the program reads it.
+    // The device checks ended so far, published with the run (deviceChecksDone) for the
+    // device-check tests, which press within a check; the program itself acts on it nowhere.
     int m_nDeviceChecksDone = 0;
 };
 
