@@ -27,7 +27,9 @@ struct ViewTimerState {
     bool m_bChannelsAssigned = false;
     bool m_bRelabelPages = false;
     int m_nTimerTick = 0;
-    int m_nDeviceChecksDone = 0; // the device checks ended so far
+    // The device checks ended so far, published with the run (deviceChecksDone) for the
+    // device-check tests, which press within a check; the program itself acts on it nowhere.
+    int m_nDeviceChecksDone = 0;
 };
 
 constexpr int kTimer1Id = 1;

@@ -164,9 +164,12 @@ struct TestRunSnapshot {
     int channelsInUse = 0;     // pressure channels the gauges give the run
     // A device check under way (the engine asks the gauges meanwhile), and the checks ended so
     // far: whoever watches the run tells one check from the next by these, not by the clock.
+    // The screen shows neither: the device-check tests press Previous within a check and count
+    // the checks that end after a press.
     bool deviceCheck = false;
     int deviceChecksDone = 0;
-    // The engine waits on a device's reply, and the replies it waited on so far.
+    // The engine waits on a device's reply, and the replies it waited on so far. The screen
+    // shows neither: the device-check tests press Start within a wait on a silent gauge.
     bool deviceWait = false;
     int deviceWaits = 0;
 

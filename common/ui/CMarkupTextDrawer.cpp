@@ -53,14 +53,11 @@ void SetSizeLike(QFont &font, const QFont &base)
         font.setPointSizeF(base.pointSizeF());
 }
 
-// A run may hold line ends of its own (a multi-line address); each starts a new line.
+// A run may hold line ends of its own (a multi-line address); each starts a new line. Every
+// kind of line end (CR LF and a lone CR too) comes out of the display text as one LF.
 QStringList RunLines(const QString &run)
 {
-    QStringList lines = MarkupRunDisplayText(run).split(u'\n');
-    for (QString &line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    return lines;
+    return MarkupRunDisplayText(run).split(u'\n');
 }
 
 } // namespace

@@ -5,10 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QChildEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,6 +20,7 @@
 #include "resources/StringIds.h"
 #include "testrun/CTestViewServices.h"
 #include "testrun/ui/CDataPointSelected.h"
+#include "testrun/ui/CTestScreenKeys.h"
 #include "common/CNumberText.h"
 
 namespace {
@@ -220,21 +219,15 @@ void CTestScreenWindow::BuildZoneValues()
 // screen's keys reach it wherever the focus sits.
 void CTestScreenWindow::WatchControls()
 {
-    // While the ring list is dropped down the view's timer leaves the screen alone.
     m_pRingPopup = m_pRingCombo->view()->window();
     m_pRingPopup->installEventFilter(this);
-    Watch(this);
-}
-
-void CTestScreenWindow::Watch(QWidget *widget)
-{
-    // A box opened over the screen and the ring list's popup keep their own keys.
-    if (widget != this && widget->isWindow())
-        return;
-    widget->installEventFilter(this);
-    for (QObject *child : widget->children())
-        if (child->isWidgetType())
-            Watch(static_cast<QWidget *>(child));
+    CTestScreenKeys::Actions actions;
+    actions.takesKeys = [this] { return Method() != QLatin1Char('M'); };
+    actions.fanCode = [this] { return m_Shown.fanCode; };
+    actions.send = [this](OperatorEvent::Kind kind, int value) { Send(kind, value); };
+    actions.pickRing = [this](int ring) { OnRingSelected(ring); };
+    actions.fanValueKey = [this] { OnFanValueKey(); };
+    m_pKeys = std::make_unique<CTestScreenKeys>(*this, *m_pRingCombo, *m_pDirectionList, std::move(actions));
 }
 
 void CTestScreenWindow::FillRingCombo()
@@ -463,9 +456,8 @@ void CTestScreenWindow::ShowRingAndSlider(const TestRunSnapshot &run)
     // The list shows the last pick the engine has not judged yet, else the engine's ring: a
     // pick it refused goes back to the ring the run has.
     int ring = run.ring[t];
-    for (const PendingPress &press : m_Pending)
-        if (press.kind == OperatorEvent::kRingPicked)
-            ring = press.value;
+    if (!m_PendingRings.empty())
+        ring = m_PendingRings.back().ring;
     if (m_pRingCombo && !listOpen && ring >= 0 && ring < m_pRingCombo->count() &&
         m_pRingCombo->currentIndex() != ring) {
         QSignalBlocker block(m_pRingCombo);
@@ -708,7 +700,7 @@ void CTestScreenWindow::Send(OperatorEvent::Kind kind, int value, int detail)
     if (seq == 0)
         return;
     if (kind == OperatorEvent::kRingPicked)
-        m_Pending.push_back({seq, kind, value});
+        m_PendingRings.push_back({seq, value});
     // The run holds a start as pending (ITestRunScreen::StartPending), for the view's menus too.
     if (start) {
         ShowButtons(m_Shown);
@@ -718,7 +710,7 @@ void CTestScreenWindow::Send(OperatorEvent::Kind kind, int value, int detail)
 
 void CTestScreenWindow::DropJudged(const TestRunSnapshot &run)
 {
-    std::erase_if(m_Pending, [&run](const PendingPress &press) { return press.seq <= run.judgedSeq; });
+    std::erase_if(m_PendingRings, [&run](const PendingRing &pick) { return pick.seq <= run.judgedSeq; });
 }
 
 bool CTestScreenWindow::StartPending(OperatorEvent::Kind kind) const
@@ -731,112 +723,21 @@ bool CTestScreenWindow::StartPending() const
     return m_Run.StartPending(m_Shown);
 }
 
-bool CTestScreenWindow::HandleKey(QKeyEvent *key, bool press)
-{
-    if (Method() == QLatin1Char('M'))
-        return false;
-    const int k = key->key();
-    int fanKey = 0;
-    switch (k) {
-    case Qt::Key_Right: fanKey = kKeyRight; break;
-    case Qt::Key_Left: fanKey = kKeyLeft; break;
-    case Qt::Key_Up: fanKey = kKeyUp; break;
-    case Qt::Key_Down: fanKey = kKeyDown; break;
-    case Qt::Key_PageUp: fanKey = kKeyPageUp; break;
-    case Qt::Key_PageDown: fanKey = kKeyPageDown; break;
-    default: break;
-    }
-    const bool onCombo = QApplication::focusWidget() == m_pRingCombo;
-    // The arrows on the direction list choose the direction, as on any list; never the fan.
-    const bool onDirectionList = QApplication::focusWidget() == m_pDirectionList;
-    if (fanKey && onDirectionList)
-        return false;
-    if (!press) {
-        if (fanKey && !key->isAutoRepeat())
-            Send(OperatorEvent::kFanKeyUp);
-        return fanKey != 0 && !onCombo;
-    }
-    // Esc, Enter and S go to the engine, which takes them in a run and refuses them between
-    // runs. Esc on the ring list only leaves the list; it never pauses or ends the run.
-    if (k == Qt::Key_Escape) {
-        if (!onCombo)
-            Send(OperatorEvent::kEscape);
-        return true;
-    }
-    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        if (onCombo)
-            OnRingSelected(m_pRingCombo->currentIndex());
-        else
-            Send(OperatorEvent::kEnter);
-        return true;
-    }
-    if (k == Qt::Key_F) {
-        m_bShowFanValue = !m_bShowFanValue;
-        Control(FanValue)->setVisible(m_bShowFanValue);
-        Send(OperatorEvent::kShowFitCurves, OperatorEvent::kByKey);
-        RedrawGraph();
-        return true;
-    }
-    if (k == Qt::Key_S) {
-        Send(OperatorEvent::kSampleKey);
-        return true;
-    }
-    if (!key->text().isEmpty()) {
-        const int ring = TestScreenState::RingForKey(key->text().at(0), m_Shown.fanCode);
-        if (ring >= 0) {
-            if (ring < m_pRingCombo->count()) {
-                QSignalBlocker block(m_pRingCombo);
-                m_pRingCombo->setCurrentIndex(ring);
-            }
-            OnRingSelected(ring);
-            return true;
-        }
-    }
-    if (fanKey && !onCombo) {
-        Send(OperatorEvent::kFanKeyDown, fanKey);
-        return true;
-    }
-    return false;
-}
-
 bool CTestScreenWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_pRingPopup && watched == m_pRingPopup) {
-        if (m_Links.ringListOpen && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            m_Links.ringListOpen(event->type() == QEvent::Show);
-        return CPageWindow::eventFilter(watched, event);
-    }
-    auto *widget = qobject_cast<QWidget *>(watched);
-    // A box opened over the screen (made as the window's child) keeps its keys, Enter too.
-    if (!widget || widget->window() != window())
-        return false;
-    if (event->type() == QEvent::ChildAdded) {
-        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
-            Watch(static_cast<QWidget *>(child));
-    } else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-               TakeKey(widget, static_cast<QKeyEvent *>(event))) {
-        return true;
-    }
-    // The window's own keys it does not take go on to the page's handling.
-    return widget == this ? false : CPageWindow::eventFilter(watched, event);
+    // While the ring list is dropped down the view's timer leaves the screen alone.
+    if (m_pRingPopup && watched == m_pRingPopup && m_Links.ringListOpen &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_Links.ringListOpen(event->type() == QEvent::Show);
+    return CPageWindow::eventFilter(watched, event);
 }
 
-bool CTestScreenWindow::TakeKey(QWidget *receiver, QKeyEvent *key)
+void CTestScreenWindow::OnFanValueKey()
 {
-    // A key the focused control let pass on to its parents was seen as that control's.
-    if (QWidget *holder = focusWidget(); holder && holder != receiver && receiver->isAncestorOf(holder))
-        return false;
-    // Alt hands the keyboard to the view, so that the menus work and no key meant for them
-    // reaches the fan; the view gives the focus back to the control that had it.
-    QWidget *focus = QApplication::focusWidget();
-    if (key->type() == QEvent::KeyPress && (key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier)) &&
-        focus && isAncestorOf(focus) && focus->isVisible() && parentWidget()) {
-        parentWidget()->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
-        return false; // the menus' keys
-    return HandleKey(key, key->type() == QEvent::KeyPress);
+    m_bShowFanValue = !m_bShowFanValue;
+    Control(FanValue)->setVisible(m_bShowFanValue);
+    Send(OperatorEvent::kShowFitCurves, OperatorEvent::kByKey);
+    RedrawGraph();
 }
 
 void CTestScreenWindow::mousePressEvent(QMouseEvent *event)

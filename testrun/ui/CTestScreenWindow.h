@@ -1,15 +1,16 @@
 #pragma once
 // The window of the test screen: the leakage graph (or the large meters), the live
 // readings, the buttons of a run, the ring list and the fan slider. It shows the snapshot
-// the engine publishes and sends every press and key into the engine's queue as a command,
-// which the engine's thread judges once. Until the engine has judged it, a start is held as
+// the engine publishes and sends every press and key (its keys: CTestScreenKeys) into the
+// engine's queue as a command, which the engine's thread judges once. Until the engine has judged it, a start is held as
 // pending (what the start disables is disabled from the press) and a ring picked is what the
 // ring list shows; once judged, the screen shows the engine's state again. It reads the
 // session's test data for the graph's points (under the run's lock, for the moment of the
-// read) and the test settings for what the method shows. The window exists only while the page is shown; everything it shows
-// lives in the engine and the session.
+// read) and the test settings for what the method shows. The window exists only while the
+// page is shown; everything it shows lives in the engine and the session.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "testrun/ui/CTestScreenGraph.h"
 #include "testrun/ui/CTestScreenZonePanel.h"
 
+class CTestScreenKeys;
 class CZelMathFunctions;
 class QComboBox;
 class QDialog;
@@ -135,9 +137,8 @@ private:
     void BuildRunButtons();
     void BuildStatusLine();
     void BuildZoneValues();
+    // The screen's keys, and the ring list's popup as it opens and closes.
     void WatchControls();
-    // The widget and every widget inside it, those made later too, pass their keys here.
-    void Watch(QWidget *widget);
     // The controls of the method, the direction, the zones and the fan's rings; the layout
     // follows when any of them changes.
     void Relayout();
@@ -157,10 +158,8 @@ private:
     // The zones from A on that are active in the current direction.
     int ZonesInUse() const;
     bool LargeMeters() const { return m_Links.largeMeters && m_Links.largeMeters(); }
-    // A key given to the window or to a widget inside it: the menus' keys pass, the table's
-    // keys go to HandleKey. True when taken.
-    bool TakeKey(QWidget *receiver, QKeyEvent *key);
-    bool HandleKey(QKeyEvent *key, bool press);
+    // F: the fan's value shown or hidden, and the fitted curves of a direction tested drawn.
+    void OnFanValueKey();
     // Sends what was pressed; a ring picked is held as pending here until the engine has
     // judged it (a start, by the run: StartPending).
     void Send(OperatorEvent::Kind kind, int value = 0, int detail = 0);
@@ -186,16 +185,16 @@ private:
     int m_nRingSelection = 0;
     QChar m_chRingListFan; // the fan whose rings the ring list holds
     // The rings picked that the engine has not judged yet: the list shows the last meanwhile.
-    struct PendingPress {
+    struct PendingRing {
         unsigned seq;
-        OperatorEvent::Kind kind;
-        int value;
+        int ring;
     };
-    std::vector<PendingPress> m_Pending;
+    std::vector<PendingRing> m_PendingRings;
     bool m_bClosed = false; // the page was left
     QComboBox *m_pRingCombo = nullptr;
     QComboBox *m_pDirectionList = nullptr;
     QSlider *m_pSlider = nullptr;
     QObject *m_pRingPopup = nullptr;
+    std::unique_ptr<CTestScreenKeys> m_pKeys;
     bool m_bDeviceAreasLive = false;
 };

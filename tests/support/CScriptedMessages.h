@@ -1,7 +1,8 @@
 #pragma once
 // Answers the program's questions from a script, so that no test ever blocks in a modal
 // loop. Every question asked is recorded; a question with no answer scripted fails the
-// test and is declined.
+// test, is declined and ends the test's waits at once (tests/support/WaitFor.h), which
+// forget it when the script goes.
 #include <deque>
 #include <vector>
 

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1App.h"
@@ -51,9 +52,21 @@ constexpr int kUnknownLimitMs = 8000;
 
 CModalAnswerer::CModalAnswerer()
 {
+    CWaitProblems::Forget();
     m_Timer.setInterval(kTickMs);
     QObject::connect(&m_Timer, &QTimer::timeout, this, [this] { Tick(); });
     m_Timer.start();
+}
+
+CModalAnswerer::~CModalAnswerer()
+{
+    CWaitProblems::Forget();
+}
+
+QStringList CModalAnswerer::TakeUnexpected()
+{
+    CWaitProblems::Forget();
+    return std::exchange(m_Unexpected, {});
 }
 
 void CModalAnswerer::On(const QString &text, Action action, bool once)
@@ -114,6 +127,9 @@ void CModalAnswerer::Tick()
         m_nUnknownSince = QDateTime::currentMSecsSinceEpoch();
     } else if (QDateTime::currentMSecsSinceEpoch() - m_nUnknownSince > kUnknownLimitMs) {
         m_Unexpected << seen;
+        const QString context = m_ProblemContext ? m_ProblemContext() : QString();
+        CWaitProblems::Tell(QStringLiteral("unexpected window [") + seen + QLatin1Char(']') +
+                            (context.isEmpty() ? QString() : QStringLiteral(", when ") + context));
         m_pUnknown = nullptr;
         if (auto *dialog = qobject_cast<QDialog *>(window))
             dialog->reject();
@@ -283,13 +299,15 @@ CProgramSession::CProgramSession()
     answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
     AnswerEquipment();
     AnswerRunPrompts();
-    // A wait that gives up also tells the test screen's status and the last windows answered.
+    answers.SetProblemContext([this] { return RunShown(); });
+    // A wait that gives up also tells the run as the screen shows it and the last windows
+    // answered.
     m_ScreenBefore = g_WaitForScreen;
     g_WaitForScreen = [this] {
         const QStringList answered = answers.Answered();
         const QStringList last = answered.mid(std::max<qsizetype>(answered.size() - 5, 0));
-        return QStringLiteral("status \"") + Status() + QStringLiteral("\"; ") + ScreenShown() +
-               QStringLiteral("; last answered: ") + last.join(QStringLiteral(", "));
+        return RunShown() + QStringLiteral("; ") + ScreenShown() + QStringLiteral("; last answered: ") +
+               last.join(QStringLiteral(", "));
     };
 }
 
@@ -548,6 +566,35 @@ CTestScreenWindow *CProgramSession::Screen() const
     if (!frame)
         return nullptr;
     return qobject_cast<CTestScreenWindow *>(OpenPage(frame));
+}
+
+QString CProgramSession::RunShown() const
+{
+    QString phase = QStringLiteral("no test screen");
+    if (const CTestScreenWindow *s = Screen()) {
+        switch (s->Shown().phase) {
+        case RunPhase::Idle:
+            phase = QStringLiteral("idle");
+            break;
+        case RunPhase::Starting:
+            phase = QStringLiteral("starting");
+            break;
+        case RunPhase::ZeroFlow:
+            phase = QStringLiteral("zero flow");
+            break;
+        case RunPhase::Adjusting:
+            phase = QStringLiteral("adjusting");
+            break;
+        case RunPhase::Sampling:
+            phase = QStringLiteral("sampling");
+            break;
+        case RunPhase::Cruising:
+            phase = QStringLiteral("cruising");
+            break;
+        }
+    }
+    return QStringLiteral("status \"") + Status() + QStringLiteral("\", phase ") + phase +
+           QStringLiteral(", the gauge's last exchange ") + QString::fromStdString(rig.gauge.LastExchange());
 }
 
 QString CProgramSession::Status() const

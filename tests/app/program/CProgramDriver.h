@@ -28,11 +28,17 @@ class QAbstractButton;
 
 // Answers modal windows as they come up, in whatever event loop runs, by the first rule
 // whose name is in the window's title or texts. A window no rule knows is recorded and
-// closed after a while, so that a test fails instead of hanging.
+// closed after a while, so that a test fails instead of hanging; it is told to the test's
+// waits as a problem (tests/support/WaitFor.h), which end at once: a box such as
+// "Communication lost." has ended the run they wait on.
 class CModalAnswerer : public QObject {
 public:
     using Action = std::function<void(QWidget *)>;
     CModalAnswerer();
+    ~CModalAnswerer() override;
+    // What a problem told of a window no rule knew says besides the window (the run's state
+    // then), read as the window is recorded.
+    void SetProblemContext(std::function<QString()> context) { m_ProblemContext = std::move(context); }
     // text: found in the window's title, class name or any of its labels.
     void On(const QString &text, Action action, bool once = false);
     // Clicks the button with this caption.
@@ -40,6 +46,9 @@ public:
     void Remove(const QString &text);
     QStringList Answered() const { return m_Answered; }
     QStringList Unexpected() const { return m_Unexpected; }
+    // For a test whose own case is a window no rule knows: the windows recorded, forgotten
+    // here and by the waits.
+    QStringList TakeUnexpected();
     static QString Describe(QWidget *window);
 
 private:
@@ -56,6 +65,7 @@ private:
     qint64 m_nUnknownSince = 0;
     QStringList m_Answered;
     QStringList m_Unexpected;
+    std::function<QString()> m_ProblemContext;
 };
 
 // The building behind the gauge, on the gauge's thread; the test sets the operator's hands.
@@ -156,6 +166,9 @@ public:
     void OpenFile(const QString &path);
     CTestScreenWindow *Screen() const;
     QString Status() const;
+    // The run as the screen shows it, for a failure's message: the status, the phase, and the
+    // last bytes between the program and the gauge.
+    QString RunShown() const;
     // Next on the open page until the page of this kind shows.
     template <typename Page> Page *NextTo(int limit = 8)
     {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <vector>
 #include <tuple>
 
@@ -29,10 +28,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSet>
-#include <QTextBlock>
-#include <QTextEdit>
-#include <QTextLayout>
 
 #include "app/ui/COstrun1App.h"
 #include "app/ui/CMainFrame.h"
@@ -46,7 +41,6 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testinfo/ui/CBaselineDataEntryWindow.h"
 #include "testinfo/ui/CBuildingInfoWindow.h"
-#include "testinfo/ui/CCommentsWindow.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "testinfo/ui/CEnvironmentalConditionsWindow.h"
@@ -61,7 +55,6 @@
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
 #include "tests/reports/ReportFixture.h"
-#include "tests/reports/ReportPdf.h"
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
@@ -73,20 +66,6 @@
 using namespace ProgramDriver;
 
 namespace {
-
-struct ProgramRun : ProgramFixture {
-    void SetUp() override
-    {
-        ASSERT_TRUE(rig.gauge.Ok());
-        m_TakePicture = [](QWidget *w, const QString &name) { SaveScreenshot(w, name); };
-    }
-    void StartProgram(const std::vector<std::pair<int, const CSimGauge *>> &ports = {},
-                      std::array<int, 4> portNumbers = {3, 0, 0, 0})
-    {
-        ASSERT_TRUE(CProgramSession::StartProgram(ports, portNumbers));
-    }
-    void Snap(const QString &name) { SaveScreenshot(frame, QStringLiteral("program-") + name); }
-};
 
 // The value of a line "key value" of a saved file.
 QString FileValue(const QString &text, const QString &key)
@@ -697,187 +676,6 @@ TEST_F(ProgramRun, BuildingNumbersThePageWouldNotTakeAreToldOnceKeptAndUsedInNoR
         EXPECT_EQ(notices[0].count(QLatin1String(key) + QStringLiteral(" \"") + QLatin1String(value) + u'"'), 1)
             << key << "\n"
             << notices[0].toStdString();
-}
-
-// A test file's texts longer than their fields hold (a building text of 40,000 characters, a
-// list's typed text as long, a customer reference beyond its 64): the engineer is told once
-// on each page that shows them; the pages shown and left, saved, the file is byte for byte
-// the one opened.
-TEST_F(ProgramRun, TextsLongerThanTheirFieldsAreToldAndSavedAsTheFileHoldsThem)
-{
-    StartProgram();
-    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("long-texts"));
-    // The file as the program writes it, then with the long texts in its lines.
-    OpenFile(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
-    QString text = SaveAsPath(folder + QStringLiteral("/Plain.bld"));
-    const auto words = [](QChar mark, int length) {
-        QString t;
-        for (int i = 0; t.size() < length; ++i)
-            t += QStringLiteral("%1%2 ").arg(mark).arg(i);
-        return t.left(length - 1) + mark;
-    };
-    const std::pair<QString, QString> held[] = {
-        {QStringLiteral("Building_Address:"), words(u'a', 40000)},
-        {QStringLiteral("CustomerReferences:"), words(u'r', 100)},
-        // A stated number and its note: read as the number, so the file is told as sound.
-        {QStringLiteral("Design_Air_Permeability:"), QStringLiteral("5 ") + words(u'd', 39998)},
-        {QStringLiteral("Dwelling_Type_Of_Ventilation:"), words(u'v', 40000)},
-    };
-    for (const auto &[key, value] : held) {
-        const qsizetype at = text.indexOf(u'\n' + key);
-        ASSERT_GE(at, 0) << key.toStdString();
-        const qsizetype end = text.indexOf(u'\n', at + 1);
-        text.replace(at + 1, end - at - 1, key + u' ' + value);
-    }
-    const QString path = folder + QStringLiteral("/Long.bld");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes =
-        QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    file.write(bytes);
-    file.close();
-
-    QStringList told;
-    answers.On(QStringLiteral("longer than their fields"), [&told](QWidget *w) {
-        told << CModalAnswerer::Describe(w);
-        Click(Button(w, QStringLiteral("OK")));
-    });
-    OpenFile(path);
-    ASSERT_TRUE(WaitFor([&] { return told.size() == 1; }, 20000)) << "the client page tells its texts";
-    auto *building = NextTo<CBuildingInfoWindow>();
-    ASSERT_NE(building, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return told.size() == 2; }, 20000)) << told.join(u'\n').toStdString();
-    const auto quoted = [](const QString &value) {
-        return u'"' + value.left(40).simplified() + QStringLiteral("...\" (%1 characters)").arg(value.size());
-    };
-    EXPECT_TRUE(told[0].contains(quoted(held[0].second))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains(quoted(held[1].second) + QStringLiteral(", the field holds 64")));
-    for (int i : {2, 3})
-        EXPECT_TRUE(told[1].contains(quoted(held[i].second) + QStringLiteral(", the field holds 32767")))
-            << told[1].toStdString();
-    // Left for the next page and shown again: nothing told again.
-    Click(building->Control(CBuildingInfoWindow::Next));
-    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
-    Click(Button(OpenPage(frame), QStringLiteral("Previous")));
-    ASSERT_TRUE(WaitFor([&] { return qobject_cast<CBuildingInfoWindow *>(OpenPage(frame)) != nullptr; }, 20000));
-    building = qobject_cast<CBuildingInfoWindow *>(OpenPage(frame));
-    Click(building->Control(CBuildingInfoWindow::Next));
-    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != building; }, 20000));
-
-    const QString savedPath = folder + QStringLiteral("/Saved.bld");
-    SaveAsPath(savedPath);
-    QFile saved(savedPath);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll() == bytes) << "the saved file differs from the one opened";
-    EXPECT_EQ(told.size(), 2);
-}
-
-// A test whose volume the Building Information page would not take, opened from the File
-// menu: its XML export and its upload are refused, naming the field and its text, before a
-// file is asked for or a credential; corrected on the page, the export goes on.
-TEST_F(ProgramRun, ALodgementWaitsForAVolumeThePageTakes)
-{
-    StartProgram();
-    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("lodge-volume"));
-    QString text =
-        TestFileText(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
-    for (const auto &[line, replacement] :
-         {std::pair{QStringLiteral("\nDwelling_Volume: 200\n"), QStringLiteral("\nDwelling_Volume: two hundred\n")},
-          std::pair{QStringLiteral("\nLodgementUserId: \n"), QStringLiteral("\nLodgementUserId: U-1\n")}}) {
-        ASSERT_TRUE(text.contains(line)) << line.toStdString();
-        text.replace(line, replacement);
-    }
-    QFile file(folder + QStringLiteral("/Volume.bld"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
-    file.close();
-    answers.OnClick(QStringLiteral("incomplete or damaged"), QStringLiteral("OK"));
-    QStringList refused;
-    answers.On(QStringLiteral("cannot be lodged"), [&refused](QWidget *w) {
-        refused << CModalAnswerer::Describe(w);
-        Click(Button(w, QStringLiteral("OK")));
-    });
-    OpenFile(file.fileName());
-    ASSERT_TRUE(Trigger(frame, QStringLiteral("Export XML File for Current Test")));
-    ASSERT_TRUE(WaitFor([&] { return refused.size() == 1; }, 20000));
-    ASSERT_TRUE(Trigger(frame, QStringLiteral("Upload Current Test to ATTMA Web Service")));
-    ASSERT_TRUE(WaitFor([&] { return refused.size() == 2; }, 20000));
-    for (const QString &r : refused)
-        EXPECT_TRUE(r.contains(QStringLiteral("Volume: \"two hundred\""))) << r.toStdString();
-    EXPECT_TRUE(refused[0].contains(QStringLiteral("Nothing has been written.")));
-    EXPECT_TRUE(refused[1].contains(QStringLiteral("Nothing has been sent.")));
-    EXPECT_EQ(answers.Answered().count(QStringLiteral("QFileDialog")), 1) << "only the file opened was asked for";
-
-    // The volume typed on the page: the export asks for the CompanyId (No ends it).
-    auto *building = NextTo<CBuildingInfoWindow>();
-    ASSERT_NE(building, nullptr);
-    Type(building->Control(CBuildingInfoWindow::Volume), QStringLiteral("200"));
-    const QString companyId = QStringLiteral("CompanyId lodgement credential");
-    answers.OnClick(companyId, QStringLiteral("No"), true);
-    ASSERT_TRUE(Trigger(frame, QStringLiteral("Export XML File for Current Test")));
-    EXPECT_TRUE(WaitFor([&] { return answers.Answered().contains(companyId); }, 20000));
-    EXPECT_EQ(refused.size(), 2);
-}
-
-// Shift+Enter in the building preparation box breaks the line as Enter does: the box shows
-// its lines, the saved file keeps them as line ends, and page 2 of the report prints them as
-// the box showed them, one below the other, every word once.
-TEST_F(ProgramRun, ShiftEnterInTheBuildingPreparationBoxPrintsTheLinesTheBoxShowed)
-{
-    StartProgram();
-    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("shift-enter"));
-    OpenFile(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
-    auto *conditions = NextTo<CCommentsWindow>();
-    ASSERT_NE(conditions, nullptr);
-    auto *box = static_cast<QTextEdit *>(conditions->Control(CCommentsWindow::Comments));
-    Type(box, QStringLiteral("Trickle vents sealed"));
-    Key(box, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(box, QStringLiteral("Flues capped"));
-    Key(box, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
-    QTest::keyClicks(box, QStringLiteral("Extract fans taped"));
-    Key(box, Qt::Key_Return);
-    QTest::keyClicks(box, QStringLiteral("Loft hatch closed"));
-    // The lines the box shows, each a line of its own.
-    QStringList shown;
-    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            shown << block.text().mid(line.textStart(), line.textLength()).trimmed();
-        }
-    const QStringList typed = {QStringLiteral("Trickle vents sealed"), QStringLiteral("Flues capped"),
-                               QStringLiteral("Extract fans taped"), QStringLiteral("Loft hatch closed")};
-    ASSERT_EQ(shown, typed);
-    Click(conditions->Control(CCommentsWindow::Next));
-    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) && OpenPage(frame) != conditions; }, 20000));
-
-    const QString saved = SaveAsPath(folder + QStringLiteral("/Prepared.bld"));
-    EXPECT_TRUE(saved.contains(QStringLiteral("\nComments: ") + typed.join(QStringLiteral("\r\n")) + u'\f'))
-        << saved.toStdString();
-    EXPECT_FALSE(saved.contains(QChar(QChar::LineSeparator)));
-
-    const QString pdf = folder + QStringLiteral("/Prepared.pdf");
-    AnswerFileDialogWith(pdf);
-    ASSERT_TRUE(Trigger(frame, QStringLiteral("Print Report to PDF File/Test Report")));
-    ASSERT_TRUE(WaitFor([&] { return ReportFixture::PdfPageCount(pdf) > 0; }, 60000));
-    // Page 2's words of the box, line by line from the top: one printed line for each shown.
-    QSet<QString> words;
-    for (const QString &line : typed)
-        for (const QString &word : line.split(u' '))
-            words.insert(word);
-    std::map<int, std::vector<ReportPdf::PdfWord>> lines; // by the line's top, in points
-    for (const ReportPdf::PdfWord &word : ReportPdf::PdfWords(pdf, 2))
-        if (words.contains(word.text))
-            lines[static_cast<int>(std::lround(word.box.top()))].push_back(word);
-    QStringList printed;
-    for (auto &[top, line] : lines) {
-        std::sort(line.begin(), line.end(), [](const auto &a, const auto &b) { return a.box.left() < b.box.left(); });
-        QStringList texts;
-        for (const ReportPdf::PdfWord &word : line)
-            texts << word.text;
-        printed << texts.join(u' ');
-    }
-    EXPECT_EQ(printed, typed);
-    EXPECT_EQ(ReportPdf::OverlappingWords(ReportPdf::PdfWords(pdf, 2)), QStringList());
 }
 
 // An export of the logging product with a zonal test of both directions, opened and printed

@@ -136,6 +136,27 @@ TEST(CMarkupTextDrawerTest, NewLineInsideABlockStepsDownByPointNinetyTwoLines)
     EXPECT_LT(second.right(), 10 + fm.horizontalAdvance(QString::fromUtf16(u"(\u00B0C)")) + 2);
 }
 
+// A typed text's own line ends (an address typed on a page, or read from a file written on
+// Windows) each start one line, whichever kind they are: no line end is drawn as a glyph or
+// counted twice.
+TEST(CMarkupTextDrawerTest, EveryKindOfTypedLineEndStartsOneLine)
+{
+    const QString lines[] = {QStringLiteral("Flat 2"), QStringLiteral("Mill Lane"), QStringLiteral("Leeds")};
+    QImage drawn[2];
+    int k = 0;
+    for (const QString &joined : {lines[0] + u'\n' + lines[1] + u'\n' + lines[2],
+                                  lines[0] + QStringLiteral("\r\n") + lines[1] + u'\r' + lines[2]}) {
+        Canvas c;
+        CMarkupTextDrawer drawer;
+        const QFontMetrics fm = c.Metrics(BaseFont());
+        const QRect got = drawer.DrawTextBlock(&c.painter, QRect(10, 10, 500, 200), BaseFont(), joined, 0);
+        EXPECT_EQ(got.height(), 3 * fm.height()) << k;
+        EXPECT_EQ(got.width(), fm.horizontalAdvance(lines[1])) << k;
+        drawn[k++] = c.Done();
+    }
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "CR LF and CR drawn otherwise than LF";
+}
+
 TEST(CMarkupTextDrawerTest, IndentHoldsForLaterLinesAndLaterBlocks)
 {
     Canvas c;

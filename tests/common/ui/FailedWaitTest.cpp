@@ -1,5 +1,7 @@
 // A wait of a test that gives up prints what the screen showed at that moment: the question
-// open then, in its own words, is gone by the time the test's assertion is read.
+// open then, in its own words, is gone by the time the test's assertion is read. A question
+// nobody scripted ends the waits at once.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +9,8 @@
 #include <QApplication>
 
 #include "common/ui/CMessageDialog.h"
+#include "platform/CMessageService.h"
+#include "tests/support/CScriptedMessages.h"
 #include "tests/support/WaitFor.h"
 
 TEST(FailedWait, PrintsTheOpenQuestionsTextOrThatNoneIsOpen)
@@ -29,4 +33,32 @@ TEST(FailedWait, PrintsTheOpenQuestionsTextOrThatNoneIsOpen)
     EXPECT_FALSE(WaitFor([] { return false; }, 20));
     printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("no question open"), std::string::npos) << printed;
+}
+
+// A question nobody scripted ends the test's waits at once, each printing its text, for as
+// long as the script lives: the run that asked it goes on without the answer it waited for.
+TEST(FailedWait, AQuestionNobodyScriptedEndsEveryWaitAtOnceWithItsText)
+{
+    {
+        CScriptedMessages script;
+        EXPECT_NONFATAL_FAILURE(zv::CMessageService::Show(QStringLiteral("Communication lost.")), "unexpected message");
+        for (int wait = 0; wait < 2; ++wait) {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(WaitFor([] { return false; }, 10 * kGenerousWaitMs));
+            const std::string printed = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(LastWaitEnd(), WaitEnd::kProblem) << wait;
+            EXPECT_NE(printed.find("on a problem no wait can outlive: unexpected message 0: Communication lost."),
+                      std::string::npos)
+                << printed;
+        }
+        EXPECT_FALSE(WaitWithoutEvents([] { return false; }, 10 * kGenerousWaitMs));
+        EXPECT_EQ(LastWaitEnd(), WaitEnd::kProblem);
+        // What the wait looks for, once there, is still seen.
+        EXPECT_TRUE(WaitFor([] { return true; }));
+    }
+    // Gone with the script: a wait runs to its limit again.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WaitFor([] { return false; }, 20));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LastWaitEnd(), WaitEnd::kLimit);
 }

@@ -1,6 +1,7 @@
 #include "tests/devices/sim/CPtyInstrument.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -133,6 +134,43 @@ void CPtyInstrument::SetOnReceived(std::function<void()> onReceived)
     m_OnReceived = std::move(onReceived);
 }
 
+void CPtyInstrument::Carried(bool fromProgram, std::uint8_t byte)
+{
+    if (m_LastBytes.size() == kLastBytes)
+        m_LastBytes.pop_front();
+    m_LastBytes.push_back({fromProgram, byte});
+    m_LastByteAt = std::chrono::steady_clock::now();
+}
+
+std::string CPtyInstrument::LastExchange() const
+{
+    std::lock_guard lock(m_Lock);
+    if (m_LastBytes.empty())
+        return "nothing carried";
+    std::string text;
+    bool fromProgram = !m_LastBytes.front().fromProgram;
+    for (const LineByte &b : m_LastBytes) {
+        if (b.fromProgram != fromProgram || text.empty()) {
+            fromProgram = b.fromProgram;
+            text += text.empty() ? "" : " ";
+            text += fromProgram ? ">" : "<";
+        }
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", b.byte);
+        text += hex;
+    }
+    const auto ago =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_LastByteAt);
+    text += ", the last " + std::to_string(ago.count()) + " ms ago";
+    if (m_bStop)
+        text += ", stopped";
+    else if (static_cast<Mode>(m_Mode.load()) == Mode::Silent)
+        text += ", answering nothing";
+    else if (static_cast<Mode>(m_Mode.load()) == Mode::Garbage)
+        text += ", answering with bytes that mean nothing";
+    return text;
+}
+
 void CPtyInstrument::ClearReceived()
 {
     std::lock_guard lock(m_Lock);
@@ -171,6 +209,8 @@ void CPtyInstrument::Flush()
         const ssize_t n = ::write(m_masterFd, &b, 1);
         if (n == 1) {
             m_Out.pop_front();
+            std::lock_guard lock(m_Lock);
+            Carried(false, b);
             continue;
         }
         --m_nExchanged;
@@ -212,6 +252,7 @@ void CPtyInstrument::Run()
             {
                 std::lock_guard lock(m_Lock);
                 m_Received.push_back(buffer[i]);
+                Carried(true, buffer[i]);
                 if (m_OnReceived)
                     m_OnReceived();
             }

@@ -48,6 +48,10 @@ public:
     // returns, no call is under way. The call must not use this instrument.
     void SetOnReceived(std::function<void()> onReceived);
     std::size_t BytesExchanged() const { return m_nExchanged.load(); }
+    // The bytes last carried either way, oldest first ("> 52 < 52 3F 80 00": > the program
+    // sent, < the instrument answered), how long ago the last of them went, and whether the
+    // instrument answers at all: what a failed test tells of the line.
+    std::string LastExchange() const;
     // Puts bytes on the line at once, unasked: a chattering or late instrument whose bytes
     // wait in the program's input. Returns once they are there to be read. Call it only
     // while the program sends nothing.
@@ -90,6 +94,14 @@ private:
     std::atomic<std::size_t> m_nExchanged{0};
     std::atomic<long long> m_nCpuUs{0};
     std::vector<std::uint8_t> m_Received; // guarded by m_Lock
+    struct LineByte {
+        bool fromProgram;
+        std::uint8_t byte;
+    };
+    static constexpr std::size_t kLastBytes = 24;
+    void Carried(bool fromProgram, std::uint8_t byte);  // with m_Lock held
+    std::deque<LineByte> m_LastBytes;                   // guarded by m_Lock
+    std::chrono::steady_clock::time_point m_LastByteAt; // guarded by m_Lock
     std::function<void()> m_OnReceived;   // guarded by m_Lock
     struct Outgoing {
         std::uint8_t byte;
