@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QRect>
+#include <QSet>
 
 #include "common/IHelpService.h"
 
@@ -44,10 +45,20 @@ protected:
     }
     // The dialog's Help button: a click and F1 show the topic that topic() gives then.
     void SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic);
+    // As it first shows, the dialog tells the texts its fields were given (FieldText::Show)
+    // and cannot hold whole, as the pages tell theirs.
+    void TellCutTextsWhenShown() { m_bTellCutTexts = true; }
+    // Tells such texts given since (a field shown anew while the dialog is open), each once.
+    void TellCutTexts();
+    void showEvent(QShowEvent *event) override;
 
     QMap<int, QWidget *> m_Controls;
 
 private:
     IHelpService *m_pHelp = nullptr;
     std::function<zv::HelpTopic()> m_HelpTopic;
+    bool m_bTellCutTexts = false;
+    bool m_bShown = false;
+    // The texts told, by field and text.
+    QSet<QString> m_ToldCutTexts;
 };

@@ -18,10 +18,14 @@ void Remember(QWidget *field, const QString &stored, const QString &shown)
     field->setProperty(kShown, shown);
 }
 
+bool ShowsAsGiven(const QWidget *field, const QString &showing)
+{
+    return field->property(kStored).isValid() && showing == field->property(kShown).toString();
+}
+
 QString TakenFrom(const QWidget *field, const QString &showing)
 {
-    const QVariant stored = field->property(kStored);
-    return stored.isValid() && showing == field->property(kShown).toString() ? stored.toString() : showing;
+    return ShowsAsGiven(field, showing) ? field->property(kStored).toString() : showing;
 }
 
 // The start of a text, on one line, for a message.
@@ -61,6 +65,16 @@ QString Taken(const QComboBox *combo)
     return TakenFrom(combo, combo->currentText());
 }
 
+bool Changed(const QLineEdit *edit)
+{
+    return !ShowsAsGiven(edit, edit->text());
+}
+
+bool Changed(const QComboBox *combo)
+{
+    return !ShowsAsGiven(combo, combo->currentText());
+}
+
 QList<CutText> CutTexts(const QWidget *window)
 {
     QList<CutText> cut;
@@ -78,9 +92,12 @@ QList<CutText> CutTexts(const QWidget *window)
     return cut;
 }
 
-QString CutTextsMessage(const QList<CutText> &cut)
+QString CutTextsMessage(const QList<CutText> &cut, CutPlace place)
 {
-    QString message = QStringLiteral("These texts of the test are longer than their fields on this page hold:\n\n");
+    QString message =
+        place == CutPlace::Page
+            ? QStringLiteral("These texts of the test are longer than their fields on this page hold:\n\n")
+            : QStringLiteral("These texts are longer than their fields in this window hold:\n\n");
     for (const CutText &c : cut)
         message += Quoted(c.text) + QStringLiteral(", the field holds %1\n").arg(c.holds);
     message += QStringLiteral("\nEach field shows the start of its text. The whole text is kept while the field is "

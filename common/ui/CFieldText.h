@@ -20,6 +20,10 @@ void Show(QComboBox *combo, const QString &stored);
 // the field shows. A field never shown through Show gives what it shows.
 QString Taken(const QLineEdit *edit);
 QString Taken(const QComboBox *combo);
+// Whether the field shows something other than what Show gave it (or was never shown
+// through Show): the text is then the user's.
+bool Changed(const QLineEdit *edit);
+bool Changed(const QComboBox *combo);
 
 // A text longer than its field holds: the field shows its start.
 struct CutText {
@@ -29,7 +33,9 @@ struct CutText {
 };
 // The fields of the window (line edits and editable lists) that were given such a text.
 QList<CutText> CutTexts(const QWidget *window);
+// Where the fields stand, for the message.
+enum class CutPlace { Page, Dialog };
 // What the user is told of them, each quoted by its start with its length.
-QString CutTextsMessage(const QList<CutText> &cut);
+QString CutTextsMessage(const QList<CutText> &cut, CutPlace place = CutPlace::Page);
 
 } // namespace FieldText

@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/ui/CFieldText.h"
+
 namespace {
 
-// One-line texts: a line break or other control character would break the lines of the
-// preference file the credentials are kept in.
+// One-line texts: a line break or other control character typed or pasted would break the
+// lines of the preference file the credentials are kept in.
 QString SingleLine(const QString &text)
 {
     QString out;
@@ -71,6 +73,7 @@ CAccreditationAndSchemeInfo::CAccreditationAndSchemeInfo(QWidget *parent) : CFie
     setTabOrder(ukas, Control(CompanyId));
     setTabOrder(Control(CompanyId), Control(UserName));
     setTabOrder(Control(UserName), password);
+    TellCutTextsWhenShown();
 }
 
 void CAccreditationAndSchemeInfo::DoDataExchange(bool save)
@@ -79,22 +82,28 @@ void CAccreditationAndSchemeInfo::DoDataExchange(bool save)
     auto *ukas = static_cast<QComboBox *>(Control(UkasRegistered));
     auto edit = [this](int id) { return static_cast<QLineEdit *>(Control(id)); };
     if (save) {
-        m_strCpsScheme = SingleLine(scheme->currentText());
-        m_strRegistrationNumber = SingleLine(edit(RegistrationNumber)->text());
-        m_strUkasRegistered = ukas->currentIndex() < 0 ? QString() : ukas->currentText();
-        m_strCompanyId = SingleLine(edit(CompanyId)->text());
-        m_strUserName = SingleLine(edit(UserName)->text());
-        m_strUserPassword = SingleLine(edit(UserPassword)->text());
+        // A field left as it was shown gives back the text it was given, whole and as it
+        // was (a text longer than the field, a UKAS text the list does not offer); only
+        // what the user typed is made one line.
+        const auto taken = [](const auto *field) {
+            const QString text = FieldText::Taken(field);
+            return FieldText::Changed(field) ? SingleLine(text) : text;
+        };
+        m_strCpsScheme = taken(scheme);
+        m_strRegistrationNumber = taken(edit(RegistrationNumber));
+        m_strUkasRegistered = FieldText::Taken(ukas);
+        m_strCompanyId = taken(edit(CompanyId));
+        m_strUserName = taken(edit(UserName));
+        m_strUserPassword = taken(edit(UserPassword));
         return;
     }
     // A scheme not in the list stands in the edit as typed.
-    scheme->setCurrentIndex(scheme->findText(m_strCpsScheme));
-    scheme->setEditText(m_strCpsScheme);
-    edit(RegistrationNumber)->setText(m_strRegistrationNumber);
-    ukas->setCurrentIndex(ukas->findText(m_strUkasRegistered));
-    edit(CompanyId)->setText(m_strCompanyId);
-    edit(UserName)->setText(m_strUserName);
-    edit(UserPassword)->setText(m_strUserPassword);
+    FieldText::Show(scheme, m_strCpsScheme);
+    FieldText::Show(edit(RegistrationNumber), m_strRegistrationNumber);
+    FieldText::Show(ukas, m_strUkasRegistered);
+    FieldText::Show(edit(CompanyId), m_strCompanyId);
+    FieldText::Show(edit(UserName), m_strUserName);
+    FieldText::Show(edit(UserPassword), m_strUserPassword);
 }
 
 void CAccreditationAndSchemeInfo::OnInitDialog()

@@ -2,7 +2,8 @@
 // The modal accreditation and scheme information dialog: the tester's competent person
 // scheme, registration number and UKAS registration, and the lodgement credentials
 // (CompanyId, web service user name and password). The caller hands it the six texts and
-// takes them back after OK; Cancel and Esc put back what the dialog opened with.
+// takes them back after OK, each as it was handed in unless the user changed its field;
+// Cancel and Esc put back what the dialog opened with.
 #include <array>
 
 #include <QString>

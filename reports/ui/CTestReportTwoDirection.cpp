@@ -194,16 +194,19 @@ void CTestReport::DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V)
 QString CTestReport::TwoDirectionClientBlock() const
 {
     const CClientInfo &c = m_Session.pages.m_ClientInfo;
+    // Each field is one line of the block, laid out as every one-line cell: a line break
+    // typed into it is a blank, so the block's own line feeds alone end its lines.
+    const auto cell = [](const QString &field) { return TypedTextAsLaidOut(field, false); };
     QString client = QStringLiteral(" ");
     if (!c.m_strClientName.isEmpty()) {
-        client = c.m_strClientName + u'\n';
+        client = cell(c.m_strClientName) + u'\n';
         if (!c.m_strClientNameLine2.isEmpty())
-            client += c.m_strClientNameLine2 + u'\n';
-        client += c.m_strClientAddress + u'\n';
+            client += cell(c.m_strClientNameLine2) + u'\n';
+        client += cell(c.m_strClientAddress) + u'\n';
         if (!c.m_strClientAddressLine2.isEmpty())
-            client += c.m_strClientAddressLine2 + u'\n';
+            client += cell(c.m_strClientAddressLine2) + u'\n';
         if (!c.m_strClientCity.isEmpty())
-            client += c.m_strClientCity + QStringLiteral(", ") + c.m_strClientState + u' ' + c.m_strClientZip;
+            client += cell(c.m_strClientCity + QStringLiteral(", ") + c.m_strClientState + u' ' + c.m_strClientZip);
         client += u'\n';
     }
     return client;

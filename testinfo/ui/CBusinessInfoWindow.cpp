@@ -80,6 +80,7 @@ CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfo &page, QString userFolder
     m_Page.m_strLogoFolder.clear();
     TransferData(false);
     Refresh();
+    TellCutTextsWhenShown();
 }
 
 void CBusinessInfoWindow::TransferData(bool save)

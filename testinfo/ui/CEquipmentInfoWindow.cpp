@@ -186,6 +186,7 @@ CEquipmentInfoWindow::CEquipmentInfoWindow(CEquipmentInfo &page, Links links, QW
     m_Page.m_bFanCalibrationChanged = false;
     m_Snapshot = m_Page;
     TransferData(false);
+    TellCutTextsWhenShown();
     if (QWidget *first = Control(FanSerial))
         first->setFocus(Qt::OtherFocusReason);
 }
@@ -251,7 +252,9 @@ void CEquipmentInfoWindow::OnFanModelChange(int index)
     }
     m_Page.m_chFanCode = CEquipmentInfo::FanCodeFromIndex(index);
     m_Page.m_strFanSerial = m_Page.GetSelectedFanSerial();
-    static_cast<QLineEdit *>(Control(FanSerial))->setText(m_Page.m_strFanSerial);
+    FieldText::Show(static_cast<QLineEdit *>(Control(FanSerial)), m_Page.m_strFanSerial);
+    if (isVisible())
+        TellCutTexts();
     if (m_Links.fanCalibration)
         m_Links.fanCalibration->SetCalibrationFan(index);
 }

@@ -273,4 +273,49 @@ TEST(TypedSpacing, ADesignAirPermeabilityOfBlanksPrintsAsAnEmptyOne)
     }
 }
 
+// A line break in a client field of the two-direction summary (a pasted row) is one character
+// of a one-line cell like any other: LF, CR, CR LF, a vertical tab and a line separator each
+// print the page as blanks print it, every word in its place, none over another.
+TEST(TypedSpacing, LineBreaksInTheTwoDirectionClientBlockPrintAsBlanks)
+{
+    g_VersionText = QStringLiteral("4.0.60.2");
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("client-breaks"));
+    const Spacing breaks[] = {
+        {"Blank", u" "},        {"LineFeed", u"\n"},          {"Return", u"\r"}, {"ReturnLineFeed", u"\r\n"},
+        {"VerticalTab", u"\v"}, {"LineSeparator", u"\u2028"},
+    };
+    const auto placed = [](const std::vector<PdfWord> &words) {
+        QStringList out;
+        for (const PdfWord &w : words)
+            out << QStringLiteral("%1 @%2,%3").arg(w.text).arg(w.box.left(), 0, 'f', 1).arg(w.box.top(), 0, 'f', 1);
+        return out;
+    };
+    QStringList reference;
+    for (const Spacing &b : breaks) {
+        SCOPED_TRACE(b.name);
+        const QString join = QString::fromUtf16(b.text);
+        CTestSession s;
+        ASSERT_EQ(s.file.OpenTestFile(CorpusFile("two-directions-zonal.bld")), CTestFile::OpenResult::Loaded);
+        CClientInfo &c = s.pages.m_ClientInfo;
+        c.m_strClientName = QStringList{"Ivy", "Juniper", "Larch"}.join(join);
+        c.m_strClientNameLine2 = QStringList{"Maple", "Nettle"}.join(join);
+        c.m_strClientAddress = QStringList{"Orchard", "Poplar"}.join(join);
+        c.m_strClientCity = QStringList{"Quince", "Rowan"}.join(join);
+        c.m_strClientZip = QStringList{"S1", "2TT"}.join(join);
+        CTestReport report(s, Context(ReportType::TestReport, folder));
+        const QString pdf = WriteReport(report, folder, QStringLiteral("client-%1").arg(QString::fromLatin1(b.name)));
+        const std::vector<PdfWord> page = PdfWords(pdf, 1);
+        if (reference.isEmpty()) {
+            reference = placed(page);
+            EXPECT_EQ(OverlappingWords(page), QStringList());
+            for (const char *word : {"Ivy", "Larch", "Nettle", "Poplar", "Rowan,", "2TT"})
+                EXPECT_TRUE(WordsOf(page).contains(QString::fromLatin1(word))) << word;
+            continue;
+        }
+        EXPECT_EQ(placed(page), reference);
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "testinfo/CBusinessInfo.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/WaitFor.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
 
 namespace {
@@ -84,6 +85,49 @@ TEST_F(BusinessFixture, OkStoresTheAddressCancelKeepsTheOldOneAndClearAsks)
     EXPECT_TRUE(messages.AskedId(4024));
     EXPECT_EQ(record.m_strBusinessName, QString());
     EXPECT_EQ(static_cast<QLineEdit *>(again->Control(Win::Town))->text(), QString());
+}
+
+// A text longer than its field holds (from a file): the dialog tells it as it shows, as the
+// pages tell theirs, and keeps it whole on OK until that field itself is changed.
+TEST_F(BusinessFixture, ATextLongerThanItsFieldIsToldAndKeptWholeUntilChanged)
+{
+    QString address;
+    for (int i = 0; address.size() < 40000; ++i)
+        address += QStringLiteral("a%1 ").arg(i);
+    address.truncate(40000);
+    const QString website = QString(32768, u'w');
+    struct Case {
+        const char *name;
+        int typedInto; // 0: nothing typed
+        QString address;
+    };
+    const Case cases[] = {
+        {"nothing typed", 0, address},
+        {"another field typed", Win::Town, address},
+        {"the field typed", Win::Address, QStringLiteral("1 Mill Lane")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        record.m_strBusinessAddress = address;
+        record.m_strBusinessWebsite = website;
+        messages.Clear();
+        messages.Answer(zv::kIdOk);
+        auto window = Open();
+        ASSERT_TRUE(WaitFor([&] { return !messages.Asked().empty(); }));
+        const QString told = messages.Asked().front().text;
+        EXPECT_TRUE(told.contains(QStringLiteral("longer than their fields"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("\"a0 a1 a2 ")));
+        EXPECT_TRUE(told.contains(QStringLiteral("(40000 characters), the field holds 32767")));
+        EXPECT_TRUE(told.contains(QStringLiteral("(32768 characters), the field holds 32767")));
+        if (c.typedInto == Win::Town)
+            static_cast<QLineEdit *>(window->Control(Win::Town))->setText(QStringLiteral("Leeds"));
+        if (c.typedInto == Win::Address)
+            static_cast<QLineEdit *>(window->Control(Win::Address))->setText(c.address);
+        Button(*window, Win::Ok)->click();
+        EXPECT_EQ(record.m_strBusinessAddress, c.address);
+        EXPECT_EQ(record.m_strBusinessWebsite, website);
+        EXPECT_EQ(messages.Asked().size(), 1u) << "told once";
+    }
 }
 
 TEST_F(BusinessFixture, AJpegInCapitalsBecomesTheHeaderBitmapAndAnEmfReplacesIt)

@@ -17,6 +17,7 @@
 #include "testinfo/CDeviationsFromStandard.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/WaitFor.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
 #include "tests/testinfo/CTestRunLinkStub.h"
 
@@ -99,6 +100,64 @@ TEST_F(EquipmentFixture, OkStoresTheEditsAndCancelPutsBackWhatTheDialogOpenedWit
     EXPECT_EQ(record.m_strMicromanometerModel, QStringLiteral("KM-410"));
     EXPECT_EQ(record.m_strMicromanometerExpiryUniv, QStringLiteral("20300101"));
     EXPECT_TRUE(messages.Asked().empty());
+}
+
+// Texts longer than their fields hold (from a file): told as the dialog shows them, as the
+// pages tell theirs (the serial of another fan when that fan is chosen), and kept whole on OK,
+// also after another field is typed, until the field itself is changed.
+TEST_F(EquipmentFixture, TextsLongerThanTheirFieldsAreToldAndKeptWholeUntilChanged)
+{
+    QString identifier;
+    for (int i = 0; identifier.size() < 40000; ++i)
+        identifier += QStringLiteral("b%1 ").arg(i);
+    identifier.truncate(40000);
+    const QString serial = QString(33000, u's');
+    enum Change { Nothing, OtherField, OtherFan, TheField };
+    struct Case {
+        const char *name;
+        Change change;
+    };
+    const Case cases[] = {{"nothing typed", Nothing},
+                          {"another field typed", OtherField},
+                          {"another fan chosen", OtherFan},
+                          {"the field typed", TheField}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        record.m_strBarometerIdentifier = identifier;
+        record.m_strSorvaneASerial = serial;
+        record.m_strThermometerModel.clear();
+        messages.Clear();
+        messages.Answer(zv::kIdOk);
+        auto window = Open();
+        ASSERT_TRUE(WaitFor([&] { return !messages.Asked().empty(); }));
+        const QString told = messages.Asked().front().text;
+        EXPECT_TRUE(told.contains(QStringLiteral("\"b0 b1 b2 "))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("(40000 characters), the field holds 32767")));
+        switch (c.change) {
+        case Nothing:
+            break;
+        case OtherField:
+            Get<QLineEdit>(*window, CEquipmentInfoWindow::ThermoModel)->setText(QStringLiteral("T-1"));
+            break;
+        case OtherFan:
+            messages.Answer(zv::kIdOk);
+            Get<QComboBox>(*window, CEquipmentInfoWindow::FanModel)->setCurrentIndex(3); // Sorvane A
+            ASSERT_TRUE(WaitFor([&] { return messages.Asked().size() == 2; }));
+            EXPECT_TRUE(messages.Asked()[1].text.contains(QStringLiteral("(33000 characters), the field holds 32767")));
+            break;
+        case TheField:
+            Get<QLineEdit>(*window, CEquipmentInfoWindow::BaroIdentifier)->setText(QStringLiteral("BI-2"));
+            break;
+        }
+        Get<QPushButton>(*window, CEquipmentInfoWindow::Ok)->click();
+        EXPECT_EQ(record.m_strBarometerIdentifier, c.change == TheField ? QStringLiteral("BI-2") : identifier);
+        EXPECT_EQ(record.m_strFanSerial, c.change == OtherFan ? serial : QStringLiteral("V-230"));
+        EXPECT_EQ(record.m_strThermometerModel, c.change == OtherField ? QStringLiteral("T-1") : QString());
+        EXPECT_EQ(messages.Asked().size(), c.change == OtherFan ? 2u : 1u) << "each text told once";
+        // Back to the fan of the fixture for the next case.
+        record.m_chFanCode = u'4';
+        record.m_strFanSerial = record.m_strModelV230VSerial;
+    }
 }
 
 TEST_F(EquipmentFixture, CancelOnAnUnknownFanCodeLeavesModelT)
