@@ -120,13 +120,15 @@ void Install(QLineEdit *edit, bool firstCell)
     if (!edit)
         return;
     const QValidator *before = edit->validator();
-    if (const auto *own = dynamic_cast<const COneLineValidator *>(before)) {
+    const auto *own = dynamic_cast<const COneLineValidator *>(before);
+    if (own) {
         if (own->FirstCell() || !firstCell)
             return; // the field has the rule already
         before = own->Before();
     }
     auto *rule = new COneLineValidator(firstCell, before, edit);
     edit->setValidator(rule);
+    delete own; // a one-line field made a number field: its first rule gives way
     // A text the field was given before its rule: as the rule gives it from now on.
     QString text = edit->text();
     int caret = edit->cursorPosition();
