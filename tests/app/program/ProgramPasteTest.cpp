@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QPointer>
