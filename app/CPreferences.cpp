@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "common/CFileText.h"
+#include "common/OneLineText.h"
 #include "platform/ISecretStore.h"
 #include "platform/StandardFolders.h"
 #include "platform/StoreFailure.h"
@@ -50,8 +51,11 @@ bool BytesToInts(const QVariant &value, int *values, int count)
 
 QString BuildLodgementText(const LodgementCredentials &c)
 {
-    return QStringLiteral("CompanyId:") + c.companyId + QStringLiteral("\r\n") + QStringLiteral("UserName:") + c.userName
-           + QStringLiteral("\r\n") + QStringLiteral("UserPassword:") + c.filePassword;
+    // The two names one line each, whatever handed them over. The password, an older file's kept
+    // until the keyring has it, is read to the file's end: it stays as that file held it.
+    return QStringLiteral("CompanyId:") + OneLineText(c.companyId) + QStringLiteral("\r\n") +
+           QStringLiteral("UserName:") + OneLineText(c.userName) + QStringLiteral("\r\n") +
+           QStringLiteral("UserPassword:") + c.filePassword;
 }
 
 namespace {

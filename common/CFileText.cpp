@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "common/CTextAppender.h"
+#include "common/OneLineText.h"
 #include "platform/AtomicFile.h"
 #include "platform/SafeFile.h"
 #include "platform/StandardFolders.h"
@@ -16,7 +17,7 @@ void AppendNumber(QString &out, qint64 value)
 
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value)
 {
-    return prefix + key + QLatin1Char(' ') + value + QLatin1Char('\n');
+    return prefix + key + QLatin1Char(' ') + OneLineText(value) + QLatin1Char('\n');
 }
 
 QString MakeDirectionKey(int direction, const QString &key)
@@ -35,7 +36,7 @@ QString MakeDirectionFileLine(int direction, const QString &key, const QString &
 {
     if (value.isEmpty())
         return {};
-    return MakeDirectionKey(direction, key) + QLatin1Char(' ') + value + QLatin1Char('\n');
+    return MakeDirectionKey(direction, key) + QLatin1Char(' ') + OneLineText(value) + QLatin1Char('\n');
 }
 
 QString GetValueFromText(const QString &key, const QString &text)

@@ -14,13 +14,16 @@ namespace CFileText {
 // keys of the test file.
 void AppendNumber(QString &out, qint64 value);
 
-// prefix + key + " " + value + "\n"
+// prefix + key + " " + value + "\n", the value made one line (OneLineText): whatever hands
+// it a text, a value never breaks its line nor poses as another key's line. A value with
+// lines of its own (comments, a readings list) is written by its page, ended by a form feed.
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
 // "P_" + key for direction 0, "D_" + key for any other value
 QString MakeDirectionKey(int direction, const QString &key);
 // "P_Stem_for_Test_3:" from ("Stem:", 0, 2)
 QString MakeTestKey(const QString &key, int direction, int test);
-// empty when the value is empty, so that no line is written for it
+// empty when the value is empty, so that no line is written for it; the value one line, as
+// MakeFileLine makes it
 QString MakeDirectionFileLine(int direction, const QString &key, const QString &value);
 
 // The value of the first line that begins with key (at the start of the text or after a

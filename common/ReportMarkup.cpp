@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/OneLineText.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ QString TypedTextAsLaidOut(const QString &typed, bool takesLines)
             laid += u' ';
             break;
         case TypedCharLayout::LineBreak:
-            if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n')
-                ++i; // CR LF is one line end
+            // A CR LF pair is one line end; a one-line cell shows what a one-line field keeps.
+            i += LineBreakLengthAt(typed, i) - 1;
             laid += takesLines ? u'\n' : u' ';
             break;
         case TypedCharLayout::Hidden:

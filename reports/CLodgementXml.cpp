@@ -7,6 +7,7 @@
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
 #include "common/CNumberText.h"
+#include "common/OneLineText.h"
 
 LodgementSources::LodgementSources(const CTestSession &session)
     : pages(session.pages), results(session.results), fans(session.fans), graph(session.graph)
@@ -109,7 +110,7 @@ LodgementFields CollectFields(const LodgementSources &s, const QString &companyI
     const CComments &conditions = s.pages.m_TestingConditions;
     const CTestSettings &settings = s.pages.m_TestSettings;
     const CTestResults &results = s.results;
-    return {
+    LodgementFields fields = {
         client.m_strLodgementUserId,
         companyId,
         TestDateText(client.m_strTestDate),
@@ -151,6 +152,11 @@ LodgementFields CollectFields(const LodgementSources &s, const QString &companyI
         GetCalibrationExponentText(s),
         GetCalibrationCoefficientText(s),
     };
+    // The comments keep their lines; every other value is one line, whatever the record holds.
+    for (int i = 0; i < kLodgementFieldCount; ++i)
+        if (i != LodgementField::TemporarySealingCompliance && i != LodgementField::Deviations)
+            fields[i] = OneLineText(fields[i]);
+    return fields;
 }
 
 QString EscapeXmlText(const QString &value)
@@ -188,8 +194,9 @@ QString BuildLodgementXml(const LodgementSources &sources, const LodgementLogin 
     const LodgementFields fields = CollectFields(sources, login.companyId);
     QString xml = kDeclaration + QStringLiteral("<Lodgement>");
     if (withUserDetails)
-        xml += QStringLiteral("<UserDetails>") + MakeXmlElement(QStringLiteral("Username"), login.userName)
-               + MakeXmlElement(QStringLiteral("Password"), login.userPassword) + QStringLiteral("</UserDetails>");
+        xml += QStringLiteral("<UserDetails>") +
+               MakeXmlElement(QStringLiteral("Username"), OneLineText(login.userName)) +
+               MakeXmlElement(QStringLiteral("Password"), login.userPassword) + QStringLiteral("</UserDetails>");
     xml += QStringLiteral("<LodgementData>");
     const auto &names = ElementNames();
     for (int i = 0; i < kLodgementFieldCount; ++i)

@@ -26,7 +26,7 @@ constexpr int CorrelationOfResults = 19;
 constexpr int FlowExponent = 20;
 constexpr int AirFlowCoefficient = 21;
 constexpr int Q50 = 36;
-// Multi-line texts of the pages.
+// Multi-line texts of the pages, and the references, whose line ends the CSV row replaces.
 constexpr int TemporarySealingCompliance = 15;
 constexpr int Deviations = 16;
 constexpr int CustomerReferences = 23;
@@ -57,7 +57,8 @@ namespace CLodgementXml {
 // The element names in their order (also the CSV header).
 const std::array<const char *, kLodgementFieldCount> &ElementNames();
 
-// The forty values of the current test direction, as the records hold them.
+// The forty values of the current test direction, as the records hold them, each one line
+// (OneLineText) but the two comments texts.
 LodgementFields CollectFields(const LodgementSources &sources, const QString &companyId);
 
 // "<name>value</name>" with the value escaped as XML text; empty for an empty name.

@@ -81,15 +81,16 @@ QString CBaselineDataEntry::WriteManualBaselineLines(int direction) const
         text += CFileText::MakeDirectionFileLine(direction, QStringLiteral("Manual_Entry_Posttest_Baseline_Plus:"), r.PosttestZeroFlowPlus);
         text += CFileText::MakeDirectionFileLine(direction, QStringLiteral("Manual_Entry_Posttest_Baseline_Minus:"), r.PosttestZeroFlowMinus);
     } else {
-        // Each list: its lines, a line feed from the line maker, then form feed and line end.
+        // Each list keeps its own lines: the key, its lines, a line feed, then form feed and
+        // line end (not the one-line value of the line maker).
+        const auto list = [direction](const QString &key, const QString &readings) {
+            return CFileText::MakeDirectionKey(direction, key) + QLatin1Char(' ') + CComments::FormFeedSafe(readings) +
+                   QStringLiteral("\n\f\r\n");
+        };
         if (!r.PretestZeroFlowReadings.isEmpty())
-            text += CFileText::MakeDirectionFileLine(direction, QStringLiteral("Manual_Entry_Pretest_Baseline_Data:"),
-                                                     CComments::FormFeedSafe(r.PretestZeroFlowReadings))
-                    + QStringLiteral("\f\r\n");
+            text += list(QStringLiteral("Manual_Entry_Pretest_Baseline_Data:"), r.PretestZeroFlowReadings);
         if (!r.PosttestZeroFlowReadings.isEmpty())
-            text += CFileText::MakeDirectionFileLine(direction, QStringLiteral("Manual_Entry_Posttest_Baseline_Data:"),
-                                                     CComments::FormFeedSafe(r.PosttestZeroFlowReadings))
-                    + QStringLiteral("\f\r\n");
+            text += list(QStringLiteral("Manual_Entry_Posttest_Baseline_Data:"), r.PosttestZeroFlowReadings);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/CFileTextIndex.h"
+#include "common/OneLineText.h"
 #include "common/CTextAppender.h"
 #include "resources/CStringTable.h"
 #include "testinfo/TestInfoStrings.h"
@@ -163,7 +164,7 @@ void CDeviationsFromStandard::AppendDeviationsSection(QString &lines, int direct
             out.Number(test + 1);
             out << u"_Deviation";
             out.Number(slot + 1);
-            out << u": " << list[slot] << QLatin1Char('\n');
+            out << u": " << OneLineText(list[slot]) << QLatin1Char('\n');
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
+#include "common/OneLineText.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
 
@@ -90,7 +91,7 @@ QString CEnvironmentalConditions::WriteEnvironmentLines(int direction, int test)
     for (int field : kOrder) {
         text += Keys().testKey[field][direction][test];
         text += QLatin1Char(' ');
-        text += Text(field, direction, test);
+        text += OneLineText(Text(field, direction, test));
         text += u"\r\n";
     }
     return text;

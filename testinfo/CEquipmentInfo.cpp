@@ -105,7 +105,7 @@ QString CEquipmentInfo::WriteEquipmentSection()
     auto line = [](const char16_t *key, const QString &value) {
         return CFileText::MakeFileLine({}, QString::fromUtf16(key), value);
     };
-    QString text = QStringLiteral("Build_Fan_Model: ") + m_chFanCode + QLatin1Char('\n');
+    QString text = CFileText::MakeFileLine({}, QStringLiteral("Build_Fan_Model:"), QString(m_chFanCode));
     text += line(u"ModelT_Serial_Number:", m_strModelTSerial);
     text += line(u"SorvaneA_Serial_Number:", m_strSorvaneASerial);
     text += line(u"SorvaneB_Serial_Number:", m_strSorvaneBSerial);

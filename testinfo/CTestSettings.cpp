@@ -194,9 +194,10 @@ QString CTestSettings::WriteSettingsSection(int testIndex, const QString &prefix
     if (m_bZonalPressures) {
         for (int slot = kFirstZone; slot <= kLastZone; ++slot) {
             text += prefix + QStringLiteral("Zone%1_Active: %2\n").arg(slot).arg(m_bZoneActive[index][slot] ? 1 : 0);
-            text += prefix + QStringLiteral("Zone%1_Name: ").arg(slot) + m_strZoneName[index][slot] + QLatin1Char('\n');
-            text += prefix + QStringLiteral("Zone%1_Reference: ").arg(slot) + ZoneReferenceText(index, slot) +
-                    QLatin1Char('\n');
+            text +=
+                CFileText::MakeFileLine(prefix, QStringLiteral("Zone%1_Name:").arg(slot), m_strZoneName[index][slot]);
+            text += CFileText::MakeFileLine(prefix, QStringLiteral("Zone%1_Reference:").arg(slot),
+                                            ZoneReferenceText(index, slot));
         }
     }
     return text;

@@ -6,6 +6,7 @@
 #include "calc/CFanCoefficients.h"
 #include "common/CFileTextIndex.h"
 #include "common/CNumberText.h"
+#include "common/OneLineText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -481,11 +482,11 @@ QString CManualDataEntryUK::BuildManualDataText(int t) const
             continue;
         if (!zeroFlow)
             ++readings;
-        text += MakeManualDataKey(t, row, true) + QLatin1Char(' ')
-                + QString::number(zeroFlow ? kNoRing : m_nFanConfig[t][row]) + QLatin1Char(' ')
-                + m_strBuildingPressure[t][row] + QLatin1Char(' ')
-                + (zeroFlow ? QStringLiteral("0.0") : m_strFanPressure[t][row]) + QLatin1Char(' ')
-                + (zeroFlow ? QStringLiteral("0.0") : m_strFlow[t][row]) + QLatin1Char('\n');
+        text += MakeManualDataKey(t, row, true) + QLatin1Char(' ') +
+                QString::number(zeroFlow ? kNoRing : m_nFanConfig[t][row]) + QLatin1Char(' ') +
+                OneLineText(m_strBuildingPressure[t][row]) + QLatin1Char(' ') +
+                (zeroFlow ? QStringLiteral("0.0") : OneLineText(m_strFanPressure[t][row])) + QLatin1Char(' ') +
+                (zeroFlow ? QStringLiteral("0.0") : OneLineText(m_strFlow[t][row])) + QLatin1Char('\n');
     }
     if (readings == 0)
         return {};

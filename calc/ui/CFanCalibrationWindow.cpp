@@ -13,6 +13,7 @@
 #include "common/CNumberText.h"
 #include "common/ui/CDateTyping.h"
 #include "common/ui/CDrawPushButton.h"
+#include "common/ui/CEditFilters.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -79,6 +80,7 @@ CFanCalibrationWindow::CFanCalibrationWindow(CFanCoefficients &store, QWidget *p
             auto *edit = new QLineEdit(this);
             edit->setObjectName(IdName(EditId(row, exponent)));
             edit->setMaxLength(kMaxCoefficientChars);
+            CEditFilters::TakeFirstCell(edit);
             m_pEdits[EditIndex(row, exponent)] = edit;
             grid->addWidget(edit, 2 + row, exponent ? 2 : 1);
             connect(edit, &QLineEdit::textEdited, this, [this, row, exponent] { OnCoefficientEdited(row, exponent); });

@@ -5,11 +5,16 @@
 #include <type_traits>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
+#include <QValidator>
 
 #include "common/CNumberText.h"
+#include "common/OneLineText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -82,7 +87,93 @@ void Connect(Edit *edit, NumericOptions options, GetText getText)
     });
 }
 
+// Judges every text the field takes, whatever brought it (a key, a paste, a drop, an input
+// method, the program): the line breaks go first, then the validator the field had before.
+// The text is always taken: a field never refuses a paste for holding a line break.
+class COneLineValidator : public QValidator {
+public:
+    COneLineValidator(bool firstCell, const QValidator *before, QObject *parent)
+        : QValidator(parent), m_bFirstCell(firstCell), m_pBefore(before)
+    {
+    }
+    bool FirstCell() const { return m_bFirstCell; }
+    const QValidator *Before() const { return m_pBefore; }
+
+    State validate(QString &input, int &pos) const override
+    {
+        input = m_bFirstCell ? FirstCellText(input, &pos) : OneLineText(input, &pos);
+        return m_pBefore ? m_pBefore->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        if (m_pBefore)
+            m_pBefore->fixup(input);
+    }
+
+private:
+    bool m_bFirstCell;
+    QPointer<const QValidator> m_pBefore;
+};
+
+void Install(QLineEdit *edit, bool firstCell)
+{
+    if (!edit)
+        return;
+    const QValidator *before = edit->validator();
+    const auto *own = dynamic_cast<const COneLineValidator *>(before);
+    if (own) {
+        if (own->FirstCell() || !firstCell)
+            return; // the field has the rule already
+        before = own->Before();
+    }
+    auto *rule = new COneLineValidator(firstCell, before, edit);
+    edit->setValidator(rule);
+    delete own; // a one-line field made a number field: its first rule gives way
+    // A text the field was given before its rule: as the rule gives it from now on.
+    QString text = edit->text();
+    int caret = edit->cursorPosition();
+    rule->validate(text, caret);
+    if (text != edit->text())
+        edit->setText(text);
+}
+
+// A readings box: what is pasted or dropped goes in with each cell on a line of its own.
+class CNumberListEdit : public QPlainTextEdit {
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QMimeData lines;
+        lines.setText(CellsOnLinesText(source->text()));
+        QPlainTextEdit::insertFromMimeData(&lines);
+    }
+};
+
 } // namespace
+
+void KeepOneLine(QLineEdit *edit)
+{
+    Install(edit, false);
+}
+
+void KeepOneLine(QComboBox *combo)
+{
+    if (combo && combo->lineEdit())
+        Install(combo->lineEdit(), false);
+}
+
+void TakeFirstCell(QLineEdit *edit)
+{
+    Install(edit, true);
+}
+
+QPlainTextEdit *MakeNumberListEdit()
+{
+    return new CNumberListEdit;
+}
 
 int FilterLineEdit(QLineEdit *edit, bool warnComma, bool noSign, bool noDecimalPoint)
 {
@@ -128,8 +219,10 @@ int LimitFocusedDecimalPlaces(QWidget *dialog, int decimals)
 
 void BindNumericFilter(QLineEdit *edit, NumericOptions options)
 {
-    if (edit)
-        Connect(edit, options, [](QLineEdit *e) { return e->text(); });
+    if (!edit)
+        return;
+    TakeFirstCell(edit);
+    Connect(edit, options, [](QLineEdit *e) { return e->text(); });
 }
 
 void BindNumericFilter(QPlainTextEdit *edit, NumericOptions options)

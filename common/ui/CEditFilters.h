@@ -1,12 +1,28 @@
 #pragma once
-// Keeps numeric fields clean while the user types: the filter runs on every change of
-// the field, removes what does not belong (commas with a warning, letters, a misplaced
-// minus, a second point) and leaves the caret where the user was typing.
+// Keeps fields clean while the user types. Every one-line field holds one line, however a
+// text reaches it; numeric fields are filtered on every change of the field, which removes
+// what does not belong (commas with a warning, letters, a misplaced minus, a second point)
+// and leaves the caret where the user was typing.
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
 namespace CEditFilters {
+
+// The one rule of a one-line field: a line break typed, pasted, dropped, given by an input
+// method or set by the program becomes a blank (OneLineText), the caret after it. A
+// validator the field had before still judges the text. Every one-line field takes it.
+void KeepOneLine(QLineEdit *edit);
+// The edit field of an editable list (nothing for a list without one).
+void KeepOneLine(QComboBox *combo);
+// A number field or a grid cell: a paste of several cells (a spreadsheet row or column)
+// keeps its first cell (FirstCellText), never the cells' digits run together. The numeric
+// filters below give it to the fields they filter.
+void TakeFirstCell(QLineEdit *edit);
+// A box of numbers one a line (a readings list): pasted or dropped cells, side by side or one
+// below the other, each go on a line of their own (NumberListText).
+QPlainTextEdit *MakeNumberListEdit();
 
 struct NumericOptions {
     bool warnComma = true;
@@ -26,7 +42,8 @@ int LimitDecimalPlaces(QLineEdit *edit, int decimals);
 int FilterFocusedEdit(QWidget *dialog, bool warnComma, bool noSign, bool noDecimalPoint);
 int LimitFocusedDecimalPlaces(QWidget *dialog, int decimals);
 
-// Runs the filter (and the decimal limit) on every change of the field from now on.
+// Runs the filter (and the decimal limit) on every change of the field from now on; a
+// line edit also takes its first cell of a paste (TakeFirstCell).
 void BindNumericFilter(QLineEdit *edit, NumericOptions options);
 void BindNumericFilter(QPlainTextEdit *edit, NumericOptions options);
 

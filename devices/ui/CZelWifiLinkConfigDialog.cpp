@@ -9,6 +9,7 @@
 #include <QShowEvent>
 
 #include "common/ui/CDrawPushButton.h"
+#include "common/ui/CEditFilters.h"
 #include "platform/CMessageService.h"
 
 namespace {
@@ -59,6 +60,7 @@ CZelWifiLinkConfigDialog::CZelWifiLinkConfigDialog(const WifiDeviceInfo &device,
     auto edit = [&](int id, int y, bool secret) {
         auto *e = AddControl(id, new QLineEdit, QRect(200, y, 230, 24));
         e->setMaxLength(64);
+        CEditFilters::KeepOneLine(e);
         if (secret)
             e->setEchoMode(QLineEdit::Password);
         return e;
@@ -67,6 +69,7 @@ CZelWifiLinkConfigDialog::CZelWifiLinkConfigDialog(const WifiDeviceInfo &device,
     auto *channel = edit(Channel, 66, false);
     channel->setMaxLength(3);
     channel->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), channel));
+    CEditFilters::TakeFirstCell(channel);
     label(SsidLabel, QStringLiteral("SSID"), 146);
     edit(Ssid, 146, false);
     label(ConfirmSsidLabel, QStringLiteral("Confirm SSID"), 176);

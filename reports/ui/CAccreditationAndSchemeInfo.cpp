@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
 
 namespace {
@@ -39,6 +40,7 @@ CAccreditationAndSchemeInfo::CAccreditationAndSchemeInfo(QWidget *parent) : CFie
     AddControl(0, Label(QStringLiteral("CPS Scheme")), QRect(10, 14, 150, 24));
     auto *scheme = AddControl(CpsScheme, new QComboBox, QRect(168, 14, 232, 26));
     scheme->setEditable(true);
+    CEditFilters::KeepOneLine(scheme);
     scheme->addItems({QStringLiteral("None"), QStringLiteral("ATTMA"), QStringLiteral("IATS")});
     AddControl(0, Label(QStringLiteral("Registration Number")), QRect(10, 46, 150, 24));
     AddControl(RegistrationNumber, new QLineEdit, QRect(168, 46, 232, 24));
@@ -59,6 +61,8 @@ CAccreditationAndSchemeInfo::CAccreditationAndSchemeInfo(QWidget *parent) : CFie
     auto *reveal = AddControl(ShowPassword, new QCheckBox(QStringLiteral("Show password")), QRect(168, 252, 222, 22));
     connect(reveal, &QCheckBox::toggled, password,
             [password](bool shown) { password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+    for (int id : {RegistrationNumber, CompanyId, UserName, UserPassword})
+        CEditFilters::KeepOneLine(static_cast<QLineEdit *>(Control(id)));
 
     auto *help = AddControl(Help, new QPushButton(QStringLiteral("Help")), QRect(10, 292, 80, 28));
     auto *cancel = AddControl(Cancel, new QPushButton(QStringLiteral("Cancel")), QRect(230, 292, 80, 28));

@@ -12,6 +12,7 @@
 
 #include "common/CNumberText.h"
 #include "common/Globals.h"
+#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
@@ -66,7 +67,8 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
                           : QStringLiteral("Post-Test Zero Flow Pressure Data"),
                       Qt::AlignCenter),
             QRect(x, 72, 224, 22));
-        auto *list = AddControl(pre ? PreReadings : PostReadings, new QPlainTextEdit, QRect(x + 52, 98, 120, 160));
+        auto *list = AddControl(pre ? PreReadings : PostReadings, CEditFilters::MakeNumberListEdit(),
+                                QRect(x + 52, 98, 120, 160));
         list->installEventFilter(this);
         connect(list, &QPlainTextEdit::textChanged, this, [this, pre] { OnReadingsChanged(pre); });
         const char *labels[] = {"p(avg)", "p0+", "p0-"};
@@ -269,6 +271,10 @@ bool CBaselineDataEntryWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape)
             return false;
+        // Ctrl with a key is a command (select all, paste, undo), whatever character the
+        // platform gives it; what a paste brings is put one cell a line by the box itself.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return QDialog::eventFilter(watched, event);
         const QString text = key->text();
         if (text.size() == 1 && text[0] >= QLatin1Char(' ')
             && !CNumberText::IsAllowedNumberChar(text[0], true))

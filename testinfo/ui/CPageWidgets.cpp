@@ -9,6 +9,7 @@
 #include "common/CNumberText.h"
 #include "common/ui/CDateTyping.h"
 #include "common/ui/CDrawPushButton.h"
+#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
@@ -134,6 +135,7 @@ QLineEdit *MakeEdit(int maxLength)
     auto *edit = new QLineEdit;
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
+    CEditFilters::KeepOneLine(edit);
     return edit;
 }
 
@@ -141,6 +143,7 @@ QComboBox *MakeEditableCombo(const QStringList &entries)
 {
     auto *combo = new QComboBox;
     combo->setEditable(true);
+    CEditFilters::KeepOneLine(combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(entries);
     combo->setCurrentIndex(-1);
@@ -178,6 +181,7 @@ void FocusNextEnabled(const QList<QWidget *> &order)
 
 void AttachNumericFilter(QLineEdit *edit, bool noSign, bool noDecimalPoint, int decimals)
 {
+    CEditFilters::TakeFirstCell(edit);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, noSign, noDecimalPoint, decimals](const QString &text) {
         // Each pass takes out one misfit; a pasted text may hold several, and none stays.
         QString result = text;

@@ -37,8 +37,9 @@ void SetTimePickerNow(QTimeEdit *picker);
 
 QPushButton *MakeButton(const QString &caption);
 QLabel *MakeLabel(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A one-line field (CEditFilters::KeepOneLine).
 QLineEdit *MakeEdit(int maxLength = 0);
-// An editable drop-down list: the user picks an entry or types any text.
+// An editable drop-down list: the user picks an entry or types any text, on one line.
 QComboBox *MakeEditableCombo(const QStringList &entries);
 QComboBox *MakeDropList(const QStringList &entries);
 void SetComboText(QComboBox *combo, const QString &text);
@@ -49,7 +50,7 @@ void FocusNextEnabled(const QList<QWidget *> &order);
 
 // Filters a numeric edit on every change: digits, and a point and a minus where allowed,
 // at most `decimals` digits after the point (-1: no limit). A comma is removed with
-// message 4641.
+// message 4641. A paste of several cells keeps its first (CEditFilters::TakeFirstCell).
 void AttachNumericFilter(QLineEdit *edit, bool noSign, bool noDecimalPoint, int decimals = -1);
 
 } // namespace PageUi

@@ -133,6 +133,29 @@ TEST(Preferences, RoundTripWritesTheExactBytesAndKeepsThePasswordOutOfFiles)
     EXPECT_EQ(back.micromanometerModel, "KM-6200");
 }
 
+// Credentials handed over with a line break (a pasted row) keep the file's three lines: each
+// name reads back as one line, and a second row never becomes another name's value.
+TEST(Preferences, CredentialsWithALineBreakKeepTheirLines)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    CMemorySecrets secrets;
+    for (const char *brk : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+        SCOPED_TRACE(QByteArray(brk).toHex().toStdString());
+        Preferences prefs;
+        prefs.credentials = {"", QString::fromUtf8("C-1") + QString::fromUtf8(brk) + "UserName:intruder",
+                             QString::fromUtf8("engineer") + QString::fromUtf8(brk) + "UserPassword:x", "pw"};
+        CPreferences::Save(settings, folder, &secrets, prefs);
+        EXPECT_EQ(FileBytes(folder + "/LodgementUserData.dat"),
+                  Utf16("CompanyId:C-1 UserName:intruder\r\nUserName:engineer UserPassword:x\r\nUserPassword:"));
+        Preferences back;
+        CPreferences::Load(settings, folder, "/docs", &secrets, back);
+        EXPECT_EQ(back.credentials.companyId, "C-1 UserName:intruder");
+        EXPECT_EQ(back.credentials.userName, "engineer UserPassword:x");
+        EXPECT_EQ(back.credentials.userPassword, "pw");
+    }
+}
+
 TEST(Preferences, WithoutAKeyringThePasswordStaysInMemoryOnly)
 {
     const QString folder = CTestEnvironment::NewFolder("prefs");

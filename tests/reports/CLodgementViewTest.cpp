@@ -247,7 +247,7 @@ TEST_F(LodgementView, PasswordIsMaskedUntilRevealedAndLineBreaksNeverEnter)
     EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
     Edit(d, Dialog::CompanyId)->setText(QStringLiteral("ACME\r\nUserName:x"));
     d.accept();
-    EXPECT_EQ(d.m_strCompanyId, QStringLiteral("ACMEUserName:x"));
+    EXPECT_EQ(d.m_strCompanyId, QStringLiteral("ACME UserName:x")); // a line break in a one-line field is a blank
     EXPECT_EQ(d.m_strUkasRegistered, QString()) << "no choice made: stays empty";
 
     struct CHelpRecorder : IHelpService {

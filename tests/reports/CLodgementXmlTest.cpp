@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/CTestResults.h"
+#include "common/OneLineText.h"
 #include "reports/CLodgementXml.h"
 #include "tests/reports/LodgementFixtures.h"
 
@@ -123,6 +124,31 @@ TEST(LodgementTexts, TestDateIsDayMonthYearWithoutLeadingZeros)
     EXPECT_EQ(TestDateText(QString()), QString());
     EXPECT_EQ(TestDateText(QStringLiteral("2015")), QString());
     EXPECT_EQ(TestDateText(QStringLiteral("2015x105")), QString());
+}
+
+// A record that holds a line break in a one-line value (a spreadsheet cell pasted with its line
+// end, an address in two rows): every value but the two comments texts is one line, in the
+// document and in the fields the CSV row is made of; the comments keep their lines.
+TEST_F(LodgementXml, OneLineValuesCarryNoLineBreak)
+{
+    session.pages.m_ClientInfo.m_strBuildingZip = QStringLiteral("M14 6XQ\r\n");
+    session.pages.m_ClientInfo.m_strBuildingAddress = QStringLiteral("12 Oak Road\nFlat 2");
+    session.pages.m_ClientInfo.m_strLodgementUserId = QStringLiteral("U-1\u2028");
+    session.pages.m_DwellingInfo.m_strVentilation = QStringLiteral("System 1\r- extractors");
+    session.pages.m_TestingConditions.m_strComments = QStringLiteral("Vents taped\r\nHatch sealed");
+    const QString xml = BuildLodgementXml(
+        LodgementSources(session), {QStringLiteral("C-55\n"), QStringLiteral("bob\r\n"), QStringLiteral("pw")}, true);
+    for (const char *element : {"<PropertyPostcode>M14 6XQ </PropertyPostcode>",
+                                "<PropertyAddressLine2>12 Oak Road Flat 2</PropertyAddressLine2>",
+                                "<UserId>U-1 </UserId>", "<VentilationType>System 1 - extractors</VentilationType>",
+                                "<CompanyId>C-55 </CompanyId>", "<Username>bob </Username>",
+                                "<TemporarySealingCompliance>Vents taped\r\nHatch sealed</TemporarySealingCompliance>"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(element))) << element << "\n" << xml.toStdString();
+    EXPECT_EQ(xml.count(u'\n') + xml.count(u'\r') + xml.count(u'\u2028'), 2);
+    const LodgementFields fields = CollectFields(LodgementSources(session), QStringLiteral("C-55\n"));
+    for (int i = 0; i < kLodgementFieldCount; ++i)
+        if (i != LodgementField::TemporarySealingCompliance && i != LodgementField::Deviations)
+            EXPECT_FALSE(HasLineBreak(fields[i])) << i << " " << fields[i].toStdString();
 }
 
 TEST_F(LodgementXml, DirectionMethodWarmRoofAndCalibrationFollowTheRecords)

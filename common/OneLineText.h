@@ -1,0 +1,30 @@
+#pragma once
+// A value that the program keeps on one line (a field of a page or a dialog, a file line, a
+// lodgement element) and what it makes of a line break handed to it. A line break is what
+// the reports lay out as one (LayoutOfTypedChar): line feed, carriage return, vertical tab,
+// form feed, NEL, line and paragraph separator, a carriage return and line feed pair being
+// one.
+#include <QString>
+#include <QStringView>
+
+// How many characters the line break that starts at i takes: 2 for CR LF, 1 for any other,
+// 0 where none starts (or i lies outside the text).
+qsizetype LineBreakLengthAt(QStringView text, qsizetype i);
+bool HasLineBreak(QStringView text);
+
+// The text as a one-line value: each line break one blank, every other character as it is.
+// A text without a line break comes back as it is (shared, not copied).
+QString OneLineText(const QString &text);
+// The same, with a caret in the text moved along with the characters before it.
+QString OneLineText(const QString &text, int *caret);
+
+// What a number field keeps of an insertion of several cells (a spreadsheet row or column,
+// cells ended by a tab or a line break): its first cell. The field held one cell before, so
+// the first tab or line break of its text begins the rest of the insertion, which runs to the
+// caret (the end of what was inserted); it goes, and the caret stands where it began. A single
+// cell copied with its line end keeps the cell. Any line break still left then becomes a blank.
+QString FirstCellText(const QString &text, int *caret);
+
+// What a box of numbers one a line (a readings list) makes of a pasted text: each run of
+// blanks, tabs and line breaks between cells one line feed, so that no two cells share a line.
+QString CellsOnLinesText(const QString &pasted);

@@ -1,0 +1,280 @@
+// Texts pasted into the program as it ships, with the real clipboard and Ctrl+V: rows copied
+// from a spreadsheet or an e-mail into the one-line fields of the pages and dialogs, and
+// several cells into a number field, a grid cell and a readings list.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QPointer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/ui/CMainFrame.h"
+#include "common/CFileText.h"
+#include "common/OneLineText.h"
+#include "common/ui/CFieldDialog.h"
+#include "testinfo/ui/CBaselineDataEntryWindow.h"
+#include "testinfo/ui/CBuildingInfoWindow.h"
+#include "testinfo/ui/CBusinessInfoWindow.h"
+#include "testinfo/ui/CClientInfoWindow.h"
+#include "testinfo/ui/CCommentsWindow.h"
+#include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "testrun/CManualDataEntryUK.h"
+#include "testrun/ui/CManualDataEntryWindow.h"
+#include "testrun/ui/CTestScreenWindow.h"
+#include "tests/app/program/CProgramDriver.h"
+#include "tests/app/program/ProgramFixture.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WaitFor.h"
+
+using namespace ProgramDriver;
+
+namespace {
+
+struct ProgramPaste : ProgramFixture {
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.gauge.Ok());
+        ASSERT_TRUE(StartProgram());
+        // A changed test is left unsaved when the next one is opened.
+        answers.OnClick(QStringLiteral("or data has changed"), QStringLiteral("No"));
+    }
+    // The page the Goto menu's item shows (a page is built anew each time it is shown).
+    CPageWindow *GoTo(const QString &item)
+    {
+        const QPointer<CPageWindow> before = OpenPage(frame);
+        EXPECT_TRUE(Trigger(frame, item)) << item.toStdString();
+        WaitFor([&] { return OpenPage(frame) && (!before || OpenPage(frame) != before); }, 20000);
+        return OpenPage(frame);
+    }
+    template <typename Page>
+    Page *GoTo(const QString &item)
+    {
+        return qobject_cast<Page *>(GoTo(item));
+    }
+    // A dialog of the Options menu, answered once by answer.
+    void InDialog(const QString &item, const QString &window, const std::function<void(CFieldDialog *)> &answer)
+    {
+        answers.Remove(window);
+        answers.On(
+            window, [answer](QWidget *w) { answer(static_cast<CFieldDialog *>(w)); }, true);
+        const qsizetype before = answers.Answered().count(window);
+        ASSERT_TRUE(Trigger(frame, item)) << item.toStdString();
+        ASSERT_TRUE(WaitFor(
+            [&] { return answers.Answered().count(window) > before && QApplication::activeModalWidget() == nullptr; },
+            20000))
+            << window.toStdString();
+    }
+    const QString corpus =
+        CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld");
+};
+
+// Ctrl+A, then Ctrl+V with the text on the clipboard, as the engineer replaces a field's text.
+void Paste(QWidget *field, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        field = combo->lineEdit();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+QString Shown(QWidget *field)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->currentText();
+    return static_cast<QLineEdit *>(field)->text();
+}
+
+// The key of each line of a file (its text up to the first colon), in order.
+QStringList LineKeys(const QString &text)
+{
+    QStringList keys;
+    for (const QString &line : text.split(u'\n'))
+        keys << line.section(u':', 0, 0);
+    return keys;
+}
+
+QString Value(const QString &text, const char *key)
+{
+    return CFileText::GetValueFromText(QLatin1String(key), text);
+}
+
+// Every one-line field of the window that takes text, each given two rows: none keeps a line break.
+void PasteIntoEveryField(QWidget *window, const QString &where)
+{
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
+            qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            continue;
+        Paste(edit, QStringLiteral("7\r\n8"));
+        EXPECT_FALSE(HasLineBreak(edit->text())) << where.toStdString() << " " << edit->objectName().toStdString();
+        EXPECT_TRUE(edit->text().startsWith(u'7')) << where.toStdString() << " " << edit->objectName().toStdString();
+    }
+}
+
+} // namespace
+
+// Two rows pasted into a one-line field of each page and dialog, for each kind of line break:
+// the field shows both rows' words on one line; saved, the key has that one line and every
+// other key its own value (a second row that reads like another key's line sets nothing: the
+// volume and the air change rate stand); reopened, the page shows it, and saved again the file
+// is the same.
+TEST_F(ProgramPaste, RowsPastedIntoOneLineFieldsStayOnTheirLine)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("paste-rows"));
+    OpenFile(corpus);
+    const QString original = SaveAsPath(folder + QStringLiteral("/original.bld"));
+    ASSERT_FALSE(original.isEmpty());
+
+    // Every one-line field of the pages and dialogs holds one line, however many rows it is given.
+    for (const char *page : {"Client Information", "Building Information", "Testing Conditions",
+                             "Test Observations and Comments", "Test Settings"}) {
+        CPageWindow *shown = GoTo(QString::fromLatin1(page));
+        ASSERT_NE(shown, nullptr) << page;
+        PasteIntoEveryField(shown, QString::fromLatin1(page));
+    }
+    for (const auto &dialog :
+         {std::pair{"Business Info", "CBusinessInfoWindow"}, std::pair{"Equipment Info", "CEquipmentInfoWindow"},
+          std::pair{"Accreditation and Scheme Information", "CAccreditationAndSchemeInfo"}}) {
+        const QString window = QString::fromLatin1(dialog.second);
+        InDialog(QString::fromLatin1(dialog.first), window, [window](CFieldDialog *d) {
+            PasteIntoEveryField(d, window);
+            Click(Button(d, QStringLiteral("Cancel")));
+        });
+    }
+
+    struct Row {
+        const char *kind;
+        QString brk;
+    };
+    const Row rows[] = {{"LF", QStringLiteral("\n")},
+                        {"CR LF", QStringLiteral("\r\n")},
+                        {"CR", QStringLiteral("\r")},
+                        {"U+2028", QString(QChar(0x2028))}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kind);
+        const QString &brk = row.brk;
+        OpenFile(corpus);
+        auto *client = GoTo<CClientInfoWindow>(QStringLiteral("Client Information"));
+        ASSERT_NE(client, nullptr);
+        const auto pasteOn = [&brk](QWidget *field, const char *first, const char *second) {
+            Paste(field, QString::fromUtf8(first) + brk + QString::fromUtf8(second));
+            EXPECT_EQ(Shown(field), QString::fromUtf8(first) + u' ' + QString::fromUtf8(second));
+        };
+        pasteOn(client->Control(CClientInfoWindow::ClientName), "Brimwold", "Homes");
+        pasteOn(client->Control(CClientInfoWindow::BuildingAddress), "12 Oak Road", "Dwelling_Volume: 999");
+        pasteOn(client->Control(CClientInfoWindow::BuildingZip), "M14 6XQ", ""); // a cell copied with its line end
+        auto *building = GoTo<CBuildingInfoWindow>(QStringLiteral("Building Information"));
+        ASSERT_NE(building, nullptr);
+        pasteOn(building->Control(CBuildingInfoWindow::Ventilation), "System 1", "Name: Other");
+        auto *conditions = GoTo<CCommentsWindow>(QStringLiteral("Testing Conditions"));
+        ASSERT_NE(conditions, nullptr);
+        pasteOn(conditions->Control(CCommentsWindow::FanLocation), "Front door",
+                "Location_of_Internal_Pressure_Line: Loft");
+        InDialog(QStringLiteral("Equipment Info"), QStringLiteral("CEquipmentInfoWindow"), [&](CFieldDialog *d) {
+            pasteOn(d->Control(CEquipmentInfoWindow::BaroIdentifier), "B-7", "Build_Fan_Model: 3");
+            Click(Button(d, QStringLiteral("OK")));
+        });
+        InDialog(QStringLiteral("Business Info"), QStringLiteral("CBusinessInfoWindow"), [&](CFieldDialog *d) {
+            pasteOn(d->Control(CBusinessInfoWindow::Town), "Leeds", "B_Zip: LS1");
+            Click(Button(d, QStringLiteral("OK")));
+        });
+        if (row.brk == QStringLiteral("\n"))
+            SaveScreenshot(frame, QStringLiteral("program-pasted-rows"));
+
+        const QString path = folder + QStringLiteral("/pasted.bld");
+        QFile::remove(path);
+        const QString saved = SaveAsPath(path);
+        EXPECT_EQ(LineKeys(saved), LineKeys(original)) << "a value broke its line";
+        const std::pair<const char *, const char *> values[] = {
+            {"Name:", "Brimwold Homes"},
+            {"Building_Address:", "12 Oak Road Dwelling_Volume: 999"},
+            {"Building_Zip:", "M14 6XQ "},
+            {"Dwelling_Type_Of_Ventilation:", "System 1 Name: Other"},
+            {"Location_of_Fan_Assembly:", "Front door Location_of_Internal_Pressure_Line: Loft"},
+            {"Barometer_Identifier:", "B-7 Build_Fan_Model: 3"},
+            {"B_City:", "Leeds B_Zip: LS1"},
+        };
+        for (const auto &[key, value] : values)
+            EXPECT_EQ(Value(saved, key), QString::fromUtf8(value)) << key;
+        for (const char *key : {"Dwelling_Volume:", "Location_of_Internal_Pressure_Line:", "Build_Fan_Model:", "B_Zip:",
+                                "D_ACH_at_Selected_Pressure:", "D_Q_at_Selected_Pressure:"})
+            EXPECT_EQ(Value(saved, key), Value(original, key)) << key;
+
+        // Reopened: the page shows the one line; saved again, the file is the same.
+        OpenFile(path);
+        client = GoTo<CClientInfoWindow>(QStringLiteral("Client Information"));
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(Shown(client->Control(CClientInfoWindow::BuildingAddress)),
+                  QStringLiteral("12 Oak Road Dwelling_Volume: 999"));
+        const QString again = folder + QStringLiteral("/again.bld");
+        QFile::remove(again);
+        EXPECT_EQ(SaveAsPath(again), saved);
+    }
+}
+
+// Several cells pasted into a number field, a grid cell and a readings list: the number field
+// and the cell keep the first cell, never the cells' digits run together; the readings list
+// takes each cell on a line of its own.
+TEST_F(ProgramPaste, SeveralCellsPastedIntoNumbersAreNeverRunTogether)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("paste-cells"));
+    OpenFile(corpus);
+    auto *building = GoTo<CBuildingInfoWindow>(QStringLiteral("Building Information"));
+    ASSERT_NE(building, nullptr);
+    QWidget *volume = building->Control(CBuildingInfoWindow::Volume);
+    Paste(volume, QStringLiteral("250\t280"));
+    EXPECT_EQ(Shown(volume), QStringLiteral("250"));
+    Paste(volume, QStringLiteral("210\r\n"));
+    EXPECT_EQ(Shown(volume), QStringLiteral("210"));
+
+    // The test's data table: a building pressure and a fan pressure copied from one row of a
+    // spreadsheet into the building pressure; the readings of a row into the zero-flow list.
+    QString shownAverage;
+    answers.On(
+        QStringLiteral("CBaselineDataEntryWindow"),
+        [&shownAverage](QWidget *w) {
+            auto *d = static_cast<CFieldDialog *>(w);
+            auto *list = static_cast<QPlainTextEdit *>(d->Control(CBaselineDataEntryWindow::PreReadings));
+            Paste(list, QStringLiteral("1.0\t2.0\t-0.5"));
+            EXPECT_EQ(list->toPlainText(), QStringLiteral("1.0\n2.0\n-0.5"));
+            shownAverage = static_cast<QLineEdit *>(d->Control(CBaselineDataEntryWindow::PreAverage))->text();
+            Click(Button(w, QStringLiteral("Cancel")));
+        },
+        true);
+    QString cell;
+    bool gridClosed = false;
+    answers.On(
+        QStringLiteral("CManualDataEntryWindow"),
+        [&](QWidget *w) {
+            auto *grid = static_cast<CManualDataEntryWindow *>(w);
+            QLineEdit *pressure = grid->Edit(1, CManualDataEntryUK::BuildingPressureColumn);
+            Paste(pressure, QStringLiteral("-25.0\t36.2"));
+            cell = pressure->text();
+            Click(grid->Control(CManualDataEntryWindow::ZeroFlow));
+            Click(grid->Control(CManualDataEntryWindow::Ok));
+            gridClosed = !grid->isVisible();
+        },
+        true);
+    auto *screen = GoTo<CTestScreenWindow>(QStringLiteral("Test Graph"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(PressWhenOffered([&] { return screen->Control(CTestScreenWindow::DataTable); }));
+    ASSERT_TRUE(WaitFor([&] { return gridClosed && QApplication::activeModalWidget() == nullptr; }, 30000))
+        << answers.Answered().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(cell, QStringLiteral("-25.0"));
+    EXPECT_EQ(shownAverage, QStringLiteral("0.83"));
+
+    const QString saved = SaveAsPath(folder + QStringLiteral("/cells.bld"));
+    EXPECT_EQ(Value(saved, "Dwelling_Volume:"), QStringLiteral("210"));
+    EXPECT_EQ(Value(saved, "D_Manual_Entry_Data_Row_1:"), QStringLiteral("2 -25.0 36.2 486"));
+}

@@ -1,0 +1,127 @@
+// The one rule of a one-line value, a number field's first cell of a paste, and a readings
+// box's cells one a line.
+#include <gtest/gtest.h>
+
+#include "common/CFileText.h"
+#include "common/OneLineText.h"
+#include "common/ReportMarkup.h"
+
+namespace {
+
+struct BreakKind {
+    const char *name;
+    const char16_t *text;
+};
+// Every line break a one-line value maps.
+const BreakKind kBreaks[] = {
+    {"LF", u"\n"}, {"CR", u"\r"},      {"CR LF", u"\r\n"},    {"VT", u"\v"},
+    {"FF", u"\f"}, {"NEL", u"\u0085"}, {"U+2028", u"\u2028"}, {"U+2029", u"\u2029"},
+};
+
+// Each line break becomes one blank, a CR LF pair too, and nothing else changes; the reports'
+// one-line cell shows the same blank.
+TEST(OneLineText, EachLineBreakBecomesOneBlank)
+{
+    for (const BreakKind &b : kBreaks) {
+        SCOPED_TRACE(b.name);
+        const QString brk = QString::fromUtf16(b.text);
+        EXPECT_EQ(OneLineText(QStringLiteral("M14") + brk + QStringLiteral("6XQ")), QStringLiteral("M14 6XQ"));
+        EXPECT_EQ(OneLineText(brk + brk), QStringLiteral("  "));
+        EXPECT_EQ(LineBreakLengthAt(brk, 0), brk.size());
+        EXPECT_EQ(TypedTextAsLaidOut(QStringLiteral("a") + brk + QStringLiteral("b"), false), QStringLiteral("a b"));
+    }
+    // A CR before a CR LF is a break of its own; an LF before a CR too.
+    EXPECT_EQ(OneLineText(QStringLiteral("a\r\r\nb\n\rc")), QStringLiteral("a  b  c"));
+    // Tabs, other spacing, control characters and the rest stay as they are.
+    const QString kept = QStringLiteral("a\tb\u00A0c\u0001d\\n \u2027e\u2030");
+    EXPECT_EQ(OneLineText(kept), kept);
+    EXPECT_FALSE(HasLineBreak(kept));
+    EXPECT_EQ(OneLineText(QString()), QString());
+}
+
+// The caret stays after what it stood after.
+TEST(OneLineText, TheCaretFollowsTheText)
+{
+    struct Case {
+        const char16_t *text;
+        int caret;
+        int after;
+    };
+    const Case cases[] = {
+        {u"ab\r\ncd", 6, 5}, {u"ab\r\ncd", 2, 2}, {u"ab\r\ncd", 4, 3}, {u"ab\ncd", 3, 3}, {u"\r\n\r\n", 4, 2},
+    };
+    for (const Case &c : cases) {
+        int caret = c.caret;
+        OneLineText(QString::fromUtf16(c.text), &caret);
+        EXPECT_EQ(caret, c.after) << QString::fromUtf16(c.text).toStdString() << " at " << c.caret;
+    }
+}
+
+// A paste of several cells into a number field keeps its first cell; the caret (the end of
+// what was pasted) stands after it.
+TEST(OneLineText, ANumberFieldKeepsThePastesFirstCell)
+{
+    struct Case {
+        const char16_t *text; // the field's text after the paste
+        int caret;            // where the paste ended
+        const char16_t *kept;
+        int keptCaret;
+    };
+    const Case cases[] = {
+        {u"250\t280", 7, u"250", 3},        // a row of two cells into an empty field
+        {u"250\r\n280\r\n", 10, u"250", 3}, // a column
+        {u"250\r\n", 5, u"250", 3},         // one cell copied with its line end
+        {u"-25.0\t64.7", 10, u"-25.0", 5},  // a grid row: building and fan pressure
+        {u"125\t60", 5, u"1250", 3},        // "25\t6" pasted after the 1 of "10"
+        {u"12\t34", 3, u"1234", 2},         // "2\t" pasted after "1" of "134"
+        {u"5\u20286", 3, u"5", 1},          // any line break ends the cell
+        {u"\t7", 2, u"", 0},                // an empty first cell
+        {u"250", 3, u"250", 3},             // one cell: as it stands
+        {u"4 5", 3, u"4 5", 3},             // a blank is no cell's end
+    };
+    for (const Case &c : cases) {
+        int caret = c.caret;
+        EXPECT_EQ(FirstCellText(QString::fromUtf16(c.text), &caret), QString::fromUtf16(c.kept))
+            << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(caret, c.keptCaret) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+// A readings box takes pasted cells each on a line of its own, never two on one.
+TEST(OneLineText, AReadingsBoxTakesEachCellOnALine)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"1.2\t1.3", u"1.2\n1.3"},
+        {u"1.2\t1.3\r\n-0.4\t0\r\n", u"1.2\n1.3\n-0.4\n0\n"},
+        {u"0.8 0.7  0.9", u"0.8\n0.7\n0.9"},
+        {u"\t2.0", u"\n2.0"},
+        {u"0.5\u20290.6\r0.7", u"0.5\n0.6\n0.7"},
+        {u"0.5", u"0.5"},
+    };
+    for (const auto &[pasted, lines] : cases)
+        EXPECT_EQ(CellsOnLinesText(QString::fromUtf16(pasted)), QString::fromUtf16(lines))
+            << QString::fromUtf16(pasted).toStdString();
+}
+
+// Whatever value a line is made with, the text keeps one line per key: every key reads back
+// its value as one line, and a value's second row that reads like another key's line is no line.
+TEST(OneLineText, FileLinesKeepOneLinePerKey)
+{
+    for (const BreakKind &b : kBreaks) {
+        SCOPED_TRACE(b.name);
+        const QString value =
+            QStringLiteral("12 Oak Road") + QString::fromUtf16(b.text) + QStringLiteral("Dwelling_Volume: 999");
+        const QString text =
+            CFileText::MakeFileLine({}, QStringLiteral("Building_Address:"), value) +
+            CFileText::MakeDirectionFileLine(1, QStringLiteral("Stem:"), value) +
+            CFileText::MakeFileLine(QStringLiteral("P_"), QStringLiteral("Dwelling_Volume:"), QStringLiteral("200"));
+        EXPECT_EQ(text.count(u'\n'), 3);
+        EXPECT_EQ(text.count(u'\r'), 0);
+        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("Building_Address:"), text), OneLineText(value));
+        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("D_Stem:"), text), OneLineText(value));
+        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("Dwelling_Volume:"), text), QString());
+        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("P_Dwelling_Volume:"), text), QStringLiteral("200"));
+    }
+}
+
+} // namespace

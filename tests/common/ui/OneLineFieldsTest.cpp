@@ -1,0 +1,162 @@
+// One-line fields and number fields against every way a text reaches them: typed, pasted with
+// Ctrl+V or the context menu's Paste, dropped, given by an input method, set by the program.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+#include "common/OneLineText.h"
+#include "common/ui/CEditFilters.h"
+#include "tests/support/CScriptedMessages.h"
+
+namespace {
+
+const char16_t *const kBreaks[] = {u"\n", u"\r", u"\r\n", u"\v", u"\f", u"\u0085", u"\u2028", u"\u2029"};
+
+void Key(QWidget *edit, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(edit, &release);
+}
+
+void Type(QWidget *edit, const QString &keys)
+{
+    for (QChar c : keys)
+        Key(edit, c == u'\n' ? Qt::Key_Return : 0, Qt::NoModifier, QString(c));
+}
+
+void PasteWithKeys(QWidget *edit, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    Key(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void Drop(QWidget *edit, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(edit->width() - 2, edit->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &drop);
+}
+
+void Commit(QWidget *edit, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &commit);
+}
+
+// Every way in, each break kind: the field shows both rows' words on one line, the caret after
+// them, and an undo never brings a line break back.
+TEST(OneLineFields, EveryWayInGivesOneLine)
+{
+    const std::pair<const char *, std::function<void(QLineEdit *, const QString &)>> ways[] = {
+        {"Ctrl+V", [](QLineEdit *e, const QString &t) { PasteWithKeys(e, t); }},
+        {"menu Paste", [](QLineEdit *e, const QString &t) { QGuiApplication::clipboard()->setText(t), e->paste(); }},
+        {"drop", [](QLineEdit *e, const QString &t) { Drop(e, t); }},
+        {"input method", [](QLineEdit *e, const QString &t) { Commit(e, t); }},
+        {"program", [](QLineEdit *e, const QString &t) { e->setText(e->text() + t); }},
+    };
+    for (const auto &[way, put] : ways) {
+        for (const char16_t *brk : kBreaks) {
+            const QString kind = QString::fromUtf16(brk);
+            SCOPED_TRACE(std::string(way) + " " + kind.toUtf8().toHex().toStdString());
+            QLineEdit edit;
+            CEditFilters::KeepOneLine(&edit);
+            edit.show();
+            edit.setFocus();
+            Type(&edit, QStringLiteral("Flat 2, "));
+            put(&edit, QStringLiteral("12 Oak Road") + kind + QStringLiteral("Dwelling_Volume: 999"));
+            EXPECT_EQ(edit.text(), QStringLiteral("Flat 2, 12 Oak Road Dwelling_Volume: 999"));
+            EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+            edit.undo();
+            EXPECT_FALSE(HasLineBreak(edit.text())) << edit.text().toStdString();
+        }
+    }
+}
+
+// The field's length limit holds, a validator it had still judges, and an editable list's
+// field takes the same rule.
+TEST(OneLineFields, LimitsValidatorsAndListsStay)
+{
+    QLineEdit limited;
+    limited.setMaxLength(8);
+    CEditFilters::KeepOneLine(&limited);
+    limited.show();
+    PasteWithKeys(&limited, QStringLiteral("M14\r\n6XQ 1AB"));
+    EXPECT_EQ(limited.text(), QStringLiteral("M14 6XQ")); // the field took eight, CR LF one blank
+
+    QLineEdit channel;
+    channel.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &channel));
+    CEditFilters::TakeFirstCell(&channel);
+    channel.show();
+    PasteWithKeys(&channel, QStringLiteral("11\r\n"));
+    EXPECT_EQ(channel.text(), QStringLiteral("11"));
+    PasteWithKeys(&channel, QStringLiteral("x"));
+    EXPECT_EQ(channel.text(), QStringLiteral("11"));
+
+    QComboBox list;
+    list.setEditable(true);
+    list.addItems({QStringLiteral("Other")});
+    CEditFilters::KeepOneLine(&list);
+    list.show();
+    list.lineEdit()->selectAll();
+    PasteWithKeys(list.lineEdit(), QStringLiteral("System 1\u2029with extractors"));
+    EXPECT_EQ(list.currentText(), QStringLiteral("System 1 with extractors"));
+}
+
+// A number field takes the first cell of a paste of several: never two numbers run together.
+TEST(OneLineFields, ANumberFieldTakesTheFirstCellOfAPaste)
+{
+    CScriptedMessages script;
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"250\t280", u"250"},      {u"250\r\n280\r\n", u"250"}, {u"250\r\n", u"250"},
+        {u"-25.0\t64.7", u"-25.0"}, {u"12.5\u20286", u"12.5"},
+    };
+    for (const auto &[pasted, kept] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(pasted).toStdString());
+        QLineEdit edit;
+        CEditFilters::BindNumericFilter(&edit, {true, false, false, -1});
+        edit.show();
+        PasteWithKeys(&edit, QString::fromUtf16(pasted));
+        EXPECT_EQ(edit.text(), QString::fromUtf16(kept));
+        // Pasted from the menu between the digits of a number: the cell goes in between.
+        if (kept[0] == u'-')
+            continue;
+        edit.setText(QStringLiteral("10"));
+        edit.setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(QString::fromUtf16(pasted));
+        edit.paste();
+        EXPECT_EQ(edit.text(), QStringLiteral("1") + QString::fromUtf16(kept) + QStringLiteral("0"));
+    }
+    EXPECT_TRUE(script.Asked().empty());
+}
+
+// A readings box takes the cells of a pasted row or column one a line.
+TEST(OneLineFields, AReadingsBoxTakesPastedCellsOneALine)
+{
+    std::unique_ptr<QPlainTextEdit> box(CEditFilters::MakeNumberListEdit());
+    box->show();
+    box->setFocus();
+    Type(box.get(), QStringLiteral("0.8\n"));
+    PasteWithKeys(box.get(), QStringLiteral("0.7\t0.9\r\n-0.1 0\r\n"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("0.8\n0.7\n0.9\n-0.1\n0\n"));
+}
+
+} // namespace
