@@ -94,10 +94,12 @@ int CReportTable::RowHeight(int row, int unit, const std::vector<int> &columnLef
         const int lines = text.LineCount();
         if (lines == 0)
             continue;
-        // An eighth of a unit above the text; a wrapped text keeps its last descent and an
-        // eighth of a unit clear of the rule below as well.
-        const int needed = text.wrapped ? NeededHeight(text.font, lines) + QFontMetrics(text.font).descent() + unit / 4
-                                        : NeededHeight(text.font, lines) + unit / 8;
+        // An eighth of a unit above the text; a text of several lines (its own or wrapped)
+        // keeps its last descent and an eighth of a unit clear of the rule below as well, so
+        // that no rule crosses a line of a head ("(Pa)" under "Building Pressure").
+        const int needed = text.wrapped || lines > 1
+                               ? NeededHeight(text.font, lines) + QFontMetrics(text.font).descent() + unit / 4
+                               : NeededHeight(text.font, lines) + unit / 8;
         h = std::max(h, needed);
     }
     return h;

@@ -33,6 +33,8 @@ using ReportNumbers::Fmt;
 
 // The business column of page 1 grows no wider: the page's title box keeps its room.
 constexpr int kWidestBusinessColumn = 3600;
+// The least room between a foot's report number and its page number.
+constexpr int kFootGap = 300;
 
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};
@@ -129,6 +131,8 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
 bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
 {
     const CTestDataModel &graph = Data();
+    // The pages are counted with the lines they will print (a long report number wraps).
+    m_strReportDateLine = ReportDateLine();
     if (m_Context.reportType == ReportType::TestReport) {
         const bool two = TwoDirectionLayout();
         m_Fonts = ReportFonts::Make(two);
@@ -451,7 +455,7 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int width = canvas ? canvas->PageWidth() : 11900;
     const int height = canvas ? canvas->PageHeight() : 16840;
-    const int graphBottom = footer ? kZonePageEnd : -(height * 15 / 16);
+    const int graphBottom = footer ? ZonePageEnd() : -(height * 15 / 16);
     CPageFlow flow(canvas, part, -720, -720, graphBottom, record);
     const QString title = CStringTable::Get(Str::BuildingLeakageCurve);
     // The graph keeps at least half the height it has below a head without business lines;
@@ -466,11 +470,13 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
         flow.Canvas().SetFont(m_Fonts.bold);
         DrawGraphHeader(flow.Canvas(), title, m_Fonts.title, m_Fonts.normal, 720, -720, &flow);
         flow.m_nY -= L;
-        flow.Need(L + usual / 2);
+        // The date and number line, wrapped across the page when the number is long: the
+        // graph below keeps the room it is given.
+        flow.Need(NumberLineHeight(m_Fonts.normal, NumberLine(m_Fonts.normal, m_strReportDateLine, 10080)) + usual / 2);
         CReportCanvas &c = flow.Canvas();
         c.SetFont(m_Fonts.normal);
-        c.DrawText({720, flow.m_nY, 720 + 10080, flow.m_nY - 15 * L}, TextFlag::Centre, m_strReportDateLine);
-        flow.m_nY -= L;
+        flow.m_nY -= DrawNumberLine(c, {720, flow.m_nY, 720 + 10080, flow.m_nY - L}, m_Fonts.normal,
+                                    m_strReportDateLine, CMarkupTextDrawer::kAlignCentre);
         if (flow.Drawing())
             DrawReportGraph(c, {720, flow.m_nY, width * 15 / 16, graphBottom});
     });
@@ -479,15 +485,57 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
 
 // --- dispatch ----------------------------------------------------------------------------------
 
-void CTestReport::SetUpPageTexts()
+QString CTestReport::ReportDateLine() const
 {
     const CClientInfo &client = m_Session.pages.m_ClientInfo;
     const QString date =
         client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate) : client.m_strTestDateDisplay;
     const QString testDate = CStringTable::Get(Str::DateOfTest) + QLatin1Char(' ') + date;
     const QString number = CStringTable::Get(Str::ReportNumber) + QStringLiteral(": ") + m_Context.fileTitle;
-    m_strReportDateLine = testDate + QStringLiteral("  ") + number;
+    return testDate + QStringLiteral("  ") + number;
+}
+
+void CTestReport::SetUpPageTexts()
+{
+    m_strReportDateLine = ReportDateLine();
     m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
+}
+
+LaidOutText CTestReport::NumberLine(const QFont &font, const QString &text, int width, const QString &style)
+{
+    return LayOutReportText(style + MarkupPlainText(text), font, width, 0.9);
+}
+
+int CTestReport::NumberLineHeight(const QFont &font, const LaidOutText &line)
+{
+    return CReportCanvas::LineHeight(font) + std::max(0, line.LineCount() - 1) * QFontMetrics(line.font).height();
+}
+
+int CTestReport::DrawNumberLine(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QString &text,
+                                int align)
+{
+    const LaidOutText line = NumberLine(font, text, box.Width());
+    canvas.DrawLaidOut(box, line, align);
+    return NumberLineHeight(font, line);
+}
+
+int CTestReport::DateLineExtraLines() const
+{
+    return std::max(0, NumberLine(m_Fonts.normal, ReportDateLine(), 10800 - 720).LineCount() - 1);
+}
+
+LaidOutText CTestReport::FootNumber(const QFont &font, int width) const
+{
+    // The page number keeps its place at the right; the number has the room left of it.
+    const int pageRoom = CReportCanvas::TextExtent(font, QStringLiteral("Page 999 of 999")).width() + kFootGap;
+    return NumberLine(font, QStringLiteral("Report Number:  ") + m_Context.fileTitle, width - pageRoom);
+}
+
+void CTestReport::DrawFootNumberAndPage(CReportCanvas &canvas, const TwipsRect &box, int page)
+{
+    const LaidOutText number = FootNumber(canvas.Font(), box.Width());
+    canvas.DrawLaidOut(box, number, CMarkupTextDrawer::kAlignLeft);
+    canvas.DrawText(box, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
 }
 
 bool CTestReport::LayOutForDrawing(QSize pageTwips, const std::function<bool(int, int)> &step)

@@ -88,11 +88,16 @@ public:
         int readingPages = 0;          // further pages with readings
         bool deviationsApart = false;  // the deviations part on a page of its own
         int extraPages = 0;
+        int onTestPage = kReadingsOnTestPage;             // readings on the test's first page
+        int onContinuation = kReadingsOnContinuationPage; // and on each further page
     };
     // How a test of the two-direction layout is spread over pages: the readings continue on
     // further pages, and the deviations part moves to a page of its own when the test's
     // lines (testing-conditions deviation lines, readings, deviation entries) exceed 30.
-    static TestParts TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries);
+    // extraHeadLines: the lines the date and number line takes above the readings beyond its
+    // first, each a reading fewer on every page.
+    static TestParts TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries,
+                                       int extraHeadLines = 0);
 
     // --- drawing services (public for the tests) -----------------------------------------
     // Fits the logo of a position (0 header, 1 to 3 footer left, centre, right) into box at
@@ -112,12 +117,37 @@ public:
 private:
     // What every page draws with: the report's fonts and the date and number line.
     void SetUpPageTexts();
+    // The date and number line: the test date, two blanks and the report number.
+    QString ReportDateLine() const;
+    // A line that holds the report number (the test file's name, as long as it was named),
+    // drawn from box's top across its width (0, 1, 2: left, centred, right): wrapped there
+    // as every typed text is, never cut. The height it takes: a line step (LineHeight) for
+    // its first line and a line of its font for each further one.
+    static int DrawNumberLine(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QString &text,
+                              int align);
+    // Such a line laid out in width (its plain text after the markup style tags of style),
+    // and the height it takes in font.
+    static LaidOutText NumberLine(const QFont &font, const QString &text, int width, const QString &style = {});
+    static int NumberLineHeight(const QFont &font, const LaidOutText &line);
+    // The further lines the date and number line takes across a two-direction page.
+    int DateLineExtraLines() const;
+    // A page's foot in the canvas's font: "Report Number:" and the number from box's top
+    // left, "Page N of M" at its top right; the number wraps in the room a page number of
+    // three figures leaves it (the same whatever the page count, which the pages' layout
+    // decides).
+    void DrawFootNumberAndPage(CReportCanvas &canvas, const TwipsRect &box, int page);
+    // The foot's "Report Number:" and number laid out in font for a foot width wide.
+    LaidOutText FootNumber(const QFont &font, int width) const;
     // The graph report laid out (the part drawn when a canvas is given); the pages it takes.
     // footer: its pages numbered above a footer.
     // record: every part recorded there instead.
     int LayOutGraphReport(CReportCanvas *canvas, int part, bool footer, RecordedParts *record = nullptr);
-    // Where the pages of the zone data report (and a graph report of more than one page) end.
+    // Where the pages of the zone data report (and a graph report of more than one page) end,
+    // above their foot; a report number of more lines than the page has below the foot
+    // lifts the foot and the end with it (ZoneFootLift).
     static constexpr int kZonePageEnd = -15200;
+    int ZonePageEnd() const { return kZonePageEnd + ZoneFootLift(); }
+    int ZoneFootLift() const;
     // The work of Prepare; stepDone(steps) after each step (steps: how many there are as
     // far as is known) says whether to go on.
     bool PrepareSteps(const std::function<bool(int)> &stepDone);
@@ -198,8 +228,11 @@ private:
     std::array<int, 2> CompletedTests() const;
     // The header box with the title and the six fields; its bottom.
     int DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, int x, int y);
-    // The report number row from y; its bottom.
+    // The report number row from y; its bottom. The number is the test file's name, as long
+    // as it was named: it wraps in its cell, and the row grows with it.
     int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
+    CReportTable SummaryReportNumber(const SummaryLayout &s, int y) const;
+    LaidOutText SummaryNumberText(const SummaryLayout &s, const CReportTable &table) const;
     // A line of the client box (0) or the building box (1): its label and value wrapped in
     // their columns, and the step to the next at the least.
     struct SummaryBoxEntry {

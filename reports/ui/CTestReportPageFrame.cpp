@@ -57,8 +57,7 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d
     canvas.DrawRule(L, 800, rule);
     const TwipsRect box = longPage ? TwipsRect{1100, -14700, 10800, -14800} : TwipsRect{1100, -14400, 10800, -14500};
     canvas.SetFont(footer);
-    canvas.DrawText(box, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
-    canvas.DrawText(box, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(m_nPage).arg(PageCount()));
+    DrawFootNumberAndPage(canvas, box, m_nPage);
     canvas.SetFont(m_Fonts.normal);
 }
 

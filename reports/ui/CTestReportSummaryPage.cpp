@@ -78,7 +78,8 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     const SummaryLayout s = MakeSummaryLayout(L);
     const int bottom = DrawSummaryHeaderBox(flow, s, x, y);
     flow.m_nY = bottom - s.g;
-    flow.Need(400 + s.s11);
+    // The number's row grows with a long name: the row and the gap below it go together.
+    flow.Need(SummaryReportNumber(s, flow.m_nY).Height(s.normal) + s.s11);
     y = DrawSummaryReportNumber(flow.Canvas(), s, flow.m_nY);
 
     // The client and building boxes stand side by side below the report number; both grow
@@ -244,9 +245,16 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     return bottom;
 }
 
-int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y)
+LaidOutText CTestReport::SummaryNumberText(const SummaryLayout &s, const CReportTable &table) const
 {
-    canvas.SetFont(s.normal);
+    // In red and the emphasis font, wrapped in the room of its cell.
+    const int room =
+        static_cast<int>(table.m_rcTable.Width() * table.m_dColumnWidth[1]) - 2 * (table.RowUnit(s.normal) / 4);
+    return NumberLine(s.emphasis, m_Context.fileTitle, room, QStringLiteral("\\colred"));
+}
+
+CReportTable CTestReport::SummaryReportNumber(const SummaryLayout &s, int y) const
+{
     CReportTable table;
     table.m_rcTable = {800, y, 10800, y - 400};
     table.m_nRows = 1;
@@ -256,15 +264,25 @@ int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLay
     table.m_dColumnWidth = {0.16, 0.84};
     table.m_nAlign[0] = {0, 1};
     table.Cell(0, 0) = QStringLiteral("Report Number");
-    y = table.Draw(canvas);
+    // The row grows with the number's lines, each as far from its rules as one line is.
+    const LaidOutText number = SummaryNumberText(s, table);
+    const int oneLine = QFontMetrics(number.font).height();
+    table.m_rcTable.bottom = y - std::max(400, number.Height() + 400 - oneLine);
+    return table;
+}
+
+int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y)
+{
+    canvas.SetFont(s.normal);
+    CReportTable table = SummaryReportNumber(s, y);
+    const LaidOutText number = SummaryNumberText(s, table);
+    const int top = table.m_rcTable.top;
+    const int bottom = table.Draw(canvas);
     if (!m_Context.fileTitle.isEmpty()) {
-        canvas.SetFont(s.emphasis);
-        canvas.SetTextColour(kRed);
-        canvas.DrawText({800 + 1600, table.m_rcTable.top, 10800, y},
-                        TextFlag::Centre | TextFlag::VCentre | TextFlag::SingleLine, m_Context.fileTitle);
-        canvas.SetTextColour(Qt::black);
+        const int middle = top - (top - bottom - number.Height()) / 2;
+        canvas.DrawLaidOut({800 + 1600, middle, 10800, bottom}, number, CMarkupTextDrawer::kAlignCentre);
     }
-    return y;
+    return bottom;
 }
 
 std::vector<CTestReport::SummaryBoxEntry> CTestReport::SummaryBoxEntries(const SummaryLayout &s, int box,

@@ -100,16 +100,20 @@ const QStringList &CTestReport::DeviationTextLines() const
     return *m_Wrapped.deviations;
 }
 
-CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries)
+CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries,
+                                                      int extraHeadLines)
 {
     TestParts parts;
+    // A long report number's further lines at the head of every page take the room of readings.
+    const int fewer = std::clamp(extraHeadLines, 0, kReadingsOnTestPage / 2);
+    parts.onTestPage = kReadingsOnTestPage - fewer;
+    parts.onContinuation = kReadingsOnContinuationPage - fewer;
     const int readings = std::clamp(stationLength, 0, kMaxPoints);
-    if (readings > kReadingsOnTestPage)
-        parts.readingPages =
-            (readings - kReadingsOnTestPage + kReadingsOnContinuationPage - 1) / kReadingsOnContinuationPage;
+    if (readings > parts.onTestPage)
+        parts.readingPages = (readings - parts.onTestPage + parts.onContinuation - 1) / parts.onContinuation;
     const int onLastPage = parts.readingPages == 0
                                ? readings
-                               : readings - kReadingsOnTestPage - (parts.readingPages - 1) * kReadingsOnContinuationPage;
+                               : readings - parts.onTestPage - (parts.readingPages - 1) * parts.onContinuation;
     parts.deviationsApart = std::max(deviationLines, 0) + onLastPage + std::max(deviationEntries, 0) > 30;
     parts.extraPages = parts.readingPages + (parts.deviationsApart ? 1 : 0);
     return parts;
@@ -186,9 +190,12 @@ void CTestReport::DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V)
         line -= step;
     }
     flow.m_nY = flow.Part() == firstPart ? std::min(y - L1, line) : line;
-    flow.Need(L1);
-    DrawAt(flow.Canvas(), 720, flow.m_nY, number);
-    flow.m_nY -= 2 * L1 - L1 / 2;
+    // A long number wraps across the page; its further lines push the addresses down.
+    const LaidOutText laid = NumberLine(m_Fonts.normal, number, 10800 - 720);
+    const int further = laid.Height() - QFontMetrics(laid.font).height();
+    flow.Need(L1 + further);
+    flow.Canvas().DrawLaidOut({720, flow.m_nY, 10800, flow.m_nY - L1}, laid, CMarkupTextDrawer::kAlignLeft);
+    flow.m_nY -= 2 * L1 - L1 / 2 + further;
 }
 
 QString CTestReport::TwoDirectionClientBlock() const
@@ -538,8 +545,8 @@ void CTestReport::DrawTwoDirectionBuildingPage(CPageFlow &flow)
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
     // The date line and a rule, then the heading of the building tables.
-    canvas.DrawTextAt(10080, 720, y, m_strReportDateLine);
-    y -= L;
+    y -= DrawNumberLine(canvas, {720, y, 10800, y - L}, m_Fonts.normal, m_strReportDateLine,
+                        CMarkupTextDrawer::kAlignLeft);
     canvas.DrawRule(L, 720, y);
     y -= 3 * L;
     canvas.SetFont(m_Fonts.bold);
@@ -682,7 +689,7 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
         return;
     const CTestDataModel &g = Data();
     const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t], static_cast<int>(DeviationTextLines().size()),
-                                              m_Copy.deviations.CountDeviations(d, t));
+                                              m_Copy.deviations.CountDeviations(d, t), DateLineExtraLines());
     const QString heading = QStringLiteral("%1 %2:").arg(TestName(d)).arg(t + 1);
     const QString continued = QStringLiteral("%1 %2 (Continued):").arg(TestName(d)).arg(t + 1);
     // The date line and a rule head every page of the test; a page after the first names the
@@ -691,8 +698,8 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
         CReportCanvas &canvas = flow.Canvas();
         canvas.SetFont(m_Fonts.normal);
         canvas.SetTextColour(Qt::black);
-        canvas.DrawTextAt(L, 720, flow.m_nY, m_strReportDateLine);
-        flow.m_nY -= L;
+        flow.m_nY -= DrawNumberLine(canvas, {720, flow.m_nY, 10800, flow.m_nY - L}, m_Fonts.normal, m_strReportDateLine,
+                                    CMarkupTextDrawer::kAlignLeft);
         canvas.DrawRule(L, 720, flow.m_nY);
         flow.m_nY -= L;
         canvas.SetFont(m_Fonts.bold);
@@ -716,8 +723,8 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
         y -= L;
     }
     if (part <= parts.readingPages) {
-        const int first = part == 0 ? 0 : kReadingsOnTestPage + (part - 1) * kReadingsOnContinuationPage;
-        const int count = part == 0 ? kReadingsOnTestPage : kReadingsOnContinuationPage;
+        const int first = part == 0 ? 0 : parts.onTestPage + (part - 1) * parts.onContinuation;
+        const int count = part == 0 ? parts.onTestPage : parts.onContinuation;
         y = DrawTestMeasurementTable(canvas, y, L, d, t, first, count).y();
     }
     if (part != parts.extraPages) {
@@ -939,8 +946,8 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     const int k = std::max(page - m_Plan.m_nFirstCommentsPage, 0);
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
-    canvas.DrawTextAt(10080, 720, y, m_strReportDateLine);
-    y -= L;
+    y -= DrawNumberLine(canvas, {720, y, 10800, y - L}, m_Fonts.normal, m_strReportDateLine,
+                        CMarkupTextDrawer::kAlignLeft);
     canvas.DrawRule(L, 720, y);
     y -= L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;

@@ -11,6 +11,7 @@
 #include "reports/ui/CPageFlow.h"
 #include "reports/ui/CReportTable.h"
 #include "common/ReportMarkup.h"
+#include "common/ui/CMarkupTextDrawer.h"
 #include "reports/ReportNumbers.h"
 #include "reports/ui/CTestReport.h"
 #include "resources/CStringTable.h"
@@ -105,7 +106,7 @@ int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts
     CReportCanvas measure(painter, 11900, 16840);
     measure.SetMeasureOnly(true);
     const int continuedTop = headOnEveryPage ? ZoneHeadBottom() : DrawZoneTitle(measure);
-    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, kZonePageEnd, record);
+    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, ZonePageEnd(), record);
     flow.Run([&] {
         flow.Canvas().SetFont(m_Fonts.bold);
         if (!headOnEveryPage)
@@ -114,8 +115,9 @@ int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts
         flow.Canvas().SetFont(m_Fonts.normal);
         flow.Block([&](CReportCanvas &c, int y) {
             c.SetFont(m_Fonts.normal);
-            c.DrawText({720, y, 10800, y - 15 * L}, TextFlag::Centre, m_strReportDateLine);
-            return y - 2 * L;
+            return y - L -
+                   DrawNumberLine(c, {720, y, 10800, y - L}, m_Fonts.normal, m_strReportDateLine,
+                                  CMarkupTextDrawer::kAlignCentre);
         });
 
         // The readings of every direction shown, then the zone tables below what their figures mean.
@@ -258,12 +260,27 @@ QString CTestReport::ZoneBeyondNoteText()
     return QStringLiteral("* Beyond the building's or the outside's pressure: check the zone's tube; not a result.");
 }
 
+namespace {
+
+// The foot of the zone pages: its rule, and its texts' top below it.
+constexpr int kZoneFootRule = -15300;
+constexpr int kZoneFootTop = -15450;
+// The lowest a line of the foot may reach.
+constexpr int kLowestZoneFootLine = -16200;
+
+} // namespace
+
+int CTestReport::ZoneFootLift() const
+{
+    const int height = FootNumber(m_Fonts.bold, 10800 - 720).Height();
+    return std::max(0, kLowestZoneFootLine - (kZoneFootTop - height));
+}
+
 void CTestReport::DrawZonePageFooter(CReportCanvas &canvas, int page, int L)
 {
-    canvas.DrawRule(L, 720, -15300);
+    const int lift = ZoneFootLift();
+    canvas.DrawRule(L, 720, kZoneFootRule + lift);
     canvas.SetFont(m_Fonts.bold);
-    canvas.DrawText({720, -15450, 10800, -15650}, TextFlag::Left, QStringLiteral("Report Number:  ") + m_Context.fileTitle);
-    canvas.DrawText({720, -15450, 10800, -15650}, TextFlag::Right,
-                    QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
+    DrawFootNumberAndPage(canvas, {720, kZoneFootTop + lift, 10800, kZoneFootTop + lift - 200}, page);
     canvas.SetFont(m_Fonts.normal);
 }

@@ -89,6 +89,7 @@ TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
         int readings, deviationLines, entries;
         int readingPages;
         bool apart;
+        int extraHeadLines = 0;
     } cases[] = {
         {12, 18, 0, 0, false}, // 30 lines: on the test's page
         {12, 19, 0, 0, true},  // 31: the deviations on a page of their own
@@ -97,9 +98,14 @@ TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
         {45, 0, 0, 1, false},  // one reading over: a further page, deviations after it
         {128, 0, 0, 2, false}, // 44 + 54 + 30
         {128, 5, 0, 2, true},
+        // A report number on three lines at every page's head: two readings fewer a page.
+        {42, 0, 0, 0, true, 2},
+        {43, 0, 0, 1, false, 2},
+        {128, 0, 0, 2, true, 2}, // 42 + 52 + 34
     };
     for (const auto &c : cases) {
-        const CTestReport::TestParts parts = CTestReport::TwoDirectionParts(c.readings, c.deviationLines, c.entries);
+        const CTestReport::TestParts parts =
+            CTestReport::TwoDirectionParts(c.readings, c.deviationLines, c.entries, c.extraHeadLines);
         EXPECT_EQ(parts.readingPages, c.readingPages) << c.readings << " " << c.deviationLines;
         EXPECT_EQ(parts.deviationsApart, c.apart) << c.readings << " " << c.deviationLines;
         EXPECT_EQ(parts.extraPages, parts.readingPages + (parts.deviationsApart ? 1 : 0));
