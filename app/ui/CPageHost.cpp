@@ -8,7 +8,6 @@
 
 #include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
-#include "platform/CMessageService.h"
 
 namespace {
 // The orders in which the view visits its pages.
@@ -44,24 +43,10 @@ void CPageHost::PresentWindow(CPageWindow *window, bool transfer)
 
 void CPageHost::TellCutTexts(CPageWindow *window)
 {
-    QList<FieldText::CutText> cut = FieldText::CutTexts(window);
-    cut.removeIf([this, window](const FieldText::CutText &c) {
-        const QString key = QStringLiteral("%1/%2/").arg(window->PageCode()).arg(c.field->objectName()) + c.text;
-        if (m_ToldCutTexts.contains(key))
-            return true;
-        m_ToldCutTexts.insert(key);
-        return false;
-    });
-    if (cut.isEmpty())
-        return;
-    // Told once the event loop runs again: the page may be shown from inside a resize or a
-    // key press, which a message box must not interrupt.
-    QMetaObject::invokeMethod(
-        this,
-        [message = FieldText::CutTextsMessage(cut)] {
-            zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk);
-        },
-        Qt::QueuedConnection);
+    FieldText::TellNewCutTexts(
+        this, window, m_ToldCutTexts,
+        [window](const QWidget *field) { return QString::number(window->PageCode()) + u'/' + field->objectName(); },
+        FieldText::CutPlace::Page);
 }
 
 void CPageHost::DismissWindow(std::unique_ptr<CPageWindow> window, int *focusControlId)

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 
 #include "common/ui/CFieldText.h"
-#include "platform/CMessageService.h"
 
 void CFieldDialog::SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic)
 {
@@ -24,24 +23,10 @@ void CFieldDialog::showEvent(QShowEvent *event)
 
 void CFieldDialog::TellCutTexts()
 {
-    QList<FieldText::CutText> cut = FieldText::CutTexts(this);
-    cut.removeIf([this](const FieldText::CutText &c) {
-        const QString key = QString::number(reinterpret_cast<quintptr>(c.field)) + u'/' + c.text;
-        if (m_ToldCutTexts.contains(key))
-            return true;
-        m_ToldCutTexts.insert(key);
-        return false;
-    });
-    if (cut.isEmpty())
-        return;
-    // Told over the dialog once its own event loop runs: a field may be shown anew from
-    // inside a list's change, which a message box must not interrupt.
-    QMetaObject::invokeMethod(
-        this,
-        [message = FieldText::CutTextsMessage(cut, FieldText::CutPlace::Dialog)] {
-            zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk);
-        },
-        Qt::QueuedConnection);
+    FieldText::TellNewCutTexts(
+        this, this, m_ToldCutTexts,
+        [](const QWidget *field) { return QString::number(reinterpret_cast<quintptr>(field)); },
+        FieldText::CutPlace::Dialog);
 }
 
 void CFieldDialog::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include "platform/CMessageService.h"
+
 namespace FieldText {
 
 namespace {
@@ -103,6 +105,27 @@ QString CutTextsMessage(const QList<CutText> &cut, CutPlace place)
     message += QStringLiteral("\nEach field shows the start of its text. The whole text is kept while the field is "
                               "left as it is;\na change typed into the field keeps only what the field holds.");
     return message;
+}
+
+void TellNewCutTexts(QObject *context, const QWidget *window, QSet<QString> &told,
+                     const std::function<QString(const QWidget *field)> &fieldName, CutPlace place)
+{
+    QList<CutText> cut = CutTexts(window);
+    cut.removeIf([&](const CutText &c) {
+        const QString key = fieldName(c.field) + u'/' + c.text;
+        if (told.contains(key))
+            return true;
+        told.insert(key);
+        return false;
+    });
+    if (cut.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [message = CutTextsMessage(cut, place)] {
+            zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace FieldText

@@ -4,11 +4,15 @@
 // a list without an edit field shows none of a text it does not offer): while the field
 // still shows what it was given, the record's own text is taken back whole. A page thus
 // changes only the texts the user changes.
+#include <functional>
+
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QComboBox;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace FieldText {
@@ -37,5 +41,11 @@ QList<CutText> CutTexts(const QWidget *window);
 enum class CutPlace { Page, Dialog };
 // What the user is told of them, each quoted by its start with its length.
 QString CutTextsMessage(const QList<CutText> &cut, CutPlace place = CutPlace::Page);
+// Tells the cut texts of the window that `told` does not hold yet (a text is known by
+// `fieldName` of its field and the text itself) and adds them to it. The message is shown
+// over `context` once the event loop runs again: a field may be shown from inside a list's
+// change, a resize or a key press, which a message box must not interrupt.
+void TellNewCutTexts(QObject *context, const QWidget *window, QSet<QString> &told,
+                     const std::function<QString(const QWidget *field)> &fieldName, CutPlace place);
 
 } // namespace FieldText
