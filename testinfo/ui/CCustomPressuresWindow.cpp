@@ -56,6 +56,7 @@ CCustomPressuresWindow::CCustomPressuresWindow(CCustomPressures &page, QWidget *
     connect(clear, &QPushButton::clicked, this, &CCustomPressuresWindow::OnClear);
     SetHelpButton(help, [] { return kHelpTopic; });
     TransferData(false);
+    TellCutTextsWhenShown();
     Edit(0)->setFocus(Qt::OtherFocusReason);
 }
 

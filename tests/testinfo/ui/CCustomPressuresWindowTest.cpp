@@ -11,6 +11,7 @@
 #include "testinfo/CCustomPressures.h"
 #include "testinfo/ui/CCustomPressuresWindow.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/WaitFor.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
 
 namespace {
@@ -79,6 +80,24 @@ TEST_F(PressuresFixture, EnterWrapsAndOnlyOkCloses)
     window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("custom-pressures")).isEmpty());
+}
+
+// A pressure from a file longer than the six characters a field takes (a hand-edited file):
+// the dialog says so as it opens, and OK with nothing typed keeps the text as the file has it.
+TEST_F(PressuresFixture, APressureLongerThanItsFieldIsToldAndKeptWhole)
+{
+    record.SetDefaultPressures();
+    record.m_strPressure[3] = QStringLiteral("25.00000");
+    messages.Answer(zv::kIdOk);
+    auto window = Open();
+    ASSERT_TRUE(WaitFor([&] { return !messages.Asked().empty(); }));
+    const QString told = messages.Asked().front().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("longer than their fields"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("(8 characters), the field holds 6"))) << told.toStdString();
+    EXPECT_EQ(window->Edit(3)->text(), QStringLiteral("25.000"));
+    static_cast<QPushButton *>(window->Control(CCustomPressuresWindow::Ok))->click();
+    EXPECT_EQ(record.m_strPressure[3], QStringLiteral("25.00000"));
+    EXPECT_EQ(messages.Asked().size(), 1u) << "told once";
 }
 
 TEST_F(PressuresFixture, ClosingTheDialogParsesTheTexts)
