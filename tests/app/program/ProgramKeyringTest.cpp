@@ -3,6 +3,9 @@
 // the program asks it and lets go afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include "app/CPreferences.h"
