@@ -83,6 +83,7 @@ KeyringWrite SyncPassword(zv::ISecretStore *secrets, LodgementCredentials &c)
     const zv::KeyringStatus status = store ? secrets->Write(kPasswordKey, password) : secrets->Remove(kPasswordKey);
     write.ok = status == zv::KeyringStatus::Ok || (remove && status == zv::KeyringStatus::NotFound);
     if (!write.ok) {
+        write.late = store && status == zv::KeyringStatus::Late;
         write.error = secrets->LastError().isEmpty() ? kNoKeyring : secrets->LastError();
         return write;
     }
@@ -160,7 +161,7 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
         if (status == zv::KeyringStatus::Ok) {
             c.userPassword = secret;
             c.keyringPassword = secret;
-        } else if (status == zv::KeyringStatus::Unavailable) {
+        } else if (status != zv::KeyringStatus::NotFound) {
             result.keyringUnavailable = true;
             result.keyringError = secrets->LastError().isEmpty() ? kNoKeyring : secrets->LastError();
         }

@@ -121,12 +121,16 @@ endfunction()
 #   WAITS       its tests spend their time waiting on simulated instruments in real time (a
 #               whole test of the program: 90 s, of which about 11 s on a core, under either
 #               sanitizer).
+#   OWN_KEYRING each of its tests runs in a keyring of its own (script/with-keyring), whose
+#               process id it finds in ZV_KEYRING_PID: it may stop that keyring to make its
+#               answers late. The other tests share one keyring, which none of them may stop.
 # script/run-tests gives ctest four slots a core: a test takes four, one that WAITS takes one,
 # so the tests that work never share a core, and four that wait (half a core's work between
 # them) may run in place of one that works: the program's tests, minutes of real time each,
 # do not leave the cores idle while they wait.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI;TSAN;WAITS" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TSAN;WAITS;OWN_KEYRING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY"
+    ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
     return()
   endif()
@@ -146,6 +150,10 @@ function(zv_test name)
   else()
     target_link_libraries(${name} PRIVATE zv_test_support ${ARG_DEPS})
     zv_use_pch(${name} test)
+  endif()
+  if(ARG_OWN_KEYRING)
+    # gtest_discover_tests runs the program through its "emulator", to list the tests too.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/script/with-keyring)
   endif()
   if(ARG_WAITS)
     set(_slots 1)

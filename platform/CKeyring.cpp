@@ -1,5 +1,7 @@
 #include "platform/CKeyring.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -12,7 +14,12 @@ namespace zv {
 
 namespace {
 
-enum class Outcome { Answered, TimedOut, WrongThread };
+enum class Outcome {
+    Answered,
+    GivenUp, // sent, and given up at the time-out: the keyring may still carry it out
+    NotSent, // an earlier request given up was still out at the time-out: nothing was sent
+    WrongThread,
+};
 
 // The request last given up at its time-out, until the keyring answers it. The keyring runs
 // one job at a time, so a new job would only queue behind it: a new request waits for it
@@ -50,7 +57,7 @@ Outcome RunJob(std::unique_ptr<QKeychain::Job> &job, int timeoutMs)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         QObject::disconnect(answered);
         if (g_pGivenUp || deadline.hasExpired())
-            return Outcome::TimedOut;
+            return Outcome::NotSent;
     }
     bool finished = false;
     QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
@@ -63,7 +70,17 @@ Outcome RunJob(std::unique_ptr<QKeychain::Job> &job, int timeoutMs)
     if (finished)
         return Outcome::Answered;
     GiveUp(std::move(job));
-    return Outcome::TimedOut;
+    return Outcome::GivenUp;
+}
+
+// A time-out as the user reads it: "5 seconds", "1.5 seconds", "300 milliseconds".
+QString DurationText(int ms)
+{
+    if (ms < 1000)
+        return ms == 1 ? QStringLiteral("1 millisecond") : QStringLiteral("%1 milliseconds").arg(ms);
+    if (ms == 1000)
+        return QStringLiteral("1 second");
+    return QString::number(ms / 1000.0, 'g', 7) + QStringLiteral(" seconds");
 }
 
 KeyringStatus StatusOf(const QKeychain::Job &job)
@@ -77,7 +94,9 @@ KeyringStatus StatusOf(const QKeychain::Job &job)
 
 } // namespace
 
-CKeyring::CKeyring(QString service, int timeoutMs) : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
+CKeyring::CKeyring(QString service, int timeoutMs) : m_service(std::move(service)), m_timeoutMs(std::max(timeoutMs, 0))
+{
+}
 
 KeyringStatus CKeyring::Run(std::unique_ptr<QKeychain::Job> &job)
 {
@@ -86,8 +105,13 @@ KeyringStatus CKeyring::Run(std::unique_ptr<QKeychain::Job> &job)
     switch (RunJob(job, m_timeoutMs)) {
     case Outcome::Answered:
         break;
-    case Outcome::TimedOut:
-        m_lastError = QStringLiteral("The keyring did not answer within %1 seconds.").arg(m_timeoutMs / 1000);
+    case Outcome::GivenUp:
+        m_lastError = QStringLiteral("The keyring did not answer within %1.").arg(DurationText(m_timeoutMs));
+        return KeyringStatus::Late;
+    case Outcome::NotSent:
+        m_lastError = QStringLiteral("The keyring did not answer within %1: it has still not answered an earlier "
+                                     "request, so this one was not sent to it.")
+                          .arg(DurationText(m_timeoutMs));
         return KeyringStatus::Unavailable;
     case Outcome::WrongThread:
         m_lastError = QStringLiteral("The keyring can only be asked from the program's main thread.");

@@ -3,7 +3,7 @@
 // file or a log. Each call waits at most a few seconds for the keyring, running a local event
 // loop on the application's thread (the window's), the only thread that asks the keyring.
 // A request given up at its time-out stays owned until the keyring answers it, and that late
-// answer is dropped.
+// answer is dropped; the caller is told Late, as the keyring may still carry the request out.
 #include <memory>
 
 #include <QString>

@@ -5,7 +5,9 @@
 
 namespace zv {
 
-enum class KeyringStatus { Ok, NotFound, Unavailable };
+// Late: the keyring did not answer in time. The request was given up here, but the keyring
+// still has it and may carry it out when it answers (a write may still store the secret).
+enum class KeyringStatus { Ok, NotFound, Unavailable, Late };
 
 class ISecretStore {
 public:

@@ -162,8 +162,12 @@ KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
     m_bKeyringNoticePending = false;
     m_strRefusedPassword = write.ok ? QString() : password;
     if (!write.ok) {
-        QString text = QStringLiteral("The lodgement password could not be stored in the keyring (Secret Service):\r\n\r\n")
-                       + write.error + QStringLiteral("\r\n\r\nThe password will be kept for this session only.");
+        // A keyring that did not answer in time still has the request, and may carry it out.
+        QString text = write.late ? CStringTable::Get(Str::KeyringLateForPassword)
+                                  : QStringLiteral("The lodgement password could not be stored in the keyring "
+                                                   "(Secret Service):\r\n\r\n%s\r\n\r\nThe password will be kept "
+                                                   "for this session only.");
+        text.replace(QStringLiteral("%s"), write.error);
         if (!m_LodgementCredentials.filePassword.isEmpty())
             text += QStringLiteral("\r\nThe password already saved in \"%1\" stays there until the keyring can store it.")
                         .arg(CPreferences::kLodgementFile);

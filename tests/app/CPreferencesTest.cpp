@@ -18,10 +18,12 @@
 namespace {
 
 // A keyring in memory that can be made to refuse, as a locked keyring or one whose
-// unlock prompt fails refuses: everything, or only reads, or only writes.
+// unlock prompt fails refuses: everything, or only reads, or only writes; or to answer too
+// late, as a keyring that is stuck does.
 class CMemorySecrets : public zv::ISecretStore {
 public:
     bool available = true;
+    bool late = false; // what fails was given up at the time-out
     bool readsFail = false;
     bool writesFail = false;
     int writes = 0;
@@ -52,8 +54,8 @@ public:
 private:
     zv::KeyringStatus Refuse()
     {
-        error = "The collection is locked.";
-        return zv::KeyringStatus::Unavailable;
+        error = late ? "The keyring did not answer within 5 seconds." : "The collection is locked.";
+        return late ? zv::KeyringStatus::Late : zv::KeyringStatus::Unavailable;
     }
     zv::KeyringStatus Accept()
     {
@@ -242,9 +244,21 @@ TEST(Preferences, StoringThePasswordReportsTheKeyringsAnswer)
 
     auto write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "new");
     EXPECT_FALSE(write.ok);
+    EXPECT_FALSE(write.late);
     EXPECT_EQ(write.error, "The collection is locked.");
     EXPECT_EQ(prefs.credentials.userPassword, "new") << "kept for this session";
     EXPECT_TRUE(FileBytes(lodgement).endsWith(Utf16("UserPassword:old"))) << "the old file keeps what it holds";
+
+    // Given up at the time-out: told as late, as the keyring may still store it; until it is
+    // known to hold it, the old file keeps what it holds.
+    secrets.late = true;
+    write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "newer");
+    EXPECT_FALSE(write.ok);
+    EXPECT_TRUE(write.late);
+    EXPECT_EQ(write.error, "The keyring did not answer within 5 seconds.");
+    EXPECT_EQ(prefs.credentials.userPassword, "newer");
+    EXPECT_TRUE(FileBytes(lodgement).endsWith(Utf16("UserPassword:old")));
+    secrets.late = false;
 
     secrets.writesFail = false;
     write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "new");
@@ -264,17 +278,23 @@ TEST(Preferences, StoringThePasswordReportsTheKeyringsAnswer)
 // the run: the password it holds is not removed just because it was not read.
 TEST(Preferences, AnUnreadPasswordIsNeverRemoved)
 {
-    const QString folder = CTestEnvironment::NewFolder("prefs");
-    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
-    CMemorySecrets secrets;
-    secrets.values[CPreferences::kPasswordKey] = "kept";
-    secrets.readsFail = true;
-    Preferences prefs;
-    EXPECT_TRUE(CPreferences::Load(settings, folder, "/docs", &secrets, prefs).keyringUnavailable);
-    EXPECT_EQ(prefs.credentials.userPassword, "");
-    secrets.readsFail = false;
-    EXPECT_FALSE(CPreferences::Save(settings, folder, &secrets, prefs).keyringUnavailable);
-    EXPECT_EQ(secrets.values[CPreferences::kPasswordKey], "kept");
+    for (bool late : {false, true}) { // refused, or given up at the time-out
+        SCOPED_TRACE(late);
+        const QString folder = CTestEnvironment::NewFolder("prefs");
+        QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+        CMemorySecrets secrets;
+        secrets.values[CPreferences::kPasswordKey] = "kept";
+        secrets.readsFail = true;
+        secrets.late = late;
+        Preferences prefs;
+        const CPreferences::Result loaded = CPreferences::Load(settings, folder, "/docs", &secrets, prefs);
+        EXPECT_TRUE(loaded.keyringUnavailable);
+        EXPECT_EQ(loaded.keyringError, secrets.LastError());
+        EXPECT_EQ(prefs.credentials.userPassword, "");
+        secrets.readsFail = false;
+        EXPECT_FALSE(CPreferences::Save(settings, folder, &secrets, prefs).keyringUnavailable);
+        EXPECT_EQ(secrets.values[CPreferences::kPasswordKey], "kept");
+    }
 }
 
 // Pipes and devices in the user data folder: each file counts as empty, at once, and the

@@ -152,7 +152,8 @@ TEST(ReportMarkupTest, EachTypedCharacterHasOneLayout)
         EXPECT_EQ(LayoutOfTypedChar(QChar(c.c)), c.layout) << std::hex << static_cast<int>(c.c);
 }
 
-// A typed text as laid out, as lines and as one line; the text it came from is untouched.
+// A typed text as laid out, as lines and as one line. (That a report leaves the texts it was
+// written from as they were typed is shown on the reports: TypedSpacingOnTheReports.)
 TEST(ReportMarkupTest, TypedTextIsLaidOutByItsCharacters)
 {
     const struct {
@@ -172,10 +173,8 @@ TEST(ReportMarkupTest, TypedTextIsLaidOutByItsCharacters)
     };
     for (const auto &c : cases) {
         const QString typed = QString::fromUtf16(c.typed);
-        const QString kept = typed;
         EXPECT_EQ(TypedTextAsLaidOut(typed, true), QString::fromUtf16(c.lines)) << typed.toStdString();
         EXPECT_EQ(TypedTextAsLaidOut(typed, false), QString::fromUtf16(c.oneLine)) << typed.toStdString();
-        EXPECT_EQ(typed, kept);
         // Into markup as one line: its words as laid out, no tag, no line.
         const QString plain = MarkupPlainText(typed);
         EXPECT_EQ(SplitMarkupLines(plain), QStringList{plain});

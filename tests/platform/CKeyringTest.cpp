@@ -1,90 +1,76 @@
-// The real keyring (the private one script/run-tests starts) asked with a time-out far
-// shorter than its answers take: each request is given up while its answer is on the way,
-// and the answer arrives later, while the event loop runs on.
+// The real keyring made late for certain: each test runs with a keyring of its own
+// (script/with-keyring), which it stops while its requests are out and lets go afterwards.
+// A request given up at its time-out is told as late, its answer arrives while the event loop
+// runs on, and that answer is dropped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
-#include <QCoreApplication>
-
 #include "platform/CKeyring.h"
+#include "tests/support/HeldKeyring.h"
 
 namespace {
 
 const QString kService = QStringLiteral("zelvorn-test-late");
 const QString kKey = QStringLiteral("late");
-const QString kTimedOut = QStringLiteral("The keyring did not answer within");
-
-// Why the keyring cannot be used here, or empty once it holds kKey = "s3cret".
-QString NoKeyring(zv::CKeyring &keyring)
-{
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-        return QStringLiteral("no session bus: script/run-tests runs this with a private keyring");
-    if (keyring.Write(kKey, QStringLiteral("s3cret")) != zv::KeyringStatus::Ok)
-        return QStringLiteral("no Secret Service to store in: ") + keyring.LastError();
-    return {};
-}
+// Far beyond what a keyring that runs takes, even on a busy machine under a sanitizer.
+constexpr int kInTimeMs = 60000;
 
 } // namespace
 
-// Twenty requests given up in a row, the event loop running between them so that late answers
-// land: none crashes, each is told as timed out, and a request with the normal time-out then
-// finds what the given-up ones left in the keyring. The keyring at times answers a request
-// within the millisecond (a removal of nothing most of all): such an answer must then be the
-// right one.
+// With the keyring stopped, the first request is sent and given up at its time-out (told as
+// late: the keyring may still carry it out); the next ones find it still out and send
+// nothing. Let go, the keyring carries out the first alone; a request with time to spare
+// waits for that late answer, which is dropped (the given-up read never fills its text),
+// and finds what the first request left.
 TEST(KeyringLateAnswer, RequestsGivenUpAreDroppedAndTheNextOneWorks)
 {
+    QString whyNot;
+    const pid_t pid = CHeldKeyring::OwnKeyring(whyNot);
+    if (!pid)
+        GTEST_SKIP() << whyNot.toStdString();
     struct Case {
         const char *name;
-        // Asks once; false when the keyring answered in time but wrongly.
-        std::function<bool(zv::CKeyring &, zv::KeyringStatus &)> request;
+        // Asks once, the n-th time.
+        std::function<zv::KeyringStatus(zv::CKeyring &, int n, QString &secret)> request;
         zv::KeyringStatus readAfterwards;
         QString secretAfterwards;
     };
     const Case cases[] = {
-        {"read",
-         [](zv::CKeyring &k, zv::KeyringStatus &status) {
-             QString secret;
-             status = k.Read(kKey, secret);
-             return status != zv::KeyringStatus::Ok || secret == QStringLiteral("s3cret");
-         },
-         zv::KeyringStatus::Ok, QStringLiteral("s3cret")},
-        // A write given up is still carried out when the keyring gets to it.
-        {"write",
-         [](zv::CKeyring &k, zv::KeyringStatus &status) {
-             status = k.Write(kKey, QStringLiteral("n3w"));
-             return true;
-         },
-         zv::KeyringStatus::Ok, QStringLiteral("n3w")},
-        {"remove",
-         [](zv::CKeyring &k, zv::KeyringStatus &status) {
-             status = k.Remove(kKey);
-             return true;
-         },
-         zv::KeyringStatus::NotFound, QString()},
+        {"read", [](zv::CKeyring &k, int, QString &secret) { return k.Read(kKey, secret); }, zv::KeyringStatus::Ok,
+         QStringLiteral("s3cret")},
+        // Only the write that was sent is stored.
+        {"write", [](zv::CKeyring &k, int n, QString &) { return k.Write(kKey, QStringLiteral("n3w-%1").arg(n)); },
+         zv::KeyringStatus::Ok, QStringLiteral("n3w-0")},
+        {"remove", [](zv::CKeyring &k, int, QString &) { return k.Remove(kKey); }, zv::KeyringStatus::NotFound,
+         QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        zv::CKeyring keyring(kService);
-        if (const QString reason = NoKeyring(keyring); !reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-        zv::CKeyring hasty(kService, 1);
-        int givenUp = 0;
-        for (int i = 0; i < 20; ++i) {
-            zv::KeyringStatus status = zv::KeyringStatus::Ok;
-            EXPECT_TRUE(c.request(hasty, status)) << "request " << i;
-            if (status == zv::KeyringStatus::Unavailable) {
-                EXPECT_TRUE(hasty.LastError().startsWith(kTimedOut))
-                    << "request " << i << ": " << hasty.LastError().toStdString();
-                ++givenUp;
+        zv::CKeyring keyring(kService, kInTimeMs);
+        ASSERT_EQ(keyring.Write(kKey, QStringLiteral("s3cret")), zv::KeyringStatus::Ok)
+            << keyring.LastError().toStdString();
+        QString givenUp; // what the given-up request was handed: its late answer must not reach it
+        {
+            CHeldKeyring held(pid);
+            ASSERT_TRUE(held.Held()) << held.Error().toStdString();
+            zv::CKeyring hasty(kService, 300);
+            EXPECT_EQ(c.request(hasty, 0, givenUp), zv::KeyringStatus::Late);
+            EXPECT_EQ(hasty.LastError(), QStringLiteral("The keyring did not answer within 300 milliseconds."));
+            for (int n = 1; n <= 2; ++n) {
+                QString secret;
+                EXPECT_EQ(c.request(hasty, n, secret), zv::KeyringStatus::Unavailable) << "request " << n;
+                EXPECT_EQ(hasty.LastError(), QStringLiteral("The keyring did not answer within 300 milliseconds: it "
+                                                            "has still not answered an earlier request, so this one "
+                                                            "was not sent to it."))
+                    << "request " << n;
+                EXPECT_TRUE(secret.isEmpty());
             }
-            QCoreApplication::processEvents();
         }
-        EXPECT_GE(givenUp, 1) << "the keyring answered every request within the millisecond";
         QString secret;
         EXPECT_EQ(keyring.Read(kKey, secret), c.readAfterwards) << keyring.LastError().toStdString();
         EXPECT_EQ(secret, c.secretAfterwards);
+        EXPECT_TRUE(givenUp.isEmpty()) << givenUp.toStdString();
     }
 }
 
@@ -93,11 +79,18 @@ TEST(KeyringLateAnswer, RequestsGivenUpAreDroppedAndTheNextOneWorks)
 // come, and the process must neither wait for it nor crash as it ends.
 TEST(KeyringLateAnswer, ARequestStillOutAtTheEndHoldsNothingUp)
 {
-    zv::CKeyring keyring(kService);
-    if (const QString reason = NoKeyring(keyring); !reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
-    zv::CKeyring hasty(kService, 1);
+    QString whyNot;
+    const pid_t pid = CHeldKeyring::OwnKeyring(whyNot);
+    if (!pid)
+        GTEST_SKIP() << whyNot.toStdString();
+    zv::CKeyring keyring(kService, kInTimeMs);
+    ASSERT_EQ(keyring.Write(kKey, QStringLiteral("s3cret")), zv::KeyringStatus::Ok)
+        << keyring.LastError().toStdString();
+    CHeldKeyring held(pid);
+    ASSERT_TRUE(held.Held()) << held.Error().toStdString();
+    zv::CKeyring hasty(kService, 1500);
     QString secret;
-    EXPECT_EQ(hasty.Read(kKey, secret), zv::KeyringStatus::Unavailable);
+    EXPECT_EQ(hasty.Read(kKey, secret), zv::KeyringStatus::Late);
+    EXPECT_EQ(hasty.LastError(), QStringLiteral("The keyring did not answer within 1.5 seconds."));
     EXPECT_TRUE(secret.isEmpty());
 }

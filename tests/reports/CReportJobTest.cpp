@@ -138,6 +138,30 @@ QProgressDialog *ShownProgress()
     return nullptr;
 }
 
+// When a progress window first showed, in ms from this object's making; -1 while none has.
+class ProgressShownAt : public QObject {
+public:
+    ProgressShownAt()
+    {
+        m_Clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ProgressShownAt() override { QCoreApplication::instance()->removeEventFilter(this); }
+    qint64 Ms() const { return m_nShownMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_nShownMs < 0 && qobject_cast<QProgressDialog *>(watched))
+            m_nShownMs = m_Clock.elapsed();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_Clock;
+    qint64 m_nShownMs = -1;
+};
+
 } // namespace
 
 TEST(ReportJob, APdfIsWrittenPageByPageWhileTheWindowAnswersAndTakesNoInput)
@@ -268,24 +292,17 @@ TEST(ReportJob, ALongJobShowsItsProgressAndItsCancelKeepsTheOldFile)
     const QString path = CTestEnvironment::NewFolder(QStringLiteral("graph")) + QStringLiteral("/graph.pdf");
     QString error;
     bool cancelled = true;
-    QTimer watcher;
     CTestReport graph(*r.session, [] {
         ReportContext context = LongReport::Context();
         context.reportType = ReportType::GraphReport;
         return context;
     }());
     graph.PreparePages();
-    bool seen = false;
-    QObject::connect(&watcher, &QTimer::timeout, [&] { seen = seen || ShownProgress(); });
-    watcher.start(5);
-    QElapsedTimer took;
-    took.start();
+    ProgressShownAt shown;
     EXPECT_TRUE(CReportPrinter::WritePdf(path, graph, &error, &cancelled)) << error.toStdString();
-    watcher.stop();
-    // A job done before the progress window is due shows none (a sanitizer on a busy machine
-    // may make even one page take longer).
-    if (took.elapsed() < CReportJob::kShowProgressAfterMs)
-        EXPECT_FALSE(seen);
+    // No progress window before it is due, however long the job took: a job done sooner
+    // shows none.
+    EXPECT_TRUE(shown.Ms() < 0 || shown.Ms() >= CReportJob::kShowProgressAfterMs) << shown.Ms() << " ms";
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(PdfPageCount(path), 1);
 }

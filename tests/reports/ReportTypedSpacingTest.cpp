@@ -1,7 +1,8 @@
 // Typed texts whose words are joined by tabs, separators or unusual spaces, in every group of
 // typed fields the reports print, both layouts and the graph and zone reports: every word is
 // printed as often as when the words are joined by blanks, none over another, none across a
-// frame or off the page; a design air permeability of blanks prints as an empty one.
+// frame or off the page, and the texts the test keeps are as typed after it; a design air
+// permeability of blanks prints as an empty one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -131,6 +132,18 @@ QStringList FillTypedFields(CTestSession &s, const QString &spacing)
     return all;
 }
 
+// What the session keeps of every typed field of the groups.
+QStringList StoredTexts(CTestSession &s)
+{
+    QStringList texts;
+    for (const FieldGroup &group : Groups())
+        for (const QString *field : group.fields(s))
+            texts << *field;
+    for (int z = 3; z <= 5; ++z)
+        texts << s.pages.m_TestSettings.m_strZoneName[1][z];
+    return texts;
+}
+
 QString CorpusFile(const char *name)
 {
     return CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/") + QString::fromLatin1(name);
@@ -181,9 +194,12 @@ PrintedReport PrintTyped(const ReportCase &r, const Spacing &spacing, const QStr
         return {};
     }
     const QStringList typed = FillTypedFields(s, QString::fromUtf16(spacing.text));
+    const QStringList stored = StoredTexts(s);
     CTestReport report(s, Context(r.type, folder));
     const QString name = QStringLiteral("%1-%2").arg(QString::fromLatin1(r.name), QString::fromLatin1(spacing.name));
     const QString pdf = WriteReport(report, folder, name);
+    // The report is laid out from the texts; what the test keeps is still what was typed.
+    EXPECT_EQ(StoredTexts(s), stored) << r.name;
     PrintedReport printed{PdfPages(pdf), {}};
     EXPECT_EQ(static_cast<int>(printed.pages.size()), report.PageCount()) << r.name;
     printed.counts = WordCounts(printed.pages, typed);
@@ -209,7 +225,8 @@ PrintedReport PrintTyped(const ReportCase &r, const Spacing &spacing, const QStr
 class TypedSpacingOnTheReports : public ::testing::TestWithParam<int> {};
 
 // One spacing in every group at once, each report printed: each typed word as often as the
-// same words joined by blanks print it, and every group printed somewhere in each layout.
+// same words joined by blanks print it, every group printed somewhere in each layout, and
+// every field still holding what was typed into it.
 TEST_P(TypedSpacingOnTheReports, EveryWordPrintedAsWithBlanks)
 {
     g_VersionText = QStringLiteral("4.0.60.2");

@@ -192,10 +192,12 @@ TEST(CWifiLink, EveryBadReplyEndsTheQueryWithAClearFault)
 
 TEST(CWifiLink, ReadChannelsSetsTheFaultOnAFailedQuery)
 {
-    LinkFixture f(Model::KM410, 300);
+    // The module's answer gets ample time: a time-out would fail the query as well.
+    LinkFixture f(Model::KM410, 5000);
     f.sim.SetMode(Mode::NoConnection);
     float a = 1, b = 1;
     EXPECT_EQ(f.link.ReadChannels(false, &a, &b), 0);
+    EXPECT_EQ(Error(f.link).rfind("WiflyDataString() returned a No Connection response", 0), 0u) << Error(f.link);
     EXPECT_EQ(f.link.m_bFault, 1);
     EXPECT_FALSE(f.link.IsOpen());
     // A closed link fails at once, without waiting.
@@ -286,7 +288,9 @@ TEST(CWifiLink, FailedIdentificationClearsEverything)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LinkFixture f(c.km6200 ? Model::KM6200 : Model::KM410, 300);
+        // Each answer gets ample time, so that it is the answer that fails the identification,
+        // never a time-out.
+        LinkFixture f(c.km6200 ? Model::KM6200 : Model::KM410, 5000);
         f.sim.SetReply(c.command, c.reply);
         WifiIdentity id;
         id.m_nSerialNumber = 77;
@@ -300,16 +304,19 @@ TEST(CWifiLink, FailedIdentificationClearsEverything)
 
 TEST(CWifiLink, KeepAliveIsNotSentWhileAQueryWaits)
 {
-    LinkFixture f(Model::KM410, 1500);
+    // The query waits until the test ends it (the module closes the connection), never
+    // until a time-out that a busy machine could reach before the test has looked.
+    LinkFixture f(Model::KM410, 120000);
     f.sim.SetMode(Mode::Silent);
     std::atomic<int> result {-1};
     std::thread worker([&] {
         float a = 0, b = 0;
         result = f.link.ReadChannels(false, &a, &b);
     });
-    ASSERT_TRUE(f.sim.WaitForLine("G0", 30000));
+    EXPECT_TRUE(f.sim.WaitForLine("G0", 30000));
     EXPECT_TRUE(f.link.IsBusy());
     EXPECT_FALSE(f.link.SendKeepAlive());
+    f.sim.Stop();
     worker.join();
     EXPECT_EQ(result.load(), 0);
     EXPECT_FALSE(f.link.IsBusy());
