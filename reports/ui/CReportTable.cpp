@@ -1,5 +1,7 @@
 #include "reports/ui/CReportTable.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 
 #include "common/ui/CMarkupTextDrawer.h"
@@ -256,8 +258,13 @@ int CReportTable::DrawRows(CReportCanvas &canvas, int top, const std::vector<int
                 cell.left += pad;
             else if (align == 2)
                 cell.right -= pad;
-            cell = cell.Moved(0, -u / 8);
             LaidOutText text = CellText(m_pRows[static_cast<size_t>(r)][c], room);
+            // An eighth of a unit above the text; a row lower than that and a whole line (the
+            // readings of a long test) gives up the space above, so that its rule passes below
+            // the line's descent, not through its letters.
+            const int above =
+                text.LineCount() == 1 ? std::clamp(cell.Height() - QFontMetrics(text.font).height(), 0, u / 8) : u / 8;
+            cell = cell.Moved(0, -above);
             if (sliced)
                 text.lines = text.lines.mid(slice->first[static_cast<size_t>(c)], slice->count[static_cast<size_t>(c)]);
             canvas.Paint([rect = CReportCanvas::ToPainter(cell), text, align](QPainter &painter) {

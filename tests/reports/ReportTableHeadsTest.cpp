@@ -1,5 +1,5 @@
-// The heads of the reports' tables, read back from the PDF: no line of a head cell crosses a
-// rule of its table.
+// The reports' tables read back from the PDF: no line of a cell, a head's two lines or a
+// reading of a long test's rows, crosses a rule of its table.
 #include <gtest/gtest.h>
 
 #include "common/Globals.h"
@@ -18,16 +18,17 @@ using namespace ReportPdf;
 using namespace ReportFrames;
 
 // The tables of both layouts: no word of a page, the lines of the head cells ("Building
-// Pressure" over "(Pa)") above all, crosses a rule.
+// Pressure" over "(Pa)") above all, crosses a rule; nor does a reading of a test of 17 points
+// or more, whose rows the measurement table makes lower to keep them on its page.
 TEST(ReportTableHeads, EveryLineOfAHeadCellStandsInsideItsRow)
 {
     g_VersionText = QStringLiteral("4.0.60.2");
     CScriptedMessages messages;
     messages.AnswerAllWith(zv::kIdOk);
     const QString folder = CTestEnvironment::NewFolder(QStringLiteral("table-heads"));
-    for (int depressurisation : {0, 1}) {
-        auto s = MakeSession(1, depressurisation);
-        const QString name = QStringLiteral("heads-%1").arg(depressurisation);
+    for (const auto &[depressurisation, points] : {std::pair{0, 10}, {1, 10}, {0, 20}, {1, 28}}) {
+        auto s = MakeSession(1, depressurisation, points);
+        const QString name = QStringLiteral("heads-%1-%2").arg(depressurisation).arg(points);
         SCOPED_TRACE(name.toStdString());
         CTestReport report(*s, Context(ReportType::TestReport, folder));
         const QString pdf = WriteReport(report, folder, name);
