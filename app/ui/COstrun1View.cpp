@@ -321,8 +321,10 @@ void COstrun1View::ShowKeyringNoticeOnce()
         text += QStringLiteral("\r\n\r\nThe lodgement password stays in \"%1\"\r\nuntil the keyring can store it.")
                     .arg(CPreferences::kLodgementFile);
     else
-        text += QStringLiteral("\r\n\r\nThe lodgement password cannot be kept:\r\na password entered now is kept "
-                               "for this session only.");
+        // True of a keyring that refused and of one that did not answer in time (which may
+        // still store a password given to it later).
+        text += QStringLiteral("\r\n\r\nThe lodgement password cannot be read from it:\r\na password entered now is "
+                               "used for this session,\r\nand kept only if the keyring can store it.");
     ShowMessage(0, text, zv::kIconCaution, zv::kButtonSetOk, zv::kNoHelpTopic);
 }
 

@@ -93,6 +93,8 @@ TEST_F(SurroundingsFixture, NoKeyringIsToldWhenAPasswordIsNeededNotAtStart)
     ASSERT_EQ(messages.Asked().size(), 1u);
     EXPECT_TRUE(messages.Asked()[0].text.startsWith("The keyring (Secret Service) is not available"));
     EXPECT_TRUE(messages.Asked()[0].text.contains("Cannot unlock the collection."));
+    EXPECT_TRUE(messages.Asked()[0].text.contains("a password entered now is used for this session,\r\nand kept only "
+                                                  "if the keyring can store it."));
     lodgement.LodgementPassword();
     EXPECT_EQ(messages.Asked().size(), 1u) << "once per run";
 
