@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 #include "common/CFileText.h"
 #include "common/Globals.h"
@@ -25,25 +26,58 @@ QString PathFor(const QString &appDataFolder)
 }
 
 namespace {
-void CopyReplacing(const QString &programFolder, const QString &userFolder, const QString &name)
+// Copies a default file of the program folder over the user's; a file the program folder
+// does not have, or cannot give, is left out. Returns why the copy could not be written.
+std::optional<FailedCopy> CopyReplacing(const QString &programFolder, const QString &userFolder, const QString &name)
 {
     const zv::FileRead source = zv::ReadRegularFile(zv::JoinPath(programFolder, name), zv::kMaxDataFileBytes);
-    if (source.Ok())
-        zv::WriteFileAtomically(zv::JoinPath(userFolder, name), source.bytes);
+    if (!source.Ok())
+        return std::nullopt;
+    const QString target = zv::JoinPath(userFolder, name);
+    const bool existed = zv::SomethingAt(target);
+    const zv::FileWrite write = zv::WriteFile(target, source.bytes);
+    if (write)
+        return std::nullopt;
+    return FailedCopy{name, zv::WriteFailureReason(write), existed};
 }
 } // namespace
 
-bool Prepare(const QString &userFolder, const QString &programFolder)
+Prepared Prepare(const QString &userFolder, const QString &programFolder)
 {
+    Prepared prepared;
     if (userFolder.isEmpty())
-        return false;
+        return prepared;
     if (QFile::exists(zv::JoinPath(userFolder, QStringLiteral("DefaultUnits.dat"))))
-        return false;
+        return prepared;
+    prepared.firstStart = true;
     QDir().mkpath(userFolder);
-    CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultUnits.dat"));
-    CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultEquipmentInfo.dat"));
-    CopyReplacing(programFolder, userFolder, QStringLiteral("DefaultSettings.dat"));
-    return true;
+    for (const QString &name : {QStringLiteral("DefaultUnits.dat"), QStringLiteral("DefaultEquipmentInfo.dat"),
+                                QStringLiteral("DefaultSettings.dat")})
+        if (std::optional<FailedCopy> failed = CopyReplacing(programFolder, userFolder, name))
+            prepared.notCopied += *failed;
+    return prepared;
+}
+
+QString NotCopiedText(const QString &userFolder, const QList<FailedCopy> &files)
+{
+    QString text = QStringLiteral("The program's default files could not be copied into the user data folder, so the "
+                                  "program folder's copies are read where the user data folder has none.");
+    // Files that failed alike (a full disk fails them all) are named together.
+    QList<bool> told(files.size(), false);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (told[i])
+            continue;
+        QStringList paths;
+        for (qsizetype j = i; j < files.size(); ++j) {
+            if (files[j].reason != files[i].reason || files[j].existed != files[i].existed)
+                continue;
+            paths << zv::JoinPath(userFolder, files[j].name);
+            told[j] = true;
+        }
+        text += QStringLiteral("\r\n\r\n") +
+                zv::WriteFailureDetails(paths.join(QStringLiteral("\r\n")), files[i].reason, files[i].existed);
+    }
+    return text;
 }
 
 namespace {
@@ -120,8 +154,10 @@ QList<DamagedFile> SetAsideDamagedFiles(const QString &userFolder, const QString
         file.kept = QFile::rename(path, zv::JoinPath(userFolder, file.keptAs));
         if (!file.kept)
             file.keptAs.clear();
-        else if (rule.programCopy)
-            CopyReplacing(programFolder, userFolder, rule.name);
+        else if (rule.programCopy) {
+            if (std::optional<FailedCopy> failed = CopyReplacing(programFolder, userFolder, rule.name))
+                file.notReplaced = failed->reason;
+        }
         damaged += file;
     }
     return damaged;
@@ -135,6 +171,10 @@ QString DamagedFileText(const QString &userFolder, const DamagedFile &file)
         text += QStringLiteral("\r\n\r\nThe damaged file is kept as \"%1\" in the same folder.").arg(file.keptAs);
     else
         text += QStringLiteral("\r\n\r\nThe damaged file could not be renamed and was left as it is.");
+    if (!file.notReplaced.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe program's own copy could not be written in its place, so it is read "
+                               "from the program folder:\r\n\r\n") +
+                file.notReplaced;
     return text;
 }
 

@@ -9,14 +9,29 @@
 
 namespace CUserDataFolder {
 QString PathFor(const QString &appDataFolder);
-// Returns true when this was a first start and the defaults were copied. Failures are
-// silent: later reads of a missing file give empty texts.
-bool Prepare(const QString &userFolder, const QString &programFolder);
+
+// A default file of the program folder that could not be written into the user data folder
+// (a full disk): the program folder's copy is read in its place.
+struct FailedCopy {
+    QString name;         // "DefaultSettings.dat"
+    QString reason;       // why it could not be written
+    bool existed = false; // a file of that name was there, and is as it was
+};
+struct Prepared {
+    bool firstStart = false; // no "DefaultUnits.dat" was there: the defaults were copied
+    QList<FailedCopy> notCopied;
+};
+// Makes the folder and copies the defaults on a first start. A default file missing from
+// the program folder is left out without a word.
+Prepared Prepare(const QString &userFolder, const QString &programFolder);
+// What the user is told about the default files that could not be copied, all in one.
+QString NotCopiedText(const QString &userFolder, const QList<FailedCopy> &files);
 
 struct DamagedFile {
     QString name;   // "DefaultSettings.dat"
     QString keptAs; // the name it was given in the same folder ("DefaultSettings.dat.damaged")
     bool kept = true; // false when it could not be renamed (it is then left where it was)
+    QString notReplaced; // why the program folder's copy could not take its place; empty when it did
 };
 // Checks the data files the program reads at start; the damaged ones are renamed and,
 // where the program folder has one, replaced by its copy.

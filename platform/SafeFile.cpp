@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/AtomicFile.h"
 
@@ -130,38 +129,38 @@ FileReadStatus OpenRegularFile(const QString &path, QFile &file)
     return FileReadStatus::Ok;
 }
 
-FileReadStatus CopyRegularFile(const QString &source, const QString &target, qint64 maxBytes)
+FileCopy CopyRegularFile(const QString &source, const QString &target, qint64 maxBytes)
 {
+    FileCopy copy;
     QFile in;
-    const FileReadStatus opened = OpenRegularFile(source, in);
-    if (opened != FileReadStatus::Ok)
-        return opened;
-    if (!IsReplaceableFile(target))
-        return FileReadStatus::CannotOpen;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return FileReadStatus::CannotOpen;
+    copy.read = OpenRegularFile(source, in);
+    if (copy.read != FileReadStatus::Ok)
+        return copy;
+    CAtomicFile out(target);
+    if (const FileWrite begun = out.Begin(); !begun) {
+        copy.write = begun;
+        return copy;
+    }
     QByteArray chunk(static_cast<qsizetype>(kChunkBytes), Qt::Uninitialized);
     qint64 copied = 0;
     for (;;) {
         const qint64 got = in.read(chunk.data(), chunk.size());
         if (got < 0) {
-            out.cancelWriting();
-            return FileReadStatus::CannotOpen;
+            copy.read = FileReadStatus::CannotOpen;
+            return copy;
         }
         if (got == 0)
             break;
         copied += got;
         if (maxBytes >= 0 && copied > maxBytes) {
-            out.cancelWriting();
-            return FileReadStatus::TooLarge;
+            copy.read = FileReadStatus::TooLarge;
+            return copy;
         }
-        if (out.write(chunk.constData(), got) != got) {
-            out.cancelWriting();
-            return FileReadStatus::CannotOpen;
-        }
+        if (out.write(chunk.constData(), got) != got)
+            break; // the commit says why
     }
-    return out.commit() ? FileReadStatus::Ok : FileReadStatus::CannotOpen;
+    copy.write = out.Commit();
+    return copy;
 }
 
 } // namespace zv

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/AtomicFile.h"
+
 class QFile;
 
 namespace zv {
@@ -37,9 +39,17 @@ FileRead ReadRegularFile(const QString &path, qint64 maxBytes);
 // it. Ok, CannotOpen or NotRegular.
 FileReadStatus OpenRegularFile(const QString &path, QFile &file);
 
+// What a copy did: read says whether the source could be read (Ok, CannotOpen, NotRegular,
+// TooLarge); where it could, write says whether the target now holds the copy, else why not.
+struct FileCopy {
+    FileReadStatus read = FileReadStatus::CannotOpen;
+    FileWrite write;
+    bool Ok() const { return read == FileReadStatus::Ok && write.ok; }
+};
+
 // Copies a regular file in pieces (never whole in memory) and replaces target atomically:
-// a failed copy leaves the target as it was. Ok, CannotOpen (also for a failed write),
-// NotRegular, TooLarge (past maxBytes; a negative maxBytes is no limit).
-FileReadStatus CopyRegularFile(const QString &source, const QString &target, qint64 maxBytes = -1);
+// a failed copy leaves the target as it was. A source past maxBytes is TooLarge (a negative
+// maxBytes is no limit).
+FileCopy CopyRegularFile(const QString &source, const QString &target, qint64 maxBytes = -1);
 
 } // namespace zv

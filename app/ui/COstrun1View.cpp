@@ -81,7 +81,7 @@ COstrun1View::COstrun1View(ViewServices services, QWidget *parent) : QWidget(par
     if (g_AppDataFolder.isEmpty()) // built without the frame (tools, tests)
         g_AppDataFolder = zv::FindStandardFolders().appData;
     m_strUserFolder = CUserDataFolder::PathFor(g_AppDataFolder);
-    CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder);
+    m_NotCopiedDefaults = CUserDataFolder::Prepare(m_strUserFolder, m_strProgramFolder).notCopied;
     m_DamagedDataFiles = CUserDataFolder::SetAsideDamagedFiles(m_strUserFolder, m_strProgramFolder);
     m_bUserFolderUnusable = !CUserDataFolder::IsUsable(m_strUserFolder);
     TransferPreferences(false);
@@ -261,7 +261,7 @@ void COstrun1View::paintEvent(QPaintEvent *)
     if (first) {
         // Not from inside the paint: opening may ask questions.
         QMetaObject::invokeMethod(this, &COstrun1View::StartTimers, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(this, &COstrun1View::TellDamagedDataFiles, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &COstrun1View::TellDataFileNotices, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &COstrun1View::OpenCommandLineFile, Qt::QueuedConnection);
     }
     if (!m_bTestOpen)
@@ -293,9 +293,12 @@ void COstrun1View::PaintBackgroundImage(QPainter &painter)
         picture.render(&painter, target);
 }
 
-void COstrun1View::TellDamagedDataFiles()
+void COstrun1View::TellDataFileNotices()
 {
-    // Told as the first store that fails would tell it, so the close does not tell it again.
+    const QList<CUserDataFolder::FailedCopy> notCopied = std::exchange(m_NotCopiedDefaults, {});
+    // A folder that cannot be used is told as the first store that fails would tell it, so
+    // the close does not tell it again; it says the program's own default files are used,
+    // which covers the copies that failed with it.
     if (std::exchange(m_bUserFolderUnusable, false)) {
         // A data root that could not be made leaves no user folder: the folder meant is named.
         QString folder = m_strUserFolder;
@@ -304,6 +307,9 @@ void COstrun1View::TellDamagedDataFiles()
         if (folder.isEmpty())
             folder = QStringLiteral("(no home folder is known: neither XDG_DATA_HOME nor HOME is set)");
         zv::TellStoreFailureOnce(folder, CUserDataFolder::UnusableFolderReason(), CPreferences::UserFolderLost());
+    } else if (!notCopied.isEmpty()) {
+        ShowMessage(0, CUserDataFolder::NotCopiedText(m_strUserFolder, notCopied), zv::kIconCaution, zv::kButtonSetOk,
+                    zv::kNoHelpTopic);
     }
     const QList<CUserDataFolder::DamagedFile> damaged = std::exchange(m_DamagedDataFiles, {});
     for (const CUserDataFolder::DamagedFile &file : damaged)

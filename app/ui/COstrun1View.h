@@ -230,8 +230,10 @@ private:
     // be used at start-up; never over the first paint.
     void ShowKeyringNoticeOnce();
     bool m_bKeyringNoticePending = false;
-    // Data files found damaged at start, told once when the window is first shown.
-    void TellDamagedDataFiles();
+    // What went wrong with the user data folder at start (it cannot be used, default files
+    // not copied, data files found damaged), told once when the window is first shown.
+    void TellDataFileNotices();
+    QList<CUserDataFolder::FailedCopy> m_NotCopiedDefaults;
     QList<CUserDataFolder::DamagedFile> m_DamagedDataFiles;
     bool m_bUserFolderUnusable = false; // told once with the damaged files
     QString m_strKeyringError;

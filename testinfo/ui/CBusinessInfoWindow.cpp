@@ -9,7 +9,9 @@
 
 #include "common/ui/CFieldText.h"
 #include "common/ui/CFileDialogService.h"
+#include "platform/AtomicFile.h"
 #include "platform/CMessageService.h"
+#include "platform/StandardFolders.h"
 #include "resources/StringIds.h"
 #include "testinfo/CBusinessInfo.h"
 #include "testinfo/ui/CLogoFile.h"
@@ -39,6 +41,18 @@ const FieldRow kFields[] = {
 };
 const char *const kLogoNames[] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                   "ReportLogo-FooterRight"};
+
+// A logo read but not stored: where, why, and what became of the position's logo, as a
+// failed save says them. An old logo of the other form (".emf" for ".bmp") is named: it
+// stays the position's logo.
+QString LogoNotStoredText(const QString &target, const zv::FileWrite &write, bool existed, const QString &before)
+{
+    QString text = QStringLiteral("The logo file could not be stored.\r\n\r\n") +
+                   zv::WriteFailureDetails(target, zv::WriteFailureReason(write), existed);
+    if (!existed && !before.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe logo loaded before (\"%1\") is kept.").arg(QFileInfo(before).fileName());
+    return text;
+}
 } // namespace
 
 CBusinessInfoWindow::CBusinessInfoWindow(CBusinessInfo &page, QString userFolder, QString documentsFolder,
@@ -118,7 +132,7 @@ int CBusinessInfoWindow::Position() const
 
 QString CBusinessInfoWindow::LogoBase(int position) const
 {
-    return m_strUserFolder + QLatin1Char('/') + QString::fromLatin1(kLogoNames[std::clamp(position, 0, 3)]);
+    return zv::JoinPath(m_strUserFolder, QString::fromLatin1(kLogoNames[std::clamp(position, 0, 3)]));
 }
 
 QString CBusinessInfoWindow::FindLogo(int position) const
@@ -159,9 +173,18 @@ void CBusinessInfoWindow::OnLoadLogo()
     // The new logo replaces the old one whole or not at all, so a file that cannot be read
     // or written leaves the position's logo as it was.
     const bool bitmap = picture || extension == QLatin1String(".bmp");
-    if (CLogoFile::StoreLogo(chosen, extension, LogoBase(position)) == CLogoFile::Result::Refused) {
+    const QString target = LogoBase(position) + (bitmap ? QStringLiteral(".bmp") : QStringLiteral(".emf"));
+    const QString before = FindLogo(position);
+    const bool existed = zv::SomethingAt(target);
+    const CLogoFile::StoreResult stored = CLogoFile::StoreLogo(chosen, extension, LogoBase(position));
+    if (stored.result == CLogoFile::Result::Refused) {
         PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
                     QStringLiteral("The logo file could not be loaded."));
+        return;
+    }
+    if (stored.result == CLogoFile::Result::NotWritten) {
+        PageUi::Ask(0, zv::kIconStop, PageUi::kButtonsOkOnly, zv::kNoHelpTopic,
+                    LogoNotStoredText(target, stored.write, existed, before));
         return;
     }
     // The other form goes, so a left-over ".bmp" never hides a new ".emf".

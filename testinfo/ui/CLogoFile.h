@@ -4,6 +4,8 @@
 // from its header, and one larger than a report can print is stored scaled down.
 #include <QString>
 
+#include "platform/AtomicFile.h"
+
 namespace CLogoFile {
 
 // The largest side a stored bitmap logo keeps: the width of an A4 page at 300 dots per
@@ -15,11 +17,18 @@ constexpr qint64 kMaxDecodedPixels = 64LL * 1024 * 1024;
 // An ".emf" logo larger than this is refused.
 constexpr qint64 kMaxEmfBytes = 64LL * 1024 * 1024;
 
-enum class Result { Stored, Scaled, Refused };
+// Refused: the chosen file cannot be read or is no logo. NotWritten: it was read, but the
+// user data folder would not take it (a full disk, a read-only folder).
+enum class Result { Stored, Scaled, Refused, NotWritten };
+
+struct StoreResult {
+    Result result = Result::Refused;
+    zv::FileWrite write; // why it was not written (NotWritten)
+};
 
 // Stores chosen as targetBase + ".bmp" (a ".bmp", ".jpg" or ".tif" picture) or
 // targetBase + ".emf", replacing that file whole or not at all. extension is the chosen
 // file's, in lower case with its dot.
-Result StoreLogo(const QString &chosen, const QString &extension, const QString &targetBase);
+StoreResult StoreLogo(const QString &chosen, const QString &extension, const QString &targetBase);
 
 } // namespace CLogoFile

@@ -5,6 +5,7 @@
 
 #include "app/CBackgroundLayout.h"
 #include "app/CUserDataFolder.h"
+#include "tests/support/CFullDisk.h"
 #include "tests/support/CTestEnvironment.h"
 
 namespace {
@@ -33,7 +34,9 @@ TEST(UserDataFolder, FirstStartCreatesTheFoldersAndCopiesTheDefaults)
     WriteBytes(program + "/DefaultSettings.dat", "settings");
     // No DefaultEquipmentInfo.dat in this program folder: left out without a message.
     const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
-    EXPECT_TRUE(CUserDataFolder::Prepare(user, program));
+    const CUserDataFolder::Prepared prepared = CUserDataFolder::Prepare(user, program);
+    EXPECT_TRUE(prepared.firstStart);
+    EXPECT_TRUE(prepared.notCopied.isEmpty());
     EXPECT_EQ(ReadBytes(user + "DefaultUnits.dat"), "units");
     EXPECT_EQ(ReadBytes(user + "DefaultSettings.dat"), "settings");
     EXPECT_FALSE(QFile::exists(user + "DefaultEquipmentInfo.dat"));
@@ -45,14 +48,14 @@ TEST(UserDataFolder, SecondStartCopiesNothingEvenWhenSettingsAreMissing)
     WriteBytes(program + "/DefaultUnits.dat", "units");
     WriteBytes(program + "/DefaultSettings.dat", "settings");
     const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
-    ASSERT_TRUE(CUserDataFolder::Prepare(user, program));
+    ASSERT_TRUE(CUserDataFolder::Prepare(user, program).firstStart);
     QFile::remove(user + "DefaultSettings.dat");
-    EXPECT_FALSE(CUserDataFolder::Prepare(user, program));
+    EXPECT_FALSE(CUserDataFolder::Prepare(user, program).firstStart);
     EXPECT_FALSE(QFile::exists(user + "DefaultSettings.dat"));
     // Deleting DefaultUnits.dat makes the next start copy all defaults again.
     WriteBytes(user + "DefaultSettings.dat", "user's own");
     QFile::remove(user + "DefaultUnits.dat");
-    EXPECT_TRUE(CUserDataFolder::Prepare(user, program));
+    EXPECT_TRUE(CUserDataFolder::Prepare(user, program).firstStart);
     EXPECT_EQ(ReadBytes(user + "DefaultSettings.dat"), "settings");
 }
 
@@ -114,7 +117,7 @@ TEST(UserDataFolder, DamagedDataFilesAreSetAsideAndTheDefaultsTakeTheirPlace)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " good"));
         const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
-        ASSERT_TRUE(CUserDataFolder::Prepare(user, program));
+        ASSERT_TRUE(CUserDataFolder::Prepare(user, program).firstStart);
         const QString name = QString::fromLatin1(c.file);
         WriteBytes(user + name, c.bytes);
         WriteBytes(user + name + ".damaged", "set aside before");
@@ -141,6 +144,86 @@ TEST(UserDataFolder, DamagedDataFilesAreSetAsideAndTheDefaultsTakeTheirPlace)
     }
 }
 
+// A user data folder on a full disk: each default file that cannot be copied there is
+// told with its path and why, a file that was there keeps its bytes, and nothing half
+// written is left. The first start, and a damaged file the program folder's copy cannot
+// replace.
+TEST(UserDataFolder, DefaultsThatCannotBeWrittenAreToldWithWhyAndTheOldFilesKept)
+{
+    const QString program = CTestEnvironment::SourceDir() + "/resources/program";
+    const QString noSpace = "There is no space left on the device.";
+    const QByteArray own = Utf16("Default Settings\r\nTest_Standard_UK: TS1\nBuild_Test_Mode: P\nBuild_Test_Method: M\n"
+                                 "Data_samples: 40\nTarget_Tolerance: 2.0\nFan_adjust: 1.0\n"
+                                 "Building_High_Pressure_Limit: 90\nFan_Start_Percent: 0.0\n");
+    const struct {
+        const char *name;
+        bool settingsThere; // the user's own "DefaultSettings.dat" is there already
+        bool damaged;       // "DefaultUnits.dat" is there, and "DefaultSettings.dat" damaged
+    } cases[] = {
+        {"first start", false, false},
+        {"first start over the user's own settings", true, false},
+        {"damaged settings", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CFullDisk disk(CTestEnvironment::NewFolder("full-user"));
+        if (!disk.Ok())
+            GTEST_SKIP() << disk.Why().toStdString();
+        const QString user = disk.Path({});
+        if (c.damaged) {
+            ASSERT_TRUE(disk.Put("DefaultUnits.dat", ReadBytes(program + "/DefaultUnits.dat")));
+        }
+        if (c.settingsThere) {
+            ASSERT_TRUE(disk.Put("DefaultSettings.dat", c.damaged ? own.left(7) : own));
+        }
+        ASSERT_TRUE(disk.Fill());
+
+        const CUserDataFolder::Prepared prepared = CUserDataFolder::Prepare(user, program);
+        const QList<CUserDataFolder::DamagedFile> damaged = CUserDataFolder::SetAsideDamagedFiles(user, program);
+        if (c.damaged) {
+            EXPECT_FALSE(prepared.firstStart);
+            ASSERT_EQ(damaged.size(), 1);
+            EXPECT_EQ(damaged[0].notReplaced, noSpace);
+            const QString told = CUserDataFolder::DamagedFileText(user, damaged[0]);
+            EXPECT_TRUE(told.contains("DefaultSettings.dat.damaged")) << told.toStdString();
+            const QString why = "could not be written in its place, so it is read from the program folder:";
+            EXPECT_TRUE(told.endsWith(why + "\r\n\r\n" + noSpace)) << told.toStdString();
+            EXPECT_EQ(ReadBytes(user + "DefaultSettings.dat.damaged"), own.left(7));
+            EXPECT_FALSE(QFile::exists(user + "DefaultSettings.dat"));
+        } else {
+            EXPECT_TRUE(prepared.firstStart);
+            EXPECT_TRUE(damaged.isEmpty());
+            QStringList names;
+            for (const CUserDataFolder::FailedCopy &file : prepared.notCopied) {
+                names << file.name;
+                EXPECT_EQ(file.reason, noSpace);
+                EXPECT_EQ(file.existed, c.settingsThere && file.name == "DefaultSettings.dat");
+            }
+            EXPECT_EQ(names, (QStringList{"DefaultUnits.dat", "DefaultEquipmentInfo.dat", "DefaultSettings.dat"}));
+            // Below its first words, the files that failed alike are named together.
+            const QString told = CUserDataFolder::NotCopiedText(user, prepared.notCopied);
+            const QString units = user + "DefaultUnits.dat\r\n" + user + "DefaultEquipmentInfo.dat";
+            const QString settings = user + "DefaultSettings.dat";
+            const QString details =
+                c.settingsThere ? units + "\r\n\r\n" + noSpace + "\r\n\r\nNo file was written.\r\n\r\n" + settings +
+                                      "\r\n\r\n" + noSpace + "\r\n\r\nThe file was not changed."
+                                : units + "\r\n" + settings + "\r\n\r\n" + noSpace + "\r\n\r\nNo file was written.";
+            EXPECT_EQ(told.mid(told.indexOf("\r\n\r\n")), "\r\n\r\n" + details) << told.toStdString();
+            EXPECT_TRUE(told.contains("could not be copied into the user data folder")) << told.toStdString();
+            if (c.settingsThere) {
+                EXPECT_EQ(ReadBytes(user + "DefaultSettings.dat"), own);
+            }
+        }
+        QStringList expected{"filler"};
+        if (c.damaged)
+            expected = QStringList{"DefaultSettings.dat.damaged", "DefaultUnits.dat", "filler"};
+        else if (c.settingsThere)
+            expected << "DefaultSettings.dat";
+        expected.sort();
+        EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected) << "nothing half written";
+    }
+}
+
 struct LayoutCase {
     int w, h, pw, ph;
     QRect expected;
@@ -163,5 +246,5 @@ TEST(BackgroundLayout, FitsThePictureInsideTheMargins)
 TEST(UserDataFolder, UnknownDataFolderGivesNoFolderAtAll)
 {
     EXPECT_EQ(CUserDataFolder::PathFor(""), "");
-    EXPECT_FALSE(CUserDataFolder::Prepare("", CTestEnvironment::NewFolder("program")));
+    EXPECT_FALSE(CUserDataFolder::Prepare("", CTestEnvironment::NewFolder("program")).firstStart);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/SafeFile.h"
+#include "tests/support/CFullDisk.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -67,18 +68,44 @@ TEST(SafeFile, CopyStreamsRegularFilesAndLeavesTheTargetOnFailure)
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7 + i / 4096);
     WriteTestFile(folder + "/big", big);
-    EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/copy"), FileReadStatus::Ok);
+    EXPECT_TRUE(zv::CopyRegularFile(folder + "/big", folder + "/copy").Ok());
     EXPECT_TRUE(ReadTestFile(folder + "/copy", "<missing>") == big);
 
     WriteTestFile(folder + "/target", "old");
     ASSERT_TRUE(HostileFiles::MakeFifo(folder + "/pipe"));
     HostileFiles::CFifoUnblocker unblock(folder + "/pipe");
-    EXPECT_EQ(zv::CopyRegularFile(folder + "/pipe", folder + "/target"), FileReadStatus::NotRegular);
-    EXPECT_EQ(zv::CopyRegularFile("/dev/zero", folder + "/target"), FileReadStatus::NotRegular);
-    EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/target", 1024), FileReadStatus::TooLarge);
-    EXPECT_EQ(zv::CopyRegularFile(folder + "/none", folder + "/target"), FileReadStatus::CannotOpen);
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/pipe", folder + "/target").read, FileReadStatus::NotRegular);
+    EXPECT_EQ(zv::CopyRegularFile("/dev/zero", folder + "/target").read, FileReadStatus::NotRegular);
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/big", folder + "/target", 1024).read, FileReadStatus::TooLarge);
+    EXPECT_EQ(zv::CopyRegularFile(folder + "/none", folder + "/target").read, FileReadStatus::CannotOpen);
     EXPECT_EQ(ReadTestFile(folder + "/target", "<missing>"), "old");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3) << "no temporary file is left behind";
+}
+
+// A copy onto a full disk says why, small or large, over a file or where there was none:
+// the old file keeps its bytes and nothing half written is left (never an empty file in
+// its place).
+TEST(SafeFile, ACopyOntoAFullDiskSaysWhyAndLeavesTheTarget)
+{
+    const QString folder = CTestEnvironment::NewFolder("copy-full");
+    WriteTestFile(folder + "/small", QByteArray(2454, 's'));
+    WriteTestFile(folder + "/large", QByteArray(300 * 1024, 'l'));
+    CFullDisk disk(folder + "/full");
+    if (!disk.Ok())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(disk.Put("old", "old"));
+    ASSERT_TRUE(disk.Fill());
+    for (const char *source : {"small", "large"}) {
+        for (const char *target : {"old", "new"}) {
+            SCOPED_TRACE(std::string(source) + " onto " + target);
+            const zv::FileCopy copy = zv::CopyRegularFile(folder + "/" + source, disk.Path(QLatin1String(target)));
+            EXPECT_EQ(copy.read, FileReadStatus::Ok);
+            EXPECT_FALSE(copy.write.ok);
+            EXPECT_EQ(zv::WriteFailureReason(copy.write), "There is no space left on the device.");
+        }
+    }
+    EXPECT_EQ(ReadTestFile(disk.Path("old"), "<missing>"), "old");
+    EXPECT_EQ(QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"filler", "old"}));
 }
 
 // A pipe where a file is written, or at the end of a link, is never replaced. (Only pipes
@@ -99,7 +126,9 @@ TEST(SafeFile, WritingNeverReplacesAPipe)
     EXPECT_TRUE(zv::IsReplaceableFile(folder + "/new"));
     EXPECT_FALSE(zv::WriteFileAtomically(folder + "/pipe", "x"));
     EXPECT_FALSE(zv::WriteFileAtomically(folder + "/link", "x"));
-    EXPECT_EQ(zv::CopyRegularFile(folder + "/source", folder + "/link"), FileReadStatus::CannotOpen);
+    const zv::FileCopy ontoPipe = zv::CopyRegularFile(folder + "/source", folder + "/link");
+    EXPECT_EQ(ontoPipe.read, FileReadStatus::Ok);
+    EXPECT_TRUE(ontoPipe.write.notAFile) << "a failed write says why";
     EXPECT_EQ(QFileInfo(folder + "/pipe").isFile(), false);
     EXPECT_EQ(QFileInfo(folder + "/link").isSymLink(), true);
     EXPECT_TRUE(zv::WriteFileAtomically(folder + "/new", "x"));

@@ -15,6 +15,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CBusinessInfo.h"
 #include "testinfo/ui/CBusinessInfoWindow.h"
+#include "tests/support/CFullDisk.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
@@ -195,6 +196,68 @@ TEST_F(BusinessFixture, AFileThatCannotBeReadOrHasAnotherExtensionLeavesTheLogo)
     Button(*window, Win::LoadLogo)->click();
     EXPECT_EQ(UserFiles(), QStringList{QStringLiteral("ReportLogo-Header.bmp")});
     EXPECT_FALSE(SaveScreenshot(window.get(), QStringLiteral("business-info")).isEmpty());
+}
+
+// A logo read but not stored, the user data folder on a full disk: the user is told where,
+// why and what became of the old logo, which stays the position's logo as it was; nothing
+// half written is left. A picture converted to ".bmp", a ".bmp" and an ".emf" copied.
+TEST_F(BusinessFixture, ALogoThatCannotBeStoredIsToldWithWhyAndTheOldLogoKept)
+{
+    const QByteArray oldLogo("the logo the reports print");
+    QFile emf(pictures + QStringLiteral("/mark.emf"));
+    ASSERT_TRUE(emf.open(QIODevice::WriteOnly));
+    emf.write("EMF");
+    emf.close();
+    const struct {
+        const char *name;
+        QString picked;
+        QString before; // the position's logo before, "" for none
+        QString target; // where the new one was to go
+        QString outcome;
+    } cases[] = {
+        {"jpeg over a bitmap", MakePicture(QStringLiteral("logo.jpg"), "JPG"), QStringLiteral("ReportLogo-Header.bmp"),
+         QStringLiteral("ReportLogo-Header.bmp"), QStringLiteral("The file was not changed.")},
+        {"bitmap over a metafile", MakePicture(QStringLiteral("logo.bmp"), "BMP"),
+         QStringLiteral("ReportLogo-Header.emf"), QStringLiteral("ReportLogo-Header.bmp"),
+         QStringLiteral("No file was written.\r\n\r\nThe logo loaded before (\"ReportLogo-Header.emf\") is kept.")},
+        {"metafile where there was none", emf.fileName(), QString(), QStringLiteral("ReportLogo-Header.emf"),
+         QStringLiteral("No file was written.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CFullDisk disk(CTestEnvironment::NewFolder(QStringLiteral("full-user")));
+        if (!disk.Ok())
+            GTEST_SKIP() << disk.Why().toStdString();
+        user = disk.Path({});
+        user.chop(1);
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(disk.Put(c.before, oldLogo));
+        }
+        ASSERT_TRUE(disk.Fill());
+        messages.Clear();
+        if (!c.before.isEmpty())
+            messages.Answer(zv::kIdYes); // replace?
+        messages.Answer(zv::kIdOk);
+        auto window = Open();
+        picked = c.picked;
+        Button(*window, Win::LoadLogo)->click();
+        EXPECT_EQ(messages.Pending(), 0);
+        ASSERT_FALSE(messages.Asked().empty());
+        const QString told = messages.Asked().back().text;
+        EXPECT_EQ(told, QStringLiteral("The logo file could not be stored.\r\n\r\n") + disk.Path(c.target) +
+                            QStringLiteral("\r\n\r\nThere is no space left on the device.\r\n\r\n") + c.outcome);
+        QStringList left{QStringLiteral("filler")};
+        if (!c.before.isEmpty()) {
+            left << c.before;
+            QFile kept(disk.Path(c.before));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), oldLogo);
+        }
+        left.sort();
+        EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+        EXPECT_EQ(window->FindLogo(0), c.before.isEmpty() ? QString() : disk.Path(c.before));
+        EXPECT_EQ(window->Control(Win::DeleteLogo)->isEnabled(), !c.before.isEmpty());
+    }
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST(LogoFile, PicturesAreStoredScaledOrRefusedByTheirDecodedSize)
     };
     for (const Case &c : cases) {
         const QString target = out + "/" + QString::fromLatin1(c.name).replace(' ', '-');
-        EXPECT_EQ(CLogoFile::StoreLogo(c.file, c.extension, target), c.result) << c.name;
+        EXPECT_EQ(CLogoFile::StoreLogo(c.file, c.extension, target).result, c.result) << c.name;
         if (c.stored.isEmpty()) {
             EXPECT_FALSE(QFile::exists(target + ".bmp")) << c.name;
             continue;
@@ -107,14 +107,14 @@ TEST(LogoFile, FilesLargerThanMemoryAndPipesAreNeverReadWhole)
     ASSERT_TRUE(sparse.resize(5LL * 1024 * 1024 * 1024));
     sparse.close();
     EXPECT_LT(HostileFiles::SecondsOf([&] {
-                  EXPECT_EQ(CLogoFile::StoreLogo(in + "/vast.emf", ".emf", out + "/vast"), Result::Refused);
+                  EXPECT_EQ(CLogoFile::StoreLogo(in + "/vast.emf", ".emf", out + "/vast").result, Result::Refused);
               }),
               10.0);
     EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no copy is left half-written";
 
     QByteArray emf(3 * 1024 * 1024 + 5, 'e');
     WriteTestFile(in + "/mark.emf", emf);
-    EXPECT_EQ(CLogoFile::StoreLogo(in + "/mark.emf", ".emf", out + "/mark"), Result::Stored);
+    EXPECT_EQ(CLogoFile::StoreLogo(in + "/mark.emf", ".emf", out + "/mark").result, Result::Stored);
     EXPECT_TRUE(ReadTestFile(out + "/mark.emf") == emf);
 
     ASSERT_TRUE(HostileFiles::MakeFifo(in + "/pipe.emf"));
@@ -123,11 +123,12 @@ TEST(LogoFile, FilesLargerThanMemoryAndPipesAreNeverReadWhole)
     HostileFiles::CFifoUnblocker unblockJpg(in + "/pipe.jpg");
     for (const QString &ext : {QStringLiteral(".emf"), QStringLiteral(".jpg")}) {
         Result result = Result::Stored;
-        EXPECT_LT(HostileFiles::SecondsOf([&] { result = CLogoFile::StoreLogo(in + "/pipe" + ext, ext, out + "/p"); }),
-                  HostileFiles::kPromptSeconds);
+        EXPECT_LT(
+            HostileFiles::SecondsOf([&] { result = CLogoFile::StoreLogo(in + "/pipe" + ext, ext, out + "/p").result; }),
+            HostileFiles::kPromptSeconds);
         EXPECT_EQ(result, Result::Refused);
     }
-    EXPECT_EQ(CLogoFile::StoreLogo("/dev/zero", ".bmp", out + "/zero"), Result::Refused);
+    EXPECT_EQ(CLogoFile::StoreLogo("/dev/zero", ".bmp", out + "/zero").result, Result::Refused);
 }
 
 // In the dialog: a refused picture is the "could not be loaded" message and the position's
