@@ -69,8 +69,9 @@ TEST(TestEngineDevices, ShortTestOverTheSerialGauge)
     ASSERT_TRUE(engine.RunTest(0));
     engine.Stop();
     const TestRunSnapshot after = engine.Run();
-    EXPECT_EQ(after.completedTests[0], 1);
-    ASSERT_EQ(after.pointCount[0], 4);
+    // A run that ended early says how: what it asked and where it stood.
+    EXPECT_EQ(after.completedTests[0], 1) << engine.Story();
+    ASSERT_EQ(after.pointCount[0], 4) << engine.Story();
     const double baseline = engine.sim.m_dBaseline;
     EXPECT_NEAR(engine.Data([](const CTestDataModel &d) { return d.m_dBuildingPressure[0][1]; }) - baseline, 30.0, 3.0);
     EXPECT_NEAR(engine.Data([](const CTestDataModel &d) { return d.m_dBuildingPressure[0][2]; }) - baseline, 50.0, 3.0);
