@@ -2,12 +2,13 @@
 // The window of the test screen: the leakage graph (or the large meters), the live
 // readings, the buttons of a run, the ring list and the fan slider. It shows the snapshot
 // the engine publishes and sends every press and key (its keys: CTestScreenKeys) into the
-// engine's queue as a command, which the engine's thread judges once. Until the engine has judged it, a start is held as
-// pending (what the start disables is disabled from the press) and a ring picked is what the
-// ring list shows; once judged, the screen shows the engine's state again. It reads the
-// session's test data for the graph's points (under the run's lock, for the moment of the
-// read) and the test settings for what the method shows. The window exists only while the
-// page is shown; everything it shows lives in the engine and the session.
+// engine's queue as a command, which the engine's thread judges once. Until the engine has
+// judged it, a start is held as pending (what the start disables is disabled from the press)
+// and a ring picked is what the ring list shows; once judged, the screen shows the engine's
+// state again. It reads the session's test data for the graph's points (under the run's
+// lock, for the moment of the read) and the test settings for what the method shows. The
+// window exists only while the page is shown; everything it shows lives in the engine and
+// the session.
 #include <array>
 #include <functional>
 #include <memory>
