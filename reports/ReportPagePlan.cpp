@@ -15,7 +15,7 @@ int CountCommentLines(const QString &text)
 }
 
 ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
-                              const std::function<int(int, int)> &extraPages, int textPages)
+                              const std::function<TestPages(int, int)> &testPages, int textPages)
 {
     ReportPagePlan plan;
     plan.m_nTextPages = std::clamp(textPages, 0, kMaxPoints);
@@ -25,9 +25,10 @@ ReportPagePlan PlanTestReport(const int completedTests[kDirectionCount],
     int pages = 3 + plan.m_nTextPages + plan.m_nCompletedTests[0] + plan.m_nCompletedTests[1];
     for (int d : {1, 0})
         for (int t = 0; t < plan.m_nCompletedTests[d]; ++t) {
-            const int extra = std::clamp(extraPages ? extraPages(d, t) : 0, 0, kMaxPoints);
-            plan.m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)] = extra;
-            pages += extra;
+            TestPages test = testPages ? testPages(d, t) : TestPages();
+            test.rowPages = std::clamp(test.rowPages, 0, kMaxPoints - (test.deviationsApart ? 1 : 0));
+            plan.m_Tests[static_cast<size_t>(d)][static_cast<size_t>(t)] = test;
+            pages += test.ExtraPages();
         }
     plan.m_nReportPageCount = pages;
     plan.m_nFirstCommentsPage = pages;
@@ -41,7 +42,7 @@ int ReportPagePlan::FirstPageOfTest(int direction, int test) const
         for (int t = 0; t < m_nCompletedTests[d]; ++t) {
             if (d == direction && t == test)
                 return page;
-            page += 1 + m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)];
+            page += 1 + Test(d, t).ExtraPages();
         }
     return 0;
 }
@@ -51,7 +52,7 @@ bool ReportPagePlan::TestOfPage(int page, int *direction, int *test, int *contin
     int first = FirstTestPage();
     for (int d : {1, 0})
         for (int t = 0; t < m_nCompletedTests[d]; ++t) {
-            const int span = 1 + m_nContinuationPages[static_cast<size_t>(d)][static_cast<size_t>(t)];
+            const int span = 1 + Test(d, t).ExtraPages();
             if (page >= first && page < first + span) {
                 *direction = d;
                 *test = t;
@@ -61,4 +62,12 @@ bool ReportPagePlan::TestOfPage(int page, int *direction, int *test, int *contin
             first += span;
         }
     return false;
+}
+
+const TestPages &ReportPagePlan::Test(int direction, int test) const
+{
+    static const TestPages kNone;
+    if (direction < 0 || direction >= kDirectionCount || test < 0 || test >= kMaxTests)
+        return kNone;
+    return m_Tests[static_cast<size_t>(direction)][static_cast<size_t>(test)];
 }

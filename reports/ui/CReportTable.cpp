@@ -74,36 +74,57 @@ std::vector<int> CReportTable::ColumnEdges() const
     return left;
 }
 
-int CReportTable::TextRoom(int cellWidth, int unit)
-{
-    // The text keeps clear of the rules on both sides.
-    return cellWidth - 2 * (unit / 4);
-}
-
 int CReportTable::BodyTop(int unit) const
 {
     return m_strTitle.isEmpty() ? m_rcTable.top : m_rcTable.top - (5 * unit) / 4;
 }
 
+CReportTable::CellBox CReportTable::CellBoxOf(int row, int column, int top, int height, const QFont &canvasFont) const
+{
+    return CellBoxOf(row, column, top, height, RowUnit(canvasFont), ColumnEdges());
+}
+
+CReportTable::CellBox CReportTable::CellBoxOf(int row, int column, int top, int height, int unit,
+                                              const std::vector<int> &columnLeft) const
+{
+    CellBox cell;
+    if (column < 0 || column >= m_nColumns)
+        return cell;
+    const size_t c = static_cast<size_t>(column);
+    cell.cell = {columnLeft[c], top, columnLeft[c + 1], top - height};
+    // The text keeps clear of the rules on both sides.
+    const int pad = unit / 4;
+    cell.room = cell.cell.Width() - 2 * pad;
+    cell.box = cell.cell;
+    if (row < 0 || row >= static_cast<int>(m_pRows.size()))
+        return cell;
+    cell.text = CellText(m_pRows[static_cast<size_t>(row)][column], cell.room);
+    const int lines = cell.text.LineCount();
+    const QFontMetrics metrics(cell.text.font);
+    // An eighth of a unit above the text; a text of several lines (its own or wrapped) keeps
+    // its last descent and an eighth of a unit clear of the rule below as well, so that no
+    // rule crosses a line of a head ("(Pa)" under "Building Pressure").
+    if (lines > 0)
+        cell.needed = cell.text.wrapped || lines > 1
+                          ? NeededHeight(cell.text.font, lines) + metrics.descent() + unit / 4
+                          : NeededHeight(cell.text.font, lines) + unit / 8;
+    // A row lower than that and a whole line (the readings of a long test) gives up the space
+    // above, so that its rule passes below the line's descent, not through its letters.
+    const int above = lines == 1 ? std::clamp(height - metrics.height(), 0, unit / 8) : unit / 8;
+    const int align = m_nAlign[static_cast<size_t>(row)][c];
+    cell.box = cell.box.Moved(0, -above);
+    if (align == 0)
+        cell.box.left += pad;
+    else if (align == 2)
+        cell.box.right -= pad;
+    return cell;
+}
+
 int CReportTable::RowHeight(int row, int unit, const std::vector<int> &columnLeft) const
 {
     int h = m_nRows == 1 ? m_rcTable.Height() : static_cast<int>(unit * m_dRowHeight[static_cast<size_t>(row)]);
-    if (row >= static_cast<int>(m_pRows.size()))
-        return h;
-    for (int c = 0; c < m_nColumns; ++c) {
-        const int room = TextRoom(columnLeft[static_cast<size_t>(c) + 1] - columnLeft[static_cast<size_t>(c)], unit);
-        const LaidOutText text = CellText(m_pRows[static_cast<size_t>(row)][c], room);
-        const int lines = text.LineCount();
-        if (lines == 0)
-            continue;
-        // An eighth of a unit above the text; a text of several lines (its own or wrapped)
-        // keeps its last descent and an eighth of a unit clear of the rule below as well, so
-        // that no rule crosses a line of a head ("(Pa)" under "Building Pressure").
-        const int needed = text.wrapped || lines > 1
-                               ? NeededHeight(text.font, lines) + QFontMetrics(text.font).descent() + unit / 4
-                               : NeededHeight(text.font, lines) + unit / 8;
-        h = std::max(h, needed);
-    }
+    for (int c = 0; c < m_nColumns; ++c)
+        h = std::max(h, CellBoxOf(row, c, 0, h, unit, columnLeft).needed);
     return h;
 }
 
@@ -160,11 +181,8 @@ std::vector<LaidOutText> CReportTable::RowTexts(int row, int unit) const
 {
     const std::vector<int> columnLeft = ColumnEdges();
     std::vector<LaidOutText> texts;
-    for (int c = 0; c < m_nColumns; ++c) {
-        const int room = TextRoom(columnLeft[static_cast<size_t>(c) + 1] - columnLeft[static_cast<size_t>(c)], unit);
-        texts.push_back(row < static_cast<int>(m_pRows.size()) ? CellText(m_pRows[static_cast<size_t>(row)][c], room)
-                                                               : LaidOutText{});
-    }
+    for (int c = 0; c < m_nColumns; ++c)
+        texts.push_back(CellBoxOf(row, c, 0, 0, unit, columnLeft).text);
     return texts;
 }
 
@@ -242,7 +260,6 @@ int CReportTable::DrawRows(CReportCanvas &canvas, int top, const std::vector<int
         canvas.DrawLine(CReportCanvas::kThinPen * 10, columnLeft[static_cast<size_t>(c)], body.top,
                         columnLeft[static_cast<size_t>(c)], bottom);
 
-    const int pad = u / 4;
     const size_t drawn = rows.size() + (slice ? 1 : 0);
     for (size_t k = 0; k < drawn; ++k) {
         const bool sliced = k == rows.size();
@@ -250,24 +267,12 @@ int CReportTable::DrawRows(CReportCanvas &canvas, int top, const std::vector<int
         if (r >= static_cast<int>(m_pRows.size()))
             continue;
         for (int c = 0; c < m_nColumns; ++c) {
-            TwipsRect cell{columnLeft[static_cast<size_t>(c)], rowTop[k], columnLeft[static_cast<size_t>(c) + 1],
-                           rowTop[k + 1]};
-            const int align = m_nAlign[static_cast<size_t>(r)][static_cast<size_t>(c)];
-            const int room = TextRoom(cell.Width(), u);
-            if (align == 0)
-                cell.left += pad;
-            else if (align == 2)
-                cell.right -= pad;
-            LaidOutText text = CellText(m_pRows[static_cast<size_t>(r)][c], room);
-            // An eighth of a unit above the text; a row lower than that and a whole line (the
-            // readings of a long test) gives up the space above, so that its rule passes below
-            // the line's descent, not through its letters.
-            const int above =
-                text.LineCount() == 1 ? std::clamp(cell.Height() - QFontMetrics(text.font).height(), 0, u / 8) : u / 8;
-            cell = cell.Moved(0, -above);
+            CellBox cell = CellBoxOf(r, c, rowTop[k], rowTop[k] - rowTop[k + 1], u, columnLeft);
             if (sliced)
-                text.lines = text.lines.mid(slice->first[static_cast<size_t>(c)], slice->count[static_cast<size_t>(c)]);
-            canvas.Paint([rect = CReportCanvas::ToPainter(cell), text, align](QPainter &painter) {
+                cell.text.lines =
+                    cell.text.lines.mid(slice->first[static_cast<size_t>(c)], slice->count[static_cast<size_t>(c)]);
+            canvas.Paint([rect = CReportCanvas::ToPainter(cell.box), text = cell.text,
+                          align = m_nAlign[static_cast<size_t>(r)][static_cast<size_t>(c)]](QPainter &painter) {
                 DrawLaidOutText(painter, rect, text, align);
             });
         }

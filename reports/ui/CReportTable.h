@@ -69,6 +69,21 @@ public:
     // The row unit: 1.24 line heights of the title font (or of font when there is none).
     int RowUnit(const QFont &canvasFont) const;
 
+    // A cell and where its text stands: the cell's span in its row (from top, height high),
+    // the room its text has across (clear of the rules on both sides), the text as laid out in
+    // that room, the box it is drawn from (an eighth of a unit down, a quarter unit in from the
+    // rule on its aligned side) and the least height of a row that holds it. The rows' heights
+    // and their drawing both take a cell's box from here.
+    struct CellBox {
+        TwipsRect cell;
+        int room = 0;
+        LaidOutText text;
+        TwipsRect box;
+        int needed = 0; // 0 for a cell without text
+    };
+    // canvasFont as for RowUnit.
+    CellBox CellBoxOf(int row, int column, int top, int height, const QFont &canvasFont) const;
+
 private:
     // Of a row drawn in slices: each cell's first line and how many lines the slice shows.
     struct Slice {
@@ -79,6 +94,7 @@ private:
     };
     // The title (withTitle), the rows and, when given, a slice of a further row below them.
     int DrawRows(CReportCanvas &canvas, int top, const std::vector<int> &rows, bool withTitle, const Slice *slice);
+    CellBox CellBoxOf(int row, int column, int top, int height, int unit, const std::vector<int> &columnLeft) const;
     std::vector<LaidOutText> RowTexts(int row, int unit) const;
     // Left edges of the columns and the right edge of the last; tops of the rows and the
     // bottom of the last, from the body's top.
@@ -86,7 +102,5 @@ private:
     std::vector<int> RowEdges(int bodyTop, int unit) const;
     int RowHeight(int row, int unit, const std::vector<int> &columnLeft) const;
     int BodyTop(int unit) const;
-    // The room a cell's text has across.
-    static int TextRoom(int cellWidth, int unit);
     QString m_strScratch;
 };

@@ -33,8 +33,6 @@ using ReportNumbers::Fmt;
 
 // The business column of page 1 grows no wider: the page's title box keeps its room.
 constexpr int kWidestBusinessColumn = 3600;
-// The least room between a foot's report number and its page number.
-constexpr int kFootGap = 300;
 
 const char *const kLogoNames[4] = {"ReportLogo-Header", "ReportLogo-FooterLeft", "ReportLogo-FooterCenter",
                                    "ReportLogo-FooterRight"};
@@ -56,12 +54,16 @@ void CTestReport::TakeCopyOfTest()
     m_Copy.deviations = m_Session.pages.m_Deviations;
 }
 
-int CTestReport::OneDirectionExtraPages(int stationLength)
+TestPages CTestReport::OneDirectionTestPages(int stationLength, bool deviationsApart)
 {
+    TestPages pages;
+    pages.rowsOnOwnPage = kRowsOnTestPage;
+    pages.rowsOnFurtherPage = kRowsOnContinuationPage;
     const int rows = std::clamp(stationLength - 2, 0, kMaxPoints);
-    if (rows <= kRowsOnTestPage)
-        return 0;
-    return (rows - kRowsOnTestPage + kRowsOnContinuationPage - 1) / kRowsOnContinuationPage;
+    if (rows > kRowsOnTestPage)
+        pages.rowPages = (rows - kRowsOnTestPage + kRowsOnContinuationPage - 1) / kRowsOnContinuationPage;
+    pages.deviationsApart = deviationsApart;
+    return pages;
 }
 
 bool CTestReport::TwoDirectionLayout() const
@@ -131,11 +133,13 @@ bool CTestReport::Prepare(const std::function<bool(int, int)> &step)
 bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
 {
     const CTestDataModel &graph = Data();
-    // The pages are counted with the lines they will print (a long report number wraps).
-    m_strReportDateLine = ReportDateLine();
+    const bool two = TwoDirectionLayout();
+    m_Fonts = ReportFonts::Make(m_Context.reportType == ReportType::TestReport
+                                    ? two
+                                    : graph.m_nCompletedTests[0] > 0 && graph.m_nCompletedTests[1] > 0);
+    // The pages are planned with the marks they print (a long report number wraps).
+    m_Marks = CPageMarks(TestDateShown(), m_Context.fileTitle, m_Fonts);
     if (m_Context.reportType == ReportType::TestReport) {
-        const bool two = TwoDirectionLayout();
-        m_Fonts = ReportFonts::Make(two);
         m_Wrapped = {};
         const int deviationLines = two ? static_cast<int>(DeviationTextLines().size())
                                        : CountCommentLines(m_Session.pages.m_TestingConditions.m_strDeviations);
@@ -146,8 +150,9 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
         m_Plan = PlanTestReport(graph.m_nCompletedTests, [&](int d, int t) {
             const int length = graph.m_nStationLength[d][t];
             if (!two)
-                return OneDirectionExtraPages(length) + (DeviationsApart(d, t) ? 1 : 0);
-            return TwoDirectionParts(length, deviationLines, m_Copy.deviations.CountDeviations(d, t)).extraPages;
+                return OneDirectionTestPages(length, DeviationsApart(d, t));
+            return TwoDirectionTestPages(length, deviationLines, m_Copy.deviations.CountDeviations(d, t),
+                                         m_Marks.DateLine().FurtherLines());
         }, textPages);
         if (two) {
             // Every 48 lines of comments take a page of their own.
@@ -172,18 +177,17 @@ bool CTestReport::PrepareSteps(const std::function<bool(int)> &stepDone)
         // pages they take.
         m_PrintedPages.clear();
         m_KeptPages.clear();
-        m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = LayOutZoneReport(nullptr, -1);
     } else {
         m_PrintedPages.clear();
         m_KeptPages.clear();
-        m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
         m_Plan = ReportPagePlan();
         m_Plan.m_nReportPageCount = LayOutGraphReport(nullptr, -1, false);
         if (m_Plan.m_nReportPageCount > 1)
             m_Plan.m_nReportPageCount = LayOutGraphReport(nullptr, -1, true);
     }
+    m_Marks.SetPageCount(PageCount());
     return true;
 }
 
@@ -352,10 +356,7 @@ QPoint CTestReport::DrawReportHeader(CReportCanvas &canvas, int page, const QStr
         if (flow)
             flow->m_nY = result.y();
     } else if (TwoDirectionLayout()) {
-        const QString text = title + QStringLiteral("   ") + CStringTable::Get(Str::Page) + QLatin1Char(' ') +
-                             QStringLiteral("%1 of %2").arg(m_nPage).arg(PageCount());
-        const int h = canvas.DrawText({x, y, x + 10080, y - 15 * LH}, TextFlag::Centre, text);
-        result = QPoint(x, y - h - LH);
+        result = QPoint(x, y - m_Marks.DrawTitleLine(canvas, title, x, y, m_nPage) - LH);
     }
     (flow ? flow->Canvas() : canvas).SetFont(entry);
     return result;
@@ -455,7 +456,7 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int width = canvas ? canvas->PageWidth() : 11900;
     const int height = canvas ? canvas->PageHeight() : 16840;
-    const int graphBottom = footer ? ZonePageEnd() : -(height * 15 / 16);
+    const int graphBottom = footer ? m_Marks.ZonePageEnd() : -(height * 15 / 16);
     CPageFlow flow(canvas, part, -720, -720, graphBottom, record);
     const QString title = CStringTable::Get(Str::BuildingLeakageCurve);
     // The graph keeps at least half the height it has below a head without business lines;
@@ -472,11 +473,10 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
         flow.m_nY -= L;
         // The date and number line, wrapped across the page when the number is long: the
         // graph below keeps the room it is given.
-        flow.Need(NumberLineHeight(m_Fonts.normal, NumberLine(m_Fonts.normal, m_strReportDateLine, 10080)) + usual / 2);
+        flow.Need(m_Marks.DateLine().Height() + usual / 2);
         CReportCanvas &c = flow.Canvas();
         c.SetFont(m_Fonts.normal);
-        flow.m_nY -= DrawNumberLine(c, {720, flow.m_nY, 720 + 10080, flow.m_nY - L}, m_Fonts.normal,
-                                    m_strReportDateLine, CMarkupTextDrawer::kAlignCentre);
+        flow.m_nY -= m_Marks.DateLine().Draw(c, flow.m_nY, CMarkupTextDrawer::kAlignCentre);
         if (flow.Drawing())
             DrawReportGraph(c, {720, flow.m_nY, width * 15 / 16, graphBottom});
     });
@@ -485,64 +485,17 @@ int CTestReport::LayOutGraphReport(CReportCanvas *canvas, int part, bool footer,
 
 // --- dispatch ----------------------------------------------------------------------------------
 
-QString CTestReport::ReportDateLine() const
+QString CTestReport::TestDateShown() const
 {
     const CClientInfo &client = m_Session.pages.m_ClientInfo;
-    const QString date =
-        client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate) : client.m_strTestDateDisplay;
-    const QString testDate = CStringTable::Get(Str::DateOfTest) + QLatin1Char(' ') + date;
-    const QString number = CStringTable::Get(Str::ReportNumber) + QStringLiteral(": ") + m_Context.fileTitle;
-    return testDate + QStringLiteral("  ") + number;
-}
-
-void CTestReport::SetUpPageTexts()
-{
-    m_strReportDateLine = ReportDateLine();
-    m_Fonts = ReportFonts::Make(Data().m_nCompletedTests[0] > 0 && Data().m_nCompletedTests[1] > 0);
-}
-
-LaidOutText CTestReport::NumberLine(const QFont &font, const QString &text, int width, const QString &style)
-{
-    return LayOutReportText(style + MarkupPlainText(text), font, width, 0.9);
-}
-
-int CTestReport::NumberLineHeight(const QFont &font, const LaidOutText &line)
-{
-    return CReportCanvas::LineHeight(font) + std::max(0, line.LineCount() - 1) * QFontMetrics(line.font).height();
-}
-
-int CTestReport::DrawNumberLine(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QString &text,
-                                int align)
-{
-    const LaidOutText line = NumberLine(font, text, box.Width());
-    canvas.DrawLaidOut(box, line, align);
-    return NumberLineHeight(font, line);
-}
-
-int CTestReport::DateLineExtraLines() const
-{
-    return std::max(0, NumberLine(m_Fonts.normal, ReportDateLine(), 10800 - 720).LineCount() - 1);
-}
-
-LaidOutText CTestReport::FootNumber(const QFont &font, int width) const
-{
-    // The page number keeps its place at the right; the number has the room left of it.
-    const int pageRoom = CReportCanvas::TextExtent(font, QStringLiteral("Page 999 of 999")).width() + kFootGap;
-    return NumberLine(font, QStringLiteral("Report Number:  ") + m_Context.fileTitle, width - pageRoom);
-}
-
-void CTestReport::DrawFootNumberAndPage(CReportCanvas &canvas, const TwipsRect &box, int page)
-{
-    const LaidOutText number = FootNumber(canvas.Font(), box.Width());
-    canvas.DrawLaidOut(box, number, CMarkupTextDrawer::kAlignLeft);
-    canvas.DrawText(box, TextFlag::Right, QStringLiteral("Page %1 of %2").arg(page).arg(PageCount()));
+    return client.m_strTestDateDisplay.isEmpty() ? DisplayDateFromStored(client.m_strTestDate)
+                                                 : client.m_strTestDateDisplay;
 }
 
 bool CTestReport::LayOutForDrawing(QSize pageTwips, const std::function<bool(int, int)> &step)
 {
     if (m_Context.reportType != ReportType::TestReport)
         return true;
-    SetUpPageTexts();
     QImage scratch(8, 8, QImage::Format_ARGB32);
     QPainter painter(&scratch);
     CReportCanvas canvas(painter, pageTwips.width(), pageTwips.height());
@@ -563,7 +516,6 @@ bool CTestReport::LayOutForDrawing(QSize pageTwips, const std::function<bool(int
 void CTestReport::DrawPage(CReportCanvas &canvas, int page)
 {
     m_nPage = page;
-    SetUpPageTexts();
     canvas.SetFont(m_Fonts.bold);
     canvas.SetTextColour(Qt::black);
 
@@ -572,7 +524,7 @@ void CTestReport::DrawPage(CReportCanvas &canvas, int page)
         DrawKeptPart(canvas, kGraphReportKey, page - 1,
                      [&](RecordedParts &record) { LayOutGraphReport(&canvas, -1, PageCount() > 1, &record); });
         if (PageCount() > 1)
-            DrawZonePageFooter(canvas, page, canvas.LineHeight());
+            m_Marks.DrawZonePageFoot(canvas, page);
     } else if (m_Context.reportType == ReportType::ZoneDataReport) {
         DrawZoneDataPage(canvas, page);
     } else if (m_Context.reportType == ReportType::TestReport) {

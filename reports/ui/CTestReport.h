@@ -23,6 +23,7 @@
 #include "calc/CTestResults.h"
 #include "calc/CZonePressures.h"
 #include "reports/ui/CPageFlow.h"
+#include "reports/ui/CPageMarks.h"
 #include "reports/ui/CReportCanvas.h"
 #include "reports/ReportPagePlan.h"
 #include "reports/ui/IReportPages.h"
@@ -67,6 +68,9 @@ public:
     bool LayOutForDrawing(QSize pageTwips, const std::function<bool(int done, int of)> &step) override;
     void DrawPage(CReportCanvas &canvas, int page) override;
     const ReportPagePlan &Plan() const { return m_Plan; }
+    // The printed page where a page of the plan starts (a page whose contents carry on over
+    // further printed pages moves the pages after it).
+    int PrintedPageOf(int planned) const;
 
     // The direction the one-direction layout shows.
     int ShownDirection() const;
@@ -77,27 +81,21 @@ public:
     // Data rows of a test's measurement table on its own page and on each further page.
     static constexpr int kRowsOnTestPage = 26;
     static constexpr int kRowsOnContinuationPage = 56;
-    // Extra pages a test of the one-direction layout needs for its measurement rows.
-    static int OneDirectionExtraPages(int stationLength);
+    // How a test of the one-direction layout is spread over pages: its data rows carry on
+    // over further pages, and its deviation list takes a page after them when it is apart.
+    static TestPages OneDirectionTestPages(int stationLength, bool deviationsApart);
     // Two-direction layout: readings on a test's first page and on each further page, and
     // comment lines on each comments page.
     static constexpr int kReadingsOnTestPage = 44;
     static constexpr int kReadingsOnContinuationPage = 54;
     static constexpr int kCommentLinesPerPage = 48;
-    struct TestParts {
-        int readingPages = 0;          // further pages with readings
-        bool deviationsApart = false;  // the deviations part on a page of its own
-        int extraPages = 0;
-        int onTestPage = kReadingsOnTestPage;             // readings on the test's first page
-        int onContinuation = kReadingsOnContinuationPage; // and on each further page
-    };
     // How a test of the two-direction layout is spread over pages: the readings continue on
     // further pages, and the deviations part moves to a page of its own when the test's
     // lines (testing-conditions deviation lines, readings, deviation entries) exceed 30.
     // extraHeadLines: the lines the date and number line takes above the readings beyond its
     // first, each a reading fewer on every page.
-    static TestParts TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries,
-                                       int extraHeadLines = 0);
+    static TestPages TwoDirectionTestPages(int stationLength, int deviationLines, int deviationEntries,
+                                           int extraHeadLines = 0);
 
     // --- drawing services (public for the tests) -----------------------------------------
     // Fits the logo of a position (0 header, 1 to 3 footer left, centre, right) into box at
@@ -115,39 +113,12 @@ public:
                                  const QColor &textColour, bool frameBody, const TwipsRect &section);
 
 private:
-    // What every page draws with: the report's fonts and the date and number line.
-    void SetUpPageTexts();
-    // The date and number line: the test date, two blanks and the report number.
-    QString ReportDateLine() const;
-    // A line that holds the report number (the test file's name, as long as it was named),
-    // drawn from box's top across its width (0, 1, 2: left, centred, right): wrapped there
-    // as every typed text is, never cut. The height it takes: a line step (LineHeight) for
-    // its first line and a line of its font for each further one.
-    static int DrawNumberLine(CReportCanvas &canvas, const TwipsRect &box, const QFont &font, const QString &text,
-                              int align);
-    // Such a line laid out in width (its plain text after the markup style tags of style),
-    // and the height it takes in font.
-    static LaidOutText NumberLine(const QFont &font, const QString &text, int width, const QString &style = {});
-    static int NumberLineHeight(const QFont &font, const LaidOutText &line);
-    // The further lines the date and number line takes across a two-direction page.
-    int DateLineExtraLines() const;
-    // A page's foot in the canvas's font: "Report Number:" and the number from box's top
-    // left, "Page N of M" at its top right; the number wraps in the room a page number of
-    // three figures leaves it (the same whatever the page count, which the pages' layout
-    // decides).
-    void DrawFootNumberAndPage(CReportCanvas &canvas, const TwipsRect &box, int page);
-    // The foot's "Report Number:" and number laid out in font for a foot width wide.
-    LaidOutText FootNumber(const QFont &font, int width) const;
+    // The date of the test as the client page shows it.
+    QString TestDateShown() const;
     // The graph report laid out (the part drawn when a canvas is given); the pages it takes.
     // footer: its pages numbered above a footer.
     // record: every part recorded there instead.
     int LayOutGraphReport(CReportCanvas *canvas, int part, bool footer, RecordedParts *record = nullptr);
-    // Where the pages of the zone data report (and a graph report of more than one page) end,
-    // above their foot; a report number of more lines than the page has below the foot
-    // lifts the foot and the end with it (ZoneFootLift).
-    static constexpr int kZonePageEnd = -15200;
-    int ZonePageEnd() const { return kZonePageEnd + ZoneFootLift(); }
-    int ZoneFootLift() const;
     // The work of Prepare; stepDone(steps) after each step (steps: how many there are as
     // far as is known) says whether to go on.
     bool PrepareSteps(const std::function<bool(int)> &stepDone);
@@ -183,7 +154,6 @@ private:
     void FillZoneReadingRow(CReportTable &table, int tableRow, const ZoneReading &row,
                             const std::vector<int> &zonesOfAll) const;
     void DrawZoneTableAt50(CPageFlow &flow, int d, int L);
-    void DrawZonePageFooter(CReportCanvas &canvas, int page, int L);
     void DrawTestReportPage(CReportCanvas &canvas, int page, int part, int x, int y);
     // One-direction layout.
     QPoint DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, int L);
@@ -208,8 +178,6 @@ private:
         int planned = 1;
         int part = 0;
     };
-    // The printed page where a page of the plan starts.
-    int PrintedPageOf(int planned) const;
     static int FixedPageTop(int L);
     // The blocks of the summary page, top to bottom.
     struct SummaryLayout {
@@ -228,11 +196,6 @@ private:
     std::array<int, 2> CompletedTests() const;
     // The header box with the title and the six fields; its bottom.
     int DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, int x, int y);
-    // The report number row from y; its bottom. The number is the test file's name, as long
-    // as it was named: it wraps in its cell, and the row grows with it.
-    int DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y);
-    CReportTable SummaryReportNumber(const SummaryLayout &s, int y) const;
-    LaidOutText SummaryNumberText(const SummaryLayout &s, const CReportTable &table) const;
     // A line of the client box (0) or the building box (1): its label and value wrapped in
     // their columns, and the step to the next at the least.
     struct SummaryBoxEntry {
@@ -323,8 +286,9 @@ private:
     TextFlow FlowBuildingTexts(CReportCanvas *canvas, int drawPage);
     QFont SmallFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92); }
     QFont TextFont() const { return ReportFonts::Scaled(m_Fonts.normal, 0.92, 700); }
-    // A test's page; returns the body of its deviation section.
-    TwipsRect DrawMeasurementDataPage(CPageFlow &flow, int d, int t);
+    // A test's own page filled as pages gives it; returns the body of its deviation section,
+    // which holds the list unless the list is apart.
+    TwipsRect DrawMeasurementDataPage(CPageFlow &flow, int d, int t, const TestPages &pages);
     void DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &body, int d, int t);
     // A test's deviation entries as printed ("- " and the text; "None" for an empty list).
     QStringList TestDeviationEntries(int d, int t) const;
@@ -334,9 +298,11 @@ private:
         bool fits = false;
     };
     DeviationListLayout LayoutDeviationList(const TwipsRect &body, int d, int t) const;
-    // True when a test's deviation list has no room on its page and takes a page of its own.
+    // True when a test's deviation list has no room on its page and takes a page of its own
+    // (for the plan).
     bool DeviationsApart(int d, int t);
-    void DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int part);
+    // Further page k of a test: rows of its table, or its deviation list.
+    void DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int k);
     void DrawCalculationMethodPage(CReportCanvas &canvas, int y);
     int DrawZeroFlowTable(CReportCanvas &canvas, const TwipsRect &rc, int d, int t);
     CReportTable MeasurementTable(const TwipsRect &rc, int d, int t, int firstRow, int rowCount) const;
@@ -450,9 +416,11 @@ private:
         std::optional<QStringList> deviations;              // two directions: each test page
     };
     mutable WrappedTexts m_Wrapped;
+    // The printed page being drawn.
     int m_nPage = 1;
     bool m_bPrepared = false;
-    QString m_strReportDateLine;
+    // The marks of every page, laid out as the pages are worked out.
+    CPageMarks m_Marks;
     std::map<int, Logo> m_Logos;
     QStringList m_Problems;
 };

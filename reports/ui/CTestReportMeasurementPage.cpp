@@ -28,10 +28,10 @@ using namespace OneDirectionPages;
 
 // --- a test's measurement page ----------------------------------------------------------------------
 
-TwipsRect CTestReport::DrawMeasurementDataPage(CPageFlow &flow, int d, int t)
+TwipsRect CTestReport::DrawMeasurementDataPage(CPageFlow &flow, int d, int t, const TestPages &pages)
 {
     const int f = std::clamp(Data().m_nStationLength[d][t], 0, kMaxPoints);
-    const int n = std::min(f, kRowsOnTestPage + 2);
+    const int n = std::min(f, pages.rowsOnOwnPage + 2);
     const int gap = 200 - 10 * (n - 8);
     const TwipsRect room = ContentSectionBody(0);
     CReportTable environment = EnvironmentalTable(room, d, t);
@@ -42,10 +42,10 @@ TwipsRect CTestReport::DrawMeasurementDataPage(CPageFlow &flow, int d, int t)
     DrawFlowingSection(flow, QStringLiteral("Zero Flow Pressure Data"), zeroFlowHeight,
                        [&](CReportCanvas &canvas, const TwipsRect &body) { return DrawZeroFlowTable(canvas, body, d, t); });
     flow.m_nY -= gap;
-    const QString title = m_Plan.m_nCompletedTests[d] > 1
+    const QString title = CompletedTests()[static_cast<size_t>(d)] > 1
                               ? QStringLiteral("Measurement Data - Test %1").arg(t + 1)
                               : QStringLiteral("Measurement Data");
-    CReportTable measurements = MeasurementTable(room, d, t, 0, kRowsOnTestPage);
+    CReportTable measurements = MeasurementTable(room, d, t, 0, pages.RowsOn(0));
     DrawTableSection(flow, title, measurements, 1);
     flow.m_nY -= gap;
     CReportTable equipment = EquipmentTable(room);
@@ -58,12 +58,12 @@ TwipsRect CTestReport::DrawMeasurementDataPage(CPageFlow &flow, int d, int t)
     const TwipsRect body =
         DrawSectionHeading(canvas, QStringLiteral("Deviation From Standard - Measurement Data & Equipment"),
                            kHeadingGrey, Qt::white, false, {800, top, 10800, std::min(end, top - 700)});
-    if (LayoutDeviationList(body, d, t).fits) {
+    if (!pages.deviationsApart) {
         DrawTestDeviationList(canvas, body, d, t);
         return body;
     }
     // The list takes a page of its own after the test's further pages of readings.
-    const int page = PrintedPageOf(m_Plan.FirstPageOfTest(d, t) + OneDirectionExtraPages(f) + 1);
+    const int page = PrintedPageOf(m_Plan.FirstPageOfTest(d, t) + pages.rowPages + 1);
     canvas.SetFont(SmallFont());
     canvas.DrawText({body.left + 200, body.top - 40, body.right - 200, body.top - 400}, TextFlag::Left,
                     CStringTable::Get(d == 0 ? Str::PressurizationTest : Str::DepressurizationTest) +
@@ -77,8 +77,10 @@ bool CTestReport::DeviationsApart(int d, int t)
     // Lays the test's page out without drawing it to find the room its list has.
     const int L = CReportCanvas::LineHeight(m_Fonts.normal);
     const int y = FixedPageTop(L);
-    CPageFlow flow(nullptr, -1, Data().m_nStationLength[d][t] > 18 ? y + 200 : y, y, kFixedPageEnd);
-    const TwipsRect body = DrawMeasurementDataPage(flow, d, t);
+    const int length = Data().m_nStationLength[d][t];
+    CPageFlow flow(nullptr, -1, length > 18 ? y + 200 : y, y, kFixedPageEnd);
+    // (Laid out with its list apart: the section's body is the same either way.)
+    const TwipsRect body = DrawMeasurementDataPage(flow, d, t, OneDirectionTestPages(length, true));
     return !LayoutDeviationList(body, d, t).fits;
 }
 
@@ -143,17 +145,17 @@ void CTestReport::DrawTestDeviationList(CReportCanvas &canvas, const TwipsRect &
     canvas.SetFont(m_Fonts.normal);
 }
 
-void CTestReport::DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int part)
+void CTestReport::DrawMeasurementContinuation(CPageFlow &flow, int d, int t, int k)
 {
-    if (part > OneDirectionExtraPages(Data().m_nStationLength[d][t])) {
+    const TestPages &pages = m_Plan.Test(d, t);
+    if (k > pages.rowPages) {
         const TwipsRect body = DrawSectionHeading(
             flow.Canvas(), QStringLiteral("Deviation From Standard - Measurement Data & Equipment (Continued)"),
             kHeadingGrey, Qt::white, false, {800, flow.m_nY, 10800, -14000});
         DrawTestDeviationList(flow.Canvas(), body, d, t);
         return;
     }
-    const int first = kRowsOnTestPage + (part - 1) * kRowsOnContinuationPage;
-    CReportTable table = MeasurementTable(ContentSectionBody(0), d, t, first, kRowsOnContinuationPage);
+    CReportTable table = MeasurementTable(ContentSectionBody(0), d, t, pages.FirstRowOn(k), pages.RowsOn(k));
     DrawTableSection(flow, QStringLiteral("Measurement Data - Test %1 (continued)").arg(t + 1), table, 1);
 }
 

@@ -37,7 +37,6 @@ int CTestReport::FixedPageTop(int L)
 void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d, int L)
 {
     const QFont heading = ReportFonts::Scaled(m_Fonts.normal, 1.24, 700);
-    const QFont footer = ReportFonts::Scaled(m_Fonts.normal, 1.0, 700);
     canvas.SetFont(heading);
     canvas.DrawText({800, -400, 10800, -700}, TextFlag::Centre, kReportTitle);
     canvas.DrawRule(L, 800, -700);
@@ -53,11 +52,7 @@ void CTestReport::DrawFixedPage(CReportCanvas &canvas, int page, int part, int d
                           Data().m_nStationLength[direction][test] > 18;
     DrawPlannedPart(canvas, part, page, d, L);
 
-    const int rule = longPage ? -14500 : -14200;
-    canvas.DrawRule(L, 800, rule);
-    const TwipsRect box = longPage ? TwipsRect{1100, -14700, 10800, -14800} : TwipsRect{1100, -14400, 10800, -14500};
-    canvas.SetFont(footer);
-    DrawFootNumberAndPage(canvas, box, m_nPage);
+    m_Marks.DrawLaterPageFoot(canvas, longPage ? -14500 : -14200, m_nPage);
     canvas.SetFont(m_Fonts.normal);
 }
 
@@ -166,7 +161,7 @@ int CTestReport::LayOutPlannedPage(CReportCanvas *canvas, int part, int page, in
                        kFixedPageEnd, record);
         flow.Run([&] {
             if (extra == 0)
-                DrawMeasurementDataPage(flow, direction, test);
+                DrawMeasurementDataPage(flow, direction, test, m_Plan.Test(direction, test));
             else
                 DrawMeasurementContinuation(flow, direction, test, extra);
         });

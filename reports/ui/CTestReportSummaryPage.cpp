@@ -79,8 +79,9 @@ QPoint CTestReport::DrawReportSummaryPage(CPageFlow &flow, int d, int x, int y, 
     const int bottom = DrawSummaryHeaderBox(flow, s, x, y);
     flow.m_nY = bottom - s.g;
     // The number's row grows with a long name: the row and the gap below it go together.
-    flow.Need(SummaryReportNumber(s, flow.m_nY).Height(s.normal) + s.s11);
-    y = DrawSummaryReportNumber(flow.Canvas(), s, flow.m_nY);
+    flow.Need(m_Marks.NumberRowHeight() + s.s11);
+    flow.Canvas().SetFont(s.normal);
+    y = m_Marks.DrawNumberRow(flow.Canvas(), flow.m_nY);
 
     // The client and building boxes stand side by side below the report number; both grow
     // to hold the longer of their contents.
@@ -242,46 +243,6 @@ int CTestReport::DrawSummaryHeaderBox(CPageFlow &flow, const SummaryLayout &s, i
     }
     const int bottom = std::min(tk - std::abs(rowH) / 5, frameTop == boxTop ? nominalBottom : frameTop - 400);
     canvas->Rectangle({800, frameTop, right, bottom}, false);
-    return bottom;
-}
-
-LaidOutText CTestReport::SummaryNumberText(const SummaryLayout &s, const CReportTable &table) const
-{
-    // In red and the emphasis font, wrapped in the room of its cell.
-    const int room =
-        static_cast<int>(table.m_rcTable.Width() * table.m_dColumnWidth[1]) - 2 * (table.RowUnit(s.normal) / 4);
-    return NumberLine(s.emphasis, m_Context.fileTitle, room, QStringLiteral("\\colred"));
-}
-
-CReportTable CTestReport::SummaryReportNumber(const SummaryLayout &s, int y) const
-{
-    CReportTable table;
-    table.m_rcTable = {800, y, 10800, y - 400};
-    table.m_nRows = 1;
-    table.m_nColumns = 2;
-    table.m_CellFont = s.normal;
-    table.Allocate();
-    table.m_dColumnWidth = {0.16, 0.84};
-    table.m_nAlign[0] = {0, 1};
-    table.Cell(0, 0) = QStringLiteral("Report Number");
-    // The row grows with the number's lines, each as far from its rules as one line is.
-    const LaidOutText number = SummaryNumberText(s, table);
-    const int oneLine = QFontMetrics(number.font).height();
-    table.m_rcTable.bottom = y - std::max(400, number.Height() + 400 - oneLine);
-    return table;
-}
-
-int CTestReport::DrawSummaryReportNumber(CReportCanvas &canvas, const SummaryLayout &s, int y)
-{
-    canvas.SetFont(s.normal);
-    CReportTable table = SummaryReportNumber(s, y);
-    const LaidOutText number = SummaryNumberText(s, table);
-    const int top = table.m_rcTable.top;
-    const int bottom = table.Draw(canvas);
-    if (!m_Context.fileTitle.isEmpty()) {
-        const int middle = top - (top - bottom - number.Height()) / 2;
-        canvas.DrawLaidOut({800 + 1600, middle, 10800, bottom}, number, CMarkupTextDrawer::kAlignCentre);
-    }
     return bottom;
 }
 
@@ -677,9 +638,7 @@ int CTestReport::DrawSummaryFooter(CReportCanvas &canvas, const SummaryLayout &s
                     QStringLiteral("This test report shall not be\nreproduced except in full, without\nwritten "
                                    "approval of the testing body"));
     note.right = 10800;
-    canvas.SetFont(s.value);
-    canvas.DrawText(note, TextFlag::Right | TextFlag::VCentre | TextFlag::SingleLine,
-                    QStringLiteral("Page %1 of %2").arg(m_nPage).arg(PageCount()));
+    m_Marks.DrawPageNumber(canvas, note, m_nPage, TextFlag::Right | TextFlag::VCentre | TextFlag::SingleLine);
     canvas.SetFont(s.normal);
     return y;
 }

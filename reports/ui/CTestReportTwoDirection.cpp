@@ -100,23 +100,20 @@ const QStringList &CTestReport::DeviationTextLines() const
     return *m_Wrapped.deviations;
 }
 
-CTestReport::TestParts CTestReport::TwoDirectionParts(int stationLength, int deviationLines, int deviationEntries,
-                                                      int extraHeadLines)
+TestPages CTestReport::TwoDirectionTestPages(int stationLength, int deviationLines, int deviationEntries,
+                                             int extraHeadLines)
 {
-    TestParts parts;
+    TestPages pages;
     // A long report number's further lines at the head of every page take the room of readings.
     const int fewer = std::clamp(extraHeadLines, 0, kReadingsOnTestPage / 2);
-    parts.onTestPage = kReadingsOnTestPage - fewer;
-    parts.onContinuation = kReadingsOnContinuationPage - fewer;
+    pages.rowsOnOwnPage = kReadingsOnTestPage - fewer;
+    pages.rowsOnFurtherPage = kReadingsOnContinuationPage - fewer;
     const int readings = std::clamp(stationLength, 0, kMaxPoints);
-    if (readings > parts.onTestPage)
-        parts.readingPages = (readings - parts.onTestPage + parts.onContinuation - 1) / parts.onContinuation;
-    const int onLastPage = parts.readingPages == 0
-                               ? readings
-                               : readings - parts.onTestPage - (parts.readingPages - 1) * parts.onContinuation;
-    parts.deviationsApart = std::max(deviationLines, 0) + onLastPage + std::max(deviationEntries, 0) > 30;
-    parts.extraPages = parts.readingPages + (parts.deviationsApart ? 1 : 0);
-    return parts;
+    if (readings > pages.rowsOnOwnPage)
+        pages.rowPages = (readings - pages.rowsOnOwnPage + pages.rowsOnFurtherPage - 1) / pages.rowsOnFurtherPage;
+    const int onLastPage = readings - pages.FirstRowOn(pages.rowPages);
+    pages.deviationsApart = std::max(deviationLines, 0) + onLastPage + std::max(deviationEntries, 0) > 30;
+    return pages;
 }
 
 // --- page 1 ---------------------------------------------------------------------------------
@@ -169,10 +166,8 @@ int CTestReport::TwoDirectionValueColumn(int L1) const
 void CTestReport::DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V)
 {
     // The test date stands at the left margin, clear of the business block beside the head.
-    const QString testDate = m_strReportDateLine.left(m_strReportDateLine.indexOf(QStringLiteral("  ")));
-    const QString number = m_strReportDateLine.mid(testDate.size() + 2);
     int y = flow.m_nY;
-    DrawAt(flow.Canvas(), 720, y, testDate);
+    DrawAt(flow.Canvas(), 720, y, m_Marks.TestDate());
     DrawAt(flow.Canvas(), 4340, y, Text(Str::AirtightnessEngineer));
     // A long name takes the lines it needs, carrying on at the top of the next page; the
     // report number stays on the line below it.
@@ -191,11 +186,10 @@ void CTestReport::DrawTwoDirectionHeadLines(CPageFlow &flow, int L1, int V)
     }
     flow.m_nY = flow.Part() == firstPart ? std::min(y - L1, line) : line;
     // A long number wraps across the page; its further lines push the addresses down.
-    const LaidOutText laid = NumberLine(m_Fonts.normal, number, 10800 - 720);
-    const int further = laid.Height() - QFontMetrics(laid.font).height();
-    flow.Need(L1 + further);
-    flow.Canvas().DrawLaidOut({720, flow.m_nY, 10800, flow.m_nY - L1}, laid, CMarkupTextDrawer::kAlignLeft);
-    flow.m_nY -= 2 * L1 - L1 / 2 + further;
+    const CPageMarks::HeadLine &number = m_Marks.NumberLine();
+    flow.Need(number.Height(L1));
+    number.Draw(flow.Canvas(), flow.m_nY, CMarkupTextDrawer::kAlignLeft);
+    flow.m_nY -= number.Height(L1) + L1 - L1 / 2;
 }
 
 QString CTestReport::TwoDirectionClientBlock() const
@@ -545,8 +539,7 @@ void CTestReport::DrawTwoDirectionBuildingPage(CPageFlow &flow)
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
     // The date line and a rule, then the heading of the building tables.
-    y -= DrawNumberLine(canvas, {720, y, 10800, y - L}, m_Fonts.normal, m_strReportDateLine,
-                        CMarkupTextDrawer::kAlignLeft);
+    y -= m_Marks.DateLine().Draw(canvas, y, CMarkupTextDrawer::kAlignLeft);
     canvas.DrawRule(L, 720, y);
     y -= 3 * L;
     canvas.SetFont(m_Fonts.bold);
@@ -687,9 +680,8 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
     int part = 0;
     if (!m_Plan.TestOfPage(page, &d, &t, &part))
         return;
-    const CTestDataModel &g = Data();
-    const TestParts parts = TwoDirectionParts(g.m_nStationLength[d][t], static_cast<int>(DeviationTextLines().size()),
-                                              m_Copy.deviations.CountDeviations(d, t), DateLineExtraLines());
+    // What this page of the test holds is the plan's.
+    const TestPages &pages = m_Plan.Test(d, t);
     const QString heading = QStringLiteral("%1 %2:").arg(TestName(d)).arg(t + 1);
     const QString continued = QStringLiteral("%1 %2 (Continued):").arg(TestName(d)).arg(t + 1);
     // The date line and a rule head every page of the test; a page after the first names the
@@ -698,8 +690,7 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
         CReportCanvas &canvas = flow.Canvas();
         canvas.SetFont(m_Fonts.normal);
         canvas.SetTextColour(Qt::black);
-        flow.m_nY -= DrawNumberLine(canvas, {720, flow.m_nY, 10800, flow.m_nY - L}, m_Fonts.normal, m_strReportDateLine,
-                                    CMarkupTextDrawer::kAlignLeft);
+        flow.m_nY -= m_Marks.DateLine().Draw(canvas, flow.m_nY, CMarkupTextDrawer::kAlignLeft);
         canvas.DrawRule(L, 720, flow.m_nY);
         flow.m_nY -= L;
         canvas.SetFont(m_Fonts.bold);
@@ -722,12 +713,9 @@ void CTestReport::DrawTestPage(CPageFlow &flow, int page, int L)
         y = DrawTestEnvironmentTable(canvas, y, L, d, t).y();
         y -= L;
     }
-    if (part <= parts.readingPages) {
-        const int first = part == 0 ? 0 : parts.onTestPage + (part - 1) * parts.onContinuation;
-        const int count = part == 0 ? parts.onTestPage : parts.onContinuation;
-        y = DrawTestMeasurementTable(canvas, y, L, d, t, first, count).y();
-    }
-    if (part != parts.extraPages) {
+    if (part <= pages.rowPages)
+        y = DrawTestMeasurementTable(canvas, y, L, d, t, pages.FirstRowOn(part), pages.RowsOn(part)).y();
+    if (part != pages.ExtraPages()) {
         canvas.DrawRule(L, 720, y);
         canvas.SetFont(m_Fonts.bold);
         y -= L;
@@ -946,8 +934,7 @@ QPoint CTestReport::DrawCommentsPage(CReportCanvas &canvas, int page, int y, int
     const int k = std::max(page - m_Plan.m_nFirstCommentsPage, 0);
     canvas.SetFont(m_Fonts.normal);
     canvas.SetTextColour(Qt::black);
-    y -= DrawNumberLine(canvas, {720, y, 10800, y - L}, m_Fonts.normal, m_strReportDateLine,
-                        CMarkupTextDrawer::kAlignLeft);
+    y -= m_Marks.DateLine().Draw(canvas, y, CMarkupTextDrawer::kAlignLeft);
     canvas.DrawRule(L, 720, y);
     y -= L;
     const QString comments = m_Session.pages.m_TestingConditions.m_strComments;

@@ -68,7 +68,7 @@ void CTestReport::DrawZoneDataPage(CReportCanvas &canvas, int page)
     DrawKeptPart(canvas, kZoneReportKey, page - 1,
                  [&](RecordedParts &record) { LayOutZoneReport(&canvas, -1, &record); });
     // The rule, the report number and the page number.
-    DrawZonePageFooter(canvas, page, CReportCanvas::LineHeight(m_Fonts.normal));
+    m_Marks.DrawZonePageFoot(canvas, page);
 }
 
 bool CTestReport::ZoneHeadOnEveryPage()
@@ -106,7 +106,7 @@ int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts
     CReportCanvas measure(painter, 11900, 16840);
     measure.SetMeasureOnly(true);
     const int continuedTop = headOnEveryPage ? ZoneHeadBottom() : DrawZoneTitle(measure);
-    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, ZonePageEnd(), record);
+    CPageFlow flow(canvas, part, headOnEveryPage ? continuedTop : -720, continuedTop, m_Marks.ZonePageEnd(), record);
     flow.Run([&] {
         flow.Canvas().SetFont(m_Fonts.bold);
         if (!headOnEveryPage)
@@ -115,9 +115,7 @@ int CTestReport::LayOutZoneReport(CReportCanvas *canvas, int part, RecordedParts
         flow.Canvas().SetFont(m_Fonts.normal);
         flow.Block([&](CReportCanvas &c, int y) {
             c.SetFont(m_Fonts.normal);
-            return y - L -
-                   DrawNumberLine(c, {720, y, 10800, y - L}, m_Fonts.normal, m_strReportDateLine,
-                                  CMarkupTextDrawer::kAlignCentre);
+            return y - L - m_Marks.DateLine().Draw(c, y, CMarkupTextDrawer::kAlignCentre);
         });
 
         // The readings of every direction shown, then the zone tables below what their figures mean.
@@ -258,29 +256,4 @@ QString CTestReport::ZoneConventionText()
 QString CTestReport::ZoneBeyondNoteText()
 {
     return QStringLiteral("* Beyond the building's or the outside's pressure: check the zone's tube; not a result.");
-}
-
-namespace {
-
-// The foot of the zone pages: its rule, and its texts' top below it.
-constexpr int kZoneFootRule = -15300;
-constexpr int kZoneFootTop = -15450;
-// The lowest a line of the foot may reach.
-constexpr int kLowestZoneFootLine = -16200;
-
-} // namespace
-
-int CTestReport::ZoneFootLift() const
-{
-    const int height = FootNumber(m_Fonts.bold, 10800 - 720).Height();
-    return std::max(0, kLowestZoneFootLine - (kZoneFootTop - height));
-}
-
-void CTestReport::DrawZonePageFooter(CReportCanvas &canvas, int page, int L)
-{
-    const int lift = ZoneFootLift();
-    canvas.DrawRule(L, 720, kZoneFootRule + lift);
-    canvas.SetFont(m_Fonts.bold);
-    DrawFootNumberAndPage(canvas, {720, kZoneFootTop + lift, 10800, kZoneFootTop + lift - 200}, page);
-    canvas.SetFont(m_Fonts.normal);
 }

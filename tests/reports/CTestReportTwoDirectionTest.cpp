@@ -104,11 +104,13 @@ TEST(TestReport, TwoDirectionTestsSpreadOverPagesByTheirLines)
         {128, 0, 0, 2, true, 2}, // 42 + 52 + 34
     };
     for (const auto &c : cases) {
-        const CTestReport::TestParts parts =
-            CTestReport::TwoDirectionParts(c.readings, c.deviationLines, c.entries, c.extraHeadLines);
-        EXPECT_EQ(parts.readingPages, c.readingPages) << c.readings << " " << c.deviationLines;
-        EXPECT_EQ(parts.deviationsApart, c.apart) << c.readings << " " << c.deviationLines;
-        EXPECT_EQ(parts.extraPages, parts.readingPages + (parts.deviationsApart ? 1 : 0));
+        const TestPages pages =
+            CTestReport::TwoDirectionTestPages(c.readings, c.deviationLines, c.entries, c.extraHeadLines);
+        EXPECT_EQ(pages.rowPages, c.readingPages) << c.readings << " " << c.deviationLines;
+        EXPECT_EQ(pages.deviationsApart, c.apart) << c.readings << " " << c.deviationLines;
+        // Every reading on one of the test's pages, and none past them.
+        EXPECT_GE(pages.FirstRowOn(pages.rowPages) + pages.RowsOn(pages.rowPages), c.readings) << c.readings;
+        EXPECT_LT(pages.FirstRowOn(pages.rowPages), std::max(c.readings, 1)) << c.readings;
     }
 }
 

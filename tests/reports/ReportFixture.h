@@ -1,9 +1,11 @@
 #pragma once
 // A realistic test for the report tests: a filled-in client, business, building and
 // equipment, and one or both directions with measured stations (Q = C·ΔPⁿ with a little
-// scatter), their results computed as the program computes them.
+// scatter), their results computed as the program computes them; and a file's name as long as
+// a surveyor makes one.
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 #include <QString>
@@ -126,6 +128,27 @@ inline std::unique_ptr<CTestSession> MakeSession(int pressurisationTests, int de
     auto s = std::make_unique<CTestSession>();
     FillSession(*s, pressurisationTests, depressurisationTests, points);
     return s;
+}
+
+// A file's name as a surveyor writes one: words in threes between " - ", length characters
+// long (no word of it found elsewhere on the reports).
+inline QString SurveyorsName(int length)
+{
+    static const char *const words[] = {
+        "Plot7",    "Orchards",  "Fallowfield", "Bramley",    "Eastwing",  "Block3C",     "Flat12",     "Loftspace",
+        "Retested", "Remedial",  "Resealed",    "Hatchway",   "Kestrel",   "Meadowsweet", "Harebell",   "Lapwing",
+        "Curlew",   "Bracken",   "Heather",     "Sorrel",     "Yarrow",    "Teasel",      "Burdock",    "Campion",
+        "Vetch",    "Tansy",     "Sedge",       "Rushmoor",   "Alderbank", "Willowmere",  "Ashgrove",   "Elmfield",
+        "Larchway", "Hollybush", "Juniper",     "Rowanleigh", "Sycamore",  "Hawthorn",    "Blackthorn", "Maplecroft",
+        "Oakridge", "Beechwood", "Hazelmere",   "Chestnut",   "Cedarhall", "Pinewood",    "Firbank",    "Yewtree",
+        "Poplars",  "Linden",    "Whitebeam",   "Spindle",    "Dogwood",   "Elderberry",  "Sloeberry",  "Bilberry"};
+    QString name;
+    for (int k = 0; name.size() < length && k < static_cast<int>(std::size(words)); ++k) {
+        if (k > 0)
+            name += k % 3 == 0 ? QStringLiteral(" - ") : QStringLiteral(" ");
+        name += QString::fromLatin1(words[k]);
+    }
+    return name.left(length);
 }
 
 // Runs a poppler tool and returns its output ("" when it failed).

@@ -20,27 +20,6 @@ using namespace ReportFixture;
 using namespace ReportPdf;
 using namespace ReportFrames;
 
-// A file's name as a surveyor writes one: words in threes between " - ", length characters
-// long (no word of it found elsewhere on the reports).
-QString SurveyorsName(int length)
-{
-    static const char *const words[] = {
-        "Plot7",    "Orchards",  "Fallowfield", "Bramley",    "Eastwing",  "Block3C",     "Flat12",     "Loftspace",
-        "Retested", "Remedial",  "Resealed",    "Hatchway",   "Kestrel",   "Meadowsweet", "Harebell",   "Lapwing",
-        "Curlew",   "Bracken",   "Heather",     "Sorrel",     "Yarrow",    "Teasel",      "Burdock",    "Campion",
-        "Vetch",    "Tansy",     "Sedge",       "Rushmoor",   "Alderbank", "Willowmere",  "Ashgrove",   "Elmfield",
-        "Larchway", "Hollybush", "Juniper",     "Rowanleigh", "Sycamore",  "Hawthorn",    "Blackthorn", "Maplecroft",
-        "Oakridge", "Beechwood", "Hazelmere",   "Chestnut",   "Cedarhall", "Pinewood",    "Firbank",    "Yewtree",
-        "Poplars",  "Linden",    "Whitebeam",   "Spindle",    "Dogwood",   "Elderberry",  "Sloeberry",  "Bilberry"};
-    QString name;
-    for (int k = 0; name.size() < length && k < static_cast<int>(std::size(words)); ++k) {
-        if (k > 0)
-            name += k % 3 == 0 ? QStringLiteral(" - ") : QStringLiteral(" ");
-        name += QString::fromLatin1(words[k]);
-    }
-    return name.left(length);
-}
-
 // The name's words printed over another word of the page: their boxes, each a point inside
 // its edges, meet.
 QStringList WordsOverOthers(const std::vector<PdfWord> &words, const QSet<QString> &own)

@@ -30,7 +30,11 @@ TEST(ReportPagePlan, TestPagesFollowInReportOrderWithTheirExtraPages)
 {
     // Two pressurisation tests and one depressurisation test that needs an extra page.
     const int completed[2] = {2, 1};
-    const ReportPagePlan plan = PlanTestReport(completed, [](int d, int t) { return d == 1 && t == 0 ? 1 : 0; });
+    const ReportPagePlan plan = PlanTestReport(completed, [](int d, int t) {
+        TestPages pages;
+        pages.deviationsApart = d == 1 && t == 0;
+        return pages;
+    });
     EXPECT_EQ(plan.m_nReportPageCount, 7);
     EXPECT_EQ(plan.m_nFirstCommentsPage, 7);
     EXPECT_EQ(plan.FirstPageOfTest(1, 0), 3);
@@ -52,7 +56,9 @@ TEST(ReportPagePlan, CountsFromADamagedFileAreClampedBeforeTheyIndexTheTable)
     const ReportPagePlan plan = PlanTestReport(completed, [&](int, int t) {
         ++asked;
         EXPECT_LT(t, kMaxTests);
-        return 1000000; // an absurd extra page count is clamped too
+        TestPages pages;
+        pages.rowPages = 1000000; // an absurd extra page count is clamped too
+        return pages;
     });
     EXPECT_EQ(asked, kMaxTests);
     EXPECT_EQ(plan.m_nCompletedTests[0], kMaxTests);
