@@ -6,14 +6,12 @@
 
 CScriptedMessages::CScriptedMessages()
 {
-    CWaitProblems::Forget();
     m_previous = zv::CMessageService::SetPresenter([this](const zv::MessageRequest &r) { return Present(r); });
 }
 
 CScriptedMessages::~CScriptedMessages()
 {
     zv::CMessageService::SetPresenter(m_previous);
-    CWaitProblems::Forget();
 }
 
 void CScriptedMessages::Answer(int result, bool turnOffTicked)
@@ -52,7 +50,7 @@ zv::MessageAnswer CScriptedMessages::Present(const zv::MessageRequest &request)
         return {m_defaultResult, false};
     ADD_FAILURE() << "unexpected message " << request.stringId << ": " << request.text.toStdString();
     // The question was declined: whatever the test waits for now may never come.
-    CWaitProblems::Tell(QStringLiteral("unexpected message %1: ").arg(request.stringId) + request.text);
+    m_Problems.Tell(QStringLiteral("unexpected message %1: ").arg(request.stringId) + request.text);
     const zv::ButtonSetResults results = zv::ResultsOfButtonSet(request.buttonSet);
     return {results.second != 0 ? results.second : results.first, false};
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Answers the program's questions from a script, so that no test ever blocks in a modal
 // loop. Every question asked is recorded; a question with no answer scripted fails the
-// test, is declined and ends the test's waits at once (tests/support/WaitFor.h), which
-// forget it when the script goes.
+// test, is declined and ends the test's waits at once (tests/support/WaitFor.h) for as long
+// as the script lives.
 #include <deque>
 #include <vector>
 
 #include "platform/CMessageService.h"
+#include "tests/support/WaitFor.h"
 
 class CScriptedMessages {
 public:
@@ -30,4 +31,5 @@ private:
     std::vector<zv::MessageRequest> m_asked;
     int m_defaultResult = 0;
     zv::CMessageService::Presenter m_previous;
+    CWaitProblems m_Problems; // the questions nobody scripted
 };

@@ -9,13 +9,15 @@
 // A problem told to the waits (a question nobody scripted, a window no rule of the test knew,
 // such as the "Communication lost." that ends a run) ends every wait from then on at once, as
 // a failure that prints it: what the test waits for can no longer come, and waiting out the
-// limit would only hide why. The test that set up the script or the rules forgets it at its end.
-#include <atomic>
+// limit would only hide why. The owner that saw it (the test's script of answers, the answerer
+// of its windows) forgets it as it goes.
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,28 +27,43 @@
 
 constexpr int kGenerousWaitMs = 30000;
 
-// The problems told to the waits of a test; any thread may tell one.
+// The problems one owner (a script of answers, the answerer of a program's windows) has told
+// the waits. Every wait ends on the problems of every list alive; an owner forgets only its own
+// (with TakeUnexpected, or as it goes), so one cannot clear what another saw before a wait has
+// reported it. Any thread may tell one.
 class CWaitProblems {
 public:
-    static void Tell(const QString &problem)
+    CWaitProblems()
     {
         std::lock_guard lock(Lock());
-        List() << problem;
-        Told().store(true, std::memory_order_release);
+        Lists().push_back(this);
     }
-    // Every problem told, joined; empty when none was.
+    ~CWaitProblems()
+    {
+        std::lock_guard lock(Lock());
+        std::erase(Lists(), this);
+    }
+    CWaitProblems(const CWaitProblems &) = delete;
+    CWaitProblems &operator=(const CWaitProblems &) = delete;
+
+    void Tell(const QString &problem)
+    {
+        std::lock_guard lock(Lock());
+        m_Problems << problem;
+    }
+    void Forget()
+    {
+        std::lock_guard lock(Lock());
+        m_Problems.clear();
+    }
+    // Every problem told to a list alive, joined; empty when none was.
     static QString All()
     {
-        if (!Told().load(std::memory_order_acquire))
-            return {};
         std::lock_guard lock(Lock());
-        return List().join(QStringLiteral(" / "));
-    }
-    static void Forget()
-    {
-        std::lock_guard lock(Lock());
-        List().clear();
-        Told().store(false, std::memory_order_release);
+        QStringList all;
+        for (const CWaitProblems *list : Lists())
+            all << list->m_Problems;
+        return all.join(QStringLiteral(" / "));
     }
 
 private:
@@ -55,26 +72,27 @@ private:
         static std::mutex lock;
         return lock;
     }
-    static QStringList &List()
+    static std::vector<CWaitProblems *> &Lists()
     {
-        static QStringList list; // guarded by Lock()
-        return list;
+        static std::vector<CWaitProblems *> lists; // guarded by Lock()
+        return lists;
     }
-    static std::atomic<bool> &Told()
-    {
-        static std::atomic<bool> told{false};
-        return told;
-    }
+    QStringList m_Problems; // guarded by Lock()
 };
 
-// How the last wait of this thread ended: a test of the waits themselves tells a wait ended by
-// a problem from one that ran out of time by this, never by the clock.
+// How a wait ended; true when what it waited for came. A test of the waits themselves tells a
+// wait ended by a problem from one that ran out of time by its end, never by the clock.
 enum class WaitEnd { kHeld, kProblem, kLimit };
-inline thread_local WaitEnd t_LastWaitEnd = WaitEnd::kHeld;
-inline WaitEnd LastWaitEnd()
+
+inline std::ostream &operator<<(std::ostream &out, WaitEnd end)
 {
-    return t_LastWaitEnd;
+    return out << (end == WaitEnd::kHeld ? "held" : end == WaitEnd::kProblem ? "problem" : "limit");
 }
+
+struct WaitResult {
+    WaitEnd end;
+    operator bool() const { return end == WaitEnd::kHeld; } // read as a bool by most tests
+};
 
 // What a wait that gave up prints of the screen; set by the test mains that show windows
 // (tests/support/ScreenShown.h), and widened by a session that knows more of its screen.
@@ -103,29 +121,25 @@ inline void PrintProblemWait(qint64 afterMs, const QString &problems)
                  shown.isEmpty() ? "" : " On the screen: ", shown.toUtf8().constData());
 }
 
-// True as soon as condition() holds; false when it still does not after limitMs, or once a
-// problem has been told.
+// Held as soon as condition() holds; a problem once one has been told; the limit when
+// condition() still does not hold after limitMs.
 template <class Condition>
-bool WaitFor(Condition &&condition, int limitMs = kGenerousWaitMs)
+WaitResult WaitFor(Condition &&condition, int limitMs = kGenerousWaitMs)
 {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (condition()) {
-            t_LastWaitEnd = WaitEnd::kHeld;
-            return true;
-        }
+        if (condition())
+            return {WaitEnd::kHeld};
         if (const QString problems = CWaitProblems::All(); !problems.isEmpty()) {
-            t_LastWaitEnd = WaitEnd::kProblem;
             PrintProblemWait(clock.elapsed(), problems);
-            return false;
+            return {WaitEnd::kProblem};
         }
         if (clock.elapsed() >= limitMs) {
-            t_LastWaitEnd = WaitEnd::kLimit;
             PrintGivenUpWait(limitMs);
-            return false;
+            return {WaitEnd::kLimit};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -135,22 +149,16 @@ bool WaitFor(Condition &&condition, int limitMs = kGenerousWaitMs)
 // the window's thread goes on): it only sleeps between looks, and prints nothing, the screen
 // being the window's thread's to read and the problem its waits' to tell.
 template <class Condition>
-bool WaitWithoutEvents(Condition &&condition, int limitMs = kGenerousWaitMs)
+WaitResult WaitWithoutEvents(Condition &&condition, int limitMs = kGenerousWaitMs)
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     for (;;) {
-        if (condition()) {
-            t_LastWaitEnd = WaitEnd::kHeld;
-            return true;
-        }
-        if (!CWaitProblems::All().isEmpty()) {
-            t_LastWaitEnd = WaitEnd::kProblem;
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= limit) {
-            t_LastWaitEnd = WaitEnd::kLimit;
-            return false;
-        }
+        if (condition())
+            return {WaitEnd::kHeld};
+        if (!CWaitProblems::All().isEmpty())
+            return {WaitEnd::kProblem};
+        if (std::chrono::steady_clock::now() >= limit)
+            return {WaitEnd::kLimit};
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

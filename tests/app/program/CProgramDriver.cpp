@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTime>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -45,27 +45,21 @@
 
 namespace {
 constexpr int kTickMs = 40;
-constexpr int kUnknownLimitMs = 8000;
+constexpr std::chrono::milliseconds kUnknownLimit{8000};
 } // namespace
 
 // --- modal windows ----------------------------------------------------------------------------
 
 CModalAnswerer::CModalAnswerer()
 {
-    CWaitProblems::Forget();
     m_Timer.setInterval(kTickMs);
     QObject::connect(&m_Timer, &QTimer::timeout, this, [this] { Tick(); });
     m_Timer.start();
 }
 
-CModalAnswerer::~CModalAnswerer()
-{
-    CWaitProblems::Forget();
-}
-
 QStringList CModalAnswerer::TakeUnexpected()
 {
-    CWaitProblems::Forget();
+    m_Problems.Forget();
     return std::exchange(m_Unexpected, {});
 }
 
@@ -124,12 +118,12 @@ void CModalAnswerer::Tick()
     }
     if (m_pUnknown != window) {
         m_pUnknown = window;
-        m_nUnknownSince = QDateTime::currentMSecsSinceEpoch();
-    } else if (QDateTime::currentMSecsSinceEpoch() - m_nUnknownSince > kUnknownLimitMs) {
+        m_UnknownSince = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - m_UnknownSince > kUnknownLimit) {
         m_Unexpected << seen;
         const QString context = m_ProblemContext ? m_ProblemContext() : QString();
-        CWaitProblems::Tell(QStringLiteral("unexpected window [") + seen + QLatin1Char(']') +
-                            (context.isEmpty() ? QString() : QStringLiteral(", when ") + context));
+        m_Problems.Tell(QStringLiteral("unexpected window [") + seen + QLatin1Char(']') +
+                        (context.isEmpty() ? QString() : QStringLiteral(", when ") + context));
         m_pUnknown = nullptr;
         if (auto *dialog = qobject_cast<QDialog *>(window))
             dialog->reject();
@@ -505,7 +499,7 @@ bool CProgramSession::StartTest(bool depressurise)
     });
 }
 
-bool CProgramSession::RunsToItsEnd(int completed)
+WaitResult CProgramSession::RunsToItsEnd(int completed)
 {
     return WaitFor([&] { return CompletedTests() == completed && Status() == QStringLiteral("Idle - Monitoring"); },
                    240000);

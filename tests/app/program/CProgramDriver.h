@@ -5,6 +5,7 @@
 // its buttons. Behind the serial port sits a simulated gauge whose channels follow a
 // simulated building. Nothing inside the program is set by hand.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 
 #include "common/ui/CPageWindow.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
 class COstrun1App;
@@ -35,7 +37,6 @@ class CModalAnswerer : public QObject {
 public:
     using Action = std::function<void(QWidget *)>;
     CModalAnswerer();
-    ~CModalAnswerer() override;
     // What a problem told of a window no rule knew says besides the window (the run's state
     // then), read as the window is recorded.
     void SetProblemContext(std::function<QString()> context) { m_ProblemContext = std::move(context); }
@@ -62,10 +63,11 @@ private:
     std::vector<Rule> m_Rules;
     QPointer<QWidget> m_pBusy;
     QPointer<QWidget> m_pUnknown;
-    qint64 m_nUnknownSince = 0;
+    std::chrono::steady_clock::time_point m_UnknownSince;
     QStringList m_Answered;
     QStringList m_Unexpected;
     std::function<QString()> m_ProblemContext;
+    CWaitProblems m_Problems; // the windows no rule knew
 };
 
 // The building behind the gauge, on the gauge's thread; the test sets the operator's hands.
@@ -155,7 +157,7 @@ public:
     // building pressure typed, OK.
     void AnswerCruiseDialog(bool zeroFlowFirst, const QString &pressure);
     // The run has ended with this many completed tests and the screen monitors again.
-    bool RunsToItsEnd(int completed);
+    WaitResult RunsToItsEnd(int completed);
     int CompletedTests() const;
     // Saves through the menu and its file dialog; the file's text.
     QString SaveAs(const QString &name);

@@ -32,21 +32,22 @@ TEST_F(ProgramWait, AWaitTheRunCanNoLongerMeetEndsOnTheBoxThatEndedItAndSaysWhy)
     rig.gauge.SetMode(CPtyInstrument::Mode::Silent);
 
     testing::internal::CaptureStderr();
-    const bool ended = RunsToItsEnd(1);
-    const WaitEnd end = LastWaitEnd();
+    const WaitResult ended = RunsToItsEnd(1);
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(ended);
-    EXPECT_EQ(end, WaitEnd::kProblem) << "the wait ran out its limit instead of ending on the box";
+    EXPECT_EQ(ended.end, WaitEnd::kProblem) << "the wait did not end on the box";
     for (const char *told : {"problem no wait can outlive", "Communication lost.", "status \"", "phase ",
                              "the gauge's last exchange ", ", answering nothing"})
         EXPECT_NE(printed.find(told), std::string::npos) << told << " not in:\n" << printed;
     // Every later wait of the test ends on it too.
-    EXPECT_FALSE(WaitFor([] { return false; }, 240000));
-    EXPECT_EQ(LastWaitEnd(), WaitEnd::kProblem);
+    EXPECT_EQ(WaitFor([] { return false; }, 240000).end, WaitEnd::kProblem);
 
-    // The box is this test's own case: it fails no test once it has been seen here.
+    // The box is this test's own case: once taken here it ends no wait and fails no test, and a
+    // wait runs to its limit again.
     const QStringList unexpected = answers.TakeUnexpected();
     ASSERT_EQ(unexpected.size(), 1) << unexpected.join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(unexpected[0].contains(QStringLiteral("Communication lost."))) << unexpected[0].toStdString();
-    EXPECT_TRUE(WaitFor([] { return true; }));
+    testing::internal::CaptureStderr();
+    const WaitResult after = WaitFor([] { return false; }, 50);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(after.end, WaitEnd::kLimit);
 }

@@ -44,21 +44,35 @@ TEST(FailedWait, AQuestionNobodyScriptedEndsEveryWaitAtOnceWithItsText)
         EXPECT_NONFATAL_FAILURE(zv::CMessageService::Show(QStringLiteral("Communication lost.")), "unexpected message");
         for (int wait = 0; wait < 2; ++wait) {
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(WaitFor([] { return false; }, 10 * kGenerousWaitMs));
+            const WaitResult ended = WaitFor([] { return false; }, 10 * kGenerousWaitMs);
             const std::string printed = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(LastWaitEnd(), WaitEnd::kProblem) << wait;
+            EXPECT_EQ(ended.end, WaitEnd::kProblem) << wait;
             EXPECT_NE(printed.find("on a problem no wait can outlive: unexpected message 0: Communication lost."),
                       std::string::npos)
                 << printed;
         }
-        EXPECT_FALSE(WaitWithoutEvents([] { return false; }, 10 * kGenerousWaitMs));
-        EXPECT_EQ(LastWaitEnd(), WaitEnd::kProblem);
+        EXPECT_EQ(WaitWithoutEvents([] { return false; }, 10 * kGenerousWaitMs).end, WaitEnd::kProblem);
         // What the wait looks for, once there, is still seen.
         EXPECT_TRUE(WaitFor([] { return true; }));
     }
     // Gone with the script: a wait runs to its limit again.
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(WaitFor([] { return false; }, 20));
+    const WaitResult ended = WaitFor([] { return false; }, 20);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(LastWaitEnd(), WaitEnd::kLimit);
+    EXPECT_EQ(ended.end, WaitEnd::kLimit);
+}
+
+// A problem stays with the script that saw it until a wait has reported it: another script
+// coming and going in the meantime clears nothing.
+TEST(FailedWait, AProblemIsClearedOnlyByTheScriptThatSawIt)
+{
+    CScriptedMessages script;
+    EXPECT_NONFATAL_FAILURE(zv::CMessageService::Show(QStringLiteral("Communication lost.")), "unexpected message");
+    {
+        CScriptedMessages another;
+    }
+    testing::internal::CaptureStderr();
+    const WaitResult ended = WaitFor([] { return false; }, 20);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ended.end, WaitEnd::kProblem);
 }
