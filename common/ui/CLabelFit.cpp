@@ -13,9 +13,8 @@
 #include <QtMath>
 
 namespace {
-// The font the label's owner gave it, and the font fitted from it here.
+// The font the label's owner gave it, while it draws in one fitted from it.
 constexpr char kGivenFont[] = "zvGivenFont";
-constexpr char kFittedFont[] = "zvFittedFont";
 constexpr int kSmallestPixels = 6;
 
 bool IsRichText(const QLabel &label)
@@ -93,25 +92,30 @@ void CLabelFit::Fit(QLabel &label)
 {
     if (label.text().isEmpty() || label.isWindow())
         return;
-    // The font it was given: its own, unless it still holds the one fitted here last.
-    const QVariant fitted = label.property(kFittedFont);
-    const QFont given = fitted.isValid() && fitted.value<QFont>() == label.font()
-                            ? label.property(kGivenFont).value<QFont>()
-                            : label.font();
-    const QFont font = FittingFont(label, given);
+    // The font it was given: its own, unless it holds the one fitted here last.
+    const QVariant given = label.property(kGivenFont);
+    const QFont font = FittingFont(label, given.isValid() ? given.value<QFont>() : label.font());
     if (font == label.font())
         return;
+    if (!given.isValid())
+        label.setProperty(kGivenFont, label.font());
+    m_bFitting = true;
     label.setFont(font);
-    label.setProperty(kGivenFont, given);
-    label.setProperty(kFittedFont, label.font());
+    m_bFitting = false;
 }
 
 bool CLabelFit::eventFilter(QObject *watched, QEvent *event)
 {
-    // Just before a label draws: its text, box and font are the ones it draws with.
-    if (event->type() == QEvent::Paint && watched->isWidgetType())
-        if (auto *label = qobject_cast<QLabel *>(watched))
-            if (!label->parentWidget() || !label->parentWidget()->layout())
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Paint || type == QEvent::FontChange) && watched->isWidgetType()) {
+        if (auto *label = qobject_cast<QLabel *>(watched)) {
+            // A font from its owner (or its parent) is the one to fit from from now on.
+            if (type == QEvent::FontChange && !m_bFitting)
+                label->setProperty(kGivenFont, QVariant());
+            // Just before it draws: its text, box and font are the ones it draws with.
+            if (type == QEvent::Paint && (!label->parentWidget() || !label->parentWidget()->layout()))
                 Fit(*label);
+        }
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -37,5 +37,7 @@ private:
     // out of sight).
     static QFont FittingFont(const QLabel &label, const QFont &given);
     // Gives the label the font its text fits in, from the font it was last given.
-    static void Fit(QLabel &label);
+    void Fit(QLabel &label);
+
+    bool m_bFitting = false; // the font change a fit makes is not one given
 };
