@@ -3,6 +3,7 @@
 // whole in its box once drawn, in the largest size that holds it, up to the font it was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
