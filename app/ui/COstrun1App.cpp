@@ -5,6 +5,7 @@
 #include "app/ui/CMainFrame.h"
 #include "app/ui/CMessagePresenter.h"
 #include "common/Globals.h"
+#include "common/ui/CLabelFit.h"
 #include "platform/CNumericLocale.h"
 
 COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)
@@ -13,6 +14,8 @@ COstrun1App::COstrun1App(int &argc, char **argv) : QApplication(argc, argv)
     setOrganizationName(RegistryKey());
     setApplicationName(AppTitle());
     zv::ForceCNumeric();
+    // Every label of the pages and dialogs is drawn whole at any window size.
+    CLabelFit::Install(*this);
 }
 
 COstrun1App::~COstrun1App() = default;

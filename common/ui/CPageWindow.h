@@ -43,7 +43,8 @@ public:
     // a page that holds nothing beyond its data (no dialog open, no timer) has nothing to do.
     virtual void Closing() {}
 
-    // Places every control by the scale and gives it the page font.
+    // Places every control by the scale and gives it the page font (a label then draws in
+    // the largest size, up to it, that its text fits its box in: CLabelFit).
     void ApplyScale(double scale, const QFont &font);
     QWidget *Control(int id) const;
     QRect TemplateRect(int id) const;

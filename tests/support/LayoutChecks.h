@@ -4,6 +4,7 @@
 // its neighbour or a painted graph cover a label. A control is a widget that shows
 // something of its own (a label with text, a button, an edit, a list, a slider, a group's
 // caption), not an inner part of another control; a window adds the areas it paints itself.
+// And labels whose text is cut: measured with the label's own font as it draws it.
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace LayoutChecks {
@@ -75,6 +77,41 @@ inline std::vector<std::string> Overlaps(QWidget *window, const std::vector<std:
         for (size_t b = a + 1; b < drawn.size(); ++b)
             if (drawn[a].second.intersects(drawn[b].second))
                 found.push_back(drawn[a].first + " / " + drawn[b].first);
+    return found;
+}
+
+// Every visible label of the window whose text its box or a widget around it cuts, named with
+// the room its text needs; empty when every text is whole. The room is the label's own measure
+// of its text in its font (Qt's size hints, with its margins and indent): a label that wraps
+// needs the height of its text wrapped at its width and the width of its longest word, one
+// that does not needs its text's width and height.
+inline std::vector<std::string> CutLabels(QWidget *window)
+{
+    std::vector<std::string> found;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isWindow() || !label->isVisibleTo(window) || label->text().trimmed().isEmpty())
+            continue;
+        const QSize needs = label->wordWrap()
+                                ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                : label->sizeHint();
+        const auto told = [&](const std::string &cut) {
+            found.push_back(NameOf(label) + " at " + std::to_string(label->fontInfo().pixelSize()) + " px needs " +
+                            std::to_string(needs.width()) + "x" + std::to_string(needs.height()) + ", " + cut);
+        };
+        if (needs.width() > label->width() || needs.height() > label->height()) {
+            told("its box has " + std::to_string(label->width()) + "x" + std::to_string(label->height()));
+            continue;
+        }
+        // The text where the label aligns it, inside every widget up to the window's own.
+        QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(), needs, label->rect());
+        for (QWidget *w = label; !w->isWindow(); w = w->parentWidget()) {
+            text.translate(w->pos());
+            if (!w->parentWidget()->rect().contains(text)) {
+                told("cut by " + NameOf(w->parentWidget()));
+                break;
+            }
+        }
+    }
     return found;
 }
 
