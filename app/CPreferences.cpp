@@ -83,7 +83,7 @@ KeyringWrite SyncPassword(zv::ISecretStore *secrets, LodgementCredentials &c)
     const zv::KeyringStatus status = store ? secrets->Write(kPasswordKey, password) : secrets->Remove(kPasswordKey);
     write.ok = status == zv::KeyringStatus::Ok || (remove && status == zv::KeyringStatus::NotFound);
     if (!write.ok) {
-        write.late = store && status == zv::KeyringStatus::Late;
+        write.late = status == zv::KeyringStatus::Late;
         write.error = secrets->LastError().isEmpty() ? kNoKeyring : secrets->LastError();
         return write;
     }

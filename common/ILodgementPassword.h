@@ -7,7 +7,8 @@
 // The result of putting the password into the keyring: ok, or the keyring's reason.
 struct KeyringWrite {
     bool ok = false;
-    // Not ok because the keyring did not answer in time: it may still store the password.
+    // Not ok because the keyring did not answer in time: it may still carry the request out
+    // (store the password, or remove it when the password was cleared).
     bool late = false;
     QString error;
 };
@@ -15,10 +16,11 @@ struct KeyringWrite {
 class ILodgementPassword {
 public:
     virtual ~ILodgementPassword() = default;
-    // The password the user entered: into the keyring at once. A refusal is told to the
-    // user at once (with its reason, also returned) and the password is then kept for this
-    // session only; a keyring that did not answer in time is told as such, as it may still
-    // store the password.
+    // The password the user entered: into the keyring at once; an empty one (the user
+    // cleared it) is removed from it. A refusal is told to the user at once (with its
+    // reason, also returned) and the password is then kept (or cleared) for this session
+    // only; a keyring that did not answer in time is told as such, as it may still store
+    // (or remove) the password.
     virtual KeyringWrite StoreLodgementPassword(const QString &password) = 0;
     // The password when a lodgement needs it; a keyring that could not be used at start is
     // told here, once per run.

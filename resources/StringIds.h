@@ -60,8 +60,10 @@ constexpr int ZoneName = 17091;
 constexpr int BuildingToZoneAt50 = 17092;
 constexpr int ZoneToOutsideAt50 = 17093;
 constexpr int ZonePressureSpread = 17094;
-// The lodgement password given up at the keyring's time-out (%s: the keyring's reason).
+// The lodgement password given up at the keyring's time-out (%s: the keyring's reason): a
+// password stored, and one cleared (removed from the keyring).
 constexpr int KeyringLateForPassword = 17100;
+constexpr int KeyringLateForRemoval = 17101;
 constexpr int FaxLabel = 4133;
 constexpr int WarnTestChangedSave = 4212;
 constexpr int UnitCfm = 4233;

@@ -2,6 +2,7 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
+#include "common/OneLineText.h"
 
 namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");
@@ -14,9 +15,36 @@ CComments::CComments(bool observations)
 
 QString CComments::FormFeedSafe(const QString &text)
 {
+    if (!text.contains(u'\f'))
+        return text;
     QString safe = text;
-    safe.remove(QLatin1Char('\f'));
+    safe.replace(QLatin1Char('\f'), QStringLiteral("\r\n"));
     return safe;
+}
+
+QString CComments::BreaksAsLineEnds(const QString &text, QStringView lineEnd)
+{
+    if (!HasLineBreak(text))
+        return text;
+    QString lines;
+    lines.reserve(text.size() + lineEnd.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = LineBreakLengthAt(text, i);
+        if (length == 0) {
+            lines += text[i++];
+            continue;
+        }
+        lines += lineEnd;
+        i += length;
+    }
+    return lines;
+}
+
+QString CComments::PrintedText(const QString &stored)
+{
+    if (!stored.contains(u"\r\r\n"))
+        return stored;
+    return QString(stored).replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
 }
 
 QString CComments::TrimTrailingWhiteSpace(const QString &text)

@@ -163,10 +163,18 @@ KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
     m_strRefusedPassword = write.ok ? QString() : password;
     if (!write.ok) {
         // A keyring that did not answer in time still has the request, and may carry it out.
-        QString text = write.late ? CStringTable::Get(Str::KeyringLateForPassword)
-                                  : QStringLiteral("The lodgement password could not be stored in the keyring "
-                                                   "(Secret Service):\r\n\r\n%s\r\n\r\nThe password will be kept "
-                                                   "for this session only.");
+        // An empty password is the user's clearing it: the keyring was asked to remove it.
+        const bool removal = password.isEmpty();
+        QString text;
+        if (write.late)
+            text = CStringTable::Get(removal ? Str::KeyringLateForRemoval : Str::KeyringLateForPassword);
+        else if (removal)
+            text = QStringLiteral("The lodgement password could not be removed from the keyring (Secret Service):"
+                                  "\r\n\r\n%s\r\n\r\nThe password is cleared for this session,\r\nbut the keyring "
+                                  "still holds it.");
+        else
+            text = QStringLiteral("The lodgement password could not be stored in the keyring (Secret Service):"
+                                  "\r\n\r\n%s\r\n\r\nThe password will be kept for this session only.");
         text.replace(QStringLiteral("%s"), write.error);
         if (!m_LodgementCredentials.filePassword.isEmpty())
             text += QStringLiteral("\r\nThe password already saved in \"%1\" stays there until the keyring can store it.")

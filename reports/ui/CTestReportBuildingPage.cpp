@@ -23,6 +23,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CClientInfo.h"
 #include "testinfo/CBuildingInfo.h"
+#include "testinfo/CComments.h"
 #include "testrun/CTestSession.h"
 
 using namespace OneDirectionPages;
@@ -113,8 +114,9 @@ const std::array<QStringList, 2> &CTestReport::BuildingTextLines() const
     if (!m_Wrapped.building) {
         const CComments &conditions = m_Session.pages.m_TestingConditions;
         const int width = Page2TextSection(0).Width() - 2 * 64 - 400;
-        m_Wrapped.building = std::array<QStringList, 2>{CReportCanvas::WrapText(TextFont(), conditions.m_strComments, width),
-                                                        CReportCanvas::WrapText(TextFont(), conditions.m_strDeviations, width)};
+        m_Wrapped.building = std::array<QStringList, 2>{
+            CReportCanvas::WrapText(TextFont(), CComments::PrintedText(conditions.m_strComments), width),
+            CReportCanvas::WrapText(TextFont(), CComments::PrintedText(conditions.m_strDeviations), width)};
     }
     return *m_Wrapped.building;
 }

@@ -23,6 +23,7 @@
 #include "resources/StringIds.h"
 #include "testinfo/CClientInfo.h"
 #include "testinfo/CBuildingInfo.h"
+#include "testinfo/CComments.h"
 #include "testrun/CTestSession.h"
 
 namespace {
@@ -87,16 +88,16 @@ CReportTable BuildingTable(const TwipsRect &box, const ReportFonts &fonts, const
 const QStringList &CTestReport::CommentPageLines() const
 {
     if (!m_Wrapped.comments)
-        m_Wrapped.comments =
-            CReportCanvas::WrapText(m_Fonts.normal, m_Session.pages.m_TestingConditions.m_strComments, 10800 - 920);
+        m_Wrapped.comments = CReportCanvas::WrapText(
+            m_Fonts.normal, CComments::PrintedText(m_Session.pages.m_TestingConditions.m_strComments), 10800 - 920);
     return *m_Wrapped.comments;
 }
 
 const QStringList &CTestReport::DeviationTextLines() const
 {
     if (!m_Wrapped.deviations)
-        m_Wrapped.deviations =
-            CReportCanvas::WrapText(m_Fonts.bold, m_Session.pages.m_TestingConditions.m_strDeviations, 10720 - 1320);
+        m_Wrapped.deviations = CReportCanvas::WrapText(
+            m_Fonts.bold, CComments::PrintedText(m_Session.pages.m_TestingConditions.m_strDeviations), 10720 - 1320);
     return *m_Wrapped.deviations;
 }
 
@@ -656,7 +657,8 @@ int CTestReport::DrawBuildingPreparationComments(CReportCanvas &canvas, int y, i
     // The comments pages print them in full; here they stop above the page's bottom, with
     // a line that says where they carry on.
     const QStringList lines =
-        comments.isEmpty() ? QStringList{Text(Str::NoneLabel)} : CReportCanvas::WrapText(m_Fonts.bold, comments, 10720 - 1320);
+        comments.isEmpty() ? QStringList{Text(Str::NoneLabel)}
+                           : CReportCanvas::WrapText(m_Fonts.bold, CComments::PrintedText(comments), 10720 - 1320);
     const int step = QFontMetrics(m_Fonts.bold).height();
     const int room = std::max(1, (y - -15200) / step);
     const bool cut = lines.size() > room;

@@ -1,11 +1,13 @@
 #include "testinfo/ui/CCommentsWindow.h"
 
-#include <QComboBox>
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QMimeData>
 #include <QTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "common/OneLineText.h"
 #include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
 #include "platform/CMessageService.h"
@@ -26,9 +28,27 @@ int StoredLength(const QString &shown)
     return shown.size() + shown.count(QLatin1Char('\n'));
 }
 
+// A multi-line box: a pasted or dropped text keeps its rows apart, each line break of any
+// kind in it one line end, as Enter and Shift+Enter give. The box itself ends a row only at
+// a line feed, carriage return or paragraph separator; the others (form feed, vertical tab,
+// NEL, line separator) it would keep inside the row.
+class CTextBox : public QTextEdit {
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source || !source->hasText()) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QMimeData rows;
+        rows.setText(CComments::BreaksAsLineEnds(source->text(), u"\n"));
+        QTextEdit::insertFromMimeData(&rows);
+    }
+};
+
 QTextEdit *MakeTextBox()
 {
-    auto *box = new QTextEdit;
+    auto *box = new CTextBox;
     box->setAcceptRichText(false);
     box->setLineWrapMode(QTextEdit::WidgetWidth);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -102,13 +122,15 @@ QString CCommentsWindow::TextWithSoftBreaks(QTextEdit *box)
             layout->blockBoundingRect(block); // lays the block out
         QTextLayout *lines = block.layout();
         if (!lines || lines->lineCount() <= 1) {
-            result += text;
+            result += CComments::BreaksAsLineEnds(text, u"\r\n");
             continue;
         }
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            result += text.mid(line.textStart(), line.textLength());
-            if (i + 1 < lines->lineCount())
+            const QString piece = text.mid(line.textStart(), line.textLength());
+            result += CComments::BreaksAsLineEnds(piece, u"\r\n");
+            // A line the box ended at a break of the row is ended by that break alone.
+            if (i + 1 < lines->lineCount() && LineBreakLengthAt(piece, piece.size() - 1) == 0)
                 result += QStringLiteral("\r\r\n");
         }
     }
@@ -127,10 +149,10 @@ QString CCommentsWindow::DisplayText(const QString &stored)
             if (text.isEmpty() || !text.back().isSpace())
                 text += QLatin1Char('\n');
             i += 2;
-        } else if (stored.mid(i, 2) == u"\r\n") {
+        } else if (const qsizetype length = LineBreakLengthAt(stored, i); length > 0) {
             text += QLatin1Char('\n');
-            i += 1;
-        } else if (stored[i] != QLatin1Char('\r')) {
+            i += length - 1;
+        } else {
             text += stored[i];
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The window of the testing conditions page and of the observations page (one class,
 // two pages). The two text boxes wrap words, hold at most 200 characters and five
-// displayed lines, and hand their wrapping over as soft line breaks.
+// displayed lines, take each pasted line break as one line end, and hand their wrapping
+// over as soft line breaks.
 #include "common/ui/CPageWindow.h"
 
 class CComments;
@@ -26,10 +27,11 @@ public:
     void Initialise() override;
 
     // The box's text with each soft break of its wrapping as "\r\r\n" and each line
-    // break as "\r\n".
+    // break, of whatever kind, as "\r\n".
     static QString TextWithSoftBreaks(QTextEdit *box);
-    // What a box shows for a stored text: line breaks as such, soft breaks dropped where
-    // the box wraps again by itself (after a blank), shown as line breaks elsewhere.
+    // What a box shows for a stored text: each line break (of any kind) as a line break,
+    // soft breaks dropped where the box wraps again by itself (after a blank), shown as
+    // line breaks elsewhere.
     static QString DisplayText(const QString &stored);
     // Lines as displayed (wrapped) in the box.
     static int DisplayedLineCount(QTextEdit *box);

@@ -267,6 +267,17 @@ TEST(Preferences, StoringThePasswordReportsTheKeyringsAnswer)
     EXPECT_EQ(secrets.values[CPreferences::kPasswordKey], "new");
     EXPECT_EQ(FileBytes(lodgement), Utf16("CompanyId:C-1\r\nUserName:u\r\nUserPassword:"));
 
+    // Cleared while the keyring answers late: told as late, as the keyring may still remove
+    // it; the session has no password.
+    secrets.writesFail = true;
+    secrets.late = true;
+    write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "");
+    EXPECT_FALSE(write.ok);
+    EXPECT_TRUE(write.late);
+    EXPECT_EQ(prefs.credentials.userPassword, "");
+    secrets.writesFail = false;
+    secrets.late = false;
+
     // Clearing the password removes it from the keyring.
     write = CPreferences::StorePassword(&secrets, folder, prefs.credentials, "");
     EXPECT_TRUE(write.ok);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "calc/CTestResults.h"
 #include "reports/ui/CReportPrinter.h"
@@ -76,6 +77,50 @@ QStringList KeptTickLabels(CTestSession &s, int currentDirection)
 }
 
 // Crowded labels: the decades and the ends stay, labels in between give way.
+// The texts of the testing conditions' boxes, with the deviations box's soft breaks (carriage
+// return, carriage return, line feed) and line ends: each break prints as one line break, the
+// rows one line below another, in both layouts.
+TEST(TestReport, EachBreakOfTheBoxesPrintsAsOneLineBreak)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("box-breaks"));
+    const QStringList comments = {QStringLiteral("Zcom1 vents"), QStringLiteral("Zcom2 flues"),
+                                  QStringLiteral("Zcom3 hatch")};
+    const QStringList deviations = {QStringLiteral("Zdev1 taped"), QStringLiteral("Zdev2 sealed"),
+                                    QStringLiteral("Zdev3 open")};
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two directions" : "one direction");
+        auto s = MakeSession(1, two ? 1 : 0);
+        s->pages.m_TestingConditions.m_strComments = QStringLiteral("Zcom1 vents\r\r\nZcom2 flues\r\nZcom3 hatch");
+        s->pages.m_TestingConditions.m_strDeviations = QStringLiteral("Zdev1 taped\r\r\nZdev2 sealed\r\nZdev3 open");
+        CTestReport report(*s, Context(ReportType::TestReport, folder));
+        const PdfPageWords pages =
+            PdfPages(WriteReport(report, folder, two ? QStringLiteral("two") : QStringLiteral("one")));
+        for (const QStringList &rows : {comments, deviations}) {
+            QSet<QString> words;
+            for (const QString &row : rows)
+                for (const QString &word : row.split(u' '))
+                    words.insert(word);
+            bool found = false;
+            for (const std::vector<PdfWord> &page : pages) {
+                const std::vector<PdfLine> lines = PrintedLinesOf(page, words);
+                if (lines.empty())
+                    continue;
+                found = true;
+                QStringList printed;
+                for (const PdfLine &line : lines)
+                    printed << line.text;
+                EXPECT_EQ(printed, rows);
+                for (size_t i = 1; i < lines.size(); ++i)
+                    EXPECT_LT(lines[i].top - lines[i - 1].top, 1.5 * lines[i - 1].height)
+                        << printed.join(u'|').toStdString();
+            }
+            EXPECT_TRUE(found) << rows.front().toStdString();
+        }
+    }
+}
+
 TEST(TestReport, GraphKeepsDecadeAndEndLabels)
 {
     std::vector<LeakageGraphTick> ticks;

@@ -4,8 +4,10 @@
 // words of each page with their boxes, the layout checks every page must pass, the words
 // of a typed text that no page prints and the texts a page lacks.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -111,6 +113,31 @@ inline QStringList WordsOf(const std::vector<PdfWord> &words)
 inline QStringList WordsOf(const QString &path, int page)
 {
     return WordsOf(PdfWords(path, page));
+}
+
+// A printed line of a text's words: its words left to right, joined by blanks, and the top and
+// height of its first word's box in points.
+struct PdfLine {
+    double top = 0.0;
+    double height = 0.0;
+    QString text;
+};
+
+// The lines of a page that hold the given words (other words left out), from the top: how
+// a typed text's rows print.
+inline std::vector<PdfLine> PrintedLinesOf(const std::vector<PdfWord> &page, const QSet<QString> &words)
+{
+    std::map<long, std::vector<PdfWord>> lines; // by the line's top, to a point
+    for (const PdfWord &word : page)
+        if (words.contains(word.text))
+            lines[std::lround(word.box.top())].push_back(word);
+    std::vector<PdfLine> printed;
+    for (auto &[top, line] : lines) {
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord &a, const PdfWord &b) { return a.box.left() < b.box.left(); });
+        printed.push_back({line.front().box.top(), line.front().box.height(), WordsOf(line).join(u' ')});
+    }
+    return printed;
 }
 
 // The words of all pages, one list per page, in order: read in one pass over the document

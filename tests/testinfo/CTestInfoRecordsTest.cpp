@@ -399,13 +399,25 @@ TEST(CommentsPages, WriteAndReadMultiLineTexts)
     EXPECT_EQ(observationsBack.m_strComments, observations.m_strComments);
 }
 
-// A form feed typed into a text would end its value early; it never reaches the file.
+// A form feed in a text would end its value early; it never reaches the file, and stands
+// there as the line end it is, so that the rows on either side stay apart.
 TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
 {
     CComments observations(true);
     observations.m_strComments = QStringLiteral("x\f\r\nName: injected");
-    CFileTextIndex index(observations.WriteCommentsSection() + QStringLiteral("Name: real\n"));
+    CComments conditions(false);
+    conditions.m_strComments = QStringLiteral("Z7039a\fDwelling");
+    conditions.m_strDeviations = QStringLiteral("None\fat all");
+    CFileTextIndex index(conditions.WriteCommentsSection() + observations.WriteCommentsSection() +
+                         QStringLiteral("Name: real\n"));
     EXPECT_EQ(index.GetValue(QStringLiteral("Name:")), QStringLiteral("real"));
+    CComments back(false);
+    CComments observationsBack(true);
+    back.ReadCommentsSection(index);
+    observationsBack.ReadCommentsSection(index);
+    EXPECT_EQ(back.m_strComments, QStringLiteral("Z7039a\r\nDwelling"));
+    EXPECT_EQ(back.m_strDeviations, QStringLiteral("None\r\nat all"));
+    EXPECT_EQ(observationsBack.m_strComments, QStringLiteral("x\r\n\r\nName: injected"));
 }
 
 TEST(CommentsPages, OlderSingleLineComments)

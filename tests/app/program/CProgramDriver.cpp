@@ -291,6 +291,8 @@ CProgramSession::CProgramSession()
     if (!rig.gauge.Ok())
         Fail(QStringLiteral("the simulated gauge did not start"));
     answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
+    // A report's PDF notice goes when its job ends, however long a busy machine takes.
+    answers.On(QStringLiteral("The PDF file is being generated and saved."), nullptr);
     AnswerEquipment();
     AnswerRunPrompts();
     answers.SetProblemContext([this] { return RunShown(); });

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 
 #include "app/CPreferences.h"
@@ -25,6 +28,20 @@ using namespace ProgramDriver;
 namespace {
 
 struct ProgramKeyring : ProgramFixture {
+    void SetUp() override
+    {
+        QString whyNot;
+        keyringPid = CHeldKeyring::OwnKeyring(whyNot);
+        if (!keyringPid)
+            GTEST_SKIP() << whyNot.toStdString();
+        ASSERT_TRUE(StartProgram());
+    }
+    void TearDown() override
+    {
+        if (held)
+            held->LetGo(); // the program asks the keyring as it ends
+        ProgramFixture::TearDown();
+    }
     // Options > Accreditation and Scheme Information, answered by `answer` once.
     void OpenAccreditation(std::function<void(CAccreditationAndSchemeInfo *)> answer)
     {
@@ -33,6 +50,64 @@ struct ProgramKeyring : ProgramFixture {
             [answer](QWidget *w) { answer(static_cast<CAccreditationAndSchemeInfo *>(w)); }, true);
         ASSERT_TRUE(Trigger(frame, QStringLiteral("Options/Accreditation and Scheme Information")));
     }
+    // The password typed into the dialog (an empty one: the field cleared), and OK; back when
+    // the program has taken it (and told what it tells of it).
+    void EnterPassword(const QString &password)
+    {
+        bool entered = false;
+        OpenAccreditation([password, &entered](CAccreditationAndSchemeInfo *dialog) {
+            Type(dialog->Control(CAccreditationAndSchemeInfo::UserPassword), password);
+            Click(dialog->Control(CAccreditationAndSchemeInfo::Ok));
+            entered = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return entered && !QApplication::activeModalWidget(); }, 120000))
+            << "the dialog was not answered";
+    }
+    // The password entered with the keyring stopped (it stays so until held->LetGo()): what
+    // the program told of it, its picture kept under `picture`.
+    QString EnteredWhileHeld(const QString &password, const QString &picture)
+    {
+        QString told;
+        answers.On(
+            QStringLiteral("keyring (Secret Service)"),
+            [&told, picture](QWidget *w) {
+                told = CModalAnswerer::Describe(w);
+                SaveScreenshot(w, picture);
+                Click(Button(w, QStringLiteral("OK")));
+            },
+            true);
+        held = std::make_unique<CHeldKeyring>(keyringPid);
+        if (!held->Held()) {
+            ADD_FAILURE() << held->Error().toStdString();
+            return {};
+        }
+        EnterPassword(password);
+        EXPECT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000)) << "the late keyring was not told";
+        answers.Remove(QStringLiteral("keyring (Secret Service)"));
+        return told;
+    }
+    // The password the dialog opens with.
+    QString ShownPassword()
+    {
+        bool opened = false;
+        QString shown;
+        OpenAccreditation([&](CAccreditationAndSchemeInfo *dialog) {
+            shown = static_cast<QLineEdit *>(dialog->Control(CAccreditationAndSchemeInfo::UserPassword))->text();
+            opened = true;
+            Click(dialog->Control(CAccreditationAndSchemeInfo::Cancel));
+        });
+        EXPECT_TRUE(WaitFor([&] { return opened; })) << "the dialog did not open";
+        return shown;
+    }
+    static void ExpectTold(const QString &told, std::initializer_list<QString> lines)
+    {
+        for (const QString &line : lines)
+            EXPECT_TRUE(told.contains(line)) << "missing: " << line.toStdString() << "\nshown: " << told.toStdString();
+    }
+
+    pid_t keyringPid = 0;
+    std::unique_ptr<CHeldKeyring> held;
+    zv::CKeyring keyring{CStringTable::Get(Str::AppTitle), 120000}; // the program's keyring service
 };
 
 } // namespace
@@ -43,51 +118,49 @@ struct ProgramKeyring : ProgramFixture {
 // keyring goes on, it holds the new password.
 TEST_F(ProgramKeyring, APasswordTheKeyringAnswersLateIsUsedForTheSessionAndStoredWhenItAnswers)
 {
-    QString whyNot;
-    const pid_t keyringPid = CHeldKeyring::OwnKeyring(whyNot);
-    if (!keyringPid)
-        GTEST_SKIP() << whyNot.toStdString();
-    ASSERT_TRUE(StartProgram());
     const QString password = QStringLiteral("n3w lodgement password");
-    QString told;
-    answers.On(
-        QStringLiteral("keyring (Secret Service)"),
-        [&told](QWidget *w) {
-            told = CModalAnswerer::Describe(w);
-            SaveScreenshot(w, QStringLiteral("keyring-late-password"));
-            Click(Button(w, QStringLiteral("OK")));
-        },
-        true);
-    CHeldKeyring held(keyringPid);
-    ASSERT_TRUE(held.Held()) << held.Error().toStdString();
-    OpenAccreditation([&password](CAccreditationAndSchemeInfo *dialog) {
-        Type(dialog->Control(CAccreditationAndSchemeInfo::UserPassword), password);
-        Click(dialog->Control(CAccreditationAndSchemeInfo::Ok));
-    });
-    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000)) << "the late keyring was not told";
-    for (const QString &line :
-         {QStringLiteral("The lodgement password may not have been stored in the keyring (Secret Service):"),
-          QStringLiteral("The keyring did not answer within 5 seconds."),
-          QStringLiteral("The password will be used for this session."),
-          QStringLiteral("The keyring may still store it when it answers.")})
-        EXPECT_TRUE(told.contains(line)) << "missing: " << line.toStdString() << "\nshown: " << told.toStdString();
+    const QString told = EnteredWhileHeld(password, QStringLiteral("keyring-late-password"));
+    ExpectTold(told,
+               {QStringLiteral("The lodgement password may not have been stored in the keyring (Secret Service):"),
+                QStringLiteral("The keyring did not answer within 5 seconds."),
+                QStringLiteral("The password will be used for this session."),
+                QStringLiteral("The keyring may still store it when it answers.")});
     EXPECT_FALSE(told.contains(QStringLiteral("kept for this session only"))) << told.toStdString();
-
-    // The session has it: the dialog opens with it.
-    QString shown;
-    OpenAccreditation([&shown](CAccreditationAndSchemeInfo *dialog) {
-        shown = static_cast<QLineEdit *>(dialog->Control(CAccreditationAndSchemeInfo::UserPassword))->text();
-        Click(dialog->Control(CAccreditationAndSchemeInfo::Cancel));
-    });
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); })) << "the dialog did not open again";
-    EXPECT_EQ(shown, password);
+    EXPECT_EQ(ShownPassword(), password);
 
     // Let go, the keyring carries out the write it was sent. A read with time to spare waits
     // for that late answer first.
-    held.LetGo();
-    zv::CKeyring keyring(CStringTable::Get(Str::AppTitle), 120000); // the program's keyring service
+    held->LetGo();
     QString stored;
     EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::Ok)
         << keyring.LastError().toStdString();
     EXPECT_EQ(stored, password);
+}
+
+// A password given while the keyring answers, then cleared, OK pressed, while the keyring is
+// stopped: at the time-out the program tells that the keyring did not answer, that the
+// password is cleared for this session, and that the keyring may still remove it; nothing of a
+// password stored, kept or used. Once the keyring goes on, it holds no password.
+TEST_F(ProgramKeyring, APasswordClearedWhileTheKeyringAnswersLateIsToldAsARemoval)
+{
+    EnterPassword(QStringLiteral("old lodgement password"));
+    QString stored;
+    ASSERT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::Ok)
+        << keyring.LastError().toStdString();
+    ASSERT_EQ(stored, QStringLiteral("old lodgement password"));
+
+    const QString told = EnteredWhileHeld(QString(), QStringLiteral("keyring-late-removal"));
+    ExpectTold(told,
+               {QStringLiteral("The lodgement password may not have been removed from the keyring (Secret Service):"),
+                QStringLiteral("The keyring did not answer within 5 seconds."),
+                QStringLiteral("The password is cleared for this session."),
+                QStringLiteral("The keyring may still remove it when it answers.")});
+    for (const QString &wrong : {QStringLiteral("stored"), QStringLiteral("kept"), QStringLiteral("used for")})
+        EXPECT_FALSE(told.contains(wrong)) << told.toStdString();
+    EXPECT_EQ(ShownPassword(), QString());
+
+    // Let go, the keyring carries out the removal it was sent.
+    held->LetGo();
+    EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::NotFound)
+        << keyring.LastError().toStdString();
 }

@@ -1,8 +1,9 @@
 // Texts pasted into the program as it ships, with the real clipboard and Ctrl+V: rows copied
-// from a spreadsheet or an e-mail into the one-line fields of the pages and dialogs, and
-// several cells into a number field, a grid cell and a readings list.
+// from a spreadsheet or an e-mail into the one-line fields of the pages and dialogs and into
+// the multi-line boxes, and several cells into a number field, a grid cell and a readings list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include <QAbstractButton>
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTest>
+#include <QTextEdit>
 
 #include "app/ui/CMainFrame.h"
 #include "common/CFileText.h"
@@ -31,6 +34,8 @@
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
+#include "tests/reports/ReportFixture.h"
+#include "tests/reports/ReportPdf.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WaitFor.h"
@@ -277,4 +282,74 @@ TEST_F(ProgramPaste, SeveralCellsPastedIntoNumbersAreNeverRunTogether)
     const QString saved = SaveAsPath(folder + QStringLiteral("/cells.bld"));
     EXPECT_EQ(Value(saved, "Dwelling_Volume:"), QStringLiteral("210"));
     EXPECT_EQ(Value(saved, "D_Manual_Entry_Data_Row_1:"), QStringLiteral("2 -25.0 36.2 486"));
+}
+
+// Rows copied with every kind of line break between them (a CR LF pair being one) and pasted
+// into the building preparation box and the deviations box: each box shows the rows, the file
+// keeps each break as one line end of the value, and page 2 of the report prints each row on
+// a line of its own, one line below the last, as rows typed with Enter print.
+TEST_F(ProgramPaste, RowsPastedIntoTheBoxesAreSavedAndPrintedAsRows)
+{
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("paste-boxes"));
+    struct Box {
+        int id;
+        const char *key;
+        QStringList rows;
+        std::array<QString, 4> breaks; // between the rows, in order
+    };
+    const Box boxes[] = {
+        {CCommentsWindow::Comments,
+         "\nComments: ",
+         {QStringLiteral("Z7039a Trickle vents"), QStringLiteral("Z7040b flues capped"),
+          QStringLiteral("Kitchen extract taped"), QStringLiteral("Loft hatch latched"),
+          QStringLiteral("Cooker hood masked")},
+         {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\v")}},
+        {CCommentsWindow::Deviations,
+         "\nDeviations_from_Standard: ",
+         {QStringLiteral("Boiler flue uncapped"), QStringLiteral("Catflap unsealed"),
+          QStringLiteral("Chimney balloon burst"), QStringLiteral("Letterbox untaped"),
+          QStringLiteral("Sump pump running")},
+         {QStringLiteral("\f"), QStringLiteral("\u0085"), QStringLiteral("\u2028"), QStringLiteral("\u2029")}},
+    };
+    OpenFile(corpus);
+    auto *conditions = GoTo<CCommentsWindow>(QStringLiteral("Testing Conditions"));
+    ASSERT_NE(conditions, nullptr);
+    for (const Box &box : boxes) {
+        auto *edit = static_cast<QTextEdit *>(conditions->Control(box.id));
+        QString pasted = box.rows[0];
+        for (size_t i = 0; i < box.breaks.size(); ++i)
+            pasted += box.breaks[i] + box.rows[int(i) + 1];
+        Paste(edit, pasted);
+        EXPECT_EQ(edit->document()->blockCount(), 5) << box.key;
+        EXPECT_EQ(edit->toPlainText(), box.rows.join(u'\n')) << box.key;
+    }
+    SaveScreenshot(conditions, QStringLiteral("program-pasted-box-rows"));
+    ASSERT_NE(GoTo(QStringLiteral("Test Observations and Comments")), nullptr);
+
+    const QString saved = SaveAsPath(folder + QStringLiteral("/boxes.bld"));
+    for (const Box &box : boxes)
+        EXPECT_TRUE(saved.contains(QString::fromLatin1(box.key) + box.rows.join(QStringLiteral("\r\n")) + u'\f'))
+            << box.key << "\n"
+            << saved.toStdString();
+
+    const QString pdf = folder + QStringLiteral("/boxes.pdf");
+    AnswerFileDialogWith(pdf);
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("Print Report to PDF File/Test Report")));
+    ASSERT_TRUE(WaitFor([&] { return ReportFixture::PdfPageCount(pdf) > 0; }, 60000));
+    const std::vector<ReportPdf::PdfWord> page = ReportPdf::PdfWords(pdf, 2);
+    for (const Box &box : boxes) {
+        SCOPED_TRACE(box.key);
+        QSet<QString> words;
+        for (const QString &row : box.rows)
+            for (const QString &word : row.split(u' '))
+                words.insert(word);
+        const std::vector<ReportPdf::PdfLine> lines = ReportPdf::PrintedLinesOf(page, words);
+        QStringList printed;
+        for (const ReportPdf::PdfLine &line : lines)
+            printed << line.text;
+        EXPECT_EQ(printed, box.rows);
+        // Each row one line below the last: no break printed as two.
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_LT(lines[i].top - lines[i - 1].top, 1.5 * lines[i - 1].height) << printed[int(i)].toStdString();
+    }
 }

@@ -2,11 +2,6 @@
 // printed as the box showed it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <map>
-#include <vector>
-
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -70,18 +65,9 @@ TEST_F(ProgramRun, ShiftEnterInTheBuildingPreparationBoxPrintsTheLinesTheBoxShow
     for (const QString &line : typed)
         for (const QString &word : line.split(u' '))
             words.insert(word);
-    std::map<int, std::vector<ReportPdf::PdfWord>> lines; // by the line's top, in points
-    for (const ReportPdf::PdfWord &word : ReportPdf::PdfWords(pdf, 2))
-        if (words.contains(word.text))
-            lines[static_cast<int>(std::lround(word.box.top()))].push_back(word);
     QStringList printed;
-    for (auto &[top, line] : lines) {
-        std::sort(line.begin(), line.end(), [](const auto &a, const auto &b) { return a.box.left() < b.box.left(); });
-        QStringList texts;
-        for (const ReportPdf::PdfWord &word : line)
-            texts << word.text;
-        printed << texts.join(u' ');
-    }
+    for (const ReportPdf::PdfLine &line : ReportPdf::PrintedLinesOf(ReportPdf::PdfWords(pdf, 2), words))
+        printed << line.text;
     EXPECT_EQ(printed, typed);
     EXPECT_EQ(ReportPdf::OverlappingWords(ReportPdf::PdfWords(pdf, 2)), QStringList());
 }

@@ -499,6 +499,23 @@ TEST(CommentsWindow, ShowingAPageKeepsItsSoftBreaks)
     EXPECT_EQ(p.conditions.m_strDeviations, deviations);
 }
 
+// A text from an older file whose rows are ended by a lone carriage return, a NEL or a line
+// separator shows each row as a row of the box; a break the box holds inside a row (an input
+// method's line separator) is committed as the line end it is.
+TEST(CommentsWindow, EveryKindOfBreakIsARowOfTheBox)
+{
+    Pages p;
+    p.conditions.m_strDeviations = QStringLiteral("Vents\rFlues\u0085Hatch\u2028Door");
+    auto *page = p.Show<CCommentsWindow>(PageCode::TestingConditions);
+    auto *box = Find<QTextEdit>(page, CCommentsWindow::Deviations);
+    EXPECT_EQ(box->document()->blockCount(), 4);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Vents\nFlues\nHatch\nDoor"));
+    box->moveCursor(QTextCursor::End);
+    box->textCursor().insertText(QStringLiteral("\u2028Shut"));
+    p.host.CommitOpenPages();
+    EXPECT_EQ(p.conditions.m_strDeviations, QStringLiteral("Vents\r\nFlues\r\nHatch\r\nDoor\r\nShut"));
+}
+
 // The same through the test file: a test opened, its pages shown and left, counts as
 // unchanged, and saving it keeps the soft breaks of the deviations text.
 TEST(CommentsWindow, ShownPagesLeaveAnOpenedTestUnchanged)
