@@ -23,6 +23,7 @@
 #include "testrun/CTestSession.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/support/CGapMeter.h"
+#include "tests/support/TypedFields.h"
 
 namespace {
 
@@ -101,55 +102,6 @@ QString LongAnswer(int length, const QString &name)
     return text;
 }
 
-// Every typed text field of the pages a report prints, numbers, dates and choices aside.
-std::vector<std::pair<QString *, QString>> TypedTextFields(CTestInfoPages &p)
-{
-    CClientInfo &c = p.m_ClientInfo;
-    CBusinessInfo &b = p.m_BusinessInfo;
-    CBuildingInfo &d = p.m_DwellingInfo;
-    CEquipmentInfo &e = p.m_EquipmentInfo;
-    CComments &t = p.m_TestingConditions;
-    CTestSettings &s = p.m_TestSettings;
-    const std::vector<std::pair<QString *, const char *>> fields = {
-        {&c.m_strTestIssuer, "issuer"}, {&c.m_strTechnician, "technician"},
-        {&c.m_strAccreditationBody, "body"}, {&c.m_strRegistrationNumber, "registration"},
-        {&c.m_strCustomerReferences, "customer"}, {&c.m_strSiteReferences, "site"},
-        {&c.m_strClientName, "client"}, {&c.m_strClientNameLine2, "client2"},
-        {&c.m_strClientAddress, "address"}, {&c.m_strClientAddressLine2, "address2"},
-        {&c.m_strClientCity, "city"}, {&c.m_strClientState, "county"}, {&c.m_strClientZip, "postcode"},
-        {&c.m_strBuildingPlot, "plot"}, {&c.m_strDevelopersType, "developer"},
-        {&c.m_strDevelopmentName, "development"}, {&c.m_strBuildingAddress, "building"},
-        {&c.m_strBuildingAddressLine2, "building2"}, {&c.m_strBuildingCity, "town"},
-        {&c.m_strBuildingState, "region"}, {&c.m_strBuildingCountry, "country"}, {&c.m_strBuildingZip, "zip"},
-        {&b.m_strBusinessName, "business"}, {&b.m_strBusinessNameLine2, "business2"},
-        {&b.m_strBusinessAddress, "office"}, {&b.m_strBusinessAddressLine2, "office2"},
-        {&b.m_strBusinessCity, "officecity"}, {&b.m_strBusinessState, "officecounty"},
-        {&b.m_strBusinessZip, "officepostcode"}, {&b.m_strBusinessPhone, "phone"}, {&b.m_strBusinessFax, "fax"},
-        {&b.m_strBusinessEmail, "email"}, {&b.m_strBusinessWebsite, "website"},
-        {&d.m_strBuildingType, "type"}, {&d.m_strBuildingClassification, "classification"},
-        {&d.m_strConstructionType, "construction"}, {&d.m_strHeating, "heating"},
-        {&d.m_strAirConditioning, "cooling"}, {&d.m_strVentilation, "ventilation"}, {&d.m_strTestType, "area"},
-        {&d.m_strNonStandardAdjacency, "adjacency"},
-        {&e.m_strModelV230VSerial, "fanserial"}, {&e.m_strFanCalibrationIdentifier, "fancal"},
-        {&e.m_strMicromanometerManufacturer, "mmmaker"}, {&e.m_strMicromanometerModel, "mmmodel"},
-        {&e.m_strMicromanometerIdentifier, "mmid"}, {&e.m_strMicromanometerCalibrationIdentifier, "mmcal"},
-        {&e.m_strBarometerManufacturer, "bmaker"}, {&e.m_strBarometerModel, "bmodel"},
-        {&e.m_strBarometerIdentifier, "bid"}, {&e.m_strBarometerCalibrationIdentifier, "bcal"},
-        {&e.m_strThermometerManufacturer, "tmaker"}, {&e.m_strThermometerModel, "tmodel"},
-        {&e.m_strThermometerIdentifier, "tid"}, {&e.m_strThermometerCalibrationIdentifier, "tcal"},
-        {&e.m_strAnemometerManufacturer, "amaker"}, {&e.m_strAnemometerModel, "amodel"},
-        {&e.m_strAnemometerIdentifier, "aid"}, {&e.m_strAnemometerCalibrationIdentifier, "acal"},
-        {&t.m_strComments, "comments"}, {&t.m_strDeviations, "deviations"},
-        {&t.m_strMasticSealingStatus, "mastic"}, {&t.m_strFanAssemblyLocation, "fanplace"},
-        {&t.m_strInternalTubeLocation, "inside"}, {&t.m_strExternalTubeLocation, "outside"},
-        {&s.m_strTestStandardUK, "standard"}, {&s.m_strRegulationUK, "regulation"},
-        {&s.m_strTestMethodType, "method"}};
-    std::vector<std::pair<QString *, QString>> named;
-    for (const auto &[field, name] : fields)
-        named.emplace_back(field, QString::fromLatin1(name));
-    return named;
-}
-
 // Writes the report of a test file whose typed fields hold `length` characters each: the
 // file is written by the program's own writer and read back, as a user's would be.
 void LongFieldsReport(benchmark::State &state, int pressurisationTests, int depressurisationTests,
@@ -165,8 +117,8 @@ void LongFieldsReport(benchmark::State &state, int pressurisationTests, int depr
         written.fans.ResetAllFanCalibrations();
         written.file.NewTest(folder.path());
         ReportFixture::FillSession(written, pressurisationTests, depressurisationTests);
-        for (auto &[field, name] : TypedTextFields(written.pages))
-            *field = LongAnswer(length, name);
+        for (const TypedField &field : TypedFields(written.pages))
+            *field.text = LongAnswer(length, QString::fromLatin1(field.name));
         if (!written.file.SaveFile(file, 1)) {
             state.SkipWithError("the test file was not written");
             return;

@@ -266,8 +266,8 @@ QString CFanCoefficients::BuildFanCalibrationText() const
     for (int fan = 0; fan < kFanCount; ++fan) {
         const QString stem = MakeFanCalibKey(fan);
         for (int ring = 0; ring < kRingCount; ++ring)
-            text += stem + QString::number(ring) + QStringLiteral(": ") + OneLineText(m_strCText[fan][ring]) +
-                    QLatin1Char(' ') + OneLineText(m_strNText[fan][ring]) + QLatin1Char('\n');
+            text += stem + QString::number(ring) + QStringLiteral(": ") + FileLineValue(m_strCText[fan][ring]) +
+                    QLatin1Char(' ') + FileLineValue(m_strNText[fan][ring]) + QLatin1Char('\n');
     }
     return text;
 }

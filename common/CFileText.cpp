@@ -17,7 +17,7 @@ void AppendNumber(QString &out, qint64 value)
 
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value)
 {
-    return prefix + key + QLatin1Char(' ') + OneLineText(value) + QLatin1Char('\n');
+    return prefix + key + QLatin1Char(' ') + FileLineValue(value) + QLatin1Char('\n');
 }
 
 QString MakeDirectionKey(int direction, const QString &key)
@@ -36,7 +36,7 @@ QString MakeDirectionFileLine(int direction, const QString &key, const QString &
 {
     if (value.isEmpty())
         return {};
-    return MakeDirectionKey(direction, key) + QLatin1Char(' ') + OneLineText(value) + QLatin1Char('\n');
+    return MakeDirectionKey(direction, key) + QLatin1Char(' ') + FileLineValue(value) + QLatin1Char('\n');
 }
 
 QString GetValueFromText(const QString &key, const QString &text)
@@ -141,25 +141,10 @@ bool IsDataFileText(const QByteArray &bytes)
 {
     if (bytes.size() % 2 != 0)
         return false;
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype units = bytes.size() / 2;
-    for (qsizetype i = 0; i < units; ++i) {
-        const char16_t unit = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-        if (unit == 0)
-            return true;
-        if (unit < 0x20 && unit != u'\t' && unit != u'\r' && unit != u'\n')
+    const QString text = DecodeUtf16Le(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (FileCannotHoldCharAt(text, i))
             return false;
-        if (unit == 0xFFFE || unit == 0xFFFF || (unit >= 0xFDD0 && unit <= 0xFDEF))
-            return false;
-        if (QChar::isHighSurrogate(unit)) {
-            const char16_t next = i + 1 < units ? static_cast<char16_t>(data[2 * i + 2] | (data[2 * i + 3] << 8)) : 0;
-            if (!QChar::isLowSurrogate(next))
-                return false;
-            ++i;
-        } else if (QChar::isLowSurrogate(unit)) {
-            return false;
-        }
-    }
     return true;
 }
 
@@ -193,7 +178,8 @@ zv::FileWrite WriteDataFile(const QString &folder, const QString &text, const QS
         none.error = ENOENT;
         return none;
     }
-    return zv::WriteFile(zv::JoinPath(folder, fileName), EncodeUtf16Le(text), permissions);
+    // Whatever a caller hands over, the file holds nothing its reader would take for damage.
+    return zv::WriteFile(zv::JoinPath(folder, fileName), EncodeUtf16Le(FileSafeText(text)), permissions);
 }
 
 } // namespace CFileText

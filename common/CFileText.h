@@ -14,16 +14,17 @@ namespace CFileText {
 // keys of the test file.
 void AppendNumber(QString &out, qint64 value);
 
-// prefix + key + " " + value + "\n", the value made one line (OneLineText): whatever hands
-// it a text, a value never breaks its line nor poses as another key's line. A value with
-// lines of its own (comments, a readings list) is written by its page, ended by a form feed.
+// prefix + key + " " + value + "\n", the value as a file line holds it (FileLineValue: one
+// line, no character a file cannot hold): whatever hands it a text, a value never breaks its
+// line nor poses as another key's line. A value with lines of its own (comments, a readings
+// list) is written by its page, ended by a form feed.
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
 // "P_" + key for direction 0, "D_" + key for any other value
 QString MakeDirectionKey(int direction, const QString &key);
 // "P_Stem_for_Test_3:" from ("Stem:", 0, 2)
 QString MakeTestKey(const QString &key, int direction, int test);
-// empty when the value is empty, so that no line is written for it; the value one line, as
-// MakeFileLine makes it
+// empty when the value is empty, so that no line is written for it; the value as MakeFileLine
+// makes it
 QString MakeDirectionFileLine(int direction, const QString &key, const QString &value);
 
 // The value of the first line that begins with key (at the start of the text or after a
@@ -44,15 +45,17 @@ QByteArray EncodeUtf16Le(const QString &text);
 QString DecodeUtf16Le(const QByteArray &bytes);
 
 // Whether the bytes can be a data file the program wrote: two bytes per code unit, and
-// text up to the first zero unit (no control characters but tab and line ends, no lone
-// surrogates, no non-characters). Random bytes and a file cut at an odd byte are not.
+// text up to the first zero unit that holds no character a file cannot hold
+// (FileCannotHoldCharAt: no control characters but tab and line ends, no lone surrogates, no
+// non-characters). Random bytes and a file cut at an odd byte are not.
 bool IsDataFileText(const QByteArray &bytes);
 // True when every key begins a line of the text.
 bool HasKeys(const QString &text, std::initializer_list<const char16_t *> keys);
 
 // Whole files of a folder (the user data folder); a missing file reads as empty.
 QString ReadDataFile(const QString &folder, const QString &fileName);
-// Replaces the file atomically; says why when it could not be written.
+// Replaces the file atomically, without the characters no file holds (FileSafeText), so that
+// IsDataFileText takes what was written; says why when it could not be written.
 zv::FileWrite WriteDataFile(const QString &folder, const QString &text, const QString &fileName, int permissions = 0);
 
 } // namespace CFileText

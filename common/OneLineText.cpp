@@ -2,23 +2,6 @@
 
 #include <algorithm>
 
-#include "common/ReportMarkup.h"
-
-qsizetype LineBreakLengthAt(QStringView text, qsizetype i)
-{
-    if (i < 0 || i >= text.size() || LayoutOfTypedChar(text[i]) != TypedCharLayout::LineBreak)
-        return 0;
-    return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
-}
-
-bool HasLineBreak(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (LineBreakLengthAt(text, i) > 0)
-            return true;
-    return false;
-}
-
 QString OneLineText(const QString &text, int *caret)
 {
     if (!HasLineBreak(text))
@@ -48,6 +31,35 @@ QString OneLineText(const QString &text)
     return OneLineText(text, nullptr);
 }
 
+namespace {
+
+// The text without its characters from `from` up to `to`, made one line, the caret where they
+// stood.
+QString CutOneLine(const QString &text, qsizetype from, qsizetype to, int *caret)
+{
+    int at = static_cast<int>(from);
+    QString line = OneLineText(text.left(from) + text.mid(to), &at);
+    if (caret)
+        *caret = at;
+    return line;
+}
+
+} // namespace
+
+QString InsertedOneLineText(const QString &text, int *caret)
+{
+    const qsizetype end = caret ? std::clamp<qsizetype>(*caret, 0, text.size()) : text.size();
+    qsizetype start = end;
+    while (start > 0 && LayoutOfTypedChar(text[start - 1]) == TypedCharLayout::LineBreak)
+        --start;
+    return start == end ? OneLineText(text, caret) : CutOneLine(text, start, end, caret);
+}
+
+QString FileLineValue(const QString &value)
+{
+    return FileSafeText(OneLineText(value));
+}
+
 QString FirstCellText(const QString &text, int *caret)
 {
     qsizetype end = 0;
@@ -56,12 +68,7 @@ QString FirstCellText(const QString &text, int *caret)
     if (end == text.size())
         return text;
     const qsizetype restEnd = caret && *caret > end ? std::min<qsizetype>(*caret, text.size()) : text.size();
-    QString first = text.left(end) + text.mid(restEnd);
-    int at = static_cast<int>(end);
-    first = OneLineText(first, &at);
-    if (caret)
-        *caret = at;
-    return first;
+    return CutOneLine(text, end, restEnd, caret);
 }
 
 QString CellsOnLinesText(const QString &pasted)

@@ -5,18 +5,24 @@
 // form feed, NEL, line and paragraph separator, a carriage return and line feed pair being
 // one.
 #include <QString>
-#include <QStringView>
 
-// How many characters the line break that starts at i takes: 2 for CR LF, 1 for any other,
-// 0 where none starts (or i lies outside the text).
-qsizetype LineBreakLengthAt(QStringView text, qsizetype i);
-bool HasLineBreak(QStringView text);
+#include "common/TypedChars.h"
 
 // The text as a one-line value: each line break one blank, every other character as it is.
 // A text without a line break comes back as it is (shared, not copied).
 QString OneLineText(const QString &text);
 // The same, with a caret in the text moved along with the characters before it.
 QString OneLineText(const QString &text, int *caret);
+// What a one-line field keeps of its text after an insertion (typed, pasted, dropped, given by
+// an input method or set) that ended at the caret: the line breaks that end the insertion go,
+// as a cell copied with its line end is the cell, and every other one becomes a blank
+// (OneLineText). The caret stands after what it stood after. The field held one line before,
+// so every break in the text came with the insertion.
+QString InsertedOneLineText(const QString &text, int *caret);
+// A value as a file line holds it: one line (OneLineText: a break a blank, wherever it
+// stands, since a writer cannot tell where an insertion ended), without the characters no
+// file holds (FileSafeText).
+QString FileLineValue(const QString &value);
 
 // What a number field keeps of an insertion of several cells (a spreadsheet row or column,
 // cells ended by a tab or a line break): its first cell. The field held one cell before, so

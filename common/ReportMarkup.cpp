@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "common/OneLineText.h"
-
 namespace {
 
 // Stands for a backslash typed by the user; from the Unicode private use area, so it
@@ -92,32 +90,6 @@ MarkupToken TakeMarkupToken(QString &text, QString &run, QString &colour, int &i
     run = text.left(nearest);
     text.remove(0, nearest);
     return {text.isEmpty() ? 0 : nearest, kTagNone};
-}
-
-TypedCharLayout LayoutOfTypedChar(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\t':
-        return TypedCharLayout::Space;
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x0085: // NEL
-    case 0x2028: // line separator (Shift+Enter in a text box)
-    case 0x2029: // paragraph separator
-        return TypedCharLayout::LineBreak;
-    default:
-        break;
-    }
-    switch (c.category()) {
-    case QChar::Separator_Space: // no-break, en, em, thin, ideographic spaces...
-        return TypedCharLayout::Space;
-    case QChar::Other_Control:
-        return TypedCharLayout::Hidden;
-    default:
-        return TypedCharLayout::Printed;
-    }
 }
 
 QString TypedTextAsLaidOut(const QString &typed, bool takesLines)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/TypedChars.h"
+
 // The tags of report markup in table order (kMarkupTags); the order decides which tag wins
 // when two match.
 enum MarkupTag {
@@ -62,16 +64,6 @@ MarkupToken TakeMarkupToken(QString &text, QString &run, QString &colour, int &i
 // The count after "\sp" or "\indent": the decimal digits at the start of at most two
 // characters ("07" is 7, "5x" is 5, "x5" is 0).
 int ParseMarkupCount(const QString &twoChars);
-
-// How a report lays out one character of a typed text. The file keeps what was typed; the
-// reports measure and draw what this gives.
-enum class TypedCharLayout {
-    Printed,   // drawn as it is
-    Space,     // a tab or any other spacing character: a blank where a line may break
-    LineBreak, // a line end, line or paragraph separator, form feed, vertical tab or NEL
-    Hidden,    // any other control character: not drawn, takes no room
-};
-TypedCharLayout LayoutOfTypedChar(QChar c);
 
 // A typed text as the reports lay it out (LayoutOfTypedChar): every spacing character a blank,
 // every other control character gone, and each line break (CR LF being one) a "\n" character

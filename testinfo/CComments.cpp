@@ -2,7 +2,7 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
-#include "common/OneLineText.h"
+#include "common/TypedChars.h"
 
 namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");

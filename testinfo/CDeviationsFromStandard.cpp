@@ -164,7 +164,7 @@ void CDeviationsFromStandard::AppendDeviationsSection(QString &lines, int direct
             out.Number(test + 1);
             out << u"_Deviation";
             out.Number(slot + 1);
-            out << u": " << OneLineText(list[slot]) << QLatin1Char('\n');
+            out << u": " << FileLineValue(list[slot]) << QLatin1Char('\n');
         }
     }
 }

@@ -91,7 +91,7 @@ QString CEnvironmentalConditions::WriteEnvironmentLines(int direction, int test)
     for (int field : kOrder) {
         text += Keys().testKey[field][direction][test];
         text += QLatin1Char(' ');
-        text += OneLineText(Text(field, direction, test));
+        text += FileLineValue(Text(field, direction, test));
         text += u"\r\n";
     }
     return text;

@@ -484,9 +484,9 @@ QString CManualDataEntryUK::BuildManualDataText(int t) const
             ++readings;
         text += MakeManualDataKey(t, row, true) + QLatin1Char(' ') +
                 QString::number(zeroFlow ? kNoRing : m_nFanConfig[t][row]) + QLatin1Char(' ') +
-                OneLineText(m_strBuildingPressure[t][row]) + QLatin1Char(' ') +
-                (zeroFlow ? QStringLiteral("0.0") : OneLineText(m_strFanPressure[t][row])) + QLatin1Char(' ') +
-                (zeroFlow ? QStringLiteral("0.0") : OneLineText(m_strFlow[t][row])) + QLatin1Char('\n');
+                FileLineValue(m_strBuildingPressure[t][row]) + QLatin1Char(' ') +
+                (zeroFlow ? QStringLiteral("0.0") : FileLineValue(m_strFanPressure[t][row])) + QLatin1Char(' ') +
+                (zeroFlow ? QStringLiteral("0.0") : FileLineValue(m_strFlow[t][row])) + QLatin1Char('\n');
     }
     if (readings == 0)
         return {};

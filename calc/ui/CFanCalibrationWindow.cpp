@@ -77,7 +77,7 @@ CFanCalibrationWindow::CFanCalibrationWindow(CFanCoefficients &store, QWidget *p
         m_pRowLabels[row] = addLabel(row == 0 ? FanCalibCtl::OpenLabel : FanCalibCtl::RowLabel1 + row - 1);
         grid->addWidget(m_pRowLabels[row], 2 + row, 0);
         for (bool exponent : {false, true}) {
-            auto *edit = new QLineEdit(this);
+            auto *edit = AddControl(EditId(row, exponent), new QLineEdit);
             edit->setObjectName(IdName(EditId(row, exponent)));
             edit->setMaxLength(kMaxCoefficientChars);
             CEditFilters::TakeFirstCell(edit);

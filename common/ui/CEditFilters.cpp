@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStringList>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QVariant>
 #include <QValidator>
 
 #include "common/CNumberText.h"
@@ -87,22 +89,44 @@ void Connect(Edit *edit, NumericOptions options, GetText getText)
     });
 }
 
+// What the user is told of the characters left out of a text put into a one-line field.
+QString LeftOutMessage(const QStringList &names)
+{
+    return names.size() == 1
+               ? QStringLiteral("A character of the text put into this field cannot be kept in the program's files, "
+                                "so it was left out: %1.")
+                     .arg(names.front())
+               : QStringLiteral("Characters of the text put into this field cannot be kept in the program's files, "
+                                "so they were left out: %1.")
+                     .arg(names.join(QStringLiteral(", ")));
+}
+
 // Judges every text the field takes, whatever brought it (a key, a paste, a drop, an input
-// method, the program): the line breaks go first, then the validator the field had before.
-// The text is always taken: a field never refuses a paste for holding a line break.
+// method, the program): the line breaks go first (InsertedOneLineText, or the first cell of a
+// number field), then the characters no file holds (FileCannotHoldCharAt), then the validator
+// the field had before. The text is always taken: a field never refuses a paste for holding a
+// line break. What a text field left out of an edit by the user is told once the edit is done;
+// a text the program set is only shown without it (the record keeps its own, FieldText).
 class COneLineValidator : public QValidator {
 public:
-    COneLineValidator(bool firstCell, const QValidator *before, QObject *parent)
-        : QValidator(parent), m_bFirstCell(firstCell), m_pBefore(before)
+    COneLineValidator(bool firstCell, const QValidator *before, QLineEdit *edit)
+        : QValidator(edit), m_bFirstCell(firstCell), m_pBefore(before)
     {
+        // A field emits textEdited, for the user's edits alone, just before textChanged.
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { TellLeftOut(edit); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { m_LeftOut.clear(); });
     }
     bool FirstCell() const { return m_bFirstCell; }
     const QValidator *Before() const { return m_pBefore; }
 
     State validate(QString &input, int &pos) const override
     {
-        input = m_bFirstCell ? FirstCellText(input, &pos) : OneLineText(input, &pos);
-        return m_pBefore ? m_pBefore->validate(input, pos) : Acceptable;
+        input = m_bFirstCell ? FirstCellText(input, &pos) : InsertedOneLineText(input, &pos);
+        LeaveOutWhatNoFileHolds(input, pos);
+        const State state = m_pBefore ? m_pBefore->validate(input, pos) : Acceptable;
+        if (state == Invalid)
+            m_LeftOut.clear(); // the field keeps its text as it was: nothing was left out
+        return state;
     }
     void fixup(QString &input) const override
     {
@@ -111,8 +135,42 @@ public:
     }
 
 private:
+    void LeaveOutWhatNoFileHolds(QString &input, int &pos) const
+    {
+        const QString safe = FileSafeText(input);
+        if (safe.size() == input.size())
+            return;
+        int before = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (!FileCannotHoldCharAt(input, i))
+                continue;
+            const QString name = FileCannotHoldCharName(input, i);
+            if (!m_LeftOut.contains(name))
+                m_LeftOut << name;
+            if (i < pos)
+                ++before;
+        }
+        pos -= before;
+        input = safe;
+    }
+    // A number field leaves out what is no part of a number without a word, as its filter
+    // does; a text field tells it, over the field, once the key or the paste has been handled.
+    void TellLeftOut(QLineEdit *edit)
+    {
+        if (m_LeftOut.isEmpty() || m_bFirstCell)
+            return;
+        QMetaObject::invokeMethod(
+            edit,
+            [message = LeftOutMessage(m_LeftOut)] {
+                zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk);
+            },
+            Qt::QueuedConnection);
+    }
+
     bool m_bFirstCell;
     QPointer<const QValidator> m_pBefore;
+    // The names of the characters the edit being judged lost, until the field has changed.
+    mutable QStringList m_LeftOut;
 };
 
 void Install(QLineEdit *edit, bool firstCell)
@@ -137,6 +195,24 @@ void Install(QLineEdit *edit, bool firstCell)
         edit->setText(text);
 }
 
+constexpr const char *kWatchedList = "zvOneLineListWatched";
+
+// An editable list made so after it was added: its field takes the rule as it is first
+// polished (made ready to show), before anything can be typed into it.
+class CListFieldWatch : public QObject {
+public:
+    explicit CListFieldWatch(QComboBox *combo) : QObject(combo) { combo->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->lineEdit())
+                Install(combo->lineEdit(), false);
+        return false;
+    }
+};
+
 // A readings box: what is pasted or dropped goes in with each cell on a line of its own.
 class CNumberListEdit : public QPlainTextEdit {
 protected:
@@ -154,15 +230,18 @@ protected:
 
 } // namespace
 
-void KeepOneLine(QLineEdit *edit)
+void KeepOneLine(QWidget *field)
 {
-    Install(edit, false);
-}
-
-void KeepOneLine(QComboBox *combo)
-{
-    if (combo && combo->lineEdit())
-        Install(combo->lineEdit(), false);
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        Install(edit, false);
+    } else if (auto *combo = qobject_cast<QComboBox *>(field)) {
+        if (combo->lineEdit())
+            Install(combo->lineEdit(), false);
+        if (!combo->property(kWatchedList).toBool()) {
+            combo->setProperty(kWatchedList, true);
+            new CListFieldWatch(combo);
+        }
+    }
 }
 
 void TakeFirstCell(QLineEdit *edit)

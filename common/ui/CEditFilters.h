@@ -3,7 +3,6 @@
 // text reaches it; numeric fields are filtered on every change of the field, which removes
 // what does not belong (commas with a warning, letters, a misplaced minus, a second point)
 // and leaves the caret where the user was typing.
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -11,17 +10,21 @@ class QWidget;
 namespace CEditFilters {
 
 // The one rule of a one-line field: a line break typed, pasted, dropped, given by an input
-// method or set by the program becomes a blank (OneLineText), the caret after it. A
-// validator the field had before still judges the text. Every one-line field takes it.
-void KeepOneLine(QLineEdit *edit);
-// The edit field of an editable list (nothing for a list without one).
-void KeepOneLine(QComboBox *combo);
+// method or set by the program that ends what was put in goes (a cell copied with its line
+// end is the cell), every other becomes a blank (InsertedOneLineText), the caret after it; a
+// character no file holds (FileCannotHoldCharAt) is left out, and the user is told of it once
+// the key or the paste has been handled. A validator the field had before still judges the
+// text. The page window and the field dialog give it to every control they add: a line edit,
+// or an editable list's field (also one made editable later); any other control is left as
+// it is.
+void KeepOneLine(QWidget *field);
 // A number field or a grid cell: a paste of several cells (a spreadsheet row or column)
-// keeps its first cell (FirstCellText), never the cells' digits run together. The numeric
-// filters below give it to the fields they filter.
+// keeps its first cell (FirstCellText), never the cells' digits run together; a character no
+// file holds goes without a word, as a letter does. The numeric filters below give it to the
+// fields they filter.
 void TakeFirstCell(QLineEdit *edit);
 // A box of numbers one a line (a readings list): pasted or dropped cells, side by side or one
-// below the other, each go on a line of their own (NumberListText).
+// below the other, each go on a line of their own (CellsOnLinesText).
 QPlainTextEdit *MakeNumberListEdit();
 
 struct NumericOptions {

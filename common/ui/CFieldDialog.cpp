@@ -3,7 +3,16 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
+#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
+
+void CFieldDialog::Adopt(int id, QWidget *widget)
+{
+    widget->setParent(this);
+    if (id)
+        m_Controls.insert(id, widget);
+    CEditFilters::KeepOneLine(widget);
+}
 
 void CFieldDialog::SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic)
 {

@@ -24,13 +24,19 @@ public:
     void SetHelpService(IHelpService *help) { m_pHelp = help; }
 
 protected:
-    // Places a control in the dialog and files it under its id (0: not filed).
+    // Places a control in the dialog and files it under its id (0: not filed). A field takes
+    // the one-line rule here (CEditFilters::KeepOneLine), as every field of every dialog does.
     template <class W> W *AddControl(int id, W *widget, const QRect &rect)
     {
-        widget->setParent(this);
+        Adopt(id, widget);
         widget->setGeometry(rect);
-        if (id)
-            m_Controls.insert(id, widget);
+        return widget;
+    }
+    // The same for a control that a layout of the dialog places.
+    template <class W>
+    W *AddControl(int id, W *widget)
+    {
+        Adopt(id, widget);
         return widget;
     }
 
@@ -55,6 +61,8 @@ protected:
     QMap<int, QWidget *> m_Controls;
 
 private:
+    void Adopt(int id, QWidget *widget);
+
     IHelpService *m_pHelp = nullptr;
     std::function<zv::HelpTopic()> m_HelpTopic;
     bool m_bTellCutTexts = false;

@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QWhatsThis>
 
+#include "common/ui/CEditFilters.h"
+
 CPageWindow::CPageWindow(int pageCode, QSize templateSize, QWidget *parent)
     : QWidget(parent), m_nPageCode(pageCode), m_TemplateSize(templateSize)
 {
@@ -32,6 +34,7 @@ void CPageWindow::AddControl(int id, QWidget *widget, const QRect &rect, Placeme
     widget->installEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(this);
+    CEditFilters::KeepOneLine(widget);
 }
 
 void CPageWindow::SetHelpButton(QAbstractButton *button, std::function<zv::HelpTopic()> topic)

@@ -65,7 +65,8 @@ public:
     bool ShowPageHelp() const;
 
 protected:
-    // Registers a control at its template rectangle; the page owns it.
+    // Registers a control at its template rectangle; the page owns it. A field takes the
+    // one-line rule here (CEditFilters::KeepOneLine), as every field of every page does.
     template <class W> W *Add(int id, W *widget, const QRect &rect, PlacementOffsets offsets = {})
     {
         AddControl(id, widget, rect, offsets);

@@ -60,7 +60,6 @@ CZelWifiLinkConfigDialog::CZelWifiLinkConfigDialog(const WifiDeviceInfo &device,
     auto edit = [&](int id, int y, bool secret) {
         auto *e = AddControl(id, new QLineEdit, QRect(200, y, 230, 24));
         e->setMaxLength(64);
-        CEditFilters::KeepOneLine(e);
         if (secret)
             e->setEchoMode(QLineEdit::Password);
         return e;

@@ -7,22 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
 
 namespace {
-
-// One-line texts: a line break or other control character typed or pasted would break the
-// lines of the preference file the credentials are kept in.
-QString SingleLine(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
-            out += c;
-    return out;
-}
 
 QLabel *Label(const QString &text)
 {
@@ -38,9 +25,9 @@ CAccreditationAndSchemeInfo::CAccreditationAndSchemeInfo(QWidget *parent) : CFie
     setWindowTitle(QStringLiteral("Accreditation and Scheme Information"));
     setFixedSize(420, 330);
     AddControl(0, Label(QStringLiteral("CPS Scheme")), QRect(10, 14, 150, 24));
-    auto *scheme = AddControl(CpsScheme, new QComboBox, QRect(168, 14, 232, 26));
-    scheme->setEditable(true);
-    CEditFilters::KeepOneLine(scheme);
+    auto *scheme = new QComboBox;
+    scheme->setEditable(true); // before it is added: its field takes the one-line rule there
+    AddControl(CpsScheme, scheme, QRect(168, 14, 232, 26));
     scheme->addItems({QStringLiteral("None"), QStringLiteral("ATTMA"), QStringLiteral("IATS")});
     AddControl(0, Label(QStringLiteral("Registration Number")), QRect(10, 46, 150, 24));
     AddControl(RegistrationNumber, new QLineEdit, QRect(168, 46, 232, 24));
@@ -61,8 +48,6 @@ CAccreditationAndSchemeInfo::CAccreditationAndSchemeInfo(QWidget *parent) : CFie
     auto *reveal = AddControl(ShowPassword, new QCheckBox(QStringLiteral("Show password")), QRect(168, 252, 222, 22));
     connect(reveal, &QCheckBox::toggled, password,
             [password](bool shown) { password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
-    for (int id : {RegistrationNumber, CompanyId, UserName, UserPassword})
-        CEditFilters::KeepOneLine(static_cast<QLineEdit *>(Control(id)));
 
     auto *help = AddControl(Help, new QPushButton(QStringLiteral("Help")), QRect(10, 292, 80, 28));
     auto *cancel = AddControl(Cancel, new QPushButton(QStringLiteral("Cancel")), QRect(230, 292, 80, 28));
@@ -87,18 +72,14 @@ void CAccreditationAndSchemeInfo::DoDataExchange(bool save)
     auto edit = [this](int id) { return static_cast<QLineEdit *>(Control(id)); };
     if (save) {
         // A field left as it was shown gives back the text it was given, whole and as it
-        // was (a text longer than the field, a UKAS text the list does not offer); only
-        // what the user typed is made one line.
-        const auto taken = [](const auto *field) {
-            const QString text = FieldText::Taken(field);
-            return FieldText::Changed(field) ? SingleLine(text) : text;
-        };
-        m_strCpsScheme = taken(scheme);
-        m_strRegistrationNumber = taken(edit(RegistrationNumber));
+        // was (a text longer than the field, a UKAS text the list does not offer); a field the
+        // user changed gives what it shows.
+        m_strCpsScheme = FieldText::Taken(scheme);
+        m_strRegistrationNumber = FieldText::Taken(edit(RegistrationNumber));
         m_strUkasRegistered = FieldText::Taken(ukas);
-        m_strCompanyId = taken(edit(CompanyId));
-        m_strUserName = taken(edit(UserName));
-        m_strUserPassword = taken(edit(UserPassword));
+        m_strCompanyId = FieldText::Taken(edit(CompanyId));
+        m_strUserName = FieldText::Taken(edit(UserName));
+        m_strUserPassword = FieldText::Taken(edit(UserPassword));
         return;
     }
     // A scheme not in the list stands in the edit as typed.

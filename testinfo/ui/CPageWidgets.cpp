@@ -135,7 +135,6 @@ QLineEdit *MakeEdit(int maxLength)
     auto *edit = new QLineEdit;
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
-    CEditFilters::KeepOneLine(edit);
     return edit;
 }
 
@@ -143,7 +142,6 @@ QComboBox *MakeEditableCombo(const QStringList &entries)
 {
     auto *combo = new QComboBox;
     combo->setEditable(true);
-    CEditFilters::KeepOneLine(combo);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(entries);
     combo->setCurrentIndex(-1);

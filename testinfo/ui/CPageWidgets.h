@@ -37,7 +37,7 @@ void SetTimePickerNow(QTimeEdit *picker);
 
 QPushButton *MakeButton(const QString &caption);
 QLabel *MakeLabel(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
-// A one-line field (CEditFilters::KeepOneLine).
+// A one-line field (it takes the one-line rule as the page or dialog adds it).
 QLineEdit *MakeEdit(int maxLength = 0);
 // An editable drop-down list: the user picks an entry or types any text, on one line.
 QComboBox *MakeEditableCombo(const QStringList &entries);

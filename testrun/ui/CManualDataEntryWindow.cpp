@@ -102,7 +102,7 @@ CManualDataEntryWindow::CManualDataEntryWindow(CManualDataEntryUK &page, Links l
     for (int ring = 0; ring <= Grid::LastRingOfFan(m_Page.m_chFanCode); ++ring)
         rings << Grid::RingText(ring, m_Page.m_chFanCode);
     QWidget *previous = nullptr;
-    const auto chain = [this, &previous](QWidget *next) {
+    const auto chain = [&previous](QWidget *next) {
         if (previous)
             setTabOrder(previous, next);
         previous = next;

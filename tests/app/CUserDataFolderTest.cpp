@@ -5,6 +5,7 @@
 
 #include "app/CBackgroundLayout.h"
 #include "app/CUserDataFolder.h"
+#include "testinfo/CTestSettings.h"
 #include "tests/support/CFullDisk.h"
 #include "tests/support/CTestEnvironment.h"
 
@@ -247,4 +248,34 @@ TEST(UserDataFolder, UnknownDataFolderGivesNoFolderAtAll)
 {
     EXPECT_EQ(CUserDataFolder::PathFor(""), "");
     EXPECT_FALSE(CUserDataFolder::Prepare("", CTestEnvironment::NewFolder("program")).firstStart);
+}
+
+// Defaults set from texts that were pasted with control characters (ESC, SOH, NUL, half a
+// surrogate pair): the file written holds none of them, the next start finds it whole, and
+// every value is read back, those after the NUL too.
+TEST(UserDataFolder, DefaultsSetFromTextsWithControlCharactersAreReadBackWhole)
+{
+    const QString program = CTestEnvironment::SourceDir() + "/resources/program";
+    const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
+    ASSERT_TRUE(CUserDataFolder::Prepare(user, program).firstStart);
+    CTestSettings settings;
+    settings.SetCurrentDirection(1);
+    settings.m_chTestMode[1] = QLatin1Char('D');
+    settings.m_nTestMethod = 0;
+    settings.m_strTestStandardUK = QString::fromUtf16(u"TS\0331");
+    settings.m_strDataSamples = QStringLiteral("4") + QChar(0) + QStringLiteral("0");
+    settings.m_strTargetTolerance = QString::fromUtf16(u"2.5\xd800");
+    settings.m_strFanAdjust = QString::fromUtf16(u"\0011.5");
+    settings.m_strFanStartPercent = QStringLiteral("12.0");
+    ASSERT_TRUE(settings.SaveDefaultSettings(user));
+
+    EXPECT_TRUE(CUserDataFolder::SetAsideDamagedFiles(user, program).isEmpty());
+    CTestSettings fresh;
+    fresh.ResetTestSettings();
+    fresh.LoadDefaultSettings(user);
+    EXPECT_EQ(fresh.m_strTestStandardUK, "TS1");
+    EXPECT_EQ(fresh.m_strDataSamples, "40");
+    EXPECT_EQ(fresh.m_strTargetTolerance, "2.5");
+    EXPECT_EQ(fresh.m_strFanAdjust, "1.5");
+    EXPECT_EQ(fresh.m_strFanStartPercent, "12.0");
 }

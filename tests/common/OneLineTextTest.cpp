@@ -1,28 +1,22 @@
-// The one rule of a one-line value, a number field's first cell of a paste, and a readings
-// box's cells one a line.
+// The one rule of a one-line value, what a field keeps of an insertion, a number field's first
+// cell of a paste, a readings box's cells one a line, and the characters no file holds.
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include "common/CFileText.h"
 #include "common/OneLineText.h"
 #include "common/ReportMarkup.h"
+#include "tests/support/CTestEnvironment.h"
+#include "tests/support/LineBreakKinds.h"
 
 namespace {
-
-struct BreakKind {
-    const char *name;
-    const char16_t *text;
-};
-// Every line break a one-line value maps.
-const BreakKind kBreaks[] = {
-    {"LF", u"\n"}, {"CR", u"\r"},      {"CR LF", u"\r\n"},    {"VT", u"\v"},
-    {"FF", u"\f"}, {"NEL", u"\u0085"}, {"U+2028", u"\u2028"}, {"U+2029", u"\u2029"},
-};
 
 // Each line break becomes one blank, a CR LF pair too, and nothing else changes; the reports'
 // one-line cell shows the same blank.
 TEST(OneLineText, EachLineBreakBecomesOneBlank)
 {
-    for (const BreakKind &b : kBreaks) {
+    for (const LineBreakKind &b : kLineBreakKinds) {
         SCOPED_TRACE(b.name);
         const QString brk = QString::fromUtf16(b.text);
         EXPECT_EQ(OneLineText(QStringLiteral("M14") + brk + QStringLiteral("6XQ")), QStringLiteral("M14 6XQ"));
@@ -55,6 +49,83 @@ TEST(OneLineText, TheCaretFollowsTheText)
         OneLineText(QString::fromUtf16(c.text), &caret);
         EXPECT_EQ(caret, c.after) << QString::fromUtf16(c.text).toStdString() << " at " << c.caret;
     }
+}
+
+// What a one-line field keeps after an insertion that ended at the caret: the line breaks that
+// end it go (a cell copied with its line end is the cell), every other becomes a blank.
+TEST(OneLineText, AFieldDropsTheLineBreaksThatEndAnInsertion)
+{
+    for (const LineBreakKind &b : kLineBreakKinds) {
+        SCOPED_TRACE(b.name);
+        const QString brk = b.Text();
+        struct Case {
+            QString text; // the field's text after the insertion
+            int caret;    // where the insertion ended
+            const char16_t *kept;
+            int keptCaret;
+        };
+        const Case cases[] = {
+            {QStringLiteral("Bristol") + brk, 7 + int(brk.size()), u"Bristol", 7},               // one cell
+            {QStringLiteral("Bristol") + brk + brk, 7 + 2 * int(brk.size()), u"Bristol", 7},     // a blank row too
+            {QStringLiteral("Flat 2, Leeds") + brk, 13 + int(brk.size()), u"Flat 2, Leeds", 13}, // after typing
+            {QStringLiteral("BrisX") + brk + QStringLiteral("tol"), 5 + int(brk.size()), u"BrisXtol", 5}, // in between
+            {QStringLiteral("12 Oak Road") + brk + QStringLiteral("Leeds") + brk, 16 + 2 * int(brk.size()),
+             u"12 Oak Road Leeds", 17}, // two rows: the break between them a blank
+            {brk, int(brk.size()), u"", 0},
+        };
+        for (const Case &c : cases) {
+            int caret = c.caret;
+            EXPECT_EQ(InsertedOneLineText(c.text, &caret), QString::fromUtf16(c.kept)) << c.caret;
+            EXPECT_EQ(caret, c.keptCaret) << QString::fromUtf16(c.kept).toStdString();
+        }
+    }
+    // A break that does not end the insertion stays a blank, wherever the caret stands.
+    int caret = 2;
+    EXPECT_EQ(InsertedOneLineText(QStringLiteral("ab\ncd"), &caret), QStringLiteral("ab cd"));
+    EXPECT_EQ(caret, 2);
+    // A writer cannot tell where an insertion ended: every break of a file value is a blank.
+    EXPECT_EQ(CFileText::MakeFileLine({}, QStringLiteral("City:"), QStringLiteral("Bristol\n")),
+              QStringLiteral("City: Bristol \n"));
+}
+
+// A file value holds no character that the reader of the data files takes for damage: a
+// control character (NUL and ESC among them), a non-character or half a surrogate pair is
+// left out of it, everything else stays, a whole surrogate pair too; and a data file written
+// with such a text reads back whole.
+TEST(OneLineText, AFileValueHoldsNoCharacterItsReaderRefuses)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"TS\0331", u"TS1"},
+        {u"a\001b\037c", u"abc"},
+        {u"\xfffex\xffff\xfdd0\xfdef", u"x"},
+        {u"lone\xd800", u"lone"},
+        {u"\xdc00lone", u"lone"},
+        {u"pair \xd83d\xde00 ok", u"pair \xd83d\xde00 ok"},
+        {u"tab\tdel\x7fnbsp\xa0\xfdcf\xfdf0\xfffd", u"tab\tdel\x7fnbsp\xa0\xfdcf\xfdf0\xfffd"},
+    };
+    for (const auto &[value, kept] : cases) {
+        // (fromUtf16 would take a leading U+FFFE for a byte-order mark)
+        const QString text = QStringView(value).toString();
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        EXPECT_EQ(FileLineValue(text), QStringView(kept).toString());
+        EXPECT_EQ(CFileText::MakeFileLine({}, QStringLiteral("Key:"), text),
+                  QStringLiteral("Key: ") + QStringView(kept).toString() + u'\n');
+    }
+    // A NUL is left out too: the text after it is no longer lost to a read that ends at it.
+    QString withNul = QStringLiteral("TS");
+    withNul += QChar(0);
+    withNul += QStringLiteral("1");
+    EXPECT_EQ(FileLineValue(withNul), QStringLiteral("TS1"));
+    EXPECT_EQ(FileLineValue(QStringLiteral("a\r\nb\fc")), QStringLiteral("a b c")); // breaks first, then blanks
+
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("file-safe"));
+    const QString text = QStringLiteral("Head\r\nA: x") + withNul + QStringLiteral("\x1b\xd800y\r\nB: z\r\n");
+    ASSERT_TRUE(CFileText::WriteDataFile(folder, text, QStringLiteral("t.dat")).ok);
+    QFile file(folder + QStringLiteral("/t.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(CFileText::IsDataFileText(bytes));
+    EXPECT_EQ(CFileText::DecodeUtf16Le(bytes), QStringLiteral("Head\r\nA: xTS1y\r\nB: z\r\n"));
 }
 
 // A paste of several cells into a number field keeps its first cell; the caret (the end of
@@ -107,7 +178,7 @@ TEST(OneLineText, AReadingsBoxTakesEachCellOnALine)
 // its value as one line, and a value's second row that reads like another key's line is no line.
 TEST(OneLineText, FileLinesKeepOneLinePerKey)
 {
-    for (const BreakKind &b : kBreaks) {
+    for (const LineBreakKind &b : kLineBreakKinds) {
         SCOPED_TRACE(b.name);
         const QString value =
             QStringLiteral("12 Oak Road") + QString::fromUtf16(b.text) + QStringLiteral("Dwelling_Volume: 999");
@@ -117,8 +188,10 @@ TEST(OneLineText, FileLinesKeepOneLinePerKey)
             CFileText::MakeFileLine(QStringLiteral("P_"), QStringLiteral("Dwelling_Volume:"), QStringLiteral("200"));
         EXPECT_EQ(text.count(u'\n'), 3);
         EXPECT_EQ(text.count(u'\r'), 0);
-        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("Building_Address:"), text), OneLineText(value));
-        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("D_Stem:"), text), OneLineText(value));
+        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("Building_Address:"), text),
+                  QStringLiteral("12 Oak Road Dwelling_Volume: 999"));
+        EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("D_Stem:"), text),
+                  QStringLiteral("12 Oak Road Dwelling_Volume: 999"));
         EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("Dwelling_Volume:"), text), QString());
         EXPECT_EQ(CFileText::GetValueFromText(QStringLiteral("P_Dwelling_Volume:"), text), QStringLiteral("200"));
     }

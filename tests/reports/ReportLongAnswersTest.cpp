@@ -23,6 +23,7 @@
 #include "tests/reports/ReportPdf.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/TypedFields.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/WaitsSince.h"
 #include "tests/support/WindowEcho.h"
@@ -33,43 +34,23 @@ using namespace ReportFixture;
 using namespace ReportPdf;
 
 // The typed text fields that the report prints (the numbers are read as numbers elsewhere).
-std::vector<QString *> TypedFields(CTestInfoPages &p)
+std::vector<QString *> TypedPrintedFields(CTestInfoPages &p)
 {
-    CBusinessInfo &b = p.m_BusinessInfo;
-    CClientInfo &c = p.m_ClientInfo;
-    CBuildingInfo &d = p.m_DwellingInfo;
-    CEquipmentInfo &e = p.m_EquipmentInfo;
-    CComments &t = p.m_TestingConditions;
-    CTestSettings &s = p.m_TestSettings;
-    return {&b.m_strBusinessName, &b.m_strBusinessNameLine2, &b.m_strBusinessAddress, &b.m_strBusinessAddressLine2,
-            &b.m_strBusinessCity, &b.m_strBusinessState, &b.m_strBusinessZip, &b.m_strBusinessPhone,
-            &b.m_strBusinessFax, &b.m_strBusinessEmail, &b.m_strBusinessWebsite,
-            &c.m_strTestIssuer, &c.m_strTechnician, &c.m_strAccreditationBody, &c.m_strRegistrationNumber,
-            &c.m_strClientName, &c.m_strClientNameLine2, &c.m_strClientAddress, &c.m_strClientAddressLine2,
-            &c.m_strClientCity, &c.m_strClientState, &c.m_strClientZip, &c.m_strBuildingPlot, &c.m_strDevelopersType,
-            &c.m_strDevelopmentName, &c.m_strBuildingAddress, &c.m_strBuildingAddressLine2, &c.m_strBuildingCity,
-            &c.m_strBuildingState, &c.m_strBuildingCountry, &c.m_strBuildingZip,
-            &d.m_strBuildingType, &d.m_strBuildingClassification, &d.m_strConstructionType, &d.m_strHeating,
-            &d.m_strAirConditioning, &d.m_strVentilation, &d.m_strTestType, &d.m_strNonStandardAdjacency,
-            &d.m_strYearOfConstruction,
-            &e.m_strModelV230VSerial, &e.m_strFanCalibrationIdentifier, &e.m_strMicromanometerModel,
-            &e.m_strMicromanometerIdentifier, &e.m_strMicromanometerCalibrationIdentifier,
-            &e.m_strBarometerManufacturer, &e.m_strBarometerModel, &e.m_strBarometerIdentifier,
-            &e.m_strBarometerCalibrationIdentifier, &e.m_strThermometerManufacturer, &e.m_strThermometerModel,
-            &e.m_strThermometerIdentifier, &e.m_strThermometerCalibrationIdentifier, &e.m_strAnemometerManufacturer,
-            &e.m_strAnemometerModel, &e.m_strAnemometerIdentifier,
-            &t.m_strComments, &t.m_strDeviations, &t.m_strMasticSealingStatus,
-            &s.m_strRegulationUK, &s.m_strTestMethodType, &s.m_strTestStandardUK};
+    std::vector<QString *> printed;
+    for (const TypedField &field : TypedFields(p))
+        if (field.printed != TypedPrint::NotPrinted)
+            printed.push_back(field.text);
+    return printed;
 }
 
 // The typed fields that only the one-direction layout prints.
 std::vector<QString *> OneDirectionFields(CTestInfoPages &p)
 {
-    CClientInfo &c = p.m_ClientInfo;
-    CBuildingInfo &d = p.m_DwellingInfo;
-    return {&c.m_strTestIssuer, &c.m_strAccreditationBody, &c.m_strRegistrationNumber, &c.m_strBuildingCountry,
-            &d.m_strBuildingClassification, &d.m_strTestType, &d.m_strNonStandardAdjacency,
-            &p.m_TestingConditions.m_strMasticSealingStatus};
+    std::vector<QString *> printed;
+    for (const TypedField &field : TypedFields(p))
+        if (field.printed == TypedPrint::OneDirectionOnly)
+            printed.push_back(field.text);
+    return printed;
 }
 
 // An answer of about length characters for field k: everyday words, each marked at its
@@ -91,7 +72,7 @@ QString Answer(int k, int length)
 // Every typed field filled with an answer of about length characters.
 void FillAnswers(CTestInfoPages &p, int length)
 {
-    const std::vector<QString *> fields = TypedFields(p);
+    const std::vector<QString *> fields = TypedPrintedFields(p);
     for (size_t k = 0; k < fields.size(); ++k)
         *fields[k] = Answer(static_cast<int>(k), length);
 }
@@ -130,7 +111,7 @@ QStringList PrintedAnswers(CTestInfoPages &p, bool twoDirections)
 {
     const std::vector<QString *> onlyOneDirection = OneDirectionFields(p);
     QStringList texts;
-    for (QString *field : TypedFields(p))
+    for (QString *field : TypedPrintedFields(p))
         if (!twoDirections || std::find(onlyOneDirection.begin(), onlyOneDirection.end(), field) == onlyOneDirection.end())
             texts << *field;
     return texts;

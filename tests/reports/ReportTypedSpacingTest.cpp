@@ -21,6 +21,7 @@
 #include "tests/reports/ReportPdf.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/TypedFields.h"
 
 namespace {
 
@@ -48,54 +49,42 @@ const Spacing kSpacings[] = {
     {"IdeographicSpace", u"\u3000"},
 };
 
-// A group of typed fields and how many words each of its fields holds.
+// A group of typed fields (by their names in TypedFields) and how many words each of its
+// fields holds; the design air permeability and the zone names are texts typed into fields
+// of their own.
 struct FieldGroup {
     const char *code;
     int words;
-    std::function<std::vector<QString *>(CTestSession &)> fields;
+    std::vector<const char *> names;
+    std::function<std::vector<QString *>(CTestSession &)> others = {};
+    std::vector<QString *> fields(CTestSession &s) const
+    {
+        std::vector<QString *> texts;
+        for (const char *name : names)
+            texts.push_back(TypedFieldNamed(s.pages, name));
+        if (others)
+            for (QString *text : others(s))
+                texts.push_back(text);
+        return texts;
+    }
 };
 
 const std::vector<FieldGroup> &Groups()
 {
     static const std::vector<FieldGroup> groups = {
-        {"Bh", 3,
-         [](CTestSession &s) {
-             CBusinessInfo &b = s.pages.m_BusinessInfo;
-             return std::vector<QString *>{&b.m_strBusinessName, &b.m_strBusinessNameLine2, &b.m_strBusinessAddress,
-                                           &b.m_strBusinessCity};
-         }},
-        {"Ca", 3,
-         [](CTestSession &s) {
-             CClientInfo &c = s.pages.m_ClientInfo;
-             return std::vector<QString *>{&c.m_strClientName, &c.m_strClientAddress, &c.m_strClientAddressLine2,
-                                           &c.m_strClientCity, &c.m_strTechnician};
-         }},
-        {"Ba", 3,
-         [](CTestSession &s) {
-             CClientInfo &c = s.pages.m_ClientInfo;
-             return std::vector<QString *>{&c.m_strBuildingPlot, &c.m_strDevelopmentName, &c.m_strBuildingAddress,
-                                           &c.m_strBuildingCity};
-         }},
-        {"Bt", 3,
-         [](CTestSession &s) {
-             CBuildingInfo &b = s.pages.m_DwellingInfo;
-             return std::vector<QString *>{&b.m_strBuildingType, &b.m_strHeating, &b.m_strVentilation,
-                                           &s.pages.m_TestingConditions.m_strMasticSealingStatus};
-         }},
-        {"Pb", 8,
-         [](CTestSession &s) {
-             CComments &c = s.pages.m_TestingConditions;
-             return std::vector<QString *>{&c.m_strComments, &c.m_strDeviations};
-         }},
-        {"Dp", 3,
+        {"Bh", 3, {"business", "business2", "office", "officecity"}},
+        {"Ca", 3, {"client", "address", "address2", "city", "technician"}},
+        {"Ba", 3, {"plot", "development", "building", "town"}},
+        {"Bt", 3, {"type", "heating", "ventilation", "mastic"}},
+        {"Pb", 8, {"comments", "deviations"}},
+        {"Dp",
+         3,
+         {},
          [](CTestSession &s) { return std::vector<QString *>{&s.pages.m_DwellingInfo.m_strDesignAirPermeability}; }},
-        {"Eq", 2,
-         [](CTestSession &s) {
-             CEquipmentInfo &e = s.pages.m_EquipmentInfo;
-             return std::vector<QString *>{&e.m_strBarometerManufacturer, &e.m_strThermometerModel,
-                                           &e.m_strAnemometerIdentifier, &s.pages.m_TestSettings.m_strTestMethodType};
-         }},
-        {"Zn", 2,
+        {"Eq", 2, {"bmaker", "tmodel", "aid", "method"}},
+        {"Zn",
+         2,
+         {},
          [](CTestSession &s) {
              CTestSettings &t = s.pages.m_TestSettings;
              return std::vector<QString *>{&t.m_strZoneName[0][3], &t.m_strZoneName[0][4], &t.m_strZoneName[0][5]};

@@ -102,6 +102,9 @@ void Click(QWidget *widget);
 // within limitMs.
 bool PressWhenOffered(const std::function<QWidget *()> &control, int limitMs = 30000);
 void Type(QWidget *widget, const QString &text);
+// Ctrl+A, then Ctrl+V with the text on the real clipboard, as the engineer replaces a field's
+// text (an editable list's too) with one copied from another program.
+void Paste(QWidget *field, const QString &text);
 void Key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A visible button of the window with this caption (ampersands ignored).
 QAbstractButton *Button(QWidget *window, const QString &caption);

@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 
@@ -61,16 +60,21 @@ struct ProgramAccreditation : ProgramFixture {
         OpenFile(file.fileName());
     }
 
-    // The dialog, once it has told its texts, gets typed() and OK. (The menu command waits in
-    // the dialog: a dialog that never tells is answered after a generous limit, so that the
-    // test goes on to fail instead of hanging.)
+    // The dialog, once it has had its turn to tell its texts, gets typed() and OK. It tells them
+    // by a call it posts as it shows; a call posted after that runs after it, so once that has
+    // run, with no box over the dialog, whatever it had to tell has been told (and answered).
     void AnswerDialog(const std::function<void(Dialog &)> &typed)
     {
         answers.On(QStringLiteral("CAccreditationAndSchemeInfo"), [this, typed](QWidget *w) {
-            if (!m_DialogSeen.isValid())
-                m_DialogSeen.start();
-            if (QApplication::activeModalWidget() != w || (told.isEmpty() && m_DialogSeen.elapsed() < 30000))
-                return; // the next tick looks again
+            if (QApplication::activeModalWidget() != w)
+                return; // a box over it: the next tick looks again
+            if (!m_bTurnPassed) {
+                if (!m_bTurnPosted)
+                    QMetaObject::invokeMethod(
+                        qApp, [this] { m_bTurnPassed = true; }, Qt::QueuedConnection);
+                m_bTurnPosted = true;
+                return;
+            }
             auto *dialog = qobject_cast<Dialog *>(w);
             SaveScreenshot(w, QStringLiteral("program-accreditation"));
             if (typed)
@@ -107,7 +111,8 @@ struct ProgramAccreditation : ProgramFixture {
                 << key << " saved " << line(text, key).size() << " characters, opened " << line(opened, key).size();
     }
 
-    QElapsedTimer m_DialogSeen;
+    bool m_bTurnPosted = false;
+    bool m_bTurnPassed = false;
 };
 
 // Words up to length characters, each marked.

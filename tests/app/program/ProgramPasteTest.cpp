@@ -29,14 +29,17 @@
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "testinfo/ui/CCommentsWindow.h"
 #include "testinfo/ui/CEquipmentInfoWindow.h"
+#include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CManualDataEntryUK.h"
 #include "testrun/ui/CManualDataEntryWindow.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
+#include "tests/app/shell/UserFolder.h"
 #include "tests/reports/ReportFixture.h"
 #include "tests/reports/ReportPdf.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/LineBreakKinds.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WaitFor.h"
 
@@ -57,7 +60,10 @@ struct ProgramPaste : ProgramFixture {
     {
         const QPointer<CPageWindow> before = OpenPage(frame);
         EXPECT_TRUE(Trigger(frame, item)) << item.toStdString();
-        WaitFor([&] { return OpenPage(frame) && (!before || OpenPage(frame) != before); }, 20000);
+        if (!WaitFor([&] { return OpenPage(frame) && (!before || OpenPage(frame) != before); }, 20000)) {
+            ADD_FAILURE() << "the page did not show: " << item.toStdString();
+            return nullptr;
+        }
         return OpenPage(frame);
     }
     template <typename Page>
@@ -81,17 +87,6 @@ struct ProgramPaste : ProgramFixture {
     const QString corpus =
         CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld");
 };
-
-// Ctrl+A, then Ctrl+V with the text on the clipboard, as the engineer replaces a field's text.
-void Paste(QWidget *field, const QString &text)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        field = combo->lineEdit();
-    field->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-}
 
 QString Shown(QWidget *field)
 {
@@ -158,17 +153,11 @@ TEST_F(ProgramPaste, RowsPastedIntoOneLineFieldsStayOnTheirLine)
         });
     }
 
-    struct Row {
-        const char *kind;
-        QString brk;
-    };
-    const Row rows[] = {{"LF", QStringLiteral("\n")},
-                        {"CR LF", QStringLiteral("\r\n")},
-                        {"CR", QStringLiteral("\r")},
-                        {"U+2028", QString(QChar(0x2028))}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.kind);
-        const QString &brk = row.brk;
+    for (const LineBreakKind &row : kLineBreakKinds) {
+        if (!QStringList{"LF", "CR LF", "CR", "U+2028"}.contains(QLatin1String(row.name)))
+            continue; // the kinds a copy from another program brings
+        SCOPED_TRACE(row.name);
+        const QString brk = row.Text();
         OpenFile(corpus);
         auto *client = GoTo<CClientInfoWindow>(QStringLiteral("Client Information"));
         ASSERT_NE(client, nullptr);
@@ -178,7 +167,12 @@ TEST_F(ProgramPaste, RowsPastedIntoOneLineFieldsStayOnTheirLine)
         };
         pasteOn(client->Control(CClientInfoWindow::ClientName), "Brimwold", "Homes");
         pasteOn(client->Control(CClientInfoWindow::BuildingAddress), "12 Oak Road", "Dwelling_Volume: 999");
-        pasteOn(client->Control(CClientInfoWindow::BuildingZip), "M14 6XQ", ""); // a cell copied with its line end
+        // A cell copied with its line end: the cell, nothing added.
+        const auto pasteCell = [&brk](QWidget *field, const char *cell) {
+            Paste(field, QString::fromUtf8(cell) + brk);
+            EXPECT_EQ(Shown(field), QString::fromUtf8(cell));
+        };
+        pasteCell(client->Control(CClientInfoWindow::BuildingZip), "M14 6XQ");
         auto *building = GoTo<CBuildingInfoWindow>(QStringLiteral("Building Information"));
         ASSERT_NE(building, nullptr);
         pasteOn(building->Control(CBuildingInfoWindow::Ventilation), "System 1", "Name: Other");
@@ -192,9 +186,10 @@ TEST_F(ProgramPaste, RowsPastedIntoOneLineFieldsStayOnTheirLine)
         });
         InDialog(QStringLiteral("Business Info"), QStringLiteral("CBusinessInfoWindow"), [&](CFieldDialog *d) {
             pasteOn(d->Control(CBusinessInfoWindow::Town), "Leeds", "B_Zip: LS1");
+            pasteCell(d->Control(CBusinessInfoWindow::Phone), "0113 496 0000");
             Click(Button(d, QStringLiteral("OK")));
         });
-        if (row.brk == QStringLiteral("\n"))
+        if (brk == QStringLiteral("\n"))
             SaveScreenshot(frame, QStringLiteral("program-pasted-rows"));
 
         const QString path = folder + QStringLiteral("/pasted.bld");
@@ -204,7 +199,8 @@ TEST_F(ProgramPaste, RowsPastedIntoOneLineFieldsStayOnTheirLine)
         const std::pair<const char *, const char *> values[] = {
             {"Name:", "Brimwold Homes"},
             {"Building_Address:", "12 Oak Road Dwelling_Volume: 999"},
-            {"Building_Zip:", "M14 6XQ "},
+            {"Building_Zip:", "M14 6XQ"},
+            {"B_Phone:", "0113 496 0000"},
             {"Dwelling_Type_Of_Ventilation:", "System 1 Name: Other"},
             {"Location_of_Fan_Assembly:", "Front door Location_of_Internal_Pressure_Line: Loft"},
             {"Barometer_Identifier:", "B-7 Build_Fan_Model: 3"},
@@ -352,4 +348,47 @@ TEST_F(ProgramPaste, RowsPastedIntoTheBoxesAreSavedAndPrintedAsRows)
         for (size_t i = 1; i < lines.size(); ++i)
             EXPECT_LT(lines[i].top - lines[i - 1].top, 1.5 * lines[i - 1].height) << printed[int(i)].toStdString();
     }
+}
+
+// "TS" ESC "1" copied from another program and pasted into the test standard of the Test
+// Settings page, set as the defaults for new tests: the engineer is told of the ESC where it
+// was pasted, the field shows "TS1", and the next start keeps the defaults file whole (nothing
+// set aside as damaged) and gives a new test its defaults.
+TEST_F(ProgramPaste, AControlCharacterPastedIntoTheDefaultsIsToldAndTheNextStartKeepsThem)
+{
+    QStringList told;
+    for (const char *text : {"cannot be kept in the program's files", "is damaged"})
+        answers.On(QLatin1String(text), [&told](QWidget *w) {
+            told << CModalAnswerer::Describe(w);
+            Click(Button(w, QStringLiteral("OK")));
+        });
+    OpenFile(corpus);
+    auto *settings = GoTo<CTestSettingsWindow>(QStringLiteral("Test Settings"));
+    ASSERT_NE(settings, nullptr);
+    QWidget *standard = settings->Control(CTestSettingsWindow::Standard);
+    Paste(standard, QStringLiteral("TS") + QChar(0x1b) + QStringLiteral("1"));
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 20000)) << "the ESC was not told";
+    EXPECT_TRUE(told[0].contains(QStringLiteral("so it was left out: ESC (U+001B)."))) << told[0].toStdString();
+    EXPECT_EQ(Shown(standard), QStringLiteral("TS1"));
+    Click(settings->Control(CTestSettingsWindow::SetAsDefaults));
+    ASSERT_NE(GoTo(QStringLiteral("Client Information")), nullptr); // the defaults are stored as the page is left
+
+    EndProgram();
+    const QString defaults = UserFolder() + QStringLiteral("DefaultSettings.dat");
+    QFile file(defaults);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    EXPECT_TRUE(CFileText::DecodeUtf16Le(written).contains(QStringLiteral("\nTest_Standard_UK: TS1\n")));
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(Trigger(frame, QStringLiteral("New Test")));
+    ASSERT_TRUE(WaitFor([&] { return OpenPage(frame) != nullptr; }, 20000));
+    const QString saved = SaveAsPath(CTestEnvironment::NewFolder(QStringLiteral("paste-defaults")) + "/New.bld");
+    EXPECT_EQ(Value(saved, "Test_Standard_UK:"), QStringLiteral("TS1"));
+    EXPECT_EQ(Value(saved, "Build_Test_Method:"), QStringLiteral("M")); // the shipped defaults say A
+    EXPECT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_FALSE(QFile::exists(defaults + QStringLiteral(".damaged")));
+    file.setFileName(defaults);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written) << "the defaults file was replaced";
 }

@@ -18,11 +18,12 @@
 
 #include "common/OneLineText.h"
 #include "common/ui/CEditFilters.h"
+#include "common/ui/CFieldDialog.h"
+#include "common/ui/CPageWindow.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/LineBreakKinds.h"
 
 namespace {
-
-const char16_t *const kBreaks[] = {u"\n", u"\r", u"\r\n", u"\v", u"\f", u"\u0085", u"\u2028", u"\u2029"};
 
 void Key(QWidget *edit, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
 {
@@ -62,8 +63,9 @@ void Commit(QWidget *edit, const QString &text)
     QCoreApplication::sendEvent(edit, &commit);
 }
 
-// Every way in, each break kind: the field shows both rows' words on one line, the caret after
-// them, and an undo never brings a line break back.
+// Every way in, each break kind: two rows show both rows' words on one line, a cell copied
+// with its line end shows the cell, the caret after what was put in, and an undo never brings a
+// line break back.
 TEST(OneLineFields, EveryWayInGivesOneLine)
 {
     const std::pair<const char *, std::function<void(QLineEdit *, const QString &)>> ways[] = {
@@ -74,21 +76,73 @@ TEST(OneLineFields, EveryWayInGivesOneLine)
         {"program", [](QLineEdit *e, const QString &t) { e->setText(e->text() + t); }},
     };
     for (const auto &[way, put] : ways) {
-        for (const char16_t *brk : kBreaks) {
-            const QString kind = QString::fromUtf16(brk);
-            SCOPED_TRACE(std::string(way) + " " + kind.toUtf8().toHex().toStdString());
-            QLineEdit edit;
-            CEditFilters::KeepOneLine(&edit);
-            edit.show();
-            edit.setFocus();
-            Type(&edit, QStringLiteral("Flat 2, "));
-            put(&edit, QStringLiteral("12 Oak Road") + kind + QStringLiteral("Dwelling_Volume: 999"));
-            EXPECT_EQ(edit.text(), QStringLiteral("Flat 2, 12 Oak Road Dwelling_Volume: 999"));
-            EXPECT_EQ(edit.cursorPosition(), edit.text().size());
-            edit.undo();
-            EXPECT_FALSE(HasLineBreak(edit.text())) << edit.text().toStdString();
+        for (const LineBreakKind &kind : kLineBreakKinds) {
+            SCOPED_TRACE(std::string(way) + " " + kind.name);
+            const std::pair<QString, const char *> cases[] = {
+                {QStringLiteral("12 Oak Road") + kind.Text() + QStringLiteral("Dwelling_Volume: 999"),
+                 "Flat 2, 12 Oak Road Dwelling_Volume: 999"},
+                {QStringLiteral("Leeds") + kind.Text(), "Flat 2, Leeds"},
+            };
+            for (const auto &[text, shown] : cases) {
+                QLineEdit edit;
+                CEditFilters::KeepOneLine(&edit);
+                edit.show();
+                edit.setFocus();
+                Type(&edit, QStringLiteral("Flat 2, "));
+                put(&edit, text);
+                EXPECT_EQ(edit.text(), QString::fromUtf8(shown));
+                EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+                edit.undo();
+                EXPECT_FALSE(HasLineBreak(edit.text())) << edit.text().toStdString();
+            }
         }
     }
+}
+
+// A character no file holds, pasted or typed into a text field, is left out and told once the
+// paste is done, naming it; the rest of the text stays as it was put in. A text the program
+// sets is shown without it and told of by nobody; a number field leaves it out without a word,
+// as it does a letter.
+TEST(OneLineFields, ACharacterNoFileHoldsIsLeftOutAndToldWhereItIsPut)
+{
+    CScriptedMessages script;
+    script.AnswerAllWith(zv::kIdOk);
+    QLineEdit edit;
+    CEditFilters::KeepOneLine(&edit);
+    edit.show();
+    edit.setFocus();
+    Type(&edit, QStringLiteral("Std "));
+    PasteWithKeys(&edit, QString::fromUtf16(u"TS\0331\n"));
+    EXPECT_EQ(edit.text(), QStringLiteral("Std TS1"));
+    EXPECT_EQ(edit.cursorPosition(), 7);
+    EXPECT_TRUE(script.Asked().empty()) << "told inside the paste";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].text, QStringLiteral("A character of the text put into this field cannot be kept in "
+                                                     "the program's files, so it was left out: ESC (U+001B)."));
+
+    edit.clear();
+    script.Clear();
+    PasteWithKeys(&edit,
+                  QStringLiteral("a") + QChar(0) + QStringLiteral("b\001c") + QChar(0xD800) + QStringLiteral("d\001"));
+    // Several at once: each named once, in one message.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("abcd"));
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_TRUE(script.Asked()[0].text.endsWith(
+        QStringLiteral("so they were left out: NUL (U+0000), SOH (U+0001), a lone surrogate (U+D800).")))
+        << script.Asked()[0].text.toStdString();
+
+    script.Clear();
+    edit.setText(QString::fromUtf16(u"A\033B"));
+    QLineEdit number;
+    CEditFilters::BindNumericFilter(&number, {});
+    number.show();
+    PasteWithKeys(&number, QString::fromUtf16(u"12\x1b"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("AB"));
+    EXPECT_EQ(number.text(), QStringLiteral("12"));
+    EXPECT_TRUE(script.Asked().empty());
 }
 
 // The field's length limit holds, a validator it had still judges, and an editable list's
@@ -119,6 +173,38 @@ TEST(OneLineFields, LimitsValidatorsAndListsStay)
     list.lineEdit()->selectAll();
     PasteWithKeys(list.lineEdit(), QStringLiteral("System 1\u2029with extractors"));
     EXPECT_EQ(list.currentText(), QStringLiteral("System 1 with extractors"));
+}
+
+// A page and a dialog give the rule to every field they add, an editable list made so after it
+// was added among them: none needs to ask for it.
+TEST(OneLineFields, EveryFieldAPageOrDialogAddsTakesTheRule)
+{
+    struct Dialog : CFieldDialog {
+        Dialog()
+        {
+            edit = AddControl(1, new QLineEdit, QRect(0, 0, 200, 24));
+            list = AddControl(2, new QComboBox, QRect(0, 30, 200, 24));
+            list->setEditable(true);
+            laidOut = AddControl(3, new QLineEdit);
+        }
+        void FocusNextInput() override {}
+        QLineEdit *edit;
+        QComboBox *list;
+        QLineEdit *laidOut;
+    };
+    struct Page : CPageWindow {
+        Page() : CPageWindow(0, QSize(300, 100), nullptr) { edit = Add(1, new QLineEdit, QRect(0, 0, 200, 24)); }
+        void TransferData(bool) override {}
+        QLineEdit *edit;
+    };
+    Dialog dialog;
+    dialog.show();
+    Page page;
+    page.show();
+    for (QLineEdit *field : {dialog.edit, dialog.list->lineEdit(), dialog.laidOut, page.edit}) {
+        PasteWithKeys(field, QStringLiteral("Bristol\r\n"));
+        EXPECT_EQ(field->text(), QStringLiteral("Bristol"));
+    }
 }
 
 // A number field takes the first cell of a paste of several: never two numbers run together.
