@@ -64,7 +64,8 @@ TEST_F(ProgramKeyring, APasswordTheKeyringAnswersLateIsUsedForTheSessionAndStore
         Type(dialog->Control(CAccreditationAndSchemeInfo::UserPassword), password);
         Click(dialog->Control(CAccreditationAndSchemeInfo::Ok));
     });
-    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000)) << "the late keyring was not told";
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000))
+        << "the late keyring was not told" << (held.StillHeld() ? "" : ", and the keyring did not stay held");
     for (const QString &line :
          {QStringLiteral("The lodgement password may not have been stored in the keyring (Secret Service):"),
           QStringLiteral("The keyring did not answer within 5 seconds."),
@@ -84,7 +85,7 @@ TEST_F(ProgramKeyring, APasswordTheKeyringAnswersLateIsUsedForTheSessionAndStore
 
     // Let go, the keyring carries out the write it was sent. A read with time to spare waits
     // for that late answer first.
-    held.LetGo();
+    ASSERT_TRUE(held.LetGo()) << held.Error().toStdString();
     zv::CKeyring keyring(CStringTable::Get(Str::AppTitle), 120000); // the program's keyring service
     QString stored;
     EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::Ok)
