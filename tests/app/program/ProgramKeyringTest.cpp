@@ -58,6 +58,15 @@ TEST_F(ProgramKeyring, APasswordTheKeyringAnswersLateIsUsedForTheSessionAndStore
             Click(Button(w, QStringLiteral("OK")));
         },
         true);
+    // The program asked the keyring for the password as it started. On a busy machine that
+    // request may have been given up after its 5 s and still be out: the program would then
+    // not send the new password at all. A request with time to spare waits for it first, so the
+    // keyring is held with none of the program's requests out.
+    zv::CKeyring keyring(CStringTable::Get(Str::AppTitle), 120000); // the program's keyring service
+    QString stored;
+    const zv::KeyringStatus before = keyring.Read(CPreferences::kPasswordKey, stored);
+    ASSERT_TRUE(before == zv::KeyringStatus::Ok || before == zv::KeyringStatus::NotFound)
+        << keyring.LastError().toStdString();
     CHeldKeyring held(keyringPid);
     ASSERT_TRUE(held.Held()) << held.Error().toStdString();
     OpenAccreditation([&password](CAccreditationAndSchemeInfo *dialog) {
@@ -86,8 +95,7 @@ TEST_F(ProgramKeyring, APasswordTheKeyringAnswersLateIsUsedForTheSessionAndStore
     // Let go, the keyring carries out the write it was sent. A read with time to spare waits
     // for that late answer first.
     ASSERT_TRUE(held.LetGo()) << held.Error().toStdString();
-    zv::CKeyring keyring(CStringTable::Get(Str::AppTitle), 120000); // the program's keyring service
-    QString stored;
+    stored.clear();
     EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::Ok)
         << keyring.LastError().toStdString();
     EXPECT_EQ(stored, password);
