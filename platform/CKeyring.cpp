@@ -146,6 +146,10 @@ KeyringStatus CKeyring::Read(const QString &key, QString &secret)
 
 KeyringStatus CKeyring::Remove(const QString &key)
 {
+    // When the keyring fails the deletion of an item it found (the item went meanwhile, or the
+    // keyring left the bus with the request out), libsecret (0.20) returns its task twice: GLib
+    // logs the critical "g_task_return_boolean: assertion '!task->ever_returned' failed", and
+    // the job is still answered once, with the failure.
     std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::DeletePasswordJob>(m_service);
     job->setKey(key);
     return Run(job);

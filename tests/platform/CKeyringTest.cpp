@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+
+#include <QCoreApplication>
 
 #include "platform/CKeyring.h"
 #include "tests/support/HeldKeyring.h"
+#include "tests/support/ToolOutput.h"
 
 namespace {
 
@@ -15,6 +19,10 @@ const QString kService = QStringLiteral("zelvorn-test-late");
 const QString kKey = QStringLiteral("late");
 // Far beyond what a keyring that runs takes, even on a busy machine under a sanitizer.
 constexpr int kInTimeMs = 60000;
+// Set for the process that ends with a request still out.
+const char *const kRequestOutPart = "ZV_KEYRING_TEST_ENDS_WITH_A_REQUEST_OUT";
+// Far beyond the few seconds that process takes (most of them its request's time-out).
+constexpr int kEndLimitMs = 120000;
 
 } // namespace
 
@@ -66,6 +74,7 @@ TEST(KeyringLateAnswer, RequestsGivenUpAreDroppedAndTheNextOneWorks)
                     << "request " << n;
                 EXPECT_TRUE(secret.isEmpty());
             }
+            EXPECT_TRUE(held.LetGo()) << held.Error().toStdString();
         }
         QString secret;
         EXPECT_EQ(keyring.Read(kKey, secret), c.readAfterwards) << keyring.LastError().toStdString();
@@ -74,11 +83,21 @@ TEST(KeyringLateAnswer, RequestsGivenUpAreDroppedAndTheNextOneWorks)
     }
 }
 
-// The program may end with a request still out (a keyring that never answered): ctest runs
-// each test as a process of its own, so this one ends with the request's answer still to
-// come, and the process must neither wait for it nor crash as it ends.
+// The program may end with a request still out (a keyring that never answered): it must
+// neither wait for the answer nor crash as it ends. So the request is made in a process of its
+// own (this test run again, told so by kRequestOutPart), and the keyring stays held until that
+// process has ended: it ends with the request unanswered, or the test fails at the limit.
 TEST(KeyringLateAnswer, ARequestStillOutAtTheEndHoldsNothingUp)
 {
+    if (qEnvironmentVariableIsSet(kRequestOutPart)) {
+        // That process: its one request is given up, and it ends with the request still out.
+        zv::CKeyring hasty(kService, 1500);
+        QString secret;
+        EXPECT_EQ(hasty.Read(kKey, secret), zv::KeyringStatus::Late);
+        EXPECT_EQ(hasty.LastError(), QStringLiteral("The keyring did not answer within 1.5 seconds."));
+        EXPECT_TRUE(secret.isEmpty());
+        return;
+    }
     QString whyNot;
     const pid_t pid = CHeldKeyring::OwnKeyring(whyNot);
     if (!pid)
@@ -88,9 +107,20 @@ TEST(KeyringLateAnswer, ARequestStillOutAtTheEndHoldsNothingUp)
         << keyring.LastError().toStdString();
     CHeldKeyring held(pid);
     ASSERT_TRUE(held.Held()) << held.Error().toStdString();
-    zv::CKeyring hasty(kService, 1500);
-    QString secret;
-    EXPECT_EQ(hasty.Read(kKey, secret), zv::KeyringStatus::Late);
-    EXPECT_EQ(hasty.LastError(), QStringLiteral("The keyring did not answer within 1.5 seconds."));
-    EXPECT_TRUE(secret.isEmpty());
+    const ::testing::TestInfo &test = *::testing::UnitTest::GetInstance()->current_test_info();
+    const CProcessRun run =
+        RunProcess(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QString::fromUtf8(test.test_suite_name()), QString::fromUtf8(test.name()))},
+                   kEndLimitMs, {QStringLiteral("%1=1").arg(QString::fromLatin1(kRequestOutPart))}, true);
+    const std::string shown = run.output.toStdString();
+    ASSERT_TRUE(run.started) << "the test program could not be started again";
+    EXPECT_FALSE(run.timedOut) << "with a request still out, the process had not ended after " << kEndLimitMs / 1000
+                               << " s (does it wait for the keyring's answer?):\n"
+                               << shown;
+    EXPECT_EQ(run.exitStatus, 0) << "the process with a request still out did not end cleanly:\n" << shown;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << "its request was not made as the test expects:\n"
+                                                             << shown;
+    // Held until now: the request was still out when that process ended.
+    EXPECT_TRUE(held.LetGo()) << held.Error().toStdString();
 }

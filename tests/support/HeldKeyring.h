@@ -4,6 +4,8 @@
 // keyring for that test alone and gives its process id in ZV_KEYRING_PID. While held
 // (SIGSTOP) the keyring answers nothing; let go (SIGCONT), it answers what it was sent. The
 // keyring the other tests share is never held: script/run-tests tells them no process id.
+// script/with-keyring starts the keyring in a session of its own, so that nothing but the
+// test lets it go (see there); LetGo() still checks that it was held until then.
 #include <signal.h>
 #include <sys/types.h>
 
@@ -53,13 +55,23 @@ public:
 
     bool Held() const { return m_held; }
     QString Error() const { return m_error; }
-    // Lets it answer what it was sent.
-    void LetGo()
+    // Whether it is held still: stopped by the test, and neither let go nor ended since.
+    bool StillHeld() const { return m_held && AllStopped(); }
+    // Lets it answer what it was sent. False, with the reason in Error(), when it was not held
+    // until now: it never stopped, or something else let it go or ended it meanwhile, so what
+    // the test saw while it counted on the hold was not made by it.
+    bool LetGo()
     {
-        if (m_pid > 0)
+        if (m_pid > 0) {
+            if (m_held && !StillHeld())
+                m_error = QStringLiteral("the keyring (process %1) did not stay held: something else let it go or "
+                                         "ended it")
+                              .arg(m_pid);
             ::kill(m_pid, SIGCONT);
+        }
         m_pid = 0;
         m_held = false;
+        return m_error.isEmpty();
     }
 
 private:

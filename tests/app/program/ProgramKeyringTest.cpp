@@ -76,13 +76,24 @@ struct ProgramKeyring : ProgramFixture {
                 Click(Button(w, QStringLiteral("OK")));
             },
             true);
+        // The program asked the keyring for the password as it started. On a busy machine that
+        // request may have been given up after its 5 s and still be out: the program would then
+        // not send the new one at all. A request with time to spare waits for it first, so the
+        // keyring is held with none of the program's requests out.
+        QString stored;
+        const zv::KeyringStatus before = keyring.Read(CPreferences::kPasswordKey, stored);
+        if (before != zv::KeyringStatus::Ok && before != zv::KeyringStatus::NotFound) {
+            ADD_FAILURE() << keyring.LastError().toStdString();
+            return {};
+        }
         held = std::make_unique<CHeldKeyring>(keyringPid);
         if (!held->Held()) {
             ADD_FAILURE() << held->Error().toStdString();
             return {};
         }
         EnterPassword(password);
-        EXPECT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000)) << "the late keyring was not told";
+        EXPECT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000))
+            << "the late keyring was not told" << (held->StillHeld() ? "" : ", and the keyring did not stay held");
         answers.Remove(QStringLiteral("keyring (Secret Service)"));
         return told;
     }
@@ -130,7 +141,7 @@ TEST_F(ProgramKeyring, APasswordTheKeyringAnswersLateIsUsedForTheSessionAndStore
 
     // Let go, the keyring carries out the write it was sent. A read with time to spare waits
     // for that late answer first.
-    held->LetGo();
+    ASSERT_TRUE(held->LetGo()) << held->Error().toStdString();
     QString stored;
     EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::Ok)
         << keyring.LastError().toStdString();
@@ -160,7 +171,7 @@ TEST_F(ProgramKeyring, APasswordClearedWhileTheKeyringAnswersLateIsToldAsARemova
     EXPECT_EQ(ShownPassword(), QString());
 
     // Let go, the keyring carries out the removal it was sent.
-    held->LetGo();
+    ASSERT_TRUE(held->LetGo()) << held->Error().toStdString();
     EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::NotFound)
         << keyring.LastError().toStdString();
 }
