@@ -16,9 +16,19 @@ namespace {
 
 // The engine on its thread with the view's device slots: the building behind a gauge on a
 // pseudo-terminal, a short automatic test set up, ring C fitted.
+//
+// No test here is about how long the device waits for a byte: a gauge that stops answering
+// is told by its silence, at whatever time-out. A pseudo-terminal hands each byte on through
+// a kernel worker of ordinary priority, which a busy machine (or ThreadSanitizer's slowdown
+// beside other work) can keep waiting past the protocol's 200 ms, however promptly the
+// simulator answers; the rig's device waits ten times that, so that a run here ends as the
+// test makes it end, not as the machine's load does.
+constexpr int kRigByteTimeoutMs = 2000;
+
 struct PtyRig {
     PtyRig()
     {
+        device.m_nByteTimeout = kRigByteTimeoutMs;
         // A gauge whose memory reports its two pressure channels, its battery at 9 V (a run
         // refuses a gauge whose battery is low).
         gauge.SetEeprom(248, 2);
@@ -123,6 +133,7 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
     gauge.Start();
     const int port = ports.Add(gauge);
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs;
     device.InitChannelTable();
     CDeviceSlotsAdapter devices({.udpPort = 0, .discoverySeconds = 1}); // nothing announces itself here
     devices.SetSlots({.devices = {&device}, .autoSelect = true});
