@@ -8,6 +8,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/testrun/BuildingBehindGauge.h"
 #include "tests/testrun/EngineOnThread.h"
 #include "testrun/CDeviceSlotsAdapter.h"
@@ -15,15 +16,8 @@
 namespace {
 
 // The engine on its thread with the view's device slots: the building behind a gauge on a
-// pseudo-terminal, a short automatic test set up, ring C fitted.
-//
-// No test here is about how long the device waits for a byte: a gauge that stops answering
-// is told by its silence, at whatever time-out. A pseudo-terminal hands each byte on through
-// a kernel worker of ordinary priority, which a busy machine (or ThreadSanitizer's slowdown
-// beside other work) can keep waiting past the protocol's 200 ms, however promptly the
-// simulator answers; the rig's device waits ten times that, so that a run here ends as the
-// test makes it end, not as the machine's load does.
-constexpr int kRigByteTimeoutMs = 2000;
+// pseudo-terminal, a short automatic test set up, ring C fitted. No test here is about how
+// long the device waits for a byte: its device waits the rig's time.
 
 struct PtyRig {
     PtyRig()
@@ -132,8 +126,8 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
     CSimGauge gauge(4321);
     gauge.Start();
     const int port = ports.Add(gauge);
+    const CRigByteTimeout byteTimeout; // read by this device and those the scan makes
     CZelCommunications device;
-    device.m_nByteTimeout = kRigByteTimeoutMs;
     device.InitChannelTable();
     CDeviceSlotsAdapter devices({.udpPort = 0, .discoverySeconds = 1}); // nothing announces itself here
     devices.SetSlots({.devices = {&device}, .autoSelect = true});
