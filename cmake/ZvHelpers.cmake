@@ -124,12 +124,13 @@ endfunction()
 #   OWN_KEYRING each of its tests runs in a keyring of its own (script/with-keyring), whose
 #               process id it finds in ZV_KEYRING_PID: it may stop that keyring to make its
 #               answers late. The other tests share one keyring, which none of them may stop.
-# script/run-tests gives ctest four slots a core: a test takes four, one that WAITS takes two,
-# so the tests that work never share a core, and two that wait may run in place of one that
-# works: the program's tests, minutes of real time each, do not leave the cores idle while
-# they wait. No more than two: a simulated gauge's bytes reach the program through a kernel
-# worker of ordinary priority, and four such tests to a core (each a busy program under a
-# sanitizer at times) kept it waiting past the protocol's byte time-out on a slow machine.
+# script/run-tests gives ctest four slots a core: a test takes four, one that WAITS takes one,
+# so the tests that work never share a core, and four that wait (half a core's work between
+# them) may run in place of one that works: the program's tests, minutes of real time each,
+# do not leave the cores idle while they wait. What a busy core does hold up is the kernel
+# worker that carries a simulated gauge's bytes over its pseudo-terminal; the rigs' byte
+# time-out (tests/support/RigByteTimeout.h), not fewer tests at once, keeps that from ending
+# a run.
 function(zv_test name)
   cmake_parse_arguments(ARG "GUI;TSAN;WAITS;OWN_KEYRING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY"
     ${ARGN})
@@ -158,7 +159,7 @@ function(zv_test name)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/script/with-keyring)
   endif()
   if(ARG_WAITS)
-    set(_slots 2)
+    set(_slots 1)
   else()
     set(_slots 4)
   endif()
