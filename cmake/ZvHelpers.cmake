@@ -127,7 +127,10 @@ endfunction()
 # script/run-tests gives ctest four slots a core: a test takes four, one that WAITS takes one,
 # so the tests that work never share a core, and four that wait (half a core's work between
 # them) may run in place of one that works: the program's tests, minutes of real time each,
-# do not leave the cores idle while they wait.
+# do not leave the cores idle while they wait. What a busy core does hold up is the kernel
+# worker that carries a simulated gauge's bytes over its pseudo-terminal; the rigs' byte
+# time-out (tests/support/RigByteTimeout.h), not fewer tests at once, keeps that from ending
+# a run.
 function(zv_test name)
   cmake_parse_arguments(ARG "GUI;TSAN;WAITS;OWN_KEYRING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY"
     ${ARGN})

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QDate>
+#include <QSettings>
 
 #include "common/CNumberText.h"
 #include "common/CThreadWaits.h"
@@ -55,7 +56,6 @@ constexpr int kLowestCalDate = 10190; // 1 January 1990
 constexpr int kProbeTimeoutMs = 500;
 constexpr int kAutoZeroFirstByteMs = 3500;
 constexpr int kBoxAutoZeroFirstByteMs = 1500;
-constexpr int kBoxRegisterByteMs = 200;
 constexpr int kBoxDecimalByteMs = 100;
 constexpr int kDrainByteMs = 100;
 // A peer that never stops talking must not keep a drain going for ever.
@@ -79,6 +79,19 @@ void DecodeCalDateNumber(int number, int &year, int &month, int &day)
 } // namespace
 
 // --- link level ----------------------------------------------------------------------------
+
+int CZelCommunications::ConfiguredByteTimeout()
+{
+    int ms = 0;
+    const bool read =
+        CNumberText::ReadCount(QSettings().value(QStringLiteral("Preferences/SerialByteTimeout")).toString(), &ms);
+    return read && ms >= kProtocolByteTimeoutMs && ms <= kLongestByteTimeoutMs ? ms : kProtocolByteTimeoutMs;
+}
+
+int CZelCommunications::AnswerWaitMs(int protocolMs) const
+{
+    return m_nByteTimeout > kProtocolByteTimeoutMs ? std::max(protocolMs, m_nByteTimeout) : protocolMs;
+}
 
 std::uint16_t CZelCommunications::ReadByte(int timeoutMs)
 {
@@ -193,10 +206,10 @@ bool CZelCommunications::ProbeOpenPort()
     m_bGauge = false;
     Purge();
     sendbyte(kCmdProbe);
-    ReadByte(kProbeTimeoutMs);
+    ReadByte(AnswerWaitMs(kProbeTimeoutMs));
     Purge();
     sendbyte(kCmdProbe);
-    const std::uint16_t answer = ReadByte(kProbeTimeoutMs);
+    const std::uint16_t answer = ReadByte(AnswerWaitMs(kProbeTimeoutMs));
     if (answer == kProbeAnswer) {
         Purge();
         sendbyte(kCmdEeprom);
@@ -619,7 +632,7 @@ double CZelCommunications::ReadBoxChannel(const ChannelDescriptor &channel)
         return 0.0;
     }
     sendbyte(kBoxNextByte);
-    const std::uint16_t second = ReadByte(m_nSecondByteTimeout);
+    const std::uint16_t second = ReadByte(AnswerWaitMs(m_nSecondByteTimeout));
     if (second == kNoByte) {
         m_bFault = true;
         DrainInput(kDrainByteMs);
@@ -667,12 +680,13 @@ void CZelCommunications::GaugeAutoZero(ChannelDescriptor &channel)
     if (channel.m_nCode == 2)
         return; // one command zeroes the whole gauge
     Purge();
-    m_hComPort.ExpectSlowAnswer(kAutoZeroFirstByteMs);
+    const int firstByteMs = AnswerWaitMs(kAutoZeroFirstByteMs);
+    m_hComPort.ExpectSlowAnswer(firstByteMs);
     if (!SendCommandByte(kCmdAutoZero, m_nByteTimeout, "auto-zero")) {
         m_bFault = true;
         return;
     }
-    if (ReadByte(kAutoZeroFirstByteMs) == kNoByte) {
+    if (ReadByte(firstByteMs) == kNoByte) {
         DrainInput(m_nByteTimeout);
         m_bFault = true;
         return;
@@ -695,14 +709,14 @@ void CZelCommunications::BoxAutoZero(ChannelDescriptor &channel)
     }
     const std::uint8_t request = static_cast<std::uint8_t>((c - 1) | (channel.m_nRange == 0 ? 0x28 : 0x20));
     sendbyte(request);
-    const std::uint16_t first = ReadByte(kBoxAutoZeroFirstByteMs);
+    const std::uint16_t first = ReadByte(AnswerWaitMs(kBoxAutoZeroFirstByteMs));
     if (first == kNoByte) {
         m_bFault = true;
         DrainInput(kDrainByteMs);
         return;
     }
     sendbyte(kBoxNextByte);
-    const std::uint16_t second = ReadByte(m_nSecondByteTimeout);
+    const std::uint16_t second = ReadByte(AnswerWaitMs(m_nSecondByteTimeout));
     if (second == kNoByte) {
         m_bFault = true;
         DrainInput(kDrainByteMs);
@@ -820,7 +834,7 @@ int CZelCommunications::read_box(std::uint16_t reg, std::uint16_t range)
         return 0;
     }
     std::array<int, 7> digits{};
-    if (!ReadBoxDigits(RegisterRequest(reg, range), kBoxRegisterByteMs, true, digits))
+    if (!ReadBoxDigits(RegisterRequest(reg, range), m_nByteTimeout, true, digits))
         return 0;
     int value = 0;
     for (int digit : digits)
@@ -833,7 +847,7 @@ double CZelCommunications::ReadBoxDecimal(std::uint16_t reg, std::uint16_t range
     if (m_bGauge)
         return 1.0;
     std::array<int, 7> digits{};
-    if (!ReadBoxDigits(RegisterRequest(reg, range), kBoxDecimalByteMs, false, digits))
+    if (!ReadBoxDigits(RegisterRequest(reg, range), AnswerWaitMs(kBoxDecimalByteMs), false, digits))
         return 0.0;
     QByteArray text;
     text += char('0' + digits[0]);

@@ -109,6 +109,12 @@ public:
     void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel);
     // True while the gauge is one with the wider range (KM-6200).
     bool IsKM6200() const { return m_bKM6200; }
+    // The byte time-out a new device starts with: the setting "Preferences/SerialByteTimeout"
+    // (milliseconds) where it is a whole number from 200 to 10000, else the protocol's 200 ms.
+    // Only a link someone has deliberately configured as slow waits longer.
+    static int ConfiguredByteTimeout();
+    static constexpr int kProtocolByteTimeoutMs = 200;
+    static constexpr int kLongestByteTimeoutMs = 10000;
 
     // --- data (names as the device dialogs and the test run use them) ---------------------
     QString m_strDeviceType;
@@ -128,7 +134,7 @@ public:
     QString m_strModel;
     std::array<QString, 16> m_strChannelGains;
     CSerialPort m_hComPort;
-    int m_nByteTimeout = 200;
+    int m_nByteTimeout = ConfiguredByteTimeout();
     int m_nSecondByteTimeout = 100;
     std::uint16_t m_nGaugeType = 0;
     int m_nSerialNumber = 0;
@@ -176,6 +182,10 @@ private:
     // Switches the KM-410's dash display on or off, over either link.
     int DashDisplay(bool on);
     void DrainInput(int timeoutMs);
+    // How long to wait for an answer the protocol gives protocolMs: on a link slower than the
+    // protocol (a byte time-out above its 200 ms) any answer may come that late, so none is
+    // awaited for less.
+    int AnswerWaitMs(int protocolMs) const;
     int ReadBoxDigits(std::uint8_t request, int timeoutMs, bool rejectEcho, std::array<int, 7> &digits);
     // Box channel number the request carries for a channel code.
     int BoxChannelOf(int code) const;

@@ -2,11 +2,15 @@
 // identification limits, readings, auto-zero, fan output and conversions.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "devices/CZelCommunications.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimDataBox.h"
+#include "tests/support/RigByteTimeout.h"
 
 namespace {
 
@@ -15,6 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct BoxRig {
     explicit BoxRig(int type = 8) : box(type)
     {
+        device.m_nByteTimeout = kRigByteTimeoutMs;
         box.Start();
         port = ports.Add(box);
         device.InitChannelTable();
@@ -211,6 +216,55 @@ TEST(DataBox, ConversionToPhysicalValues)
         d.m_Gain1 = d.m_Gain2 = c.gain;
         d.m_Offset1 = d.m_Offset2 = c.offset;
         EXPECT_DOUBLE_EQ(CZelCommunications::ConvertBoxReading(d, c.raw), c.expected) << c.code;
+    }
+}
+
+// Channel code 1 in its second range, which a box of unknown type reads as its channel 1.
+ChannelDescriptor SecondRangeOfChannel1()
+{
+    ChannelDescriptor c{};
+    c.m_nCode = 1;
+    c.m_nRange = 1;
+    return c;
+}
+
+// A box behind a link slower than the protocol: every answer comes 300 ms after what it
+// answers, later than the box's own 100 and 200 ms waits. A device whose byte time-out is
+// longer (a slow link configured) waits that long for each answer of every exchange; with the
+// protocol's time-out each exchange fails.
+TEST(DataBox, OnASlowLinkEveryAnswerIsWaitedForAsLongAsAByte)
+{
+    const struct Step {
+        const char *name;
+        std::function<bool(CZelCommunications &, CSimDataBox &)> works;
+    } steps[] = {
+        {"register", [](CZelCommunications &d, CSimDataBox &) { return d.read_box(19, 0) == 123; }},
+        {"decimal register", [](CZelCommunications &d, CSimDataBox &) { return d.ReadBoxDecimal(17, 1) == 1.0; }},
+        {"reading",
+         [](CZelCommunications &d, CSimDataBox &box) {
+             box.SetCount(1, 1, 500);
+             ChannelDescriptor c = SecondRangeOfChannel1();
+             return d.ReadChannel(&c) == 500 && !d.m_bFault;
+         }},
+        {"auto-zero",
+         [](CZelCommunications &d, CSimDataBox &box) {
+             box.SetZeroTenths(1, 1, 45);
+             ChannelDescriptor c = SecondRangeOfChannel1();
+             d.StartAutoZero(&c);
+             return c.m_Offset2 == 4.5 && !d.m_bFault;
+         }},
+    };
+    for (const Step &step : steps) {
+        for (const int byteTimeoutMs : {kRigByteTimeoutMs, CZelCommunications::kProtocolByteTimeoutMs}) {
+            SCOPED_TRACE(step.name);
+            BoxRig rig;
+            // The port opened as a box's, without the probes and the identification.
+            ASSERT_EQ(rig.device.OpenPortNumber(rig.port), 1);
+            rig.device.m_nByteTimeout = byteTimeoutMs;
+            rig.box.SetOnReceived([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+            EXPECT_EQ(step.works(rig.device, rig.box), byteTimeoutMs > 300) << byteTimeoutMs << " ms";
+            rig.box.SetOnReceived(nullptr);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimDataBox.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/RigByteTimeout.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ TEST(DeviceScan, NothingToFindGivesTheNoticeAndTwoNoneLines)
 
 TEST(DeviceScan, ReportsEveryKindOfPortAndWifiGaugeTheSameWayTwice)
 {
+    const CRigByteTimeout byteTimeout; // read by the devices the scan makes
     CSimPorts ports;
     CSimGauge gauge(4321);
     CSimDataBox box(8);

@@ -24,6 +24,7 @@
 #include "platform/CWaitCancel.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -156,6 +157,7 @@ struct CancelledGauge : ::testing::Test {
     // Starts the gauge as set up so far and connects the device.
     void Connect()
     {
+        device.m_nByteTimeout = kRigByteTimeoutMs;
         gauge.SetEeprom(248, 2);
         gauge.Start();
         device.SetCancel(cancel);

@@ -11,6 +11,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimDataBox.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/RigByteTimeout.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TEST(PortSearch, StartsAtTheLastGoodPortAndWraps)
     QSettings().setValue(QStringLiteral("SerialPorts/COM256"), QString::fromStdString(rig.second.DevicePath()));
 
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs;
     device.m_nLastGoodPort = 255;
     ASSERT_EQ(device.OpenPort(), 1);
     EXPECT_EQ(device.m_nLastGoodPort, 255);
@@ -113,6 +115,7 @@ TEST(PortSearch, SkipsHeldSilentAndUnidentifiedPorts)
     ASSERT_EQ(holder.Open(QString::fromStdString(rig.first.DevicePath())), CSerialPort::kOpened);
 
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs;
     device.m_nPortCount = 8;
     ASSERT_EQ(device.OpenPort(), 1);
     EXPECT_EQ(device.m_nLastGoodPort, 3);
@@ -126,6 +129,7 @@ TEST(PortSearch, ReversedRangeIsTheSinglePortFirst)
     rig.ports.Add(rig.first); // COM1, outside the range
     QSettings().setValue(QStringLiteral("SerialPorts/COM5"), QString::fromStdString(rig.second.DevicePath()));
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs;
     device.m_nFirstPort = 5;
     device.m_nLastPort = 3;
     ASSERT_EQ(device.OpenPort(), 1);

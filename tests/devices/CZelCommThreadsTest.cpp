@@ -13,14 +13,17 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimDataBox.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
 
-// A device object told to use one COM port, as the test run and the scan prepare them.
+// A device object told to use one COM port, as the test run and the scan prepare them, with
+// the rig's byte time-out: no test here is about how long a byte may take.
 std::unique_ptr<CZelCommunications> DeviceOnPort(int port)
 {
     auto d = std::make_unique<CZelCommunications>();
+    d->m_nByteTimeout = kRigByteTimeoutMs;
     d->InitChannelTable();
     d->m_nLastGoodPort = port - 1;
     return d;

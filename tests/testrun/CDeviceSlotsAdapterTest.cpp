@@ -8,6 +8,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/BuildingBehindGauge.h"
 #include "tests/testrun/HeadlessWindow.h"
@@ -24,6 +25,7 @@ TEST(DeviceSlots, AGaugeLateForTheWaitFailsItsReadingAndItsSlotAnswersAsItWasSen
     gauge.SetEeprom(248, 2);
     gauge.Start();
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs; // a byte 150 ms late is within it at any load
     device.InitChannelTable();
     CDeviceSlotsAdapter devices;
     devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
@@ -75,6 +77,7 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     gauge.SetBatteryByte(212); // 9 V: a run refuses a gauge whose battery is low
     gauge.Start();
     ports.Add(gauge);
+    const CRigByteTimeout byteTimeout; // read by this device and those the scan makes
     CZelCommunications device;
     device.InitChannelTable();
     CSimBuilding building;

@@ -8,6 +8,7 @@
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/testrun/BuildingBehindGauge.h"
 #include "tests/testrun/EngineOnThread.h"
 #include "testrun/CDeviceSlotsAdapter.h"
@@ -15,10 +16,13 @@
 namespace {
 
 // The engine on its thread with the view's device slots: the building behind a gauge on a
-// pseudo-terminal, a short automatic test set up, ring C fitted.
+// pseudo-terminal, a short automatic test set up, ring C fitted. No test here is about how
+// long the device waits for a byte: its device waits the rig's time.
+
 struct PtyRig {
     PtyRig()
     {
+        device.m_nByteTimeout = kRigByteTimeoutMs;
         // A gauge whose memory reports its two pressure channels, its battery at 9 V (a run
         // refuses a gauge whose battery is low).
         gauge.SetEeprom(248, 2);
@@ -122,6 +126,7 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
     CSimGauge gauge(4321);
     gauge.Start();
     const int port = ports.Add(gauge);
+    const CRigByteTimeout byteTimeout; // read by this device and those the scan makes
     CZelCommunications device;
     device.InitChannelTable();
     CDeviceSlotsAdapter devices({.udpPort = 0, .discoverySeconds = 1}); // nothing announces itself here

@@ -40,6 +40,7 @@
 #include "testrun/ui/CRingTypeDialog.h"
 #include "testrun/ui/CTestScreenWindow.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/ScreenShown.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
@@ -333,6 +334,9 @@ bool CProgramSession::StartProgram(const std::vector<std::pair<int, const CSimGa
     for (const auto &[com, gauge] : ports)
         settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(com), QString::fromStdString(gauge->DevicePath()));
     StorePortChoice(settings, portNumbers);
+    // No program test is about how long the gauge may take over a byte: one that goes silent
+    // ends the run at the rig's time-out as it would at the protocol's.
+    StoreRigByteTimeout(settings);
     settings.sync();
     if (!CProgramDriver::s_pApp || !CProgramDriver::s_pApp->InitInstance())
         return false;

@@ -18,6 +18,7 @@
 #include "tests/support/CGapMeter.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/MenuItems.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StoredPortChoice.h"
 #include "tests/support/WaitFor.h"
@@ -46,6 +47,7 @@ struct ProgramReports : ::testing::Test {
             settings.remove(QStringLiteral("SerialPorts"));
             settings.setValue(QStringLiteral("SerialPorts/COM3"), QString::fromStdString(rig.gauge.DevicePath()));
             StorePortChoice(settings, {3, 0, 0, 0});
+            StoreRigByteTimeout(settings);
         }
         answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
         answers.On(QStringLiteral("QProgressDialog"), nullptr); // goes when the job ends

@@ -28,9 +28,13 @@
 #include "tests/support/WaitsSince.h"
 #include "tests/support/WhenTheGaugeHears.h"
 
-// The program with one gauge on COM1 and its test screen open, the gauge answering.
+// The program with one gauge on COM1 and its test screen open, the gauge answering. The
+// gauge's device checks, which find a silent gauge by the protocol's byte time-out, are what
+// these tests are about; a byte lost to a busy machine before the silence only brings the next
+// check.
 class DeviceCheck : public testing::Test {
 protected:
+    DeviceCheck() { com1.rigByteTimeout = false; }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(com1.Plug());
@@ -115,11 +119,18 @@ TEST_F(DeviceCheck, TheWindowAnswersWhileASilentGaugeIsChecked)
         << "the silent gauge is no longer in use";
 }
 
+// The same with the rig's byte time-out: the gauge never falls silent, and the fan's one command
+// at rest must reach it at any load.
+class DevicesStopped : public DeviceCheck {
+protected:
+    DevicesStopped() { com1.rigByteTimeout = true; }
+};
+
 // The view stops every device (as its port configuration does): the fan the user ran up with
 // the keys of the test screen goes to rest, at the gauge and on the screen, and the gauge
 // stays counted. A reset of the device scan leaves no gauge in use, so the next device check
 // on the test screen assigns the channels again.
-TEST_F(DeviceCheck, StoppingTheDevicesRestsTheFanAndAResetForgetsTheGauge)
+TEST_F(DevicesStopped, StoppingTheDevicesRestsTheFanAndAResetForgetsTheGauge)
 {
     ASSERT_TRUE(WaitUntil([&] {
         PressKey(screen->Control(CTestScreenWindow::Slider), Qt::Key_PageUp);

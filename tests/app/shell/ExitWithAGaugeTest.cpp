@@ -31,11 +31,13 @@
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/GuiEvents.h"
+#include "tests/support/RigByteTimeout.h"
 
 namespace {
 
 struct ExitWithAGauge : ::testing::Test {
     CScriptedMessages messages;
+    CRigByteTimeout byteTimeout; // for the view's devices
     CSimPorts ports;
     CSimGauge gauge{4321};
     ScriptedModals modals;

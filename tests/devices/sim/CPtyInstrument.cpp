@@ -203,17 +203,30 @@ void CPtyInstrument::Flush()
             m_NextSlot += kByteTime;
             WaitUntil(m_NextSlot);
         }
-        const std::uint8_t b = m_Out.front().byte;
-        // Counted before it goes: the program may act on the byte before write() returns.
-        ++m_nExchanged;
-        const ssize_t n = ::write(m_masterFd, &b, 1);
-        if (n == 1) {
-            m_Out.pop_front();
+        // Unpaced, the bytes queued without a pause between them go in one write, as an
+        // instrument's reply comes back to back: a pseudo-terminal hands what is written on
+        // to its reader by a kernel worker of ordinary priority, which a busy machine can
+        // keep waiting, so a reply written byte by byte would wait for it once a byte.
+        std::uint8_t chunk[64];
+        std::size_t count = 0;
+        for (auto next = m_Out.begin(); next != m_Out.end() && count < sizeof chunk; ++next) {
+            if (count > 0 && (m_bPaced || next->pauseMs > 0))
+                break;
+            chunk[count++] = next->byte;
+        }
+        // Counted before they go: the program may act on a byte before write() returns.
+        m_nExchanged += count;
+        const ssize_t n = ::write(m_masterFd, chunk, count);
+        if (n > 0) {
+            m_nExchanged -= count - std::size_t(n);
             std::lock_guard lock(m_Lock);
-            Carried(false, b);
+            for (ssize_t i = 0; i < n; ++i) {
+                Carried(false, m_Out.front().byte);
+                m_Out.pop_front();
+            }
             continue;
         }
-        --m_nExchanged;
+        m_nExchanged -= count;
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
             m_Out.clear();
         } else {

@@ -10,6 +10,11 @@
 // Its threads sleep in poll() between bytes and never spin for longer than a fraction of a
 // byte's wire time, so running ahead of ordinary threads costs the rest of the machine
 // nothing but the answers themselves.
+//
+// This covers the simulator's own thread only. A pseudo-terminal hands the bytes on to the
+// other side through a kernel worker of ordinary priority, which no setting here reaches: a
+// machine loaded far past its cores can hold a byte there past the byte time-out, however
+// promptly the simulator wrote it (README, "Extra checks").
 #include <algorithm>
 
 #include <pthread.h>

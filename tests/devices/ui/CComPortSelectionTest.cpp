@@ -33,6 +33,7 @@
 #include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/WaitFor.h"
 #include "testrun/CTestGraph1.h"
 
@@ -51,7 +52,9 @@ struct PortCommandFixture : ::testing::Test {
 
     void SetUp() override
     {
-        QSettings().remove(QStringLiteral("Preferences"));
+        QSettings settings;
+        settings.remove(QStringLiteral("Preferences"));
+        StoreRigByteTimeout(settings); // for the view's devices
         view = ShowMainFrame(frame, QSize(1000, 700), modals.Services());
         ASSERT_TRUE(view);
         modals.answer = [this](QDialog &dialog) {

@@ -17,6 +17,7 @@
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/RigByteTimeout.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ QString Cell(QTableWidget *table, int row, int column)
 std::unique_ptr<CZelCommunications> ConnectOn(int port)
 {
     auto d = std::make_unique<CZelCommunications>();
+    d->m_nByteTimeout = kRigByteTimeoutMs;
     d->InitChannelTable();
     d->m_nFirstPort = d->m_nLastPort = static_cast<short>(port);
     d->m_nLastGoodPort = port - 1;
