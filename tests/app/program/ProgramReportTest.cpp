@@ -48,7 +48,6 @@ struct ProgramReports : ::testing::Test {
             StorePortChoice(settings, {3, 0, 0, 0});
         }
         answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
-        answers.On(QStringLiteral("QProgressDialog"), nullptr); // goes when the job ends
         folder = CTestEnvironment::NewFolder(QStringLiteral("long-report"));
         ASSERT_TRUE(ReportFixture::WriteLongReportTest(folder + QStringLiteral("/Long Report.bld"), folder));
         ASSERT_TRUE(CProgramDriver::s_pApp->InitInstance());
