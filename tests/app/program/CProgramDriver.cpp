@@ -571,7 +571,7 @@ bool CProgramSession::StartTest(bool depressurise)
 bool CProgramSession::RunsToItsEnd(int completed)
 {
     return WaitFor([&] { return CompletedTests() == completed && Status() == QStringLiteral("Idle - Monitoring"); },
-                   240000);
+                   kRunLimitMs);
 }
 
 int CProgramSession::CompletedTests() const

@@ -151,6 +151,10 @@ class CProgramSession {
 public:
     static constexpr int kStartRing = 2;
     static constexpr int kWatchdogMs = 570000; // below a test's own time limit (ctest's TIMEOUT)
+    // What a wait on a run's progress allows: a whole run (its zero flows take their half
+    // minutes of real time whatever the machine) on a slow, busy machine. A run that can no
+    // longer give what a wait waits for ends it sooner, with the box that ended the run.
+    static constexpr int kRunLimitMs = 240000;
 
     // The gauge started with a full battery, and the answers to the windows of a run.
     CProgramSession();
