@@ -19,8 +19,12 @@ Counts OnThisThread();
 unsigned DeviceWaits();
 // The device waits begun so far by a thread that held a lock across which none may be made.
 unsigned DeviceWaitsUnderLock();
+// The waits for a job of device workers, by every thread, that ran out their whole limit with a
+// worker still busy: what cutting a job's exchanges short (the engine stopped) never leaves.
+unsigned DeviceJobsRunOut();
 
 void NoteDeviceWait();
+void NoteDeviceJobRunOut();
 void NotePumpedWait();
 // The calling thread has taken (true) or let go of (false) a lock across which no device wait
 // may be made.

@@ -72,6 +72,8 @@ bool CZelCommJob::Run(int waitMs)
         std::unique_lock guard(shared->lock);
         all = shared->ended.wait_for(guard, std::chrono::milliseconds(waitMs), [&] { return shared->remaining == 0; });
     }
+    if (!all)
+        CThreadWaits::NoteDeviceJobRunOut();
     // A worker that was never started (its device still busy) counts as failed too.
     return all && started == static_cast<int>(m_Workers.size());
 }

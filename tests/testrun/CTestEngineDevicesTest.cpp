@@ -3,6 +3,8 @@
 // readings follow the simulated building.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "devices/CZelCommunications.h"
 #include "resources/StringIds.h"
 #include "tests/devices/SimPorts.h"
@@ -98,21 +100,28 @@ TEST(TestEngineDevices, GaugeFailsMidTest)
 {
     for (auto mode : {CPtyInstrument::Mode::Silent, CPtyInstrument::Mode::Garbage}) {
         SCOPED_TRACE(static_cast<int>(mode));
+        // The points the run had when the gauge failed; -1 until then.
+        std::atomic<int> pointsWhenFailed{-1};
         PtyRig rig;
         EngineOnThread &engine = rig.engine;
         engine.onReading = [&](int) {
             const TestRunSnapshot run = engine.Run();
-            if (run.step == 1 && run.phase == RunPhase::Adjusting)
+            if (pointsWhenFailed < 0 && run.step == 1 && run.phase == RunPhase::Adjusting) {
+                pointsWhenFailed = run.pointCount[0];
                 rig.gauge.SetMode(mode);
+            }
         };
         engine.Start();
         ASSERT_TRUE(engine.RunTest(0));
         engine.Stop();
+        // A run that ended before the gauge was failed here lost it to something else.
+        ASSERT_EQ(pointsWhenFailed, 2) << "the run ended before its gauge was failed: " << engine.Story()
+                                       << "; the gauge's last exchange " << rig.gauge.LastExchange();
         const TestRunSnapshot after = engine.Run();
-        EXPECT_EQ(after.pointCount[0], 2); // the opening reading and the 30 Pa point
+        EXPECT_EQ(after.pointCount[0], 2) << engine.Story(); // the opening reading and the 30 Pa point
         EXPECT_EQ(after.completedTests[0], 0);
         EXPECT_EQ(after.gauges, 0);
-        EXPECT_TRUE(rig.ToldCommunicationLost());
+        EXPECT_TRUE(rig.ToldCommunicationLost()) << engine.Story();
     }
 }
 

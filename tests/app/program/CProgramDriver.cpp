@@ -13,12 +13,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,13 +49,13 @@
 
 namespace {
 constexpr int kTickMs = 40;
-constexpr std::chrono::milliseconds kUnknownLimit{8000};
 } // namespace
 
 // --- modal windows ----------------------------------------------------------------------------
 
 CModalAnswerer::CModalAnswerer()
 {
+    ProgramDriver::ForgetMisses();
     m_Timer.setInterval(kTickMs);
     QObject::connect(&m_Timer, &QTimer::timeout, this, [this] { Tick(); });
     m_Timer.start();
@@ -67,18 +69,12 @@ QStringList CModalAnswerer::TakeUnexpected()
 
 void CModalAnswerer::On(const QString &text, Action action, bool once)
 {
-    m_Rules.push_back({text, std::move(action), once});
+    m_Rules.push_back({text, std::move(action), once, QString()});
 }
 
 void CModalAnswerer::OnClick(const QString &text, const QString &button, bool once)
 {
-    On(
-        text,
-        [button](QWidget *window) {
-            if (QAbstractButton *b = ProgramDriver::Button(window, button))
-                ProgramDriver::Click(b);
-        },
-        once);
+    m_Rules.push_back({text, [button](QWidget *window) { ProgramDriver::ClickButton(window, button); }, once, button});
 }
 
 void CModalAnswerer::Remove(const QString &text)
@@ -91,40 +87,47 @@ QString CModalAnswerer::Describe(QWidget *window)
     return WindowShown(window);
 }
 
+bool CModalAnswerer::Busy(QWidget *window) const
+{
+    return std::any_of(m_Busy.begin(), m_Busy.end(), [window](const QPointer<QWidget> &w) { return w == window; });
+}
+
 void CModalAnswerer::Tick()
 {
     QWidget *window = QApplication::activeModalWidget();
-    if (!window || !window->isVisible() || window == m_pBusy)
+    if (!window || !window->isVisible() || Busy(window))
         return;
     const QString seen = Describe(window);
+    QString lacking;
     for (auto rule = m_Rules.begin(); rule != m_Rules.end(); ++rule) {
         if (!seen.contains(rule->text))
             continue;
         if (!rule->action)
             return; // a window that closes by itself
+        // A window still being filled is answered once it shows the button.
+        if (!rule->button.isEmpty() && !ProgramDriver::Button(window, rule->button)) {
+            lacking = rule->button;
+            break;
+        }
         m_Answered << rule->text;
-        Action action = rule->action;
+        const Rule answer = *rule;
         if (rule->once)
             m_Rules.erase(rule);
-        // The answer runs outside this tick: it may open the next window, whose own loop
-        // needs this timer again.
-        m_pBusy = window;
-        QPointer<QWidget> target = window;
-        QTimer::singleShot(0, this, [this, action, target] {
-            if (target)
-                action(target);
-            if (m_pBusy == target)
-                m_pBusy = nullptr;
-        });
+        Answer(window, answer);
         return;
     }
+    // A job's progress asks nothing: it goes when the job ends.
+    if (lacking.isEmpty() && qobject_cast<QProgressDialog *>(window))
+        return;
     if (m_pUnknown != window) {
         m_pUnknown = window;
         m_UnknownSince = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - m_UnknownSince > kUnknownLimit) {
-        m_Unexpected << seen;
+    } else if (std::chrono::steady_clock::now() - m_UnknownSince > m_UnknownLimit) {
+        const QString recorded =
+            lacking.isEmpty() ? seen : seen + QStringLiteral(" (without the button \"%1\" to answer it)").arg(lacking);
+        m_Unexpected << recorded;
         const QString context = m_ProblemContext ? m_ProblemContext() : QString();
-        m_Problems.Tell(QStringLiteral("unexpected window [") + seen + QLatin1Char(']') +
+        m_Problems.Tell(QStringLiteral("unexpected window [") + recorded + QLatin1Char(']') +
                         (context.isEmpty() ? QString() : QStringLiteral(", when ") + context));
         m_pUnknown = nullptr;
         if (auto *dialog = qobject_cast<QDialog *>(window))
@@ -132,6 +135,21 @@ void CModalAnswerer::Tick()
         else
             window->close();
     }
+}
+
+void CModalAnswerer::Answer(QWidget *window, const Rule &rule)
+{
+    // The answer runs outside this tick: it may open the next window, whose own loop needs
+    // this timer again. Its window stays its own until it returns, whatever the windows it
+    // opened meanwhile, and however long their answers took.
+    m_Busy.emplace_back(window);
+    QPointer<QWidget> target = window;
+    QTimer::singleShot(0, this, [this, action = rule.action, target] {
+        if (target)
+            action(target);
+        // (a window the answer closed for good has left a null behind, dropped here too)
+        std::erase_if(m_Busy, [&target](const QPointer<QWidget> &w) { return w == target; });
+    });
 }
 
 // --- the building -----------------------------------------------------------------------------
@@ -199,12 +217,65 @@ double CBuildingRig::Reading(int channel, int fanSpeed)
 
 namespace ProgramDriver {
 
+namespace {
+
+QStringList &MissList()
+{
+    static QStringList misses; // the window's thread's
+    return misses;
+}
+
+// The waits end on a miss: a click that found nothing to click has failed the test already.
+CWaitProblems &MissProblems()
+{
+    static CWaitProblems problems;
+    return problems;
+}
+
+void Miss(const QString &what)
+{
+    MissList() << what;
+    std::fprintf(stderr, "%s\n", what.toUtf8().constData());
+    MissProblems().Tell(what);
+}
+
+} // namespace
+
+QStringList Misses()
+{
+    return MissList();
+}
+
+void ForgetMisses()
+{
+    MissList().clear();
+    MissProblems().Forget();
+}
+
 void Click(QWidget *widget)
 {
+    if (!widget) {
+        QWidget *front = QApplication::activeModalWidget();
+        Miss(QStringLiteral("a click on a control that is not there") +
+             (front ? QStringLiteral(", with [") + WindowShown(front) + QStringLiteral("] in front") : QString()));
+        return;
+    }
     // A check box or radio button takes a click on its box.
     const bool box = qobject_cast<QRadioButton *>(widget) || qobject_cast<QCheckBox *>(widget);
     const QPoint at = box ? QPoint(std::min(8, widget->width() / 2), widget->height() / 2) : widget->rect().center();
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool ClickButton(QWidget *window, const QString &caption)
+{
+    QAbstractButton *button = window ? Button(window, caption) : nullptr;
+    if (!button) {
+        Miss(QStringLiteral("no button \"%1\" to click on [%2]")
+                 .arg(caption, window ? WindowShown(window) : QStringLiteral("no window")));
+        return false;
+    }
+    Click(button);
+    return true;
 }
 
 bool PressWhenOffered(const std::function<QWidget *()> &control, int limitMs)
@@ -519,7 +590,7 @@ bool CProgramSession::StartTest(bool depressurise)
 WaitResult CProgramSession::RunsToItsEnd(int completed)
 {
     return WaitFor([&] { return CompletedTests() == completed && Status() == QStringLiteral("Idle - Monitoring"); },
-                   240000);
+                   kRunLimitMs);
 }
 
 int CProgramSession::CompletedTests() const

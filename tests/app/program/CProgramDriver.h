@@ -33,16 +33,25 @@ class QAbstractButton;
 // closed after a while, so that a test fails instead of hanging; it is told to the test's
 // waits as a problem (tests/support/WaitFor.h), which end at once: a box such as
 // "Communication lost." has ended the run they wait on.
+// A window whose answer runs is left to it, however long the answer takes and whatever
+// windows it opens and has answered on the way (a file dialog, a question). A progress window
+// asks nothing: it goes when its job ends, however slow the machine, unless a rule of the
+// test takes it.
 class CModalAnswerer : public QObject {
 public:
     using Action = std::function<void(QWidget *)>;
+    // How long a window no rule knows stays up before it is recorded and closed.
+    static constexpr int kUnknownLimitMs = 8000;
     CModalAnswerer();
     // What a problem told of a window no rule knew says besides the window (the run's state
     // then), read as the window is recorded.
     void SetProblemContext(std::function<QString()> context) { m_ProblemContext = std::move(context); }
+    // For the answerer's own tests: a shorter time before a window no rule knows is recorded.
+    void SetUnknownLimit(int ms) { m_UnknownLimit = std::chrono::milliseconds(ms); }
     // text: found in the window's title, class name or any of its labels.
     void On(const QString &text, Action action, bool once = false);
-    // Clicks the button with this caption.
+    // Clicks the button with this caption once the window shows it; a window that never
+    // does is recorded as no rule knew it, with the button it lacked.
     void OnClick(const QString &text, const QString &button, bool once = false);
     void Remove(const QString &text);
     QStringList Answered() const { return m_Answered; }
@@ -57,13 +66,19 @@ private:
         QString text;
         Action action;
         bool once;
+        QString button; // the action's button, which the window must show first; empty: none
     };
     void Tick();
+    void Answer(QWidget *window, const Rule &rule);
+    bool Busy(QWidget *window) const;
     QTimer m_Timer;
     std::vector<Rule> m_Rules;
-    QPointer<QWidget> m_pBusy;
+    // The windows whose answers run, outermost first: an answer's own windows are answered in
+    // loops that run inside it.
+    std::vector<QPointer<QWidget>> m_Busy;
     QPointer<QWidget> m_pUnknown;
     std::chrono::steady_clock::time_point m_UnknownSince;
+    std::chrono::milliseconds m_UnknownLimit{kUnknownLimitMs};
     QStringList m_Answered;
     QStringList m_Unexpected;
     std::function<QString()> m_ProblemContext;
@@ -96,7 +111,15 @@ private:
 };
 
 namespace ProgramDriver {
+// A click on the control. A control that is not there (a button the window does not show)
+// gets none: the test is told, by Misses and by its waits, which end at once, never a crash.
 void Click(QWidget *widget);
+// Clicks the window's visible button with this caption; false, and told as Click tells, with
+// the caption and the window, when the window shows none.
+bool ClickButton(QWidget *window, const QString &caption);
+// The clicks the driver could not make since the last Forget, one line each.
+QStringList Misses();
+void ForgetMisses();
 // Clicks the control control() finds once the window shows it enabled, with no box open over
 // it, as an engineer presses only what the window offers; false when it was not offered
 // within limitMs.
@@ -132,6 +155,10 @@ class CProgramSession {
 public:
     static constexpr int kStartRing = 2;
     static constexpr int kWatchdogMs = 570000; // below a test's own time limit (ctest's TIMEOUT)
+    // What a wait on a run's progress allows: a whole run (its zero flows take their half
+    // minutes of real time whatever the machine) on a slow, busy machine. A run that can no
+    // longer give what a wait waits for ends it sooner, with the box that ended the run.
+    static constexpr int kRunLimitMs = 240000;
 
     // The gauge started with a full battery, and the answers to the windows of a run.
     CProgramSession();
@@ -188,10 +215,11 @@ public:
     }
     // What went wrong on the way, one line each.
     QStringList Failures() const { return m_Failures; }
-    // The failures and every window no rule knew, one line each.
+    // The failures, the clicks that could not be made and every window no rule knew, one
+    // line each.
     QStringList Problems() const
     {
-        QStringList problems = m_Failures;
+        QStringList problems = m_Failures + ProgramDriver::Misses();
         for (const QString &u : answers.Unexpected())
             problems << QStringLiteral("unexpected window: ") + u;
         return problems;

@@ -1,12 +1,11 @@
 // The program closed by the user while a test runs: the fan is brought to rest before
 // anything else, the only question is whether to save the changed test, what the user saved
-// before stays as it was, and the window closes without waiting past the engine's limit. A
-// close given up at the save box has still ended the run it stopped.
+// before stays as it was, and the window closes without waiting out the device job the engine
+// was in. A close given up at the save box has still ended the run it stopped.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 
 #include "app/ui/CMainFrame.h"
 #include "app/ui/COstrun1View.h"
+#include "common/CThreadWaits.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "testrun/CTestGraph1.h"
 #include "testrun/ui/CTestScreenWindow.h"
@@ -40,18 +40,31 @@ struct ProgramClose : ProgramFixture {
         folder = CTestEnvironment::NewFolder(QStringLiteral("close"));
     }
 
-    // A depressurisation test run to its first points with the fan blowing; then File > Exit,
-    // the save question answered with `answer` (when it comes). True when the window closed.
+    // A depressurisation test run to its first points with the fan blowing; then File > Exit as
+    // the next point's collection zeroes the gauge, the save question answered with `answer`
+    // (when it comes). True when the window closed.
     bool ExitDuringARun(const QString &answer)
     {
         CTestGraph1 *graph = frame->View()->TestGraph();
         if (!StartTest(true))
             return false;
-        if (!WaitFor([&] {
-                const TestRunSnapshot run = graph->Snapshot();
-                return run.pointCount[1] >= 2 && run.phase == RunPhase::Adjusting && rig.gauge.FanSpeed() > kFanAtRest;
-            }, 180000)) {
+        if (!WaitFor(
+                [&] {
+                    const TestRunSnapshot run = graph->Snapshot();
+                    return run.pointCount[1] >= 2 && run.phase == RunPhase::Adjusting &&
+                           rig.gauge.FanSpeed() > kFanAtRest;
+                },
+                kRunLimitMs)) {
             ADD_FAILURE() << "no point measured with the fan blowing: " << Status().toStdString();
+            return false;
+        }
+        // From here the gauge echoes a zeroing and never reports it: the next point's zeroing
+        // holds the engine in a device job that, unless the close cuts it short, runs out its
+        // whole wait (three tries of 3.5 s against a wait of 10 s).
+        const int zeroed = rig.gauge.AutoZeroCount();
+        rig.gauge.SetAutoZero(0, 0);
+        if (!WaitFor([&] { return rig.gauge.AutoZeroCount() > zeroed; }, kRunLimitMs)) {
+            ADD_FAILURE() << "the gauge was not zeroed for the next point: " << Status().toStdString();
             return false;
         }
         answers.On(QStringLiteral("Test information"), [this, answer](QWidget *w) {
@@ -59,13 +72,12 @@ struct ProgramClose : ProgramFixture {
             fanWhenAsked = rig.gauge.FanSpeed();
             Click(Button(w, answer));
         });
-        QElapsedTimer closing;
-        closing.start();
-        if (!Trigger(frame, QStringLiteral("File/Exit")) || !WaitFor([&] { return !frame->isVisible(); }, 30000))
+        const unsigned runOut = CThreadWaits::DeviceJobsRunOut();
+        if (!Trigger(frame, QStringLiteral("File/Exit")) || !WaitFor([&] { return !frame->isVisible(); }, kRunLimitMs))
             return false;
-        // The close stops the fan only once the engine's thread has ended and been joined: its
-        // exchange with the gauge is cut short, so that takes less than a device job's wait.
-        EXPECT_LT(closing.elapsed(), 10000);
+        // The close stops the fan only once the engine's thread has ended and been joined: the
+        // zeroing it waited on was cut short, not waited out, however slow the machine.
+        EXPECT_EQ(CThreadWaits::DeviceJobsRunOut(), runOut) << "the close waited out a device job";
         EXPECT_LE(rig.gauge.FanSpeed(), kFanAtRest) << "the fan was left running";
         // A run's own questions are not asked: the program is closing.
         EXPECT_FALSE(answers.Answered().contains(QStringLiteral("This will end testing.")));

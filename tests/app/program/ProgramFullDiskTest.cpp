@@ -37,7 +37,7 @@ TEST_F(ProgramRun, AFullUserDataFolderIsToldWithWhyAtTheFirstStartAndWhenALogoIs
         answers.On(text, [&told](QWidget *w) {
             told << CModalAnswerer::Describe(w);
             SaveScreenshot(w, QStringLiteral("program-full-disk-%1").arg(told.size()));
-            Click(Button(w, QStringLiteral("OK")));
+            ClickButton(w, QStringLiteral("OK"));
         });
     };
     record(QStringLiteral("could not be copied into the user data folder"));
@@ -67,8 +67,8 @@ TEST_F(ProgramRun, AFullUserDataFolderIsToldWithWhyAtTheFirstStartAndWhenALogoIs
     answers.On(
         QStringLiteral("CBusinessInfoWindow"),
         [](QWidget *w) {
-            Click(Button(w, QStringLiteral("Load New Logo")));
-            Click(Button(w, QStringLiteral("Cancel")));
+            ClickButton(w, QStringLiteral("Load New Logo"));
+            ClickButton(w, QStringLiteral("Cancel"));
         },
         true);
     ASSERT_TRUE(Trigger(frame, QStringLiteral("Business Info")));

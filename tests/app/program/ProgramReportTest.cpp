@@ -50,7 +50,6 @@ struct ProgramReports : ::testing::Test {
             StoreRigByteTimeout(settings);
         }
         answers.On(QStringLiteral("CWelcomePanel"), nullptr); // closes by itself
-        answers.On(QStringLiteral("QProgressDialog"), nullptr); // goes when the job ends
         folder = CTestEnvironment::NewFolder(QStringLiteral("long-report"));
         ASSERT_TRUE(ReportFixture::WriteLongReportTest(folder + QStringLiteral("/Long Report.bld"), folder));
         ASSERT_TRUE(CProgramDriver::s_pApp->InitInstance());

@@ -492,7 +492,9 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
     CTestScreenWindow *screen = NewTestToScreen(CTestSettingsWindow::Auto);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(StartTest(true)) << Status().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return Screen() && Screen()->Graph().points.size() >= 3; }, 120000))
+    // Three points take the opening zero flow's half minute and three targets, however slow
+    // the machine.
+    ASSERT_TRUE(WaitFor([&] { return Screen() && Screen()->Graph().points.size() >= 3; }, kRunLimitMs))
         << Status().toStdString();
     // The key is given while the screen offers a ring. A key that lands as the run accepts its
     // target is refused (no ring is picked while a point is collected): the engineer presses
@@ -514,7 +516,7 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
             }
             return false;
         },
-        60000))
+        kRunLimitMs))
         << Status().toStdString() << "; " << presses << " presses of D";
     // Drawn as the screen shows it after the change.
     const auto allInside = [&] {
@@ -535,7 +537,8 @@ TEST_F(ProgramRun, PointsOfTheLargerRingStayOnTheGraphAfterTheRingIsChanged)
     answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     answers.OnClick(QStringLiteral("retain"), QStringLiteral("No"), true);
     Click(Screen()->Control(CTestScreenWindow::StartStop));
-    EXPECT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, 60000)) << Status().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Status() == QStringLiteral("Idle - Monitoring"); }, kRunLimitMs))
+        << Status().toStdString();
 }
 
 // A zonal test of both directions opened and saved as it is: every reading of both
