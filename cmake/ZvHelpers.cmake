@@ -121,6 +121,9 @@ endfunction()
 #   WAITS       its tests spend their time waiting on simulated instruments in real time (a
 #               whole test of the program: 90 s, of which about 11 s on a core, under either
 #               sanitizer).
+#   APART       gtest names its discovered tests leave out: tests that ctest runs on their own,
+#               in a setting of their own (add_test with --gtest_filter), and that would only
+#               skip themselves outside it.
 #   OWN_KEYRING each of its tests runs in a keyring of its own (script/with-keyring), whose
 #               process id it finds in ZV_KEYRING_PID: it may stop that keyring to make its
 #               answers late. The other tests share one keyring, which none of them may stop.
@@ -132,7 +135,7 @@ endfunction()
 # time-out (tests/support/RigByteTimeout.h), not fewer tests at once, keeps that from ending
 # a run.
 function(zv_test name)
-  cmake_parse_arguments(ARG "GUI;TSAN;WAITS;OWN_KEYRING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY"
+  cmake_parse_arguments(ARG "GUI;TSAN;WAITS;OWN_KEYRING" "TIMEOUT;COST;TSAN_OPTIONS" "SOURCES;DEPS;TSAN_SKIP;TSAN_ONLY;APART"
     ${ARGN})
   if(ZV_TSAN AND NOT ARG_TSAN)
     return()
@@ -168,8 +171,16 @@ function(zv_test name)
     list(APPEND _props COST ${ARG_COST})
   endif()
   if(NOT ARG_TSAN)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+    set(_filter "*")
+    if(ARG_APART)
+      list(JOIN ARG_APART ":" _apart)
+      set(_filter "-${_apart}")
+    endif()
+    gtest_discover_tests(${name} TEST_FILTER "${_filter}" DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
     return()
+  endif()
+  if(ARG_APART)
+    message(FATAL_ERROR "zv_test(${name}): APART is not for a program whose tests run under TSAN")
   endif()
   # The tests of the label, and the rest (which the ThreadSanitizer tree leaves out).
   list(JOIN ARG_TSAN_SKIP ":" _skipped)

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QStringList>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,6 +16,7 @@
 
 #include "common/CNumberText.h"
 #include "common/OneLineText.h"
+#include "common/ui/MappedPaste.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -213,21 +213,6 @@ protected:
     }
 };
 
-// A readings box: what is pasted or dropped goes in with each cell on a line of its own.
-class CNumberListEdit : public QPlainTextEdit {
-protected:
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (!source || !source->hasText()) {
-            QPlainTextEdit::insertFromMimeData(source);
-            return;
-        }
-        QMimeData lines;
-        lines.setText(CellsOnLinesText(source->text()));
-        QPlainTextEdit::insertFromMimeData(&lines);
-    }
-};
-
 } // namespace
 
 void KeepOneLine(QWidget *field)
@@ -251,7 +236,8 @@ void TakeFirstCell(QLineEdit *edit)
 
 QPlainTextEdit *MakeNumberListEdit()
 {
-    return new CNumberListEdit;
+    // What is pasted or dropped goes in with each cell on a line of its own.
+    return new CMappedPaste<QPlainTextEdit, CellsOnLinesText>;
 }
 
 int FilterLineEdit(QLineEdit *edit, bool warnComma, bool noSign, bool noDecimalPoint)

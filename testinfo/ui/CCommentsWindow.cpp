@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
-#include <QMimeData>
 #include <QTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -10,6 +9,7 @@
 #include "common/TypedChars.h"
 #include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
+#include "common/ui/MappedPaste.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CComments.h"
@@ -28,27 +28,18 @@ int StoredLength(const QString &shown)
     return shown.size() + shown.count(QLatin1Char('\n'));
 }
 
-// A multi-line box: a pasted or dropped text keeps its rows apart, each line break of any
-// kind in it one line end, as Enter and Shift+Enter give. The box itself ends a row only at
-// a line feed, carriage return or paragraph separator; the others (form feed, vertical tab,
-// NEL, line separator) it would keep inside the row.
-class CTextBox : public QTextEdit {
-protected:
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (!source || !source->hasText()) {
-            QTextEdit::insertFromMimeData(source);
-            return;
-        }
-        QMimeData rows;
-        rows.setText(CComments::BreaksAsLineEnds(source->text(), u"\n"));
-        QTextEdit::insertFromMimeData(&rows);
-    }
-};
+// A pasted or dropped text keeps its rows apart in a box, each line break of any kind in it
+// one line end, as Enter and Shift+Enter give. The box itself ends a row only at a line feed,
+// carriage return or paragraph separator; the others (form feed, vertical tab, NEL, line
+// separator) it would keep inside the row.
+QString PastedRows(const QString &pasted)
+{
+    return CComments::BreaksAsLineEnds(pasted, u"\n");
+}
 
 QTextEdit *MakeTextBox()
 {
-    auto *box = new CTextBox;
+    auto *box = new CMappedPaste<QTextEdit, PastedRows>;
     box->setAcceptRichText(false);
     box->setLineWrapMode(QTextEdit::WidgetWidth);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

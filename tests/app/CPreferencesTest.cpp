@@ -376,7 +376,7 @@ TEST(Preferences, SavingNeverReplacesAPipeOrADevice)
 TEST(Keyring, WithoutASecretServiceEveryCallFailsWithAReason)
 {
     if (!std::getenv("ZV_EXPECT_NO_KEYRING"))
-        GTEST_SKIP() << "runs as keyring_without_secret_service";
+        GTEST_SKIP() << "runs only as ctest's keyring_without_secret_service and keyring_locked";
     zv::CKeyring keyring("zelvorn-test", 3000);
     EXPECT_EQ(keyring.Write("k1", "s3cret"), zv::KeyringStatus::Unavailable);
     EXPECT_FALSE(keyring.LastError().isEmpty());
