@@ -108,8 +108,18 @@ TEST(ModalAnswerer, AProgressWindowIsNoQuestionUnlessARuleTakesIt)
         window->show();
         QElapsedTimer shown;
         shown.start();
-        // Up for several limits, or until it is recorded.
-        WaitFor([&] { return !answers.Unexpected().isEmpty() || shown.elapsed() > kSlowAnswerMs; }, 60000);
+        // Up for several limits, and looked at since, or until it is recorded: a window left up
+        // was judged past its limit, however slowly the machine ran the answerer's looks.
+        int looks = -1;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!answers.Unexpected().isEmpty())
+                    return true;
+                if (looks < 0 && shown.elapsed() > kSlowAnswerMs)
+                    looks = answers.Looks();
+                return looks >= 0 && answers.Looks() >= looks + 2;
+            },
+            60000));
         EXPECT_EQ(answers.TakeUnexpected().size(), c.recorded ? 1 : 0);
         EXPECT_EQ(window->isVisible(), !c.recorded);
         EXPECT_EQ(seen, c.rule ? 1 : 0);

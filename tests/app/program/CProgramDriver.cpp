@@ -94,6 +94,7 @@ bool CModalAnswerer::Busy(QWidget *window) const
 
 void CModalAnswerer::Tick()
 {
+    ++m_nLooks;
     QWidget *window = QApplication::activeModalWidget();
     if (!window || !window->isVisible() || Busy(window))
         return;

@@ -56,6 +56,8 @@ public:
     void Remove(const QString &text);
     QStringList Answered() const { return m_Answered; }
     QStringList Unexpected() const { return m_Unexpected; }
+    // How many times it has looked for a modal window so far.
+    int Looks() const { return m_nLooks; }
     // For a test whose own case is a window no rule knows: the windows recorded, forgotten
     // here and by the waits.
     QStringList TakeUnexpected();
@@ -79,6 +81,7 @@ private:
     QPointer<QWidget> m_pUnknown;
     std::chrono::steady_clock::time_point m_UnknownSince;
     std::chrono::milliseconds m_UnknownLimit{kUnknownLimitMs};
+    int m_nLooks = 0;
     QStringList m_Answered;
     QStringList m_Unexpected;
     std::function<QString()> m_ProblemContext;
