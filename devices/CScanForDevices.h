@@ -47,6 +47,9 @@ public:
     bool m_bVerboseWifiErrors = false;
     int m_nUdpPort;
     int m_nDiscoverySeconds = kDiscoverySeconds;
+    // The byte time-out of every device the scan makes: the link's, as the program's
+    // preferences give it (the protocol's 200 ms unless set).
+    int m_nByteTimeout;
     int m_nWorkerWaitMs = kWorkerWaitMs;
     // What cuts the scan short (the test engine's devices being stopped): every probe,
     // listening and test connection under way ends at once, and the scan finds nothing more.

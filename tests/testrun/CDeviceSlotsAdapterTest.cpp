@@ -77,8 +77,8 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     gauge.SetBatteryByte(212); // 9 V: a run refuses a gauge whose battery is low
     gauge.Start();
     ports.Add(gauge);
-    const CRigByteTimeout byteTimeout; // read by this device and those the scan makes
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs; // and so the devices of its scan
     device.InitChannelTable();
     CSimBuilding building;
     building.m_nReadMs = 150;
