@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "common/CFileText.h"
+#include "common/CNumberText.h"
 #include "common/OneLineText.h"
 #include "platform/ISecretStore.h"
 #include "platform/StandardFolders.h"
@@ -19,6 +20,7 @@ const QString kGroup = QStringLiteral("Preferences");
 const QString kPorts = QStringLiteral("PortsConfiguration");
 const QString kAutoSelect = QStringLiteral("AutoSelect");
 const QString kOffLine = QStringLiteral("OffLine");
+const QString kSerialByteTimeout = QStringLiteral("SerialByteTimeout");
 
 QByteArray IntsToBytes(const int *values, int count)
 {
@@ -130,6 +132,15 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
     int flag = 0;
     prefs.autoSelect = BytesToInts(settings.value(kAutoSelect), &flag, 1) ? flag != 0 : true;
     prefs.offLine = BytesToInts(settings.value(kOffLine), &flag, 1) && flag != 0;
+    // A slow link's time-out is written in digits; any other text, or a time outside what
+    // the program allows, leaves the protocol's.
+    int byteTimeoutMs = 0;
+    prefs.serialByteTimeoutMs =
+        CNumberText::ReadDigitCount(settings.value(kSerialByteTimeout).toString(), &byteTimeoutMs) &&
+                byteTimeoutMs >= CZelCommunications::kProtocolByteTimeoutMs &&
+                byteTimeoutMs <= CZelCommunications::kLongestByteTimeoutMs
+            ? byteTimeoutMs
+            : CZelCommunications::kProtocolByteTimeoutMs;
     settings.endGroup();
 
     prefs.openSaveFolder = CFileText::ReadDataFile(userFolder, kOpenSaveFile);

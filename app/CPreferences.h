@@ -1,6 +1,7 @@
 #pragma once
 // Preferences kept between runs: the port configuration and two switches in the settings
-// profile ("Preferences": "PortsConfiguration", "AutoSelect", "OffLine"), and small
+// profile ("Preferences": "PortsConfiguration", "AutoSelect", "OffLine"), the byte time-out of
+// the serial links ("SerialByteTimeout", set by hand for a slow link and only read), and small
 // UTF-16LE files of the user data folder (last folders, lodgement user data, micromanometer
 // model). The lodgement password lives in the keyring: "LodgementUserData.dat" keeps an
 // empty "UserPassword:", except that a file from before the keyring keeps the password it
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "common/ILodgementPassword.h"
+#include "devices/CZelCommunications.h"
 #include "platform/StoreFailure.h"
 
 class QSettings;
@@ -33,6 +35,10 @@ struct Preferences {
     std::array<int, 4> portNumbers{1, 0, 0, 0};
     bool autoSelect = true;
     bool offLine = false;
+    // How long a serial device waits for each byte of an answer, in milliseconds: the
+    // protocol's 200, or the setting's where it is a number written in digits from 200 to
+    // 10000. Every device the program makes is given it.
+    int serialByteTimeoutMs = CZelCommunications::kProtocolByteTimeoutMs;
     QString openSaveFolder;
     QString pdfSaveFolder;
     LodgementCredentials credentials;

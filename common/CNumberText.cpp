@@ -295,6 +295,22 @@ bool ReadCount(QStringView text, int *value)
     return true;
 }
 
+bool ReadDigitCount(QStringView text, int *value)
+{
+    if (text.isEmpty())
+        return false;
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (!IsDigit(c))
+            return false;
+        number = number * 10 + (c.unicode() - u'0');
+        if (number > INT_MAX)
+            return false;
+    }
+    *value = static_cast<int>(number);
+    return true;
+}
+
 bool IsFieldNumber(QStringView text, bool noSign, bool noDecimalPoint)
 {
     qsizetype begin = 0;

@@ -62,6 +62,10 @@ bool IsWholeNumber(QStringView text, const NumberRead &read);
 // The text is one whole number within an int (a count): " 9" is, "nine", "9.5" and "9 x"
 // are not. value gets it.
 bool ReadCount(QStringView text, int *value);
+// The text is a whole number written in the digits 0 to 9 alone, within an int: the form a
+// setting that counts something takes ("200", "0200"; not "+300", "1e4", "10000.0", "1,000",
+// " 750" or ""). value gets it.
+bool ReadDigitCount(QStringView text, int *value);
 // The text, white space around it aside, is written as a numeric field with these flags
 // lets it be typed: the digits, at most one point (none with noDecimalPoint) and a minus
 // in front (none with noSign), with at least one digit ("250.5", ".5", "5." are; "1 250",

@@ -31,7 +31,8 @@ QString PortName(int number, const QString &path)
 
 } // namespace
 
-CScanForDevices::CScanForDevices() : m_nUdpPort(CWifiDiscovery::ConfiguredPort())
+CScanForDevices::CScanForDevices()
+    : m_nUdpPort(CWifiDiscovery::ConfiguredPort()), m_nByteTimeout(CZelCommunications::kProtocolByteTimeoutMs)
 {
     m_nPortNumber.fill(-1);
 }
@@ -87,6 +88,7 @@ void CScanForDevices::Body()
             continue;
         devices[p] = std::make_unique<CZelCommunications>();
         CZelCommunications &d = *devices[p];
+        d.m_nByteTimeout = m_nByteTimeout;
         d.m_nLastGoodPort = p;
         d.m_nPortCount = kPortCount;
         d.m_nFirstPort = d.m_nLastPort = static_cast<short>(p);
@@ -187,6 +189,7 @@ void CScanForDevices::ScanWifi(QString &wifiText)
         const QString label = QStringLiteral("%1 - %2").arg(GetModelName(record.m_nModel)).arg(record.m_nSerial);
         const QString line = FormatWifiDeviceLine(record.m_strHost, record.m_nPort, label);
         CZelCommunications device;
+        device.m_nByteTimeout = m_nByteTimeout;
         device.SetCancel(m_pCancel);
         if (record.m_bInUse) {
             m_bWifiListed = true;

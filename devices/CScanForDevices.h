@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "devices/CZelCommJob.h"
 #include "devices/WifiDeviceInfo.h"
 #include "platform/CWaitCancel.h"
 
@@ -22,7 +23,6 @@ public:
     static constexpr int kPortCount = 256;
     static constexpr int kWifiSlots = 10;
     static constexpr int kDiscoverySeconds = 4;
-    static constexpr int kWorkerWaitMs = 10000;
 
     CScanForDevices();
     ~CScanForDevices();
@@ -47,7 +47,12 @@ public:
     bool m_bVerboseWifiErrors = false;
     int m_nUdpPort;
     int m_nDiscoverySeconds = kDiscoverySeconds;
-    int m_nWorkerWaitMs = kWorkerWaitMs;
+    // The byte time-out of every device the scan makes: the link's, as the program's
+    // preferences give it (the protocol's 200 ms unless set).
+    int m_nByteTimeout;
+    // How long the scan waits for its port workers: by default as their byte time-out gives
+    // it (CZelCommJob), which every device that can be found is identified well within.
+    int m_nWorkerWaitMs = CZelCommJob::kByteTimeoutWait;
     // What cuts the scan short (the test engine's devices being stopped): every probe,
     // listening and test connection under way ends at once, and the scan finds nothing more.
     std::shared_ptr<const zv::CWaitCancel> m_pCancel;

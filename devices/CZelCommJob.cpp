@@ -1,7 +1,9 @@
 #include "devices/CZelCommJob.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 #include "common/CThreadWaits.h"
@@ -28,8 +30,22 @@ void CZelCommJob::Add(std::shared_ptr<CZelCommThreads> worker)
     m_Workers.push_back(std::move(worker));
 }
 
+int CZelCommJob::WaitMsFor(int byteTimeoutMs)
+{
+    const int protocolMs = CZelCommunications::kProtocolByteTimeoutMs;
+    const long long ms = static_cast<long long>(kWaitMs) * std::max(byteTimeoutMs, protocolMs) / protocolMs;
+    return static_cast<int>(std::min<long long>(ms, std::numeric_limits<int>::max()));
+}
+
 bool CZelCommJob::Run(int waitMs)
 {
+    if (waitMs == kByteTimeoutWait) {
+        int byteTimeoutMs = CZelCommunications::kProtocolByteTimeoutMs;
+        for (const auto &worker : m_Workers)
+            if (worker->m_pDevice)
+                byteTimeoutMs = std::max(byteTimeoutMs, worker->m_pDevice->m_nByteTimeout);
+        waitMs = WaitMsFor(byteTimeoutMs);
+    }
     auto shared = std::make_shared<Shared>();
     shared->exitCodes.assign(m_Workers.size(), kNoExitCode);
     m_pShared = shared;

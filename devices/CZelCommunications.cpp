@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QDate>
-#include <QSettings>
 
 #include "common/CNumberText.h"
 #include "common/CThreadWaits.h"
@@ -79,14 +78,6 @@ void DecodeCalDateNumber(int number, int &year, int &month, int &day)
 } // namespace
 
 // --- link level ----------------------------------------------------------------------------
-
-int CZelCommunications::ConfiguredByteTimeout()
-{
-    int ms = 0;
-    const bool read =
-        CNumberText::ReadCount(QSettings().value(QStringLiteral("Preferences/SerialByteTimeout")).toString(), &ms);
-    return read && ms >= kProtocolByteTimeoutMs && ms <= kLongestByteTimeoutMs ? ms : kProtocolByteTimeoutMs;
-}
 
 int CZelCommunications::AnswerWaitMs(int protocolMs) const
 {

@@ -109,10 +109,8 @@ public:
     void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel);
     // True while the gauge is one with the wider range (KM-6200).
     bool IsKM6200() const { return m_bKM6200; }
-    // The byte time-out a new device starts with: the setting "Preferences/SerialByteTimeout"
-    // (milliseconds) where it is a whole number from 200 to 10000, else the protocol's 200 ms.
-    // Only a link someone has deliberately configured as slow waits longer.
-    static int ConfiguredByteTimeout();
+    // The wait for each byte of an answer (m_nByteTimeout): the protocol's 200 ms, or up to
+    // 10 s on a link the user has set up as slow; whoever makes a device gives it the link's.
     static constexpr int kProtocolByteTimeoutMs = 200;
     static constexpr int kLongestByteTimeoutMs = 10000;
 
@@ -134,7 +132,7 @@ public:
     QString m_strModel;
     std::array<QString, 16> m_strChannelGains;
     CSerialPort m_hComPort;
-    int m_nByteTimeout = ConfiguredByteTimeout();
+    int m_nByteTimeout = kProtocolByteTimeoutMs;
     int m_nSecondByteTimeout = 100;
     std::uint16_t m_nGaugeType = 0;
     int m_nSerialNumber = 0;

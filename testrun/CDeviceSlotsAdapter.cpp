@@ -317,6 +317,8 @@ bool CDeviceSlotsAdapter::SelectAutoDevice(int channels[kEngineSlots], QString *
 bool CDeviceSlotsAdapter::ScanForAutoDevice(CZelCommunications &d, int *port, QString *error)
 {
     CScanForDevices scan;
+    // The scan's devices wait for a byte as the primary device, which takes over what it finds.
+    scan.m_nByteTimeout = d.m_nByteTimeout;
     scan.m_pCancel = m_pCancel;
     scan.m_bVerboseWifiErrors = m_Slots.verboseWifiErrors;
     if (m_Scan.udpPort >= 0)

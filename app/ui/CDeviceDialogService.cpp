@@ -58,6 +58,11 @@ bool CDeviceDialogService::VerboseWifiErrors() const
     return g_bVerboseWifiErrors;
 }
 
+int CDeviceDialogService::ByteTimeoutMs() const
+{
+    return m_View.SerialByteTimeout();
+}
+
 void CDeviceDialogService::OnComPortSelection()
 {
     ViewTimerState &timer = m_View.m_Timer;

@@ -21,6 +21,7 @@ public:
     int RunModal(QDialog &dialog) override;
     void HoldTimers(bool hold) override;
     bool VerboseWifiErrors() const override;
+    int ByteTimeoutMs() const override;
 
 private:
     COstrun1View &m_View;

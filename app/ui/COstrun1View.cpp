@@ -144,6 +144,11 @@ void COstrun1View::TransferPreferences(bool write)
     m_nPortNumbers = prefs.portNumbers;
     m_bAutoSelect = prefs.autoSelect;
     m_Timer.m_bOffLine = prefs.offLine;
+    // Read once, here, for every device the program makes: the view's own four now, the
+    // scans' as they make theirs.
+    m_nSerialByteTimeout = prefs.serialByteTimeoutMs;
+    for (auto &device : m_pDevices)
+        device->m_nByteTimeout = m_nSerialByteTimeout;
     m_strOpenSaveFolder = prefs.openSaveFolder;
     m_strPdfSaveFolder = prefs.pdfSaveFolder;
     m_LodgementCredentials = prefs.credentials;

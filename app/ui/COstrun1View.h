@@ -99,6 +99,8 @@ public:
     std::array<int, 4> m_nPortNumbers{1, 0, 0, 0};
     // An opened export holds the user's own device settings back until the next test.
     bool m_bPendingPortSettings = false;
+    // How long the serial devices wait for a byte, as the preferences read at start give it.
+    int SerialByteTimeout() const { return m_nSerialByteTimeout; }
 
     // --- shut-down ----------------------------------------------------------------
     void CommitOpenPages();
@@ -158,6 +160,7 @@ private:
     QString m_strOpenSaveFolder;
     QString m_strPdfSaveFolder;
     LodgementCredentials m_LodgementCredentials;
+    int m_nSerialByteTimeout = CZelCommunications::kProtocolByteTimeoutMs;
 
     static QString GetAppTitle();
     // The current direction of the test's settings (0 pressurisation, 1 depressurisation).

@@ -106,6 +106,7 @@ int CScanForDevicesDialog::ScanForDevices()
         CScanGuard guard(m_Host);
         m_pScan->m_bHasWindow = true;
         m_pScan->m_bVerboseWifiErrors = m_Host.VerboseWifiErrors();
+        m_pScan->m_nByteTimeout = m_Host.ByteTimeoutMs();
         // The window keeps answering while the scan waits; the view's timers are held.
         m_pScan->m_Pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
         m_pScan->ScanForDevices();

@@ -1,8 +1,9 @@
 #pragma once
 // What the device dialogs need of the program around them: the four device objects, the
 // port settings held back while a file loaded, stopping everything, the test screen's
-// status line, modal runs and the view's timers while a scan serves the window. The main
-// view hands the dialogs an object with these; tests hand them one of their own.
+// status line, modal runs, the view's timers while a scan serves the window, and the byte
+// time-out of the serial links. The main view hands the dialogs an object with these; tests
+// hand them one of their own.
 #include <QString>
 
 class CZelCommunications;
@@ -22,4 +23,7 @@ public:
     // it waits, and no test step may run inside it.
     virtual void HoldTimers(bool hold) = 0;
     virtual bool VerboseWifiErrors() const = 0;
+    // How long the devices a dialog makes (the scan's) wait for a byte, in milliseconds: the
+    // program's preference for the serial links.
+    virtual int ByteTimeoutMs() const = 0;
 };

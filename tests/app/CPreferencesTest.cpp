@@ -183,6 +183,56 @@ TEST(Preferences, ShortOrForeignSettingsValuesFallBackToDefaults)
     EXPECT_FALSE(prefs.autoSelect);
 }
 
+// The byte time-out of a slow link is set by hand in the settings file: a number of
+// milliseconds written in digits, from 200 to 10000. Any other way of writing a number, or a
+// time outside that, leaves the protocol's 200 ms; the program never writes the value back.
+TEST(Preferences, TheSerialByteTimeoutIsReadOnlyWhenWrittenInDigitsWithinItsRange)
+{
+    const struct Case {
+        const char *line; // the line of the "[Preferences]" group, as typed; null: none
+        int expected;
+    } cases[] = {
+        {nullptr, 200},
+        {"SerialByteTimeout=3000", 3000},
+        {"SerialByteTimeout=200", 200},
+        {"SerialByteTimeout=10000", 10000},
+        {"SerialByteTimeout = 750 ", 750}, // the blanks around a value are the file's, not the value's
+        {"SerialByteTimeout=199", 200},
+        {"SerialByteTimeout=10001", 200},
+        {"SerialByteTimeout=0", 200},
+        {"SerialByteTimeout=99999999999", 200},
+        {"SerialByteTimeout=1e4", 200},
+        {"SerialByteTimeout=10000.0", 200},
+        {"SerialByteTimeout=1,000", 200},
+        {"SerialByteTimeout=\"1,000\"", 200},
+        {"SerialByteTimeout=+300", 200},
+        {"SerialByteTimeout=-3000", 200},
+        {"SerialByteTimeout=\" 750\"", 200},
+        {"SerialByteTimeout=3000 ms", 200},
+        {"SerialByteTimeout=slow", 200},
+        {"SerialByteTimeout=", 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "no setting");
+        const QString folder = CTestEnvironment::NewFolder("prefs");
+        const QString path = folder + "/s.conf";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Preferences]\n") + (c.line ? QByteArray(c.line) + '\n' : QByteArray()));
+        file.close();
+        QSettings settings(path, QSettings::IniFormat);
+        Preferences prefs;
+        prefs.serialByteTimeoutMs = 4321;
+        CPreferences::Load(settings, folder, "/docs", nullptr, prefs);
+        EXPECT_EQ(prefs.serialByteTimeoutMs, c.expected);
+
+        const QVariant typed = settings.value("Preferences/SerialByteTimeout");
+        prefs.serialByteTimeoutMs = 5000;
+        CPreferences::Save(settings, folder, nullptr, prefs);
+        EXPECT_EQ(settings.value("Preferences/SerialByteTimeout"), typed) << "left as the user wrote it";
+    }
+}
+
 // An old lodgement file holds the password in the clear: it stays there until the keyring
 // has stored it, through any number of runs without a keyring.
 TEST(Preferences, OldFilePasswordLeavesTheFileOnlyWhenTheKeyringHasIt)

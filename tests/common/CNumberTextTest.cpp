@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -226,6 +227,45 @@ TEST(NumberParsing, WholeNumbersAndCounts)
     }
     const NumberRead read = ReadNumber(u"  12.5 Pa");
     EXPECT_EQ(read.end, 6);
+}
+
+// A setting that counts something is written in digits and nothing else: no other way of
+// writing a number is read as one.
+TEST(NumberParsing, DigitCounts)
+{
+    const struct {
+        const char *text;
+        int count; // -1: refused
+    } cases[] = {
+        {"200", 200},
+        {"0200", 200},
+        {"0", 0},
+        {"2147483647", INT_MAX},
+        {"10000", 10000},
+        {"2147483648", -1},
+        {"99999999999", -1},
+        {"", -1},
+        {"+300", -1},
+        {"-300", -1},
+        {"1e4", -1},
+        {"10000.0", -1},
+        {"1,000", -1},
+        {"1 000", -1},
+        {" 750", -1},
+        {"750 ", -1},
+        {"750ms", -1},
+        {"0x10", -1},
+        {"slow", -1},
+    };
+    for (const auto &c : cases) {
+        int count = -1;
+        EXPECT_EQ(ReadDigitCount(QString::fromLatin1(c.text), &count), c.count != -1) << c.text;
+        EXPECT_EQ(count, c.count) << c.text;
+    }
+    // Other digits than 0 to 9 (Arabic-Indic three, fullwidth five) are not this form's.
+    int count = -1;
+    EXPECT_FALSE(ReadDigitCount(u"\u0663\u0660\u0660", &count));
+    EXPECT_FALSE(ReadDigitCount(u"\uFF15\uFF10\uFF10", &count));
 }
 
 // A number field's text is a number only as the field lets it be typed; a free text's

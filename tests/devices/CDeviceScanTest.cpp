@@ -72,7 +72,6 @@ TEST(DeviceScan, NothingToFindGivesTheNoticeAndTwoNoneLines)
 
 TEST(DeviceScan, ReportsEveryKindOfPortAndWifiGaugeTheSameWayTwice)
 {
-    const CRigByteTimeout byteTimeout; // read by the devices the scan makes
     CSimPorts ports;
     CSimGauge gauge(4321);
     CSimDataBox box(8);
@@ -110,6 +109,7 @@ TEST(DeviceScan, ReportsEveryKindOfPortAndWifiGaugeTheSameWayTwice)
         + kTen + QStringLiteral("IP 127.0.0.1:9:  KM410 - 888 has been detected, but is busy.\r\n");
 
     auto scan = QuickScan(udp);
+    scan->m_nByteTimeout = kRigByteTimeoutMs; // for the devices it makes
     int pumped = 0;
     scan->m_Pump = [&pumped] { ++pumped; };
     for (int round = 0; round < 2; ++round) {

@@ -8,9 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include <QSettings>
-#include <QVariant>
-
 #include "common/CNumberText.h"
 #include "devices/CZelCommunications.h"
 #include "devices/ThreeByteFloat.h"
@@ -97,47 +94,6 @@ TEST(SerialGauge, ConnectProbesAndIdentifiesAGauge)
     const Bytes opening = {0x81, 0x81, 0x20, 240, 0x20, 248, 0x20, 249, 0x20, 250, 0x20, 251, 0x20, 252};
     ASSERT_GE(sent.size(), opening.size());
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + opening.size()), opening);
-}
-
-// A device takes its byte time-out from the setting when it is made: a whole number of
-// milliseconds from 200 to 10000; anything else leaves the protocol's 200 ms.
-TEST(SerialGauge, TheByteTimeoutIsTheSettingsWithinItsRange)
-{
-    const QString key = QStringLiteral("Preferences/SerialByteTimeout");
-    const struct Case {
-        QVariant stored; // invalid: no setting
-        int expected;
-    } cases[] = {
-        {QVariant(), 200},
-        {QStringLiteral("3000"), 3000},
-        {2500, 2500},
-        {QStringLiteral(" 750 "), 750},
-        {QStringLiteral("200"), 200},
-        {QStringLiteral("10000"), 10000},
-        {QStringLiteral("199"), 200},
-        {QStringLiteral("10001"), 200},
-        {QStringLiteral("0"), 200},
-        {QStringLiteral("-3000"), 200},
-        {QStringLiteral("3000.5"), 200},
-        {QStringLiteral("3000 ms"), 200},
-        {QStringLiteral("slow"), 200},
-        {QStringLiteral(""), 200},
-        {QStringLiteral("99999999999"), 200},
-    };
-    for (const Case &c : cases) {
-        if (c.stored.isValid())
-            QSettings().setValue(key, c.stored);
-        else
-            QSettings().remove(key);
-        EXPECT_EQ(CZelCommunications::ConfiguredByteTimeout(), c.expected) << c.stored.toString().toStdString();
-        EXPECT_EQ(CZelCommunications().m_nByteTimeout, c.expected) << c.stored.toString().toStdString();
-    }
-    // Read when the device is made: a device made before keeps its own.
-    QSettings().setValue(key, 3000);
-    CZelCommunications before;
-    QSettings().setValue(key, 5000);
-    EXPECT_EQ(before.m_nByteTimeout, 3000);
-    QSettings().remove(key);
 }
 
 // A gauge behind a link slower than the protocol answers the probe that finds it 600 ms late,

@@ -4,17 +4,23 @@
 // priority, which a busy machine can keep waiting past the protocol's 200 ms however promptly
 // the simulator answers (README, "Extra checks"); a device that stops answering is told by its
 // silence at any time-out. The rig's devices wait ten times as long, so that a test ends as it
-// makes it end, not as the machine's load does. A device the test makes itself is given it
-// (`m_nByteTimeout`); the devices the program makes read it from the setting, which
-// CRigByteTimeout writes for as long as it lives.
+// makes it end, not as the machine's load does. A device or a scan the test makes itself is
+// given it (`m_nByteTimeout`; the test engine's scan takes its primary device's); the program,
+// and a view a test builds, read it with their preferences at start from the setting, which
+// StoreByteTimeout writes and CRigByteTimeout writes for as long as it lives.
 #include <QSettings>
 #include <QString>
 
 constexpr int kRigByteTimeoutMs = 2000;
 
+inline void StoreByteTimeout(QSettings &settings, int ms)
+{
+    settings.setValue(QStringLiteral("Preferences/SerialByteTimeout"), QString::number(ms));
+}
+
 inline void StoreRigByteTimeout(QSettings &settings)
 {
-    settings.setValue(QStringLiteral("Preferences/SerialByteTimeout"), kRigByteTimeoutMs);
+    StoreByteTimeout(settings, kRigByteTimeoutMs);
 }
 
 struct CRigByteTimeout {

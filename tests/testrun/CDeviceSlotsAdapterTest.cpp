@@ -4,6 +4,7 @@
 // worker writes to.
 #include <gtest/gtest.h>
 
+#include "common/CThreadWaits.h"
 #include "devices/CZelCommunications.h"
 #include "tests/devices/SimPorts.h"
 #include "tests/devices/sim/CSimGauge.h"
@@ -18,49 +19,92 @@
 #include "testrun/CTestEngineThread.h"
 #include "testrun/CTestSession.h"
 
-TEST(DeviceSlots, AGaugeLateForTheWaitFailsItsReadingAndItsSlotAnswersAsItWasSent)
-{
+namespace {
+
+// A gauge on a port and the first slot's device over it, whose link waits this long for a
+// byte; Connect has the slots select the gauge.
+struct SlotOnGauge {
+    explicit SlotOnGauge(int byteTimeoutMs)
+    {
+        gauge.SetEeprom(248, 2);
+        gauge.Start();
+        device.m_nByteTimeout = byteTimeoutMs;
+        device.InitChannelTable();
+        devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
+    }
+    ::testing::AssertionResult Connect()
+    {
+        int channels[kEngineSlots] = {};
+        QString error;
+        if (!devices.SelectDevices(channels, &error) || !devices.SlotConnected(0))
+            return ::testing::AssertionFailure() << "the gauge was not connected: " << error.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+    // Reads both channels of the first slot; the failing slot into failing.
+    bool Read(int *failing)
+    {
+        *failing = -1;
+        const int wanted[kEngineSlots] = {2, 0, 0, 0};
+        return devices.ReadChannels(1, wanted, values, failing);
+    }
+
     CSimPorts ports;
     CSimGauge gauge;
-    gauge.SetEeprom(248, 2);
-    gauge.Start();
     CZelCommunications device;
-    device.m_nByteTimeout = kRigByteTimeoutMs; // a byte 150 ms late is within it at any load
-    device.InitChannelTable();
     CDeviceSlotsAdapter devices;
-    devices.SetSlots({.devices = {&device}, .portNumbers = {ports.Add(gauge), 0, 0, 0}});
-    int channels[kEngineSlots] = {};
-    QString error;
-    ASSERT_TRUE(devices.SelectDevices(channels, &error)) << error.toStdString();
-    ASSERT_TRUE(devices.SlotConnected(0));
+    double values[kEngineSlots][kEngineChannels] = {};
+};
+
+} // namespace
+
+TEST(DeviceSlots, AGaugeLateForTheWaitFailsItsReadingAndItsSlotAnswersAsItWasSent)
+{
+    SlotOnGauge slot(kRigByteTimeoutMs); // a byte 150 ms late is within it at any load
+    ASSERT_TRUE(slot.Connect());
+    CDeviceSlotsAdapter &devices = slot.devices;
     const QString label = devices.DeviceLabel(0);
 
     // Every byte of a reading comes 150 ms late: within the wait for a byte, but two channels
     // take longer than the reading's whole wait.
-    gauge.SetReadingPace(150);
+    slot.gauge.SetReadingPace(150);
     devices.m_nWaitMs = 300;
-    double values[kEngineSlots][kEngineChannels] = {};
     int failing = -1;
-    const int wanted[kEngineSlots] = {2, 0, 0, 0};
-    EXPECT_FALSE(devices.ReadChannels(1, wanted, values, &failing));
+    EXPECT_FALSE(slot.Read(&failing));
     EXPECT_EQ(failing, 0);
-    ASSERT_TRUE(device.IsWorkerActive()) << "the late worker keeps its device";
+    ASSERT_TRUE(slot.device.IsWorkerActive()) << "the late worker keeps its device";
     EXPECT_TRUE(devices.SlotConnected(0));
     EXPECT_FALSE(devices.HasFault(0));
     EXPECT_EQ(devices.DeviceLabel(0), label);
     // A reading asked while the worker is still late fails on it at once.
-    failing = -1;
-    EXPECT_FALSE(devices.ReadChannels(1, wanted, values, &failing));
+    EXPECT_FALSE(slot.Read(&failing));
     EXPECT_EQ(failing, 0);
 
     // Once the worker has ended the device is the slot's again, and a gauge back to its pace
     // is read.
-    ASSERT_TRUE(WaitFor([&] { return !device.IsWorkerActive(); }));
-    gauge.SetReadingPace(0);
-    gauge.SetReading(1, 12.5);
-    devices.m_nWaitMs = 10000;
-    ASSERT_TRUE(devices.ReadChannels(1, wanted, values, &failing)) << devices.LastError(0).toStdString();
-    EXPECT_NEAR(values[0][0], 12.5, 0.05);
+    ASSERT_TRUE(WaitFor([&] { return !slot.device.IsWorkerActive(); }));
+    slot.gauge.SetReadingPace(0);
+    slot.gauge.SetReading(1, 12.5);
+    devices.m_nWaitMs = CZelCommJob::kByteTimeoutWait;
+    ASSERT_TRUE(slot.Read(&failing)) << devices.LastError(0).toStdString();
+    EXPECT_NEAR(slot.values[0][0], 12.5, 0.05);
+}
+
+// On a link set up as slow, a gauge that falls silent keeps each try of a reading waiting a
+// whole byte time-out, three tries in all: longer than the 10 s a reading is given at the
+// protocol's 200 ms. The reading fails on the gauge's silence, with its worker ended and the
+// device the slot's again, never because the wait ran out with the worker still busy.
+TEST(DeviceSlots, ASilentGaugeOnASlowLinkFailsItsReadingOnceItsWorkerHasEnded)
+{
+    SlotOnGauge slot(4000);
+    ASSERT_TRUE(slot.Connect());
+    slot.gauge.SetMode(CPtyInstrument::Mode::Silent);
+    const unsigned runOut = CThreadWaits::DeviceJobsRunOut();
+    int failing = -1;
+    EXPECT_FALSE(slot.Read(&failing));
+    EXPECT_EQ(failing, 0);
+    EXPECT_FALSE(slot.device.IsWorkerActive()) << "the worker ended within the reading's wait";
+    EXPECT_EQ(CThreadWaits::DeviceJobsRunOut(), runOut);
+    EXPECT_TRUE(slot.devices.HasFault(0));
 }
 
 // The engine's thread finds its gauge by a scan (auto-select) and runs a test over the
@@ -77,8 +121,8 @@ TEST(DeviceSlots, TheEnginesThreadScansForItsGaugeAndRunsATestWithoutAPumpedWait
     gauge.SetBatteryByte(212); // 9 V: a run refuses a gauge whose battery is low
     gauge.Start();
     ports.Add(gauge);
-    const CRigByteTimeout byteTimeout; // read by this device and those the scan makes
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs; // and so the devices of its scan
     device.InitChannelTable();
     CSimBuilding building;
     building.m_nReadMs = 150;

@@ -135,8 +135,8 @@ TEST(TestEngineDevices, AutoSelectFindsTheGaugeOnItsPortAndRemembersIt)
     CSimGauge gauge(4321);
     gauge.Start();
     const int port = ports.Add(gauge);
-    const CRigByteTimeout byteTimeout; // read by this device and those the scan makes
     CZelCommunications device;
+    device.m_nByteTimeout = kRigByteTimeoutMs; // and so the devices of its scan
     device.InitChannelTable();
     CDeviceSlotsAdapter devices({.udpPort = 0, .discoverySeconds = 1}); // nothing announces itself here
     devices.SetSlots({.devices = {&device}, .autoSelect = true});

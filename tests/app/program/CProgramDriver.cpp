@@ -406,9 +406,9 @@ bool CProgramSession::StartProgram(const std::vector<std::pair<int, const CSimGa
     for (const auto &[com, gauge] : ports)
         settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(com), QString::fromStdString(gauge->DevicePath()));
     StorePortChoice(settings, portNumbers);
-    // No program test is about how long the gauge may take over a byte: one that goes silent
-    // ends the run at the rig's time-out as it would at the protocol's.
-    StoreRigByteTimeout(settings);
+    // Unless a test is about how long a device may take over a byte, the rig's: a gauge that
+    // goes silent ends the run at the rig's time-out as it would at the protocol's.
+    StoreByteTimeout(settings, byteTimeoutMs);
     settings.sync();
     if (!CProgramDriver::s_pApp || !CProgramDriver::s_pApp->InitInstance())
         return false;

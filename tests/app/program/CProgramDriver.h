@@ -20,6 +20,7 @@
 
 #include "common/ui/CPageWindow.h"
 #include "tests/devices/sim/CSimGauge.h"
+#include "tests/support/RigByteTimeout.h"
 #include "tests/support/WaitFor.h"
 #include "tests/testrun/sim/CSimBuilding.h"
 
@@ -172,6 +173,8 @@ public:
     std::vector<int> customTargets; // the target pressures of a custom set, if any
     // The samples a point takes, as typed on the Test Settings page: few keep a run short.
     QString samplesPerPoint = QStringLiteral("3");
+    // How long the program's serial devices wait for a byte, as its settings give it at start.
+    int byteTimeoutMs = kRigByteTimeoutMs;
 
     // The engineer's port settings from an earlier session (the gauge of the building on
     // COM3 as the primary device unless said otherwise), then the program started as main()

@@ -24,6 +24,7 @@
 #include "tests/devices/sim/CSimGauge.h"
 #include "tests/devices/ui/DialogPictures.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/RigByteTimeout.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ public:
     }
     void HoldTimers(bool hold) override { m_nHeld += hold ? 1 : -1; }
     bool VerboseWifiErrors() const override { return false; }
+    int ByteTimeoutMs() const override { return kRigByteTimeoutMs; }
 
     std::function<void(QDialog &)> m_Inside;
     int m_nHeld = 0;
