@@ -49,6 +49,22 @@ bool BytesToInts(const QVariant &value, int *values, int count)
     }
     return true;
 }
+
+// A folder or a model is remembered only as it is: one that no file line holds as it is (a
+// line break in a folder's name, a character no file holds) is not written, and its file keeps
+// the value it held.
+bool KeptAsItIs(const QString &value)
+{
+    return FileLineValue(value) == value;
+}
+
+// The value a one-value file holds; the fallback when it holds none, or none the program writes
+// (an earlier version's folder with a line break in its name).
+QString ReadOneValueFile(const QString &userFolder, const QString &name, const QString &fallback)
+{
+    const QString value = CFileText::ReadDataFile(userFolder, name);
+    return value.isEmpty() || !KeptAsItIs(value) ? fallback : value;
+}
 } // namespace
 
 QString BuildLodgementText(const LodgementCredentials &c)
@@ -143,12 +159,8 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
             : CZelCommunications::kProtocolByteTimeoutMs;
     settings.endGroup();
 
-    prefs.openSaveFolder = CFileText::ReadDataFile(userFolder, kOpenSaveFile);
-    if (prefs.openSaveFolder.isEmpty())
-        prefs.openSaveFolder = documentsFolder;
-    prefs.pdfSaveFolder = CFileText::ReadDataFile(userFolder, kPdfSaveFile);
-    if (prefs.pdfSaveFolder.isEmpty())
-        prefs.pdfSaveFolder = documentsFolder;
+    prefs.openSaveFolder = ReadOneValueFile(userFolder, kOpenSaveFile, documentsFolder);
+    prefs.pdfSaveFolder = ReadOneValueFile(userFolder, kPdfSaveFile, documentsFolder);
 
     const QString lodgement = CFileText::ReadDataFile(userFolder, kLodgementFile);
     LodgementCredentials &c = prefs.credentials;
@@ -181,9 +193,7 @@ Result Load(QSettings &settings, const QString &userFolder, const QString &docum
         result.keyringError = kNoKeyring;
     }
 
-    prefs.micromanometerModel = CFileText::ReadDataFile(userFolder, kEquipmentFile);
-    if (prefs.micromanometerModel.isEmpty())
-        prefs.micromanometerModel = QStringLiteral("KM-410");
+    prefs.micromanometerModel = ReadOneValueFile(userFolder, kEquipmentFile, QStringLiteral("KM-410"));
     return result;
 }
 
@@ -215,8 +225,12 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
             dataFiles.reason = zv::WriteFailureReason(written);
         }
     };
-    writeFile(prefs.openSaveFolder, kOpenSaveFile, QStringLiteral("the folder last chosen for tests"));
-    writeFile(prefs.pdfSaveFolder, kPdfSaveFile, QStringLiteral("the folder last chosen for PDF files"));
+    const auto writeValue = [&](const QString &value, const QString &name, const QString &what) {
+        if (KeptAsItIs(value))
+            writeFile(value, name, what);
+    };
+    writeValue(prefs.openSaveFolder, kOpenSaveFile, QStringLiteral("the folder last chosen for tests"));
+    writeValue(prefs.pdfSaveFolder, kPdfSaveFile, QStringLiteral("the folder last chosen for PDF files"));
     // The keyring first: the file loses an old password only when the keyring has it.
     LodgementCredentials credentials = prefs.credentials;
     const KeyringWrite write = SyncPassword(secrets, credentials);
@@ -225,7 +239,7 @@ Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *se
         result.keyringError = write.error;
     }
     writeFile(BuildLodgementText(credentials), kLodgementFile, QStringLiteral("the lodgement user details"), 0600);
-    writeFile(prefs.micromanometerModel, kEquipmentFile, QStringLiteral("the micromanometer model"));
+    writeValue(prefs.micromanometerModel, kEquipmentFile, QStringLiteral("the micromanometer model"));
     if (!lost.isEmpty()) {
         QString sentence = lost.size() == 1 ? lost.front()
                                             : QStringList(lost.mid(0, lost.size() - 1)).join(QStringLiteral(", ")) +

@@ -80,13 +80,16 @@ KeyringWrite StorePassword(zv::ISecretStore *secrets, const QString &userFolder,
                            const QString &password);
 
 // Reads everything in the documented order; values that cannot be read get their
-// defaults. documentsFolder replaces an empty folder text. A password that an old
+// defaults. documentsFolder replaces a folder file that holds no folder, or one that no line
+// holds (an earlier version's, with a line break in the folder's name). A password that an old
 // lodgement file still holds is moved into the keyring here, and leaves the file only
 // when the keyring has stored it.
 Result Load(QSettings &settings, const QString &userFolder, const QString &documentsFolder, zv::ISecretStore *secrets,
             Preferences &prefs);
 // Writes the files (each replaced atomically, the credential file with mode 0600) and
-// the settings values; a password not yet in the keyring is tried once more.
+// the settings values; a password not yet in the keyring is tried once more. A folder or a
+// model that no file line holds as it is (a line break in its name, a character no file
+// holds) is not remembered: its file keeps what it held.
 Result Save(QSettings &settings, const QString &userFolder, zv::ISecretStore *secrets, const Preferences &prefs);
 
 } // namespace CPreferences

@@ -82,9 +82,12 @@ QString NotCopiedText(const QString &userFolder, const QList<FailedCopy> &files)
 
 namespace {
 
-bool OneLine(const QString &text)
+// A file whose every text the program may have written is damaged only by what no file holds.
+// A folder whose name an earlier version kept with its line break is the program's own text:
+// the preferences read it as no folder.
+bool AnyText(const QString &)
 {
-    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    return true;
 }
 
 struct DataFileRule {
@@ -102,15 +105,15 @@ const QList<DataFileRule> &Rules()
                     CFileText::HasKeys(t, {u"Flow_Units:", u"Building_Dimension_Units:", u"Leakage_Dimension_Units:",
                                            u"Temperature_Units:"});
          }},
-        {QStringLiteral("DefaultEquipmentInfo.dat"), true, [](const QString &) { return true; }},
+        {QStringLiteral("DefaultEquipmentInfo.dat"), true, &AnyText},
         {QStringLiteral("DefaultSettings.dat"), true, &CTestSettings::IsDefaultSettingsText},
-        {QStringLiteral("OpenSaveDirectoryPath.dat"), false, &OneLine},
-        {QStringLiteral("PdfSaveDirectoryPath.dat"), false, &OneLine},
+        {QStringLiteral("OpenSaveDirectoryPath.dat"), false, &AnyText},
+        {QStringLiteral("PdfSaveDirectoryPath.dat"), false, &AnyText},
         {QStringLiteral("LodgementUserData.dat"), false,
          [](const QString &t) {
              return t.startsWith(QStringLiteral("CompanyId:")) && CFileText::HasKeys(t, {u"UserName:", u"UserPassword:"});
          }},
-        {QStringLiteral("EquipmentInfo.dat"), false, &OneLine},
+        {QStringLiteral("EquipmentInfo.dat"), false, &AnyText},
     };
     return rules;
 }

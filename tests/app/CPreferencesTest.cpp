@@ -1,19 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 
 #include "app/CPreferences.h"
+#include "app/CUserDataFolder.h"
 #include "common/CFileText.h"
+#include "common/OneLineText.h"
 #include "platform/CKeyring.h"
 #include "platform/ISecretStore.h"
 #include "tests/support/CHostileFiles.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/LineBreakKinds.h"
 
 namespace {
 
@@ -156,6 +161,96 @@ TEST(Preferences, CredentialsWithALineBreakKeepTheirLines)
         EXPECT_EQ(back.credentials.userName, "engineer UserPassword:x");
         EXPECT_EQ(back.credentials.userPassword, "pw");
     }
+}
+
+namespace {
+// What a user's preferences usually hold.
+Preferences OrdinaryPreferences()
+{
+    Preferences prefs;
+    prefs.openSaveFolder = "/home/u/Tests";
+    prefs.pdfSaveFolder = "/home/u/Pdf";
+    prefs.credentials = {"", "C-1", "engineer", ""};
+    prefs.micromanometerModel = "KM-6200";
+    return prefs;
+}
+} // namespace
+
+// Every value a preference file holds, handed over with a line break of each kind or a
+// character no file holds (a folder picked in a file dialog, a model from a test file, a name
+// typed): what is written, the next start neither sets aside nor reads as anything but what
+// was meant. A folder or a model that no file line holds as it is is not remembered: its file
+// keeps the bytes it held (the value the start before gave), or stays unwritten (the default).
+// The names of the lodgement details are kept as one line.
+TEST(Preferences, ValuesNoLineHoldsAreNeverTakenForDamageAtTheNextStart)
+{
+    const QString program = CTestEnvironment::SourceDir() + "/resources/program";
+    const struct {
+        const char *file;
+        std::function<QString &(Preferences &)> value;
+        bool remembered; // the value is remembered only as it is
+        const char *byDefault;
+    } writers[] = {
+        {"OpenSaveDirectoryPath.dat", [](Preferences &p) -> QString & { return p.openSaveFolder; }, true, "/docs"},
+        {"PdfSaveDirectoryPath.dat", [](Preferences &p) -> QString & { return p.pdfSaveFolder; }, true, "/docs"},
+        {"EquipmentInfo.dat", [](Preferences &p) -> QString & { return p.micromanometerModel; }, true, "KM-410"},
+        {"LodgementUserData.dat", [](Preferences &p) -> QString & { return p.credentials.companyId; }, false, ""},
+        {"LodgementUserData.dat", [](Preferences &p) -> QString & { return p.credentials.userName; }, false, ""},
+    };
+    QStringList odd;
+    for (const LineBreakKind &kind : kLineBreakKinds)
+        odd << QStringLiteral("/home/u/Plot") + kind.Text() + QStringLiteral("7");
+    for (const char16_t refused : {u'\x01', u'\xd800'}) // SOH, half a surrogate pair
+        odd << QStringLiteral("/home/u/Plot") + QChar(refused) + QStringLiteral("7");
+    CMemorySecrets secrets;
+    for (const auto &writer : writers)
+        for (const QString &value : odd)
+            for (const bool before : {true, false}) { // the start before remembered a value, or none
+                SCOPED_TRACE(std::string(writer.file) + " " + value.toUtf8().toHex().toStdString() +
+                             (before ? " over a value" : " with none before"));
+                const QString folder = CTestEnvironment::NewFolder("prefs");
+                QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+                const QString path = folder + "/" + writer.file;
+                const Preferences ordinary = OrdinaryPreferences();
+                if (before)
+                    CPreferences::Save(settings, folder, &secrets, ordinary);
+                const QByteArray held = FileBytes(path);
+                Preferences prefs = ordinary;
+                writer.value(prefs) = value;
+                CPreferences::Save(settings, folder, &secrets, prefs);
+
+                EXPECT_TRUE(CUserDataFolder::SetAsideDamagedFiles(folder, program).isEmpty());
+                EXPECT_TRUE(QDir(folder).entryList({"*.damaged*"}, QDir::Files).isEmpty());
+                Preferences back;
+                CPreferences::Load(settings, folder, "/docs", &secrets, back);
+                if (!writer.remembered) {
+                    EXPECT_EQ(writer.value(back).toStdString(), FileLineValue(value).toStdString());
+                    continue;
+                }
+                EXPECT_EQ(FileBytes(path), held) << "the file keeps what it held";
+                Preferences expected = ordinary;
+                EXPECT_EQ(writer.value(back).toStdString(),
+                          before ? writer.value(expected).toStdString() : std::string(writer.byDefault));
+            }
+}
+
+// What an earlier version wrote there, a folder with a line break in its name, is no damage:
+// the folders then start from the default.
+TEST(Preferences, AFolderFileWithALineBreakFromAnEarlierVersionGivesTheDefault)
+{
+    const QString folder = CTestEnvironment::NewFolder("prefs");
+    QSettings settings(folder + "/s.conf", QSettings::IniFormat);
+    for (const char *file : {"OpenSaveDirectoryPath.dat", "PdfSaveDirectoryPath.dat"}) {
+        QFile f(folder + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Utf16("/home/u/Plot\n7"));
+    }
+    EXPECT_TRUE(CUserDataFolder::SetAsideDamagedFiles(folder, CTestEnvironment::NewFolder("program")).isEmpty());
+    CMemorySecrets secrets;
+    Preferences prefs;
+    CPreferences::Load(settings, folder, "/docs", &secrets, prefs);
+    EXPECT_EQ(prefs.openSaveFolder, "/docs");
+    EXPECT_EQ(prefs.pdfSaveFolder, "/docs");
 }
 
 TEST(Preferences, WithoutAKeyringThePasswordStaysInMemoryOnly)

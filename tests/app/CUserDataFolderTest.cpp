@@ -8,6 +8,7 @@
 #include "testinfo/CTestSettings.h"
 #include "tests/support/CFullDisk.h"
 #include "tests/support/CTestEnvironment.h"
+#include "tests/support/LineBreakKinds.h"
 
 namespace {
 void WriteBytes(const QString &path, const QByteArray &bytes)
@@ -109,6 +110,9 @@ TEST(UserDataFolder, DamagedDataFilesAreSetAsideAndTheDefaultsTakeTheirPlace)
         {"OpenSaveDirectoryPath.dat", Utf16("/home/me/Tests"), false},
         {"OpenSaveDirectoryPath.dat", random, true},
         {"OpenSaveDirectoryPath.dat", QByteArray(), false}, // no folder chosen yet
+        // Folders whose names hold a line break, as an earlier version kept them.
+        {"OpenSaveDirectoryPath.dat", Utf16("/home/me/Plot\n7"), false},
+        {"PdfSaveDirectoryPath.dat", Utf16("/home/me/Plot\r\n7"), false},
         {"PdfSaveDirectoryPath.dat", Utf16("/home/me/Tests\n\u0001x"), true},
         {"LodgementUserData.dat", Utf16("CompanyId:C\r\nUserName:U\r\nUserPassword:"), false},
         {"LodgementUserData.dat", Utf16("CompanyId:C\r\nUserNa"), true},
@@ -251,31 +255,35 @@ TEST(UserDataFolder, UnknownDataFolderGivesNoFolderAtAll)
 }
 
 // Defaults set from texts that were pasted with control characters (ESC, SOH, NUL, half a
-// surrogate pair): the file written holds none of them, the next start finds it whole, and
-// every value is read back, those after the NUL too.
+// surrogate pair) and with a line break of any kind: the file written holds none of the control
+// characters and each break as a blank, the next start finds it whole, and every value is read
+// back, those after the NUL too.
 TEST(UserDataFolder, DefaultsSetFromTextsWithControlCharactersAreReadBackWhole)
 {
     const QString program = CTestEnvironment::SourceDir() + "/resources/program";
-    const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
-    ASSERT_TRUE(CUserDataFolder::Prepare(user, program).firstStart);
-    CTestSettings settings;
-    settings.SetCurrentDirection(1);
-    settings.m_chTestMode[1] = QLatin1Char('D');
-    settings.m_nTestMethod = 0;
-    settings.m_strTestStandardUK = QString::fromUtf16(u"TS\0331");
-    settings.m_strDataSamples = QStringLiteral("4") + QChar(0) + QStringLiteral("0");
-    settings.m_strTargetTolerance = QString::fromUtf16(u"2.5\xd800");
-    settings.m_strFanAdjust = QString::fromUtf16(u"\0011.5");
-    settings.m_strFanStartPercent = QStringLiteral("12.0");
-    ASSERT_TRUE(settings.SaveDefaultSettings(user));
+    for (const LineBreakKind &kind : kLineBreakKinds) {
+        SCOPED_TRACE(kind.name);
+        const QString user = CUserDataFolder::PathFor(CTestEnvironment::NewFolder("appdata"));
+        ASSERT_TRUE(CUserDataFolder::Prepare(user, program).firstStart);
+        CTestSettings settings;
+        settings.SetCurrentDirection(1);
+        settings.m_chTestMode[1] = QLatin1Char('D');
+        settings.m_nTestMethod = 0;
+        settings.m_strTestStandardUK = QString::fromUtf16(u"TS\0331") + kind.Text() + QStringLiteral("A");
+        settings.m_strDataSamples = QStringLiteral("4") + QChar(0) + QStringLiteral("0");
+        settings.m_strTargetTolerance = QString::fromUtf16(u"2.5\xd800");
+        settings.m_strFanAdjust = QString::fromUtf16(u"\0011.5");
+        settings.m_strFanStartPercent = QStringLiteral("12.0");
+        ASSERT_TRUE(settings.SaveDefaultSettings(user));
 
-    EXPECT_TRUE(CUserDataFolder::SetAsideDamagedFiles(user, program).isEmpty());
-    CTestSettings fresh;
-    fresh.ResetTestSettings();
-    fresh.LoadDefaultSettings(user);
-    EXPECT_EQ(fresh.m_strTestStandardUK, "TS1");
-    EXPECT_EQ(fresh.m_strDataSamples, "40");
-    EXPECT_EQ(fresh.m_strTargetTolerance, "2.5");
-    EXPECT_EQ(fresh.m_strFanAdjust, "1.5");
-    EXPECT_EQ(fresh.m_strFanStartPercent, "12.0");
+        EXPECT_TRUE(CUserDataFolder::SetAsideDamagedFiles(user, program).isEmpty());
+        CTestSettings fresh;
+        fresh.ResetTestSettings();
+        fresh.LoadDefaultSettings(user);
+        EXPECT_EQ(fresh.m_strTestStandardUK, "TS1 A");
+        EXPECT_EQ(fresh.m_strDataSamples, "40");
+        EXPECT_EQ(fresh.m_strTargetTolerance, "2.5");
+        EXPECT_EQ(fresh.m_strFanAdjust, "1.5");
+        EXPECT_EQ(fresh.m_strFanStartPercent, "12.0");
+    }
 }
