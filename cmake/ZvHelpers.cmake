@@ -126,7 +126,8 @@ endfunction()
 #               skip themselves outside it.
 #   OWN_KEYRING each of its tests runs in a keyring of its own (script/with-keyring), whose
 #               process id it finds in ZV_KEYRING_PID: it may stop that keyring to make its
-#               answers late. The other tests share one keyring, which none of them may stop.
+#               answers late, or lock it (ZV_KEYRING_PASSWORD unlocks it). The other tests
+#               share one keyring, which none of them may stop or lock.
 # script/run-tests gives ctest four slots a core: a test takes four, one that WAITS takes one,
 # so the tests that work never share a core, and four that wait (half a core's work between
 # them) may run in place of one that works: the program's tests, minutes of real time each,

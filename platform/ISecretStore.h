@@ -5,8 +5,11 @@
 
 namespace zv {
 
+// NotFound: the keyring holds nothing under the key (so a removal that finds nothing is done).
 // Late: the keyring did not answer in time. The request was given up here, but the keyring
 // still has it and may carry it out when it answers (a write may still store the secret).
+// A removal answers Ok or NotFound only when the keyring holds nothing under the key after it:
+// one the keyring did not carry out (locked, refused) is Unavailable, with the reason.
 enum class KeyringStatus { Ok, NotFound, Unavailable, Late };
 
 class ISecretStore {

@@ -64,6 +64,8 @@ constexpr int ZonePressureSpread = 17094;
 // password stored, and one cleared (removed from the keyring).
 constexpr int KeyringLateForPassword = 17100;
 constexpr int KeyringLateForRemoval = 17101;
+// A cleared lodgement password the keyring kept (locked, or refused): told with its reason (%s).
+constexpr int KeyringKeptRemovedPassword = 17102;
 constexpr int FaxLabel = 4133;
 constexpr int WarnTestChangedSave = 4212;
 constexpr int UnitCfm = 4233;

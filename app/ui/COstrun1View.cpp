@@ -174,9 +174,8 @@ KeyringWrite COstrun1View::StoreLodgementPassword(const QString &password)
         if (write.late)
             text = CStringTable::Get(removal ? Str::KeyringLateForRemoval : Str::KeyringLateForPassword);
         else if (removal)
-            text = QStringLiteral("The lodgement password could not be removed from the keyring (Secret Service):"
-                                  "\r\n\r\n%s\r\n\r\nThe password is cleared for this session,\r\nbut the keyring "
-                                  "still holds it.");
+            // The removal is tried again at close (the credentials still name what the keyring holds).
+            text = CStringTable::Get(Str::KeyringKeptRemovedPassword);
         else
             text = QStringLiteral("The lodgement password could not be stored in the keyring (Secret Service):"
                                   "\r\n\r\n%s\r\n\r\nThe password will be kept for this session only.");

@@ -1,16 +1,20 @@
-// The real keyring made late for certain: each test runs with a keyring of its own
-// (script/with-keyring), which it stops while its requests are out and lets go afterwards.
-// A request given up at its time-out is told as late, its answer arrives while the event loop
-// runs on, and that answer is dropped.
+// The real keyring made late for certain, or locked: each test runs with a keyring of its own
+// (script/with-keyring), which it stops while its requests are out and lets go afterwards, or
+// locks and unlocks again. A request given up at its time-out is told as late, its answer
+// arrives while the event loop runs on, and that answer is dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 
 #include "platform/CKeyring.h"
 #include "tests/support/HeldKeyring.h"
+#include "tests/support/LockedKeyring.h"
 #include "tests/support/ToolOutput.h"
 
 namespace {
@@ -23,6 +27,21 @@ constexpr int kInTimeMs = 60000;
 const char *const kRequestOutPart = "ZV_KEYRING_TEST_ENDS_WITH_A_REQUEST_OUT";
 // Far beyond the few seconds that process takes (most of them its request's time-out).
 constexpr int kEndLimitMs = 120000;
+
+std::string StatusName(zv::KeyringStatus status)
+{
+    switch (status) {
+    case zv::KeyringStatus::Ok:
+        return "Ok";
+    case zv::KeyringStatus::NotFound:
+        return "NotFound";
+    case zv::KeyringStatus::Unavailable:
+        return "Unavailable";
+    case zv::KeyringStatus::Late:
+        return "Late";
+    }
+    return "?";
+}
 
 } // namespace
 
@@ -123,4 +142,80 @@ TEST(KeyringLateAnswer, ARequestStillOutAtTheEndHoldsNothingUp)
                                                              << shown;
     // Held until now: the request was still out when that process ended.
     EXPECT_TRUE(held.LetGo()) << held.Error().toStdString();
+}
+
+// With the keyring's collection locked, QtKeychain answers a removal as done and a read as
+// "not found", though the keyring still holds the secret: neither is taken at its word, both
+// are refused as locked. A write is refused by the keyring itself. A key that holds nothing is
+// still "not found" to a read, and its removal done. Unlocked, the keyring gives back what it
+// kept, and then removes it.
+TEST(KeyringLocked, ARemovalOrAReadTheLockedKeyringDidNotCarryOutIsRefused)
+{
+    QString whyNot;
+    if (!CLockedKeyring::OwnKeyring(whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
+    const QString service = QStringLiteral("zelvorn-test-locked");
+    zv::CKeyring keyring(service, kInTimeMs);
+    ASSERT_EQ(keyring.Write(kKey, QStringLiteral("s3cret")), zv::KeyringStatus::Ok)
+        << keyring.LastError().toStdString();
+    CLockedKeyring lock;
+    ASSERT_TRUE(lock.Lock()) << lock.Error().toStdString();
+
+    using zv::KeyringStatus;
+    struct Case {
+        const char *name;
+        std::function<KeyringStatus(zv::CKeyring &)> request;
+        std::vector<KeyringStatus> answers; // any of them
+        QString error;                      // the reason told; any reason where empty
+    };
+    const QString never = QStringLiteral("never-stored");
+    const QString locked = QStringLiteral("The keyring is locked.");
+    const Case cases[] = {
+        {"remove", [](zv::CKeyring &k) { return k.Remove(kKey); }, {KeyringStatus::Unavailable}, locked},
+        {"read",
+         [](zv::CKeyring &k) {
+             QString secret;
+             const KeyringStatus status = k.Read(kKey, secret);
+             EXPECT_TRUE(secret.isEmpty()) << secret.toStdString();
+             return status;
+         },
+         {KeyringStatus::Unavailable},
+         locked},
+        {"write",
+         [](zv::CKeyring &k) { return k.Write(kKey, QStringLiteral("n3w")); },
+         {KeyringStatus::Unavailable},
+         {}},
+        {"remove what was never stored",
+         [never](zv::CKeyring &k) { return k.Remove(never); },
+         {KeyringStatus::Ok, KeyringStatus::NotFound},
+         {}},
+        {"read what was never stored",
+         [never](zv::CKeyring &k) {
+             QString secret;
+             return k.Read(never, secret);
+         },
+         {KeyringStatus::NotFound},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyringStatus status = c.request(keyring);
+        EXPECT_TRUE(std::find(c.answers.begin(), c.answers.end(), status) != c.answers.end())
+            << "answered " << StatusName(status) << " (" << keyring.LastError().toStdString() << ")";
+        if (status == KeyringStatus::Ok || status == KeyringStatus::NotFound)
+            EXPECT_TRUE(keyring.LastError().isEmpty()) << keyring.LastError().toStdString();
+        else if (c.error.isEmpty())
+            EXPECT_FALSE(keyring.LastError().isEmpty());
+        else
+            EXPECT_EQ(keyring.LastError(), c.error);
+    }
+    EXPECT_EQ(lock.ItemsHeld(service, kKey), std::make_pair(0, 1)) << lock.Error().toStdString();
+
+    ASSERT_TRUE(lock.Unlock()) << lock.Error().toStdString();
+    QString secret;
+    EXPECT_EQ(keyring.Read(kKey, secret), zv::KeyringStatus::Ok) << keyring.LastError().toStdString();
+    EXPECT_EQ(secret, QStringLiteral("s3cret"));
+    EXPECT_EQ(keyring.Remove(kKey), zv::KeyringStatus::Ok) << keyring.LastError().toStdString();
+    EXPECT_EQ(lock.ItemsHeld(service, kKey), std::make_pair(0, 0)) << lock.Error().toStdString();
+    EXPECT_EQ(keyring.Read(kKey, secret), zv::KeyringStatus::NotFound) << keyring.LastError().toStdString();
 }

@@ -1,6 +1,6 @@
-// The lodgement password and a keyring that does not answer in time, in the program as it
-// ships: each test runs with a keyring of its own (script/with-keyring), which it stops while
-// the program asks it and lets go afterwards.
+// The lodgement password and a keyring that does not answer in time, or that is locked, in the
+// program as it ships: each test runs with a keyring of its own (script/with-keyring), which it
+// stops while the program asks it and lets go afterwards, or locks and unlocks again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include "tests/app/program/CProgramDriver.h"
 #include "tests/app/program/ProgramFixture.h"
 #include "tests/support/HeldKeyring.h"
+#include "tests/support/LockedKeyring.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WaitFor.h"
 
@@ -174,4 +175,52 @@ TEST_F(ProgramKeyring, APasswordClearedWhileTheKeyringAnswersLateIsToldAsARemova
     ASSERT_TRUE(held->LetGo()) << held->Error().toStdString();
     EXPECT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::NotFound)
         << keyring.LastError().toStdString();
+}
+
+// A password given while the keyring is unlocked, then cleared, OK pressed, with the keyring's
+// collection locked: the keyring answers the removal but keeps the password. The program tells
+// that the password could not be removed, why, that it is cleared for this session but still
+// held by the keyring, and that the removal is tried again at close; nothing of a removal that
+// may yet happen. The password stays cleared for the session. Unlocked before the program
+// closes, the keyring gives the password up then: nothing of it is left for the next start.
+TEST_F(ProgramKeyring, APasswordClearedWhileTheKeyringIsLockedIsToldAsKeptByIt)
+{
+    QString whyNot;
+    if (!CLockedKeyring::OwnKeyring(whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
+    const QString service = CStringTable::Get(Str::AppTitle);
+    EnterPassword(QStringLiteral("old lodgement password"));
+    QString stored;
+    ASSERT_EQ(keyring.Read(CPreferences::kPasswordKey, stored), zv::KeyringStatus::Ok)
+        << keyring.LastError().toStdString();
+    ASSERT_EQ(stored, QStringLiteral("old lodgement password"));
+    CLockedKeyring lock;
+    ASSERT_TRUE(lock.Lock()) << lock.Error().toStdString();
+
+    QString told;
+    answers.On(
+        QStringLiteral("keyring (Secret Service)"),
+        [&told](QWidget *w) {
+            told = CModalAnswerer::Describe(w);
+            SaveScreenshot(w, QStringLiteral("keyring-locked-removal"));
+            Click(Button(w, QStringLiteral("OK")));
+        },
+        true);
+    EnterPassword(QString());
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 120000))
+        << "the removal the locked keyring did not carry out was not told";
+    ExpectTold(told,
+               {QStringLiteral("The lodgement password could not be removed from the keyring (Secret Service):"),
+                QStringLiteral("The keyring is locked."), QStringLiteral("The password is cleared for this session,"),
+                QStringLiteral("but the keyring still holds it."),
+                QStringLiteral("The program tries to remove it again as it closes:")});
+    EXPECT_FALSE(told.contains(QStringLiteral("may still remove"))) << told.toStdString();
+    EXPECT_EQ(ShownPassword(), QString());
+    EXPECT_EQ(lock.ItemsHeld(service, CPreferences::kPasswordKey), std::make_pair(0, 1))
+        << "the keyring, locked, no longer holds the password: " << lock.Error().toStdString();
+
+    ASSERT_TRUE(lock.Unlock()) << lock.Error().toStdString();
+    EndProgram();
+    EXPECT_EQ(lock.ItemsHeld(service, CPreferences::kPasswordKey), std::make_pair(0, 0))
+        << "the keyring, unlocked, still holds the password after the program closed: " << lock.Error().toStdString();
 }
