@@ -2,7 +2,6 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
-#include "common/TypedChars.h"
 
 namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");
@@ -11,24 +10,6 @@ const QString kFormFeedEnd = QStringLiteral("\f\r\n");
 CComments::CComments(bool observations)
     : m_bObservations(observations)
 {
-}
-
-QString CComments::BreaksAsLineEnds(const QString &text, QStringView lineEnd)
-{
-    if (!HasLineBreak(text))
-        return text;
-    QString lines;
-    lines.reserve(text.size() + lineEnd.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = LineBreakLengthAt(text, i);
-        if (length == 0) {
-            lines += text[i++];
-            continue;
-        }
-        lines += lineEnd;
-        i += length;
-    }
-    return lines;
 }
 
 QString CComments::PrintedText(const QString &stored)

@@ -6,10 +6,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "common/TypedChars.h"
+#include "common/OneLineText.h"
+#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
-#include "common/ui/MappedPaste.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CComments.h"
@@ -28,18 +28,9 @@ int StoredLength(const QString &shown)
     return shown.size() + shown.count(QLatin1Char('\n'));
 }
 
-// A pasted or dropped text keeps its rows apart in a box, each line break of any kind in it
-// one line end, as Enter and Shift+Enter give. The box itself ends a row only at a line feed,
-// carriage return or paragraph separator; the others (form feed, vertical tab, NEL, line
-// separator) it would keep inside the row.
-QString PastedRows(const QString &pasted)
-{
-    return CComments::BreaksAsLineEnds(pasted, u"\n");
-}
-
 QTextEdit *MakeTextBox()
 {
-    auto *box = new CMappedPaste<QTextEdit, PastedRows>;
+    QTextEdit *box = CEditFilters::MakeRowsBox();
     box->setAcceptRichText(false);
     box->setLineWrapMode(QTextEdit::WidgetWidth);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -113,13 +104,13 @@ QString CCommentsWindow::TextWithSoftBreaks(QTextEdit *box)
             layout->blockBoundingRect(block); // lays the block out
         QTextLayout *lines = block.layout();
         if (!lines || lines->lineCount() <= 1) {
-            result += CComments::BreaksAsLineEnds(text, u"\r\n");
+            result += BreaksAsLineEnds(text, u"\r\n");
             continue;
         }
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             const QString piece = text.mid(line.textStart(), line.textLength());
-            result += CComments::BreaksAsLineEnds(piece, u"\r\n");
+            result += BreaksAsLineEnds(piece, u"\r\n");
             // A line the box ended at a break of the row is ended by that break alone.
             if (i + 1 < lines->lineCount() && LineBreakLengthAt(piece, piece.size() - 1) == 0)
                 result += QStringLiteral("\r\r\n");
