@@ -64,6 +64,9 @@ constexpr int ZonePressureSpread = 17094;
 // password stored, and one cleared (removed from the keyring).
 constexpr int KeyringLateForPassword = 17100;
 constexpr int KeyringLateForRemoval = 17101;
+// The end of a text put into a comments box that did not fit (%1 lines, %2 characters, %3 what
+// was left out and how it begins).
+constexpr int BoxTextDidNotFit = 17110;
 constexpr int FaxLabel = 4133;
 constexpr int WarnTestChangedSave = 4212;
 constexpr int UnitCfm = 4233;
