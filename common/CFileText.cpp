@@ -20,6 +20,16 @@ QString MakeFileLine(const QString &prefix, const QString &key, const QString &v
     return prefix + key + QLatin1Char(' ') + FileLineValue(value) + QLatin1Char('\n');
 }
 
+QString FormFeedValueText(const QString &text)
+{
+    // The two line breaks that no file holds.
+    if (!text.contains(u'\f') && !text.contains(u'\v'))
+        return FileSafeText(text);
+    QString rows = text;
+    rows.replace(QLatin1Char('\f'), QStringLiteral("\r\n")).replace(QLatin1Char('\v'), QStringLiteral("\r\n"));
+    return FileSafeText(rows);
+}
+
 QString MakeDirectionKey(int direction, const QString &key)
 {
     return (direction == 0 ? QStringLiteral("P_") : QStringLiteral("D_")) + key;

@@ -19,6 +19,14 @@ void AppendNumber(QString &out, qint64 value);
 // line nor poses as another key's line. A value with lines of its own (comments, a readings
 // list) is written by its page, ended by a form feed.
 QString MakeFileLine(const QString &prefix, const QString &key, const QString &value);
+// The text of a value with lines of its own (comments, a readings list) as the file holds it
+// before the form feed that ends it: a form feed or vertical tab of its own, which no file
+// holds (a form feed would end the value early and let the rest be read as key lines), stands
+// as the line end it is, CR LF, so that no two rows run together; every other character no
+// file holds is left out (FileSafeText). Its readers take a value back by the same rule, so an
+// older file's such characters are read without them. A text that needs none of this comes
+// back as it is (shared, not copied).
+QString FormFeedValueText(const QString &text);
 // "P_" + key for direction 0, "D_" + key for any other value
 QString MakeDirectionKey(int direction, const QString &key);
 // "P_Stem_for_Test_3:" from ("Stem:", 0, 2)

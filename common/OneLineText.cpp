@@ -46,12 +46,18 @@ QString CutOneLine(const QString &text, qsizetype from, qsizetype to, int *caret
 
 } // namespace
 
+qsizetype EndingLineBreaksStart(QStringView text, qsizetype end)
+{
+    qsizetype start = std::clamp<qsizetype>(end, 0, text.size());
+    while (start > 0 && LayoutOfTypedChar(text[start - 1]) == TypedCharLayout::LineBreak)
+        --start;
+    return start;
+}
+
 QString InsertedOneLineText(const QString &text, int *caret)
 {
     const qsizetype end = caret ? std::clamp<qsizetype>(*caret, 0, text.size()) : text.size();
-    qsizetype start = end;
-    while (start > 0 && LayoutOfTypedChar(text[start - 1]) == TypedCharLayout::LineBreak)
-        --start;
+    const qsizetype start = EndingLineBreaksStart(text, end);
     return start == end ? OneLineText(text, caret) : CutOneLine(text, start, end, caret);
 }
 
@@ -69,6 +75,24 @@ QString FirstCellText(const QString &text, int *caret)
         return text;
     const qsizetype restEnd = caret && *caret > end ? std::min<qsizetype>(*caret, text.size()) : text.size();
     return CutOneLine(text, end, restEnd, caret);
+}
+
+QString BreaksAsLineEnds(const QString &text, QStringView lineEnd)
+{
+    if (!HasLineBreak(text))
+        return text;
+    QString lines;
+    lines.reserve(text.size() + lineEnd.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = LineBreakLengthAt(text, i);
+        if (length == 0) {
+            lines += text[i++];
+            continue;
+        }
+        lines += lineEnd;
+        i += length;
+    }
+    return lines;
 }
 
 QString CellsOnLinesText(const QString &pasted)

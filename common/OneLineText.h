@@ -19,6 +19,10 @@ QString OneLineText(const QString &text, int *caret);
 // (OneLineText). The caret stands after what it stood after. The field held one line before,
 // so every break in the text came with the insertion.
 QString InsertedOneLineText(const QString &text, int *caret);
+// Where the line breaks that end the text up to `end` begin (`end` itself when no break ends
+// it): a cell or rows copied with their line end are the cell or the rows, and that line end is
+// no part of what was put in.
+qsizetype EndingLineBreaksStart(QStringView text, qsizetype end);
 // A value as a file line holds it: one line (OneLineText: a break a blank, wherever it
 // stands, since a writer cannot tell where an insertion ended), without the characters no
 // file holds (FileSafeText).
@@ -30,6 +34,11 @@ QString FileLineValue(const QString &value);
 // caret (the end of what was inserted); it goes, and the caret stands where it began. A single
 // cell copied with its line end keeps the cell. Any line break still left then becomes a blank.
 QString FirstCellText(const QString &text, int *caret);
+
+// The text with each line break of any kind (a CR LF pair being one) as lineEnd: in a box,
+// every break is one row end, as Enter and Shift+Enter give. A text without a line break comes
+// back as it is (shared, not copied).
+QString BreaksAsLineEnds(const QString &text, QStringView lineEnd);
 
 // What a box of numbers one a line (a readings list) makes of a pasted text: each run of
 // blanks, tabs and line breaks between cells one line feed, so that no two cells share a line.

@@ -90,3 +90,14 @@ QString FileCannotHoldCharName(QStringView text, qsizetype i)
         return QStringLiteral("a lone surrogate (%1)").arg(code);
     return QStringLiteral("a non-character (%1)").arg(code);
 }
+
+void AddFileCannotHoldCharNames(QStringView text, QStringList &names)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!FileCannotHoldCharAt(text, i))
+            continue;
+        const QString name = FileCannotHoldCharName(text, i);
+        if (!names.contains(name))
+            names << name;
+    }
+}

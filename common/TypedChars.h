@@ -5,6 +5,7 @@
 // value.
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // How a report lays out one character of a typed text. The file keeps what was typed; the
@@ -32,3 +33,6 @@ bool FileCannotHoldCharAt(QStringView text, qsizetype i);
 QString FileSafeText(const QString &text);
 // The standard name of the character at i and its code, for a message: "ESC (U+001B)".
 QString FileCannotHoldCharName(QStringView text, qsizetype i);
+// The names of the characters of the text that no file holds, each once, in the order they
+// first stand, added to `names` where it does not hold them yet.
+void AddFileCannotHoldCharNames(QStringView text, QStringList &names);

@@ -66,6 +66,9 @@ constexpr int KeyringLateForPassword = 17100;
 constexpr int KeyringLateForRemoval = 17101;
 // A cleared lodgement password the keyring kept (locked, or refused): told with its reason (%s).
 constexpr int KeyringKeptRemovedPassword = 17102;
+// The end of a text put into a comments box that did not fit (%1 lines, %2 characters, %3 what
+// was left out and how it begins).
+constexpr int BoxTextDidNotFit = 17110;
 constexpr int FaxLabel = 4133;
 constexpr int WarnTestChangedSave = 4212;
 constexpr int UnitCfm = 4233;

@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include "common/Globals.h"
-#include "testinfo/CComments.h"
 #include "common/CNumberText.h"
 #include "testinfo/ITestRunLink.h"
 #include "testinfo/TestInfoStrings.h"
@@ -84,8 +83,8 @@ QString CBaselineDataEntry::WriteManualBaselineLines(int direction) const
         // Each list keeps its own lines: the key, its lines, a line feed, then form feed and
         // line end (not the one-line value of the line maker).
         const auto list = [direction](const QString &key, const QString &readings) {
-            return CFileText::MakeDirectionKey(direction, key) + QLatin1Char(' ') + CComments::FormFeedSafe(readings) +
-                   QStringLiteral("\n\f\r\n");
+            return CFileText::MakeDirectionKey(direction, key) + QLatin1Char(' ') +
+                   CFileText::FormFeedValueText(readings) + QStringLiteral("\n\f\r\n");
         };
         if (!r.PretestZeroFlowReadings.isEmpty())
             text += list(QStringLiteral("Manual_Entry_Pretest_Baseline_Data:"), r.PretestZeroFlowReadings);
@@ -126,7 +125,7 @@ void CBaselineDataEntry::ReadBaselineData(const CFileTextIndex &file, bool newFi
                 const qsizetype lastFeed = value.lastIndexOf(QLatin1Char('\n'));
                 if (lastFeed > 0)
                     value.truncate(lastFeed);
-                return value;
+                return CFileText::FormFeedValueText(value);
             };
             r.PretestZeroFlowReadings = list(u"Manual_Entry_Pretest_Baseline_Data:", u"PretestBaselineData:");
             r.PosttestZeroFlowReadings = list(u"Manual_Entry_Posttest_Baseline_Data:", u"PosttestBaselineData:");

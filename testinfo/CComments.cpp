@@ -2,7 +2,6 @@
 
 #include "common/CFileText.h"
 #include "common/CFileTextIndex.h"
-#include "common/TypedChars.h"
 
 namespace {
 const QString kFormFeedEnd = QStringLiteral("\f\r\n");
@@ -11,33 +10,6 @@ const QString kFormFeedEnd = QStringLiteral("\f\r\n");
 CComments::CComments(bool observations)
     : m_bObservations(observations)
 {
-}
-
-QString CComments::FormFeedSafe(const QString &text)
-{
-    if (!text.contains(u'\f'))
-        return text;
-    QString safe = text;
-    safe.replace(QLatin1Char('\f'), QStringLiteral("\r\n"));
-    return safe;
-}
-
-QString CComments::BreaksAsLineEnds(const QString &text, QStringView lineEnd)
-{
-    if (!HasLineBreak(text))
-        return text;
-    QString lines;
-    lines.reserve(text.size() + lineEnd.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = LineBreakLengthAt(text, i);
-        if (length == 0) {
-            lines += text[i++];
-            continue;
-        }
-        lines += lineEnd;
-        i += length;
-    }
-    return lines;
 }
 
 QString CComments::PrintedText(const QString &stored)
@@ -66,13 +38,15 @@ QString CComments::WriteCommentsSection()
     if (m_bObservations) {
         if (m_strComments.isEmpty())
             return {};
-        return QStringLiteral("Observations_and_Comments: ") + FormFeedSafe(m_strComments) + kFormFeedEnd;
+        return QStringLiteral("Observations_and_Comments: ") + CFileText::FormFeedValueText(m_strComments) +
+               kFormFeedEnd;
     }
     QString text;
     if (!m_strComments.isEmpty())
-        text += QStringLiteral("Comments: ") + FormFeedSafe(m_strComments) + kFormFeedEnd;
+        text += QStringLiteral("Comments: ") + CFileText::FormFeedValueText(m_strComments) + kFormFeedEnd;
     if (!m_strDeviations.isEmpty())
-        text += QStringLiteral("Deviations_from_Standard: ") + FormFeedSafe(m_strDeviations) + kFormFeedEnd;
+        text +=
+            QStringLiteral("Deviations_from_Standard: ") + CFileText::FormFeedValueText(m_strDeviations) + kFormFeedEnd;
     text += CFileText::MakeFileLine({}, QStringLiteral("MasticSealingStatus:"), m_strMasticSealingStatus);
     text += CFileText::MakeFileLine({}, QStringLiteral("Location_of_Fan_Assembly:"), m_strFanAssemblyLocation);
     text += CFileText::MakeFileLine({}, QStringLiteral("Location_of_Internal_Pressure_Line:"), m_strInternalTubeLocation);
@@ -83,22 +57,26 @@ QString CComments::WriteCommentsSection()
 
 void CComments::ReadCommentsSection(const CFileTextIndex &file)
 {
+    // The texts are read as the boxes keep them (FormFeedValueText): an older file's characters
+    // that no file holds are left out, its form feeds and vertical tabs between rows are row ends.
     if (m_bObservations) {
-        m_strComments = file.GetFormFeedValue(QStringLiteral("Observations_and_Comments:"));
+        m_strComments =
+            CFileText::FormFeedValueText(file.GetFormFeedValue(QStringLiteral("Observations_and_Comments:")));
         return;
     }
     if (file.FindKeyLine(u"Comments:") >= 0) {
-        m_strComments = file.GetFormFeedValue(QStringLiteral("Comments:"), QStringLiteral("END OF COMMENTS"));
+        m_strComments = CFileText::FormFeedValueText(
+            file.GetFormFeedValue(QStringLiteral("Comments:"), QStringLiteral("END OF COMMENTS")));
     } else {
         // Older files kept the comments as up to 20 single lines.
         m_strComments.clear();
         for (int i = 1; i <= 20; ++i) {
             const QString value = file.GetValue(QStringLiteral("Comment_%1:").arg(i));
             if (!value.isEmpty())
-                m_strComments += value + QStringLiteral("\r\n");
+                m_strComments += CFileText::FormFeedValueText(value) + QStringLiteral("\r\n");
         }
     }
-    m_strDeviations = file.GetFormFeedValue(QStringLiteral("Deviations_from_Standard:"));
+    m_strDeviations = CFileText::FormFeedValueText(file.GetFormFeedValue(QStringLiteral("Deviations_from_Standard:")));
     m_strMasticSealingStatus = file.GetValue(QStringLiteral("MasticSealingStatus:"));
     m_strFanAssemblyLocation = file.GetValue(QStringLiteral("Location_of_Fan_Assembly:"));
     m_strInternalTubeLocation = file.GetValue(QStringLiteral("Location_of_Internal_Pressure_Line:"));

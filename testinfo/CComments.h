@@ -18,14 +18,6 @@ public:
     // first box become line breaks and trailing white space goes.
     void CommitTexts(const QString &comments, const QString &deviations);
 
-    // A multi-line text as it may stand in the file: a form feed would end the value early
-    // and let the rest be read as key lines, so it never goes into the file; it is a line
-    // break all the same, and stands there as a line end, so that no two rows run together.
-    static QString FormFeedSafe(const QString &text);
-    // A piece of a box's text, or a text pasted into a box, with each line break of any kind
-    // (a CR LF pair being one) as lineEnd: in a box, every break is one line end, as Enter
-    // and Shift+Enter give.
-    static QString BreaksAsLineEnds(const QString &text, QStringView lineEnd);
     // A box's text as it is printed: each soft break of the deviations box's wrapping
     // ("\r\r\n") one line end, where the box showed one line break.
     static QString PrintedText(const QString &stored);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QTextCursor>
 #include <QVariant>
@@ -16,7 +17,7 @@
 
 #include "common/CNumberText.h"
 #include "common/OneLineText.h"
-#include "common/ui/MappedPaste.h"
+#include "common/ui/CBoxInput.h"
 #include "platform/CMessageService.h"
 #include "resources/CStringTable.h"
 #include "resources/StringIds.h"
@@ -89,18 +90,6 @@ void Connect(Edit *edit, NumericOptions options, GetText getText)
     });
 }
 
-// What the user is told of the characters left out of a text put into a one-line field.
-QString LeftOutMessage(const QStringList &names)
-{
-    return names.size() == 1
-               ? QStringLiteral("A character of the text put into this field cannot be kept in the program's files, "
-                                "so it was left out: %1.")
-                     .arg(names.front())
-               : QStringLiteral("Characters of the text put into this field cannot be kept in the program's files, "
-                                "so they were left out: %1.")
-                     .arg(names.join(QStringLiteral(", ")));
-}
-
 // Judges every text the field takes, whatever brought it (a key, a paste, a drop, an input
 // method, the program): the line breaks go first (InsertedOneLineText, or the first cell of a
 // number field), then the characters no file holds (FileCannotHoldCharAt), then the validator
@@ -140,16 +129,10 @@ private:
         const QString safe = FileSafeText(input);
         if (safe.size() == input.size())
             return;
+        AddFileCannotHoldCharNames(input, m_LeftOut);
         int before = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (!FileCannotHoldCharAt(input, i))
-                continue;
-            const QString name = FileCannotHoldCharName(input, i);
-            if (!m_LeftOut.contains(name))
-                m_LeftOut << name;
-            if (i < pos)
-                ++before;
-        }
+        for (qsizetype i = 0; i < pos && i < input.size(); ++i)
+            before += FileCannotHoldCharAt(input, i) ? 1 : 0;
         pos -= before;
         input = safe;
     }
@@ -157,14 +140,8 @@ private:
     // does; a text field tells it, over the field, once the key or the paste has been handled.
     void TellLeftOut(QLineEdit *edit)
     {
-        if (m_LeftOut.isEmpty() || m_bFirstCell)
-            return;
-        QMetaObject::invokeMethod(
-            edit,
-            [message = LeftOutMessage(m_LeftOut)] {
-                zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk);
-            },
-            Qt::QueuedConnection);
+        if (!m_bFirstCell)
+            CEditFilters::TellLeftOut(edit, m_LeftOut);
     }
 
     bool m_bFirstCell;
@@ -215,6 +192,27 @@ protected:
 
 } // namespace
 
+QString LeftOutMessage(const QStringList &names)
+{
+    return names.size() == 1
+               ? QStringLiteral("A character of the text put into this field cannot be kept in the program's files, "
+                                "so it was left out: %1.")
+                     .arg(names.front())
+               : QStringLiteral("Characters of the text put into this field cannot be kept in the program's files, "
+                                "so they were left out: %1.")
+                     .arg(names.join(QStringLiteral(", ")));
+}
+
+void TellLeftOut(QWidget *field, const QStringList &names)
+{
+    if (!field || names.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        field,
+        [message = LeftOutMessage(names)] { zv::CMessageService::Show(message, zv::kIconCaution, zv::kButtonSetOk); },
+        Qt::QueuedConnection);
+}
+
 void KeepOneLine(QWidget *field)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(field)) {
@@ -234,10 +232,56 @@ void TakeFirstCell(QLineEdit *edit)
     Install(edit, true);
 }
 
+namespace {
+
+// A box of numbers keeps what a number is written with and the line breaks between them, as
+// its keys type them.
+bool NumberBoxKeepsCharAt(QStringView text, qsizetype i)
+{
+    return CNumberText::IsAllowedNumberChar(text[i], true) && !FileCannotHoldCharAt(text, i);
+}
+
+// What is no part of a number goes first, as a key of it would (a unit or a label beside a
+// reading leaves no empty line); then each cell goes on a line of its own.
+QString NumberCells(const QString &text, bool)
+{
+    QString numbers;
+    numbers.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const TypedCharLayout layout = LayoutOfTypedChar(text[i]);
+        if (NumberBoxKeepsCharAt(text, i) || layout == TypedCharLayout::Space || layout == TypedCharLayout::LineBreak)
+            numbers += text[i];
+    }
+    return CellsOnLinesText(numbers);
+}
+
+bool RowsBoxKeepsCharAt(QStringView text, qsizetype i)
+{
+    return !FileCannotHoldCharAt(text, i);
+}
+
+// Each line break a row end, as Enter gives (the box itself ends a row only at a line feed,
+// carriage return or paragraph separator, and would keep a form feed, vertical tab, NEL or line
+// separator inside the row); rows copied with their line end are the rows where nothing follows
+// on the row they go into, and add no empty row.
+QString Rows(const QString &text, bool endsRow)
+{
+    return BreaksAsLineEnds(endsRow ? text.left(EndingLineBreaksStart(text, text.size())) : text, u"\n");
+}
+
+constexpr BoxRule kNumberBox{NumberCells, NumberBoxKeepsCharAt, nullptr};
+constexpr BoxRule kRowsBox{Rows, RowsBoxKeepsCharAt, TellLeftOut};
+
+} // namespace
+
 QPlainTextEdit *MakeNumberListEdit()
 {
-    // What is pasted or dropped goes in with each cell on a line of its own.
-    return new CMappedPaste<QPlainTextEdit, CellsOnLinesText>;
+    return new CBoxInput<QPlainTextEdit>(kNumberBox);
+}
+
+QTextEdit *MakeRowsBox()
+{
+    return new CBoxInput<QTextEdit>(kRowsBox);
 }
 
 int FilterLineEdit(QLineEdit *edit, bool warnComma, bool noSign, bool noDecimalPoint)

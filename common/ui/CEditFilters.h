@@ -3,8 +3,11 @@
 // text reaches it; numeric fields are filtered on every change of the field, which removes
 // what does not belong (commas with a warning, letters, a misplaced minus, a second point)
 // and leaves the caret where the user was typing.
+#include <QStringList>
+
 class QLineEdit;
 class QPlainTextEdit;
+class QTextEdit;
 class QWidget;
 
 namespace CEditFilters {
@@ -18,14 +21,27 @@ namespace CEditFilters {
 // or an editable list's field (also one made editable later); any other control is left as
 // it is.
 void KeepOneLine(QWidget *field);
+// What the user is told of the characters no file holds that were left out of a text put into
+// a field or a box, named (FileCannotHoldCharName).
+QString LeftOutMessage(const QStringList &names);
+// Tells it over the field once the event loop runs again: after the key, the paste or the drop
+// has been handled, never inside it. Nothing when no name is given.
+void TellLeftOut(QWidget *field, const QStringList &names);
+
 // A number field or a grid cell: a paste of several cells (a spreadsheet row or column)
 // keeps its first cell (FirstCellText), never the cells' digits run together; a character no
 // file holds goes without a word, as a letter does. The numeric filters below give it to the
 // fields they filter.
 void TakeFirstCell(QLineEdit *edit);
-// A box of numbers one a line (a readings list): pasted or dropped cells, side by side or one
-// below the other, each go on a line of their own (CellsOnLinesText).
+// A box of numbers one a line (a readings list): pasted, dropped or committed cells, side by
+// side or one below the other, each go on a line of their own (CellsOnLinesText); it keeps the
+// characters of a number and line breaks alone (IsAllowedNumberChar), however they come, and
+// leaves the rest out without a word, as a number field does a letter.
 QPlainTextEdit *MakeNumberListEdit();
+// A box of text rows (comments): each line break pasted, dropped or committed one row end, as
+// Enter gives, the line breaks that end such a text dropped where nothing follows on its row; a
+// character no file holds is left out and told (LeftOutMessage), however it comes.
+QTextEdit *MakeRowsBox();
 
 struct NumericOptions {
     bool warnComma = true;

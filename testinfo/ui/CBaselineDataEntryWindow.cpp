@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,7 +9,6 @@
 #include <QRadioButton>
 #include <QTextCursor>
 
-#include "common/CNumberText.h"
 #include "common/Globals.h"
 #include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
@@ -69,7 +67,6 @@ CBaselineDataEntryWindow::CBaselineDataEntryWindow(CBaselineDataEntry &page, con
             QRect(x, 72, 224, 22));
         auto *list = AddControl(pre ? PreReadings : PostReadings, CEditFilters::MakeNumberListEdit(),
                                 QRect(x + 52, 98, 120, 160));
-        list->installEventFilter(this);
         connect(list, &QPlainTextEdit::textChanged, this, [this, pre] { OnReadingsChanged(pre); });
         const char *labels[] = {"p(avg)", "p0+", "p0-"};
         const int ids[] = {pre ? PreAverage : PostAverage, pre ? PrePlus : PostPlus, pre ? PreMinus : PostMinus};
@@ -261,24 +258,4 @@ void CBaselineDataEntryWindow::FocusNextInput()
     for (int id : kStatIds)
         order.append(StatEdit(id));
     PageUi::FocusNextEnabled(order);
-}
-
-
-bool CBaselineDataEntryWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // The readings lists take numbers, signs, points and line breaks only.
-    if (event->type() == QEvent::KeyPress && (watched == Readings(true) || watched == Readings(false))) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape)
-            return false;
-        // Ctrl with a key is a command (select all, paste, undo), whatever character the
-        // platform gives it; what a paste brings is put one cell a line by the box itself.
-        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-            return QDialog::eventFilter(watched, event);
-        const QString text = key->text();
-        if (text.size() == 1 && text[0] >= QLatin1Char(' ')
-            && !CNumberText::IsAllowedNumberChar(text[0], true))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

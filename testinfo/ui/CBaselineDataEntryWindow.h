@@ -36,9 +36,6 @@ public slots:
     void accept() override;
     void reject() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void OnReadingsChanged(bool pretest);
     void UpdateEnabling();

@@ -6,10 +6,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "common/TypedChars.h"
+#include "common/OneLineText.h"
+#include "common/ui/CEditFilters.h"
 #include "common/ui/CFieldText.h"
 #include "common/ui/CommandIds.h"
-#include "common/ui/MappedPaste.h"
 #include "platform/CMessageService.h"
 #include "resources/StringIds.h"
 #include "testinfo/CComments.h"
@@ -23,23 +23,37 @@ const QStringList kMasticStates = {
     QStringLiteral("External and Internal Walls (exc. sanitary ware)"), QStringLiteral("Other")};
 
 // Characters as the box counts them: a line break is two.
-int StoredLength(const QString &shown)
+qsizetype StoredLength(QStringView shown)
 {
     return shown.size() + shown.count(QLatin1Char('\n'));
 }
 
-// A pasted or dropped text keeps its rows apart in a box, each line break of any kind in it
-// one line end, as Enter and Shift+Enter give. The box itself ends a row only at a line feed,
-// carriage return or paragraph separator; the others (form feed, vertical tab, NEL, line
-// separator) it would keep inside the row.
-QString PastedRows(const QString &pasted)
+// What the user is told of the end of a text put into a box that did not fit: how much of it
+// was left out, as rows where whole rows went, and how it begins.
+QString DidNotFitMessage(const QString &leftOut)
 {
-    return CComments::BreaksAsLineEnds(pasted, u"\n");
+    const qsizetype breaks = leftOut.count(QLatin1Char('\n'));
+    QString what;
+    if (breaks == leftOut.size()) {
+        what = breaks == 1 ? QStringLiteral("a line break") : QStringLiteral("%1 line breaks").arg(breaks);
+    } else {
+        constexpr int kQuotedChars = 40;
+        const QString start = OneLineText(leftOut).simplified();
+        const QString quoted = QLatin1Char('"') + start.left(kQuotedChars) +
+                               (start.size() > kQuotedChars ? QStringLiteral("...\"") : QStringLiteral("\""));
+        if (leftOut.startsWith(QLatin1Char('\n')))
+            what = (breaks == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(breaks));
+        else
+            what = (leftOut.size() == 1 ? QStringLiteral("1 character")
+                                        : QStringLiteral("%1 characters").arg(leftOut.size()));
+        what += QStringLiteral(", ") + quoted;
+    }
+    return PageUi::Text(Str::BoxTextDidNotFit).arg(CComments::kMaxLines).arg(CComments::kMaxChars).arg(what);
 }
 
 QTextEdit *MakeTextBox()
 {
-    auto *box = new CMappedPaste<QTextEdit, PastedRows>;
+    QTextEdit *box = CEditFilters::MakeRowsBox();
     box->setAcceptRichText(false);
     box->setLineWrapMode(QTextEdit::WidgetWidth);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -113,13 +127,13 @@ QString CCommentsWindow::TextWithSoftBreaks(QTextEdit *box)
             layout->blockBoundingRect(block); // lays the block out
         QTextLayout *lines = block.layout();
         if (!lines || lines->lineCount() <= 1) {
-            result += CComments::BreaksAsLineEnds(text, u"\r\n");
+            result += BreaksAsLineEnds(text, u"\r\n");
             continue;
         }
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             const QString piece = text.mid(line.textStart(), line.textLength());
-            result += CComments::BreaksAsLineEnds(piece, u"\r\n");
+            result += BreaksAsLineEnds(piece, u"\r\n");
             // A line the box ended at a break of the row is ended by that break alone.
             if (i + 1 < lines->lineCount() && LineBreakLengthAt(piece, piece.size() - 1) == 0)
                 result += QStringLiteral("\r\r\n");
@@ -162,23 +176,97 @@ int CCommentsWindow::DisplayedLineCount(QTextEdit *box)
     return count;
 }
 
+bool CCommentsWindow::Holds(QTextEdit *box, const QString &text)
+{
+    if (box->toPlainText() != text) {
+        m_bFilling = true;
+        box->setPlainText(text);
+        m_bFilling = false;
+    }
+    return StoredLength(text) <= CComments::kMaxChars && DisplayedLineCount(box) <= CComments::kMaxLines;
+}
+
 void CCommentsWindow::LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret)
 {
     if (m_bFilling)
         return;
     const QString text = box->toPlainText();
-    if (StoredLength(text) > CComments::kMaxChars || DisplayedLineCount(box) > CComments::kMaxLines) {
-        // Undo the change that overfilled the box.
-        m_bFilling = true;
-        box->setPlainText(lastGood);
+    const int caret = box->textCursor().position();
+    if (Holds(box, text)) {
+        lastGood = text;
+        lastCaret = caret;
+        return;
+    }
+    // The change put in what stands between the text it kept of the start and of the end of the
+    // text before; the caret stands after what was put in (a key, a paste, a drop, an input
+    // method's commit).
+    const qsizetype shorter = std::min(text.size(), lastGood.size());
+    qsizetype after = 0;
+    while (after < std::min<qsizetype>(shorter, text.size() - caret) &&
+           text[text.size() - 1 - after] == lastGood[lastGood.size() - 1 - after])
+        ++after;
+    qsizetype before = 0;
+    while (before < shorter - after && text[before] == lastGood[before])
+        ++before;
+    const QString put = text.mid(before, text.size() - before - after);
+    if (put.isEmpty()) {
+        // A change that only took text out (and made the box wrap into more lines) is undone.
+        Holds(box, lastGood);
         QTextCursor cursor = box->textCursor();
         cursor.setPosition(std::min<int>(lastCaret, lastGood.size()));
         box->setTextCursor(cursor);
-        m_bFilling = false;
         return;
     }
-    lastGood = text;
-    lastCaret = box->textCursor().position();
+    const auto with = [&](qsizetype kept) { return text.left(before) + put.left(kept) + text.right(after); };
+
+    // What fits of it: as many characters as the box has room for, and of them as many as keep
+    // its lines within the limit; where the lines end it, the rows that fit whole.
+    qsizetype room = CComments::kMaxChars - StoredLength(with(0));
+    qsizetype byChars = 0;
+    while (byChars < put.size() && (room -= StoredLength(QStringView(put).mid(byChars, 1))) >= 0)
+        ++byChars;
+    qsizetype fit = 0;
+    for (qsizetype low = 1, high = byChars; low <= high;) {
+        const qsizetype middle = (low + high) / 2;
+        if (Holds(box, with(middle)))
+            fit = middle, low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    if (fit > 0 && fit < byChars && put[fit] != QLatin1Char('\n')) {
+        const qsizetype rowEnd = put.lastIndexOf(QLatin1Char('\n'), fit - 1);
+        if (rowEnd >= 0)
+            fit = rowEnd;
+    }
+    while (fit > 0 && put[fit - 1] == QLatin1Char('\n'))
+        --fit; // no empty row is kept at the end of what fits
+
+    const QString kept = with(fit);
+    Holds(box, kept);
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(static_cast<int>(before + fit));
+    box->setTextCursor(cursor);
+    lastGood = kept;
+    lastCaret = cursor.position();
+    if (fit < put.size())
+        TellDidNotFit(put.mid(fit));
+}
+
+void CCommentsWindow::TellDidNotFit(const QString &leftOut)
+{
+    // Told once the key or the paste has been handled; what a later key could not put in
+    // before then is told in its place.
+    const bool queued = !m_DidNotFit.isEmpty();
+    m_DidNotFit = DidNotFitMessage(leftOut);
+    if (queued)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QString text = std::exchange(m_DidNotFit, QString());
+            PageUi::Ask(Str::BoxTextDidNotFit, zv::kIconCaution, PageUi::kButtonsOkOnly, zv::kNoHelpTopic, text);
+        },
+        Qt::QueuedConnection);
 }
 
 void CCommentsWindow::TransferData(bool save)

@@ -2,7 +2,8 @@
 // The window of the testing conditions page and of the observations page (one class,
 // two pages). The two text boxes wrap words, hold at most 200 characters and five
 // displayed lines, take each pasted line break as one line end, and hand their wrapping
-// over as soft line breaks.
+// over as soft line breaks. What does not fit of a text put into a box is left out and told:
+// a paste keeps the rows, or the characters, that fit.
 #include "common/ui/CPageWindow.h"
 
 class CComments;
@@ -40,6 +41,9 @@ public:
 
 private:
     void LimitBox(QTextEdit *box, QString &lastGood, int &lastCaret);
+    // Whether the box, given the text (put in when it shows another), keeps within its limits.
+    bool Holds(QTextEdit *box, const QString &text);
+    void TellDidNotFit(const QString &leftOut);
     void FitFirstBoxWidth();
 
     CComments &m_Page;
@@ -49,4 +53,6 @@ private:
     // What each box showed when the page put its texts in.
     QString m_Shown[2];
     int m_LastCaret[2] = {0, 0};
+    // The message of what did not fit, until it is shown.
+    QString m_DidNotFit;
 };

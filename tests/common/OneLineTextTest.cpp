@@ -128,6 +128,34 @@ TEST(OneLineText, AFileValueHoldsNoCharacterItsReaderRefuses)
     EXPECT_EQ(CFileText::DecodeUtf16Le(bytes), QStringLiteral("Head\r\nA: xTS1y\r\nB: z\r\n"));
 }
 
+// A value with lines of its own (a box's text, a readings list) keeps its rows and every
+// character a file holds, the line breaks a file holds among them, as they are; a form feed or
+// vertical tab between rows is a row end, CR LF; every other character no file holds is left
+// out, as from a one-line value.
+TEST(OneLineText, ABoxValueKeepsItsRowsAndNoCharacterItsReaderRefuses)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"Acme\033Ltd\001 \xfffesealed", u"AcmeLtd sealed"},
+        {u"Vent\007taped \xffff grille", u"Venttaped  grille"},
+        {u"1.1\033\r\n1.2abc", u"1.1\r\n1.2abc"},
+        {u"Vents\fFlues\vHatch", u"Vents\r\nFlues\r\nHatch"},
+        {u"lone\xd800 pair \xd83d\xde00", u"lone pair \xd83d\xde00"},
+        {u"Loft\r\r\nhatch\rdoor\nflue\u0085vent\u2028grille\u2029tab\t",
+         u"Loft\r\r\nhatch\rdoor\nflue\u0085vent\u2028grille\u2029tab\t"},
+    };
+    for (const auto &[value, kept] : cases) {
+        const QString text = QStringView(value).toString();
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        EXPECT_EQ(CFileText::FormFeedValueText(text), QStringView(kept).toString());
+    }
+    QString withNul = QStringLiteral("1.2");
+    withNul += QChar(0);
+    withNul += QStringLiteral("\r\n1.3");
+    EXPECT_EQ(CFileText::FormFeedValueText(withNul), QStringLiteral("1.2\r\n1.3"));
+    const QString clean = QString::fromLatin1("Vents\r\nFlues");
+    EXPECT_TRUE(CFileText::FormFeedValueText(clean).isSharedWith(clean));
+}
+
 // A paste of several cells into a number field keeps its first cell; the caret (the end of
 // what was pasted) stands after it.
 TEST(OneLineText, ANumberFieldKeepsThePastesFirstCell)

@@ -2,6 +2,7 @@
 
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
+#include "common/TypedChars.h"
 #include "testinfo/CTestInfoPages.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/CTestEnvironment.h"
@@ -418,6 +419,52 @@ TEST(CommentsPages, FormFeedInTypedTextCannotInjectKeys)
     EXPECT_EQ(back.m_strComments, QStringLiteral("Z7039a\r\nDwelling"));
     EXPECT_EQ(back.m_strDeviations, QStringLiteral("None\r\nat all"));
     EXPECT_EQ(observationsBack.m_strComments, QStringLiteral("x\r\n\r\nName: injected"));
+}
+
+// No writer of a box's text writes a character that no file holds, whatever put it into the
+// record, and an older file's such characters are read without them; a form feed or vertical
+// tab between rows stays a row end.
+TEST(CommentsPages, NoBoxTextHoldsACharacterNoFileHolds)
+{
+    QString nul;
+    nul += QChar(0);
+    CComments conditions(false);
+    CComments observations(true);
+    CBaselineDataEntry baseline;
+    conditions.m_strComments = QStringView(u"Acme\033Ltd\001 \xfffesealed").toString();
+    conditions.m_strDeviations = QStringView(u"Vent\007taped \xffff grille").toString();
+    observations.m_strComments = QStringView(u"Windy\vgusts\xd800").toString();
+    baseline.m_Record[1].PretestZeroFlowReadings = QStringLiteral("1.1\x1b\r\n1.2") + nul;
+    const QString text =
+        conditions.WriteCommentsSection() + observations.WriteCommentsSection() + baseline.WriteManualBaselineLines(1);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        EXPECT_TRUE(text[i] == u'\f' || !FileCannotHoldCharAt(text, i))
+            << FileCannotHoldCharName(text, i).toStdString();
+    for (const char *written : {"Comments: AcmeLtd sealed\f\r\n", "Deviations_from_Standard: Venttaped  grille\f\r\n",
+                                "Observations_and_Comments: Windy\r\ngusts\f\r\n",
+                                "D_Manual_Entry_Pretest_Baseline_Data: 1.1\r\n1.2\n\f\r\n"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(written))) << written << "\n" << text.toStdString();
+
+    const QString older = QStringView(u"Comments: Acme\033Ltd\001 \xfffesealed\f\r\n"
+                                      u"Deviations_from_Standard: Vent\007taped \xffff grille\f\r\n"
+                                      u"END OF COMMENTS\r\nObservations_and_Comments: Windy\vgusts\xd800\f\r\n"
+                                      u"D_Manual_Entry_Baseline_Data_Source: 0\n"
+                                      u"D_Manual_Entry_Pretest_Baseline_Data: 1.1\033\r\n1.2")
+                              .toString() +
+                          nul + QStringLiteral("\n\f\r\n");
+    const CFileTextIndex index(older);
+    CComments conditionsBack(false);
+    CComments observationsBack(true);
+    CBaselineDataEntry baselineBack;
+    CTestRunLinkStub run;
+    conditionsBack.ReadCommentsSection(index);
+    observationsBack.ReadCommentsSection(index);
+    baselineBack.ReadBaselineData(index, 1, 0, &run);
+    EXPECT_EQ(conditionsBack.m_strComments, QStringLiteral("AcmeLtd sealed"));
+    EXPECT_EQ(conditionsBack.m_strDeviations, QStringLiteral("Venttaped  grille"));
+    EXPECT_EQ(observationsBack.m_strComments, QStringLiteral("Windy\r\ngusts"));
+    EXPECT_EQ(baselineBack.m_Record[1].PretestZeroFlowReadings, QStringLiteral("1.1\r\n1.2"));
+    EXPECT_EQ(baselineBack.m_Record[1].PretestZeroFlowAverage, QStringLiteral("1.15"));
 }
 
 TEST(CommentsPages, OlderSingleLineComments)

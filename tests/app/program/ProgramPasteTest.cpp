@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -83,6 +85,31 @@ struct ProgramPaste : ProgramFixture {
             [&] { return answers.Answered().count(window) > before && QApplication::activeModalWidget() == nullptr; },
             20000))
             << window.toStdString();
+    }
+    // The test's data table opened from the test screen: fill works on its rows, zeroFlow on the
+    // zero-flow entry that the table's button opens (and closes it); then the table's OK.
+    void ThroughTheDataTable(const std::function<void(CManualDataEntryWindow *)> &fill,
+                             const std::function<void(CFieldDialog *)> &zeroFlow)
+    {
+        answers.On(
+            QStringLiteral("CBaselineDataEntryWindow"),
+            [zeroFlow](QWidget *w) { zeroFlow(static_cast<CFieldDialog *>(w)); }, true);
+        auto gridClosed = std::make_shared<bool>(false);
+        answers.On(
+            QStringLiteral("CManualDataEntryWindow"),
+            [fill, gridClosed](QWidget *w) {
+                auto *grid = static_cast<CManualDataEntryWindow *>(w);
+                fill(grid);
+                Click(grid->Control(CManualDataEntryWindow::ZeroFlow));
+                Click(grid->Control(CManualDataEntryWindow::Ok));
+                *gridClosed = !grid->isVisible();
+            },
+            true);
+        auto *screen = GoTo<CTestScreenWindow>(QStringLiteral("Test Graph"));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(PressWhenOffered([&] { return screen->Control(CTestScreenWindow::DataTable); }));
+        ASSERT_TRUE(WaitFor([&] { return *gridClosed && QApplication::activeModalWidget() == nullptr; }, 30000))
+            << answers.Answered().join(QStringLiteral(", ")).toStdString();
     }
     const QString corpus =
         CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld");
@@ -242,36 +269,20 @@ TEST_F(ProgramPaste, SeveralCellsPastedIntoNumbersAreNeverRunTogether)
     // The test's data table: a building pressure and a fan pressure copied from one row of a
     // spreadsheet into the building pressure; the readings of a row into the zero-flow list.
     QString shownAverage;
-    answers.On(
-        QStringLiteral("CBaselineDataEntryWindow"),
-        [&shownAverage](QWidget *w) {
-            auto *d = static_cast<CFieldDialog *>(w);
+    QString cell;
+    ThroughTheDataTable(
+        [&cell](CManualDataEntryWindow *grid) {
+            QLineEdit *pressure = grid->Edit(1, CManualDataEntryUK::BuildingPressureColumn);
+            Paste(pressure, QStringLiteral("-25.0\t36.2"));
+            cell = pressure->text();
+        },
+        [&shownAverage](CFieldDialog *d) {
             auto *list = static_cast<QPlainTextEdit *>(d->Control(CBaselineDataEntryWindow::PreReadings));
             Paste(list, QStringLiteral("1.0\t2.0\t-0.5"));
             EXPECT_EQ(list->toPlainText(), QStringLiteral("1.0\n2.0\n-0.5"));
             shownAverage = static_cast<QLineEdit *>(d->Control(CBaselineDataEntryWindow::PreAverage))->text();
-            Click(Button(w, QStringLiteral("Cancel")));
-        },
-        true);
-    QString cell;
-    bool gridClosed = false;
-    answers.On(
-        QStringLiteral("CManualDataEntryWindow"),
-        [&](QWidget *w) {
-            auto *grid = static_cast<CManualDataEntryWindow *>(w);
-            QLineEdit *pressure = grid->Edit(1, CManualDataEntryUK::BuildingPressureColumn);
-            Paste(pressure, QStringLiteral("-25.0\t36.2"));
-            cell = pressure->text();
-            Click(grid->Control(CManualDataEntryWindow::ZeroFlow));
-            Click(grid->Control(CManualDataEntryWindow::Ok));
-            gridClosed = !grid->isVisible();
-        },
-        true);
-    auto *screen = GoTo<CTestScreenWindow>(QStringLiteral("Test Graph"));
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(PressWhenOffered([&] { return screen->Control(CTestScreenWindow::DataTable); }));
-    ASSERT_TRUE(WaitFor([&] { return gridClosed && QApplication::activeModalWidget() == nullptr; }, 30000))
-        << answers.Answered().join(QStringLiteral(", ")).toStdString();
+            Click(Button(d, QStringLiteral("Cancel")));
+        });
     EXPECT_EQ(cell, QStringLiteral("-25.0"));
     EXPECT_EQ(shownAverage, QStringLiteral("0.83"));
 
@@ -391,4 +402,155 @@ TEST_F(ProgramPaste, AControlCharacterPastedIntoTheDefaultsIsToldAndTheNextStart
     file.setFileName(defaults);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), written) << "the defaults file was replaced";
+}
+
+// Rows copied from a list, each ended by its line end, pasted into the five-line observations
+// box: all five rows show, and the file keeps them. Rows pasted below the rows of the deviations
+// box keep those that fit, and the engineer is told which were left out.
+TEST_F(ProgramPaste, RowsEndingInALineEndFillABoxAndWhatDoesNotFitIsTold)
+{
+    QStringList told;
+    answers.On(QStringLiteral("did not fit"), [&told](QWidget *w) {
+        told << CModalAnswerer::Describe(w);
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("paste-box-rows"));
+    OpenFile(corpus);
+    auto *observations = GoTo<CCommentsWindow>(QStringLiteral("Test Observations and Comments"));
+    ASSERT_NE(observations, nullptr);
+    auto *box = static_cast<QTextEdit *>(observations->Control(CCommentsWindow::Comments));
+    Paste(box, QStringLiteral("L1\r\nL2\r\nL3\r\nL4\r\nL5\r\n"));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("L1\nL2\nL3\nL4\nL5"));
+
+    auto *conditions = GoTo<CCommentsWindow>(QStringLiteral("Testing Conditions"));
+    ASSERT_NE(conditions, nullptr);
+    auto *deviations = static_cast<QTextEdit *>(conditions->Control(CCommentsWindow::Deviations));
+    Paste(deviations, QStringLiteral("Boiler flue uncapped\nCatflap unsealed\n"));
+    Key(deviations, Qt::Key_End, Qt::ControlModifier);
+    Key(deviations, Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Chimney balloon burst\nLetterbox untaped\nSump pump running\n"
+                                                         "Hatch open\n"));
+    Key(deviations, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(deviations->toPlainText(),
+              QStringLiteral("Boiler flue uncapped\nCatflap unsealed\nChimney balloon burst\n"
+                             "Letterbox untaped\nSump pump running"));
+    ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }, 20000)) << "what did not fit was not told";
+    EXPECT_TRUE(told[0].contains(QStringLiteral("left out: 1 row, \"Hatch open\"."))) << told[0].toStdString();
+    SaveScreenshot(conditions, QStringLiteral("program-box-rows-that-did-not-fit"));
+
+    const QString saved = SaveAsPath(folder + QStringLiteral("/rows.bld"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nObservations_and_Comments: L1\r\nL2\r\nL3\r\nL4\r\nL5\f\r\n")))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nDeviations_from_Standard: Boiler flue uncapped\r\nCatflap unsealed\r\n"
+                                              "Chimney balloon burst\r\nLetterbox untaped\r\nSump pump running\f\r\n")))
+        << saved.toStdString();
+    EXPECT_EQ(told.size(), 1) << told.join(QStringLiteral("\n---\n")).toStdString();
+}
+
+// Characters that no file holds, in an older test file's boxes and put into the boxes by paste
+// and by an input method: the file opens as it did, its boxes show their rows without them; a
+// text box leaves them out and tells the engineer, naming them; the zero-flow readings box
+// leaves them out without a word, as it does a letter; the file saved holds none of them.
+TEST_F(ProgramPaste, CharactersNoFileHoldsAreLeftOutOfTheBoxesAndTold)
+{
+    QStringList told;
+    answers.On(QStringLiteral("cannot be kept in the program's files"), [&told](QWidget *w) {
+        told << CModalAnswerer::Describe(w);
+        Click(Button(w, QStringLiteral("OK")));
+    });
+    // Any character but a form feed that ends a value and no file holds.
+    const auto refused = [](const QString &text) {
+        QStringList names;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] != u'\f' && FileCannotHoldCharAt(text, i))
+                names << FileCannotHoldCharName(text, i);
+        return names.join(QStringLiteral(", "));
+    };
+    const QString folder = CTestEnvironment::NewFolder(QStringLiteral("paste-box-chars"));
+
+    // An older file whose boxes hold them: opened without a word, shown and saved without them.
+    QString old = TestFileText(corpus);
+    old.replace(QStringLiteral("Comments: None\f"),
+                QStringView(u"Comments: Kitchen\033 vents\001 taped\xfffe\f").toString());
+    old.replace(
+        QStringLiteral("END OF COMMENTS\r\n"),
+        QStringView(u"END OF COMMENTS\r\nObservations_and_Comments: Windy\vgusts\007 at times\f\r\n").toString());
+    old.replace(QStringLiteral("D_Manual_Entry_Pretest_Baseline_Data: 0.8\r\n"),
+                QStringView(u"D_Manual_Entry_Pretest_Baseline_Data: 0.8\033\r\n").toString());
+    const QString oldPath = folder + QStringLiteral("/older.bld");
+    {
+        QFile file(oldPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xff\xfe") + CFileText::EncodeUtf16Le(old));
+    }
+    ASSERT_FALSE(refused(old).isEmpty());
+    OpenFile(oldPath);
+    auto *conditions = GoTo<CCommentsWindow>(QStringLiteral("Testing Conditions"));
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(static_cast<QTextEdit *>(conditions->Control(CCommentsWindow::Comments))->toPlainText(),
+              QStringLiteral("Kitchen vents taped"));
+    auto *observations = GoTo<CCommentsWindow>(QStringLiteral("Test Observations and Comments"));
+    ASSERT_NE(observations, nullptr);
+    EXPECT_EQ(static_cast<QTextEdit *>(observations->Control(CCommentsWindow::Comments))->toPlainText(),
+              QStringLiteral("Windy\ngusts at times"));
+    const QString resaved = SaveAsPath(folder + QStringLiteral("/older-saved.bld"));
+    EXPECT_EQ(refused(resaved), QString());
+    EXPECT_TRUE(resaved.contains(QStringLiteral("\nComments: Kitchen vents taped\f\r\n")));
+    EXPECT_TRUE(resaved.contains(QStringLiteral("\nObservations_and_Comments: Windy\r\ngusts at times\f\r\n")));
+    EXPECT_TRUE(resaved.contains(QStringLiteral("\nD_Manual_Entry_Pretest_Baseline_Data: 0.8\r\n0.7\r\n0.9\n\f\r\n")));
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral("\n---\n")).toStdString();
+
+    // Pasted into the building preparation box: told, naming each.
+    conditions = GoTo<CCommentsWindow>(QStringLiteral("Testing Conditions"));
+    ASSERT_NE(conditions, nullptr);
+    auto *preparation = static_cast<QTextEdit *>(conditions->Control(CCommentsWindow::Comments));
+    Paste(preparation, QStringView(u"Acme\033Ltd\001 \xfffesealed").toString());
+    ASSERT_TRUE(WaitFor([&] { return told.size() == 1; }, 20000)) << "the pasted characters were not told";
+    EXPECT_TRUE(told[0].contains(QStringLiteral("so they were left out: ESC (U+001B), SOH (U+0001), "
+                                                "a non-character (U+FFFE).")))
+        << told[0].toStdString();
+    EXPECT_EQ(preparation->toPlainText(), QStringLiteral("AcmeLtd sealed"));
+    // Committed by an input method into the deviations box, which has the focus.
+    auto *deviations = static_cast<QTextEdit *>(conditions->Control(CCommentsWindow::Deviations));
+    frame->activateWindow(); // the program's window in front, as the engineer works in it
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frame; }, 10000));
+    deviations->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == deviations; }, 10000));
+    Key(deviations, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringView(u"Vent\007taped \xffff grille").toString());
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+    ASSERT_TRUE(WaitFor([&] { return told.size() == 2; }, 20000)) << "the committed characters were not told";
+    EXPECT_TRUE(told[1].contains(QStringLiteral("so they were left out: BEL (U+0007), a non-character (U+FFFF).")))
+        << told[1].toStdString();
+    EXPECT_EQ(deviations->toPlainText(), QStringLiteral("Venttaped  grille"));
+
+    // The zero-flow readings: pasted and committed, kept as numbers without a word.
+    QStringList readings;
+    ThroughTheDataTable([](CManualDataEntryWindow *) {},
+                        [&readings](CFieldDialog *d) {
+                            auto *pre =
+                                static_cast<QPlainTextEdit *>(d->Control(CBaselineDataEntryWindow::PreReadings));
+                            auto *post =
+                                static_cast<QPlainTextEdit *>(d->Control(CBaselineDataEntryWindow::PostReadings));
+                            Paste(pre, QStringView(u"1.1\033").toString());
+                            post->setFocus(Qt::MouseFocusReason);
+                            Key(post, Qt::Key_A, Qt::ControlModifier);
+                            QString typed = QStringLiteral("1.2abc");
+                            typed += QChar(0);
+                            QInputMethodEvent commit;
+                            commit.setCommitString(typed);
+                            QCoreApplication::sendEvent(post, &commit);
+                            readings << pre->toPlainText() << post->toPlainText();
+                            Click(Button(d, QStringLiteral("OK")));
+                        });
+    EXPECT_EQ(readings, QStringList({QStringLiteral("1.1"), QStringLiteral("1.2")}));
+
+    const QString saved = SaveAsPath(folder + QStringLiteral("/pasted.bld"));
+    EXPECT_EQ(refused(saved), QString());
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nComments: AcmeLtd sealed\f\r\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nDeviations_from_Standard: Venttaped  grille\f\r\n")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nD_Manual_Entry_Pretest_Baseline_Data: 1.1\n\f\r\n")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("\nD_Manual_Entry_Posttest_Baseline_Data: 1.2\n\f\r\n")));
+    EXPECT_EQ(told.size(), 2) << told.join(QStringLiteral("\n---\n")).toStdString();
 }

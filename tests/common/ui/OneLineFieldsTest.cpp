@@ -22,46 +22,11 @@
 #include "common/ui/CPageWindow.h"
 #include "tests/support/CScriptedMessages.h"
 #include "tests/support/LineBreakKinds.h"
+#include "tests/support/TextInput.h"
 
 namespace {
 
-void Key(QWidget *edit, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(edit, &release);
-}
-
-void Type(QWidget *edit, const QString &keys)
-{
-    for (QChar c : keys)
-        Key(edit, c == u'\n' ? Qt::Key_Return : 0, Qt::NoModifier, QString(c));
-}
-
-void PasteWithKeys(QWidget *edit, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    Key(edit, Qt::Key_V, Qt::ControlModifier);
-}
-
-void Drop(QWidget *edit, const QString &text)
-{
-    QMimeData data;
-    data.setText(text);
-    const QPoint at(edit->width() - 2, edit->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(edit, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(edit, &drop);
-}
-
-void Commit(QWidget *edit, const QString &text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &commit);
-}
+using namespace TextInput;
 
 // Every way in, each break kind: two rows show both rows' words on one line, a cell copied
 // with its line end shows the cell, the caret after what was put in, and an undo never brings a

@@ -32,6 +32,7 @@
 #include "testinfo/ui/CCommentsWindow.h"
 #include "testinfo/ui/CTestSettingsWindow.h"
 #include "tests/support/CScriptedMessages.h"
+#include "tests/support/TextInput.h"
 #include "tests/testinfo/ui/PageTestSupport.h"
 #include "tests/testinfo/CTestRunLinkStub.h"
 
@@ -423,26 +424,106 @@ TEST(CommentsWindow, WrappedLinesBecomeLineBreaksOrSoftBreaks)
     EXPECT_EQ(deviations->toPlainText(), words + QStringLiteral(" Boiler flue left open."));
 }
 
-TEST(CommentsWindow, BoxesRefuseASixthLineAndThe201stCharacter)
+// The message that tells what did not fit of a text put into a box.
+QString DidNotFit(const char *leftOut)
 {
+    return QStringLiteral("WARNING! This box holds at most 5 lines\r\nand 200 characters (a line break counts as "
+                          "two).\r\n\r\nThe end of the text put into it did not fit\r\nand was left out: %1.")
+        .arg(QString::fromUtf8(leftOut));
+}
+
+// A sixth line or a 201st character typed into a box is refused, and told once the key has been
+// handled: nothing typed disappears without a word.
+TEST(CommentsWindow, BoxesRefuseASixthLineAndThe201stCharacterAndTellIt)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
     Pages p;
     auto *page = p.Show<CCommentsWindow>(PageCode::TestingConditions);
     auto *box = Find<QTextEdit>(page, CCommentsWindow::Deviations);
     box->setFocus();
-    for (int i = 0; i < 5; ++i) {
-        if (i)
-            box->textCursor().insertText(QStringLiteral("\n"));
-        box->textCursor().insertText(QStringLiteral("line %1").arg(i + 1));
-    }
+    box->setPlainText(QStringLiteral("line 1\nline 2\nline 3\nline 4\nline 5"));
     EXPECT_EQ(CCommentsWindow::DisplayedLineCount(box), 5);
-    box->textCursor().insertText(QStringLiteral("\nsixth"));
+    box->moveCursor(QTextCursor::End);
+    PressKey(box, Qt::Key_Return, QStringLiteral("\r"));
+    TypeText(box, QStringLiteral("sixth"));
     EXPECT_EQ(CCommentsWindow::DisplayedLineCount(box), 5);
-    EXPECT_FALSE(box->toPlainText().contains(QStringLiteral("sixth")));
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("line 1\nline 2\nline 3\nline 4\nline 5sixth"));
+    EXPECT_TRUE(messages.Asked().empty()) << "told inside the key";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].stringId, Str::BoxTextDidNotFit);
+    EXPECT_EQ(messages.Asked()[0].text, DidNotFit("a line break"));
 
-    box->setPlainText(QString());
-    box->textCursor().insertText(QString(200, QLatin1Char('a')));
-    box->textCursor().insertText(QStringLiteral("b"));
+    messages.Clear();
+    box->setPlainText(QString(200, QLatin1Char('a')));
+    box->moveCursor(QTextCursor::End);
+    TypeText(box, QStringLiteral("b"));
     EXPECT_EQ(box->toPlainText(), QString(200, QLatin1Char('a')));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.Asked().size(), 1u);
+    EXPECT_EQ(messages.Asked()[0].text, DidNotFit("1 character, \"b\""));
+}
+
+// A paste that does not fit a box keeps what fits, where the caret was, and tells what it left
+// out: the rows that fit whole where the lines run out, the characters up to the limit where the
+// characters do; rows copied with their line end fill the box exactly.
+TEST(CommentsWindow, APasteThatDoesNotFitKeepsWhatFitsAndTellsTheRest)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    QString words;
+    while (words.size() < 250)
+        words += QStringLiteral("Loft hatch taped ");
+    words.truncate(250);
+    struct Case {
+        QString before;
+        int caret;
+        QString pasted;
+        QString after;
+        const char *leftOut; // nullptr: nothing told
+    };
+    const Case cases[] = {
+        {{}, 0, QStringLiteral("L1\nL2\nL3\nL4\nL5\n"), QStringLiteral("L1\nL2\nL3\nL4\nL5"), nullptr},
+        {{},
+         0,
+         QStringLiteral("L1\r\nL2\r\nL3\r\nL4\r\nL5\r\nL6\r\nL7\r\n"),
+         QStringLiteral("L1\nL2\nL3\nL4\nL5"),
+         "2 rows, \"L6 L7\""},
+        {QStringLiteral("Vents\nHatch"), 5, QStringLiteral("\nA\nB\nC\nD"), QStringLiteral("Vents\nA\nB\nC\nHatch"),
+         "1 row, \"D\""},
+        {QStringLiteral("L1\nL2\nL3\nL4\nL5"), 14, QStringLiteral("L6\n"), QStringLiteral("L1\nL2\nL3\nL4\nL5L6"),
+         nullptr},
+        {QStringLiteral("L1\nL2\nL3\nL4\nL5"), 14, QStringLiteral("\nL6\n"), QStringLiteral("L1\nL2\nL3\nL4\nL5"),
+         "1 row, \"L6\""},
+        {{}, 0, words, words.left(200), "50 characters, \"ped Loft hatch taped Loft hatch taped Lo...\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        messages.Clear();
+        Pages p;
+        auto *page = p.Show<CCommentsWindow>(PageCode::TestingConditions);
+        auto *box = Find<QTextEdit>(page, CCommentsWindow::Deviations);
+        box->setFocus();
+        box->setPlainText(c.before);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(c.caret);
+        box->setTextCursor(cursor);
+        TextInput::PasteWithKeys(box, c.pasted);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->toPlainText(), c.after);
+        EXPECT_LE(CCommentsWindow::DisplayedLineCount(box), 5);
+        if (c.leftOut) {
+            ASSERT_EQ(messages.Asked().size(), 1u);
+            EXPECT_EQ(messages.Asked()[0].text, DidNotFit(c.leftOut));
+        } else {
+            EXPECT_TRUE(messages.Asked().empty()) << messages.Asked()[0].text.toStdString();
+        }
+        // The page keeps what the box shows (with the box's soft breaks where it wraps).
+        p.host.CommitOpenPages();
+        EXPECT_EQ(QString(p.conditions.m_strDeviations).remove(QStringLiteral("\r\r\n")),
+                  QString(c.after).replace(u'\n', QStringLiteral("\r\n")));
+    }
 }
 
 TEST(CommentsWindow, ObservationsPageShowsOneTallBox)
