@@ -4,6 +4,7 @@
 
 #include "common/CFileTextIndex.h"
 #include "common/Globals.h"
+#include "common/TypedChars.h"
 #include "platform/CMessageService.h"
 #include "platform/SafeFile.h"
 #include "reports/LodgementTexts.h"
@@ -58,6 +59,10 @@ QString CsvQuote(const QString &field)
 QString BuildLodgementCsvRow(LodgementFields fields)
 {
     using namespace LodgementField;
+    // First the characters no file of the program holds, as the XML document leaves them
+    // out (one between a carriage return and its line feed would keep the pair apart).
+    for (QString &field : fields)
+        field = FileSafeText(field);
     for (int i : {TemporarySealingCompliance, Deviations, CustomerReferences})
         fields[i].replace(QStringLiteral("\r\n"), QStringLiteral("  "));
     QString row;

@@ -20,8 +20,10 @@ QString Header();
 // The field as written: quoted, with its quotes doubled, when it holds a comma, a double
 // quote, a carriage return or a line feed.
 QString CsvQuote(const QString &field);
-// One row with its line end. The line breaks of the comments, the deviations and the
-// customer references become two blanks first.
+// One row with its line end. The characters no file of the program holds
+// (FileCannotHoldCharAt) are left out of every field, as the XML document leaves them out;
+// then the line breaks of the comments, the deviations and the customer references become
+// two blanks.
 QString BuildLodgementCsvRow(LodgementFields fields);
 
 enum class Load { Loaded, Skipped, Unopenable };

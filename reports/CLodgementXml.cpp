@@ -8,6 +8,7 @@
 #include "testrun/CTestSession.h"
 #include "common/CNumberText.h"
 #include "common/OneLineText.h"
+#include "common/TypedChars.h"
 
 LodgementSources::LodgementSources(const CTestSession &session)
     : pages(session.pages), results(session.results), fans(session.fans), graph(session.graph)
@@ -163,19 +164,30 @@ QString EscapeXmlText(const QString &value)
 {
     QString out;
     out.reserve(value.size() + 16);
-    for (QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        // What no file of ours holds, no document carries either; XML 1.0 refuses nearly all
+        // of it (the controls, U+FFFE, U+FFFF, half a surrogate pair).
+        if (FileCannotHoldCharAt(value, i))
+            continue;
+        const QChar c = value[i];
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\'': out += QLatin1String("&apos;"); break;
-        case u'\t':
-        case u'\n':
-        case u'\r': out += c; break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\'':
+            out += QLatin1String("&apos;");
+            break;
         default:
-            if (c.unicode() >= 0x20)
-                out += c;
+            out += c;
         }
     }
     return out;

@@ -63,8 +63,10 @@ LodgementFields CollectFields(const LodgementSources &sources, const QString &co
 
 // "<name>value</name>" with the value escaped as XML text; empty for an empty name.
 QString MakeXmlElement(const QString &name, const QString &value);
-// The value as XML character data: & < > " ' as entities, C0 control characters other
-// than tab, line feed and carriage return dropped (XML 1.0 cannot carry them at all).
+// The value as XML character data: & < > " ' as entities, and the characters no file of
+// the program holds (FileCannotHoldCharAt: controls but tab and line ends, U+FFFE, U+FFFF,
+// U+FDD0 to U+FDEF, half a surrogate pair) left out, so that the document, saved or sent,
+// is always well-formed XML 1.0. Line breaks stay as they are.
 QString EscapeXmlText(const QString &value);
 
 // The whole document; withUserDetails adds the user name and password (the upload).

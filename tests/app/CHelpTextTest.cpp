@@ -110,3 +110,14 @@ TEST(HelpText, ShippedHelpFileHasEveryTopic)
         }
     }
 }
+
+// The observations page's topic tells what becomes of its text: it is kept with the test and
+// printed on no report (the reports print the testing conditions) nor lodged.
+TEST(HelpText, ObservationsTopicSaysTheTextIsKeptNotPrinted)
+{
+    const Topic topic = LoadTopic(CTestEnvironment::SourceDir() + "/resources/program/ZVUKhelp.txt", 43);
+    ASSERT_TRUE(topic.found);
+    EXPECT_FALSE(topic.text.contains("printed on the test report")) << topic.text.toStdString();
+    EXPECT_TRUE(topic.text.contains("not printed on the reports")) << topic.text.toStdString();
+    EXPECT_TRUE(topic.text.contains("saved with the test")) << topic.text.toStdString();
+}

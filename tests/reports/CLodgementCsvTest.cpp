@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "common/Globals.h"
+#include "common/TypedChars.h"
 #include "reports/CLodgementCsv.h"
 #include "reports/LodgementTexts.h"
 #include "testinfo/CTestFile.h"
@@ -295,6 +296,33 @@ TEST_F(LodgementCsv, ARefusedRowEndsTheExport)
     services.ensureCompanyId = [] { return false; }; // the CompanyId question answered No
     EXPECT_EQ(Collect({good}, services).outcome, Outcome::Refused);
     EXPECT_EQ(Collect({}, services).outcome, Outcome::NoRows);
+}
+
+// The test file from elsewhere of the XML document's test (its building numbers left such as
+// the page takes, else the row is refused): each field keeps what the document keeps, the
+// comments' line break two blanks, and the file holds none of the characters no file of ours
+// holds.
+TEST_F(LodgementCsv, AForeignFilesRowLeavesOutWhatNoFileHolds)
+{
+    std::vector<ForeignLodgementValue> values;
+    for (const ForeignLodgementValue &v : ForeignLodgementValues())
+        if (v.field != 12 && v.field != 13 && v.field != 32 && v.field != 37) // the building numbers
+            values.push_back(v);
+    const QString path = WriteForeignLodgementFile(folder, values);
+    ASSERT_FALSE(path.isEmpty());
+    const Result result = Collect({path}, services);
+    ASSERT_EQ(result.outcome, Outcome::Collected) << messages.Asked().size();
+    const QStringList rows = Rows(result.text);
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList fields = Fields(rows[0]);
+    ASSERT_EQ(fields.size(), 40);
+    for (const ForeignLodgementValue &v : values) {
+        QString kept = v.kept;
+        kept.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
+        EXPECT_EQ(fields[v.field], kept) << v.key;
+    }
+    for (qsizetype i = 0; i < result.text.size(); ++i)
+        ASSERT_FALSE(FileCannotHoldCharAt(result.text, i)) << FileCannotHoldCharName(result.text, i).toStdString();
 }
 
 TEST_F(LodgementCsv, CountsFromTheFileAreClamped)

@@ -3,10 +3,16 @@
 // date, the calibration texts, and results that follow from the data.
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include "calc/CTestResults.h"
 #include "common/OneLineText.h"
+#include "reports/CLodgementUpload.h"
 #include "reports/CLodgementXml.h"
+#include "testinfo/CTestFile.h"
 #include "tests/reports/LodgementFixtures.h"
+#include "tests/support/CScriptedMessages.h"
+#include "tests/support/CTestEnvironment.h"
 
 using namespace CLodgementXml;
 
@@ -93,6 +99,51 @@ TEST_F(LodgementXml, ValuesAreEscapedAsXmlAndKeepTheirLineBreaks)
         QStringLiteral("<TemporarySealingCompliance>Line one\r\nLine\ttwo end</TemporarySealingCompliance>")));
     EXPECT_EQ(MakeXmlElement(QString(), QStringLiteral("x")), QString());
     EXPECT_EQ(MakeXmlElement(QStringLiteral("A"), QString()), QStringLiteral("<A></A>"));
+}
+
+// A test file from elsewhere whose every value the document takes holds characters no file
+// of ours holds (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, half a surrogate pair, controls), read by
+// the program's own reader, and a login holding them too: the document saved and the one
+// the upload's address carries both parse as XML 1.0, and each element keeps the rest of its
+// value as it stands.
+TEST(LodgementXmlOfAForeignFile, EveryDocumentParsesWhateverTheFileHolds)
+{
+    CScriptedMessages messages;
+    messages.AnswerAllWith(zv::kIdOk);
+    const QString path = WriteForeignLodgementFile(CTestEnvironment::NewFolder(QStringLiteral("foreign-xml")));
+    ASSERT_FALSE(path.isEmpty());
+    CTestSession session;
+    ASSERT_EQ(session.file.OpenTestFile(path), CTestFile::OpenResult::Loaded);
+    const LodgementLogin login{QStringLiteral(u"C-55\uFFFF"), QStringLiteral(u"bob\uFDD0"),
+                               QStringLiteral(u"p\uFFFEw&<") + QChar(0xDC00)};
+    const LodgementSources sources(session);
+
+    // The upload's address carries the document percent-encoded as UTF-8.
+    const QUrl address = CLodgementUpload::RequestAddress(QUrl(QStringLiteral("https://lodge.example")),
+                                                          BuildLodgementXml(sources, login, true));
+    const QByteArray query = address.query(QUrl::FullyEncoded).toLatin1();
+    ASSERT_TRUE(query.startsWith("xml=")) << query.left(40).toStdString();
+    const std::pair<const char *, QByteArray> documents[] = {
+        {"saved", EncodeDocument(BuildLodgementXml(sources, login, false))},
+        {"sent", QByteArray::fromPercentEncoding(query.mid(4))},
+    };
+    const auto &names = ElementNames();
+    for (const auto &[which, bytes] : documents) {
+        SCOPED_TRACE(which);
+        QString error;
+        std::map<QString, QString> elements = ParseLodgementXml(bytes, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(elements[QStringLiteral("CompanyId")], QStringLiteral("C-55"));
+        for (const ForeignLodgementValue &v : ForeignLodgementValues()) {
+            QString kept = v.kept;
+            kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); // as a parser reads a line end
+            EXPECT_EQ(elements[QLatin1String(names[v.field])], kept) << v.key;
+        }
+    }
+    QString error;
+    std::map<QString, QString> sent = ParseLodgementXml(documents[1].second, &error);
+    EXPECT_EQ(sent[QStringLiteral("Username")], QStringLiteral("bob"));
+    EXPECT_EQ(sent[QStringLiteral("Password")], QStringLiteral("pw&<"));
 }
 
 TEST(LodgementTexts, PartsOfTheResultsTexts)

@@ -3,14 +3,19 @@
 // and one station of five points in each direction asked for, with the air conditions
 // of each station, so results follow from the data (also after a save and a load).
 #include <cmath>
+#include <map>
+#include <vector>
 
+#include <QFile>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include "calc/CTestDataModel.h"
 #include "common/Globals.h"
 #include "testinfo/CEnvironmentalConditions.h"
 #include "testinfo/CTestInfoPages.h"
 #include "testrun/CTestSession.h"
+#include "tests/support/CTestEnvironment.h"
 
 inline void AddLodgementStation(CTestDataModel &d, CEnvironmentalConditions &environment, int t, int ring = 1)
 {
@@ -87,4 +92,122 @@ inline void FillLodgementRecords(CTestSession &s)
     p.m_strUkasRegistered = QStringLiteral("Yes");
     p.m_TestSettings.m_chTestMode[0] = QLatin1Char('P');
     p.m_TestSettings.m_chTestMode[1] = QLatin1Char('D');
+}
+
+// A value of a test file from elsewhere that holds characters no file of the program holds
+// (U+FFFE, U+FFFF, U+FDD0 to U+FDEF, half a surrogate pair, control characters) beside ones
+// that stay: the key of its line, the lodgement element it goes to, and what the element
+// keeps of it.
+struct ForeignLodgementValue {
+    const char *key;
+    int field;
+    QString value;
+    QString kept;
+};
+
+// Every line of a test file that a lodgement element is taken from, each with a text of its
+// own. The building numbers keep their digits; the calibration line of the file's fan and
+// ring gives both calibration texts (the coefficient is checked, the exponent goes the same
+// way).
+inline const std::vector<ForeignLodgementValue> &ForeignLodgementValues()
+{
+    static const std::vector<ForeignLodgementValue> values = {
+        {"LodgementUserId:", 0, QStringLiteral(u"U-1\uFFFF"), QStringLiteral("U-1")},
+        {"Test_Date_ZEL_Univ:", 2, QStringLiteral(u"20150305\uFDD0"), QString()},
+        {"Building:", 3, QStringLiteral(u"\uFFFEPlot 7"), QStringLiteral("Plot 7")},
+        {"Development_Name:", 4, QStringLiteral(u"Mill \uFDD0Lane\uFDEF"), QStringLiteral("Mill Lane")},
+        {"Building_Address:", 5, QStringLiteral(u"1 Mill Lane") + QChar(0xD800), QStringLiteral("1 Mill Lane")},
+        {"Building_Address_Line2:", 6, QChar(0xDC00) + QStringLiteral("Upper Floor"), QStringLiteral("Upper Floor")},
+        {"Building_City:", 7, QStringLiteral("Ba\x01th\x1b"), QStringLiteral("Bath")},
+        {"Building_State:", 8, QStringLiteral("Smith & Sons <2> \"Old\" Mill's"),
+         QStringLiteral("Smith & Sons <2> \"Old\" Mill's")},
+        {"Building_Country:", 9, QStringLiteral(u"\U0001F3E0 \uFDCF\uFDF0\uFFFD\u00e9\x7f"),
+         QStringLiteral(u"\U0001F3E0 \uFDCF\uFDF0\uFFFD\u00e9\x7f")},
+        {"Building_Zip:", 10, QStringLiteral(u"LS1\uFFFF 4AB"), QStringLiteral("LS1 4AB")},
+        {"Building_Classification:", 11, QStringLiteral(u"Dwelling\uFFFE\uFFFF"), QStringLiteral("Dwelling")},
+        {"Dwelling_Surface_Area:", 12, QStringLiteral(u"2\uFDE000"), QStringLiteral("200")},
+        {"Dwelling_Gross_Floor_Area:", 13, QStringLiteral(u"80\uFFFF"), QStringLiteral("80")},
+        {"Dwelling_Type_Of_Ventilation:", 14, QStringLiteral(u"Nat\uFFFEural"), QStringLiteral("Natural")},
+        {"Comments:", 15, QStringLiteral(u"Vents\uFFFF taped\r\nHatch\uFDD0 sealed"),
+         QStringLiteral("Vents taped\r\nHatch sealed")},
+        {"Deviations_from_Standard:", 16, QStringLiteral(u"None\uFFFE"), QStringLiteral("None")},
+        {"Design_Air_Permeability:", 18, QStringLiteral(u"5\uFDEF"), QStringLiteral("5")},
+        {"MasticSealingStatus:", 22, QStringLiteral(u"Other\uFFFF"), QStringLiteral("Other")},
+        {"CustomerReferences:", 23, QStringLiteral(u"REF\uFDD5-9"), QStringLiteral("REF-9")},
+        {"Test_Type:", 24, QStringLiteral(u"Final\uFFFE"), QStringLiteral("Final")},
+        {"Lodgement_Type:", 25, QStringLiteral(u"\uFFFFFinal"), QStringLiteral("Final")},
+        {"UKAS_Registered:", 26, QStringLiteral(u"Yes\uFDEF"), QStringLiteral("Yes")},
+        {"Retest:", 27, QStringLiteral(u"No") + QChar(0xDBFF), QStringLiteral("No")},
+        {"Dwelling_Type:", 28, QStringLiteral(u"Detached\uFFFF"), QStringLiteral("Detached")},
+        {"Dwelling_Construction_Type:", 29, QStringLiteral(u"Mas\uFDD0onry"), QStringLiteral("Masonry")},
+        {"Dwelling_Type_Of_Heating:", 30, QStringLiteral(u"Gas\x02"), QStringLiteral("Gas")},
+        {"Dwelling_Type_Of_Air_Conditioning:", 31, QStringLiteral(u"\uFFFENone"), QStringLiteral("None")},
+        {"Dwelling_Number_Of_Stories:", 32, QStringLiteral(u"2\uFFFF"), QStringLiteral("2")},
+        {"Dwelling_Volume:", 37, QStringLiteral(u"250\uFFFE"), QStringLiteral("250")},
+        {"Fan_Calib_ModelV_230V_Ring2:", 39, QStringLiteral(u"81.69\uFFFF 0.4968\uFDD0"), QStringLiteral("81.69")},
+    };
+    return values;
+}
+
+// The corpus's manual test (one depressurisation test, fan and ring those of the calibration
+// line above) with the values given (every one of ForeignLodgementValues unless told), as a
+// test file from elsewhere; the path, empty when it could not be written.
+inline QString WriteForeignLodgementFile(const QString &folder,
+                                         const std::vector<ForeignLodgementValue> &values = ForeignLodgementValues())
+{
+    QFile source(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = source.readAll();
+    QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    for (const ForeignLodgementValue &v : values) {
+        // The value runs to the line's end, or to the form feed of a text of several lines.
+        const qsizetype at = text.indexOf(u'\n' + QLatin1String(v.key) + u' ');
+        if (at < 0)
+            return {};
+        const qsizetype from = at + 2 + qstrlen(v.key);
+        qsizetype to = from;
+        while (to < text.size() && text[to] != u'\n' && text[to] != u'\f')
+            ++to;
+        text.replace(from, to - from, v.value);
+    }
+    QFile file(folder + QStringLiteral("/Foreign.bld"));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    return file.fileName();
+}
+
+// The text of each element without children of a lodgement document, as an XML parser reads
+// it (a line end of the document one line feed); error gets what the parser found wrong, or
+// nothing when the document is well-formed.
+inline std::map<QString, QString> ParseLodgementXml(const QByteArray &document, QString *error)
+{
+    std::map<QString, QString> texts;
+    QXmlStreamReader xml(document);
+    QString name, text;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            name = xml.name().toString();
+            text.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == name)
+                texts[name] = text;
+            break;
+        default:
+            break;
+        }
+    }
+    *error = xml.hasError() ? QStringLiteral("%1 (line %2, column %3)")
+                                  .arg(xml.errorString())
+                                  .arg(xml.lineNumber())
+                                  .arg(xml.columnNumber())
+                            : QString();
+    return texts;
 }

@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QSettings>
-#include <QSslConfiguration>
 
 #include "app/CPreferences.h"
 #include "app/ui/CMainFrame.h"
@@ -20,9 +18,8 @@
 #include "resources/StringIds.h"
 #include "testinfo/ui/CClientInfoWindow.h"
 #include "tests/app/program/CProgramDriver.h"
-#include "tests/app/program/ProgramFixture.h"
+#include "tests/app/program/LodgementServiceFixture.h"
 #include "tests/app/shell/UserFolder.h"
-#include "tests/reports/CTestHttpsServer.h"
 #include "tests/support/CTestEnvironment.h"
 #include "tests/support/HeldKeyring.h"
 #include "tests/support/WaitFor.h"
@@ -33,26 +30,7 @@ namespace {
 
 using Dialog = CAccreditationAndSchemeInfo;
 
-struct ProgramLodgementPaste : ProgramFixture {
-    void TearDown() override
-    {
-        ProgramFixture::TearDown();
-        QSslConfiguration::setDefaultConfiguration(m_Trusted);
-        QSettings().remove(QStringLiteral("Preferences/LodgementHost"));
-    }
-    // The machine trusts the service's certificate, and the program is set to the service's
-    // host, as an engineer's would be.
-    void UseService(const CTestHttpsServer &server, const TestCertificate &certificate)
-    {
-        m_Trusted = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusting = m_Trusted;
-        trusting.addCaCertificate(certificate.certificate);
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        QSettings().setValue(QStringLiteral("Preferences/LodgementHost"), server.Host());
-    }
-
-    QSslConfiguration m_Trusted = QSslConfiguration::defaultConfiguration();
-};
+struct ProgramLodgementPaste : LodgementServiceFixture {};
 
 QString FieldText(CFieldDialog *dialog, int id)
 {
@@ -72,23 +50,7 @@ TEST_F(ProgramLodgementPaste, CellsPastedWithTheirLineEndAreStoredAndSentAsTheCe
     QString whyNot;
     if (!CHeldKeyring::OwnKeyring(whyNot))
         GTEST_SKIP() << whyNot.toStdString();
-    const TestCertificate certificate =
-        MakeTestCertificate(CTestEnvironment::NewFolder(QStringLiteral("paste-certificates")), QStringLiteral("paste"),
-                            QStringLiteral("IP:127.0.0.1"));
-    ASSERT_TRUE(certificate.IsValid());
-    CTestHttpsServer server(certificate);
-    ASSERT_TRUE(server.Listen());
-    server.ReplyWith(200, "OK", "Lodged as 7");
-    UseService(server, certificate);
-    ASSERT_TRUE(rig.gauge.Ok());
-    ASSERT_TRUE(StartProgram());
-    answers.OnClick(QStringLiteral("or data has changed"), QStringLiteral("No"));
-    QStringList replies;
-    answers.On(QStringLiteral("Lodgement Response"), [&replies](QWidget *w) {
-        replies << CModalAnswerer::Describe(w);
-        Click(Button(w, QStringLiteral("OK")));
-    });
-    answers.On(QStringLiteral("Sending the test to the ATTMA Web Service"), nullptr); // closes by itself
+    ASSERT_TRUE(StartWithService(CTestEnvironment::NewFolder(QStringLiteral("paste-certificates")), "Lodged as 7"));
     OpenFile(CTestEnvironment::SourceDir() + QStringLiteral("/tests/testrun/session-corpus/manual-test.bld"));
 
     ASSERT_TRUE(Trigger(frame, QStringLiteral("Client Information")));
@@ -119,10 +81,10 @@ TEST_F(ProgramLodgementPaste, CellsPastedWithTheirLineEndAreStoredAndSentAsTheCe
                                   QStringLiteral("USER-42"), QStringLiteral("pw-secret")}));
 
     ASSERT_TRUE(Trigger(frame, QStringLiteral("Upload Current Test to ATTMA Web Service")));
-    ASSERT_TRUE(WaitFor([&] { return replies.size() == 1 && !QApplication::activeModalWidget(); }, 60000));
-    EXPECT_TRUE(replies[0].contains(QStringLiteral("Lodged as 7"))) << replies[0].toStdString();
-    ASSERT_EQ(server.m_Requests.size(), 1);
-    const QByteArray line = server.m_Requests[0].left(server.m_Requests[0].indexOf("\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return m_Replies.size() == 1 && !QApplication::activeModalWidget(); }, 60000));
+    EXPECT_TRUE(m_Replies[0].contains(QStringLiteral("Lodged as 7"))) << m_Replies[0].toStdString();
+    ASSERT_EQ(m_pServer->m_Requests.size(), 1);
+    const QByteArray line = m_pServer->m_Requests[0].left(m_pServer->m_Requests[0].indexOf("\r\n"));
     const QString sent = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
     for (const char *element :
          {"<Username>USER-42</Username><Password>pw-secret</Password>",
