@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "devices/CZelCommJob.h"
 #include "devices/WifiDeviceInfo.h"
 #include "platform/CWaitCancel.h"
 
@@ -22,7 +23,6 @@ public:
     static constexpr int kPortCount = 256;
     static constexpr int kWifiSlots = 10;
     static constexpr int kDiscoverySeconds = 4;
-    static constexpr int kWorkerWaitMs = 10000;
 
     CScanForDevices();
     ~CScanForDevices();
@@ -47,7 +47,9 @@ public:
     bool m_bVerboseWifiErrors = false;
     int m_nUdpPort;
     int m_nDiscoverySeconds = kDiscoverySeconds;
-    int m_nWorkerWaitMs = kWorkerWaitMs;
+    // How long the port workers are waited for: by default as long as the byte time-out of
+    // their devices makes a silent port's probes take.
+    int m_nWorkerWaitMs = CZelCommJob::kWaitForDevices;
     // What cuts the scan short (the test engine's devices being stopped): every probe,
     // listening and test connection under way ends at once, and the scan finds nothing more.
     std::shared_ptr<const zv::CWaitCancel> m_pCancel;

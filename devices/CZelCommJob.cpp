@@ -30,6 +30,13 @@ void CZelCommJob::Add(std::shared_ptr<CZelCommThreads> worker)
 
 bool CZelCommJob::Run(int waitMs)
 {
+    if (waitMs < 0) {
+        int byteTimeoutMs = 0;
+        for (const auto &worker : m_Workers)
+            if (worker->m_pDevice)
+                byteTimeoutMs = std::max(byteTimeoutMs, worker->m_pDevice->m_nByteTimeout);
+        waitMs = WaitMs(byteTimeoutMs);
+    }
     auto shared = std::make_shared<Shared>();
     shared->exitCodes.assign(m_Workers.size(), kNoExitCode);
     m_pShared = shared;

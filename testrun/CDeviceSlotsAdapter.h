@@ -1,8 +1,9 @@
 #pragma once
 // The test engine's devices over the four device objects of the view, used only by the
 // thread that owns them (the engine's). Readings, auto-zeros and connections of several slots
-// run on one worker per slot, side by side, and are waited for together at most 10 s; a worker
-// still running after the wait counts as a failed read and its device is left to it.
+// run on one worker per slot, side by side, and are waited for together at most 10 s (longer on
+// a link whose byte time-out makes a silent device's task take longer); a worker still running
+// after the wait counts as a failed read and its device is left to it.
 #include <array>
 #include <atomic>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include <QStringList>
 
+#include "devices/CZelCommJob.h"
 #include "devices/WifiDeviceInfo.h"
 #include "platform/CWaitCancel.h"
 #include "testrun/ITestDevices.h"
@@ -75,7 +77,7 @@ public:
     DeviceInfoTexts DeviceInfo(int slot) override;
 
     int m_nAutoSelectPort = -1; // COM port number of the device auto-select found
-    int m_nWaitMs = 10000;
+    int m_nWaitMs = CZelCommJob::kWaitForDevices;
     bool m_bEnableDashFirst = true;
     // Seconds a reconnection listens for the gauge's announcement (0: no listening).
     int m_nAnnouncementSeconds = 1;
