@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "devices/CZelCommunications.h"
 #include "tests/devices/SimPorts.h"
@@ -42,6 +44,12 @@ struct LateCase {
     // The exchange works even answered late (the probe looks at the second of its two answers).
     bool worksLate = false;
 };
+
+// The exchange's name in the test's name and its messages.
+void PrintTo(const LateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 ChannelDescriptor BoxChannel(std::uint8_t code = 1)
 {
