@@ -68,6 +68,14 @@ private:
     QString m_strPath;
 };
 
+// A port on a clock of the test's own, on the terminal side of a far end of its own.
+struct ClockedPort {
+    CPtyPeer peer;
+    CTestPortClock clock;
+    CSerialPort port{clock};
+    bool Open() { return port.Open(peer.Path()) == CSerialPort::kOpened; }
+};
+
 TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
 {
     CPtyPeer peer;
@@ -207,16 +215,14 @@ TEST(SerialPort, APeerJustBeforeOrJustAfterTheTimeOut)
                  {"just after", kTimeOutMs + 1, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CPtyPeer peer;
-        CTestPortClock clock;
-        CSerialPort port(clock);
-        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-        clock.At(c.sendAtMs, [&] { peer.Send({0x5A}); });
-        EXPECT_EQ(port.ReadByte(kTimeOutMs), c.expected);
-        EXPECT_EQ(clock.ElapsedMs(), c.expected < 0 ? kTimeOutMs : c.sendAtMs);
+        ClockedPort p;
+        ASSERT_TRUE(p.Open());
+        p.clock.At(c.sendAtMs, [&p] { p.peer.Send({0x5A}); });
+        EXPECT_EQ(p.port.ReadByte(kTimeOutMs), c.expected);
+        EXPECT_EQ(p.clock.ElapsedMs(), c.expected < 0 ? kTimeOutMs : c.sendAtMs);
         if (c.expected < 0) {
-            EXPECT_EQ(port.ReadByte(500), 0x5A);
-            EXPECT_EQ(clock.ElapsedMs(), c.sendAtMs);
+            EXPECT_EQ(p.port.ReadByte(500), 0x5A);
+            EXPECT_EQ(p.clock.ElapsedMs(), c.sendAtMs);
         }
     }
 }
@@ -287,10 +293,11 @@ TEST(SerialPort, AfterAFailedExchangeTheNextCommandWaitsForAQuietLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CPtyPeer peer;
-        CTestPortClock clock;
-        CSerialPort port(clock);
-        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
+        ClockedPort p;
+        ASSERT_TRUE(p.Open());
+        CPtyPeer &peer = p.peer;
+        CTestPortClock &clock = p.clock;
+        CSerialPort &port = p.port;
         port.SetQuietTime(kQuietMs);
         if (c.slowAnswerMs > 0)
             port.ExpectSlowAnswer(c.slowAnswerMs);

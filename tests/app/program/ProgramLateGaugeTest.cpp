@@ -13,20 +13,6 @@
 
 using namespace ProgramDriver;
 
-namespace {
-
-// The value of a line "key value" of a saved file.
-QString FileValue(const QString &text, const QString &key)
-{
-    const qsizetype at = text.indexOf(QLatin1Char('\n') + key);
-    if (at < 0)
-        return {};
-    const qsizetype start = at + 1 + key.size();
-    return text.mid(start, text.indexOf(QLatin1Char('\n'), start) - start).trimmed();
-}
-
-} // namespace
-
 // An automatic depressurisation test whose gauge stalls three times, each time past the byte
 // time-out the program waits (held from when the gauge got the command, so the program has
 // timed out whatever the machine's speed, unless it only began to wait after that): on a fan
