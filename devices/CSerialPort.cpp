@@ -357,10 +357,9 @@ bool CSerialPort::WriteNow(const std::uint8_t *data, std::size_t size, int timeo
 
 void CSerialPort::Purge()
 {
-    ForgetInput();
-    m_bUnsent = false;
     if (m_fd >= 0)
-        ::tcflush(m_fd, TCIOFLUSH);
+        DrainOutput();
+    PurgeInput();
 }
 
 void CSerialPort::PurgeInput()

@@ -97,8 +97,10 @@ public:
     static constexpr std::chrono::nanoseconds kByteTime{1041667};
     static constexpr int kReplyWindowMs = 10;
     static constexpr int kDrainMs = 1000;
-    // Discards what is waiting in both directions / only what has been received.
+    // Lets what was written leave (at most kDrainMs) and discards what has been received: a
+    // command written whole reaches the device whole, even when its last bytes went unanswered.
     void Purge();
+    // Discards what has been received.
     void PurgeInput();
 
 private:

@@ -136,9 +136,11 @@ protected:
         else
             m_pGauge->SetReading(1, kGaugeAfter);
     }
+    // A reading as the read-channels task takes it: the port purged first.
     double Read()
     {
         ChannelDescriptor c = m_pBox ? BoxChannel() : device.m_Channels[0];
+        device.Purge();
         return device.ReadChannel(&c);
     }
 

@@ -87,13 +87,14 @@ TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
     EXPECT_EQ(port.ReadByte(20), -1);
 }
 
-// The fan's last command, written just before the port closes, reaches a device that reads
-// slowly: it is still behind on what came before when the port closes, by the port's own
-// close or by the device object's.
-TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
+// The fan's last command, written just before the port closes or is purged, reaches a device
+// that reads slowly: it is still behind on what came before when the port closes (by the
+// port's own close or by the device object's) or is purged (a purge drops only what came in).
+TEST(SerialPort, WhatWasWrittenReachesASlowReaderThroughACloseOrAPurge)
 {
-    for (bool byDevice : {false, true}) {
-        SCOPED_TRACE(byDevice ? "the device object's close" : "the port's close");
+    enum How { kPortClose, kDeviceClose, kPurge };
+    for (How how : {kPortClose, kDeviceClose, kPurge}) {
+        SCOPED_TRACE(how == kPortClose ? "the port's close" : how == kDeviceClose ? "the device object's close" : "a purge");
         CPtyPeer peer;
         CZelCommunications device;
         CSerialPort &port = device.m_hComPort;
@@ -110,10 +111,12 @@ TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             read = peer.ReadAll(2000);
         });
-        if (byDevice)
+        if (how == kPortClose)
+            port.Close();
+        else if (how == kDeviceClose)
             device.ClosePort();
         else
-            port.Close();
+            port.Purge();
         reader.join();
         ASSERT_EQ(read.size(), written.size());
         EXPECT_EQ(read, written);
