@@ -93,8 +93,9 @@ TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
 TEST(SerialPort, WhatWasWrittenReachesASlowReaderThroughACloseOrAPurge)
 {
     enum How { kPortClose, kDeviceClose, kPurge };
+    const char *const names[] = {"the port's close", "the device object's close", "a purge"};
     for (How how : {kPortClose, kDeviceClose, kPurge}) {
-        SCOPED_TRACE(how == kPortClose ? "the port's close" : how == kDeviceClose ? "the device object's close" : "a purge");
+        SCOPED_TRACE(names[how]);
         CPtyPeer peer;
         CZelCommunications device;
         CSerialPort &port = device.m_hComPort;
