@@ -135,7 +135,8 @@ int CSerialPort::Probe(const QString &path)
 void CSerialPort::Close()
 {
     ForgetInput();
-    m_bCut = m_bAsked = false;
+    m_bUnsettled = m_bAsked = false;
+    m_SettleNotBefore = m_SlowAnswerBy = {};
     if (m_fd < 0)
         return;
     // The last command (the fan set to 0) leaves the port before it closes; only what came
@@ -201,6 +202,15 @@ bool CSerialPort::SetWakeCount(int bytes)
 
 int CSerialPort::ReadByte(int timeoutMs)
 {
+    const int b = ReadOrTimeOut(timeoutMs);
+    // Nothing in time: the answer, or the rest of it, may still come.
+    if (b < 0)
+        Unsettle();
+    return b;
+}
+
+int CSerialPort::ReadOrTimeOut(int timeoutMs)
+{
     if (m_fd < 0)
         return -1;
     const auto until = m_Clock.Now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
@@ -258,25 +268,29 @@ int CSerialPort::ReadByte(int timeoutMs)
     }
 }
 
-void CSerialPort::DiscardLateReply()
+void CSerialPort::Settle()
 {
-    m_bCut = false;
-    ForgetInput();
+    m_bUnsettled = false;
+    // What the next command expects of its reply is not what is read here.
+    const int expected = m_nExpected;
+    m_nInPos = m_nInCount = 0;
     SetWakeCount(1);
-    const auto msUntilCutEnd = [this] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_CutUntil - m_Clock.Now()).count();
+    const auto msUntil = [this](CPortClock::TimePoint t) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - m_Clock.Now()).count();
         return left > 0 ? static_cast<int>(left) : 0;
     };
     // An answer may pause (a gauge's auto-zero answers its echo at once and its data seconds
-    // later): whatever comes before the cut wait would have ended is part of it, and so is
-    // what follows without a pause.
-    const CPortDeadline limit(m_Clock, kDrainMs + msUntilCutEnd());
+    // later): whatever comes before the slow answer is due is part of it, and so is what
+    // follows with less than the quiet time between.
+    const CPortDeadline limit(m_Clock, msUntil(m_SettleNotBefore) + kSettleLimitQuietTimes * m_nQuietMs);
     while (!limit.Expired()) {
-        const int quiet = std::max(kLateReplySilenceMs, msUntilCutEnd());
+        const int quiet = std::max(m_nQuietMs, msUntil(m_SettleNotBefore));
         if (PollPort(POLLIN, std::min(quiet, limit.RemainingMs())) <= 0 || FillInput() < 0)
             break;
     }
-    ForgetInput();
+    m_nInPos = m_nInCount = 0;
+    m_nExpected = expected;
+    m_bReplyTimed = false;
 }
 
 bool CSerialPort::WaitWritable(const CPortDeadline &deadline)
@@ -296,8 +310,27 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
     const int slowAnswerMs = std::exchange(m_nSlowAnswerMs, 0);
     if (m_fd < 0 || CutShort())
         return false;
-    if (m_bCut)
-        DiscardLateReply();
+    if (m_bUnsettled) {
+        Settle();
+        if (CutShort())
+            return false;
+    }
+    const bool written = WriteNow(data, size, timeoutMs);
+    // Only this command's answer may be slow from now on.
+    m_SlowAnswerBy =
+        slowAnswerMs > 0 ? m_Clock.Now() + std::chrono::milliseconds(slowAnswerMs) : CPortClock::TimePoint{};
+    return written;
+}
+
+bool CSerialPort::WriteMore(const std::uint8_t *data, std::size_t size, int timeoutMs)
+{
+    if (m_fd < 0 || CutShort())
+        return false;
+    return WriteNow(data, size, timeoutMs);
+}
+
+bool CSerialPort::WriteNow(const std::uint8_t *data, std::size_t size, int timeoutMs)
+{
     const CPortDeadline deadline(m_Clock, timeoutMs < 0 ? 0 : timeoutMs);
     std::size_t done = 0;
     while (done < size) {
@@ -313,8 +346,6 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
         if (deadline.Expired() || !WaitWritable(deadline))
             return false;
     }
-    if (slowAnswerMs > 0)
-        m_SlowAnswerBy = m_Clock.Now() + std::chrono::milliseconds(slowAnswerMs);
     if (m_nExpected > 1 && m_nInPos >= m_nInCount) {
         // What was written goes out first, then the reply comes back byte by byte: wake
         // half a byte before its last byte can be complete.
@@ -326,10 +357,9 @@ bool CSerialPort::Write(const std::uint8_t *data, std::size_t size, int timeoutM
 
 void CSerialPort::Purge()
 {
-    ForgetInput();
-    m_bUnsent = false;
     if (m_fd >= 0)
-        ::tcflush(m_fd, TCIOFLUSH);
+        DrainOutput();
+    PurgeInput();
 }
 
 void CSerialPort::PurgeInput()

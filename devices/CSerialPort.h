@@ -3,6 +3,14 @@
 // parity, one stop bit, no flow control. Every read waits with poll() against a steady
 // deadline, so no call blocks longer than the time-out it was given. Not a QObject: the
 // device object that owns it is used in turn by the interface thread and by workers.
+//
+// A command starts from a quiet line. After an exchange that failed (a read that timed out,
+// one cut short, or an answer the device found wrong) the rest of its answer may still be on
+// its way: a device that stalls answers late, and in order. Before the next command the port
+// then reads its input until it has been quiet for the quiet time (the device's byte
+// time-out), and at least until a slow answer asked for is due, and throws it away; so a late
+// answer costs the exchange it belonged to and is never read as the next command's. A purge
+// does not settle the line: it drops only what has already arrived.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -47,12 +55,29 @@ public:
     // write fails at once. Set while no other thread uses the port.
     void SetCancel(std::shared_ptr<const zv::CWaitCancel> cancel) { m_pCancel = std::move(cancel); }
 
-    // The next byte (0 to 255), or -1 when none arrived within timeoutMs. Each wake-up
-    // takes all the bytes that have arrived; the rest wait here for the next call.
+    // The next byte (0 to 255), or -1 when none arrived within timeoutMs (the exchange failed:
+    // the line settles before the next command). Each wake-up takes all the bytes that have
+    // arrived; the rest wait here for the next call.
     int ReadByte(int timeoutMs);
-    // Writes all bytes within timeoutMs; false when the port refused them.
+    // Writes a command, all its bytes within timeoutMs (after a failed exchange, once the line
+    // is quiet); false when the port refused them.
     bool Write(const std::uint8_t *data, std::size_t size, int timeoutMs = 100);
     bool WriteByte(std::uint8_t byte, int timeoutMs = 100) { return Write(&byte, 1, timeoutMs); }
+    // Writes bytes that go on with the command under way (an address, a value, the rest of a
+    // command whose echo went wrong): at once, never held for a quiet line, which only a new
+    // command waits for.
+    bool WriteMore(const std::uint8_t *data, std::size_t size, int timeoutMs = 100);
+    bool WriteMoreByte(std::uint8_t byte, int timeoutMs = 100) { return WriteMore(&byte, 1, timeoutMs); }
+    // How long the line must have been quiet before a command after a failed exchange: the
+    // device's byte time-out.
+    void SetQuietTime(int ms) { m_nQuietMs = ms > 0 ? ms : 0; }
+    // The device found the answer wrong (a wrong echo, a garbled digit): the rest of it, and
+    // the answers of bytes it took for another command's, may still come.
+    void ExchangeFailed() { Unsettle(); }
+    static constexpr int kDefaultQuietMs = 200; // until the device says: the gauges' byte time-out
+    // A line that never goes quiet (a chattering device) holds a command this many quiet
+    // times at most (after a slow answer's time).
+    static constexpr int kSettleLimitQuietTimes = 2;
     // The next bytes to come are one reply of this many bytes, to the bytes written next.
     // A healthy device sends them back to back, so a read sleeps until all of them are in
     // instead of waking for each: first for as long as the line needs to carry what was
@@ -65,15 +90,17 @@ public:
         m_bReplyTimed = false;
     }
     // The device may take this long to answer what is written next (a gauge zeroing itself)
-    // rather than a byte's time-out: an exchange cut short before then lets that answer come
+    // rather than a byte's time-out: an exchange that fails before then lets that answer come
     // and go before the next command.
     void ExpectSlowAnswer(int ms) { m_nSlowAnswerMs = ms; }
     // One byte on the line: 10 bits at 9600 baud.
     static constexpr std::chrono::nanoseconds kByteTime{1041667};
     static constexpr int kReplyWindowMs = 10;
     static constexpr int kDrainMs = 1000;
-    // Discards what is waiting in both directions / only what has been received.
+    // Lets what was written leave (at most kDrainMs) and discards what has been received: a
+    // command written whole reaches the device whole, even when its last bytes went unanswered.
     void Purge();
+    // Discards what has been received.
     void PurgeInput();
 
 private:
@@ -90,27 +117,34 @@ private:
         m_nExpected = 0;
         m_bReplyTimed = false;
     }
+    int ReadOrTimeOut(int timeoutMs);
+    bool WriteNow(const std::uint8_t *data, std::size_t size, int timeoutMs);
     // Waits, at most kDrainMs, until what was written since the last drain or purge has left.
     void DrainOutput();
     // Sets how many received bytes make the port ready for poll(); false when it cannot.
     bool SetWakeCount(int bytes);
     bool Cancelled() const { return zv::CWaitCancel::Cancelled(m_pCancel.get()); }
+    // The exchange under way failed: before the next command the line must go quiet, and not
+    // before notBefore (or the slow answer asked for last) has passed.
+    void Unsettle(CPortClock::TimePoint notBefore = {})
+    {
+        if (m_fd < 0)
+            return;
+        m_bUnsettled = true;
+        m_SettleNotBefore = std::max({m_SettleNotBefore, notBefore, m_SlowAnswerBy});
+    }
     // Cancelled while the port is open: the exchange under way was cut short, and the rest of
     // its reply may still come until `until` (the end of the wait that was cut).
     bool CutShort(CPortClock::TimePoint until = {})
     {
         if (!Cancelled())
             return false;
-        if (m_fd >= 0) {
-            m_bCut = true;
-            m_CutUntil = std::max({m_CutUntil, until, m_SlowAnswerBy});
-        }
+        Unsettle(until);
         return true;
     }
-    // Before the first command after a cut: lets the rest of the cut reply come and throws it
-    // away, so that it is never taken for the answer to that command.
-    void DiscardLateReply();
-    static constexpr int kLateReplySilenceMs = 50;
+    // Before a command after a failed exchange: reads what comes until the line is quiet and
+    // throws it away, so that it is never taken for the answer to that command.
+    void Settle();
     int Answered(int byte)
     {
         m_bAsked = false;
@@ -133,9 +167,10 @@ private:
     CPortClock::TimePoint m_ReplyNotBefore{};
     int m_nWakeCount = -1; // VMIN as last set (-1: not known)
     bool m_bUnsent = false; // written since the last drain or purge
-    bool m_bCut = false;    // an exchange was cut short since the last command
+    bool m_bUnsettled = false; // an exchange failed since the last command
     bool m_bAsked = false;  // written since the last byte read
-    CPortClock::TimePoint m_CutUntil{};
+    CPortClock::TimePoint m_SettleNotBefore{};
+    int m_nQuietMs = kDefaultQuietMs;
     int m_nSlowAnswerMs = 0;
     CPortClock::TimePoint m_SlowAnswerBy{}; // the slow answer to the last command comes by then
     bool m_bSavedValid = false;

@@ -8,9 +8,11 @@
 // waits grows to the link's byte time-out (the protocol's longer waits only to it). So the 10 s
 // a job is given at the protocol's 200 ms, fifty byte times, stays fifty byte times on the
 // slower link. A device that has fallen silent costs its task a few byte times a try (the
-// unanswered byte and the quiet line after it), so the longest such task, a port probed for a
-// gauge, the data box and a modem, takes about a dozen: well within the deadline at every
-// byte time-out a link may have.
+// unanswered byte and the quiet line after it): a port probed for a gauge, the data box and a
+// modem takes about a dozen. The longest such task is a silent gauge's auto-zero, whose every
+// try waits out the 3.5 s the gauge may take to zero itself (some forty byte times at 200 ms,
+// two a try on a link slower than 3.5 s): within the deadline at every byte time-out a link
+// may have.
 #include <memory>
 #include <vector>
 

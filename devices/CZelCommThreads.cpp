@@ -117,19 +117,22 @@ int CZelCommThreads::IdentifyPort()
         if (d.m_bConnected)
             NoteFoundType();
         else if (d.OpenPortNumber(index + 1)) {
-            // Something that answers AT commands with OK: a modem, not an instrument.
+            // Something that answers AT commands with OK: a modem, not an instrument. "AT\r" is
+            // one command sent byte by byte, whose answer is looked at whole: no byte of it
+            // waits for a quiet line.
             d.Purge();
             QByteArray text("A");
-            for (std::uint8_t c : {std::uint8_t('A'), std::uint8_t('T')}) {
-                d.sendbyte(c);
+            const auto answer = [&d, &text] {
                 const std::uint16_t b = d.ReadByte(kModemByteMs);
                 text += b == kNoByte ? 'A' : static_cast<char>(b);
-            }
-            d.sendbyte('\r');
-            for (int i = 0; i < kModemReplyBytes; ++i) {
-                const std::uint16_t b = d.ReadByte(kModemByteMs);
-                text += b == kNoByte ? 'A' : static_cast<char>(b);
-            }
+            };
+            d.sendbyte('A');
+            answer();
+            d.SendFollowingByte('T');
+            answer();
+            d.SendFollowingByte('\r');
+            for (int i = 0; i < kModemReplyBytes; ++i)
+                answer();
             if (text.contains("OK"))
                 m_nPortStatus = 1;
         }

@@ -9,7 +9,6 @@
 #include "common/CThreadWaits.h"
 #include "devices/CComPortMap.h"
 #include "devices/ThreeByteFloat.h"
-#include "platform/CDeadline.h"
 #include "platform/CMessageService.h"
 #include "platform/SteadyClock.h"
 
@@ -56,9 +55,6 @@ constexpr int kProbeTimeoutMs = 500;
 constexpr int kAutoZeroFirstByteMs = 3500;
 constexpr int kBoxAutoZeroFirstByteMs = 1500;
 constexpr int kBoxDecimalByteMs = 100;
-constexpr int kDrainByteMs = 100;
-// A peer that never stops talking must not keep a drain going for ever.
-constexpr int kDrainLimitMs = 2000;
 
 constexpr double kFaultLimitPa = 5000.0;
 constexpr double kOverRangeKM410Pa = 1250.0;
@@ -96,14 +92,55 @@ int CZelCommunications::sendbyte(std::uint8_t byte)
 {
     if (OverWifi())
         return WifiSendByte(byte);
+    // After a failed exchange the port waits for the line to be quiet this long first.
+    m_hComPort.SetQuietTime(m_nByteTimeout);
     return m_hComPort.WriteByte(byte) ? 1 : 0;
+}
+
+int CZelCommunications::SendFollowingByte(std::uint8_t byte)
+{
+    if (OverWifi())
+        return WifiSendByte(byte);
+    return m_hComPort.WriteMoreByte(byte) ? 1 : 0;
 }
 
 int CZelCommunications::SendCommandByte(std::uint8_t byte, int timeoutMs, const char *)
 {
-    if (!sendbyte(byte))
-        return 0;
-    return ReadByte(timeoutMs) == static_cast<std::uint8_t>(byte + 1) ? 1 : 0;
+    return sendbyte(byte) && Echoed(byte, timeoutMs) ? 1 : 0;
+}
+
+bool CZelCommunications::Echoed(std::uint8_t byte, int timeoutMs)
+{
+    const std::uint16_t answer = ReadByte(timeoutMs);
+    if (answer == static_cast<std::uint8_t>(byte + 1))
+        return true;
+    if (answer != kNoByte)
+        ExchangeFailed();
+    return false;
+}
+
+bool CZelCommunications::SendEchoedCommand(std::initializer_list<std::uint8_t> bytes)
+{
+    bool first = true;
+    bool echoed = true;
+    for (std::uint8_t b : bytes) {
+        const bool sent = first ? sendbyte(b) : SendFollowingByte(b);
+        first = false;
+        if (!sent)
+            return false;
+        // The gauge takes a command's bytes in order, whenever they come: once an echo is
+        // missing the rest still go, unechoed, or the gauge would take the next command's
+        // bytes for the ones it waits for. Their answers are thrown away before the next
+        // command.
+        echoed = echoed && Echoed(b, m_nByteTimeout);
+    }
+    return echoed;
+}
+
+void CZelCommunications::ExchangeFailed()
+{
+    if (!OverWifi())
+        m_hComPort.ExchangeFailed();
 }
 
 void CZelCommunications::Purge()
@@ -118,13 +155,6 @@ void CZelCommunications::PurgeInput()
         m_hComPort.PurgeInput();
 }
 
-void CZelCommunications::DrainInput(int timeoutMs)
-{
-    const zv::CDeadline limit(kDrainLimitMs);
-    while (!limit.Expired() && ReadByte(timeoutMs) != kNoByte) {
-    }
-}
-
 void CZelCommunications::Delay(int ms)
 {
     CThreadWaits::NoteDeviceWait();
@@ -136,9 +166,7 @@ std::uint16_t CZelCommunications::ReadEeprom(std::uint16_t address)
     if (OverWifi())
         return ReadWifiEeprom(address);
     ClearFlags();
-    if (!SendCommandByte(kCmdEeprom, m_nByteTimeout, "EEPROM"))
-        return kNoByte;
-    if (!SendCommandByte(static_cast<std::uint8_t>(address), m_nByteTimeout, "EEPROM address"))
+    if (!SendEchoedCommand({kCmdEeprom, static_cast<std::uint8_t>(address)}))
         return kNoByte;
     return ReadByte(m_nByteTimeout);
 }
@@ -206,7 +234,8 @@ bool CZelCommunications::ProbeOpenPort()
         sendbyte(kCmdEeprom);
         if (ReadByte(m_nByteTimeout) != kCmdEeprom + 1)
             return false;
-        SendCommandByte(kEepromMarkerAddress, m_nByteTimeout, "EEPROM 240");
+        SendFollowingByte(kEepromMarkerAddress);
+        Echoed(kEepromMarkerAddress, m_nByteTimeout);
         if (ReadByte(m_nByteTimeout) != kEepromMarker)
             return false;
         m_bGauge = true;
@@ -615,18 +644,18 @@ double CZelCommunications::ReadBoxChannel(const ChannelDescriptor &channel)
         return 0.0;
     }
     const std::uint8_t request = static_cast<std::uint8_t>(channel.m_nRange == 0 ? ((c - 1) | 0x08) : (c - 1));
+    // A byte that does not come leaves the rest of the answer to be read and thrown away
+    // before the next command.
     sendbyte(request);
     const std::uint16_t first = ReadByte(m_nByteTimeout);
     if (first == kNoByte) {
         m_bFault = true;
-        DrainInput(kDrainByteMs);
         return 0.0;
     }
-    sendbyte(kBoxNextByte);
+    SendFollowingByte(kBoxNextByte);
     const std::uint16_t second = ReadByte(AnswerWaitMs(m_nSecondByteTimeout));
     if (second == kNoByte) {
         m_bFault = true;
-        DrainInput(kDrainByteMs);
         return 0.0;
     }
     int count = (first & 0x0F) * 256 + second;
@@ -677,8 +706,9 @@ void CZelCommunications::GaugeAutoZero(ChannelDescriptor &channel)
         m_bFault = true;
         return;
     }
+    // A byte that does not come leaves what the gauge still sends to be read and thrown away
+    // before the next command.
     if (ReadByte(firstByteMs) == kNoByte) {
-        DrainInput(m_nByteTimeout);
         m_bFault = true;
         return;
     }
@@ -703,14 +733,12 @@ void CZelCommunications::BoxAutoZero(ChannelDescriptor &channel)
     const std::uint16_t first = ReadByte(AnswerWaitMs(kBoxAutoZeroFirstByteMs));
     if (first == kNoByte) {
         m_bFault = true;
-        DrainInput(kDrainByteMs);
         return;
     }
-    sendbyte(kBoxNextByte);
+    SendFollowingByte(kBoxNextByte);
     const std::uint16_t second = ReadByte(AnswerWaitMs(m_nSecondByteTimeout));
     if (second == kNoByte) {
         m_bFault = true;
-        DrainInput(kDrainByteMs);
         return;
     }
     double value = ((first & 0x3F) * 256 + second) / 10.0;
@@ -769,22 +797,23 @@ short CZelCommunications::SetFanSpeedControl(short value)
         return WifiFanSpeed(value);
     short v = value < kMinFanSpeed ? static_cast<short>(kMinFanSpeed) : value;
     if (m_bGauge) {
-        const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
-                                       kFanSpeedEnd};
-        if (!SendCommandByte(kCmdFanSpeed, m_nByteTimeout, "fan speed"))
+        if (!SendEchoedCommand({kCmdFanSpeed, static_cast<std::uint8_t>(v & 0xFF),
+                                static_cast<std::uint8_t>((v >> 8) & 0xFF), kFanSpeedEnd}))
             return -1;
-        for (std::uint8_t b : bytes)
-            if (!SendCommandByte(b, m_nByteTimeout, "fan speed value"))
-                return -1;
-        return ReadByte(m_nByteTimeout) == kFanSpeedEnd ? v : static_cast<short>(-1);
+        const std::uint16_t last = ReadByte(m_nByteTimeout);
+        if (last == kFanSpeedEnd)
+            return v;
+        if (last != kNoByte)
+            ExchangeFailed();
+        return -1;
     }
     // The box takes twelve bits; a larger value would wrap to a slow fan.
     if (v > kMaxBoxFanSpeed)
         v = kMaxBoxFanSpeed;
     sendbyte(kBoxFanSpeed);
-    if (!sendbyte(static_cast<std::uint8_t>(v >> 4)))
+    if (!SendFollowingByte(static_cast<std::uint8_t>(v >> 4)))
         return -1;
-    if (!sendbyte(static_cast<std::uint8_t>((v & 0x0F) << 4)))
+    if (!SendFollowingByte(static_cast<std::uint8_t>((v & 0x0F) << 4)))
         return -1;
     return v;
 }
@@ -795,20 +824,28 @@ int CZelCommunications::ReadBoxDigits(std::uint8_t request, int timeoutMs, bool 
 {
     sendbyte(request);
     const std::uint16_t d0 = ReadByte(timeoutMs);
-    if (d0 == kNoByte || (rejectEcho && d0 == static_cast<std::uint8_t>(request + 1)))
+    if (d0 == kNoByte)
         return 0;
+    // An echo is a gauge's answer, not the box's: whatever else it sends is thrown away.
+    if (rejectEcho && d0 == static_cast<std::uint8_t>(request + 1)) {
+        ExchangeFailed();
+        return 0;
+    }
     std::uint16_t d[3];
     for (auto &byte : d) {
-        sendbyte(kBoxNextByte);
+        SendFollowingByte(kBoxNextByte);
         byte = ReadByte(timeoutMs);
         if (byte == kNoByte)
             return 0;
     }
     digits = {d0 & 0x0F, d[0] >> 4, d[0] & 0x0F, d[1] >> 4, d[1] & 0x0F, d[2] >> 4, d[2] & 0x0F};
-    // Every four bits carry one decimal digit; anything else is a garbled answer.
+    // Every four bits carry one decimal digit; anything else is a garbled answer, whose rest
+    // may still come.
     for (int digit : digits)
-        if (digit > 9)
+        if (digit > 9) {
+            ExchangeFailed();
             return 0;
+        }
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include <QString>
@@ -64,7 +65,12 @@ public:
 
     // --- link level ------------------------------------------------------------------
     std::uint16_t ReadByte(int timeoutMs);
+    // Sends a command byte; after a failed exchange, once the line has been quiet for the byte
+    // time-out (the port throws away what comes meanwhile).
     int sendbyte(std::uint8_t byte);
+    // Sends a byte that goes on with the command under way (an address, a value, a request for
+    // the next byte of an answer, the rest of a modem's command): at once.
+    int SendFollowingByte(std::uint8_t byte);
     int SendCommandByte(std::uint8_t byte, int timeoutMs, const char *step = nullptr);
     std::uint16_t ReadEeprom(std::uint16_t address);
     int read_box(std::uint16_t reg, std::uint16_t range);
@@ -179,7 +185,13 @@ private:
     double ApplyGaugeLimits(double value);
     // Switches the KM-410's dash display on or off, over either link.
     int DashDisplay(bool on);
-    void DrainInput(int timeoutMs);
+    // The next byte is the echo of byte (byte + 1); an answer that is not is a failed exchange.
+    bool Echoed(std::uint8_t byte, int timeoutMs);
+    // A command of several bytes, each echoed: true when every echo came. Once one does not, the
+    // rest of the bytes still go, at once.
+    bool SendEchoedCommand(std::initializer_list<std::uint8_t> bytes);
+    // Tells the port of a failure it cannot see itself (an answer that came, but wrong).
+    void ExchangeFailed();
     // How long to wait for an answer the protocol gives protocolMs: on a link slower than the
     // protocol (a byte time-out above its 200 ms) any answer may come that late, so none is
     // awaited for less.

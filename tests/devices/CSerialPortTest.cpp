@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,14 @@ private:
     QString m_strPath;
 };
 
+// A port on a clock of the test's own, on the terminal side of a far end of its own.
+struct ClockedPort {
+    CPtyPeer peer;
+    CTestPortClock clock;
+    CSerialPort port{clock};
+    bool Open() { return port.Open(peer.Path()) == CSerialPort::kOpened; }
+};
+
 TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
 {
     CPtyPeer peer;
@@ -78,13 +87,15 @@ TEST(SerialPort, BytesThatArriveTogetherComeOutOneByOneInOrder)
     EXPECT_EQ(port.ReadByte(20), -1);
 }
 
-// The fan's last command, written just before the port closes, reaches a device that reads
-// slowly: it is still behind on what came before when the port closes, by the port's own
-// close or by the device object's.
-TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
+// The fan's last command, written just before the port closes or is purged, reaches a device
+// that reads slowly: it is still behind on what came before when the port closes (by the
+// port's own close or by the device object's) or is purged (a purge drops only what came in).
+TEST(SerialPort, WhatWasWrittenReachesASlowReaderThroughACloseOrAPurge)
 {
-    for (bool byDevice : {false, true}) {
-        SCOPED_TRACE(byDevice ? "the device object's close" : "the port's close");
+    enum How { kPortClose, kDeviceClose, kPurge };
+    const char *const names[] = {"the port's close", "the device object's close", "a purge"};
+    for (How how : {kPortClose, kDeviceClose, kPurge}) {
+        SCOPED_TRACE(names[how]);
         CPtyPeer peer;
         CZelCommunications device;
         CSerialPort &port = device.m_hComPort;
@@ -101,10 +112,12 @@ TEST(SerialPort, CloseLetsWhatWasWrittenReachASlowReader)
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             read = peer.ReadAll(2000);
         });
-        if (byDevice)
+        if (how == kPortClose)
+            port.Close();
+        else if (how == kDeviceClose)
             device.ClosePort();
         else
-            port.Close();
+            port.Purge();
         reader.join();
         ASSERT_EQ(read.size(), written.size());
         EXPECT_EQ(read, written);
@@ -206,17 +219,105 @@ TEST(SerialPort, APeerJustBeforeOrJustAfterTheTimeOut)
                  {"just after", kTimeOutMs + 1, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CPtyPeer peer;
-        CTestPortClock clock;
-        CSerialPort port(clock);
-        ASSERT_EQ(port.Open(peer.Path()), CSerialPort::kOpened);
-        clock.At(c.sendAtMs, [&] { peer.Send({0x5A}); });
-        EXPECT_EQ(port.ReadByte(kTimeOutMs), c.expected);
-        EXPECT_EQ(clock.ElapsedMs(), c.expected < 0 ? kTimeOutMs : c.sendAtMs);
+        ClockedPort p;
+        ASSERT_TRUE(p.Open());
+        p.clock.At(c.sendAtMs, [&p] { p.peer.Send({0x5A}); });
+        EXPECT_EQ(p.port.ReadByte(kTimeOutMs), c.expected);
+        EXPECT_EQ(p.clock.ElapsedMs(), c.expected < 0 ? kTimeOutMs : c.sendAtMs);
         if (c.expected < 0) {
-            EXPECT_EQ(port.ReadByte(500), 0x5A);
-            EXPECT_EQ(clock.ElapsedMs(), c.sendAtMs);
+            EXPECT_EQ(p.port.ReadByte(500), 0x5A);
+            EXPECT_EQ(p.clock.ElapsedMs(), c.sendAtMs);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// After a command whose exchange failed, the next command waits for a quiet line: until the
+// line has been quiet for the quiet time (at least until a slow answer is due, at most twice
+// the quiet time more where it never goes quiet), and what comes meanwhile is thrown away.
+// A purge does not settle the line; bytes that go on with a command are never held.
+TEST(SerialPort, AfterAFailedExchangeTheNextCommandWaitsForAQuietLine)
+{
+    constexpr int kQuietMs = 200;
+    constexpr int kReadMs = 100; // the failed read's time-out
+    // The far end sends these bytes when the port's clock reaches atMs.
+    const auto late = [](int atMs, std::vector<std::uint8_t> bytes) {
+        return [atMs, bytes](CPtyPeer &peer, CTestPortClock &clock, CSerialPort &) {
+            clock.At(atMs, [&peer, bytes] {
+                for (std::uint8_t b : bytes)
+                    peer.Send({b});
+            });
+        };
+    };
+    constexpr int kChatter = -2;
+    using Step = std::function<void(CPtyPeer &, CTestPortClock &, CSerialPort &)>;
+    const Step nothing = [](CPtyPeer &, CTestPortClock &, CSerialPort &) {};
+    const struct Case {
+        const char *name;
+        int slowAnswerMs; // of the first command (0: none)
+        Step before;      // the far end's part, set before the first command's answer is read
+        bool answered;    // the far end answers at once, and the answer is read
+        Step after;       // what the program does once the exchange has ended
+        int writtenAtMs;  // when the next command goes
+        int nextByte;     // what the next read gets: nothing (-1), or a byte too late to be thrown away
+    } cases[] = {
+        {"a good exchange", 0, nothing, true, nothing, 0, -1},
+        {"no answer", 0, nothing, false, nothing, kReadMs + kQuietMs, -1},
+        {"a late answer", 0, late(250, {0x02, 0x11, 0x22}), false, nothing, 250 + kQuietMs, -1},
+        {"a late answer after a purge", 0, late(250, {0x02, 0x11}), false,
+         [](CPtyPeer &, CTestPortClock &, CSerialPort &port) { port.Purge(); }, 250 + kQuietMs, -1},
+        {"a late answer in two parts", 0,
+         [&](CPtyPeer &peer, CTestPortClock &clock, CSerialPort &port) {
+             late(150, {0x02})(peer, clock, port);
+             late(280, {0x11})(peer, clock, port);
+         },
+         false, nothing, 280 + kQuietMs, -1},
+        {"an answer later than the quiet time", 0, late(kReadMs + kQuietMs + 1, {0x02}), false, nothing,
+         kReadMs + kQuietMs, 0x02},
+        {"a peer that never goes quiet", 0,
+         [](CPtyPeer &peer, CTestPortClock &clock, CSerialPort &) {
+             for (int ms = 150; ms < 3000; ms += 50)
+                 clock.At(ms, [&peer] { peer.Send({0x33}); });
+         },
+         false, nothing, kReadMs + CSerialPort::kSettleLimitQuietTimes * kQuietMs, kChatter},
+        {"a slow answer not come", 1000, nothing, false, nothing, 1000, -1},
+        {"a slow answer come late", 1000, late(950, {0x09, 0x30}), false, nothing, 950 + kQuietMs, -1},
+        {"a wrong answer the device saw", 0, nothing, true,
+         [](CPtyPeer &, CTestPortClock &, CSerialPort &port) { port.ExchangeFailed(); }, kQuietMs, -1},
+        {"the rest of the command sent at once", 0, late(250, {0x02, 0x11}), false,
+         [](CPtyPeer &, CTestPortClock &clock, CSerialPort &port) {
+             const long long before = clock.ElapsedMs();
+             EXPECT_TRUE(port.WriteMoreByte(0x10));
+             EXPECT_EQ(clock.ElapsedMs(), before) << "a byte of the command under way waited";
+         },
+         250 + kQuietMs, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockedPort p;
+        ASSERT_TRUE(p.Open());
+        CPtyPeer &peer = p.peer;
+        CTestPortClock &clock = p.clock;
+        CSerialPort &port = p.port;
+        port.SetQuietTime(kQuietMs);
+        if (c.slowAnswerMs > 0)
+            port.ExpectSlowAnswer(c.slowAnswerMs);
+        ASSERT_TRUE(port.WriteByte(0x01));
+        c.before(peer, clock, port);
+        if (c.answered) {
+            peer.Send({0x02});
+            EXPECT_EQ(port.ReadByte(kArrivalMs), 0x02);
+        } else {
+            EXPECT_EQ(port.ReadByte(kReadMs), -1);
+        }
+        c.after(peer, clock, port);
+        ASSERT_TRUE(port.WriteByte(0x03));
+        EXPECT_EQ(clock.ElapsedMs(), c.writtenAtMs);
+        if (c.nextByte != kChatter)
+            EXPECT_EQ(port.ReadByte(kReadMs), c.nextByte);
     }
 }
 

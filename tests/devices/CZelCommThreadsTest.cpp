@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,35 @@ TEST(CommThreads, StaleBytesWaitingBeforeAReadingAreDropped)
     const auto sent = gauge.Received();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x01), 1) << "channel A read once";
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 0x02), 1) << "channel B read once";
+}
+
+// The gauge stalls on a reading past the byte time-out and answers it after the retry's purge:
+// that late answer is never taken for the retry's, whose own answer is read (each reading the
+// gauge answers differs from the one before), and the stall costs one try.
+TEST(CommThreads, AReadingAnsweredLateIsNotTakenForItsRetrysAnswer)
+{
+    CSimPorts ports;
+    CSimGauge gauge;
+    std::atomic<int> asked{0};
+    gauge.SetReadingSource([&asked](int channel, int) { return channel == 1 ? 10.0 * ++asked : -35.5; });
+    gauge.Start();
+    auto d = DeviceOnPort(ports.Add(gauge));
+    d->Connect();
+    ASSERT_EQ(d->m_bConnected, 1);
+    gauge.ClearReceived();
+    gauge.StallOnce(0x01, kRigByteTimeoutMs + 300);
+    CZelCommJob job;
+    job.Add(d.get(), CZelCommThreads::kReadChannels)->m_nChannelCount = 2;
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(gauge.Stalls(), 1);
+    EXPECT_EQ(d->m_bFault, 0) << gauge.LastExchange();
+    // Retried once, unless the worker began its wait so late that the answer was in time.
+    const auto sent = gauge.Received();
+    const int readingsOfA = static_cast<int>(std::count(sent.begin(), sent.end(), 0x01));
+    EXPECT_LE(readingsOfA, 2);
+    EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[0], 10.0 * readingsOfA) << "the answer to reading " << readingsOfA;
+    EXPECT_EQ(asked.load(), readingsOfA);
+    EXPECT_DOUBLE_EQ(job.Worker(0).m_Readings[1], -35.5);
 }
 
 TEST(CommThreads, ChannelCountAboveEightIsAFault)

@@ -644,6 +644,15 @@ QString TestFileText(const QString &path)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 }
 
+QString FileValue(const QString &text, const QString &key)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('\n') + key);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + 1 + key.size();
+    return text.mid(start, text.indexOf(QLatin1Char('\n'), start) - start).trimmed();
+}
+
 CTestScreenWindow *CProgramSession::Screen() const
 {
     if (!frame)

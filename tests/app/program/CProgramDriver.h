@@ -146,6 +146,8 @@ QString Texts(QWidget *window);
 
 // The text of a test file (wide text after its byte-order mark); empty when it is not one.
 QString TestFileText(const QString &path);
+// The value of a line "key value" of a saved file's text; empty when it has none.
+QString FileValue(const QString &text, const QString &key);
 
 namespace CProgramDriver {
 inline COstrun1App *s_pApp = nullptr;

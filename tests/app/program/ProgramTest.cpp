@@ -67,16 +67,6 @@ using namespace ProgramDriver;
 
 namespace {
 
-// The value of a line "key value" of a saved file.
-QString FileValue(const QString &text, const QString &key)
-{
-    const qsizetype at = text.indexOf(QLatin1Char('\n') + key);
-    if (at < 0)
-        return {};
-    const qsizetype start = at + 1 + key.size();
-    return text.mid(start, text.indexOf(QLatin1Char('\n'), start) - start).trimmed();
-}
-
 // The leakage the building has, at 50 Pa.
 double SimQ50(const CBuildingRig &rig)
 {

@@ -128,6 +128,28 @@ bool CPtyInstrument::SendUnasked(const std::vector<std::uint8_t> &bytes)
     return true;
 }
 
+void CPtyInstrument::StallOnce(std::uint8_t command, int ms)
+{
+    std::lock_guard lock(m_Lock);
+    m_nStallCommand = command;
+    m_nStallMs = ms;
+}
+
+int CPtyInstrument::Stalls() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_nStalls;
+}
+
+void CPtyInstrument::HoldIfStalled(std::uint8_t command)
+{
+    if (command != m_nStallCommand)
+        return;
+    m_nStallCommand = -1;
+    ++m_nStalls;
+    PauseBeforeNext(m_nStallMs);
+}
+
 void CPtyInstrument::SetOnReceived(std::function<void()> onReceived)
 {
     std::lock_guard lock(m_Lock);
@@ -279,6 +301,8 @@ void CPtyInstrument::Run()
             case Mode::Normal: {
                 std::lock_guard lock(m_Lock);
                 OnByte(buffer[i]);
+                // A pause asked for an answer that was never queued holds nothing after it.
+                m_nHoldMs = 0;
                 break;
             }
             }

@@ -3,6 +3,7 @@
 // device path like a serial port; a thread here reads what it sends, byte by byte, and
 // writes the instrument's answers. Written from the byte protocol alone: it shares no
 // code with the program's device layer.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,13 @@ public:
     // sent, < the instrument answered), how long ago the last of them went, and whether the
     // instrument answers at all: what a failed test tells of the line.
     std::string LastExchange() const;
+    // The instrument stalls once: its answer to the next command `command` it receives waits
+    // this long from when the command came, and then goes, followed by the answers to what came
+    // meanwhile, in order. Only a byte the instrument takes as a command counts (not a byte of
+    // a command under way, such as a fan speed's value).
+    void StallOnce(std::uint8_t command, int ms);
+    // How many stalls the instrument has begun.
+    int Stalls() const;
     // Puts bytes on the line at once, unasked: a chattering or late instrument whose bytes
     // wait in the program's input. Returns once they are there to be read. Call it only
     // while the program sends nothing.
@@ -74,8 +82,12 @@ protected:
         for (std::uint8_t b : bytes)
             Send(b);
     }
-    // The next byte queued waits this long before it goes (an instrument that thinks).
-    void PauseBeforeNext(int ms) { m_nHoldMs = ms; }
+    // The next byte queued waits this long (at least) before it goes (an instrument that
+    // thinks).
+    void PauseBeforeNext(int ms) { m_nHoldMs = std::max(m_nHoldMs, ms); }
+    // Called with m_Lock held for each byte taken as a command, before its answer is queued:
+    // holds that answer when a stall was asked for it.
+    void HoldIfStalled(std::uint8_t command);
     mutable std::mutex m_Lock; // guards the instrument's state against the test thread
 
 private:
@@ -111,4 +123,7 @@ private:
     int m_nHoldMs = 0;
     std::chrono::steady_clock::time_point m_NextSlot{};
     std::uint8_t m_nGarbage = 0x5A;
+    int m_nStallCommand = -1; // guarded by m_Lock
+    int m_nStallMs = 0;       // guarded by m_Lock
+    int m_nStalls = 0;        // guarded by m_Lock
 };

@@ -68,6 +68,7 @@ void CSimDataBox::OnByte(std::uint8_t byte)
         }
         return;
     }
+    HoldIfStalled(byte);
     if (byte == 0xCC) {
         if (!m_Pending.empty()) {
             Send(m_Pending.front());

@@ -128,6 +128,7 @@ void CSimGauge::OnByte(std::uint8_t byte)
     case Expect::Command:
         break;
     }
+    HoldIfStalled(byte);
     switch (byte) {
     case 0x81:
         Send(0x82);
