@@ -211,7 +211,8 @@ public:
     // slow the machine. The test releases the gauge once it has given what it gives, never on
     // a clock. A hold that outlasts the program's byte time-out (a window's thread kept from
     // its events that long) costs that exchange a try, which the run survives; the order stays
-    // the same.
+    // the same. One that outlasts all its tries (some ten seconds here) loses the gauge, and
+    // "Communication lost." ends the test's waits: a failure, never a press judged elsewhere.
     void HoldAfterCover(const QString &cover, Held what);
     // The run has ended with this many completed tests and the screen monitors again.
     WaitResult RunsToItsEnd(int completed);
