@@ -49,6 +49,8 @@
 
 namespace {
 constexpr int kTickMs = 40;
+// What every box that has the fan covered says.
+const QString kCoverBox = QStringLiteral("Cover fan inlet to measure");
 } // namespace
 
 // --- modal windows ----------------------------------------------------------------------------
@@ -462,13 +464,33 @@ void CProgramSession::AnswerEquipment()
     });
 }
 
-void CProgramSession::AnswerRunPrompts()
+void CProgramSession::CoverTheFan(QWidget *box)
 {
     // Before the fan is covered the operator's hand lets the fan go (semi-automatic).
-    answers.On(QStringLiteral("Cover fan inlet to measure"), [this](QWidget *w) {
-        rig.ReleaseKnob();
-        Click(Button(w, QStringLiteral("OK")));
-    });
+    rig.ReleaseKnob();
+    Click(Button(box, QStringLiteral("OK")));
+}
+
+void CProgramSession::HoldAfterCover(const QString &cover, Held what)
+{
+    // This box's rule goes before the one every cover box has.
+    answers.Remove(kCoverBox);
+    answers.On(
+        cover,
+        [this, what](QWidget *w) {
+            if (what == Held::ZeroFlowReading)
+                rig.gauge.HoldOnce(CSimGauge::kReadChannelA);
+            else
+                rig.gauge.HoldOnce(CSimGauge::kAutoZero, 1);
+            CoverTheFan(w);
+        },
+        true);
+    answers.On(kCoverBox, [this](QWidget *w) { CoverTheFan(w); });
+}
+
+void CProgramSession::AnswerRunPrompts()
+{
+    answers.On(kCoverBox, [this](QWidget *w) { CoverTheFan(w); });
     for (const char *notice : {"Zero Flow Pressure (Pa):", "Remove fan inlet cover"})
         answers.OnClick(QString::fromLatin1(notice), QStringLiteral("OK"));
     answers.On(QStringLiteral("CEnvironmentalConditionsWindow"), [](QWidget *w) {

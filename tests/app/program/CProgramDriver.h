@@ -194,6 +194,26 @@ public:
     // Every cruise box from now on answered: its zero flow measured first or not, this
     // building pressure typed, OK.
     void AnswerCruiseDialog(bool zeroFlowFirst, const QString &pressure);
+    // The texts of the boxes that have the fan covered: before the zero flow that opens a test
+    // or a cruise, and before the one that closes a test.
+    static constexpr const char *kCoverAtStart = "starting building Zero Flow Pressure";
+    static constexpr const char *kCoverAtEnd = "ending building Pressure";
+    // What the gauge holds after a cover box: the zero flow's first reading, or the report of
+    // the auto-zero before it (its echo goes at once).
+    enum class Held { ZeroFlowReading, AutoZeroReport };
+    // The next cover box whose text holds `cover` is answered as ever, and from then on the
+    // gauge holds its answer to the first exchange of that kind until rig.gauge.Release(): the
+    // run stays in it, its zero flow not yet measured (between the box and that exchange the
+    // gauge hears no other command of its kind). A zero flow looks at the operator's commands
+    // before each of its readings and not after its last, and it takes several (a test's
+    // thirty one-second averages, a cruise's the samples of a point); a command given while its
+    // first reading, or the auto-zero before it, is held is therefore judged there, however
+    // slow the machine. The test releases the gauge once it has given what it gives, never on
+    // a clock. A hold that outlasts the program's byte time-out (a window's thread kept from
+    // its events that long) costs that exchange a try, which the run survives; the order stays
+    // the same. One that outlasts all its tries (some ten seconds here) loses the gauge, and
+    // "Communication lost." ends the test's waits: a failure, never a press judged elsewhere.
+    void HoldAfterCover(const QString &cover, Held what);
     // The run has ended with this many completed tests and the screen monitors again.
     WaitResult RunsToItsEnd(int completed);
     int CompletedTests() const;
@@ -241,6 +261,8 @@ protected:
 private:
     void AnswerEquipment();
     void AnswerRunPrompts();
+    // The cover box answered: the operator's hand lets the fan go (semi-automatic), OK.
+    void CoverTheFan(QWidget *box);
     void FillPage(CPageWindow *page, int methodRadio);
     // Next pressed on the page; false when it has none.
     bool NextPage(CPageWindow *page);

@@ -80,7 +80,9 @@ TEST_F(FanSliderRun, TheSlidersRightEndSendsTheGaugesFullScaleOnTheFirstScreenAf
 // The opening zero flow of an automatic test: the fan is covered and stopped. The slider shows
 // disabled and a drag of it moves nothing; the fan keys pressed on the screen are refused; the
 // gauge hears no fan command from the moment "Measuring Zero Flow Pressure" shows until the
-// measurement's result is shown.
+// measurement's result is shown. The gauge holds the measurement's first reading until the
+// slider and the keys have been tried, so that the measurement judges them, however slow the
+// machine.
 TEST_F(FanSliderRun, NoFanCommandReachesTheGaugeWhileTheOpeningZeroFlowIsMeasured)
 {
     using Win = CTestScreenWindow;
@@ -101,9 +103,11 @@ TEST_F(FanSliderRun, NoFanCommandReachesTheGaugeWhileTheOpeningZeroFlowIsMeasure
         }
         ProgramDriver::Click(ProgramDriver::Button(w, QStringLiteral("OK")));
     });
+    HoldAfterCover(QString::fromLatin1(kCoverAtStart), Held::ZeroFlowReading);
     ASSERT_TRUE(StartTest(false));
     const QString measuring = QStringLiteral("Measuring Zero Flow Pressure");
-    ASSERT_TRUE(WaitFor([&] { return Status() == measuring; }, 120000)) << Status().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Status() == measuring && rig.gauge.Holding(); }, 120000))
+        << Status().toStdString();
     const int commands = rig.gauge.FanCommands();
     rig.gauge.ResetLargestFanSpeed();
     EXPECT_FALSE(slider->isEnabled()) << "the slider is offered in the zero flow";
@@ -111,6 +115,7 @@ TEST_F(FanSliderRun, NoFanCommandReachesTheGaugeWhileTheOpeningZeroFlowIsMeasure
     QWidget *start = Screen()->Control(Win::StartStop);
     for (int key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_PageUp})
         ProgramDriver::Key(start, key);
+    rig.gauge.Release();
     const auto refusedKeys = [graph] {
         const CRunDataLock::Guard held(graph->DataLock());
         return graph->CommandCounts().Refused(OperatorEvent::kFanKeyDown, CommandRefusal::kZeroFlow);

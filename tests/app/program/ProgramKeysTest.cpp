@@ -108,15 +108,13 @@ struct ProgramScreenKeys : ProgramFixture, ::testing::WithParamInterface<KeyCase
         case Phase::Idle:
             return true;
         case Phase::OpeningZeroFlow:
-            // A key given before the measurement began is not its: the readings are under way.
+            // A key given before the measurement began is not its: the gauge holds the
+            // measurement's first reading until the key has been given, so that the measurement
+            // has begun and looks at the key before it ends, however slow the machine.
+            HoldAfterCover(QString::fromLatin1(kCoverAtStart), Held::ZeroFlowReading);
             if (!StartTest(true))
                 return false;
-            return WaitFor(
-                [&] {
-                    const TestRunSnapshot run = Run();
-                    return run.phase == RunPhase::ZeroFlow && run.live.samples.value_or(0) >= 2;
-                },
-                120000);
+            return WaitFor([&] { return Run().phase == RunPhase::ZeroFlow && rig.gauge.Holding(); }, 120000);
         case Phase::Adjusting:
             // The operator's hand holds the building below the first target from the ring box
             // on, whatever ring the run asks for, so that the run adjusts (and offers Pause) for
@@ -228,6 +226,7 @@ TEST_P(ProgramScreenKeys, AClickThatTakesNoKeyboardLeavesTheKeysWithTheScreen)
         ASSERT_TRUE(InFront());
         ClickOn(kTargets[round], c.disabledButton);
         PressKey(c.key);
+        rig.gauge.Release(); // a zero flow held for the key goes on
         if (c.box)
             EXPECT_TRUE(WaitFor([&] { return answers.Answered().count(QString::fromLatin1(c.box)) > boxes; }, 30000))
                 << c.box << " never came; " << Seen();

@@ -2,13 +2,11 @@
 // measurement asks its own question at once, and nothing of the run goes before the answer.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,12 +38,13 @@ struct ProgramStop : ProgramFixture {
         ASSERT_NE(graph, nullptr);
     }
 
-    // Clicks the button of the screen once, as soon as the measurement handles the window's
-    // messages itself between two readings (no gauge waited on, no box open) and `when`
-    // holds: the moment at which a press used to be taken for a plain stop. A message posted
+    // Clicks the button of the screen once, as soon as the screen shows the zero flow measured
+    // with the button enabled (no box open), `when` holds and the gauge holds the measurement's
+    // first reading (HoldAfterCover); then lets the gauge answer. The press is given before the
+    // measurement looks at the commands again, however slow the machine. A message posted
     // again on every pass of the event loop looks once per pass, so the first pass of that
     // kind takes the click, whichever loop runs it.
-    void PressBetweenReadings(int button, std::function<bool()> when)
+    void PressInTheHeldZeroFlow(int button, std::function<bool()> when)
     {
         QMetaObject::invokeMethod(&m_Probe, [this, button, when] { Probe(button, when); }, Qt::QueuedConnection);
     }
@@ -80,13 +79,14 @@ private:
         // The button is pressed as the window shows it: enabled, as the run's refresh left it.
         QWidget *control = Screen() ? Screen()->Control(button) : nullptr;
         if (Run().phase != RunPhase::ZeroFlow || QApplication::activeModalWidget() || !when() || !control ||
-            !control->isEnabled()) {
-            PressBetweenReadings(button, when);
+            !control->isEnabled() || !rig.gauge.Holding()) {
+            PressInTheHeldZeroFlow(button, when);
             return;
         }
         pressed = true;
         pointsAtPress = Run().pointCount[1];
         Click(control);
+        rig.gauge.Release();
     }
     QObject m_Probe;
 };
@@ -104,11 +104,13 @@ void StopDuringTheClosingZeroFlow(ProgramStop &t, const QString &answer)
     t.answers.OnClick(QStringLiteral("WARNING! Less than seven data points"), QStringLiteral("OK"));
     t.answers.OnClick(QStringLiteral("WARNING! The maximum building pressure"), QStringLiteral("OK"));
     // The end asked for and the data kept; then, in the ending zero flow (which runs inside
-    // the run's step, so everything is set up before), the question of the measurement itself.
+    // the run's step, so everything is set up before), held at its first reading, the question
+    // of the measurement itself.
     t.answers.OnClick(QStringLiteral("This will end testing."), QStringLiteral("Yes"), true);
     t.answers.OnClick(QStringLiteral("retain"), QStringLiteral("Yes"), true);
     t.AnswerOnce(QStringLiteral("This will end testing."), answer);
-    t.PressBetweenReadings(CTestScreenWindow::StartStop, [&] { return t.Run().Running(); });
+    t.HoldAfterCover(QString::fromLatin1(ProgramStop::kCoverAtEnd), ProgramStop::Held::ZeroFlowReading);
+    t.PressInTheHeldZeroFlow(CTestScreenWindow::StartStop, [&] { return t.Run().Running(); });
     Click(t.Screen()->Control(CTestScreenWindow::StartStop));
     ASSERT_TRUE(WaitFor([&] { return t.pointsAtQuestion >= 0; }, 90000)) << t.Status().toStdString();
     EXPECT_TRUE(t.answers.Answered().contains(QStringLiteral("retain")));
@@ -147,17 +149,12 @@ TEST_F(ProgramStop, StopCruiseDuringItsZeroFlowEndsTheCruise)
         << Status().toStdString();
     AnswerCruiseDialog(true, QStringLiteral("30"));
     AnswerOnce(QStringLiteral("This will end cruising."), QStringLiteral("Yes"));
-    // A cruise's zero flow takes single readings: with a gauge that answers at once it is over
-    // before the screen has shown it. Here the gauge answers each byte a little late (well
-    // within its wait), so the measurement lasts long enough for a hand to reach the button.
-    answers.Remove(QStringLiteral("Cover fan inlet to measure"));
-    answers.On(QStringLiteral("Cover fan inlet to measure"), [this](QWidget *w) {
-        rig.gauge.SetReadingPace(40);
-        rig.ReleaseKnob();
-        Click(Button(w, QStringLiteral("OK")));
-    });
-    // Pressed as the user presses it: once the screen itself shows the zero flow measured.
-    PressBetweenReadings(CTestScreenWindow::Cruise, [this] {
+    // A cruise's zero flow takes the few single readings of a point: with a gauge that answers
+    // at once it is over before the screen has shown it. The gauge holds its first reading
+    // until the button has been pressed, as the user presses it: once the screen itself shows
+    // the zero flow measured.
+    HoldAfterCover(QString::fromLatin1(kCoverAtStart), Held::ZeroFlowReading);
+    PressInTheHeldZeroFlow(CTestScreenWindow::Cruise, [this] {
         return Run().cruiseMode == 2 && Status() == QStringLiteral("Measuring Zero Flow Pressure");
     });
     ASSERT_TRUE(PressWhenOffered([this] { return Screen() ? Screen()->Control(CTestScreenWindow::Cruise) : nullptr; }))
@@ -192,7 +189,6 @@ struct ProgramStopPress : ProgramFixture {
     {
         return static_cast<QAbstractButton *>(Screen()->Control(id))->text();
     }
-    QString Shown(int id) const { return static_cast<QLabel *>(Screen()->Control(id))->text(); }
     bool Idle() const
     {
         return Screen() && Status() == QStringLiteral("Idle - Monitoring") &&
@@ -200,8 +196,9 @@ struct ProgramStopPress : ProgramFixture {
     }
 
     // Clicks Stop Test once (twice, for a double click) as soon as `when` holds and no box is
-    // open. The second click follows the first at once, so both are given before the question
-    // the first raises can be answered, however late a timer fires on a busy machine.
+    // open, then lets the gauge answer what it holds (HoldAfterCover). The second click follows
+    // the first at once, so both are given before the question the first raises can be
+    // answered, however late a timer fires on a busy machine.
     void PressWhen(std::function<bool()> when, int clicks = 1)
     {
         m_Probe.setInterval(5);
@@ -213,23 +210,16 @@ struct ProgramStopPress : ProgramFixture {
             rig.gauge.ResetLargestFanSpeed();
             for (int k = 0; k < clicks; ++k)
                 Click(Screen()->Control(CTestScreenWindow::StartStop));
+            rig.gauge.Release();
         });
         m_Probe.start();
     }
 
-    // Holds just after a reading of a zero-flow measurement (its count of samples moved on,
-    // past the first) while `also` holds: the measurement looks for a press a second later.
-    std::function<bool()> JustAfterAZeroFlowReading(std::function<bool()> also)
+    // The screen shows a zero flow measured whose first reading the gauge holds
+    // (HoldAfterCover): the measurement looks for a press once the gauge has answered.
+    bool InTheHeldZeroFlow() const
     {
-        auto samples = std::make_shared<QString>();
-        return [this, samples, also] {
-            if (Status() != QStringLiteral("Measuring Zero Flow Pressure") || !also())
-                return false;
-            const QString now = Shown(CTestScreenWindow::Samples);
-            const bool fresh = !samples->isEmpty() && now != *samples && now.toInt() >= 2;
-            *samples = now;
-            return fresh;
-        };
+        return Status() == QStringLiteral("Measuring Zero Flow Pressure") && rig.gauge.Holding();
     }
 
     // "This will end testing" gets these answers in turn (the last one for any further ask);
@@ -260,11 +250,12 @@ constexpr int kFanAtRest = 40;
 // start there: no zero flow measured, the fan never run.
 TEST_F(ProgramStopPress, StopDuringTheStartsAutoZeroAsksAndYesLeavesTheFanAtRest)
 {
-    rig.gauge.SetAutoZero(1500, 4); // as long as a real gauge takes
+    // The gauge reports the zeroing once Stop Test has been pressed.
+    HoldAfterCover(QString::fromLatin1(kCoverAtStart), Held::AutoZeroReport);
     AnswerEndTesting({QStringLiteral("Yes")});
     PressWhen([this] {
         return Status() == QStringLiteral("Auto Zeroing Pressure Sensors") &&
-               Caption(CTestScreenWindow::StartStop) == QStringLiteral("Stop Test");
+               Caption(CTestScreenWindow::StartStop) == QStringLiteral("Stop Test") && rig.gauge.Holding();
     });
     ASSERT_TRUE(StartTest(true));
     ASSERT_TRUE(WaitFor([&] {
@@ -307,8 +298,10 @@ TEST_F(ProgramStopPress, StopWhileTheStartRunsTheFanAsksToEndTheTest)
 TEST_F(ProgramStopPress, DoubleClickInTheOpeningZeroFlowAsksOnceAndNoGoesOn)
 {
     AnswerEndTesting({QStringLiteral("No"), QStringLiteral("Yes")});
-    // Just after a reading, so that both clicks are given before the measurement looks.
-    PressWhen(JustAfterAZeroFlowReading([] { return true; }), 2);
+    // While the gauge holds the measurement's first reading: both clicks are given before the
+    // measurement looks.
+    HoldAfterCover(QString::fromLatin1(kCoverAtStart), Held::ZeroFlowReading);
+    PressWhen([this] { return InTheHeldZeroFlow(); }, 2);
     ASSERT_TRUE(StartTest(true));
     ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || Status().startsWith(QStringLiteral("Adjusting Fan")); }, 180000))
         << Status().toStdString();
@@ -327,11 +320,10 @@ TEST_F(ProgramStopPress, DoubleClickInTheOpeningZeroFlowAsksOnceAndNoGoesOn)
 TEST_F(ProgramStopPress, DoubleClickInTheClosingZeroFlowAsksOnceAndYesLeavesTheFanAtRest)
 {
     AnswerEndTesting({QStringLiteral("Yes"), QStringLiteral("No")});
-    // The closing zero flow is the one after the opening one's result (set up before the start:
-    // the end of a test runs inside the run's step).
-    PressWhen(JustAfterAZeroFlowReading(
-                  [this] { return answers.Answered().contains(QStringLiteral("Zero Flow Pressure (Pa):")); }),
-              2);
+    // The closing zero flow, held at its first reading (set up before the start: the end of a
+    // test runs inside the run's step).
+    HoldAfterCover(QString::fromLatin1(kCoverAtEnd), Held::ZeroFlowReading);
+    PressWhen([this] { return InTheHeldZeroFlow(); }, 2);
     ASSERT_TRUE(StartTest(true));
     ASSERT_TRUE(WaitFor([&] { return endAsked >= 2 || (endAsked == 1 && Idle()); }, 300000))
         << Status().toStdString() << ", asked " << endAsked << ", pressed " << pressed;

@@ -141,8 +141,26 @@ int CPtyInstrument::Stalls() const
     return m_nStalls;
 }
 
+void CPtyInstrument::HoldOnce(std::uint8_t command, int fromByte)
+{
+    std::lock_guard lock(m_Lock);
+    m_nHoldCommand = command;
+    m_nHoldFrom = std::max(fromByte, 0);
+}
+
+void CPtyInstrument::Release()
+{
+    std::lock_guard lock(m_Lock);
+    m_nHoldCommand = -1;
+    m_bHolding = false;
+}
+
 void CPtyInstrument::HoldIfStalled(std::uint8_t command)
 {
+    if (command == m_nHoldCommand) {
+        m_nHoldCommand = -1;
+        m_nHeldFrom = m_nHoldFrom;
+    }
     if (command != m_nStallCommand)
         return;
     m_nStallCommand = -1;
@@ -186,6 +204,8 @@ std::string CPtyInstrument::LastExchange() const
     text += ", the last " + std::to_string(ago.count()) + " ms ago";
     if (m_bStop)
         text += ", stopped";
+    else if (m_bHolding)
+        text += ", holding its answer";
     else if (static_cast<Mode>(m_Mode.load()) == Mode::Silent)
         text += ", answering nothing";
     else if (static_cast<Mode>(m_Mode.load()) == Mode::Garbage)
@@ -211,6 +231,12 @@ void CPtyInstrument::WaitUntil(std::chrono::steady_clock::time_point slot)
 void CPtyInstrument::Flush()
 {
     while (!m_Out.empty() && !m_bStop) {
+        if (m_Out.front().held) {
+            while (!m_bStop && m_bHolding)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_Out.front().held = false;
+            m_NextSlot = std::chrono::steady_clock::now();
+        }
         if (m_Out.front().pauseMs > 0) {
             // Sleep in short steps so that Stop is not held up.
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_Out.front().pauseMs);
@@ -232,7 +258,7 @@ void CPtyInstrument::Flush()
         std::uint8_t chunk[64];
         std::size_t count = 0;
         for (auto next = m_Out.begin(); next != m_Out.end() && count < sizeof chunk; ++next) {
-            if (count > 0 && (m_bPaced || next->pauseMs > 0))
+            if (count > 0 && (m_bPaced || next->pauseMs > 0 || next->held))
                 break;
             chunk[count++] = next->byte;
         }
@@ -301,8 +327,10 @@ void CPtyInstrument::Run()
             case Mode::Normal: {
                 std::lock_guard lock(m_Lock);
                 OnByte(buffer[i]);
-                // A pause asked for an answer that was never queued holds nothing after it.
+                // A pause or a hold asked for an answer that was never queued holds nothing
+                // after it.
                 m_nHoldMs = 0;
+                m_nHeldFrom = -1;
                 break;
             }
             }

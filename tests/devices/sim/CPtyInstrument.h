@@ -60,6 +60,16 @@ public:
     void StallOnce(std::uint8_t command, int ms);
     // How many stalls the instrument has begun.
     int Stalls() const;
+    // The instrument holds its answer to the next command `command` it receives, from the
+    // answer's byte `fromByte` on (0: the whole answer, 1: all but its echo), until Release():
+    // then the answer goes, followed by the answers to what came meanwhile, in order. A test
+    // holds the program in that exchange until it has done what it does there. Only a byte the
+    // instrument takes as a command counts.
+    void HoldOnce(std::uint8_t command, int fromByte = 0);
+    // Lets a held answer go; a hold whose command has not come yet is given up.
+    void Release();
+    // An answer is held now: its command has come, and Release() has not.
+    bool Holding() const { return m_bHolding.load(); }
     // Puts bytes on the line at once, unasked: a chattering or late instrument whose bytes
     // wait in the program's input. Returns once they are there to be read. Call it only
     // while the program sends nothing.
@@ -74,7 +84,12 @@ protected:
     virtual void OnByte(std::uint8_t byte) = 0;
     void Send(std::uint8_t byte)
     {
-        m_Out.push_back({byte, m_nHoldMs});
+        const bool held = m_nHeldFrom == 0;
+        if (m_nHeldFrom >= 0)
+            --m_nHeldFrom;
+        if (held)
+            m_bHolding = true;
+        m_Out.push_back({byte, m_nHoldMs, held});
         m_nHoldMs = 0;
     }
     void Send(std::initializer_list<std::uint8_t> bytes)
@@ -86,7 +101,7 @@ protected:
     // thinks).
     void PauseBeforeNext(int ms) { m_nHoldMs = std::max(m_nHoldMs, ms); }
     // Called with m_Lock held for each byte taken as a command, before its answer is queued:
-    // holds that answer when a stall was asked for it.
+    // holds that answer when a stall or a hold was asked for it.
     void HoldIfStalled(std::uint8_t command);
     mutable std::mutex m_Lock; // guards the instrument's state against the test thread
 
@@ -118,6 +133,7 @@ private:
     struct Outgoing {
         std::uint8_t byte;
         int pauseMs;
+        bool held; // waits for Release()
     };
     std::deque<Outgoing> m_Out; // instrument thread only
     int m_nHoldMs = 0;
@@ -126,4 +142,9 @@ private:
     int m_nStallCommand = -1; // guarded by m_Lock
     int m_nStallMs = 0;       // guarded by m_Lock
     int m_nStalls = 0;        // guarded by m_Lock
+    int m_nHoldCommand = -1;  // guarded by m_Lock
+    int m_nHoldFrom = 0;      // guarded by m_Lock
+    // The bytes of the answer being queued before the held one (-1: none held).
+    int m_nHeldFrom = -1; // instrument thread only
+    std::atomic<bool> m_bHolding{false};
 };

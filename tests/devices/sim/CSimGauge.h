@@ -13,6 +13,11 @@
 
 class CSimGauge : public CPtyInstrument {
 public:
+    // Commands a test names (HoldOnce, StallOnce).
+    static constexpr std::uint8_t kReadChannelA = 0x01;
+    static constexpr std::uint8_t kReadChannelB = 0x02;
+    static constexpr std::uint8_t kAutoZero = 0x08;
+
     explicit CSimGauge(int serial = 4321, int channels = 2);
     // The thread calls OnByte: it must end before this part of the object goes.
     ~CSimGauge() override { Stop(); }
