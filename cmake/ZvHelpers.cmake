@@ -120,7 +120,8 @@ endfunction()
 #               longest first, so that none of them is left running alone at the end.
 #   WAITS       its tests spend their time waiting on simulated instruments in real time (a
 #               whole test of the program: 90 s, of which about 11 s on a core, under either
-#               sanitizer).
+#               sanitizer; the device tests' exchanges: about 260 s for those of
+#               zv_devices_tests, of which 3 s on a core).
 #   APART       gtest names its discovered tests leave out: tests that ctest runs on their own,
 #               in a setting of their own (add_test with --gtest_filter), and that would only
 #               skip themselves outside it.
